@@ -1,0 +1,6 @@
+# Deployment values: build-time defaults, overridden at run time by the system
+# configuration and by the ZUV_API_URL / ZUV_EVENTS_URL / ZUV_DOCS_URL
+# environment variables.
+set(ZUV_DEFAULT_API_URL "https://api.varnis.example/v1" CACHE STRING "API base URL")
+set(ZUV_DEFAULT_EVENTS_URL "wss://events.varnis.example:443/ws" CACHE STRING "Event-channel URL")
+set(ZUV_DEFAULT_DOCS_URL "https://docs.varnis.example/" CACHE STRING "Documentation page URL")

@@ -1,0 +1,19 @@
+# zuv_add_test(<name> LABEL unit|integration|qml SOURCES ... [LIBS ...] [TIMEOUT s])
+# A QtTest executable registered with CTest. Each test runs offscreen with its
+# own home, data and configuration folders, so no test sees the user's files
+# or another test's.
+function(zuv_add_test name)
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 60)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE zuvcore Qt6::Test ${T_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${T_LABEL}"
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache;ZUV_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
