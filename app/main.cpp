@@ -1,1 +1,6 @@
-int main(){}
+#include "app/programentry.h"
+
+int main(int argc, char** argv)
+{
+    return zuv::programEntry::run(argc, argv);
+}

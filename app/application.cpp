@@ -1,0 +1,219 @@
+#include "app/application.h"
+
+#include "app/appinfo.h"
+#include "app/deployment.h"
+#include "app/logger.h"
+#include "app/utility.h"
+#include "platform/registry.h"
+
+#include <QClipboard>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QScreen>
+#include <QSysInfo>
+#include <QWindow>
+
+#include <atomic>
+
+namespace zuv {
+
+namespace {
+
+const QUrl mainDocument(QStringLiteral("qrc:/ui/main.qml"));
+
+// Shared by every application object of the process, so ids stay unique
+// across a rebuild of the application.
+std::atomic<int> nextNotificationId{-1};
+
+QString styleDocument(int index)
+{
+    switch (index) {
+    case 0:
+        return utility::assetsDir() + "/styles/Light.qml";
+    case 1:
+        return utility::assetsDir() + "/styles/Dark.qml";
+    default:
+        return utility::assetsDir();
+    }
+}
+
+} // namespace
+
+application::application(const QString& appId, int& argc, char** argv)
+    : QGuiApplication(argc, argv)
+    , m_appId(appId)
+{
+}
+
+application::~application()
+{
+    delete m_style;
+}
+
+void application::start()
+{
+    registerQmlTypes();
+    setContextProperties();
+    setStyle(m_currentStyleIndex);
+    m_engine.addImportPath(":/ui");
+    m_engine.addImportPath(":/Styles");
+    m_engine.addImportPath(":/Images");
+    loadMainDocument();
+}
+
+void application::registerQmlTypes()
+{
+    qmlRegisterSingletonType<utility>("zuv.utility", 1, 0, "ZUVUtility",
+                                      [](QQmlEngine*, QJSEngine*) -> QObject* { return new utility; });
+}
+
+void application::setContextProperties()
+{
+    QQmlContext* context = m_engine.rootContext();
+    const QString docsUrl = deployment::docsUrl();
+    context->setContextProperty("ZUVApplication", this);
+    context->setContextProperty("tolvenLog", logger::instance());
+    context->setContextProperty("QScreens", QVariant::fromValue(QGuiApplication::screens()));
+    context->setContextProperty("APP_VERSION", appInfo::version);
+    context->setContextProperty("APP_BRANCH", appInfo::branch);
+    context->setContextProperty("BRANDING", appInfo::branding);
+    context->setContextProperty("PRODUCT_NAME", appInfo::productName);
+    context->setContextProperty("DOCS_URL", docsUrl);
+    context->setContextProperty("RESET_PASSWORD_URL",
+                                docsUrl + (docsUrl.endsWith('/') ? "" : "/") + "forgotpassword");
+}
+
+void application::loadMainDocument()
+{
+    connect(
+        &m_engine, &QQmlApplicationEngine::objectCreated, this,
+        [](QObject* object, const QUrl& url) {
+            if (!object && url == mainDocument)
+                QCoreApplication::exit(-1);
+        },
+        Qt::QueuedConnection);
+    m_engine.load(mainDocument);
+    const QList<QObject*> roots = m_engine.rootObjects();
+    m_rootWindow = roots.isEmpty() ? nullptr : qobject_cast<QWindow*>(roots.first());
+}
+
+// Until the settings store exists the value is compared with the stored
+// registry value directly, so a mode given on the command line is kept.
+void application::setDrawMode(const QString& mode)
+{
+    if (registry::value(registry::scope::user, "drawMode", "System").toString() != mode)
+        registry::setUserValue("drawMode", mode);
+}
+
+QString application::serverHost() const
+{
+    return deployment::apiUrl();
+}
+
+void application::setIsWindowActive(bool value)
+{
+    if (m_isWindowActive == value)
+        return;
+    m_isWindowActive = value;
+    Q_EMIT isWindowActiveChanged();
+}
+
+void application::setCurrentModuleObjectName(const QString& value)
+{
+    if (m_currentModuleObjectName == value)
+        return;
+    m_currentModuleObjectName = value;
+    Q_EMIT currentModuleObjectNameChanged();
+}
+
+void application::setCurrentSubmoduleObjectName(const QString& value)
+{
+    if (m_currentSubmoduleObjectName == value)
+        return;
+    m_currentSubmoduleObjectName = value;
+    Q_EMIT currentSubmoduleObjectNameChanged();
+}
+
+void application::setCurrentMainSwitcherTab(const QString& value)
+{
+    if (m_currentMainSwitcherTab == value)
+        return;
+    m_currentMainSwitcherTab = value;
+    Q_EMIT currentMainSwitcherTabChanged();
+}
+
+QVariant application::styleProperty(const char* category, const char* propertyName) const
+{
+    if (!m_style)
+        return QVariant();
+    const QVariant group = m_style->property(category);
+    if (!group.isValid())
+        return QVariant();
+    const QObject* groupObject = group.value<QObject*>();
+    return groupObject ? groupObject->property(propertyName) : QVariant();
+}
+
+QString application::userAgentText() const
+{
+    // The headset in use (" Jabra", " Yealink", ...) ends the text once the
+    // settings store reports it.
+    return QStringLiteral("%1 %2 %3 %4/%5")
+        .arg(appInfo::branding, appInfo::version, appInfo::versionBuild, appInfo::versionBranch,
+             QSysInfo::prettyProductName());
+}
+
+void application::navigateTo(const QString& moduleObjectName, const QJsonObject& initData)
+{
+    QMetaObject::invokeMethod(
+        this, [this, moduleObjectName, initData] { Q_EMIT moduleNavigationRequested(moduleObjectName, initData); },
+        Qt::QueuedConnection);
+}
+
+void application::navigateTo(const QString& moduleObjectName)
+{
+    navigateTo(moduleObjectName, QJsonObject());
+}
+
+void application::raiseAndActivate()
+{
+    if (!m_rootWindow)
+        return;
+    m_rootWindow->show();
+    m_rootWindow->raise();
+    m_rootWindow->requestActivate();
+    // Setting and clearing stay-on-top lifts the window above other
+    // applications' windows, which raise() alone may not.
+    m_rootWindow->setFlag(Qt::WindowStaysOnTopHint, true);
+    m_rootWindow->setFlag(Qt::WindowStaysOnTopHint, false);
+}
+
+void application::setClipboardText(const QString& value)
+{
+    QGuiApplication::clipboard()->setText(value, QClipboard::Clipboard);
+}
+
+void application::setStyle(int value)
+{
+    if (m_style)
+        m_style->deleteLater();
+    m_currentStyleIndex = value;
+    QQmlComponent component(&m_engine, QUrl::fromLocalFile(styleDocument(value)));
+    m_style = component.isReady() ? component.create(m_engine.rootContext()) : nullptr;
+    if (!m_style && (value == 0 || value == 1))
+        logger::instance()->warning(metaObject()->className(), "style document not loaded", component.errorString());
+    Q_EMIT styleChanged();
+}
+
+void application::showNotification(QString id, const QString& type, int timeout, const QJsonObject& data)
+{
+    if (id.isEmpty())
+        id = QString::number(nextNotificationId--);
+    Q_EMIT requestShowNotification(id, type, timeout, data);
+}
+
+void application::removeNotification(const QString& id)
+{
+    Q_EMIT requestRemoveNotification(id);
+}
+
+} // namespace zuv

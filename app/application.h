@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QWindow>
+
+
+namespace zuv {
+
+// The one application object. It owns the QML engine and the managers of the
+// program, loads the QML interface in start(), and carries the interface
+// state that QML shares. QML reaches it as the root-context property
+// ZUVApplication.
+//
+// Managers of later subsystems become members here, constructed in the
+// order of their table and destroyed in the reverse order; the QML engine is
+// the first member and so the last destroyed.
+class application : public QGuiApplication
+{
+    Q_OBJECT
+    // The current style document's object; null when none could be made.
+    Q_PROPERTY(QObject* style READ style NOTIFY styleChanged)
+    // The API base URL; QML builds avatar and icon addresses from it.
+    Q_PROPERTY(QString serverHost READ serverHost CONSTANT)
+    // Whether the main window is active and visible (written by QML).
+    Q_PROPERTY(bool isWindowActive READ isWindowActive WRITE setIsWindowActive NOTIFY isWindowActiveChanged)
+    // 0 light, 1 dark.
+    Q_PROPERTY(int currentStyleIndex READ currentStyleIndex NOTIFY styleChanged)
+    // Object name of the module shown in the main area (written by QML).
+    Q_PROPERTY(QString currentModuleObjectName READ currentModuleObjectName WRITE setCurrentModuleObjectName NOTIFY currentModuleObjectNameChanged)
+    // Sub-page or tab shown inside that module (written by QML).
+    Q_PROPERTY(QString currentSubmoduleObjectName READ currentSubmoduleObjectName WRITE setCurrentSubmoduleObjectName NOTIFY currentSubmoduleObjectNameChanged)
+    // Selected tab of the main list switcher (written by QML).
+    Q_PROPERTY(QString currentMainSwitcherTab READ currentMainSwitcherTab WRITE setCurrentMainSwitcherTab NOTIFY currentMainSwitcherTabChanged)
+
+public:
+    application(const QString& appId, int& argc, char** argv);
+    ~application() override;
+
+    // Registers the QML types and context, loads the style and main.qml.
+    void start();
+    // Takes the draw mode the entry settled on; a changed one is remembered.
+    void setDrawMode(const QString& mode);
+
+    QQmlApplicationEngine& engine() { return m_engine; }
+    QWindow* rootWindow() const { return m_rootWindow; }
+    QString appId() const { return m_appId; }
+
+    QObject* style() const { return m_style; }
+    QString serverHost() const;
+    bool isWindowActive() const { return m_isWindowActive; }
+    void setIsWindowActive(bool value);
+    int currentStyleIndex() const { return m_currentStyleIndex; }
+    QString currentModuleObjectName() const { return m_currentModuleObjectName; }
+    void setCurrentModuleObjectName(const QString& value);
+    QString currentSubmoduleObjectName() const { return m_currentSubmoduleObjectName; }
+    void setCurrentSubmoduleObjectName(const QString& value);
+    QString currentMainSwitcherTab() const { return m_currentMainSwitcherTab; }
+    void setCurrentMainSwitcherTab(const QString& value);
+
+    // A property of a category object of the style; invalid when the style,
+    // the category or the property is missing.
+    QVariant styleProperty(const char* category, const char* propertyName) const;
+    // The User-Agent text of every API request.
+    QString userAgentText() const;
+
+public Q_SLOTS:
+    // Asks QML to show a module; emitted after control returns to the event
+    // loop, in call order.
+    void navigateTo(const QString& moduleObjectName, const QJsonObject& initData);
+    void navigateTo(const QString& moduleObjectName);
+    // Brings the main window in front of other applications' windows.
+    void raiseAndActivate();
+    void setClipboardText(const QString& value);
+    // 0 light, 1 dark; any other value leaves no style object.
+    void setStyle(int value);
+    // An empty id gets the next of a process-wide decreasing counter ("-1", "-2", ...).
+    void showNotification(QString id, const QString& type, int timeout, const QJsonObject& data);
+    void removeNotification(const QString& id);
+
+Q_SIGNALS:
+    void moduleNavigationRequested(const QString& moduleObjectName, const QJsonObject& initData);
+    void currentModuleObjectNameChanged();
+    void currentSubmoduleObjectNameChanged();
+    void currentMainSwitcherTabChanged();
+    void isWindowActiveChanged();
+    void styleChanged();
+    void requestShowNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data);
+    void requestRemoveNotification(const QString& id);
+    // Emitted by QML when the user works a desktop notification.
+    void notificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+
+private:
+    void registerQmlTypes();
+    void setContextProperties();
+    void loadMainDocument();
+
+    QQmlApplicationEngine m_engine;
+    QString m_appId;
+    QString m_currentModuleObjectName;
+    QString m_currentSubmoduleObjectName;
+    QString m_currentMainSwitcherTab;
+    QPointer<QObject> m_style;
+    int m_currentStyleIndex = 0;
+    QPointer<QWindow> m_rootWindow;
+    bool m_isWindowActive = true;
+};
+
+} // namespace zuv

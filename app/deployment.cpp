@@ -1,0 +1,37 @@
+#include "app/deployment.h"
+
+#include "platform/registry.h"
+
+namespace zuv {
+
+namespace {
+
+QString deploymentValue(const char* environmentName, const QString& systemKey, const char* buildDefault)
+{
+    const QString fromEnvironment = qEnvironmentVariable(environmentName);
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString fromSystem = registry::value(registry::scope::system, systemKey).toString();
+    if (!fromSystem.isEmpty())
+        return fromSystem;
+    return QString::fromUtf8(buildDefault);
+}
+
+} // namespace
+
+QString deployment::apiUrl()
+{
+    return deploymentValue("ZUV_API_URL", "apiUrl", ZUV_DEFAULT_API_URL);
+}
+
+QString deployment::eventsUrl()
+{
+    return deploymentValue("ZUV_EVENTS_URL", "eventsUrl", ZUV_DEFAULT_EVENTS_URL);
+}
+
+QString deployment::docsUrl()
+{
+    return deploymentValue("ZUV_DOCS_URL", "docsUrl", ZUV_DEFAULT_DOCS_URL);
+}
+
+} // namespace zuv

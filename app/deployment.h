@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace zuv {
+
+// The deployment values: where the platform's API, event channel and
+// documentation are. Each comes from the environment (ZUV_API_URL,
+// ZUV_EVENTS_URL, ZUV_DOCS_URL) when set, else from the system configuration
+// ("apiUrl", "eventsUrl", "docsUrl"), else from the build's default.
+class deployment
+{
+public:
+    static QString apiUrl();
+    static QString eventsUrl();
+    static QString docsUrl();
+};
+
+} // namespace zuv

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+namespace zuv {
+
+// Base of every data item that the lists hold and QML binds to. Items are
+// always held by QSharedPointer (made with QSharedPointer::create) and never
+// get a QObject parent; lists and views share the same object.
+class listItem : public QObject
+{
+    Q_OBJECT
+    // Identity within a list; look-ups compare it exactly. Change it only in
+    // ways that emit dataChanged, so that lists notice the new id.
+    Q_PROPERTY(QString id READ id WRITE setId NOTIFY dataChanged)
+    // Mark of a server refresh: set before it, cleared for every item that
+    // came again; the setter emits nothing.
+    Q_PROPERTY(bool deprecated READ deprecated WRITE setDeprecated NOTIFY dataChanged)
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY dataChanged)
+    // Text that lists show for the item.
+    Q_PROPERTY(QString displayText READ displayText NOTIFY dataChanged)
+    // Name of an icon that views may show.
+    Q_PROPERTY(QString displayIconName READ displayIconName WRITE setDisplayIconName NOTIFY dataChanged)
+
+public:
+    listItem();
+
+    void setId(const QString& id);
+    bool deprecated() const { return m_deprecated; }
+    void setDeprecated(bool deprecated);
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    QString displayIconName() const { return m_displayIconName; }
+    void setDisplayIconName(const QString& name);
+
+    // The stored id.
+    virtual QString id() const;
+    // The empty text unless a class has one.
+    virtual QString displayText() const;
+    // Takes every known key present in the object, emits dataChanged once
+    // and returns true; absent keys leave the member unchanged.
+    virtual bool parseFromJSON(const QJsonObject& object) = 0;
+    // Takes over the values of another item of the same class, keeping this
+    // object, emits dataChanged once and returns true; false (with a warning)
+    // when the other item is missing.
+    virtual bool update(QSharedPointer<zuv::listItem> other) = 0;
+    // A new, unshared item of the same class with this one's values, owned by
+    // the caller; null for classes without copies.
+    virtual zuv::listItem* copy() const;
+
+public Q_SLOTS:
+    // Asks the lists that hold the item to drop it (on a later event-loop turn).
+    void removeFromSourceModel();
+
+Q_SIGNALS:
+    // Any value changed; also once at the end of parseFromJSON and update.
+    void dataChanged();
+    // The item asks the lists that hold it to drop it.
+    void selfRemoveItem();
+
+protected:
+    // The other item of update() as class T, or null after the warning the
+    // update contract asks for (missing item, or one of another class).
+    template <typename T>
+    T* updateSource(const QSharedPointer<listItem>& other) const
+    {
+        T* source = qobject_cast<T*>(other.data());
+        if (!source)
+            warnUnusableUpdateSource(other.data());
+        return source;
+    }
+
+private:
+    void warnUnusableUpdateSource(const listItem* other) const;
+
+    QString m_id;
+    QString m_displayIconName;
+    bool m_deprecated = false;
+    bool m_enabled = true;
+};
+
+} // namespace zuv

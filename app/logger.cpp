@@ -1,0 +1,304 @@
+#include "app/logger.h"
+
+#include "app/list.h"
+#include "app/listproxy.h"
+#include "app/logmodulename.h"
+#include "app/logrecord.h"
+#include "app/redaction.h"
+#include "app/utility.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <utility>
+
+namespace zuv {
+
+struct logger::entry
+{
+    QDateTime dateTime;
+    int level;
+    QString moduleName;
+    QString threadId;
+    QString description;
+    QString data;
+};
+
+namespace {
+
+constexpr auto qtModuleName = "qtInternals";
+constexpr char fieldSeparator[] = "\x1f ";
+constexpr char recordEnd[] = "\x1e\n";
+constexpr int keptDays = 7;
+
+// Set while this thread runs the write steps: a Qt message raised there (by
+// the file or model classes) must not come back into the logger.
+thread_local bool t_writing = false;
+// Set while the main thread updates the record lists: a record made by a view
+// reacting to that update waits for the next turn of the event loop.
+thread_local bool t_addingToLists = false;
+
+QString currentThreadId()
+{
+    thread_local const QString id = QString::number(gettid());
+    return id;
+}
+
+// Chatter of the audio libraries that would drown everything else.
+bool isNoise(int level, const QString& moduleName, const QString& description, const QString& data)
+{
+    if (level != QtDebugMsg && level != QtInfoMsg)
+        return false;
+    static const QStringList noise = {"calloc buff:", "free buff", "re-enter static instance of"};
+    const QString joined = moduleName + ' ' + description + ' ' + data;
+    for (const QString& text : noise) {
+        if (joined.contains(text))
+            return true;
+    }
+    return false;
+}
+
+QByteArray fileLine(const QDateTime& dateTime, int level, const QString& threadId,
+                    const QString& moduleName, const QString& description, const QString& data)
+{
+    QByteArray line = dateTime.toString("dd-MM-yyyy hh:mm:ss").toUtf8();
+    line += fieldSeparator;
+    line += QByteArray::number(level);
+    line += fieldSeparator;
+    line += threadId.toUtf8();
+    line += fieldSeparator;
+    line += moduleName.toUtf8();
+    line += fieldSeparator;
+    line += description.toUtf8();
+    line += fieldSeparator;
+    line += data.toUtf8();
+    line += recordEnd;
+    return line;
+}
+
+QString consoleLine(const QDateTime& dateTime, const QString& threadId,
+                    const QString& description, const QString& data)
+{
+    QString line = dateTime.toString("hh:mm:ss") + " | " + threadId + " | " + description;
+    if (!data.isEmpty())
+        line += " | " + data;
+    return line;
+}
+
+} // namespace
+
+logger* logger::instance()
+{
+    static logger theLogger;
+    return &theLogger;
+}
+
+logger::logger()
+    : m_records(new list(this))
+    , m_modulesNames(new list(this))
+    , m_visibleRecords(new listProxy(this))
+{
+    // The lists are models that QML reads on the main thread, whichever
+    // thread logs first.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        moveToThread(app->thread());
+    m_visibleRecords->setSourceModel(m_records);
+    m_visibleRecords->setFilterFunction([this](int row) {
+        const auto record = m_records->getAt(row).dynamicCast<logRecord>();
+        if (!record)
+            return true;
+        const auto moduleName = m_modulesNames->getById(record->moduleName()).dynamicCast<logModuleName>();
+        return !moduleName || moduleName->checked();
+    });
+    removeOldFiles();
+    m_previousHandler = qInstallMessageHandler(&logger::messageHandler);
+}
+
+logger::~logger()
+{
+    qInstallMessageHandler(m_previousHandler);
+    QMutexLocker lock(&m_mutex);
+    m_file.close();
+}
+
+QString logger::currentLogFileName() const
+{
+    QMutexLocker lock(&const_cast<logger*>(this)->m_mutex);
+    return m_currentLogFileName;
+}
+
+void logger::setLogWebsocketCallsEvents(bool value)
+{
+    if (m_logWebsocketCallsEvents == value)
+        return;
+    m_logWebsocketCallsEvents = value;
+    Q_EMIT logWebsocketCallsEventsChanged();
+}
+
+void logger::setLogWebsocketQueuesEvents(bool value)
+{
+    if (m_logWebsocketQueuesEvents == value)
+        return;
+    m_logWebsocketQueuesEvents = value;
+    Q_EMIT logWebsocketQueuesEventsChanged();
+}
+
+void logger::setLogIntegrationsEvents(bool value)
+{
+    if (m_logIntegrationsEvents == value)
+        return;
+    m_logIntegrationsEvents = value;
+    Q_EMIT logIntegrationsEventsChanged();
+}
+
+void logger::info(const QString& moduleName, const QString& description, const QString& data)
+{
+    write(QtDebugMsg, moduleName, description, data, QMessageLogContext());
+}
+
+void logger::debug(const QString& moduleName, const QString& description, const QString& data)
+{
+    write(QtDebugMsg, moduleName, description, data, QMessageLogContext());
+}
+
+void logger::warning(const QString& moduleName, const QString& description, const QString& data)
+{
+    write(QtWarningMsg, moduleName, description, data, QMessageLogContext());
+}
+
+void logger::error(const QString& moduleName, const QString& description, const QString& data)
+{
+    write(QtCriticalMsg, moduleName, description, data, QMessageLogContext());
+}
+
+QString logger::logFileName() const
+{
+    return logFilePath() + '/' + QDate::currentDate().toString("dd-MM-yyyy") + ".log";
+}
+
+QString logger::logFilePath() const
+{
+    const QString base = utility::localDir();
+    if (base.isEmpty())
+        return QString();
+    const QString path = base + "/logs";
+    QDir().mkdir(path);
+    return path;
+}
+
+void logger::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    logger* self = instance();
+    if (t_writing) {
+        if (self->m_previousHandler)
+            self->m_previousHandler(type, context, message);
+        return;
+    }
+    self->write(type, QString::fromUtf8(context.file), message, QString(), context);
+}
+
+// One lock only: Qt's messages and the logging calls both take the logger's
+// mutex and nothing else, so no two threads can wait for each other's lock.
+void logger::write(int level, const QString& moduleName, const QString& description,
+                   const QString& data, const QMessageLogContext& context)
+{
+    if (isNoise(level, moduleName, description, data))
+        return;
+    const entry record{QDateTime::currentDateTime(),
+                       level,
+                       moduleName.isEmpty() ? QString::fromLatin1(qtModuleName) : moduleName,
+                       currentThreadId(),
+                       redaction::mask(description),
+                       redaction::mask(data)};
+    bool dayChanged = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        const bool outer = std::exchange(t_writing, true);
+        dayChanged = switchDayFile();
+        writeLocked(record, context);
+        t_writing = outer;
+    }
+    if (dayChanged)
+        Q_EMIT currentLogFileNameChanged();
+    keepRecord(record);
+}
+
+void logger::writeLocked(const entry& record, const QMessageLogContext& context)
+{
+    if (!m_file.isOpen()) {
+        m_file.setFileName(m_currentLogFileName);
+        // Unbuffered, so that the records before a crash are on disk.
+        m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    }
+    if (m_file.isOpen()) {
+        m_file.write(fileLine(record.dateTime, record.level, record.threadId, record.moduleName,
+                              record.description, record.data));
+    }
+    if (m_previousHandler) {
+        m_previousHandler(QtMsgType(record.level), context,
+                          consoleLine(record.dateTime, record.threadId, record.description, record.data));
+    }
+}
+
+// Moves to the new day's file at the first record of a day, and clears out
+// old files then, rather than scanning the folder for every record.
+bool logger::switchDayFile()
+{
+    const QDate today = QDate::currentDate();
+    if (today == m_currentDay)
+        return false;
+    const bool firstRecord = m_currentDay.isNull();
+    m_currentDay = today;
+    if (!firstRecord)
+        removeOldFiles();
+    const QString fileName = logFileName();
+    if (fileName == m_currentLogFileName)
+        return false;
+    m_file.close();
+    m_currentLogFileName = fileName;
+    return true;
+}
+
+// Age is taken from the last modification: Linux file systems do not all keep
+// a creation time, and a day file is last written on its own day.
+void logger::removeOldFiles() const
+{
+    const QString path = logFilePath();
+    if (path.isEmpty())
+        return;
+    const QDateTime limit = QDateTime::currentDateTime().addDays(-keptDays);
+    const QFileInfoList files = QDir(path).entryInfoList({"*.log"}, QDir::Files);
+    for (const QFileInfo& file : files) {
+        if (file.lastModified() < limit)
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
+// The lists are models read on the main thread; records made elsewhere reach
+// them through the event loop.
+void logger::keepRecord(const entry& record)
+{
+    if (QThread::currentThread() == thread() && !t_addingToLists) {
+        t_addingToLists = true;
+        addToLists(record);
+        t_addingToLists = false;
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, record] { addToLists(record); }, Qt::QueuedConnection);
+}
+
+void logger::addToLists(const entry& record)
+{
+    m_records->insertItem(0, QSharedPointer<logRecord>::create(record.dateTime, record.level, record.moduleName,
+                                                              record.threadId, record.description, record.data));
+    if (!m_knownModules.contains(record.moduleName)) {
+        m_knownModules.insert(record.moduleName);
+        m_modulesNames->append(QSharedPointer<logModuleName>::create(record.moduleName));
+    }
+    Q_EMIT modulesNamesChanged();
+}
+
+} // namespace zuv

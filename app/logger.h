@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QDate>
+#include <QFile>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QSet>
+
+namespace zuv {
+
+class list;
+class listProxy;
+
+// The process-wide application log. Records go to a day file
+// "dd-MM-yyyy.log" in the "logs" folder of the local data folder, to the
+// in-memory record list that the log viewer shows, and on to the message
+// handler that was installed before this one. Safe to call from any thread.
+class logger : public QObject
+{
+    Q_OBJECT
+    // Records newest first, filtered by the checked module names.
+    Q_PROPERTY(zuv::listProxy* visibleRecords READ visibleRecords CONSTANT)
+    // One item per module name seen, in order of first appearance.
+    Q_PROPERTY(zuv::list* modulesNames READ modulesNames CONSTANT)
+    // Full path of the day file in use; empty until the first record.
+    Q_PROPERTY(QString currentLogFileName READ currentLogFileName NOTIFY currentLogFileNameChanged)
+    // Debug switches read by the calls manager, the queue manager and the CRM connectors.
+    Q_PROPERTY(bool logWebsocketCallsEvents READ logWebsocketCallsEvents WRITE setLogWebsocketCallsEvents NOTIFY logWebsocketCallsEventsChanged)
+    Q_PROPERTY(bool logWebsocketQueuesEvents READ logWebsocketQueuesEvents WRITE setLogWebsocketQueuesEvents NOTIFY logWebsocketQueuesEventsChanged)
+    Q_PROPERTY(bool logIntegrationsEvents READ logIntegrationsEvents WRITE setLogIntegrationsEvents NOTIFY logIntegrationsEventsChanged)
+
+public:
+    // Creates the logger on first use; it lives until the process ends.
+    static logger* instance();
+    ~logger() override;
+
+    listProxy* visibleRecords() const { return m_visibleRecords; }
+    list* modulesNames() const { return m_modulesNames; }
+    QString currentLogFileName() const;
+
+    bool logWebsocketCallsEvents() const { return m_logWebsocketCallsEvents; }
+    void setLogWebsocketCallsEvents(bool value);
+    bool logWebsocketQueuesEvents() const { return m_logWebsocketQueuesEvents; }
+    void setLogWebsocketQueuesEvents(bool value);
+    bool logIntegrationsEvents() const { return m_logIntegrationsEvents; }
+    void setLogIntegrationsEvents(bool value);
+
+public Q_SLOTS:
+    // Level 0, like debug.
+    void info(const QString& moduleName, const QString& description, const QString& data = QString());
+    void debug(const QString& moduleName, const QString& description, const QString& data = QString());
+    void warning(const QString& moduleName, const QString& description, const QString& data = QString());
+    void error(const QString& moduleName, const QString& description, const QString& data = QString());
+
+    // Full path of today's day file.
+    QString logFileName() const;
+    // The logs folder, created when missing.
+    QString logFilePath() const;
+
+Q_SIGNALS:
+    void currentLogFileNameChanged();
+    void modulesNamesChanged();
+    void logWebsocketCallsEventsChanged();
+    void logWebsocketQueuesEventsChanged();
+    void logIntegrationsEventsChanged();
+
+private:
+    logger();
+
+    struct entry;
+
+    static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    void write(int level, const QString& moduleName, const QString& description, const QString& data,
+               const QMessageLogContext& context);
+    void writeLocked(const entry& record, const QMessageLogContext& context);
+    bool switchDayFile();
+    void removeOldFiles() const;
+    void keepRecord(const entry& record);
+    void addToLists(const entry& record);
+
+    QRecursiveMutex m_mutex;
+    QtMessageHandler m_previousHandler = nullptr;
+    list* m_records = nullptr;
+    list* m_modulesNames = nullptr;
+    listProxy* m_visibleRecords = nullptr;
+    QSet<QString> m_knownModules;
+    QFile m_file;
+    QString m_currentLogFileName;
+    QDate m_currentDay;
+    bool m_logWebsocketCallsEvents = false;
+    bool m_logWebsocketQueuesEvents = false;
+    bool m_logIntegrationsEvents = false;
+};
+
+} // namespace zuv

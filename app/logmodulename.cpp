@@ -1,0 +1,43 @@
+#include "app/logmodulename.h"
+
+#include "app/logger.h"
+
+namespace zuv {
+
+logModuleName::logModuleName(const QString& name)
+{
+    setName(name);
+}
+
+void logModuleName::setName(const QString& name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    setId(name); // the id is the name, and its change signal tells of both
+
+}
+
+void logModuleName::setChecked(bool checked)
+{
+    if (m_checked == checked)
+        return;
+    m_checked = checked;
+    Q_EMIT dataChanged();
+}
+
+bool logModuleName::parseFromJSON(const QJsonObject&)
+{
+    return true;
+}
+
+bool logModuleName::update(QSharedPointer<listItem> other)
+{
+    if (other.isNull()) {
+        logger::instance()->warning(metaObject()->className(), "update: item pointer is null");
+        return false;
+    }
+    return true;
+}
+
+} // namespace zuv

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace zuv {
+
+// Masks secrets in text that is about to be logged: bearer and basic
+// credentials, passwords, tokens, keys and cookies, whether they stand in a
+// header, a JSON text, a form or query string, or the user part of a URL.
+class redaction
+{
+public:
+    static QString mask(const QString& text);
+
+    // What every secret is replaced with.
+    static constexpr auto masked = "***";
+};
+
+} // namespace zuv

@@ -1,0 +1,145 @@
+#include "app/appinfo.h"
+#include "app/application.h"
+
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTest>
+#include <QWindow>
+
+using zuv::application;
+
+class tst_application : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit tst_application(application& app) : m_app(app) {}
+
+private Q_SLOTS:
+    void startLoadsTheInterface();
+    void navigationKeepsCallOrder();
+    void notificationIds();
+    void writablePropertiesSignalOnlyOnChange_data();
+    void writablePropertiesSignalOnlyOnChange();
+    void styles();
+    void userAgent();
+
+private:
+    QVariant evaluate(const QString& expression)
+    {
+        QQmlExpression qml(m_app.engine().rootContext(), nullptr, expression);
+        return qml.evaluate();
+    }
+
+    application& m_app;
+};
+
+void tst_application::startLoadsTheInterface()
+{
+    m_app.start();
+    QVERIFY(m_app.rootWindow());
+    QCOMPARE(m_app.rootWindow()->title(), QString("Ostrand"));
+    QCOMPARE(evaluate("APP_VERSION").toString(), QString("2.2.4"));
+    QCOMPARE(evaluate("APP_BRANCH").toString(), QString("stable"));
+    QCOMPARE(evaluate("BRANDING").toString(), QString("Varnis"));
+    QCOMPARE(evaluate("ZUVApplication.serverHost").toString(), QString("https://api.test.invalid/v1"));
+    QCOMPARE(evaluate("DOCS_URL").toString(), QString("https://docs.test.invalid/help"));
+    QCOMPARE(evaluate("RESET_PASSWORD_URL").toString(), QString("https://docs.test.invalid/help/forgotpassword"));
+    QCOMPARE(evaluate("typeof tolvenLog.warning").toString(), QString("function"));
+    QCOMPARE(evaluate("QScreens.length").toInt(), int(QGuiApplication::screens().size()));
+    QCOMPARE(evaluate("QScreens[0].name").toString(), QGuiApplication::screens().first()->name());
+    QCOMPARE(m_app.engine().importPathList().mid(0, 3), (QStringList{"qrc:/Images", "qrc:/Styles", "qrc:/ui"}));
+}
+
+void tst_application::navigationKeepsCallOrder()
+{
+    QSignalSpy spy(&m_app, &application::moduleNavigationRequested);
+    m_app.navigateTo("userDetails");
+    m_app.navigateTo("sms", QJsonObject{{"number", "0701"}});
+    QCOMPARE(spy.count(), 0); // never inside the caller
+    QTRY_COMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0).at(0).toString(), QString("userDetails"));
+    QCOMPARE(spy.at(0).at(1).toJsonObject(), QJsonObject());
+    QCOMPARE(spy.at(1).at(0).toString(), QString("sms"));
+    QCOMPARE(spy.at(1).at(1).toJsonObject().value("number").toString(), QString("0701"));
+}
+
+void tst_application::notificationIds()
+{
+    QSignalSpy shown(&m_app, &application::requestShowNotification);
+    QSignalSpy removed(&m_app, &application::requestRemoveNotification);
+    m_app.showNotification("", "call", 7000, {});
+    m_app.showNotification("", "chat", 7000, {});
+    m_app.showNotification("call-12", "call", 7000, {});
+    m_app.showNotification("", "sms", 7000, {});
+    m_app.removeNotification("-2");
+    QCOMPARE(shown.count(), 4);
+    QCOMPARE(shown.at(0).at(0).toString(), QString("-1"));
+    QCOMPARE(shown.at(1).at(0).toString(), QString("-2"));
+    QCOMPARE(shown.at(2).at(0).toString(), QString("call-12"));
+    QCOMPARE(shown.at(3).at(0).toString(), QString("-3"));
+    QCOMPARE(shown.at(1).at(1).toString(), QString("chat"));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(0).toString(), QString("-2"));
+}
+
+void tst_application::writablePropertiesSignalOnlyOnChange_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("currentModuleObjectName") << QByteArray("currentModuleObjectName") << QVariant("calls");
+    QTest::newRow("currentSubmoduleObjectName") << QByteArray("currentSubmoduleObjectName") << QVariant("tab2");
+    QTest::newRow("currentMainSwitcherTab") << QByteArray("currentMainSwitcherTab") << QVariant("queues");
+    QTest::newRow("isWindowActive") << QByteArray("isWindowActive") << QVariant(false);
+}
+
+void tst_application::writablePropertiesSignalOnlyOnChange()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, value);
+    const QMetaProperty meta = m_app.metaObject()->property(m_app.metaObject()->indexOfProperty(property));
+    QSignalSpy spy(&m_app, meta.notifySignal());
+    QVERIFY(m_app.setProperty(property, value));
+    QVERIFY(m_app.setProperty(property, value));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(m_app.property(property), value);
+}
+
+void tst_application::styles()
+{
+    QSignalSpy spy(&m_app, &application::styleChanged);
+    m_app.setStyle(0);
+    QVERIFY(m_app.style());
+    QCOMPARE(m_app.styleProperty("modulesSpecific", "chatGptAvatarImage").toString(), QString("assistant.svg"));
+    QVERIFY(!m_app.styleProperty("noSuchGroup", "chatGptAvatarImage").isValid());
+
+    // No dark document among the fixtures: no style object, no stale one.
+    m_app.setStyle(1);
+    QVERIFY(!m_app.style());
+    QVERIFY(!m_app.styleProperty("modulesSpecific", "chatGptAvatarImage").isValid());
+
+    m_app.setStyle(2);
+    QVERIFY(!m_app.style());
+    QCOMPARE(m_app.currentStyleIndex(), 2);
+    QCOMPARE(spy.count(), 3);
+}
+
+void tst_application::userAgent()
+{
+    QCOMPARE(m_app.userAgentText(), "Varnis 2.2.4 test test/" + QSysInfo::prettyProductName());
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("ZUV_API_URL", "https://api.test.invalid/v1");
+    qputenv("ZUV_DOCS_URL", "https://docs.test.invalid/help");
+    qputenv("ZUV_ASSETS_DIR", qgetenv("ZUV_TEST_SOURCE_DIR") + "/tests/fixtures");
+    application app(zuv::appInfo::instanceId, argc, argv);
+    tst_application test(app);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"

@@ -1,0 +1,274 @@
+#include "app/list.h"
+#include "app/listproxy.h"
+#include "app/logger.h"
+#include "app/logmodulename.h"
+#include "app/logrecord.h"
+#include "app/redaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QThread>
+
+#include <unistd.h>
+
+using zuv::logger;
+
+namespace {
+
+QByteArray todaysFile()
+{
+    QFile file(logger::instance()->logFileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QByteArray> records(const QByteArray& content)
+{
+    QList<QByteArray> result = content.split('\x1e');
+    result.removeLast(); // what follows the last record end
+    for (QByteArray& record : result) {
+        if (record.startsWith('\n'))
+            record.remove(0, 1);
+    }
+    return result;
+}
+
+void setModified(const QString& path, int daysAgo)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("old");
+    file.flush();
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-daysAgo), QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+class tst_logger : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void retentionAtStart();
+    void recordBytes();
+    void levels_data();
+    void levels();
+    void noiseIsDroppedBelowWarning();
+    void qtMessagesUseQtInternals();
+    void secretsNeverReachTheFile();
+    void redaction_data();
+    void redaction();
+    void recordListsAndModuleFilter();
+    void switchesSignalOnlyOnChange();
+    void concurrentRecordsDoNotInterleave();
+
+private:
+    QString m_logsFolder;
+};
+
+// Old files are laid out before the logger exists: it clears them at start.
+void tst_logger::initTestCase()
+{
+    m_logsFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/Varnis/logs";
+    QVERIFY(QDir().mkpath(m_logsFolder));
+    setModified(m_logsFolder + "/01-01-2020.log", 8);
+    setModified(m_logsFolder + "/02-01-2020.log", 6);
+    setModified(m_logsFolder + "/old.txt", 30);
+    QCOMPARE(logger::instance()->logFilePath(), m_logsFolder);
+}
+
+void tst_logger::retentionAtStart()
+{
+    QVERIFY(!QFile::exists(m_logsFolder + "/01-01-2020.log"));
+    QVERIFY(QFile::exists(m_logsFolder + "/02-01-2020.log"));
+    QVERIFY(QFile::exists(m_logsFolder + "/old.txt"));
+}
+
+void tst_logger::recordBytes()
+{
+    QSignalSpy fileChanged(logger::instance(), &logger::currentLogFileNameChanged);
+    const QDateTime before = QDateTime::currentDateTime();
+    logger::instance()->info("golden", "two\nlines", "å ж 😀");
+
+    const QString expectedName = QDate::currentDate().toString("dd-MM-yyyy") + ".log";
+    QCOMPARE(QFileInfo(logger::instance()->currentLogFileName()).fileName(), expectedName);
+    QCOMPARE(fileChanged.count(), 1);
+
+    const QByteArray content = todaysFile();
+    const QByteArray tail = QByteArray("\x1f 0\x1f ") + QByteArray::number(gettid())
+                            + "\x1f golden\x1f two\nlines\x1f " + QString("å ж 😀").toUtf8() + "\x1e\n";
+    QVERIFY2(content.endsWith(tail), content.right(80).toHex(' '));
+    const QByteArray stamp = content.mid(content.size() - tail.size() - 19, 19);
+    const QDateTime written = QDateTime::fromString(QString::fromLatin1(stamp), "dd-MM-yyyy hh:mm:ss");
+    QVERIFY(written.isValid());
+    QVERIFY(qAbs(written.secsTo(before)) <= 2);
+}
+
+void tst_logger::levels_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("info is 0") << "info" << "m" << QByteArray("\x1f 0\x1f ");
+    QTest::newRow("debug is 0") << "debug" << "m" << QByteArray("\x1f 0\x1f ");
+    QTest::newRow("warning is 1") << "warning" << "m" << QByteArray("\x1f 1\x1f ");
+    QTest::newRow("error is 2") << "error" << "m" << QByteArray("\x1f 2\x1f ");
+    QTest::newRow("empty module") << "warning" << "" << QByteArray("\x1f qtInternals\x1f ");
+}
+
+void tst_logger::levels()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, module);
+    QFETCH(QByteArray, expected);
+    const QString description = QStringLiteral("level %1 %2").arg(call, QTest::currentDataTag());
+    QVERIFY(QMetaObject::invokeMethod(logger::instance(), call.toLatin1(), Q_ARG(QString, module),
+                                      Q_ARG(QString, description)));
+    const QByteArray last = records(todaysFile()).constLast();
+    QVERIFY2(last.contains(description.toUtf8()), last);
+    QVERIFY2(last.contains(expected), last);
+}
+
+void tst_logger::noiseIsDroppedBelowWarning()
+{
+    logger::instance()->debug("audio", "pool", "free buff 12");
+    logger::instance()->info("audio", "calloc buff: 3");
+    logger::instance()->warning("audio", "pool", "free buff 13");
+    const QByteArray content = todaysFile();
+    QVERIFY(!content.contains("free buff 12"));
+    QVERIFY(!content.contains("calloc buff: 3"));
+    QVERIFY(content.contains("free buff 13"));
+}
+
+void tst_logger::qtMessagesUseQtInternals()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No file name specified"));
+    QFile unnamed;
+    QVERIFY(!unnamed.open(QIODevice::ReadOnly));
+    const QByteArray last = records(todaysFile()).constLast();
+    QVERIFY2(last.contains("\x1f 1\x1f "), last);
+    QVERIFY2(last.contains("\x1f qtInternals\x1f "), last);
+    QVERIFY2(last.contains("No file name specified"), last);
+}
+
+void tst_logger::secretsNeverReachTheFile()
+{
+    logger::instance()->info("rest", "request Bearer eyJhbGciOi.secretpart.sig",
+                             R"({"refresh_token":"rt-123456","user":"ann","password":"hunter2"})");
+    const QByteArray content = todaysFile();
+    QVERIFY(!content.contains("secretpart"));
+    QVERIFY(!content.contains("rt-123456"));
+    QVERIFY(!content.contains("hunter2"));
+    QVERIFY(content.contains(R"("user":"ann")"));
+}
+
+void tst_logger::redaction_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("header") << "Authorization: Bearer abc.def-ghi_jkl=" << "Authorization: ***";
+    QTest::newRow("free bearer") << "sent bearer abc.def to x" << "sent bearer *** to x";
+    QTest::newRow("json string") << R"({"accessToken": "abc", "id": 5})" << R"({"accessToken": "***", "id": 5})";
+    QTest::newRow("json escaped quote") << R"({"password":"a\"b","n":1})" << R"({"password":"***","n":1})";
+    QTest::newRow("json number") << R"({"sipPassword":12345})" << R"({"sipPassword":"***"})";
+    QTest::newRow("form") << "username=ann&password=p%40ss&x=1" << "username=ann&password=***&x=1";
+    QTest::newRow("query") << "https://h/p?access_token=abc&q=1" << "https://h/p?access_token=***&q=1";
+    QTest::newRow("cookie header") << "Cookie: session=abc; other=def\nAccept: x" << "Cookie: ***\nAccept: x";
+    QTest::newRow("set-cookie") << "Set-Cookie: id=1; HttpOnly" << "Set-Cookie: ***";
+    QTest::newRow("url user info") << "sip://ann:s3cret@pbx.local" << "sip://ann:***@pbx.local";
+    QTest::newRow("api key header") << "X-Api-Key: k-123" << "X-Api-Key: ***";
+    QTest::newRow("plain text untouched") << "basic settings loaded for ann@example" << "basic settings loaded for ann@example";
+    QTest::newRow("keys of other fields untouched") << R"({"key":"Ctrl+K","tokens":[]})" << R"({"key":"Ctrl+K","tokens":"***"})";
+}
+
+void tst_logger::redaction()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(zuv::redaction::mask(text), expected);
+}
+
+void tst_logger::recordListsAndModuleFilter()
+{
+    logger* log = logger::instance();
+    QCoreApplication::processEvents();
+    log->info("filterA", "first of A");
+    log->info("filterB", "first of B");
+    QCoreApplication::processEvents();
+
+    zuv::listProxy* visible = log->visibleRecords();
+    QCOMPARE(visible->displayText(0), QString()); // records have no display text
+    auto newest = visible->getAt(0).dynamicCast<zuv::logRecord>();
+    QVERIFY(newest);
+    QCOMPARE(newest->description(), QString("first of B"));
+    QCOMPARE(newest->type(), QString("debug"));
+
+    const int a = log->modulesNames()->findIndex("filterA");
+    const int b = log->modulesNames()->findIndex("filterB");
+    QVERIFY(a >= 0 && b == a + 1);
+
+    log->modulesNames()->getById("filterB").dynamicCast<zuv::logModuleName>()->setChecked(false);
+    visible->invalidate();
+    newest = visible->getAt(0).dynamicCast<zuv::logRecord>();
+    QCOMPARE(newest->description(), QString("first of A"));
+}
+
+void tst_logger::switchesSignalOnlyOnChange()
+{
+    logger* log = logger::instance();
+    QSignalSpy spy(log, &logger::logIntegrationsEventsChanged);
+    log->setLogIntegrationsEvents(true);
+    log->setLogIntegrationsEvents(true);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(log->logIntegrationsEvents());
+}
+
+// Half the threads log through the logger, half through Qt's messages: all
+// records arrive whole, and neither path can lock out the other.
+void tst_logger::concurrentRecordsDoNotInterleave()
+{
+    constexpr int threads = 8;
+    constexpr int perThread = 1500;
+    const int before = records(todaysFile()).size();
+    QList<QThread*> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers << QThread::create([t] {
+            for (int i = 0; i < perThread; ++i) {
+                const QString text = QStringLiteral("thread %1 record %2 ").arg(t).arg(i) + QString(40, QChar('x'));
+                if (t % 2)
+                    logger::instance()->warning("stress", text, "data");
+                else
+                    QMessageLogger().warning("%s", qPrintable(text));
+            }
+        });
+    }
+    for (QThread* worker : workers)
+        worker->start();
+    for (QThread* worker : workers) {
+        QVERIFY(worker->wait(30000));
+        delete worker;
+    }
+
+    const QList<QByteArray> all = records(todaysFile());
+    QCOMPARE(all.size() - before, threads * perThread);
+    static const QRegularExpression shape(
+        "^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d\x1f 1\x1f \\d+\x1f [^\x1f]+\x1f thread \\d+ record \\d+ x{40}\x1f (data)?$");
+    QSet<QString> seen;
+    for (qsizetype i = before; i < all.size(); ++i) {
+        const QString record = QString::fromUtf8(all.at(i));
+        QVERIFY2(shape.match(record).hasMatch(), qPrintable(record));
+        seen.insert(record.section("thread ", 1).section(' ', 0, 2));
+    }
+    QCOMPARE(seen.size(), threads * perThread);
+
+    // Records made on the workers reach the viewer's list through the event loop.
+    QTRY_VERIFY(logger::instance()->visibleRecords()->getAt(0).dynamicCast<zuv::logRecord>()->description().startsWith("thread"));
+}
+
+QTEST_GUILESS_MAIN(tst_logger)
+#include "tst_logger.moc"

@@ -1,0 +1,178 @@
+#include "app/utility.h"
+
+#include <QTest>
+
+using zuv::utility;
+
+class tst_phonenumber : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sanitizePhoneNumber_data();
+    void sanitizePhoneNumber();
+    void sanitizeDefaultsFromMetaObject();
+    void isPhoneNumber_data();
+    void isPhoneNumber();
+    void isDomesticSwedishNumber_data();
+    void isDomesticSwedishNumber();
+    void trimCountryCode_data();
+    void trimCountryCode();
+    void numberFromLink_data();
+    void numberFromLink();
+};
+
+void tst_phonenumber::sanitizePhoneNumber_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("allowStar");
+    QTest::addColumn<bool>("allowHash");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("tel link, international, spaced")
+        << "  tel:+46 (0)70-000 00 00 " << true << false << QByteArray("00460700000000");
+    QTest::newRow("international") << "+46 70 123 45 67" << true << false << QByteArray("0046701234567");
+    QTest::newRow("domestic with punctuation") << "070-123.45.67" << true << false << QByteArray("0701234567");
+    QTest::newRow("callto link") << "callto:+1 (212) 555-0100" << true << false << QByteArray("0012125550100");
+    QTest::newRow("sip link keeps user part") << "sip:0701234567@10.0.0.5" << true << false
+                                              << QByteArray("0701234567");
+    QTest::newRow("sip link with port") << "sip:+4670123@pbx.example.com:5060" << true << false
+                                        << QByteArray("004670123");
+    QTest::newRow("address without scheme") << "0701234567@10.0.0.5" << true << false
+                                            << QByteArray("0701234567");
+    QTest::newRow("colon at the end") << "0701:" << true << false << QByteArray("0701");
+    QTest::newRow("service code default") << "*21#" << true << false << QByteArray("*21");
+    QTest::newRow("service code with hash") << "*21#" << true << true << QByteArray("*21#");
+    QTest::newRow("service code without star") << "*21#" << false << false << QByteArray("21");
+    QTest::newRow("plus inside dropped") << "12+34" << true << false << QByteArray("1234");
+    QTest::newRow("letters and non-ASCII") << QString::fromUtf8("Ring 070 ÅÄÖ ١٢٣ 12") << true << false
+                                           << QByteArray("07012");
+    QTest::newRow("junk") << "hello world" << true << true << QByteArray();
+    QTest::newRow("blank") << "   " << true << false << QByteArray();
+    QTest::newRow("empty") << "" << true << false << QByteArray();
+}
+
+void tst_phonenumber::sanitizePhoneNumber()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, allowStar);
+    QFETCH(bool, allowHash);
+    QFETCH(QByteArray, expected);
+
+    QCOMPARE(utility::sanitizePhoneNumber(number, allowStar, allowHash), expected);
+}
+
+// QML calls it with one argument: star allowed, hash not.
+void tst_phonenumber::sanitizeDefaultsFromMetaObject()
+{
+    utility instance;
+    QByteArray result;
+    QVERIFY(QMetaObject::invokeMethod(&instance, "sanitizePhoneNumber", Q_RETURN_ARG(QByteArray, result),
+                                      Q_ARG(QString, QStringLiteral("*21#"))));
+    QCOMPARE(result, QByteArray("*21"));
+}
+
+void tst_phonenumber::isPhoneNumber_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("international") << "+4670" << true;
+    QTest::newRow("digits, star and hash") << "*21#0046" << true;
+    QTest::newRow("lone plus") << "+" << false;
+    QTest::newRow("blank inside") << "0046 70" << false;
+    QTest::newRow("plus inside") << "46+70" << false;
+    QTest::newRow("trailing line feed") << "0701\n" << false;
+    QTest::newRow("letters") << "070abc" << false;
+    QTest::newRow("non-ASCII digits") << QString::fromUtf8("١٢٣") << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_phonenumber::isPhoneNumber()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, expected);
+
+    QCOMPARE(utility::isPhoneNumber(number), expected);
+}
+
+void tst_phonenumber::isDomesticSwedishNumber_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("domestic") << "0701234567" << true;
+    QTest::newRow("lone zero") << "0" << true;
+    QTest::newRow("double zero") << "0046701234567" << false;
+    QTest::newRow("plus") << "+46701234567" << false;
+    QTest::newRow("extension") << "1234" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_phonenumber::isDomesticSwedishNumber()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, expected);
+
+    QCOMPARE(utility::isDomesticSwedishNumber(number), expected);
+}
+
+void tst_phonenumber::trimCountryCode_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plus, Sweden") << "+46700000000" << "700000000";
+    QTest::newRow("double zero, Sweden") << "0046700000000" << "700000000";
+    QTest::newRow("domestic") << "0700000000" << "700000000";
+    QTest::newRow("Caribbean area before 1") << "+18095550100" << "5550100";
+    QTest::newRow("North America") << "+12125550100" << "2125550100";
+    QTest::newRow("three-digit code before two") << "+358401234567" << "401234567";
+    QTest::newRow("Russia") << "0074951234567" << "4951234567";
+    QTest::newRow("extension") << "1234" << "1234";
+    QTest::newRow("no code matches") << "+999123" << "999123";
+    QTest::newRow("lone plus") << "+" << "";
+    QTest::newRow("double zero only") << "00" << "";
+    QTest::newRow("lone zero") << "0" << "";
+    QTest::newRow("code only") << "007" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_phonenumber::trimCountryCode()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, expected);
+
+    QCOMPARE(utility::trimCountryCode(number), expected);
+}
+
+void tst_phonenumber::numberFromLink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QByteArray>("dialable"); // sanitizePhoneNumber of the number
+
+    QTest::newRow("tel, encoded plus") << "tel:%2B46700000000" << "+46700000000" << QByteArray("0046700000000");
+    QTest::newRow("tel, encoded blanks") << "tel:070%20123%2045" << "070 123 45" << QByteArray("07012345");
+    QTest::newRow("callto") << "callto:0701" << "0701" << QByteArray("0701");
+    QTest::newRow("sip with host") << "sip:0701234567@10.0.0.5" << "0701234567@10.0.0.5"
+                                   << QByteArray("0701234567");
+    QTest::newRow("scheme is case-sensitive") << "TEL:123" << "" << QByteArray();
+    QTest::newRow("other scheme") << "https://example.com/0701" << "" << QByteArray();
+    QTest::newRow("no scheme") << "0701234567" << "" << QByteArray();
+    QTest::newRow("scheme only") << "tel:" << "" << QByteArray();
+}
+
+void tst_phonenumber::numberFromLink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, number);
+    QFETCH(QByteArray, dialable);
+
+    const QString read = utility::numberFromLink(link);
+    QCOMPARE(read, number);
+    QCOMPARE(utility::sanitizePhoneNumber(read), dialable);
+}
+
+QTEST_GUILESS_MAIN(tst_phonenumber)
+#include "tst_phonenumber.moc"

@@ -1,0 +1,251 @@
+#include "app/utility.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTest>
+
+using zuv::utility;
+
+namespace {
+
+const QString styleBlock = QStringLiteral(
+    "<style>a:link{color:#1D9BD1;text-decoration:none;background-color:transparent;}</style>");
+
+QString anchor(const QString& target, const QString& text)
+{
+    return styleBlock + QStringLiteral("<a href=\"%1\" target=\"_blank\">%2</a>").arg(target, text);
+}
+
+// Fails unless html holds no markup but line breaks and the styled anchors of
+// the allowed schemes: no other tag, and no stray "<" that a parser could take for one.
+void requireOnlySafeMarkup(const QString& html)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression safeAnchor(
+        QStringLiteral("^<a href=\"(https?|ftps?|news|mailto):[^\"<>]*\" target=\"_blank\">$"));
+    static const QStringList plainTags = {QStringLiteral("<br/>"), QStringLiteral("<style>"),
+                                          QStringLiteral("</style>"), QStringLiteral("</a>")};
+    QString rest = html;
+    rest.remove(styleBlock);
+    for (auto it = tag.globalMatch(rest); it.hasNext();) {
+        const QString found = it.next().captured(0);
+        QVERIFY2(plainTags.contains(found) || safeAnchor.match(found).hasMatch(), qPrintable(found));
+    }
+    rest.remove(tag);
+    QVERIFY2(!rest.contains(u'<'), qPrintable(html));
+}
+
+} // namespace
+
+class tst_utilitytext : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formatSecs_data();
+    void formatSecs();
+    void formatDate_data();
+    void formatDate();
+    void decodeHtmlEntities_data();
+    void decodeHtmlEntities();
+    void fixEmoji_data();
+    void fixEmoji();
+    void fixLinks_data();
+    void fixLinks();
+    void toDisplayHtml_data();
+    void toDisplayHtml();
+    void toDisplayHtmlHostile_data();
+    void toDisplayHtmlHostile();
+};
+
+void tst_utilitytext::formatSecs_data()
+{
+    QTest::addColumn<int>("secs");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("zero") << 0 << "00:00";
+    QTest::newRow("negative") << -3 << "00:00";
+    QTest::newRow("seconds") << 5 << "00:05";
+    QTest::newRow("minutes") << 65 << "01:05";
+    QTest::newRow("just under an hour") << 3599 << "59:59";
+    QTest::newRow("one hour") << 3600 << "01:00:00";
+    QTest::newRow("hours") << 3725 << "01:02:05";
+    QTest::newRow("one day") << 86400 << "1d 00:00";
+    QTest::newRow("day and hours") << 86400 + 3661 << "1d 01:01:01";
+    QTest::newRow("many days") << 12 * 86400 + 59 << "12d 00:59";
+}
+
+void tst_utilitytext::formatSecs()
+{
+    QFETCH(int, secs);
+    QFETCH(QString, expected);
+
+    QCOMPARE(utility::formatSecs(secs), expected);
+}
+
+void tst_utilitytext::formatDate_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected"); // Swedish, Monday 1 January 2024 12:05
+
+    QTest::newRow("long month") << "d MMMM" << "1 Januari";
+    QTest::newRow("short month and time") << "d MMM hh:mm" << "1 Jan. 12:05";
+    QTest::newRow("day name") << "dddd d MMMM" << QString::fromUtf8("Måndag 1 Januari");
+    QTest::newRow("bracketed word stays") << "d MMMM (ddd)" << QString::fromUtf8("1 Januari (mån)");
+    QTest::newRow("numeric format unchanged") << "dd.MM.yyyy" << "01.01.2024";
+    QTest::newRow("single M unchanged") << "d M yyyy" << "1 1 2024";
+}
+
+void tst_utilitytext::formatDate()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+
+    QCOMPARE(utility::formatDate(QDateTime(QDate(2024, 1, 1), QTime(12, 5)), format), expected);
+}
+
+void tst_utilitytext::decodeHtmlEntities_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("angle brackets") << "&lt;b&gt;" << "<b>";
+    QTest::newRow("quotes and apostrophes") << "&quot;&#39;&#039;&apos;" << "\"'''";
+    QTest::newRow("amp last, one step only") << "&amp;lt;" << "&lt;";
+    QTest::newRow("double amp") << "&amp;amp;" << "&amp;";
+    QTest::newRow("case-sensitive") << "&LT;&Amp;" << "&LT;&Amp;";
+    QTest::newRow("other entities kept") << "&nbsp;&#60;" << "&nbsp;&#60;";
+}
+
+void tst_utilitytext::decodeHtmlEntities()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    QCOMPARE(utility::decodeHtmlEntities(text), expected);
+}
+
+void tst_utilitytext::fixEmoji_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString smile = QStringLiteral("\U0001F642");
+    const QString grin = QStringLiteral("\U0001F600");
+    QTest::newRow("smile") << "hi :) and :-)" << "hi " + smile + " and " + smile;
+    QTest::newRow("grin both cases") << ":D :d :-D :-d" << grin + " " + grin + " " + grin + " " + grin;
+    QTest::newRow("frown") << ":( :-(" << QStringLiteral("\U0001F61F \U0001F61F");
+    QTest::newRow("wink") << ";) ;-)" << QStringLiteral("\U0001F609 \U0001F609");
+    QTest::newRow("double bracket") << "x:))" << "x" + smile + ")";
+    QTest::newRow("nothing to replace") << "a: b; (c)" << "a: b; (c)";
+}
+
+void tst_utilitytext::fixEmoji()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    QCOMPARE(utility::fixEmoji(text), expected);
+}
+
+void tst_utilitytext::fixLinks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("links");
+
+    QTest::newRow("host without scheme") << "see www.example.com today" << "see www.example.com today"
+                                         << QStringList();
+    QTest::newRow("bare e-mail address")
+        << "mail a.b@example.com." << "mail " + anchor("mailto:a.b@example.com", "a.b@example.com") + "."
+        << QStringList{"a.b@example.com"};
+    QTest::newRow("link after a break")
+        << "first<BR/>https://example.com/x?a=1"
+        << "first<br/>" + anchor("https://example.com/x?a=1", "https://example.com/x?a=1")
+        << QStringList{"https://example.com/x?a=1"};
+    QTest::newRow("two links")
+        << "ftp://files.example.com and news://news.example.com"
+        << anchor("ftp://files.example.com", "ftp://files.example.com") + " and "
+               + anchor("news://news.example.com", "news://news.example.com")
+        << QStringList{"ftp://files.example.com", "news://news.example.com"};
+    QTest::newRow("mailto link") << "mailto:x@example.com"
+                                 << anchor("mailto:x@example.com", "mailto:x@example.com")
+                                 << QStringList{"mailto:x@example.com"};
+    QTest::newRow("javascript scheme refused") << "javascript:alert(1)//http://x.example"
+                                               << "javascript:alert(1)//http://x.example" << QStringList();
+    QTest::newRow("address with other scheme refused") << "javascript:x@example.com"
+                                                       << "javascript:x@example.com" << QStringList();
+    QTest::newRow("line feeds become breaks") << "a\nb" << "a<br/>b" << QStringList();
+}
+
+void tst_utilitytext::fixLinks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, links);
+
+    QStringList found{"kept"};
+    QCOMPARE(utility::fixLinks(text, &found), expected);
+    QCOMPARE(found, QStringList{"kept"} + links);
+    QCOMPARE(utility::fixLinks(text), expected);
+}
+
+void tst_utilitytext::toDisplayHtml_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("escaped and smiling") << "a < b :)" << QStringLiteral("a &lt; b \U0001F642");
+    QTest::newRow("entity decoded once") << "&amp;lt;" << "&amp;lt;";
+    QTest::newRow("quote before bracket is no wink") << "He said \"hi\")" << "He said &quot;hi&quot;)";
+    QTest::newRow("link with ampersand")
+        << "see https://example.com/a?b=1&amp;c=2"
+        << "see " + anchor("https://example.com/a?b=1&amp;c=2", "https://example.com/a?b=1&amp;c=2");
+}
+
+void tst_utilitytext::toDisplayHtml()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, expected);
+
+    QCOMPARE(utility::toDisplayHtml(raw), expected);
+}
+
+void tst_utilitytext::toDisplayHtmlHostile_data()
+{
+    QTest::addColumn<QString>("raw");
+
+    QTest::newRow("image tag") << "<img src=x onerror=alert(1)>";
+    QTest::newRow("encoded image tag") << "&lt;img src=x onerror=alert(1)&gt;";
+    QTest::newRow("unclosed tag") << "hello <img src=x onerror=alert(1)";
+    QTest::newRow("script tag") << "&lt;script&gt;alert(1)&lt;/script&gt;";
+    QTest::newRow("nested entities") << "&amp;lt;script&amp;gt;alert(1)&amp;lt;/script&amp;gt;";
+    QTest::newRow("javascript anchor") << "<a href=\"javascript:alert(1)\">click</a>";
+    QTest::newRow("javascript text") << "javascript:alert(1)";
+    QTest::newRow("javascript before web address") << "javascript:alert(1)//http://example.com";
+    QTest::newRow("attribute breakout") << "http://example.com/\"><img src=x onerror=alert(1)>";
+    QTest::newRow("breakout by entity") << "http://example.com/&quot; onmouseover=&quot;alert(1)";
+    QTest::newRow("mail with markup") << "x@example.com\"onmouseover=\"alert(1)";
+    QTest::newRow("style tag") << "<style>body{display:none}</style>";
+    QTest::newRow("break tag raw") << "<br/><script>alert(1)</script>";
+    QTest::newRow("data scheme") << "data:text/html,<script>alert(1)</script>@x";
+}
+
+void tst_utilitytext::toDisplayHtmlHostile()
+{
+    QFETCH(QString, raw);
+
+    QStringList links;
+    const QString html = utility::toDisplayHtml(raw, &links);
+    requireOnlySafeMarkup(html);
+    for (const QString& link : std::as_const(links))
+        QVERIFY2(!link.contains(u'<') && !link.contains(u'"'), qPrintable(link));
+}
+
+QTEST_GUILESS_MAIN(tst_utilitytext)
+#include "tst_utilitytext.moc"

@@ -1,0 +1,95 @@
+#include "app/appinfo.h"
+#include "app/application.h"
+
+#include <QDirIterator>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlError>
+#include <QTest>
+
+using zuv::application;
+
+// Creates every QML document of the interface through the application's
+// engine, so that a fault in a rarely opened view fails here and not in a
+// user's hands.
+class tst_qmlload : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit tst_qmlload(application& app) : m_app(app) {}
+
+private Q_SLOTS:
+    void initTestCase();
+    void mainDocument();
+    void document_data();
+    void document();
+
+private:
+    QStringList takeWarnings()
+    {
+        QStringList taken;
+        taken.swap(m_warnings);
+        return taken;
+    }
+
+    application& m_app;
+    QStringList m_warnings;
+};
+
+void tst_qmlload::initTestCase()
+{
+    connect(&m_app.engine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& warnings) {
+        for (const QQmlError& warning : warnings)
+            m_warnings << warning.toString();
+    });
+    m_app.start();
+}
+
+void tst_qmlload::mainDocument()
+{
+    QVERIFY(m_app.rootWindow());
+    QCOMPARE(m_app.engine().rootObjects().size(), 1);
+    QCoreApplication::processEvents();
+    const QStringList warnings = takeWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+void tst_qmlload::document_data()
+{
+    QTest::addColumn<QString>("url");
+    QStringList documents;
+    QDirIterator it(":/ui", {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path != ":/ui/main.qml")
+            documents << path;
+    }
+    for (const QString& path : std::as_const(documents))
+        QTest::newRow(qPrintable(path)) << "qrc" + path;
+    if (documents.isEmpty())
+        QTest::newRow("(main.qml only)") << QString();
+}
+
+void tst_qmlload::document()
+{
+    QFETCH(QString, url);
+    if (url.isEmpty())
+        QSKIP("no document besides main.qml yet");
+    QQmlComponent component(&m_app.engine(), QUrl(url));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    std::unique_ptr<QObject> object(component.create(m_app.engine().rootContext()));
+    QVERIFY2(object, qPrintable(component.errorString()));
+    QCoreApplication::processEvents();
+    const QStringList warnings = takeWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+int main(int argc, char** argv)
+{
+    application app(zuv::appInfo::instanceId, argc, argv);
+    tst_qmlload test(app);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_qmlload.moc"
