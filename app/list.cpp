@@ -2,6 +2,7 @@
 
 #include "app/logger.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -23,6 +24,13 @@ list::list(QObject* parent)
     : QAbstractListModel(parent)
 {
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
+
+// Items die here, while the bookkeeping that their destroyed signal touches
+// is still alive.
+list::~list()
+{
+    m_items.clear();
 }
 
 // A flat list: no row has children, or views and proxies would take it for a tree.
@@ -262,32 +270,27 @@ void list::sort(bool reset, const comparator& lessThan)
 
 // Every row that holds the item changed, not only the first: a sorted view
 // would otherwise keep the other rows where they were.
-void list::emitDataChanged()
+void list::emitDataChanged(const listItem* item)
 {
-    const QObject* item = sender();
     for (int row = rowOfItem(item); row >= 0; row = nextRowOfItem(item, row)) {
         const QModelIndex changed = index(row);
         Q_EMIT dataChanged(changed, changed);
     }
 }
 
-// The request is queued, so the sender may have left the list (or died)
-// meanwhile; only an item still held here is asked for its id.
-void list::selfRemoveItem()
+// Only an item still held here is removed: the request is queued, so it may
+// have left the list meanwhile.
+void list::selfRemoveItem(const listItem* item)
 {
-    const int row = rowOfItem(sender());
-    if (row >= 0)
-        remove(m_items.at(row)->id());
+    if (rowOfItem(item) >= 0)
+        remove(item->id());
 }
 
-// Every item held is watched for a new id, whether or not it reports row
-// changes; connected before emitDataChanged, so the index is right when views
-// are told.
-void list::noteItemChanged()
+void list::noteItemChanged(const listItem* item)
 {
     if (!m_indexed)
         return;
-    const int row = m_firstRowOfItem.value(sender(), -1);
+    const int row = m_firstRowOfItem.value(item, -1);
     if (row >= 0)
         checkIndexedId(row);
 }
@@ -300,18 +303,51 @@ bool list::anyNull(const QList<QSharedPointer<listItem>>& batch, const char* des
     return true;
 }
 
-void list::watchItem(const listItem* item)
+bool list::isLinked(const links& linked, const listItem* item)
 {
-    connect(item, &listItem::dataChanged, this, &list::noteItemChanged, Qt::UniqueConnection);
+    const auto entry = linked.constFind(item);
+    return entry != linked.cend() && !entry->isNull();
 }
 
-void list::connectItem(const listItem* item)
+// Every item held is watched for a new id, whether or not it reports row
+// changes; watched before it reports, so the index is right when views are
+// told. Each item knows its list through the lambda: QObject::sender() would
+// cost a walk over every connected item.
+void list::watchItem(listItem* item)
+{
+    if (isLinked(m_watchedItems, item))
+        return;
+    m_watchedItems.insert(item, item);
+    connect(item, &listItem::dataChanged, this, [this, item] { noteItemChanged(item); });
+    connect(item, &QObject::destroyed, this, [this, item] { forget(item); });
+}
+
+void list::connectItem(listItem* item)
 {
     watchItem(item);
-    connect(item, &listItem::dataChanged, this, &list::emitDataChanged, Qt::UniqueConnection);
-    // Queued, so that an item is never removed inside its own signal.
-    connect(item, &listItem::selfRemoveItem, this, &list::selfRemoveItem,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    if (isLinked(m_reportingItems, item))
+        return;
+    m_reportingItems.insert(item, item);
+    connect(item, &listItem::dataChanged, this, [this, item] { emitDataChanged(item); });
+    // Queued, so that an item is never removed inside its own signal; it may
+    // be gone by the time the request arrives.
+    connect(
+        item, &listItem::selfRemoveItem, this,
+        [this, alive = QPointer<listItem>(item)] {
+            if (alive)
+                selfRemoveItem(alive);
+        },
+        Qt::QueuedConnection);
+}
+
+// Drops a dead item's entries; the news may come late from another thread,
+// when a new item already lives at the same address and keeps its own.
+void list::forget(const listItem* item)
+{
+    if (!isLinked(m_watchedItems, item))
+        m_watchedItems.remove(item);
+    if (!isLinked(m_reportingItems, item))
+        m_reportingItems.remove(item);
 }
 
 // The old items are released only after the reset, when no view reads them.
@@ -357,7 +393,7 @@ void list::removeRows(int first, int last)
     endRemoveRows();
 }
 
-int list::rowOfItem(const QObject* item) const
+int list::rowOfItem(const listItem* item) const
 {
     if (indexReady())
         return m_firstRowOfItem.value(item, -1);
@@ -368,7 +404,7 @@ int list::rowOfItem(const QObject* item) const
     return -1;
 }
 
-int list::nextRowOfItem(const QObject* item, int row) const
+int list::nextRowOfItem(const listItem* item, int row) const
 {
     if (m_indexed && !m_repeatedItems.contains(item))
         return -1;

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
 
@@ -35,6 +36,7 @@ public:
     using comparator = std::function<bool(const QSharedPointer<listItem>&, const QSharedPointer<listItem>&)>;
 
     explicit list(QObject* parent = nullptr);
+    ~list() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -105,21 +107,25 @@ Q_SIGNALS:
     // An item was moved by move().
     void itemsMoved();
 
-private Q_SLOTS:
-    void emitDataChanged();
-    void selfRemoveItem();
-    void noteItemChanged();
-
 private:
+    // Items linked to this list, by address, with a guard for their life.
+    using links = QHash<const listItem*, QPointer<listItem>>;
+
+    void emitDataChanged(const listItem* item);
+    void selfRemoveItem(const listItem* item);
+    void noteItemChanged(const listItem* item);
+
     bool anyNull(const QList<QSharedPointer<listItem>>& batch, const char* description) const;
-    void watchItem(const listItem* item);
-    void connectItem(const listItem* item);
+    static bool isLinked(const links& linked, const listItem* item);
+    void watchItem(listItem* item);
+    void connectItem(listItem* item);
+    void forget(const listItem* item);
     void takeOver(QList<QSharedPointer<listItem>> items, bool alwaysSignalCount);
     QList<int> sortItems(const comparator& lessThan);
     void removeRows(int first, int last);
 
-    int rowOfItem(const QObject* item) const;
-    int nextRowOfItem(const QObject* item, int row) const;
+    int rowOfItem(const listItem* item) const;
+    int nextRowOfItem(const listItem* item, int row) const;
     bool indexReady() const;
     void buildIndex() const;
     void indexRows(int first) const;
@@ -128,12 +134,18 @@ private:
 
     QList<QSharedPointer<listItem>> m_items;
 
+    // Items connected once each: watched for a new id, and those that came
+    // through insert also for row changes and removal. The guarded pointer
+    // tells a live entry from one left by a dead item at the same address.
+    links m_watchedItems;
+    links m_reportingItems;
+
     // First row of each id and of each item, the items held more than once,
     // and the id of each row when indexed. Built once look-ups are frequent,
     // dropped when rows shift.
     mutable QHash<QString, int> m_firstRowOfId;
-    mutable QHash<const QObject*, int> m_firstRowOfItem;
-    mutable QSet<const QObject*> m_repeatedItems;
+    mutable QHash<const listItem*, int> m_firstRowOfItem;
+    mutable QSet<const listItem*> m_repeatedItems;
     mutable QList<QString> m_indexedIds;
     mutable bool m_indexed = false;
     mutable int m_scansSinceChange = 0;

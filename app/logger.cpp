@@ -8,6 +8,7 @@
 #include "app/utility.h"
 
 #include <QCoreApplication>
+#include <QMutexLocker>
 #include <QDir>
 #include <QThread>
 
@@ -16,16 +17,6 @@
 #include <utility>
 
 namespace zuv {
-
-struct logger::entry
-{
-    QDateTime dateTime;
-    int level;
-    QString moduleName;
-    QString threadId;
-    QString description;
-    QString data;
-};
 
 namespace {
 
@@ -37,9 +28,6 @@ constexpr int keptDays = 7;
 // Set while this thread runs the write steps: a Qt message raised there (by
 // the file or model classes) must not come back into the logger.
 thread_local bool t_writing = false;
-// Set while the main thread updates the record lists: a record made by a view
-// reacting to that update waits for the next turn of the event loop.
-thread_local bool t_addingToLists = false;
 
 QString currentThreadId()
 {
@@ -277,24 +265,38 @@ void logger::removeOldFiles() const
     }
 }
 
-// The lists are models read on the main thread; records made elsewhere reach
-// them through the event loop.
+// The lists are models read on the main thread. Records reach them on its
+// next turn of the event loop, in batches: a view over a list pays for every
+// insertion with work in the list's size, so one insertion per burst of
+// records keeps a long log cheap.
 void logger::keepRecord(const entry& record)
 {
-    if (QThread::currentThread() == thread() && !t_addingToLists) {
-        t_addingToLists = true;
-        addToLists(record);
-        t_addingToLists = false;
+    QMutexLocker lock(&m_pendingMutex);
+    m_pending.append(record);
+    if (m_flushQueued)
         return;
-    }
-    QMetaObject::invokeMethod(this, [this, record] { addToLists(record); }, Qt::QueuedConnection);
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(this, &logger::addPendingToLists, Qt::QueuedConnection);
 }
 
-void logger::addToLists(const entry& record)
+void logger::addPendingToLists()
 {
-    m_records->insertItem(0, QSharedPointer<logRecord>::create(record.dateTime, record.level, record.moduleName,
-                                                              record.threadId, record.description, record.data));
-    if (!m_knownModules.contains(record.moduleName)) {
+    QList<entry> batch;
+    {
+        QMutexLocker lock(&m_pendingMutex);
+        batch.swap(m_pending);
+        m_flushQueued = false;
+    }
+    QList<QSharedPointer<listItem>> newestFirst;
+    newestFirst.reserve(batch.size());
+    for (auto record = batch.crbegin(); record != batch.crend(); ++record) {
+        newestFirst << QSharedPointer<logRecord>::create(record->dateTime, record->level, record->moduleName,
+                                                         record->threadId, record->description, record->data);
+    }
+    m_records->insert(0, newestFirst);
+    for (const entry& record : std::as_const(batch)) {
+        if (m_knownModules.contains(record.moduleName))
+            continue;
         m_knownModules.insert(record.moduleName);
         m_modulesNames->append(QSharedPointer<logModuleName>::create(record.moduleName));
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
+#include <QMutex>
 #include <QFile>
 #include <QObject>
 #include <QRecursiveMutex>
@@ -67,7 +69,15 @@ Q_SIGNALS:
 private:
     logger();
 
-    struct entry;
+    struct entry
+    {
+        QDateTime dateTime;
+        int level;
+        QString moduleName;
+        QString threadId;
+        QString description;
+        QString data;
+    };
 
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
     void write(int level, const QString& moduleName, const QString& description, const QString& data,
@@ -76,7 +86,7 @@ private:
     bool switchDayFile();
     void removeOldFiles() const;
     void keepRecord(const entry& record);
-    void addToLists(const entry& record);
+    void addPendingToLists();
 
     QRecursiveMutex m_mutex;
     QtMessageHandler m_previousHandler = nullptr;
@@ -84,6 +94,9 @@ private:
     list* m_modulesNames = nullptr;
     listProxy* m_visibleRecords = nullptr;
     QSet<QString> m_knownModules;
+    QMutex m_pendingMutex;
+    QList<entry> m_pending;
+    bool m_flushQueued = false;
     QFile m_file;
     QString m_currentLogFileName;
     QDate m_currentDay;

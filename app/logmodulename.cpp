@@ -1,7 +1,5 @@
 #include "app/logmodulename.h"
 
-#include "app/logger.h"
-
 namespace zuv {
 
 logModuleName::logModuleName(const QString& name)
@@ -31,13 +29,10 @@ bool logModuleName::parseFromJSON(const QJsonObject&)
     return true;
 }
 
+// Nothing to take over: the item only checks that the other one is usable.
 bool logModuleName::update(QSharedPointer<listItem> other)
 {
-    if (other.isNull()) {
-        logger::instance()->warning(metaObject()->className(), "update: item pointer is null");
-        return false;
-    }
-    return true;
+    return updateSource<logModuleName>(other) != nullptr;
 }
 
 } // namespace zuv

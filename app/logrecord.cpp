@@ -1,7 +1,5 @@
 #include "app/logrecord.h"
 
-#include "app/logger.h"
-
 namespace zuv {
 
 logRecord::logRecord(const QDateTime& dateTime, int level, const QString& moduleName,
@@ -26,14 +24,10 @@ bool logRecord::parseFromJSON(const QJsonObject&)
     return true;
 }
 
-// Records never change; an update only checks that there is something to take.
+// Nothing to take over: the item only checks that the other one is usable.
 bool logRecord::update(QSharedPointer<listItem> other)
 {
-    if (other.isNull()) {
-        logger::instance()->warning(metaObject()->className(), "update: item pointer is null");
-        return false;
-    }
-    return true;
+    return updateSource<logRecord>(other) != nullptr;
 }
 
 } // namespace zuv

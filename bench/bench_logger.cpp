@@ -37,7 +37,10 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     logMany(records, 0);
-    report("1 thread (file and lists)", records, timer.nsecsElapsed());
+    report("1 thread (file)", records, timer.nsecsElapsed());
+    timer.restart();
+    QCoreApplication::processEvents();
+    report("  then the lists on the main thread", records, timer.nsecsElapsed());
 
     constexpr int threads = 8;
     QList<QThread*> workers;

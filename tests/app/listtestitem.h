@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/list.h"
 #include "app/listitem.h"
 
 #include <QJsonObject>
@@ -85,3 +86,25 @@ public:
     bool parseFromJSON(const QJsonObject&) override { return true; }
     bool update(QSharedPointer<zuv::listItem> other) override { return updateSource<plainItem>(other) != nullptr; }
 };
+
+// The name item at a row of a list of name items.
+inline const nameItem& nameAt(const zuv::list& model, int row)
+{
+    return *model.getAt(row).staticCast<nameItem>();
+}
+
+// What every manager does with a full server reply: items that came again are
+// updated in place, new ones appended, vanished ones removed.
+inline void refreshList(zuv::list& model, const QList<QSharedPointer<nameItem>>& reply)
+{
+    model.setAllDeprecated();
+    for (const QSharedPointer<nameItem>& fresh : reply) {
+        if (const QSharedPointer<zuv::listItem> existing = model.getById(fresh->id())) {
+            existing->update(fresh);
+            existing->setDeprecated(false);
+        } else {
+            model.append(fresh);
+        }
+    }
+    model.removeDeprecated();
+}

@@ -1,6 +1,7 @@
 #include "app/appinfo.h"
 #include "app/application.h"
 
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QScreen>
@@ -51,6 +52,14 @@ void tst_application::startLoadsTheInterface()
     QCOMPARE(evaluate("typeof tolvenLog.warning").toString(), QString("function"));
     QCOMPARE(evaluate("QScreens.length").toInt(), int(QGuiApplication::screens().size()));
     QCOMPARE(evaluate("QScreens[0].name").toString(), QGuiApplication::screens().first()->name());
+
+    QQmlComponent usesUtility(&m_app.engine());
+    usesUtility.setData("import QtQml\nimport zuv.utility 1.0\n"
+                        "QtObject { property string text: ZUVUtility.formatSecs(65) }",
+                        QUrl("qrc:/tests/usesUtility.qml"));
+    std::unique_ptr<QObject> object(usesUtility.create());
+    QVERIFY2(object, qPrintable(usesUtility.errorString()));
+    QCOMPARE(object->property("text").toString(), QString("01:05"));
     QCOMPARE(m_app.engine().importPathList().mid(0, 3), (QStringList{"qrc:/Images", "qrc:/Styles", "qrc:/ui"}));
 }
 

@@ -16,11 +16,6 @@ using itemOrder = std::function<bool(const nameItem&, const nameItem&)>;
 
 namespace {
 
-const nameItem& itemAt(const list& model, int row)
-{
-    return *model.getAt(row).staticCast<nameItem>();
-}
-
 bool byName(const nameItem& left, const nameItem& right)
 {
     return std::pair(left.name(), left.id()) < std::pair(right.name(), right.id());
@@ -35,7 +30,7 @@ bool byNameDescending(const nameItem& left, const nameItem& right)
 listProxy::sortFunction onIndexes(const list& model, const itemOrder& order)
 {
     return [&model, order](const QModelIndex& left, const QModelIndex& right) {
-        return order(itemAt(model, left.row()), itemAt(model, right.row()));
+        return order(nameAt(model, left.row()), nameAt(model, right.row()));
     };
 }
 
@@ -81,7 +76,7 @@ struct checkedView
         QList<const nameItem*> shown;
         for (int row = 0; row < model.count(); ++row) {
             if (filter ? filter(row) : row < view.countLimit())
-                shown << &itemAt(model, row);
+                shown << &nameAt(model, row);
         }
         if (order)
             std::stable_sort(shown.begin(), shown.end(), [this](auto left, auto right) { return order(*left, *right); });
@@ -150,7 +145,7 @@ void tst_listproxy::countFollowsFilterChanges()
     QCOMPARE(counted.count(), 1);
 
     int minimum = 2;
-    fixture.setFilter([&](int row) { return itemAt(model, row).number() >= minimum; });
+    fixture.setFilter([&](int row) { return nameAt(model, row).number() >= minimum; });
     QCOMPARE(ids(fixture.view), "b,c");
     minimum = 3;
     QVERIFY(QMetaObject::invokeMethod(&fixture.view, "invalidate")); // as QML calls it
@@ -279,7 +274,7 @@ void tst_listproxy::scriptedChangesKeepViewsExact()
     int minimum = 2;
     checkedView filtered(model);
     filtered.setOrder(byName);
-    filtered.setFilter([&](int row) { return itemAt(model, row).number() >= minimum; });
+    filtered.setFilter([&](int row) { return nameAt(model, row).number() >= minimum; });
     filtered.view.setCountLimit(3); // ignored beside a filter function
     checkedView limited(model);
     limited.setOrder(byName);
@@ -288,18 +283,6 @@ void tst_listproxy::scriptedChangesKeepViewsExact()
     const QList<checkedView*> views = {&filtered, &limited, &plain};
 
     const auto named = [&](const QString& id) { return model.getById(id).staticCast<nameItem>(); };
-    const auto refresh = [&](const QList<QSharedPointer<nameItem>>& reply) {
-        model.setAllDeprecated();
-        for (const QSharedPointer<nameItem>& fresh : reply) {
-            if (const QSharedPointer<listItem> existing = model.getById(fresh->id())) {
-                existing->update(fresh);
-                existing->setDeprecated(false);
-            } else {
-                model.append(fresh);
-            }
-        }
-        model.removeDeprecated();
-    };
     const auto byNumber = [](const QSharedPointer<listItem>& left, const QSharedPointer<listItem>& right) {
         return left.staticCast<nameItem>()->number() < right.staticCast<nameItem>()->number();
     };
@@ -318,7 +301,7 @@ void tst_listproxy::scriptedChangesKeepViewsExact()
         {"number filters in", [&] { named("a")->update(nameItem::make("a", "Eve", 9)); }},
         {"number filters out", [&] { named("d")->update(nameItem::make("d", "Dan", 0)); }},
         {"refresh", [&] {
-             refresh({nameItem::make("a", "Eve", 9), nameItem::make("b", "Abe", 2), nameItem::make("d", "Dan", 7),
+             refreshList(model, {nameItem::make("a", "Eve", 9), nameItem::make("b", "Abe", 2), nameItem::make("d", "Dan", 7),
                       nameItem::make("e", "Cat", 1), nameItem::make("g", "Gus", 3), nameItem::make("i", "Ida", 6),
                       nameItem::make("k", "Kim", 4), nameItem::make("l", "Lou", 1)});
          }},
@@ -333,7 +316,7 @@ void tst_listproxy::scriptedChangesKeepViewsExact()
              minimum = 4;
              QVERIFY(QMetaObject::invokeMethod(&filtered.view, "invalidate"));
          }},
-        {"new filter function", [&] { filtered.setFilter([&](int row) { return itemAt(model, row).number() % 2 == 0; }); }},
+        {"new filter function", [&] { filtered.setFilter([&](int row) { return nameAt(model, row).number() % 2 == 0; }); }},
         {"limit lowered", [&] { limited.view.setCountLimit(2); }},
         {"limit raised", [&] { limited.view.setCountLimit(5); }},
         {"new comparator", [&] { filtered.setOrder(byNameDescending); }},

@@ -5,6 +5,7 @@
 
 #include "app/listtestitem.h"
 
+#include <QCoreApplication>
 #include <QAbstractItemModelTester>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -47,9 +48,11 @@ itemList items(const QString& idsText)
     return result;
 }
 
-// The newest record of the application log.
+// The newest record of the application log, which reaches the log's list on
+// the next turn of the event loop.
 QSharedPointer<zuv::logRecord> lastLogRecord()
 {
+    QCoreApplication::processEvents();
     return zuv::logger::instance()->visibleRecords()->getAt(0).dynamicCast<zuv::logRecord>();
 }
 
@@ -83,6 +86,7 @@ private Q_SLOTS:
     void move();
     void refreshWithDeprecation();
     void selfRemovalWaitsForEventLoop();
+    void itemsAndListsOutliveEachOther();
     void removeAllVersusRemove();
     void removeRange_data();
     void removeRange();
@@ -223,6 +227,13 @@ void tst_lists::sameItemTwiceReportsEachRowOnce()
         for (int lookUp = 0; lookUp < 20; ++lookUp)
             fixture.model.findIndex("y");
     }
+
+    // Leaving and coming back does not connect it again.
+    fixture.model.removeAll("a");
+    fixture.model.append(item);
+    changed.clear();
+    item->setName("Anne");
+    QCOMPARE(changed.count(), 1);
 }
 
 void tst_lists::move_data()
@@ -300,6 +311,25 @@ void tst_lists::selfRemovalWaitsForEventLoop()
     model.append(nameItem::make("a", "Second A"));
     QCoreApplication::processEvents();
     QCOMPARE(ids(model), "c,a");
+
+    // Nor does one that died meanwhile.
+    model.getById("c")->removeFromSourceModel();
+    model.remove("c");
+    QCoreApplication::processEvents();
+    QCOMPARE(ids(model), "a");
+}
+
+void tst_lists::itemsAndListsOutliveEachOther()
+{
+    auto survivor = nameItem::make("s", "Sam");
+    {
+        list model;
+        model.insert(0, {survivor, nameItem::make("t", "Tom")});
+        survivor->removeFromSourceModel();
+    }
+    survivor->setName("Samuel"); // the list is gone; nothing may reach it
+    QCoreApplication::processEvents();
+    QCOMPARE(survivor->name(), "Samuel");
 }
 
 void tst_lists::removeAllVersusRemove()
