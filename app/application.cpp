@@ -4,9 +4,11 @@
 #include "app/deployment.h"
 #include "app/logger.h"
 #include "app/utility.h"
-#include "platform/registry.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QProcess>
+#include <QTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QScreen>
@@ -14,12 +16,17 @@
 #include <QWindow>
 
 #include <atomic>
+#include <memory>
+#include <utility>
 
 namespace zuv {
 
 namespace {
 
 const QUrl mainDocument(QStringLiteral("qrc:/ui/main.qml"));
+
+// How long a restart waits for secrets on their way to the credential store.
+constexpr int restartSecretsWaitMs = 5000;
 
 // Shared by every application object of the process, so ids stay unique
 // across a rebuild of the application.
@@ -43,18 +50,25 @@ application::application(const QString& appId, int& argc, char** argv)
     : QGuiApplication(argc, argv)
     , m_appId(appId)
 {
+    connect(&m_settings, &settings::usedHeadsetTypeChanged, this, &application::updateUserAgent);
+    updateUserAgent();
 }
 
 application::~application()
 {
     delete m_style;
+    // The factory goes before the engine, which must not ask it for more.
+    m_engine.setNetworkAccessManagerFactory(nullptr);
 }
 
 void application::start()
 {
+    m_websocket.initialize();
     registerQmlTypes();
     setContextProperties();
-    setStyle(m_currentStyleIndex);
+    setStyle(m_settings.lastSelectedStyle());
+    m_engine.setNetworkAccessManagerFactory(&m_accessFactory);
+    m_engine.networkAccessManager();
     m_engine.addImportPath(":/ui");
     m_engine.addImportPath(":/Styles");
     m_engine.addImportPath(":/Images");
@@ -97,12 +111,9 @@ void application::loadMainDocument()
     m_rootWindow = roots.isEmpty() ? nullptr : qobject_cast<QWindow*>(roots.first());
 }
 
-// Until the settings store exists the value is compared with the stored
-// registry value directly, so a mode given on the command line is kept.
 void application::setDrawMode(const QString& mode)
 {
-    if (registry::value(registry::scope::user, "drawMode", "System").toString() != mode)
-        registry::setUserValue("drawMode", mode);
+    m_settings.setDrawMode(mode);
 }
 
 QString application::serverHost() const
@@ -155,11 +166,77 @@ QVariant application::styleProperty(const char* category, const char* propertyNa
 
 QString application::userAgentText() const
 {
-    // The headset in use (" Jabra", " Yealink", ...) ends the text once the
-    // settings store reports it.
-    return QStringLiteral("%1 %2 %3 %4/%5")
+    return QStringLiteral("%1 %2 %3 %4/%5%6")
         .arg(appInfo::branding, appInfo::version, appInfo::versionBuild, appInfo::versionBranch,
-             QSysInfo::prettyProductName());
+             QSysInfo::prettyProductName(), m_settings.usedHeadsetType());
+}
+
+void application::updateUserAgent()
+{
+    m_restAPIManager.setUserAgent(userAgentText());
+}
+
+void application::logout()
+{
+    m_settings.setAutoLogin(false);
+    restart(false);
+}
+
+void application::restart()
+{
+    restart(false);
+}
+
+// The new process reads the settings at its start, so they are on disk (or
+// gone) before it runs; secrets still on their way to the credential store
+// get a few seconds more.
+void application::restart(bool removeSettings)
+{
+    if (removeSettings) {
+        m_settings.removeFiles();
+        QDir(utility::cacheDir()).removeRecursively();
+    } else {
+        m_settings.save();
+    }
+    if (!m_settings.secretsPending()) {
+        startNewProcess();
+        return;
+    }
+    auto started = std::make_shared<bool>(false);
+    const auto startOnce = [this, started] {
+        if (std::exchange(*started, true))
+            return;
+        startNewProcess();
+    };
+    connect(&m_settings, &settings::secretsPendingChanged, this, [this, startOnce] {
+        if (!m_settings.secretsPending())
+            startOnce();
+    });
+    QTimer::singleShot(restartSecretsWaitMs, this, startOnce);
+}
+
+void application::startNewProcess()
+{
+    quit();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        QProcess::startDetached(arguments.first(), {"forcestart"});
+}
+
+void application::setDefaultProxy()
+{
+    applyProxy(QNetworkProxy::applicationProxy());
+}
+
+void application::setProxy(const QString& host, ushort port, const QString& login, const QString& password)
+{
+    applyProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port, login, password));
+}
+
+void application::applyProxy(const QNetworkProxy& proxy)
+{
+    m_restAPIManager.setProxy(proxy);
+    m_websocket.setProxy(proxy);
 }
 
 void application::navigateTo(const QString& moduleObjectName, const QJsonObject& initData)
@@ -197,6 +274,7 @@ void application::setStyle(int value)
     if (m_style)
         m_style->deleteLater();
     m_currentStyleIndex = value;
+    m_settings.setLastSelectedStyle(value);
     QQmlComponent component(&m_engine, QUrl::fromLocalFile(styleDocument(value)));
     m_style = component.isReady() ? component.create(m_engine.rootContext()) : nullptr;
     if (!m_style && (value == 0 || value == 1))

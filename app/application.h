@@ -1,5 +1,11 @@
 #pragma once
 
+#include "backend/accessfactory.h"
+#include "backend/permissions.h"
+#include "backend/restapimanager.h"
+#include "backend/websocket.h"
+#include "settings/settings.h"
+
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QPointer>
@@ -20,6 +26,10 @@ namespace zuv {
 class application : public QGuiApplication
 {
     Q_OBJECT
+    Q_PROPERTY(zuv::restAPIManager* restAPIManager READ restAPIManager CONSTANT)
+    Q_PROPERTY(zuv::websocket* websocket READ websocket CONSTANT)
+    Q_PROPERTY(zuv::permissions* permissions READ permissions CONSTANT)
+    Q_PROPERTY(zuv::settings* settings READ settings CONSTANT)
     // The current style document's object; null when none could be made.
     Q_PROPERTY(QObject* style READ style NOTIFY styleChanged)
     // The API base URL; QML builds avatar and icon addresses from it.
@@ -45,6 +55,10 @@ public:
     void setDrawMode(const QString& mode);
 
     QQmlApplicationEngine& engine() { return m_engine; }
+    zuv::restAPIManager* restAPIManager() { return &m_restAPIManager; }
+    zuv::websocket* websocket() { return &m_websocket; }
+    zuv::permissions* permissions() { return &m_permissions; }
+    zuv::settings* settings() { return &m_settings; }
     QWindow* rootWindow() const { return m_rootWindow; }
     QString appId() const { return m_appId; }
 
@@ -63,10 +77,19 @@ public:
     // A property of a category object of the style; invalid when the style,
     // the category or the property is missing.
     QVariant styleProperty(const char* category, const char* propertyName) const;
-    // The User-Agent text of every API request.
+    // The User-Agent text of every API request; it ends with the headset in use.
     QString userAgentText() const;
 
 public Q_SLOTS:
+    // Switches automatic sign-in off and restarts.
+    void logout();
+    // Starts a new process and ends this one, after the settings are saved
+    // (or removed, with the cache, when removeSettings is set).
+    void restart(bool removeSettings);
+    void restart();
+    // The proxy of the REST layer and the event channel.
+    void setDefaultProxy();
+    void setProxy(const QString& host, ushort port, const QString& login, const QString& password);
     // Asks QML to show a module; emitted after control returns to the event
     // loop, in call order.
     void navigateTo(const QString& moduleObjectName, const QJsonObject& initData);
@@ -92,12 +115,25 @@ Q_SIGNALS:
     // Emitted by QML when the user works a desktop notification.
     void notificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
 
+private Q_SLOTS:
+    void updateUserAgent();
+
 private:
+    void applyProxy(const QNetworkProxy& proxy);
+    void startNewProcess();
     void registerQmlTypes();
     void setContextProperties();
     void loadMainDocument();
 
+    // Members in construction order; they are destroyed in reverse, the
+    // engine last.
     QQmlApplicationEngine m_engine;
+    zuv::restAPIManager m_restAPIManager;
+    accessFactory m_accessFactory{&m_restAPIManager};
+    zuv::websocket m_websocket;
+    zuv::permissions m_permissions{&m_restAPIManager};
+    zuv::settings m_settings;
+
     QString m_appId;
     QString m_currentModuleObjectName;
     QString m_currentSubmoduleObjectName;

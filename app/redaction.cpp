@@ -38,6 +38,9 @@ const QList<rule>& rules()
             // user:password@ in URLs
             {QRegularExpression(R"((\b[a-z][a-z0-9+.\-]*://[^/\s:@]+:)[^/\s@]+@)", ci),
              QStringLiteral("\\1***@")},
+            // The event channel's path form: /<3 digits>/<token>/websocket
+            {QRegularExpression(R"((/\d{3}/)[^\s?#]+?(/websocket\b))"),
+             QStringLiteral("\\1***\\2")},
         };
     }();
     return list;
@@ -49,7 +52,7 @@ bool mayHoldSecret(const QString& text)
 {
     static const QStringList markers = {"bearer", "token", "passw", "pwd",
                                         "secret", "key", "cookie", "authorization",
-                                        "credential", "@"};
+                                        "credential", "@", "/websocket"};
     for (const QString& marker : markers) {
         if (text.contains(marker, Qt::CaseInsensitive))
             return true;

@@ -1,5 +1,6 @@
 #include "app/appinfo.h"
 #include "app/application.h"
+#include "settings/user.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -136,9 +137,16 @@ void tst_application::styles()
     QCOMPARE(spy.count(), 3);
 }
 
+// The REST layer sends the text, and follows the headset chosen in the
+// local preferences.
 void tst_application::userAgent()
 {
-    QCOMPARE(m_app.userAgentText(), "Varnis 2.2.4 test test/" + QSysInfo::prettyProductName());
+    const QString base = "Varnis 2.2.4 test test/" + QSysInfo::prettyProductName();
+    QCOMPARE(m_app.restAPIManager()->userAgent(), base);
+    m_app.settings()->selectedUserLocal()->audio()->setUseJabraHeadset(true);
+    QCOMPARE(m_app.restAPIManager()->userAgent(), base + " Jabra");
+    m_app.settings()->selectedUserLocal()->audio()->setUseJabraHeadset(false);
+    QCOMPARE(m_app.restAPIManager()->userAgent(), base);
 }
 
 int main(int argc, char** argv)

@@ -182,6 +182,8 @@ void tst_logger::redaction_data()
     QTest::newRow("set-cookie") << "Set-Cookie: id=1; HttpOnly" << "Set-Cookie: ***";
     QTest::newRow("url user info") << "sip://ann:s3cret@pbx.local" << "sip://ann:***@pbx.local";
     QTest::newRow("api key header") << "X-Api-Key: k-123" << "X-Api-Key: ***";
+    QTest::newRow("event channel url") << "wss://ev.example:443/ws/042/eyJ.a-b_c/websocket"
+                                       << "wss://ev.example:443/ws/042/***/websocket";
     QTest::newRow("plain text untouched") << "basic settings loaded for ann@example" << "basic settings loaded for ann@example";
     QTest::newRow("keys of other fields untouched") << R"({"key":"Ctrl+K","tokens":[]})" << R"({"key":"Ctrl+K","tokens":"***"})";
 }

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QJsonObject>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+
+namespace zuv {
+
+class websocketWorker;
+
+// The platform's event channel as the rest of the program sees it. Lives on
+// the GUI thread and owns the event thread, in which a websocketWorker holds
+// the WebSocket; every event the platform pushes is re-emitted here, on the
+// GUI thread. A heartbeat watchdog reopens a silent channel and a reconnect
+// timer keeps asking for a connection while the socket is down.
+class websocket : public QObject
+{
+    Q_OBJECT
+    // Whether the channel's socket is connected.
+    Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
+
+public:
+    // Starts the event thread with its worker.
+    explicit websocket(QObject* parent = nullptr);
+    // Shuts the worker down on its thread and joins the thread.
+    ~websocket() override;
+
+    bool connected() const { return m_connected; }
+
+    // Watchdog period (40000 ms) and reconnect period (10000 ms).
+    void setIntervals(int heartbeatMs, int reconnectMs);
+
+public Q_SLOTS:
+    // Has the worker create its socket; first step of the application's start.
+    void initialize();
+    // Has the worker (re)open the channel with the token it holds.
+    void initConnection();
+    // Silences the watchdog and has the worker close the channel (code 1000).
+    void closeConnection();
+    // A new token for the next connection. An empty one only silences the
+    // watchdog: the worker keeps the token it has.
+    void setAccessToken(const QString& value);
+    // Proxy of the channel's socket, used from the next connection on.
+    void setProxy(const QNetworkProxy& proxy);
+
+Q_SIGNALS:
+    // Commands to the worker.
+    void sigInitialize();
+    void sigInitConnection();
+    void sigCloseConnection();
+    void sigSetProxy(const QNetworkProxy& proxy);
+    void sigSetAccessToken(const QString& value);
+
+    void connectedChanged();
+    // The platform refused the token (close code 401).
+    void authorizationFailed();
+    // The authenticate message was sent on a new connection.
+    void authorizationSuccess();
+
+    // One signal per event of eventCatalogue, carrying the event's payload.
+    void queueCdrEvent(const QJsonObject& object);
+    void queueEvent(const QJsonObject& object);
+    void userUpdateEvent(const QJsonObject& object);
+    void userStatusEvent(const QJsonObject& object);
+    void userCallsEvent(const QJsonObject& object);
+    void recordingEvent(const QJsonObject& object);
+    void voicemailEvent(const QJsonObject& object);
+    void cdrEvent(const QJsonObject& object);
+    void chatMessageCreateEvent(const QJsonObject& object);
+    void chatMessageRemoveEvent(const QJsonObject& object);
+    void chatMessageUpdateEvent(const QJsonObject& object);
+    void chatMemberRemoveEvent(const QJsonObject& object);
+    void chatMemberAddEvent(const QJsonObject& object);
+    void chatUpdateEvent(const QJsonObject& object);
+    void chatWrittingStatusEvent(const QJsonObject& object);
+    void userScheduleCreateEvent(const QJsonObject& object);
+    void userScheduleRemoveEvent(const QJsonObject& object);
+    void userScheduleUpdateEvent(const QJsonObject& object);
+    void userScheduleNextEvent(const QJsonObject& object);
+    void smsConfirmationEvent(const QJsonObject& object);
+    void userFieldCreateEvent(const QJsonObject& object);
+    void userFieldUpdateEvent(const QJsonObject& object);
+    void userFieldRemoveEvent(const QJsonObject& object);
+    void contactFieldCreateEvent(const QJsonObject& object);
+    void contactFieldUpdateEvent(const QJsonObject& object);
+    void contactFieldRemoveEvent(const QJsonObject& object);
+    void callFlowControlCreateEvent(const QJsonObject& object);
+    void callFlowControlUpdateEvent(const QJsonObject& object);
+    void callFlowControlRemoveEvent(const QJsonObject& object);
+    void unreadCountEvent(const QJsonObject& object);
+    void queueCdrHandledEvent(const QJsonObject& object);
+    void webchatSessionCreatedEvent(const QJsonObject& object);
+    void webchatSessionTerminatedEvent(const QJsonObject& object);
+    void webchatSessionParticipantStateChangedEvent(const QJsonObject& object);
+    void webchatMessageCreatedEvent(const QJsonObject& object);
+    void webchatMessageUpdatedEvent(const QJsonObject& object);
+    void webchatMessageDeletedEvent(const QJsonObject& object);
+    void webchatMessageDeliveredEvent(const QJsonObject& object);
+    void webchatChannelUpdatedEvent(const QJsonObject& object);
+    void webchatErrorEvent(const QJsonObject& object);
+    void calleridNextCallEvent(const QJsonObject& object);
+    void transcriptionSegmentAdded(const QJsonObject& object);
+    void transcriptionStarted(const QJsonObject& object);
+    void transcriptionStopped(const QJsonObject& object);
+    void transcriptionSummary(const QJsonObject& object);
+    void ticketUpdatedEvent(const QJsonObject& object);
+    void ticketCreatedEvent(const QJsonObject& object);
+    void scheduleCreateTbr(const QJsonObject& object);
+    void scheduleUpdateTbr(const QJsonObject& object);
+    void scheduleDeleteTbr(const QJsonObject& object);
+    void tbrScheduledQueue(const QJsonObject& object);
+    void tbrScheduled(const QJsonObject& object);
+
+private Q_SLOTS:
+    void setConnectionStatus(bool success);
+    void resetHeartbeatCounter();
+    void heartbeatTimeout();
+
+private:
+    void connectWorker();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onSocketDisconnected();
+    void onAuthorizationFailed();
+    // Counter zeroed, watchdog stopped, reconnect timer (re)started.
+    void startReconnecting();
+    // Counter zeroed, both timers stopped.
+    void goIdle();
+    void warn(const char* description, const QString& data = QString()) const;
+
+    QThread m_thread;
+    websocketWorker* m_worker = nullptr;
+    QTimer m_heartbeatTimer;
+    QTimer m_reconnectTimer;
+    int m_missedHeartbeats = 0;
+    bool m_connected = false;
+};
+
+} // namespace zuv

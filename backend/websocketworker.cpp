@@ -1,0 +1,211 @@
+#include "backend/websocketworker.h"
+
+#include "app/deployment.h"
+#include "app/logger.h"
+#include "app/redaction.h"
+#include "backend/eventcatalogue.h"
+#include "backend/frameparser.h"
+
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QSslConfiguration>
+#include <QThread>
+#include <QWebSocket>
+
+namespace zuv {
+
+namespace {
+
+// Plain ws:// only reaches the local platform stand-in; everything else must
+// be TLS-verified, because the URL and the first message carry the token.
+bool isLoopbackHost(const QString& host)
+{
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+           || QHostAddress(host).isLoopback();
+}
+
+QString serverNumber()
+{
+    QString digits;
+    for (int i = 0; i < 3; ++i)
+        digits += QChar(u'0' + QRandomGenerator::global()->generate() % 10);
+    return digits;
+}
+
+} // namespace
+
+websocketWorker::websocketWorker(QObject* parent)
+    : QObject(parent)
+{
+    const QList<eventCatalogue::entry>& catalogue = eventCatalogue::entries();
+    for (int i = 0; i < catalogue.size(); ++i) {
+        const int index = metaObject()->indexOfSignal(eventCatalogue::signalSignature(i).constData());
+        Q_ASSERT_X(index >= 0, "websocketWorker", catalogue.at(i).signalName);
+        m_eventSignals.append(metaObject()->method(index));
+    }
+}
+
+void websocketWorker::initialize()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (m_socket)
+        return;
+    m_socket = new QWebSocket(QString(), QWebSocketProtocol::Version13, this);
+    QSslConfiguration tls = m_socket->sslConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_socket->setSslConfiguration(tls);
+
+    connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &websocketWorker::socketError);
+    connect(m_socket, &QWebSocket::disconnected, this, &websocketWorker::socketDisconnected);
+    connect(m_socket, &QWebSocket::bytesWritten, this, &websocketWorker::heartbeat);
+    connect(m_socket, &QWebSocket::connected, this, &websocketWorker::heartbeat);
+    connect(m_socket, &QWebSocket::textMessageReceived, this, &websocketWorker::textMessageReceived);
+    connect(m_socket, &QWebSocket::stateChanged, this, &websocketWorker::onStateChanged);
+}
+
+void websocketWorker::shutdown()
+{
+    if (m_socket) {
+        m_socket->abort();
+        delete m_socket;
+        m_socket = nullptr;
+    }
+    Q_EMIT finished();
+}
+
+void websocketWorker::closeConnection()
+{
+    if (m_socket)
+        m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+}
+
+void websocketWorker::initConnection()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!hasTokenAndSocket())
+        return;
+    const QUrl url = channelUrl();
+    if (url.isEmpty())
+        return;
+    logger::instance()->info(metaObject()->className(), "websocket connection initialization",
+                             redaction::mask(url.toString()));
+    closeConnection();
+    m_socket->open(url);
+}
+
+void websocketWorker::setAccessToken(const QString& value)
+{
+    m_accessToken = value;
+}
+
+void websocketWorker::setProxy(const QNetworkProxy& proxy)
+{
+    if (!m_socket) {
+        warn("socket is not initialized");
+        return;
+    }
+    m_socket->setProxy(proxy);
+}
+
+void websocketWorker::textMessageReceived(const QString& data)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    Q_EMIT heartbeat();
+    const frameParser::frame frame = frameParser::parse(data);
+    for (const frameParser::problem& problem : frame.problems)
+        logger::instance()->warning(metaObject()->className(), problem.description, problem.data);
+
+    switch (frame.type) {
+    case frameParser::frameType::open:
+        sendAuthenticate();
+        break;
+    case frameParser::frameType::events:
+        for (const frameParser::event& event : frame.events)
+            emitEvent(event.catalogueIndex, event.payload);
+        break;
+    case frameParser::frameType::close:
+        if (frame.closeCode == 401) {
+            Q_EMIT authorizationFailed();
+            closeConnection();
+        }
+        break;
+    case frameParser::frameType::heartbeat:
+    case frameParser::frameType::invalid:
+        break;
+    }
+}
+
+void websocketWorker::onStateChanged(QAbstractSocket::SocketState state)
+{
+    Q_EMIT connectedChanged(state == QAbstractSocket::ConnectedState);
+}
+
+// The message is a JSON array holding one string, the compact JSON text of
+// ["authenticate", {"authorization": "Bearer <token>"}]; the platform expects
+// it as a binary message.
+void websocketWorker::sendAuthenticate()
+{
+    if (!hasTokenAndSocket())
+        return;
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        warn("websocket is not connected");
+        return;
+    }
+    const QJsonObject authorization{{"authorization", QStringLiteral("Bearer ") + m_accessToken}};
+    const QByteArray inner = QJsonDocument(QJsonArray{QStringLiteral("authenticate"), authorization})
+                                 .toJson(QJsonDocument::Compact);
+    const QByteArray outer = QJsonDocument(QJsonArray{QString::fromUtf8(inner)}).toJson(QJsonDocument::Compact);
+    m_socket->sendBinaryMessage(outer);
+    Q_EMIT authorizationSuccess();
+}
+
+bool websocketWorker::hasTokenAndSocket() const
+{
+    if (m_accessToken.isEmpty()) {
+        warn("access token is empty");
+        return false;
+    }
+    if (!m_socket) {
+        warn("socket is not initialized");
+        return false;
+    }
+    return true;
+}
+
+void websocketWorker::emitEvent(int catalogueIndex, const QJsonObject& payload)
+{
+    m_eventSignals.at(catalogueIndex).invoke(this, Qt::DirectConnection, Q_ARG(QJsonObject, payload));
+}
+
+// The deployment value gives scheme, host, port and an optional path prefix;
+// the platform's path form follows: /<three random digits>/<token>/websocket.
+// The token stands in the path as the platform expects it; only the logged
+// form of the URL masks it.
+QUrl websocketWorker::channelUrl() const
+{
+    const QString base = deployment::eventsUrl();
+    QUrl url(base, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    const bool allowed = url.isValid() && !url.host().isEmpty()
+                         && (scheme == QLatin1String("wss")
+                             || (scheme == QLatin1String("ws") && isLoopbackHost(url.host())));
+    if (!allowed) {
+        warn("event channel URL refused", redaction::mask(base));
+        return QUrl();
+    }
+    QString prefix = url.path();
+    while (prefix.endsWith(u'/'))
+        prefix.chop(1);
+    url.setPath(prefix + u'/' + serverNumber() + u'/' + m_accessToken + QLatin1String("/websocket"),
+                QUrl::TolerantMode);
+    return url;
+}
+
+void websocketWorker::warn(const char* description, const QString& data) const
+{
+    logger::instance()->warning(metaObject()->className(), QString::fromLatin1(description), data);
+}
+
+} // namespace zuv

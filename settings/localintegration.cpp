@@ -1,0 +1,50 @@
+#include "settings/localintegration.h"
+
+#include <QSignalBlocker>
+
+namespace zuvPref {
+
+namespace {
+
+const QString enabledKey = QStringLiteral("enabled");
+
+} // namespace
+
+localIntegration::localIntegration(bool enabled, bool allPhoneDevices,
+                                   const QList<sectionJson::textField>& texts)
+    : callTriggers(allPhoneDevices)
+    , m_texts(texts)
+{
+    setEnabled(enabled);
+}
+
+void localIntegration::setPhoneDevicesIds(const QStringList& ids)
+{
+    replacePhoneDevicesIds(ids);
+}
+
+bool localIntegration::parseFromJSON(const QJsonObject& object)
+{
+    {
+        const QSignalBlocker quiet(this);
+        bool on = enabled();
+        sectionJson::readBool(object, enabledKey, on);
+        // The list item's own setter: reading a file must not run a
+        // class's side effects of switching off.
+        listItem::setEnabled(on);
+        sectionJson::readFields(object, m_texts, sectionJson::textForm::encoded);
+        readTriggers(object);
+    }
+    Q_EMIT dataChanged();
+    return true;
+}
+
+QJsonObject localIntegration::toJSON() const
+{
+    QJsonObject object{{enabledKey, enabled()}};
+    sectionJson::writeFields(object, m_texts, sectionJson::textForm::encoded);
+    writeTriggers(object);
+    return object;
+}
+
+} // namespace zuvPref

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace QKeychain {
+class Job;
+}
+
+namespace zuv {
+
+// Keeps secrets (refresh tokens, connector tokens and keys) out of the
+// settings files: in the desktop's credential store through QtKeychain or,
+// where no credential store answers, in a user-only (0600) file. Every
+// operation is asynchronous and ends in a signal, also with the file, so
+// callers have one path; operations run one at a time in the order asked.
+class secretStore : public QObject
+{
+    Q_OBJECT
+    // True while an operation is queued or running.
+    Q_PROPERTY(bool pending READ pending NOTIFY pendingChanged)
+
+public:
+    // service: the name the credential store files the secrets under;
+    // fallbackFile: the user-only file used where no credential store answers.
+    secretStore(const QString& service, const QString& fallbackFile, QObject* parent = nullptr);
+    // With the file in use, what is still queued is done on it before the end.
+    ~secretStore() override;
+
+    bool pending() const { return m_running || !m_queue.isEmpty(); }
+    // True once the credential store failed to answer and the file is used.
+    bool usesFallback() const { return m_useFallback; }
+
+    // Ends in secretRead; an unknown key gives the empty text.
+    void read(const QString& key);
+    // Ends in secretWritten.
+    void write(const QString& key, const QString& secret);
+    // Removes the key from the credential store and from the file; ends in secretRemoved.
+    void remove(const QString& key);
+
+Q_SIGNALS:
+    void secretRead(const QString& key, const QString& secret);
+    void secretWritten(const QString& key, bool ok);
+    void secretRemoved(const QString& key, bool ok);
+    void pendingChanged();
+
+private:
+    enum class kind { read, write, remove, migrate };
+    struct operation
+    {
+        kind what;
+        QString key;
+        QString secret;
+    };
+
+    void enqueue(const operation& op);
+    void runNext();
+    void startJob(const operation& op);
+    void jobFinished(const operation& op, QKeychain::Job* job);
+    void switchToFallback(const QString& reason);
+    void runOnFile(const operation& op);
+    void finish(const operation& op, bool ok, const QString& secret = QString());
+
+    QJsonObject readFile() const;
+    bool writeFile(const QJsonObject& secrets) const;
+    QString fileSecret(const QString& key) const;
+    bool setFileSecret(const QString& key, const QString& secret) const;
+    bool removeFileSecret(const QString& key) const;
+
+    QString m_service;
+    QString m_fallbackFile;
+    QList<operation> m_queue;
+    bool m_running = false;
+    bool m_useFallback = false;
+};
+
+} // namespace zuv

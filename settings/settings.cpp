@@ -1,0 +1,589 @@
+#include "settings/settings.h"
+
+#include "app/logger.h"
+#include "app/utility.h"
+#include "platform/registry.h"
+#include "settings/jsonfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+
+namespace zuv {
+
+namespace {
+
+constexpr int autosaveInterval = 600000;
+constexpr qsizetype maxLoggedKeys = 40;
+const QString refreshTokenPrefix = QStringLiteral("refreshToken/");
+
+QString refreshTokenKey(const QString& login)
+{
+    return refreshTokenPrefix + login;
+}
+
+QString fileInFolder(const QString& folder, const QString& name)
+{
+    return !folder.isEmpty() && QDir().mkpath(folder) ? folder + '/' + name : QString();
+}
+
+const QString& localFolder()
+{
+    static const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return folder;
+}
+
+const QString& sharedFolder()
+{
+    static const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return folder;
+}
+
+// Secrets are machine-bound, so the file stands beside the local settings.
+QString secretFilePath()
+{
+    return fileInFolder(localFolder(), QStringLiteral("localSecrets.json"));
+}
+
+QString encoded(const QString& text)
+{
+    return QString::fromLatin1(utility::escape(text));
+}
+
+// Paths of the keys in stored whose values the record does not write back
+// the same: skipped, unreadable or read leniently.
+void collectDifferences(const QJsonValue& stored, const QJsonValue& written, const QString& path, QStringList& out)
+{
+    if (stored.isObject() && written.isObject()) {
+        const QJsonObject storedObject = stored.toObject();
+        const QJsonObject writtenObject = written.toObject();
+        for (auto it = storedObject.begin(); it != storedObject.end(); ++it)
+            collectDifferences(it.value(), writtenObject.value(it.key()), path + '.' + it.key(), out);
+        return;
+    }
+    const QJsonArray storedArray = stored.toArray();
+    const QJsonArray writtenArray = written.toArray();
+    if (stored.isArray() && written.isArray() && storedArray.size() == writtenArray.size()) {
+        for (qsizetype i = 0; i < storedArray.size(); ++i)
+            collectDifferences(storedArray.at(i), writtenArray.at(i), path + '[' + QString::number(i) + ']', out);
+        return;
+    }
+    if (stored != written)
+        out.append(path);
+}
+
+QString keyList(const QStringList& keys)
+{
+    if (keys.size() <= maxLoggedKeys)
+        return keys.join(", ");
+    return keys.first(maxLoggedKeys).join(", ") + QStringLiteral(" and %1 more").arg(keys.size() - maxLoggedKeys);
+}
+
+} // namespace
+
+settings::settings(QObject* parent)
+    : QObject(parent)
+    , m_secrets(QCoreApplication::applicationName(), secretFilePath())
+    , m_selectedLocal(QSharedPointer<zuvPref::user>::create())
+    , m_selectedShared(QSharedPointer<zuvPref::user>::create())
+{
+    m_autosave.setInterval(autosaveInterval);
+    m_drawMode = registry::value(registry::scope::user, "drawMode", "System").toString();
+    m_highDPIScaling = registry::value(registry::scope::user, "enableHighDpiScaling", false).toBool();
+
+    connect(&m_autosave, &QTimer::timeout, this, &settings::save);
+    connect(this, &settings::selectedUserLocalChanged, this, &settings::resetUserConnections);
+    connect(&m_secrets, &secretStore::secretRead, this, &settings::takeStoredSecret);
+    connect(&m_secrets, &secretStore::pendingChanged, this, &settings::secretsPendingChanged);
+
+    loadShared();
+    loadLocal();
+    loadSecrets();
+    // The fresh default record is followed too, so usedHeadsetType always
+    // reports the record it is computed from.
+    resetUserConnections();
+}
+
+settings::~settings()
+{
+    save();
+}
+
+zuvPref::user* settings::selectedUserLocal() const
+{
+    return m_selectedLocal ? m_selectedLocal.data() : &m_defaultUser;
+}
+
+zuvPref::user* settings::selectedUserShared() const
+{
+    return m_selectedShared ? m_selectedShared.data() : &m_defaultUser;
+}
+
+void settings::setLastSelectedStyle(int value)
+{
+    if (m_lastSelectedStyle == value)
+        return;
+    m_lastSelectedStyle = value;
+    Q_EMIT lastSelectedStyleChanged();
+}
+
+void settings::setLastSelectedLanguage(const QString& value)
+{
+    if (m_lastSelectedLanguage == value)
+        return;
+    m_lastSelectedLanguage = value;
+    Q_EMIT lastSelectedLanguageChanged();
+}
+
+void settings::setAutoLogin(bool value)
+{
+    if (m_autoLogin == value)
+        return;
+    m_autoLogin = value;
+    Q_EMIT autoLoginChanged();
+}
+
+void settings::setAutoSave(bool value)
+{
+    if (value == m_autosave.isActive())
+        return;
+    if (value)
+        m_autosave.start();
+    else
+        m_autosave.stop();
+    Q_EMIT autoSaveChanged();
+}
+
+void settings::setHighDPIScaling(bool value)
+{
+    if (m_highDPIScaling == value)
+        return;
+    m_highDPIScaling = value;
+    registry::setUserValue("enableHighDpiScaling", value);
+    Q_EMIT highDPIScalingChanged();
+}
+
+void settings::setDrawMode(const QString& value)
+{
+    if (m_drawMode == value)
+        return;
+    m_drawMode = value;
+    registry::setUserValue("drawMode", value);
+    Q_EMIT drawModeChanged();
+}
+
+QString settings::usedHeadsetType() const
+{
+    if (!m_selectedLocal)
+        return QString();
+    const zuvPref::audio* audio = m_selectedLocal->audio();
+    if (audio->useJabraHeadset())
+        return QStringLiteral(" Jabra");
+    if (audio->useYealinkHeadset())
+        return QStringLiteral(" Yealink");
+    if (audio->usePolyHeadset())
+        return QStringLiteral(" Poly");
+    if (audio->useSennheiserHeadset())
+        return QStringLiteral(" Sennheiser");
+    return QString();
+}
+
+QString settings::localFilePath()
+{
+    return fileInFolder(localFolder(), QStringLiteral("localSettings.json"));
+}
+
+QString settings::sharedFilePath()
+{
+    return fileInFolder(sharedFolder(), QStringLiteral("sharedSettings.json"));
+}
+
+void settings::removeFiles()
+{
+    m_filesRemoved = true;
+    jsonFile::remove(localFilePath());
+    jsonFile::remove(sharedFilePath());
+    QSet<QString> logins(m_storedTokens.keyBegin(), m_storedTokens.keyEnd());
+    for (const zuv::list* users : {&m_usersLocal, &m_usersShared}) {
+        for (int row = 0; row < users->count(); ++row)
+            logins.insert(users->getAt(row)->id());
+    }
+    for (const QString& login : std::as_const(logins)) {
+        if (!login.isEmpty())
+            m_secrets.remove(refreshTokenKey(login));
+    }
+    m_storedTokens.clear();
+}
+
+void settings::addSkippedVersion(const QString& version, const QString& branch)
+{
+    const QString key = version + branch;
+    if (m_skippedVersions.contains(key))
+        return;
+    m_skippedVersions.append(key);
+    Q_EMIT skippedVersionsChanged();
+}
+
+void settings::removeSkippedVersion(const QString& version, const QString& branch)
+{
+    m_skippedVersions.removeAll(version + branch);
+    Q_EMIT skippedVersionsChanged();
+}
+
+bool settings::isVersionSkipped(const QString& version, const QString& branch) const
+{
+    return m_skippedVersions.contains(version + branch);
+}
+
+void settings::selectUserLocal(const QString& userId)
+{
+    m_selectedLocal = findUser(m_usersLocal, userId);
+    Q_EMIT selectedUserLocalChanged();
+}
+
+void settings::selectUserShared(const QString& userId)
+{
+    m_selectedShared = findUser(m_usersShared, userId);
+    Q_EMIT selectedUserSharedChanged();
+}
+
+void settings::init(const QString& login, const QString& refreshToken, bool isSaml)
+{
+    const QString previousLogin = m_lastSelectedLogin;
+    m_lastSelectedLogin = login;
+    m_selectedLocal = takeForSignIn(m_usersLocal, login, refreshToken);
+    m_selectedShared = takeForSignIn(m_usersShared, login, refreshToken);
+    m_selectedLocal->setIsSaml(isSaml);
+    m_selectedShared->setIsSaml(isSaml);
+    keepRefreshToken(login, refreshToken);
+    Q_EMIT selectedUserLocalChanged();
+    Q_EMIT selectedUserSharedChanged();
+    if (previousLogin != login)
+        Q_EMIT lastSelectedLoginChanged();
+}
+
+void settings::removeCurrentAccount()
+{
+    m_removeCurrentAccount = true;
+    if (m_lastSelectedLogin.isEmpty())
+        return;
+    m_secrets.remove(refreshTokenKey(m_lastSelectedLogin));
+    m_storedTokens.remove(m_lastSelectedLogin);
+}
+
+void settings::save()
+{
+    if (m_filesRemoved)
+        return;
+    saveLocal();
+    saveShared();
+}
+
+void settings::resetUserConnections()
+{
+    if (!m_selectedLocal || m_selectedLocal.data() == m_followedUser)
+        return;
+    if (m_followedUser)
+        disconnect(m_followedUser->audio(), nullptr, this, nullptr);
+    const zuvPref::audio* audio = m_selectedLocal->audio();
+    connect(audio, &zuvPref::audio::useJabraHeadsetChanged, this, &settings::usedHeadsetTypeChanged);
+    connect(audio, &zuvPref::audio::useYealinkHeadsetChanged, this, &settings::usedHeadsetTypeChanged);
+    connect(audio, &zuvPref::audio::useSennheiserHeadsetChanged, this, &settings::usedHeadsetTypeChanged);
+    connect(audio, &zuvPref::audio::usePolyHeadsetChanged, this, &settings::usedHeadsetTypeChanged);
+    m_followedUser = m_selectedLocal.data();
+    Q_EMIT usedHeadsetTypeChanged();
+}
+
+void settings::loadShared()
+{
+    const QString path = sharedFilePath();
+    const QString fileName = QFileInfo(path).fileName();
+    const QJsonObject root = readSettingsFile(path);
+    readUsers(root, m_usersShared, fileName);
+    warnUnexpectedType(root, "lastSelectedLogin", QJsonValue::String, fileName);
+    warnUnexpectedType(root, "lastSelectedLanguage", QJsonValue::String, fileName);
+    warnUnexpectedType(root, "lastSelectedStyle", QJsonValue::Double, fileName);
+    warnUnexpectedType(root, "autoLogin", QJsonValue::Bool, fileName);
+    if (root.contains("lastSelectedLogin"))
+        m_lastSelectedLogin = utility::parseString(root.value("lastSelectedLogin"));
+    if (root.contains("lastSelectedLanguage"))
+        m_lastSelectedLanguage = utility::parseString(root.value("lastSelectedLanguage"));
+    if (root.contains("lastSelectedStyle")) {
+        m_lastSelectedStyle = utility::parseInt(root.value("lastSelectedStyle"), -1);
+        // Only 0 and 1 name a style; anything else would leave the program without one.
+        if (m_lastSelectedStyle != 0 && m_lastSelectedStyle != 1) {
+            logger::instance()->warning(metaObject()->className(), "unknown style index, light style used",
+                                        fileName);
+            m_lastSelectedStyle = 0;
+        }
+    }
+    if (root.contains("autoLogin"))
+        m_autoLogin = utility::parseBool(root.value("autoLogin"), false);
+
+    if (!m_lastSelectedLogin.isEmpty()) {
+        selectSharedOnLoad(findUser(m_usersShared, m_lastSelectedLogin));
+    } else if (m_usersShared.count() > 0) {
+        selectSharedOnLoad(m_usersShared.getAt(0).dynamicCast<zuvPref::user>());
+        m_lastSelectedLogin = m_selectedShared->login();
+    }
+    if (!m_lastSelectedLogin.isEmpty())
+        Q_EMIT lastSelectedLoginChanged();
+}
+
+void settings::selectSharedOnLoad(const QSharedPointer<zuvPref::user>& record)
+{
+    if (record == m_selectedShared)
+        return;
+    m_selectedShared = record;
+    Q_EMIT selectedUserSharedChanged();
+}
+
+void settings::loadLocal()
+{
+    const QString path = localFilePath();
+    const QString fileName = QFileInfo(path).fileName();
+    const QJsonObject root = readSettingsFile(path);
+    if (root.isEmpty())
+        return;
+    readUsers(root, m_usersLocal, fileName);
+    warnUnexpectedType(root, "skippedVersions", QJsonValue::Array, fileName);
+    const QJsonArray versions = root.value("skippedVersions").toArray();
+    for (const QJsonValue& version : versions) {
+        if (version.isString())
+            m_skippedVersions.append(version.toString());
+        else
+            logger::instance()->warning(metaObject()->className(), "skipped a skipped version that is no text",
+                                        fileName);
+    }
+
+    const QSharedPointer<zuvPref::user> selected = findUser(m_usersLocal, m_lastSelectedLogin);
+    if (!selected) {
+        logger::instance()->error(metaObject()->className(), "No lastSelectedLogin found");
+        return;
+    }
+    m_selectedLocal = selected;
+    Q_EMIT selectedUserLocalChanged();
+}
+
+void settings::saveLocal()
+{
+    const QJsonArray users = usersArray(m_usersLocal);
+    // Without records there is nothing worth a file, except after
+    // forgetting the last account, whose record must leave the disk.
+    if (users.isEmpty() && !m_removeCurrentAccount)
+        return;
+    const QJsonObject root{
+        {"users", users},
+        {"skippedVersions", QJsonArray::fromStringList(m_skippedVersions)},
+    };
+    writeSettingsFile(localFilePath(), root, "couldn't open tmp local settings", "couldn't write to tmp local settings");
+}
+
+void settings::saveShared()
+{
+    const QJsonArray users = usersArray(m_usersShared);
+    if (users.isEmpty() && !m_removeCurrentAccount)
+        return;
+    QJsonObject root{
+        {"users", users},
+        {"lastSelectedLogin", QString()},
+        {"lastSelectedLanguage", QString()},
+        {"lastSelectedStyle", 0},
+        {"autoLogin", false},
+    };
+    if (!m_removeCurrentAccount) {
+        root.insert("lastSelectedLogin", encoded(m_lastSelectedLogin));
+        root.insert("lastSelectedLanguage", encoded(m_lastSelectedLanguage));
+        root.insert("lastSelectedStyle", m_lastSelectedStyle);
+        root.insert("autoLogin", m_autoLogin);
+    }
+    writeSettingsFile(sharedFilePath(), root, "couldn't open tmp shared settings", "couldn't write to temp shared settings");
+}
+
+QJsonObject settings::readSettingsFile(const QString& path)
+{
+    if (path.isEmpty())
+        return QJsonObject();
+    const jsonFile::loaded file = jsonFile::load(path);
+    const QString fileName = QFileInfo(path).fileName();
+    if (!file.problem.isEmpty())
+        logger::instance()->warning(metaObject()->className(),
+                                    "unreadable settings file kept as .corrupt, its values not used",
+                                    fileName + ": " + file.problem);
+    if (file.recovered)
+        logger::instance()->warning(metaObject()->className(), "settings taken from an interrupted save", fileName);
+    return file.object;
+}
+
+void settings::readUsers(const QJsonObject& root, zuv::list& users, const QString& fileName)
+{
+    warnUnexpectedType(root, "users", QJsonValue::Array, fileName);
+    const QJsonArray elements = root.value("users").toArray();
+    QStringList differences;
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        const QString path = QStringLiteral("users[%1]").arg(i);
+        if (!elements.at(i).isObject()) {
+            // An empty record would show as a nameless account.
+            differences.append(path);
+            continue;
+        }
+        const QJsonObject stored = elements.at(i).toObject();
+        const QSharedPointer<zuvPref::user> record = newUser(users);
+        record->parseFromJSON(stored);
+        collectDifferences(stored, record->toJSON(), path, differences);
+    }
+    if (!differences.isEmpty())
+        logger::instance()->warning(metaObject()->className(), "settings values skipped or read differently",
+                                    fileName + ": " + keyList(differences));
+}
+
+void settings::warnUnexpectedType(const QJsonObject& root, const QString& key, QJsonValue::Type expected,
+                                  const QString& fileName)
+{
+    if (root.contains(key) && root.value(key).type() != expected)
+        logger::instance()->warning(metaObject()->className(), "settings value of an unexpected type read leniently",
+                                    fileName + ": " + key);
+}
+
+QJsonArray settings::usersArray(const zuv::list& users) const
+{
+    QJsonArray array;
+    for (int row = 0; row < users.count(); ++row) {
+        const QSharedPointer<zuvPref::user> record = users.getAt(row).dynamicCast<zuvPref::user>();
+        if (!record || (m_removeCurrentAccount && record->login() == m_lastSelectedLogin))
+            continue;
+        QJsonObject object = record->toJSON();
+        // The key stays so the format does not change; the token itself
+        // lives in the credential store.
+        object.insert("refreshToken", QString());
+        array.append(object);
+    }
+    return array;
+}
+
+void settings::writeSettingsFile(const QString& path, const QJsonObject& root, const char* openError,
+                                 const char* writeError)
+{
+    // Without its data folder a file is not written anywhere else.
+    if (path.isEmpty()) {
+        logger::instance()->error(metaObject()->className(), "no data folder for the settings");
+        return;
+    }
+    switch (jsonFile::save(path, root)) {
+    case jsonFile::saveResult::saved:
+        break;
+    case jsonFile::saveResult::openFailed:
+        logger::instance()->error(metaObject()->className(), openError);
+        break;
+    case jsonFile::saveResult::writeFailed:
+        logger::instance()->error(metaObject()->className(), writeError);
+        break;
+    case jsonFile::saveResult::replaceFailed:
+        logger::instance()->error(metaObject()->className(), "couldn't replace the settings file",
+                                  QFileInfo(path).fileName());
+        break;
+    }
+}
+
+QSharedPointer<zuvPref::user> settings::findUser(const zuv::list& users, const QString& login) const
+{
+    return users.getById(login).dynamicCast<zuvPref::user>();
+}
+
+QSharedPointer<zuvPref::user> settings::takeForSignIn(zuv::list& users, const QString& login,
+                                                      const QString& refreshToken)
+{
+    QSharedPointer<zuvPref::user> record = findUser(users, login);
+    if (!record) {
+        record = newUser(users);
+        record->setLogin(login);
+        record->setId(login);
+    }
+    record->setRefreshToken(refreshToken);
+    return record;
+}
+
+QSharedPointer<zuvPref::user> settings::newUser(zuv::list& users)
+{
+    const auto record = QSharedPointer<zuvPref::user>::create();
+    const zuvPref::user* watched = record.data();
+    connect(watched, &zuvPref::user::refreshTokenChanged, this,
+            [this, watched] { keepRefreshToken(watched->login(), watched->refreshToken()); });
+    users.append(record);
+    return record;
+}
+
+bool settings::isForgotten(const QString& login) const
+{
+    return m_removeCurrentAccount && login == m_lastSelectedLogin;
+}
+
+void settings::loadSecrets()
+{
+    QStringList logins;
+    for (const zuv::list* users : {&m_usersShared, &m_usersLocal}) {
+        for (int row = 0; row < users->count(); ++row) {
+            const QString login = users->getAt(row)->id();
+            if (!login.isEmpty() && !logins.contains(login))
+                logins.append(login);
+        }
+    }
+    for (const QString& login : std::as_const(logins)) {
+        QString clearToken;
+        for (const zuv::list* users : {&m_usersShared, &m_usersLocal}) {
+            const QSharedPointer<zuvPref::user> record = findUser(*users, login);
+            if (clearToken.isEmpty() && record)
+                clearToken = record->refreshToken();
+        }
+        if (clearToken.isEmpty()) {
+            m_secrets.read(refreshTokenKey(login));
+            continue;
+        }
+        // An older version kept the token in the file: it moves to the
+        // credential store now and leaves the file at the next save.
+        logger::instance()->info(metaObject()->className(), "refresh token moved from the settings file to the credential store");
+        keepRefreshToken(login, clearToken);
+        setRefreshTokenOnRecords(login, clearToken);
+    }
+}
+
+void settings::keepRefreshToken(const QString& login, const QString& refreshToken)
+{
+    if (login.isEmpty() || m_filesRemoved || isForgotten(login))
+        return;
+    const auto stored = m_storedTokens.constFind(login);
+    if (stored != m_storedTokens.constEnd() && *stored == refreshToken)
+        return;
+    m_storedTokens.insert(login, refreshToken);
+    if (refreshToken.isEmpty())
+        m_secrets.remove(refreshTokenKey(login));
+    else
+        m_secrets.write(refreshTokenKey(login), refreshToken);
+}
+
+void settings::takeStoredSecret(const QString& key, const QString& secret)
+{
+    if (!key.startsWith(refreshTokenPrefix))
+        return;
+    const QString login = key.mid(refreshTokenPrefix.size());
+    // A token written since the read was asked for is newer than this one.
+    if (m_storedTokens.contains(login) || isForgotten(login) || m_filesRemoved)
+        return;
+    m_storedTokens.insert(login, secret);
+    setRefreshTokenOnRecords(login, secret);
+}
+
+void settings::setRefreshTokenOnRecords(const QString& login, const QString& refreshToken)
+{
+    for (const zuv::list* users : {&m_usersLocal, &m_usersShared}) {
+        for (int row = 0; row < users->count(); ++row) {
+            const QSharedPointer<zuvPref::user> record = users->getAt(row).dynamicCast<zuvPref::user>();
+            if (record && record->id() == login)
+                record->setRefreshToken(refreshToken);
+        }
+    }
+}
+
+} // namespace zuv

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "app/list.h"
+#include "settings/secretstore.h"
+#include "settings/user.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QObject>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QStringList>
+#include <QTimer>
+
+namespace zuv {
+
+// Everything the client remembers between runs: the account records of the
+// two settings files (sharedSettings.json roams, localSettings.json stays on
+// the machine), the last-used account, language and style, automatic
+// sign-in, the skipped update versions and the two graphics registry values.
+// Loads once when constructed and saves every 600000 ms while autoSave is
+// on and when destroyed. Refresh tokens never reach the files: they are kept
+// in the credential store (secretStore), keyed by login, and set on the
+// records when they have been read back (see secretsPending).
+class settings : public QObject
+{
+    Q_OBJECT
+    // The machine-bound record in use; the built-in default record while none is selected.
+    Q_PROPERTY(zuvPref::user* selectedUserLocal READ selectedUserLocal NOTIFY selectedUserLocalChanged)
+    // The roaming record in use; the built-in default record while none is selected.
+    Q_PROPERTY(zuvPref::user* selectedUserShared READ selectedUserShared NOTIFY selectedUserSharedChanged)
+    // Records of localSettings.json (zuvPref::user), id = login.
+    Q_PROPERTY(zuv::list* usersLocal READ usersLocal CONSTANT)
+    // Records of sharedSettings.json (zuvPref::user), id = login.
+    Q_PROPERTY(zuv::list* usersShared READ usersShared CONSTANT)
+    // Update versions the user skipped, each version text followed by its branch.
+    Q_PROPERTY(QStringList skippedVersions READ skippedVersions NOTIFY skippedVersionsChanged)
+    // Index of the colour style: 0 light, 1 dark.
+    Q_PROPERTY(int lastSelectedStyle READ lastSelectedStyle WRITE setLastSelectedStyle NOTIFY lastSelectedStyleChanged)
+    // Login of the account last signed in (or selected at start).
+    Q_PROPERTY(QString lastSelectedLogin READ lastSelectedLogin NOTIFY lastSelectedLoginChanged)
+    // Name of the interface language last chosen.
+    Q_PROPERTY(QString lastSelectedLanguage READ lastSelectedLanguage WRITE setLastSelectedLanguage NOTIFY lastSelectedLanguageChanged)
+    // Sign in at start with the stored refresh token.
+    Q_PROPERTY(bool autoLogin READ autoLogin WRITE setAutoLogin NOTIFY autoLoginChanged)
+    // Whether the periodic save runs.
+    Q_PROPERTY(bool autoSave READ autoSave WRITE setAutoSave NOTIFY autoSaveChanged)
+    // The user's high-DPI scaling choice (registry value enableHighDpiScaling).
+    Q_PROPERTY(bool highDPIScaling READ highDPIScaling WRITE setHighDPIScaling NOTIFY highDPIScalingChanged)
+    // Graphics back end: "System", "Angle" or "Soft" (registry value drawMode).
+    Q_PROPERTY(QString drawMode READ drawMode WRITE setDrawMode NOTIFY drawModeChanged)
+    // " Jabra", " Yealink", " Poly", " Sennheiser" or empty, from the local record's audio section.
+    Q_PROPERTY(QString usedHeadsetType READ usedHeadsetType NOTIFY usedHeadsetTypeChanged)
+    // True while secrets are being read or written. The refresh tokens of
+    // the stored accounts are on the records once it is false after start;
+    // a sign-in at start waits for that.
+    Q_PROPERTY(bool secretsPending READ secretsPending NOTIFY secretsPendingChanged)
+
+public:
+    explicit settings(QObject* parent = nullptr);
+    // Saves first (unless the files were removed).
+    ~settings() override;
+
+    zuvPref::user* selectedUserLocal() const;
+    zuvPref::user* selectedUserShared() const;
+    zuv::list* usersLocal() { return &m_usersLocal; }
+    zuv::list* usersShared() { return &m_usersShared; }
+    QStringList skippedVersions() const { return m_skippedVersions; }
+    int lastSelectedStyle() const { return m_lastSelectedStyle; }
+    void setLastSelectedStyle(int value);
+    QString lastSelectedLogin() const { return m_lastSelectedLogin; }
+    QString lastSelectedLanguage() const { return m_lastSelectedLanguage; }
+    void setLastSelectedLanguage(const QString& value);
+    bool autoLogin() const { return m_autoLogin; }
+    void setAutoLogin(bool value);
+    bool autoSave() const { return m_autosave.isActive(); }
+    void setAutoSave(bool value);
+    bool highDPIScaling() const { return m_highDPIScaling; }
+    void setHighDPIScaling(bool value);
+    QString drawMode() const { return m_drawMode; }
+    void setDrawMode(const QString& value);
+    QString usedHeadsetType() const;
+    bool secretsPending() const { return m_secrets.pending(); }
+
+    // Path of localSettings.json in the local data folder (created on each
+    // call); empty when the folder cannot be created.
+    static QString localFilePath();
+    // Path of sharedSettings.json in the roaming data folder, likewise.
+    static QString sharedFilePath();
+
+    // Deletes both settings files (and what saving left beside them) and the
+    // stored accounts' secrets; from then on this store saves nothing, so a
+    // restart that resets the settings finds none.
+    void removeFiles();
+
+    Q_INVOKABLE void addSkippedVersion(const QString& version, const QString& branch);
+    Q_INVOKABLE void removeSkippedVersion(const QString& version, const QString& branch);
+    Q_INVOKABLE bool isVersionSkipped(const QString& version, const QString& branch) const;
+    // Selects the record with that id (null when none) and always signals.
+    Q_INVOKABLE void selectUserLocal(const QString& userId);
+    Q_INVOKABLE void selectUserShared(const QString& userId);
+
+public Q_SLOTS:
+    // After each successful sign-in: selects (or creates) the login's record
+    // in both lists, gives it the refresh token and SAML flag, and keeps the
+    // token in the credential store.
+    void init(const QString& login, const QString& refreshToken, bool isSaml);
+    // Forgets the last selected account: every later save leaves it out and
+    // resets the shared file's last-selected values; its secrets are removed.
+    void removeCurrentAccount();
+    // Writes both files now (local first); the application calls it before
+    // a restart so the new process reads the current state.
+    void save();
+
+Q_SIGNALS:
+    void highDPIScalingChanged();
+    void usedHeadsetTypeChanged();
+    void drawModeChanged();
+    void autoLoginChanged();
+    void lastSelectedLanguageChanged();
+    void lastSelectedLoginChanged();
+    void lastSelectedStyleChanged();
+    void selectedUserLocalChanged();
+    void selectedUserSharedChanged();
+    void skippedVersionsChanged();
+    void autoSaveChanged();
+    void secretsPendingChanged();
+
+private Q_SLOTS:
+    void resetUserConnections();
+
+private:
+    void loadShared();
+    void selectSharedOnLoad(const QSharedPointer<zuvPref::user>& record);
+    void loadLocal();
+    void saveLocal();
+    void saveShared();
+
+    QJsonObject readSettingsFile(const QString& path);
+    void readUsers(const QJsonObject& root, zuv::list& users, const QString& fileName);
+    void warnUnexpectedType(const QJsonObject& root, const QString& key, QJsonValue::Type expected,
+                            const QString& fileName);
+    QJsonArray usersArray(const zuv::list& users) const;
+    void writeSettingsFile(const QString& path, const QJsonObject& root, const char* openError,
+                           const char* writeError);
+
+    QSharedPointer<zuvPref::user> findUser(const zuv::list& users, const QString& login) const;
+    QSharedPointer<zuvPref::user> takeForSignIn(zuv::list& users, const QString& login, const QString& refreshToken);
+    QSharedPointer<zuvPref::user> newUser(zuv::list& users);
+    bool isForgotten(const QString& login) const;
+
+    void loadSecrets();
+    void keepRefreshToken(const QString& login, const QString& refreshToken);
+    void takeStoredSecret(const QString& key, const QString& secret);
+    void setRefreshTokenOnRecords(const QString& login, const QString& refreshToken);
+
+    secretStore m_secrets;
+    bool m_removeCurrentAccount = false;
+    bool m_filesRemoved = false;
+    QString m_drawMode;
+    QString m_lastSelectedLogin;
+    QString m_lastSelectedLanguage;
+    QStringList m_skippedVersions;
+    QTimer m_autosave;
+    int m_lastSelectedStyle = 0;
+    bool m_autoLogin = false;
+    bool m_highDPIScaling = false;
+    zuv::list m_usersLocal;
+    zuv::list m_usersShared;
+    // Returned by the selection properties while nothing is selected;
+    // never written. Mutable because the const getters hand it out.
+    mutable zuvPref::user m_defaultUser;
+    QSharedPointer<zuvPref::user> m_selectedLocal;
+    QSharedPointer<zuvPref::user> m_selectedShared;
+    // The local record whose audio section usedHeadsetType follows.
+    QPointer<zuvPref::user> m_followedUser;
+    // Refresh token per login as the credential store holds it (or is
+    // about to); a login is absent until its token was read or written.
+    QHash<QString, QString> m_storedTokens;
+};
+
+} // namespace zuv

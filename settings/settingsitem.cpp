@@ -1,0 +1,39 @@
+#include "settings/settingsitem.h"
+
+#include "app/logger.h"
+#include "app/utility.h"
+#include "settings/sectionjson.h"
+
+#include <QSignalBlocker>
+
+using zuv::utility;
+
+namespace zuvPref {
+
+bool settingsItem::update(QSharedPointer<zuv::listItem> item)
+{
+    if (item)
+        return true;
+    zuv::logger::instance()->error(metaObject()->className(), "update: item pointer is null");
+    return false;
+}
+
+void settingsItem::setIdQuietly(const QString& id)
+{
+    const QSignalBlocker quiet(this);
+    setId(id);
+}
+
+void settingsItem::readId(const QJsonObject& object)
+{
+    QString storedId = id();
+    sectionJson::readText(object, QStringLiteral("id"), storedId);
+    setIdQuietly(storedId);
+}
+
+QString settingsItem::encoded(const QString& text)
+{
+    return QString::fromLatin1(utility::escape(text));
+}
+
+} // namespace zuvPref

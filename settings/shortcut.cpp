@@ -1,0 +1,74 @@
+#include "settings/shortcut.h"
+
+#include "settings/sectionjson.h"
+
+namespace zuvPref {
+
+namespace {
+
+// The file holds portable text, so it is read back in the same form; the
+// native form would depend on the platform and the loaded translation.
+QKeySequence fromText(const QString& text)
+{
+    return QKeySequence(text, QKeySequence::PortableText);
+}
+
+} // namespace
+
+shortcut::shortcut() = default;
+
+shortcut::shortcut(const QString& id, const QString& category, const QString& sequence, const QString& displayText,
+                   bool editable, bool visibleInFullscreen, const QString& description)
+    : m_sequence(fromText(sequence))
+    , m_description(description)
+    , m_displayText(displayText)
+    , m_category(category)
+    , m_editable(editable)
+    , m_visibleInFullscreen(visibleInFullscreen)
+{
+    setId(id);
+}
+
+QString shortcut::sequence() const
+{
+    return m_sequence.toString(QKeySequence::PortableText);
+}
+
+bool shortcut::parseFromJSON(const QJsonObject& object)
+{
+    readId(object);
+    sectionJson::readText(object, QStringLiteral("category"), m_category);
+    sectionJson::readText(object, QStringLiteral("description"), m_description);
+    sectionJson::readText(object, QStringLiteral("displayText"), m_displayText);
+    QString sequenceText = sequence();
+    sectionJson::readText(object, QStringLiteral("sequence"), sequenceText);
+    m_sequence = fromText(sequenceText);
+    sectionJson::readBool(object, QStringLiteral("editable"), m_editable);
+    sectionJson::readBool(object, QStringLiteral("visibleInFullscreen"), m_visibleInFullscreen);
+    Q_EMIT dataChanged();
+    return true;
+}
+
+QJsonObject shortcut::toJSON() const
+{
+    return {
+        {QStringLiteral("id"), encoded(id())},
+        {QStringLiteral("category"), encoded(m_category)},
+        {QStringLiteral("description"), encoded(m_description)},
+        {QStringLiteral("displayText"), encoded(m_displayText)},
+        {QStringLiteral("sequence"), encoded(sequence())},
+        {QStringLiteral("visibleInFullscreen"), m_visibleInFullscreen},
+        {QStringLiteral("editable"), m_editable},
+    };
+}
+
+void shortcut::setNewSequence(const QString& sequence)
+{
+    if (!m_editable)
+        return;
+    m_sequence = fromText(sequence);
+    m_displayText = QString(sequence).replace(u'+', QStringLiteral(" + "));
+    Q_EMIT dataChanged();
+}
+
+} // namespace zuvPref

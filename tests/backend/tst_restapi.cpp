@@ -1,0 +1,540 @@
+// The REST layer against the local platform stand-in and a raw listener on
+// loopback: what goes over the wire, to whom, and what becomes of every
+// request object.
+#include "app/logger.h"
+#include "backend/accessfactory.h"
+#include "backend/networkrequest.h"
+#include "backend/restapimanager.h"
+#include "tests/backend/restloaderthread.h"
+#include "tests/fakeplatform/fakeplatformprocess.h"
+
+#include <QAbstractNetworkCache>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+using zuv::networkRequest;
+using zuv::restAPIManager;
+
+namespace {
+
+using headerMap = QHash<QByteArray, QByteArray>;
+
+// A listener that records each HTTP request as received (keep-alive
+// included) and answers 200 with a cacheable PNG body.
+class rawHttpServer : public QTcpServer
+{
+public:
+    struct request
+    {
+        QByteArray method;
+        QByteArray target;
+        headerMap headers; // lower-case names
+    };
+
+    rawHttpServer()
+    {
+        listen(QHostAddress::Any);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                ++connections;
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QList<request> requests;
+    int connections = 0;
+
+private:
+    void readFrom(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        int end;
+        while ((end = buffer.indexOf("\r\n\r\n")) >= 0) {
+            const QList<QByteArray> lines = buffer.left(end).split('\n');
+            buffer.remove(0, end + 4);
+            const QList<QByteArray> start = lines.first().trimmed().split(' ');
+            request received{start.value(0), start.value(1), {}};
+            for (const QByteArray& line : lines.mid(1)) {
+                const int colon = line.indexOf(':');
+                received.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            }
+            buffer.remove(0, received.headers.value("content-length").toInt());
+            requests.append(received);
+            const QByteArray body = "\x89PNG";
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nCache-Control: public, max-age=3600\r\n"
+                          "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        }
+    }
+
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+// What became of one sent request, read by handlers connected before send.
+struct outcome
+{
+    QNetworkRequest sent;
+    int finished = 0;
+    QList<QNetworkReply::NetworkError> errors;
+    int status = 0;
+    QByteArray body;
+    bool destroyed = false;
+};
+
+std::shared_ptr<outcome> sendAndWatch(restAPIManager& manager, networkRequest* request)
+{
+    auto result = std::make_shared<outcome>();
+    QObject::connect(request, &networkRequest::finished, request, [result, request] {
+        ++result->finished;
+        result->status = request->httpStatusCode();
+        result->body = request->readAll();
+    });
+    QObject::connect(request, &networkRequest::errorOccurred, request, [result, request](QNetworkReply::NetworkError code) {
+        result->errors << code;
+        result->status = request->httpStatusCode();
+        result->body = request->readAll();
+    });
+    QObject::connect(request, &QObject::destroyed, [result] { result->destroyed = true; });
+    manager.send(request);
+    if (!result->destroyed && request->reply())
+        result->sent = request->reply()->request();
+    return result;
+}
+
+networkRequest* newRequest(int operation, const QUrl& url, const QByteArray& body = {})
+{
+    return new networkRequest(operation, QNetworkRequest(url), body);
+}
+
+// The day file's records written since construction.
+class logTail
+{
+public:
+    logTail()
+        : m_start(QFileInfo(zuv::logger::instance()->logFileName()).size())
+    {
+    }
+
+    QByteArray text() const
+    {
+        QFile file(zuv::logger::instance()->logFileName());
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
+            return {};
+        return file.readAll();
+    }
+
+private:
+    qint64 m_start;
+};
+
+headerMap recordedHeaders(const QJsonObject& recorded)
+{
+    headerMap result;
+    const QJsonObject headers = recorded.value("headers").toObject();
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        result.insert(it.key().toUtf8(), it.value().toString().toUtf8());
+    return result;
+}
+
+} // namespace
+
+class tst_restapi : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void commonHeadersOnlyForTheApi_data();
+    void commonHeadersOnlyForTheApi();
+    void tokenFollowsNoRedirectToAnotherOrigin_data();
+    void tokenFollowsNoRedirectToAnotherOrigin();
+    void unauthorizedStartsARefreshOnlyForOrdinaryRequests_data();
+    void unauthorizedStartsARefreshOnlyForOrdinaryRequests();
+    void unsupportedOperationSendsNothing();
+    void bodiesTravelWithTheirMethod_data();
+    void bodiesTravelWithTheirMethod();
+    void sendLogPostsTheText();
+    void everyRequestDeletedOnce();
+    void networkErrorLogHidesSecrets();
+    void apiRepliesStayOffTheDisk();
+    void qmlImageUsesTheCurrentToken();
+    void clearReachesEngineManagers();
+
+private:
+    QUrl api(const QString& path) const { return m_platform.url(path); }
+    QUrl raw(const QString& host, const QString& pathAndQuery) const;
+
+    fakePlatformProcess m_platform;
+    std::unique_ptr<rawHttpServer> m_raw;
+    std::unique_ptr<restAPIManager> m_manager;
+};
+
+void tst_restapi::initTestCase()
+{
+    QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
+    qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
+}
+
+void tst_restapi::init()
+{
+    QVERIFY2(m_platform.reset(), qPrintable(m_platform.errorString()));
+    m_raw = std::make_unique<rawHttpServer>();
+    QVERIFY(m_raw->isListening());
+    m_manager = std::make_unique<restAPIManager>();
+    m_manager->setAccessToken(fakePlatformProcess::defaultToken);
+}
+
+void tst_restapi::cleanup()
+{
+    m_manager.reset();
+    m_raw.reset();
+}
+
+QUrl tst_restapi::raw(const QString& host, const QString& pathAndQuery) const
+{
+    return QUrl(QStringLiteral("http://%1:%2%3").arg(host).arg(m_raw->serverPort()).arg(pathAndQuery));
+}
+
+void tst_restapi::commonHeadersOnlyForTheApi_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<bool>("apiHeaders");
+
+    const QString base = m_platform.apiUrl();
+    const QString token = fakePlatformProcess::defaultToken;
+    QTest::newRow("the base") << base << token << true;
+    QTest::newRow("deeper path") << base + "/echo/a/b?x=1" << token << true;
+    QTest::newRow("deeper path, no token") << base + "/public/echo/a" << QString() << true;
+    QTest::newRow("same host, other port") << "http://127.0.0.1:{raw}/v1/echo/a" << token << false;
+    QTest::newRow("other host, base in path") << "http://localhost:{raw}/" + base << token << false;
+    QTest::newRow("other host, base in query") << "http://localhost:{raw}/x?u=" + base << token << false;
+    QTest::newRow("https instead of http") << QString(base).replace("http:", "https:") + "/echo/a" << token << false;
+}
+
+// Checked twice: on the request as Qt sends it, and on what the stand-in
+// or the raw listener received.
+void tst_restapi::commonHeadersOnlyForTheApi()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, token);
+    QFETCH(bool, apiHeaders);
+
+    m_manager->setAccessToken(token);
+    const QUrl target(QString(url).replace("{raw}", QString::number(m_raw->serverPort())));
+    const auto result = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, target));
+    QTRY_VERIFY(result->destroyed);
+
+    headerMap received;
+    const QJsonArray platformLog = m_platform.requests();
+    if (!platformLog.isEmpty())
+        received = recordedHeaders(platformLog.last().toObject());
+    else if (!m_raw->requests.isEmpty())
+        received = m_raw->requests.last().headers;
+    const bool overTheWire = !target.scheme().endsWith('s');
+    QCOMPARE(!received.isEmpty(), overTheWire);
+
+    const QByteArray bearer = token.isEmpty() ? QByteArray() : "Bearer " + token.toUtf8();
+    const QList<std::pair<QByteArray, QByteArray>> ours = {
+        {"User-Agent", m_manager->userAgent().toUtf8()},
+        {"Cache-Control", "public, max-age=3600"},
+        {"Accept-Language", "en,en;q=0.5"},
+        {"Authorization", bearer},
+        {"Content-Type", "application/x-www-form-urlencoded"},
+    };
+    for (const auto& [name, value] : ours) {
+        const QByteArray seen = received.value(name.toLower());
+        if (apiHeaders) {
+            QCOMPARE(result->sent.rawHeader(name), value);
+            if (overTheWire)
+                QCOMPARE(seen, value);
+        } else {
+            // Qt sends a User-Agent and an Accept-Language of its own; ours must not appear.
+            QVERIFY2(result->sent.rawHeader(name) != value, name.constData());
+            QVERIFY2(seen != value, name.constData());
+        }
+    }
+    if (!apiHeaders)
+        QVERIFY(!received.contains("authorization") && !result->sent.hasRawHeader("Authorization"));
+}
+
+void tst_restapi::tokenFollowsNoRedirectToAnotherOrigin_data()
+{
+    QTest::addColumn<bool>("sameOrigin");
+
+    QTest::newRow("within the API") << true;
+    QTest::newRow("to another port") << false;
+}
+
+void tst_restapi::tokenFollowsNoRedirectToAnotherOrigin()
+{
+    QFETCH(bool, sameOrigin);
+
+    const QUrl target = sameOrigin ? api("/echo/moved") : raw("127.0.0.1", "/v1/echo/moved");
+    QVERIFY(m_platform.setReply("GET", "/echo/old", QJsonObject{{"status", 302}, {"body", "moved"},
+                                                                {"headers", QJsonObject{{"Location", target.toString()}}}}));
+    const auto result = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, api("/echo/old")));
+    QTRY_VERIFY(result->destroyed);
+
+    QCOMPARE(result->finished, sameOrigin ? 1 : 0);
+    QCOMPARE(result->errors, sameOrigin ? QList<QNetworkReply::NetworkError>{}
+                                        : QList{QNetworkReply::InsecureRedirectError});
+    QVERIFY(m_raw->requests.isEmpty());
+    if (sameOrigin) {
+        const QJsonArray moved = m_platform.requestsTo("GET", target.path());
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(recordedHeaders(moved.first().toObject()).value("authorization"),
+                 "Bearer " + QByteArray(fakePlatformProcess::defaultToken));
+    }
+}
+
+void tst_restapi::unauthorizedStartsARefreshOnlyForOrdinaryRequests_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("valueKeys");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("refreshes");
+
+    QTest::newRow("ordinary 401") << "/company/pingpong" << QStringList{"id"} << 401 << 1;
+    QTest::newRow("password login 401") << "/oauth2/user-credentials" << QStringList{"username", "password"} << 401 << 0;
+    QTest::newRow("only a password value") << "/company/pingpong" << QStringList{"password"} << 401 << 0;
+    QTest::newRow("ordinary 403") << "/company/pingpong" << QStringList{} << 403 << 0;
+}
+
+void tst_restapi::unauthorizedStartsARefreshOnlyForOrdinaryRequests()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, valueKeys);
+    QFETCH(int, status);
+    QFETCH(int, refreshes);
+
+    if (status == 401)
+        m_manager->setAccessToken("expired");
+    else
+        QVERIFY(m_platform.setFailure("*", path, status));
+    const bool login = path.startsWith("/oauth2");
+    auto* request = newRequest(login ? QNetworkAccessManager::PostOperation : QNetworkAccessManager::GetOperation,
+                               api(path), "password=wrong&username=demo%40example.com&tfa=&client_id=c&grant_type=password");
+    for (const QString& key : valueKeys)
+        request->setValue(key, QString("x"));
+    QSignalSpy failed(m_manager.get(), &restAPIManager::authorizationFailed);
+    const auto result = sendAndWatch(*m_manager, request);
+    QTRY_VERIFY(result->destroyed);
+
+    QCOMPARE(result->finished, 0);
+    QCOMPARE(result->errors.size(), 1);
+    QCOMPARE(result->status, status);
+    if (status == 401) // the platform's own text, readable before the reply goes
+        QVERIFY(!result->body.isEmpty());
+    QCOMPARE(failed.count(), refreshes);
+}
+
+void tst_restapi::unsupportedOperationSendsNothing()
+{
+    logTail log;
+    const auto refused = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::PutOperation, api("/echo/put"), "a=1"));
+    QVERIFY(refused->sent.url().isEmpty());
+    const auto sentinel = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, api("/company/pingpong")));
+    QTRY_VERIFY(refused->destroyed && sentinel->destroyed);
+
+    QCOMPARE(refused->finished + refused->errors.size(), 0);
+    const QJsonArray seen = m_platform.requests();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.first().toObject().value("path").toString(), api("/company/pingpong").path());
+    QVERIFY(log.text().contains("class zuv::restAPIManager\x1f unsupported request type"));
+}
+
+void tst_restapi::bodiesTravelWithTheirMethod_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("method");
+
+    QTest::newRow("POST form") << int(QNetworkAccessManager::PostOperation) << QByteArray() << QByteArray("exten=100%2B1")
+                               << "POST";
+    QTest::newRow("PATCH JSON") << int(QNetworkAccessManager::CustomOperation) << QByteArray("application/json")
+                                << QByteArray(R"({"name":"Ann"})") << "PATCH";
+    QTest::newRow("DELETE with body") << int(QNetworkAccessManager::DeleteOperation) << QByteArray("application/json")
+                                      << QByteArray(R"({"ids":[1,2]})") << "DELETE";
+    QTest::newRow("DELETE without body") << int(QNetworkAccessManager::DeleteOperation) << QByteArray() << QByteArray()
+                                         << "DELETE";
+    QTest::newRow("GET") << int(QNetworkAccessManager::GetOperation) << QByteArray() << QByteArray() << "GET";
+}
+
+void tst_restapi::bodiesTravelWithTheirMethod()
+{
+    QFETCH(int, operation);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, method);
+
+    auto* request = newRequest(operation, api("/echo/item/7"), body);
+    if (!contentType.isEmpty())
+        request->setRawHeader("Content-Type", contentType);
+    const auto result = sendAndWatch(*m_manager, request);
+    QTRY_VERIFY(result->destroyed);
+
+    QCOMPARE(result->finished, 1);
+    const QJsonArray seen = m_platform.requests();
+    QCOMPARE(seen.size(), 1);
+    const QJsonObject recorded = seen.first().toObject();
+    QCOMPARE(recorded.value("method").toString(), method);
+    QCOMPARE(recorded.value("body").toString().toUtf8(), body);
+    QCOMPARE(recordedHeaders(recorded).value("content-type"),
+             contentType.isEmpty() ? QByteArray("application/x-www-form-urlencoded") : contentType);
+}
+
+void tst_restapi::sendLogPostsTheText()
+{
+    m_manager->sendLog("diagnostic_desktop_queueHistory_answered & ü");
+    QTRY_COMPARE(m_platform.requestsTo("POST", api("/user/log/stats").path()).size(), 1);
+    const QJsonObject recorded = m_platform.requestsTo("POST", api("/user/log/stats").path()).first().toObject();
+    QCOMPARE(recorded.value("body").toString(), "text=diagnostic_desktop_queueHistory_answered%20%26%20%C3%BC");
+    QCOMPARE(recorded.value("status").toInt(), 200);
+}
+
+// Success, HTTP errors, a refused connection, a refused operation and a
+// request still in flight when the manager goes: each object is destroyed,
+// and by then has reported at most one outcome.
+void tst_restapi::everyRequestDeletedOnce()
+{
+    QVERIFY(m_platform.setFailure("GET", "/echo/slow", 0, 5000));
+    QVERIFY(m_platform.setFailure("GET", "/echo/fail", 500));
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QUrl closedUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(closed.serverPort()));
+    closed.close();
+
+    QList<std::shared_ptr<outcome>> results;
+    for (int i = 0; i < 3; ++i) {
+        results << sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, api("/company/pingpong")))
+                << sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, api("/echo/fail")))
+                << sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, api("/no/route")))
+                << sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, closedUrl))
+                << sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::HeadOperation, api("/company/pingpong")))
+                << sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, raw("127.0.0.1", "/x")));
+    }
+    const auto inFlight = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, api("/echo/slow")));
+    for (const auto& result : std::as_const(results)) {
+        QTRY_VERIFY(result->destroyed);
+        QVERIFY(result->finished + result->errors.size() <= 1);
+    }
+    QCOMPARE(results.at(0)->finished, 1);
+    QCOMPARE(results.at(1)->errors, QList{QNetworkReply::InternalServerError});
+    QCOMPARE(results.at(2)->errors, QList{QNetworkReply::ContentNotFoundError});
+    QCOMPARE(results.at(3)->errors, QList{QNetworkReply::ConnectionRefusedError});
+
+    QVERIFY(!inFlight->destroyed);
+    m_manager.reset();
+    QVERIFY(inFlight->destroyed);
+    QCOMPARE(inFlight->finished + inFlight->errors.size(), 0);
+}
+
+void tst_restapi::networkErrorLogHidesSecrets()
+{
+    logTail log;
+    QVERIFY(m_platform.setFailure("GET", "/echo/secret", 500));
+    const auto result = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation,
+                                                            api("/echo/secret?access_token=s3cr3t&x=1")));
+    QTRY_VERIFY(result->destroyed);
+
+    const QByteArray text = log.text();
+    const QByteArray expected = "class zuv::restAPIManager\x1f network error\x1f url: " + api("/echo/secret").toEncoded()
+                                + "?access_token=***&x=1 code: 401";
+    QVERIFY2(text.contains(expected), text.constData());
+    QVERIFY(!text.contains("s3cr3t"));
+}
+
+// Replies that allow caching: the API's stay off the disk, others are kept.
+void tst_restapi::apiRepliesStayOffTheDisk()
+{
+    QVERIFY(m_platform.setReply("GET", "/user/provisioning",
+                                QJsonObject{{"json", QJsonObject{{"password", "sip-secret"}}},
+                                            {"headers", QJsonObject{{"Cache-Control", "public, max-age=3600"}}}}));
+    const QUrl provisioning = api("/user/provisioning");
+    const QUrl image = raw("127.0.0.1", "/images/logo.png");
+    for (const QUrl& url : {provisioning, image}) {
+        const auto result = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, url));
+        QTRY_VERIFY(result->destroyed);
+        QCOMPARE(result->finished, 1);
+    }
+    QVERIFY(m_manager->cache()->metaData(image).isValid());
+    QVERIFY(!m_manager->cache()->metaData(provisioning).isValid());
+
+    // Asked again, the API still goes to the network.
+    const auto again = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, provisioning));
+    QTRY_VERIFY(again->destroyed);
+    QCOMPARE(m_platform.requestsTo("GET", provisioning.path()).size(), 2);
+}
+
+// The engine's managers are made by the factory on the image loader's
+// thread; a token change reaches them before the next image request.
+void tst_restapi::qmlImageUsesTheCurrentToken()
+{
+    QVERIFY(m_platform.setTokens({"first-token", "second-token"}));
+    m_manager->setAccessToken("first-token");
+    m_manager->setUserAgent("Varnis test agent");
+    zuv::accessFactory factory(m_manager.get());
+    QQmlEngine engine;
+    engine.setNetworkAccessManagerFactory(&factory);
+    QVERIFY(qobject_cast<restAPIManager*>(engine.networkAccessManager()));
+
+    const auto load = [&](const QString& name) {
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\nImage { source: \"%1\" }").arg(api("/avatar/" + name).toString()).toUtf8(),
+                          QUrl());
+        std::unique_ptr<QObject> image(component.create());
+        QVERIFY2(image, qPrintable(component.errorString()));
+        QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
+    };
+    load("first.png");
+    m_manager->setAccessToken("second-token");
+    load("second.png");
+
+    for (const auto& [name, token] : {std::pair{"first.png", "first-token"}, std::pair{"second.png", "second-token"}}) {
+        const QJsonArray seen = m_platform.requestsTo("GET", api(QStringLiteral("/avatar/") + name).path());
+        QCOMPARE(seen.size(), 1);
+        const headerMap headers = recordedHeaders(seen.first().toObject());
+        QCOMPARE(headers.value("authorization"), "Bearer " + QByteArray(token));
+        QCOMPARE(headers.value("user-agent"), QByteArray("Varnis test agent"));
+    }
+    engine.setNetworkAccessManagerFactory(nullptr);
+}
+
+// A cleared manager opens a new connection for its next request.
+void tst_restapi::clearReachesEngineManagers()
+{
+    zuv::accessFactory factory(m_manager.get());
+    restLoaderThread loader;
+    restAPIManager* engineManager = loader.create(factory);
+    const auto fetch = [&] {
+        std::shared_ptr<outcome> result;
+        loader.run([&] {
+            result = sendAndWatch(*engineManager, newRequest(QNetworkAccessManager::GetOperation, raw("127.0.0.1", "/a.png")));
+        });
+        QTRY_VERIFY(result->destroyed);
+    };
+    fetch();
+    fetch();
+    QCOMPARE(m_raw->connections, 1);
+    m_manager->requestClear();
+    fetch();
+    QCOMPARE(m_raw->connections, 2);
+}
+
+QTEST_MAIN(tst_restapi)
+#include "tst_restapi.moc"

@@ -1,0 +1,305 @@
+#include "tests/fakeplatform/fakeplatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QMetaEnum>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+
+fakePlatform::answer textAnswer(int status, const QByteArray& text)
+{
+    return {status, text, "text/plain", {}};
+}
+
+fakePlatform::answer jsonAnswer(int status, const QJsonDocument& document)
+{
+    return {status, document.toJson(QJsonDocument::Compact), "application/json", {}};
+}
+
+QByteArray contentTypeOf(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == "json")
+        return "application/json";
+    if (suffix == "png")
+        return "image/png";
+    if (suffix == "svg")
+        return "image/svg+xml";
+    if (suffix == "txt")
+        return "text/plain";
+    return "application/octet-stream";
+}
+
+} // namespace
+
+fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, const QStringList& tokens,
+                           QObject* parent)
+    : QObject(parent)
+    , m_fixturesDir(QDir::cleanPath(QDir(fixturesDir).absolutePath()))
+    , m_basePath(basePath)
+    , m_initialTokens(tokens)
+{
+    m_handlers.insert("echo", [this](const fakeRequest& request) { return echo(request); });
+    m_handlers.insert("passwordLogin", [this](const fakeRequest& request) { return passwordLogin(request); });
+    m_server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        receive(request, std::move(responder));
+    });
+}
+
+bool fakePlatform::listen(quint16 port, QString* error)
+{
+    m_port = listenOnLoopback(m_server, port, error);
+    return m_port != 0;
+}
+
+quint16 fakePlatform::listenOnLoopback(QHttpServer& server, quint16 port, QString* error)
+{
+    auto* tcpServer = new QTcpServer(&server);
+    if (!tcpServer->listen(QHostAddress::LocalHost, port)) {
+        *error = tcpServer->errorString();
+        delete tcpServer;
+        return 0;
+    }
+    server.bind(tcpServer);
+    return tcpServer->serverPort();
+}
+
+bool fakePlatform::reset(QString* error)
+{
+    QJsonArray routes;
+    QJsonArray accounts;
+    if (!loadJsonFile("routes.json", &routes, error) || !loadJsonFile("accounts.json", &accounts, error))
+        return false;
+    routeTable loaded;
+    const auto check = [this](const routeTable::route& value, QString* problem) { return checkRoute(value, problem); };
+    if (!loaded.load(routes, check, error))
+        return false;
+    m_routes = loaded;
+    m_accounts = accounts;
+    setTokens(m_initialTokens);
+    m_failures.clear();
+    m_log.clear();
+    return true;
+}
+
+bool fakePlatform::setRoute(const QJsonObject& route, QString* error)
+{
+    const std::optional<routeTable::route> value = routeTable::parse(route, error);
+    if (!value || !checkRoute(*value, error))
+        return false;
+    m_routes.set(*value);
+    return true;
+}
+
+bool fakePlatform::checkRoute(const routeTable::route& value, QString* error) const
+{
+    if (!value.handler.isEmpty() && !m_handlers.contains(value.handler)) {
+        *error = QStringLiteral("unknown handler: ") + value.handler;
+        return false;
+    }
+    if (value.reply.contains("file") && fixturePath(value.reply.value("file").toString()).isEmpty()) {
+        *error = QStringLiteral("no such fixture: ") + value.reply.value("file").toString();
+        return false;
+    }
+    if (!isSendableStatus(value.reply.value("status").toInt(200))) {
+        *error = QStringLiteral("status cannot be sent: ") + value.path;
+        return false;
+    }
+    return true;
+}
+
+bool fakePlatform::addFailure(const QJsonObject& rule, QString* error)
+{
+    failureRule failure;
+    failure.method = rule.value("method").toString("*").toUpper();
+    failure.path = rule.value("path").toString();
+    failure.status = rule.value("status").toInt(0);
+    failure.delayMs = rule.value("delayMs").toInt(0);
+    failure.remaining = rule.value("times").toInt(0);
+    failure.body = rule.value("body").toString().toUtf8();
+    if (!failure.path.startsWith('/') || failure.delayMs < 0 || failure.remaining < 0
+        || (failure.status != 0 && !isSendableStatus(failure.status))) {
+        *error = QStringLiteral("failure needs a path starting with /, a sendable status and no negative numbers");
+        return false;
+    }
+    m_failures.append(failure);
+    return true;
+}
+
+void fakePlatform::clearFailures()
+{
+    m_failures.clear();
+}
+
+void fakePlatform::setTokens(const QStringList& tokens)
+{
+    m_tokens = QSet<QString>(tokens.begin(), tokens.end());
+}
+
+bool fakePlatform::isSendableStatus(int status)
+{
+    return QMetaEnum::fromType<QHttpServerResponder::StatusCode>().valueToKey(status) != nullptr;
+}
+
+void fakePlatform::receive(const QHttpServerRequest& request, QHttpServerResponder&& responder)
+{
+    const fakeRequest copy = m_log.add(request, m_basePath);
+    const std::optional<failureRule> failure = takeFailure(copy);
+    const auto answerFor = [this, copy, failure] {
+        return failure && failure->status ? textAnswer(failure->status, failure->body) : handle(copy);
+    };
+    if (!failure || failure->delayMs == 0) {
+        send(responder, answerFor(), copy.seq);
+        return;
+    }
+    // The responder only writes to the socket, which may be gone by then.
+    auto delayed = std::make_shared<QHttpServerResponder>(std::move(responder));
+    QPointer<QTcpSocket> socket = delayed->socket();
+    QTimer::singleShot(failure->delayMs, this, [this, delayed, socket, answerFor, seq = copy.seq] {
+        if (socket)
+            send(*delayed, answerFor(), seq);
+    });
+}
+
+std::optional<fakePlatform::failureRule> fakePlatform::takeFailure(const fakeRequest& request)
+{
+    if (request.routePath.isNull())
+        return std::nullopt;
+    for (qsizetype i = 0; i < m_failures.size(); ++i) {
+        failureRule& rule = m_failures[i];
+        const bool methodMatches = rule.method == "*" || rule.method == request.method;
+        if (!methodMatches || !routeTable::matches(rule.path, request.routePath))
+            continue;
+        const failureRule taken = rule;
+        if (rule.remaining > 0 && --rule.remaining == 0)
+            m_failures.removeAt(i);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+fakePlatform::answer fakePlatform::handle(const fakeRequest& request)
+{
+    const routeTable::route* route =
+        request.routePath.isNull() ? nullptr : m_routes.find(request.method, request.routePath);
+    if (!route)
+        return textAnswer(404, "no such route");
+    if (route->auth && !authorized(request))
+        return textAnswer(401, "unauthorized");
+    if (!route->handler.isEmpty())
+        return m_handlers.value(route->handler)(request);
+    return fromReplySpec(route->reply);
+}
+
+void fakePlatform::send(QHttpServerResponder& responder, const answer& reply, qint64 seq)
+{
+    m_log.setStatus(seq, reply.status);
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+    if (!reply.contentType.isEmpty())
+        responder.writeHeader("Content-Type", reply.contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    for (const auto& [name, value] : reply.headers)
+        responder.writeHeader(name, value);
+    responder.writeBody(reply.body);
+}
+
+bool fakePlatform::authorized(const fakeRequest& request) const
+{
+    const QByteArray value = request.header("Authorization");
+    if (!value.startsWith("Bearer "))
+        return false;
+    return m_tokens.contains(QString::fromUtf8(value.mid(7)));
+}
+
+fakePlatform::answer fakePlatform::fromReplySpec(const QJsonObject& reply) const
+{
+    answer result;
+    result.status = reply.value("status").toInt(200);
+    if (reply.contains("json")) {
+        const QJsonValue json = reply.value("json");
+        const QJsonDocument document = json.isArray() ? QJsonDocument(json.toArray()) : QJsonDocument(json.toObject());
+        result = jsonAnswer(result.status, document);
+    } else if (reply.contains("file")) {
+        const QString path = fixturePath(reply.value("file").toString());
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return textAnswer(500, "fixture not readable: " + reply.value("file").toString().toUtf8());
+        result.body = file.readAll();
+        result.contentType = contentTypeOf(file.fileName());
+    } else if (reply.contains("body")) {
+        result.body = reply.value("body").toString().toUtf8();
+        result.contentType = "text/plain";
+    }
+    if (reply.contains("contentType"))
+        result.contentType = reply.value("contentType").toString().toUtf8();
+    const QJsonObject headers = reply.value("headers").toObject();
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        result.headers.append({it.key().toUtf8(), it.value().toString().toUtf8()});
+    return result;
+}
+
+QString fakePlatform::fixturePath(const QString& name) const
+{
+    const QString path = QDir::cleanPath(m_fixturesDir + '/' + name);
+    // Fixture names come from tests; keep them inside the fixtures folder.
+    if (!path.startsWith(m_fixturesDir + '/') || !QFileInfo(path).isFile())
+        return QString();
+    return path;
+}
+
+bool fakePlatform::loadJsonFile(const QString& name, QJsonArray* array, QString* error) const
+{
+    const QString path = fixturePath(name);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read ") + m_fixturesDir + '/' + name;
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isArray()) {
+        *error = name + QStringLiteral(": not a JSON array ") + parseError.errorString();
+        return false;
+    }
+    *array = document.array();
+    return true;
+}
+
+fakePlatform::answer fakePlatform::echo(const fakeRequest& request) const
+{
+    return jsonAnswer(200, QJsonDocument(request.toJson()));
+}
+
+// The password grant: 401 (not JSON) for unknown credentials, 402 (not JSON)
+// when the account has a two-factor code and the request's is empty or
+// wrong, else the account's tokens, which become valid.
+fakePlatform::answer fakePlatform::passwordLogin(const fakeRequest& request)
+{
+    const QUrlQuery form(QString::fromUtf8(request.body));
+    const auto field = [&form](const char* key) { return form.queryItemValue(key, QUrl::FullyDecoded); };
+    if (field("grant_type") != "password" || field("client_id").isEmpty())
+        return jsonAnswer(400, QJsonDocument(QJsonObject{{"error", "invalid_request"}}));
+    for (const QJsonValue& value : m_accounts) {
+        const QJsonObject account = value.toObject();
+        if (account.value("username").toString() != field("username")
+            || account.value("password").toString() != field("password"))
+            continue;
+        const QString tfa = account.value("tfa").toString();
+        if (!tfa.isEmpty() && field("tfa") != tfa)
+            return textAnswer(402, field("tfa").isEmpty() ? "two-factor code required" : "invalid two-factor code");
+        m_tokens.insert(account.value("access_token").toString());
+        return jsonAnswer(200, QJsonDocument(QJsonObject{{"access_token", account.value("access_token")},
+                                                         {"refresh_token", account.value("refresh_token")},
+                                                         {"expires_in", account.value("expires_in")}}));
+    }
+    return textAnswer(401, "invalid username or password");
+}

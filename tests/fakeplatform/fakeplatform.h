@@ -1,0 +1,100 @@
+#pragma once
+
+#include "tests/fakeplatform/fakerequest.h"
+#include "tests/fakeplatform/requestlog.h"
+#include "tests/fakeplatform/routetable.h"
+
+#include <QHash>
+#include <QHttpServer>
+#include <QJsonArray>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The platform's REST API as the client sees it: routes answered from JSON
+// fixtures or by built-in handlers, the bearer token checked where the real
+// platform checks it, every request recorded, and failures or delays that a
+// test asks for. Listens on 127.0.0.1 only.
+class fakePlatform : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the stand-in sends back.
+    struct answer
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType;
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+
+    // fixturesDir holds "routes.json", "accounts.json" and the reply files;
+    // basePath is the API base path ("/v1"); tokens are the valid bearer tokens.
+    fakePlatform(const QString& fixturesDir, const QString& basePath, const QStringList& tokens,
+                 QObject* parent = nullptr);
+
+    // Starts listening on 127.0.0.1 (port 0 picks a free one).
+    bool listen(quint16 port, QString* error);
+    quint16 port() const { return m_port; }
+    QString basePath() const { return m_basePath; }
+
+    // Back to the fixtures as on disk: routes, accounts and tokens reloaded,
+    // failures and the request log cleared.
+    bool reset(QString* error);
+    // Adds or replaces a route (see routeTable); checks its handler and file.
+    bool setRoute(const QJsonObject& route, QString* error);
+    // {"method", "path" (pattern below the base path), "status" (0: answer
+    // normally), "delayMs", "times" (0: until cleared), "body"}.
+    bool addFailure(const QJsonObject& rule, QString* error);
+    void clearFailures();
+    QJsonArray requests() const { return m_log.toJson(); }
+    void clearRequests() { m_log.clear(); }
+    void setTokens(const QStringList& tokens);
+
+    // Whether a status code can be sent (the server only knows the named ones).
+    static bool isSendableStatus(int status);
+    // Binds server to 127.0.0.1 on port (0: a free one); the port, or 0 with an error text.
+    static quint16 listenOnLoopback(QHttpServer& server, quint16 port, QString* error);
+
+private:
+    struct failureRule
+    {
+        QString method;
+        QString path;
+        int status = 0;
+        int delayMs = 0;
+        int remaining = 0;
+        QByteArray body;
+    };
+
+    void receive(const QHttpServerRequest& request, QHttpServerResponder&& responder);
+    std::optional<failureRule> takeFailure(const fakeRequest& request);
+    answer handle(const fakeRequest& request);
+    void send(QHttpServerResponder& responder, const answer& reply, qint64 seq);
+    // Whether the route's handler exists and its reply can be sent.
+    bool checkRoute(const routeTable::route& value, QString* error) const;
+    bool authorized(const fakeRequest& request) const;
+    answer fromReplySpec(const QJsonObject& reply) const;
+    QString fixturePath(const QString& name) const;
+    bool loadJsonFile(const QString& name, QJsonArray* array, QString* error) const;
+
+    answer echo(const fakeRequest& request) const;
+    answer passwordLogin(const fakeRequest& request);
+
+    QHttpServer m_server;
+    quint16 m_port = 0;
+    QString m_fixturesDir;
+    QString m_basePath;
+    QStringList m_initialTokens;
+    QSet<QString> m_tokens;
+    QJsonArray m_accounts;
+    routeTable m_routes;
+    QList<failureRule> m_failures;
+    requestLog m_log;
+    // Built-in behaviours that a route names as its "handler".
+    QHash<QString, std::function<answer(const fakeRequest&)>> m_handlers;
+};

@@ -1,0 +1,194 @@
+#include "tests/fakeplatform/fakeplatformprocess.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+// Runs a local event loop until one of the connected signals quits it or the time is up.
+template <typename Connect>
+void waitFor(int timeoutMs, Connect connectQuit)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connectQuit(loop);
+    timer.start(timeoutMs);
+    loop.exec();
+}
+
+} // namespace
+
+fakePlatformProcess::fakePlatformProcess(QObject* parent)
+    : QObject(parent)
+{
+    m_network.setProxy(QNetworkProxy::NoProxy);
+    m_process.setProgram(QStringLiteral(FAKEPLATFORM_EXECUTABLE));
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+fakePlatformProcess::~fakePlatformProcess()
+{
+    stop();
+}
+
+bool fakePlatformProcess::start(const QStringList& extraArguments, int timeoutMs)
+{
+    stop();
+    m_stdout.clear();
+    m_apiPort = m_adminPort = 0;
+    m_error.clear();
+    m_process.setArguments(QStringList{"--fixtures", fixturesDir(), "--token", defaultToken, "--exit-with-stdin"}
+                           + extraArguments);
+    m_process.start();
+    waitFor(timeoutMs, [this](QEventLoop& loop) {
+        connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [this, &loop] {
+            if (readReadyLine())
+                loop.quit();
+        });
+        connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+        connect(&m_process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    });
+    if (m_apiPort && m_adminPort)
+        return true;
+    m_error = m_process.state() == QProcess::NotRunning
+                  ? QStringLiteral("fakeplatform did not start: ") + m_process.errorString()
+                  : QStringLiteral("fakeplatform reported no ports in time");
+    stop();
+    return false;
+}
+
+bool fakePlatformProcess::readReadyLine()
+{
+    m_stdout += m_process.readAllStandardOutput();
+    static const QRegularExpression ready(QStringLiteral(R"(fakeplatform ready api=(\d+) admin=(\d+) base=(\S*))"));
+    const QRegularExpressionMatch match = ready.match(QString::fromUtf8(m_stdout));
+    if (!match.hasMatch())
+        return false;
+    m_apiPort = match.captured(1).toUShort();
+    m_adminPort = match.captured(2).toUShort();
+    m_basePath = match.captured(3);
+    return true;
+}
+
+void fakePlatformProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    // Closing its standard input ends the program; signals only when it hangs.
+    m_process.closeWriteChannel();
+    if (m_process.waitForFinished(3000))
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000))
+        m_process.kill();
+    m_process.waitForFinished(3000);
+}
+
+bool fakePlatformProcess::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+QString fakePlatformProcess::apiUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_apiPort).arg(m_basePath);
+}
+
+QUrl fakePlatformProcess::url(const QString& path) const
+{
+    return QUrl(apiUrl() + path);
+}
+
+QString fakePlatformProcess::fixturesDir()
+{
+    return QStringLiteral(FAKEPLATFORM_FIXTURES_DIR);
+}
+
+bool fakePlatformProcess::setRoute(const QJsonObject& route)
+{
+    return admin("POST", "/routes", QJsonDocument(route).toJson()).has_value();
+}
+
+bool fakePlatformProcess::setReply(const QString& method, const QString& path, const QJsonObject& reply, bool auth)
+{
+    return setRoute(QJsonObject{{"method", method}, {"path", path}, {"auth", auth}, {"reply", reply}});
+}
+
+bool fakePlatformProcess::setFailure(const QString& method, const QString& path, int status, int delayMs, int times)
+{
+    const QJsonObject rule{
+        {"method", method}, {"path", path}, {"status", status}, {"delayMs", delayMs}, {"times", times}};
+    return admin("POST", "/failures", QJsonDocument(rule).toJson()).has_value();
+}
+
+bool fakePlatformProcess::clearFailures()
+{
+    return admin("DELETE", "/failures").has_value();
+}
+
+QJsonArray fakePlatformProcess::requests()
+{
+    return QJsonDocument::fromJson(admin("GET", "/requests").value_or(QByteArray())).array();
+}
+
+QJsonArray fakePlatformProcess::requestsTo(const QString& method, const QString& path)
+{
+    QJsonArray matching;
+    for (const QJsonValue& request : requests()) {
+        if (request["method"].toString() == method && request["path"].toString() == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+bool fakePlatformProcess::clearRequests()
+{
+    return admin("DELETE", "/requests").has_value();
+}
+
+bool fakePlatformProcess::setTokens(const QStringList& tokens)
+{
+    const QJsonObject body{{"tokens", QJsonArray::fromStringList(tokens)}};
+    return admin("PUT", "/tokens", QJsonDocument(body).toJson()).has_value();
+}
+
+bool fakePlatformProcess::reset()
+{
+    return admin("POST", "/reset").has_value();
+}
+
+QString fakePlatformProcess::header(const QJsonObject& request, const QString& name)
+{
+    const QJsonValue value = request["headers"].toObject().value(name.toLower());
+    return value.isString() ? value.toString() : QString();
+}
+
+std::optional<QByteArray> fakePlatformProcess::admin(const QByteArray& verb, const QString& path,
+                                                     const QByteArray& body)
+{
+    if (!m_adminPort) {
+        m_error = QStringLiteral("fakeplatform is not running");
+        return std::nullopt;
+    }
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_adminPort).arg(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply* reply = m_network.sendCustomRequest(request, verb, body);
+    waitFor(adminTimeoutMs, [reply](QEventLoop& loop) {
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    });
+    if (!reply->isFinished())
+        reply->abort();
+    const QByteArray answer = reply->readAll();
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    if (!ok)
+        m_error = QStringLiteral("admin %1 %2: %3 %4").arg(QString::fromLatin1(verb), path, reply->errorString(),
+                                                            QString::fromUtf8(answer));
+    reply->deleteLater();
+    return ok ? std::optional<QByteArray>(answer) : std::nullopt;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// Runs the local platform stand-in for a test: starts the program on free
+// loopback ports, waits for its ready line, scripts it through its admin
+// interface and stops it (also when the test's object goes away).
+//
+//     fakePlatformProcess platform;
+//     QVERIFY2(platform.start(), qPrintable(platform.errorString()));
+//     qputenv("ZUV_API_URL", platform.apiUrl().toUtf8());
+//     platform.setReply("GET", "/user/{id}/acl/permission", QJsonObject{{"json", ...}});
+//     ... const QJsonArray seen = platform.requests();
+//
+// The admin calls wait for their answer in a local event loop (at most
+// adminTimeoutMs), so queued signals of the test's own objects may run meanwhile.
+class fakePlatformProcess : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The bearer token the stand-in accepts unless a test sets others.
+    static constexpr auto defaultToken = "test-token";
+    static constexpr int adminTimeoutMs = 5000;
+
+    explicit fakePlatformProcess(QObject* parent = nullptr);
+    ~fakePlatformProcess() override;
+
+    // Starts the stand-in with the default fixtures and token, plus the given
+    // arguments; false (see errorString) when it did not report ready in time.
+    bool start(const QStringList& extraArguments = {}, int timeoutMs = 10000);
+    void stop();
+    bool isRunning() const;
+    QString errorString() const { return m_error; }
+
+    quint16 apiPort() const { return m_apiPort; }
+    quint16 adminPort() const { return m_adminPort; }
+    // The API base URL, "http://127.0.0.1:<port>/v1"; what ZUV_API_URL takes.
+    QString apiUrl() const;
+    // The API base URL followed by path ("/user/1/acl/permission").
+    QUrl url(const QString& path) const;
+    // The fixtures folder the stand-in serves.
+    static QString fixturesDir();
+
+    // Adds or replaces a route: {"method", "path", "auth", "handler" | "reply"}.
+    bool setRoute(const QJsonObject& route);
+    // Shorthand for a route answered with a reply object {"status", "json" | "file" | "body", ...}.
+    bool setReply(const QString& method, const QString& path, const QJsonObject& reply, bool auth = true);
+    // Makes requests matching method ("*": any) and path fail with status
+    // (0: answer normally), after delayMs, for the next times requests (0: until cleared).
+    bool setFailure(const QString& method, const QString& path, int status, int delayMs = 0, int times = 0);
+    bool clearFailures();
+    // The requests received so far, in order; see requestsTo for one path.
+    QJsonArray requests();
+    // The requests with that method and full path (base path included).
+    QJsonArray requestsTo(const QString& method, const QString& path);
+    bool clearRequests();
+    bool setTokens(const QStringList& tokens);
+    // Routes, accounts and tokens back to the fixtures; failures and log cleared.
+    bool reset();
+
+    // A header of a recorded request (case-insensitive); null when absent.
+    static QString header(const QJsonObject& request, const QString& name);
+
+private:
+    // Sends one admin request and waits for its answer; the body on 2xx.
+    std::optional<QByteArray> admin(const QByteArray& verb, const QString& path, const QByteArray& body = {});
+    bool readReadyLine();
+
+    QProcess m_process;
+    QNetworkAccessManager m_network;
+    QByteArray m_stdout;
+    QString m_error;
+    QString m_basePath;
+    quint16 m_apiPort = 0;
+    quint16 m_adminPort = 0;
+};

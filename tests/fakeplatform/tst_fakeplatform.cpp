@@ -1,0 +1,266 @@
+// Self-test of the local platform stand-in, so that other tests can rely on
+// its token check, its failure injection and its request log.
+#include "tests/fakeplatform/fakeplatformprocess.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+struct answer
+{
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+};
+
+} // namespace
+
+class tst_fakeplatform : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void tokenCheck_data();
+    void tokenCheck();
+    void passwordLogin_data();
+    void passwordLogin();
+    void loginTokenBecomesValid();
+    void requestLogKeepsWhatWasSent();
+    void routeReplacedAndOutsideBase();
+    void failureForSomeRequests();
+    void delayedAnswer();
+    void avatarIsPng();
+    void adminRejectsBadInput();
+    void stopClosesPorts();
+
+private:
+    answer send(const QByteArray& verb, const QUrl& url, const QByteArray& body = {},
+                const QByteArray& token = fakePlatformProcess::defaultToken);
+
+    fakePlatformProcess m_platform;
+    QNetworkAccessManager m_network;
+};
+
+void tst_fakeplatform::initTestCase()
+{
+    m_network.setProxy(QNetworkProxy::NoProxy);
+    QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
+    QVERIFY(m_platform.apiPort() != m_platform.adminPort());
+    QVERIFY(m_platform.apiUrl().startsWith("http://127.0.0.1:"));
+}
+
+void tst_fakeplatform::init()
+{
+    QVERIFY2(m_platform.reset(), qPrintable(m_platform.errorString()));
+}
+
+answer tst_fakeplatform::send(const QByteArray& verb, const QUrl& url, const QByteArray& body, const QByteArray& token)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token);
+    QNetworkReply* reply = m_network.sendCustomRequest(request, verb, body);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(5000);
+    answer result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                  reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
+    delete reply;
+    return result;
+}
+
+void tst_fakeplatform::tokenCheck_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<int>("status");
+    QTest::newRow("valid token") << "/company/pingpong" << QByteArray(fakePlatformProcess::defaultToken) << 200;
+    QTest::newRow("no token") << "/company/pingpong" << QByteArray() << 401;
+    QTest::newRow("wrong token") << "/company/pingpong" << QByteArray("other") << 401;
+    QTest::newRow("token as prefix") << "/company/pingpong" << QByteArray("test-tokenX") << 401;
+    QTest::newRow("open route without token") << "/public/echo/x" << QByteArray() << 200;
+    QTest::newRow("unknown route") << "/no/such/route" << QByteArray(fakePlatformProcess::defaultToken) << 404;
+}
+
+void tst_fakeplatform::tokenCheck()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, token);
+    QFETCH(int, status);
+    QCOMPARE(send("GET", m_platform.url(path), {}, token).status, status);
+}
+
+void tst_fakeplatform::passwordLogin_data()
+{
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("jsonBody");
+    const QByteArray tail = "&client_id=test-client&grant_type=password";
+    QTest::newRow("good") << "password=demo&username=demo%40example.com&tfa=" + tail << 200 << true;
+    QTest::newRow("wrong password") << "password=nope&username=demo%40example.com&tfa=" + tail << 401 << false;
+    QTest::newRow("unknown user") << "password=demo&username=who&tfa=" + tail << 401 << false;
+    QTest::newRow("code missing") << "password=demo&username=tfa%40example.com&tfa=" + tail << 402 << false;
+    QTest::newRow("code wrong") << "password=demo&username=tfa%40example.com&tfa=1" + tail << 402 << false;
+    QTest::newRow("code right") << "password=demo&username=tfa%40example.com&tfa=123456" + tail << 200 << true;
+    QTest::newRow("other grant") << QByteArray("password=demo&username=demo%40example.com&grant_type=x") << 400
+                                 << true;
+}
+
+void tst_fakeplatform::passwordLogin()
+{
+    QFETCH(QByteArray, form);
+    QFETCH(int, status);
+    QFETCH(bool, jsonBody);
+    const answer reply = send("POST", m_platform.url("/oauth2/user-credentials"), form, {});
+    QCOMPARE(reply.status, status);
+    QCOMPARE(QJsonDocument::fromJson(reply.body).isObject(), jsonBody);
+    if (status == 200) {
+        const QJsonObject tokens = QJsonDocument::fromJson(reply.body).object();
+        QVERIFY(!tokens["access_token"].toString().isEmpty());
+        QVERIFY(!tokens["refresh_token"].toString().isEmpty());
+        QVERIFY(tokens["expires_in"].toInt() > 0);
+    }
+}
+
+void tst_fakeplatform::loginTokenBecomesValid()
+{
+    const QByteArray form = "password=demo&username=demo%40example.com&tfa=&client_id=c&grant_type=password";
+    const answer login = send("POST", m_platform.url("/oauth2/user-credentials"), form, {});
+    const QByteArray token = QJsonDocument::fromJson(login.body)["access_token"].toString().toUtf8();
+    QCOMPARE(send("GET", m_platform.url("/company/pingpong"), {}, token).status, 200);
+    QVERIFY(m_platform.setTokens({"fresh"}));
+    QCOMPARE(send("GET", m_platform.url("/company/pingpong")).status, 401);
+    QCOMPARE(send("GET", m_platform.url("/company/pingpong"), {}, "fresh").status, 200);
+}
+
+void tst_fakeplatform::requestLogKeepsWhatWasSent()
+{
+    const QList<QByteArray> verbs{"GET", "POST", "PATCH", "DELETE"};
+    for (const QByteArray& verb : verbs) {
+        const answer echoed = send(verb, m_platform.url("/echo/a%2Fb/c?q=x%26y&n=1"), "text=" + verb);
+        QCOMPARE(echoed.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(echoed.body)["body"].toString(), "text=" + verb);
+    }
+    const QJsonArray log = m_platform.requests();
+    QCOMPARE(log.size(), verbs.size());
+    for (qsizetype i = 0; i < verbs.size(); ++i) {
+        const QJsonObject request = log[i].toObject();
+        QCOMPARE(request["method"].toString(), verbs[i]);
+        QCOMPARE(request["path"].toString(), "/v1/echo/a%2Fb/c");
+        QCOMPARE(request["query"].toString(), "q=x%26y&n=1");
+        QCOMPARE(request["body"].toString(), "text=" + verbs[i]);
+        QCOMPARE(request["status"].toInt(), 200);
+        QCOMPARE(fakePlatformProcess::header(request, "AUTHORIZATION"), "Bearer test-token");
+        QCOMPARE(fakePlatformProcess::header(request, "content-type"), "application/x-www-form-urlencoded");
+    }
+    QCOMPARE(m_platform.requestsTo("PATCH", "/v1/echo/a%2Fb/c").size(), 1);
+    QVERIFY(m_platform.clearRequests());
+    QVERIFY(m_platform.requests().isEmpty());
+}
+
+void tst_fakeplatform::routeReplacedAndOutsideBase()
+{
+    const QJsonObject permissions{{"general", QJsonArray{}}};
+    QVERIFY(m_platform.setReply("GET", "/user/{id}/acl/permission", {{"json", permissions}}));
+    const answer reply = send("GET", m_platform.url("/user/7/acl/permission"));
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.contentType, "application/json");
+    QCOMPARE(QJsonDocument::fromJson(reply.body).object(), permissions);
+
+    QVERIFY(m_platform.setReply("GET", "/company/pingpong", {{"status", 500}, {"body", "down"}}));
+    QCOMPARE(send("GET", m_platform.url("/company/pingpong")).status, 500);
+
+    // Outside the base path: not served, but recorded for header checks.
+    const QUrl outside(QStringLiteral("http://127.0.0.1:%1/elsewhere/v1/company/pingpong").arg(m_platform.apiPort()));
+    QCOMPARE(send("GET", outside).status, 404);
+    QCOMPARE(m_platform.requestsTo("GET", "/elsewhere/v1/company/pingpong").size(), 1);
+}
+
+void tst_fakeplatform::failureForSomeRequests()
+{
+    QVERIFY(m_platform.setFailure("GET", "/company/pingpong", 503, 0, 2));
+    QCOMPARE(send("GET", m_platform.url("/company/pingpong")).status, 503);
+    QCOMPARE(send("POST", m_platform.url("/echo/x")).status, 200);
+    QCOMPARE(send("GET", m_platform.url("/company/pingpong")).status, 503);
+    QCOMPARE(send("GET", m_platform.url("/company/pingpong")).status, 200);
+
+    // Injected failures come before the token check, as a gateway's would.
+    QVERIFY(m_platform.setFailure("*", "/echo/*", 500));
+    QCOMPARE(send("GET", m_platform.url("/echo/1"), {}, {}).status, 500);
+    QCOMPARE(send("DELETE", m_platform.url("/echo/2")).status, 500);
+    QVERIFY(m_platform.clearFailures());
+    QCOMPARE(send("DELETE", m_platform.url("/echo/2")).status, 200);
+}
+
+void tst_fakeplatform::delayedAnswer()
+{
+    QVERIFY(m_platform.setFailure("GET", "/company/pingpong", 0, 300, 1));
+    QElapsedTimer clock;
+    clock.start();
+    const answer slow = send("GET", m_platform.url("/company/pingpong"));
+    QVERIFY(clock.elapsed() >= 300);
+    QCOMPARE(slow.status, 200);
+    QCOMPARE(QJsonDocument::fromJson(slow.body).array(), QJsonArray{"pong"});
+
+    QVERIFY(m_platform.setFailure("GET", "/company/pingpong", 504, 200, 1));
+    clock.restart();
+    QCOMPARE(send("GET", m_platform.url("/company/pingpong")).status, 504);
+    QVERIFY(clock.elapsed() >= 200);
+
+    // A client that gives up before a delayed answer leaves the stand-in
+    // working: the next request is answered after the abandoned one's time.
+    QVERIFY(m_platform.setFailure("GET", "/company/pingpong", 0, 300, 1));
+    QVERIFY(m_platform.setFailure("GET", "/company/pingpong", 0, 600, 1));
+    QNetworkReply* abandoned = m_network.get(QNetworkRequest(m_platform.url("/company/pingpong")));
+    QSignalSpy sent(abandoned, &QNetworkReply::requestSent);
+    QVERIFY(sent.wait(5000));
+    abandoned->abort();
+    delete abandoned;
+    QCOMPARE(send("GET", m_platform.url("/company/pingpong")).status, 200);
+    const QJsonArray log = m_platform.requestsTo("GET", "/v1/company/pingpong");
+    QCOMPARE(log.size(), 4);
+    QCOMPARE(log[2]["status"].toInt(), 0);
+}
+
+void tst_fakeplatform::avatarIsPng()
+{
+    const answer image = send("GET", m_platform.url("/avatar/7"));
+    QCOMPARE(image.status, 200);
+    QCOMPARE(image.contentType, "image/png");
+    QVERIFY(image.body.startsWith("\x89PNG"));
+    QCOMPARE(send("GET", m_platform.url("/avatar/7"), {}, {}).status, 401);
+}
+
+void tst_fakeplatform::adminRejectsBadInput()
+{
+    QVERIFY(!m_platform.setRoute({{"method", "GET"}, {"path", "no-slash"}, {"reply", QJsonObject{}}}));
+    QVERIFY(!m_platform.setRoute({{"method", "GET"}, {"path", "/x"}, {"handler", "nope"}}));
+    QVERIFY(!m_platform.setReply("GET", "/x", {{"file", "../../CMakeLists.txt"}}));
+    QVERIFY(!m_platform.setFailure("GET", "/x", 299));
+    QCOMPARE(send("GET", m_platform.url("/x")).status, 404);
+}
+
+void tst_fakeplatform::stopClosesPorts()
+{
+    fakePlatformProcess second;
+    QVERIFY2(second.start(), qPrintable(second.errorString()));
+    QVERIFY(second.apiPort() != m_platform.apiPort());
+    const quint16 port = second.apiPort();
+    second.stop();
+    QVERIFY(!second.isRunning());
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(!socket.waitForConnected(2000));
+}
+
+QTEST_GUILESS_MAIN(tst_fakeplatform)
+#include "tst_fakeplatform.moc"

@@ -1,0 +1,151 @@
+#include "app/logger.h"
+#include "settings/settings.h"
+#include "settingsfiles.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QJsonArray>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <qt6keychain/keychain.h>
+
+using zuv::settings;
+
+using namespace settingsFiles;
+
+namespace {
+
+// What the credential store holds under the key, read past the settings
+// store; the error tells an absent entry.
+std::pair<QKeychain::Error, QString> keychainRead(const QString& key)
+{
+    auto* job = new QKeychain::ReadPasswordJob(QCoreApplication::applicationName());
+    job->setKey(key);
+    QSignalSpy finished(job, &QKeychain::Job::finished);
+    job->start();
+    if (!finished.wait(10000))
+        return {QKeychain::OtherError, QString()};
+    return {job->error(), job->textData()};
+}
+
+} // namespace
+
+// The secret store against a real credential store: gnome-keyring on a
+// private D-Bus session that the test starts and stops itself.
+class tst_settingskeyring : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void tokenKeptInCredentialStore();
+    void fileSecretMovesToCredentialStore();
+    void forgetRemovesFromCredentialStore();
+
+private:
+    QProcess m_bus;
+    QProcess m_keyring;
+};
+
+void tst_settingskeyring::initTestCase()
+{
+    const QString busDaemon = QStandardPaths::findExecutable("dbus-daemon");
+    const QString keyringDaemon = QStandardPaths::findExecutable("gnome-keyring-daemon");
+    if (busDaemon.isEmpty() || keyringDaemon.isEmpty())
+        QSKIP("dbus-daemon or gnome-keyring-daemon is not installed (scripts/install-deps installs both)");
+
+    // A keyring left by an earlier run would hold its entries.
+    QVERIFY(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/keyrings").removeRecursively());
+    m_bus.start(busDaemon, {"--session", "--nofork", "--print-address=1"});
+    QVERIFY(m_bus.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine() || !m_bus.waitForReadyRead(100), 10000);
+    const QByteArray address = m_bus.readLine().trimmed();
+    QVERIFY(!address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+    // Unlocked with a password of its own, so no prompt is needed.
+    m_keyring.start(keyringDaemon, {"--foreground", "--unlock", "--components=secrets"});
+    QVERIFY(m_keyring.waitForStarted());
+    m_keyring.write("test-password");
+    m_keyring.closeWriteChannel();
+    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromLatin1(address), "keyring-check");
+    QVERIFY(bus.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered("org.freedesktop.secrets"), 10000);
+}
+
+void tst_settingskeyring::cleanupTestCase()
+{
+    for (QProcess* daemon : {&m_keyring, &m_bus}) {
+        if (daemon->state() == QProcess::NotRunning)
+            continue;
+        daemon->terminate();
+        if (!daemon->waitForFinished(5000))
+            daemon->kill();
+        daemon->waitForFinished();
+    }
+}
+
+void tst_settingskeyring::init()
+{
+    removeAll();
+}
+
+void tst_settingskeyring::tokenKeptInCredentialStore()
+{
+    const QString token = "keyring-token-%41+/=";
+    const qint64 mark = bytesOf(zuv::logger::instance()->logFileName()).size();
+    {
+        settings store;
+        store.init("kim", token, false);
+        waitForSecrets(store);
+    }
+    QCOMPARE(keychainRead("refreshToken/kim"), std::make_pair(QKeychain::NoError, token));
+    QVERIFY(!QFile::exists(secretFile()));
+    QVERIFY(!bytesOf(sharedFile()).contains(token.toUtf8()));
+    QVERIFY(!bytesOf(localFile()).contains(token.toUtf8()));
+    QVERIFY(!bytesOf(zuv::logger::instance()->logFileName()).mid(mark).contains("no credential store answers"));
+
+    settings fresh;
+    waitForSecrets(fresh);
+    QCOMPARE(fresh.selectedUserShared()->refreshToken(), token);
+}
+
+// A token kept in the user-only file while no credential store answered
+// moves into the credential store once one does.
+void tst_settingskeyring::fileSecretMovesToCredentialStore()
+{
+    {
+        settings store;
+        store.init("lee", "older-token", true);
+        waitForSecrets(store);
+    }
+    writeJson(secretFile(), {{"refreshToken/lee", "file-token"}});
+    writeJson(sharedFile(), {{"users", QJsonArray{QJsonObject{{"login", "lee"}}}}});
+    settings store;
+    waitForSecrets(store);
+    QCOMPARE(store.selectedUserShared()->refreshToken(), QString("file-token"));
+    QCOMPARE(keychainRead("refreshToken/lee"), std::make_pair(QKeychain::NoError, QString("file-token")));
+    QVERIFY(!QFile::exists(secretFile()));
+}
+
+void tst_settingskeyring::forgetRemovesFromCredentialStore()
+{
+    {
+        settings store;
+        store.init("gone", "gone-token", true);
+        waitForSecrets(store);
+        QCOMPARE(keychainRead("refreshToken/gone").first, QKeychain::NoError);
+        store.removeCurrentAccount();
+        waitForSecrets(store);
+    }
+    QCOMPARE(keychainRead("refreshToken/gone").first, QKeychain::EntryNotFound);
+    QVERIFY(!bytesOf(sharedFile()).contains("gone"));
+}
+
+QTEST_MAIN(tst_settingskeyring)
+#include "tst_settingskeyring.moc"

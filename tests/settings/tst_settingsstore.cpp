@@ -1,0 +1,980 @@
+#include "app/logger.h"
+#include "app/utility.h"
+#include "platform/registry.h"
+#include "sectiontables.h"
+#include "settings/autom.h"
+#include "settings/settings.h"
+#include "settingsfiles.h"
+#include "userkeys.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaProperty>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using zuv::settings;
+
+using namespace settingsFiles;
+
+namespace {
+
+QJsonObject jsonOf(const QString& path)
+{
+    return QJsonDocument::fromJson(bytesOf(path)).object();
+}
+
+QJsonObject firstUser(const QString& path)
+{
+    return jsonOf(path).value("users").toArray().at(0).toObject();
+}
+
+// Both files holding the same one record.
+void writeRecord(const QJsonObject& record, const QString& lastSelectedLogin)
+{
+    writeJson(sharedFile(), {{"users", QJsonArray{record}}, {"lastSelectedLogin", lastSelectedLogin}});
+    writeJson(localFile(), {{"users", QJsonArray{record}}});
+}
+
+QJsonArray usersWithLogins(const QStringList& logins)
+{
+    QJsonArray users;
+    for (const QString& login : logins)
+        users.append(QJsonObject{{"login", login}});
+    return users;
+}
+
+QStringList loginsIn(const QString& path)
+{
+    QStringList logins;
+    for (const QJsonValue& user : jsonOf(path).value("users").toArray())
+        logins.append(zuv::utility::parseString(user.toObject().value("login")));
+    return logins;
+}
+
+// What the log file gained since a mark taken with logSize().
+qint64 logSize()
+{
+    return QFileInfo(zuv::logger::instance()->logFileName()).size();
+}
+
+QByteArray logSince(qint64 mark)
+{
+    return bytesOf(zuv::logger::instance()->logFileName()).mid(mark);
+}
+
+QByteArray allFilesIn(const QString& path)
+{
+    QByteArray content;
+    QDir dir(path);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        content += entry.isDir() ? allFilesIn(entry.filePath()) : bytesOf(entry.filePath());
+    }
+    return content;
+}
+
+int modeOf(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+// The object a key of the user-key table lives on in a record.
+QObject* holderOf(zuvPref::user* record, const userKeys::key& key)
+{
+    if (key.place.isEmpty())
+        return record;
+    if (key.place == "audio")
+        return record->audio();
+    zuv::list* elements = key.place == "departments[]" ? record->departments() : record->shortcuts();
+    return elements->getAt(0).data();
+}
+
+// The object a row of the section tables lives on in a record; automations
+// get one rule, made when asked for with create.
+QObject* sectionOf(zuvPref::user* record, const QString& name, bool create)
+{
+    if (name != "autom")
+        return record->property(name.toLatin1()).value<QObject*>();
+    if (create)
+        record->automations()->append(QSharedPointer<zuvPref::autom>::create());
+    return record->automations()->getAt(0).data();
+}
+
+QVariant sectionValue(const QObject* section, const sectionTables::keyRow& row)
+{
+    const QVariant value = section->property(row.property.toLatin1());
+    switch (row.type) {
+    case sectionTables::kind::flag:
+        return value.toBool();
+    case sectionTables::kind::number:
+        return value.toInt();
+    case sectionTables::kind::text:
+        return value.toString();
+    case sectionTables::kind::texts:
+        return value.toStringList();
+    }
+    return {};
+}
+
+void setSectionValue(QObject* section, const sectionTables::keyRow& row)
+{
+    const QMetaObject* meta = section->metaObject();
+    const QMetaProperty property = meta->property(meta->indexOfProperty(row.property.toLatin1()));
+    if (property.isWritable()) {
+        QVERIFY(property.write(section, row.otherValue));
+        return;
+    }
+    // A rule's device list changes only through its invokable.
+    for (const QString& id : row.otherValue.toStringList())
+        QVERIFY(QMetaObject::invokeMethod(section, "addPhoneDeviceId", Q_ARG(QString, id)));
+}
+
+// The two generations the crash test's child reports: the local and the
+// shared file's, -1 for a file that does not hold a whole generation.
+std::pair<int, int> generations(const QByteArray& loadedLine)
+{
+    const QList<QByteArray> parts = loadedLine.trimmed().split(' ');
+    if (parts.size() != 3 || parts.at(0) != "loaded")
+        return {-1, -1};
+    return {parts.at(1).toInt(), parts.at(2).toInt()};
+}
+
+} // namespace
+
+class tst_settingsstore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void firstStart();
+    void selectionAtLoad_data();
+    void selectionAtLoad();
+    void initForLogins();
+    void recordKeysRoundTrip_data();
+    void recordKeysRoundTrip();
+    void sectionKeysRoundTrip_data();
+    void sectionKeysRoundTrip();
+    void storeValuesRoundTrip();
+    void unknownStyleFallsBackToLight_data();
+    void unknownStyleFallsBackToLight();
+    void skippedVersions();
+    void signalsOnlyOnChange_data();
+    void signalsOnlyOnChange();
+    void usedHeadsetType_data();
+    void usedHeadsetType();
+    void usedHeadsetTypeFollowsSelection();
+
+    void refreshTokenKeptOutOfFiles();
+    void clearTokenMovesToStore();
+    void forgetAccount_data();
+    void forgetAccount();
+    void removeFilesLeavesNothing();
+
+    void unreadableFile_data();
+    void unreadableFile();
+    void wrongTypesForEveryKey();
+    void interruptedSave_data();
+    void interruptedSave();
+    void failedSaveKeepsFile_data();
+    void failedSaveKeepsFile();
+    void crashAtAnyMoment();
+
+private:
+    QTemporaryDir m_systemConfig;
+};
+
+void tst_settingsstore::initTestCase()
+{
+    // No credential store answers here (as in CI), whatever the machine
+    // runs: the secrets take the user-only file.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + m_systemConfig.path() + "/no-bus"));
+    // An empty system scope, so the audio section's registry seed sets nothing.
+    QVERIFY(m_systemConfig.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_systemConfig.path());
+}
+
+void tst_settingsstore::init()
+{
+    removeAll();
+    QSettings userScope(QSettings::NativeFormat, QSettings::UserScope, "Kestovar", "Ostrand");
+    userScope.clear();
+}
+
+// Neither file: fresh default records that are in no list, nothing
+// selected by login, no error, and nothing written at the end.
+void tst_settingsstore::firstStart()
+{
+    const qint64 mark = logSize();
+    {
+        settings store;
+        QVERIFY(store.selectedUserLocal());
+        QVERIFY(store.selectedUserShared());
+        QVERIFY(store.selectedUserLocal() != store.selectedUserShared());
+        QVERIFY(store.selectedUserShared()->login().isEmpty());
+        QCOMPARE(store.usersLocal()->count(), 0);
+        QCOMPARE(store.usersShared()->count(), 0);
+        QVERIFY(store.lastSelectedLogin().isEmpty());
+        QCOMPARE(store.lastSelectedStyle(), 0);
+        QCOMPARE(store.drawMode(), QString("System"));
+        QVERIFY(!store.autoLogin());
+        QVERIFY(!store.autoSave());
+        QVERIFY(!store.secretsPending());
+    }
+    QVERIFY(!logSince(mark).contains("No lastSelectedLogin found"));
+    QVERIFY(!QFile::exists(localFile()));
+    QVERIFY(!QFile::exists(sharedFile()));
+}
+
+void tst_settingsstore::selectionAtLoad_data()
+{
+    QTest::addColumn<QStringList>("sharedLogins");
+    QTest::addColumn<QStringList>("localLogins");
+    QTest::addColumn<QString>("lastSelectedLogin"); // null: key absent
+    QTest::addColumn<QString>("expectedLogin");
+    QTest::addColumn<QString>("selectedShared"); // null: the built-in default record
+    QTest::addColumn<QString>("selectedLocal");  // null: a fresh default record
+    QTest::addColumn<bool>("localError");
+
+    QTest::newRow("two records, no last login") << QStringList{"a", "b"} << QStringList{"b", "a"} << QString()
+                                               << "a" << "a" << "a" << false;
+    QTest::newRow("last login names the second") << QStringList{"a", "b"} << QStringList{"b", "a"} << "b" << "b"
+                                                 << "b" << "b" << false;
+    QTest::newRow("last login names no record") << QStringList{"a"} << QStringList{"a"} << "x" << "x" << QString()
+                                                << QString() << true;
+    QTest::newRow("no local record for it") << QStringList{"a"} << QStringList{"c"} << "a" << "a" << "a"
+                                            << QString() << true;
+    QTest::newRow("blank, plus and escape in the login")
+        << QStringList{"a b+c%41"} << QStringList{"a b+c%41"} << "a b+c%41" << "a b+c%41" << "a b+c%41"
+        << "a b+c%41" << false;
+}
+
+void tst_settingsstore::selectionAtLoad()
+{
+    QFETCH(QStringList, sharedLogins);
+    QFETCH(QStringList, localLogins);
+    QFETCH(QString, lastSelectedLogin);
+    QFETCH(QString, expectedLogin);
+    QFETCH(QString, selectedShared);
+    QFETCH(QString, selectedLocal);
+    QFETCH(bool, localError);
+
+    auto encodeAll = [](const QStringList& logins) {
+        QStringList encoded;
+        for (const QString& login : logins)
+            encoded.append(userKeys::encoded(login));
+        return encoded;
+    };
+    QJsonObject shared{{"users", usersWithLogins(encodeAll(sharedLogins))}};
+    if (!lastSelectedLogin.isNull())
+        shared.insert("lastSelectedLogin", userKeys::encoded(lastSelectedLogin));
+    writeJson(sharedFile(), shared);
+    writeJson(localFile(), {{"users", usersWithLogins(encodeAll(localLogins))}});
+
+    const qint64 mark = logSize();
+    settings store;
+    QCOMPARE(store.lastSelectedLogin(), expectedLogin);
+    if (selectedShared.isNull()) {
+        QVERIFY(!store.usersShared()->contains(store.selectedUserShared()->id()));
+        QVERIFY(store.selectedUserShared()->login().isEmpty());
+    } else {
+        QCOMPARE(store.selectedUserShared()->login(), selectedShared);
+        QCOMPARE(store.usersShared()->getById(selectedShared).data(), store.selectedUserShared());
+    }
+    if (selectedLocal.isNull()) {
+        QVERIFY(store.selectedUserLocal()->login().isEmpty());
+    } else {
+        QCOMPARE(store.usersLocal()->getById(selectedLocal).data(), store.selectedUserLocal());
+    }
+    QCOMPARE(logSince(mark).contains("No lastSelectedLogin found"), localError);
+
+    // The last login is written in the form it is read.
+    store.save();
+    QCOMPARE(jsonOf(sharedFile()).value("lastSelectedLogin").toString(), userKeys::encoded(expectedLogin));
+    settings again;
+    QCOMPARE(again.lastSelectedLogin(), expectedLogin);
+}
+
+// A sign-in selects (or creates) the login's record in both lists; a second
+// sign-in with the same login finds it again and only updates it.
+void tst_settingsstore::initForLogins()
+{
+    writeRecord({{"login", "old"}, {"isSaml", true}}, "old");
+    settings store;
+    QCOMPARE(store.lastSelectedLogin(), QString("old"));
+    QSignalSpy localChanged(&store, &settings::selectedUserLocalChanged);
+    QSignalSpy sharedChanged(&store, &settings::selectedUserSharedChanged);
+    QSignalSpy loginChanged(&store, &settings::lastSelectedLoginChanged);
+
+    store.init("new", "t1", false);
+    QCOMPARE(store.usersLocal()->count(), 2);
+    QCOMPARE(store.usersShared()->count(), 2);
+    for (zuvPref::user* record : {store.selectedUserLocal(), store.selectedUserShared()}) {
+        QCOMPARE(record->login(), QString("new"));
+        QCOMPARE(record->id(), QString("new"));
+        QCOMPARE(record->refreshToken(), QString("t1"));
+        QVERIFY(!record->isSaml());
+    }
+    QCOMPARE(store.usersLocal()->getById("new").data(), store.selectedUserLocal());
+    QCOMPARE(store.usersShared()->getById("new").data(), store.selectedUserShared());
+    QCOMPARE(localChanged.count(), 1);
+    QCOMPARE(sharedChanged.count(), 1);
+    QCOMPARE(loginChanged.count(), 1);
+
+    zuvPref::user* created = store.selectedUserShared();
+    store.init("new", "t2", true);
+    QCOMPARE(store.usersShared()->count(), 2);
+    QCOMPARE(store.selectedUserShared(), created);
+    QCOMPARE(created->refreshToken(), QString("t2"));
+    QVERIFY(created->isSaml());
+    QCOMPARE(localChanged.count(), 2);
+    QCOMPARE(loginChanged.count(), 1);
+
+    store.init("old", "t3", true);
+    QCOMPARE(store.usersLocal()->count(), 2);
+    QCOMPARE(store.selectedUserLocal()->login(), QString("old"));
+    QCOMPARE(store.selectedUserLocal()->refreshToken(), QString("t3"));
+
+    // Selecting by id never changes the last login.
+    store.selectUserShared("new");
+    QCOMPARE(store.selectedUserShared(), created);
+    store.selectUserLocal("nobody");
+    QCOMPARE(store.selectedUserLocal()->login(), QString());
+    QCOMPARE(store.lastSelectedLogin(), QString("old"));
+    QCOMPARE(localChanged.count(), 4);
+}
+
+void tst_settingsstore::recordKeysRoundTrip_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<userKeys::key> keys = userKeys::all();
+    for (int i = 0; i < keys.size(); ++i)
+        QTest::newRow(qPrintable(keys.at(i).place + '/' + keys.at(i).name)) << i;
+}
+
+// Each key of a record, holding a value other than its default, goes
+// through both files: read by one store, written by it, read by a fresh one.
+void tst_settingsstore::recordKeysRoundTrip()
+{
+    QFETCH(int, index);
+    const userKeys::key key = userKeys::all().at(index);
+    QJsonObject record = userKeys::recordWith(key, key.sample);
+    if (key.place.isEmpty() && key.name == "login")
+        record.insert("login", key.sample);
+    else
+        record.insert("login", "rt");
+    const QString login = zuv::utility::parseString(record.value("login"));
+    writeRecord(record, userKeys::encoded(login));
+    const bool secret = key.place.isEmpty() && key.name == "refreshToken";
+
+    auto check = [&](settings& store) {
+        for (zuvPref::user* user : {store.selectedUserLocal(), store.selectedUserShared()}) {
+            QCOMPARE(user->login(), login);
+            const QObject* holder = holderOf(user, key);
+            QVERIFY(holder);
+            if (key.sampleValue.isValid())
+                QCOMPARE(holder->property(key.name.toLatin1()), key.sampleValue);
+        }
+    };
+    {
+        settings store;
+        check(store);
+        if (QTest::currentTestFailed())
+            return;
+        waitForSecrets(store);
+    }
+    for (const QString& path : {localFile(), sharedFile()}) {
+        const QJsonValue written = userKeys::valueIn(firstUser(path), key);
+        if (secret)
+            QCOMPARE(written, QJsonValue(""));
+        else
+            QVERIFY2(userKeys::holds(written, key.sample), qPrintable(path));
+    }
+    settings fresh;
+    waitForSecrets(fresh);
+    check(fresh);
+}
+
+void tst_settingsstore::sectionKeysRoundTrip_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("row");
+    for (const sectionTables::section& table : sectionTables::all()) {
+        // Records kept on the platform never reach the settings files.
+        if (table.platformRecord)
+            continue;
+        for (int row = 0; row < table.rows.size(); ++row)
+            QTest::newRow(qPrintable(table.name + '/' + table.rows.at(row).property)) << table.name << row;
+    }
+}
+
+// Each key of each section the record holds, set through its property,
+// survives a save and a load into a fresh store, in both records.
+void tst_settingsstore::sectionKeysRoundTrip()
+{
+    QFETCH(QString, section);
+    QFETCH(int, row);
+    sectionTables::keyRow key;
+    for (const sectionTables::section& table : sectionTables::all()) {
+        if (table.name == section)
+            key = table.rows.at(row);
+    }
+    {
+        settings store;
+        store.init("rt", "", true);
+        for (zuvPref::user* user : {store.selectedUserLocal(), store.selectedUserShared()})
+            setSectionValue(sectionOf(user, section, true), key);
+    }
+    settings fresh;
+    for (zuvPref::user* user : {fresh.selectedUserLocal(), fresh.selectedUserShared()}) {
+        QCOMPARE(user->login(), QString("rt"));
+        const QObject* read = sectionOf(user, section, false);
+        QVERIFY(read);
+        QCOMPARE(sectionValue(read, key), key.otherValue);
+    }
+}
+
+// The store's own values, in the form they are read back.
+void tst_settingsstore::storeValuesRoundTrip()
+{
+    const QString login = userKeys::trickyText;
+    {
+        settings store;
+        store.init(login, "", true);
+        store.setLastSelectedLanguage(userKeys::trickyText);
+        store.setLastSelectedStyle(1);
+        store.setAutoLogin(true);
+        store.addSkippedVersion("2.3.0", "stable");
+        store.addSkippedVersion("2.4.0", "beta %41");
+    }
+    const QJsonObject shared = jsonOf(sharedFile());
+    QCOMPARE(shared.value("lastSelectedLogin").toString(), userKeys::encoded(login));
+    QCOMPARE(shared.value("lastSelectedLanguage").toString(), userKeys::encoded(userKeys::trickyText));
+    QCOMPARE(jsonOf(localFile()).value("skippedVersions").toArray(), (QJsonArray{"2.3.0stable", "2.4.0beta %41"}));
+
+    settings fresh;
+    QCOMPARE(fresh.lastSelectedLogin(), login);
+    QCOMPARE(fresh.selectedUserShared()->login(), login);
+    QCOMPARE(fresh.selectedUserLocal()->login(), login);
+    QCOMPARE(fresh.lastSelectedLanguage(), userKeys::trickyText);
+    QCOMPARE(fresh.lastSelectedStyle(), 1);
+    QVERIFY(fresh.autoLogin());
+    QCOMPARE(fresh.skippedVersions(), (QStringList{"2.3.0stable", "2.4.0beta %41"}));
+}
+
+void tst_settingsstore::unknownStyleFallsBackToLight_data()
+{
+    QTest::addColumn<QJsonValue>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("dark") << QJsonValue(1) << 1;
+    QTest::newRow("no such style") << QJsonValue(5) << 0;
+    QTest::newRow("negative") << QJsonValue(-1) << 0;
+    QTest::newRow("text") << QJsonValue("abc") << 0;
+    QTest::newRow("fraction") << QJsonValue(1.5) << 0;
+    QTest::newRow("object") << QJsonValue(QJsonObject()) << 0;
+}
+
+void tst_settingsstore::unknownStyleFallsBackToLight()
+{
+    QFETCH(QJsonValue, stored);
+    QFETCH(int, expected);
+    writeJson(sharedFile(), {{"users", usersWithLogins({"a"})}, {"lastSelectedStyle", stored}});
+    settings store;
+    QCOMPARE(store.lastSelectedStyle(), expected);
+}
+
+void tst_settingsstore::skippedVersions()
+{
+    {
+        settings store;
+        QSignalSpy changed(&store, &settings::skippedVersionsChanged);
+        store.addSkippedVersion("2.3.0", "stable");
+        store.addSkippedVersion("2.3.0", "stable");
+        QCOMPARE(store.skippedVersions(), QStringList{"2.3.0stable"});
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(store.isVersionSkipped("2.3.0", "stable"));
+        QVERIFY(!store.isVersionSkipped("2.3.0", "Stable"));
+        store.removeSkippedVersion("9.9.9", "stable");
+        QCOMPARE(changed.count(), 2);
+        store.addSkippedVersion("2.4.0", "beta");
+        store.init("a", "", true);
+    }
+    settings fresh;
+    QCOMPARE(fresh.skippedVersions(), (QStringList{"2.3.0stable", "2.4.0beta"}));
+}
+
+void tst_settingsstore::signalsOnlyOnChange_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("other");
+    QTest::addColumn<QString>("registryValue"); // empty: not a registry value
+    QTest::newRow("autoSave") << QByteArray("autoSave") << QVariant(true) << QString();
+    QTest::newRow("drawMode") << QByteArray("drawMode") << QVariant("Soft") << "drawMode";
+    QTest::newRow("highDPIScaling") << QByteArray("highDPIScaling") << QVariant(true) << "enableHighDpiScaling";
+    QTest::newRow("autoLogin") << QByteArray("autoLogin") << QVariant(true) << QString();
+    QTest::newRow("lastSelectedStyle") << QByteArray("lastSelectedStyle") << QVariant(1) << QString();
+    QTest::newRow("lastSelectedLanguage") << QByteArray("lastSelectedLanguage") << QVariant("sv") << QString();
+}
+
+// Writing the value a property has changes and signals nothing (a registry
+// value is not written either); a new value signals once.
+void tst_settingsstore::signalsOnlyOnChange()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, other);
+    QFETCH(QString, registryValue);
+    using zuv::registry;
+    {
+        settings store;
+        const QMetaProperty meta = store.metaObject()->property(store.metaObject()->indexOfProperty(property));
+        QSignalSpy changed(&store, meta.notifySignal());
+        QVERIFY(meta.write(&store, meta.read(&store)));
+        QCOMPARE(changed.count(), 0);
+        if (!registryValue.isEmpty())
+            QVERIFY(!registry::value(registry::scope::user, registryValue).isValid());
+        QVERIFY(meta.write(&store, other));
+        QVERIFY(meta.write(&store, other));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(meta.read(&store), other);
+        if (registryValue.isEmpty())
+            return;
+        QCOMPARE(registry::value(registry::scope::user, registryValue).toString(), other.toString());
+    }
+    settings fresh;
+    QCOMPARE(fresh.property(property), other);
+}
+
+void tst_settingsstore::usedHeadsetType_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << QStringList() << QString();
+    QTest::newRow("jabra and poly") << QStringList{"useJabraHeadset", "usePolyHeadset"} << " Jabra";
+    QTest::newRow("sennheiser and poly") << QStringList{"useSennheiserHeadset", "usePolyHeadset"} << " Poly";
+    QTest::newRow("yealink and sennheiser") << QStringList{"useSennheiserHeadset", "useYealinkHeadset"}
+                                            << " Yealink";
+    QTest::newRow("sennheiser") << QStringList{"useSennheiserHeadset"} << " Sennheiser";
+}
+
+void tst_settingsstore::usedHeadsetType()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(QString, expected);
+    settings store;
+    store.init("h", "", true);
+    QSignalSpy changed(&store, &settings::usedHeadsetTypeChanged);
+    for (const QString& name : switches)
+        store.selectedUserLocal()->audio()->setProperty(name.toLatin1(), true);
+    QCOMPARE(store.usedHeadsetType(), expected);
+    QCOMPARE(changed.count(), switches.size());
+}
+
+// The type follows the selected local record only.
+void tst_settingsstore::usedHeadsetTypeFollowsSelection()
+{
+    settings store;
+    store.selectedUserLocal()->audio()->setUseYealinkHeadset(true);
+    QCOMPARE(store.usedHeadsetType(), QString(" Yealink"));
+    store.init("first", "", true);
+    QCOMPARE(store.usedHeadsetType(), QString());
+    zuvPref::user* first = store.selectedUserLocal();
+    store.init("second", "", true);
+    QSignalSpy changed(&store, &settings::usedHeadsetTypeChanged);
+    first->audio()->setUseJabraHeadset(true);
+    QCOMPARE(changed.count(), 0);
+    store.selectedUserLocal()->audio()->setUsePolyHeadset(true);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(store.usedHeadsetType(), QString(" Poly"));
+    store.selectUserLocal("first");
+    QCOMPARE(store.usedHeadsetType(), QString(" Jabra"));
+    QCOMPARE(changed.count(), 2);
+}
+
+// A sign-in's refresh token reaches neither settings file nor the log; with
+// no credential store it is kept in a user-only file, and a fresh store sets
+// it on the records once secretsPending falls.
+void tst_settingsstore::refreshTokenKeptOutOfFiles()
+{
+    const QString token = "eyJ.sign-in%41+/=" + QString::number(QRandomGenerator::global()->generate());
+    const qint64 mark = logSize();
+    {
+        settings store;
+        store.init("alice", token, false);
+        store.setAutoLogin(true);
+        QVERIFY(store.secretsPending());
+        waitForSecrets(store);
+        store.setAutoSave(true);
+    }
+    for (const QString& path : {localFile(), sharedFile(), zuv::logger::instance()->logFileName()}) {
+        const QByteArray bytes = bytesOf(path);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(path));
+        QVERIFY2(!bytes.contains(token.toUtf8()), qPrintable(path));
+        QVERIFY2(!bytes.contains(zuv::utility::escape(token)), qPrintable(path));
+    }
+    QCOMPARE(firstUser(sharedFile()).value("refreshToken"), QJsonValue(""));
+    QCOMPARE(firstUser(localFile()).value("refreshToken"), QJsonValue(""));
+    QCOMPARE(modeOf(secretFile()), 0600);
+    QVERIFY(bytesOf(secretFile()).contains(token.toUtf8()));
+    QCOMPARE(logSince(mark).count("no credential store answers"), 1);
+
+    settings fresh;
+    QVERIFY(fresh.autoLogin());
+    QCOMPARE(fresh.lastSelectedLogin(), QString("alice"));
+    QVERIFY(fresh.secretsPending());
+    QVERIFY(fresh.selectedUserShared()->refreshToken().isEmpty());
+    QSignalSpy arrived(fresh.selectedUserShared(), &zuvPref::user::refreshTokenChanged);
+    waitForSecrets(fresh);
+    QCOMPARE(arrived.count(), 1);
+    QCOMPARE(fresh.selectedUserShared()->refreshToken(), token);
+    QCOMPARE(fresh.selectedUserLocal()->refreshToken(), token);
+}
+
+// An older file kept the token in clear: it moves to the secret store at
+// once and leaves the files at the next save.
+void tst_settingsstore::clearTokenMovesToStore()
+{
+    writeRecord({{"login", "bob"}, {"refreshToken", "clear-token-7"}}, "bob");
+    {
+        settings store;
+        QCOMPARE(store.selectedUserShared()->refreshToken(), QString("clear-token-7"));
+        waitForSecrets(store);
+        QVERIFY(bytesOf(secretFile()).contains("clear-token-7"));
+    }
+    QVERIFY(!bytesOf(localFile()).contains("clear-token-7"));
+    QVERIFY(!bytesOf(sharedFile()).contains("clear-token-7"));
+    settings fresh;
+    waitForSecrets(fresh);
+    QCOMPARE(fresh.selectedUserShared()->refreshToken(), QString("clear-token-7"));
+}
+
+void tst_settingsstore::forgetAccount_data()
+{
+    QTest::addColumn<QStringList>("others");
+    QTest::newRow("the only account") << QStringList();
+    QTest::newRow("one of two") << QStringList{"keep@example.test"};
+}
+
+// Forgetting the signed-in account leaves no trace of it on disk (files,
+// secrets, log) while other accounts stay with their tokens.
+void tst_settingsstore::forgetAccount()
+{
+    QFETCH(QStringList, others);
+    const QString gone = "gone.user@example.test";
+    const QString goneToken = "forgotten-token-" + QString::number(QRandomGenerator::global()->generate());
+    {
+        settings store;
+        for (const QString& login : others)
+            store.init(login, "token of " + login, true);
+        store.init(gone, goneToken, true);
+        store.setAutoLogin(true);
+        store.setLastSelectedStyle(1);
+        store.setLastSelectedLanguage("sv");
+        store.save();
+        QVERIFY(bytesOf(sharedFile()).contains(gone.toUtf8()) || bytesOf(sharedFile()).contains(zuv::utility::escape(gone)));
+        store.removeCurrentAccount();
+        waitForSecrets(store);
+    }
+    QByteArray everything = allFilesIn(folder());
+    QVERIFY(!everything.contains(gone.toUtf8()));
+    QVERIFY(!everything.contains(zuv::utility::escape(gone)));
+    QVERIFY(!everything.contains(goneToken.toUtf8()));
+    QCOMPARE(loginsIn(sharedFile()), others);
+    QCOMPARE(loginsIn(localFile()), others);
+    const QJsonObject shared = jsonOf(sharedFile());
+    QCOMPARE(shared.value("lastSelectedLogin"), QJsonValue(""));
+    QCOMPARE(shared.value("lastSelectedLanguage"), QJsonValue(""));
+    QCOMPARE(shared.value("lastSelectedStyle"), QJsonValue(0));
+    QCOMPARE(shared.value("autoLogin"), QJsonValue(false));
+    QCOMPARE(QFile::exists(secretFile()), !others.isEmpty());
+
+    settings fresh;
+    waitForSecrets(fresh);
+    QVERIFY(!fresh.usersShared()->contains(gone));
+    for (const QString& login : others)
+        QCOMPARE(fresh.usersShared()->getById(login).dynamicCast<zuvPref::user>()->refreshToken(),
+                 "token of " + login);
+}
+
+// After removeFiles nothing of the settings stays, and the ending store
+// does not write them again.
+void tst_settingsstore::removeFilesLeavesNothing()
+{
+    {
+        settings store;
+        store.init("a", "token-a", true);
+        store.save();
+        waitForSecrets(store);
+        QVERIFY(QFile::exists(localFile()) && QFile::exists(sharedFile()) && QFile::exists(secretFile()));
+        store.removeFiles();
+        QVERIFY(!QFile::exists(localFile()));
+        QVERIFY(!QFile::exists(sharedFile()));
+        waitForSecrets(store);
+        store.selectedUserShared()->setRefreshToken("token-b");
+        waitForSecrets(store);
+    }
+    QCOMPARE(QDir(folder()).entryList({"*Settings.json*", "localSecrets.json*"}, QDir::Files), QStringList());
+}
+
+void tst_settingsstore::unreadableFile_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("corrupt"); // kept as ".corrupt" and logged
+
+    const QByteArray valid = QJsonDocument(QJsonObject{{"users", usersWithLogins({"a"})}}).toJson();
+    QByteArray huge = "{\"users\": [], \"pad\": \"";
+    huge += QByteArray(50 * 1024 * 1024, 'x');
+    huge += "\"}";
+    QByteArray binary(4096, '\0');
+    for (char& c : binary)
+        c = char(QRandomGenerator::global()->bounded(256));
+
+    QTest::newRow("shared truncated") << true << valid.left(valid.size() / 2) << true;
+    QTest::newRow("local truncated") << false << valid.left(valid.size() / 2) << true;
+    QTest::newRow("shared array") << true << QByteArray("[{\"users\": []}]") << true;
+    QTest::newRow("local array") << false << QByteArray("[1, 2]") << true;
+    QTest::newRow("shared 50 MB") << true << huge << true;
+    QTest::newRow("local binary") << false << binary << true;
+    QTest::newRow("shared empty") << true << QByteArray() << false;
+}
+
+// A file that cannot be read gives the defaults, a log record and a copy
+// beside it; it never stops the store, and the next save replaces it.
+void tst_settingsstore::unreadableFile()
+{
+    QFETCH(bool, shared);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, corrupt);
+    const QString path = shared ? sharedFile() : localFile();
+    writeBytes(path, content);
+
+    const qint64 mark = logSize();
+    {
+        settings store;
+        QCOMPARE(store.usersShared()->count(), 0);
+        QCOMPARE(store.usersLocal()->count(), 0);
+        QVERIFY(store.skippedVersions().isEmpty());
+        QCOMPARE(logSince(mark).contains("unreadable settings file kept as .corrupt"), corrupt);
+        QCOMPARE(QFile::exists(path + ".corrupt"), corrupt);
+        if (corrupt) {
+            QCOMPARE(QCryptographicHash::hash(bytesOf(path + ".corrupt"), QCryptographicHash::Sha1),
+                     QCryptographicHash::hash(content, QCryptographicHash::Sha1));
+            QCOMPARE(modeOf(path + ".corrupt"), 0600);
+        }
+        store.init("after", "", true);
+    }
+    QCOMPARE(loginsIn(path), QStringList{"after"});
+}
+
+// Values of the wrong type for every key of the store and of a record: the
+// store starts, logs what it could not take and writes sound values.
+void tst_settingsstore::wrongTypesForEveryKey()
+{
+    QJsonObject outer{{"login", "r1"}};
+    QJsonObject audio;
+    QJsonObject department;
+    QJsonObject shortcut;
+    QList<std::pair<userKeys::key, QJsonValue>> expectations;
+    for (const userKeys::key& key : userKeys::all()) {
+        if (key.name == "login" && key.place.isEmpty())
+            continue;
+        const auto [wrong, written] = userKeys::wrongValues(key.type).first();
+        QJsonObject& target = key.place.isEmpty()           ? outer
+                              : key.place == "audio"         ? audio
+                              : key.place == "departments[]" ? department
+                                                             : shortcut;
+        if (key.place.isEmpty() && (key.name == "audio" || key.name == "departments" || key.name == "shortcuts"))
+            continue; // those hold the elements with wrong values below
+        target.insert(key.name, wrong);
+        expectations.append({key, written.isUndefined() ? key.fresh : written});
+    }
+    outer.insert("audio", audio);
+    outer.insert("departments", QJsonArray{department});
+    outer.insert("shortcuts", QJsonArray{shortcut});
+    writeJson(sharedFile(), {{"users", QJsonArray{outer, 7}},
+                             {"lastSelectedLogin", QJsonArray{1}},
+                             {"lastSelectedLanguage", 12},
+                             {"lastSelectedStyle", "dark"},
+                             {"autoLogin", QJsonObject()}});
+    writeJson(localFile(), {{"users", QJsonObject{{"login", "r1"}}}, {"skippedVersions", QJsonArray{1, "2.0stable"}}});
+
+    const qint64 mark = logSize();
+    {
+        settings store;
+        QCOMPARE(store.usersShared()->count(), 1);
+        QCOMPARE(store.usersLocal()->count(), 0);
+        QCOMPARE(store.lastSelectedLogin(), QString("r1"));
+        QCOMPARE(store.lastSelectedLanguage(), QString("12"));
+        QCOMPARE(store.lastSelectedStyle(), 0);
+        QVERIFY(!store.autoLogin());
+        QCOMPARE(store.skippedVersions(), QStringList{"2.0stable"});
+    }
+    const QByteArray log = logSince(mark);
+    QVERIFY(log.contains("settings values skipped or read differently"));
+    QVERIFY(log.contains("users[0].allCallersAsDefaultView"));
+    QVERIFY(log.contains("read leniently"));
+    QVERIFY(!QFile::exists(sharedFile() + ".corrupt"));
+
+    const QJsonObject written = firstUser(sharedFile());
+    for (const auto& [key, expected] : std::as_const(expectations)) {
+        if (!expected.isUndefined())
+            QVERIFY2(userKeys::holds(userKeys::valueIn(written, key), expected),
+                     qPrintable(key.place + '/' + key.name));
+    }
+}
+
+void tst_settingsstore::interruptedSave_data()
+{
+    QTest::addColumn<QByteArray>("file"); // null: missing
+    QTest::addColumn<QByteArray>("tmp");
+    QTest::addColumn<QString>("expected"); // language of the record read; null: none
+    QTest::addColumn<bool>("corrupt");
+
+    auto generation = [](const char* language) {
+        return QJsonDocument(QJsonObject{{"users", QJsonArray{QJsonObject{{"login", "a"}, {"language", language}}}}})
+            .toJson();
+    };
+    const QByteArray file = generation("file");
+    const QByteArray tmp = generation("tmp");
+    QTest::newRow("file missing") << QByteArray() << tmp << "tmp" << false;
+    QTest::newRow("file truncated") << file.left(20) << tmp << "tmp" << true;
+    QTest::newRow("file whole") << file << tmp << "file" << false;
+    QTest::newRow("tmp truncated") << file << tmp.left(20) << "file" << false;
+    QTest::newRow("both unusable") << QByteArray() << tmp.left(20) << QString() << false;
+}
+
+// A ".tmp" left beside a missing or unreadable file is the settings.
+void tst_settingsstore::interruptedSave()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, tmp);
+    QFETCH(QString, expected);
+    QFETCH(bool, corrupt);
+    for (const QString& path : {sharedFile(), localFile()}) {
+        if (!file.isNull())
+            writeBytes(path, file);
+        writeBytes(path + ".tmp", tmp);
+    }
+    settings store;
+    if (expected.isNull()) {
+        QCOMPARE(store.usersShared()->count(), 0);
+        return;
+    }
+    QCOMPARE(store.selectedUserShared()->language(), expected);
+    QCOMPARE(store.selectedUserLocal()->language(), expected);
+    QCOMPARE(QFile::exists(sharedFile() + ".corrupt"), corrupt);
+    if (expected == "tmp")
+        QVERIFY(!QFile::exists(sharedFile() + ".tmp"));
+    QCOMPARE(firstUser(sharedFile()).value("language").toString(), expected);
+}
+
+void tst_settingsstore::failedSaveKeepsFile_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("fullDisk"); // else the ".tmp" cannot be opened
+    QTest::addColumn<QString>("message");
+    QTest::newRow("local, no tmp") << false << false << "couldn't open tmp local settings";
+    QTest::newRow("shared, no tmp") << true << false << "couldn't open tmp shared settings";
+    QTest::newRow("local, disk full") << false << true << "couldn't write to tmp local settings";
+    QTest::newRow("shared, disk full") << true << true << "couldn't write to temp shared settings";
+}
+
+// A save that fails leaves the previous file byte for byte.
+void tst_settingsstore::failedSaveKeepsFile()
+{
+    QFETCH(bool, shared);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, message);
+    {
+        settings store;
+        store.init("a", "", true);
+    }
+    const QString path = shared ? sharedFile() : localFile();
+    const QByteArray before = bytesOf(path);
+    if (fullDisk)
+        QVERIFY(QFile::link("/dev/full", path + ".tmp"));
+    else
+        QVERIFY(QDir().mkdir(path + ".tmp"));
+
+    const qint64 mark = logSize();
+    {
+        settings store;
+        store.selectedUserShared()->setLanguage("changed");
+        store.selectedUserLocal()->setLanguage("changed");
+        store.save();
+        QVERIFY(logSince(mark).contains(message.toUtf8()));
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(firstUser(shared ? localFile() : sharedFile()).value("language"), QJsonValue("changed"));
+        QDir().rmdir(path + ".tmp");
+    }
+    QVERIFY(bytesOf(path) != before);
+}
+
+// A child saves generation after generation and is killed at a random
+// moment, 200 times; every start finds each file holding one whole
+// generation that was saved, the local one never behind the shared one.
+void tst_settingsstore::crashAtAnyMoment()
+{
+    {
+        settings store;
+        store.init("crash", "", true);
+        store.selectedUserLocal()->setLanguage("g0");
+        store.selectedUserShared()->setLanguage("g0");
+        store.setLastSelectedLanguage("g0");
+        store.addSkippedVersion("g0", "");
+    }
+    QSet<int> saved{0};
+    auto wasSaved = [&saved](int local, int shared) {
+        return saved.contains(local) && saved.contains(shared) && shared <= local;
+    };
+    int roundsThatSaved = 0;
+    for (int round = 0; round < 200; ++round) {
+        QProcess child;
+        child.setProgram(SETTINGS_SAVER);
+        child.setArguments({QCoreApplication::applicationName()});
+        child.start();
+        // From its first line on, the child is saving.
+        QVERIFY(child.waitForReadyRead(10000));
+        QTest::qSleep(QRandomGenerator::global()->bounded(60));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        bool savedThisRound = false;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("loaded")) {
+                const auto [local, shared] = generations(line);
+                QVERIFY2(wasSaved(local, shared), line.constData());
+            } else if (line.startsWith("saving")) {
+                saved.insert(line.mid(7).toInt());
+                savedThisRound = true;
+            }
+        }
+        roundsThatSaved += savedThisRound ? 1 : 0;
+        QVERIFY(!QFile::exists(localFile() + ".corrupt"));
+        QVERIFY(!QFile::exists(sharedFile() + ".corrupt"));
+    }
+    // The kills must land while saving, not only before the first save.
+    QVERIFY(roundsThatSaved > 100);
+
+    settings store;
+    QCOMPARE(store.skippedVersions(), QStringList{store.selectedUserLocal()->language()});
+    QCOMPARE(store.selectedUserShared()->language(), store.lastSelectedLanguage());
+    QVERIFY(wasSaved(store.selectedUserLocal()->language().mid(1).toInt(), store.lastSelectedLanguage().mid(1).toInt()));
+}
+
+QTEST_MAIN(tst_settingsstore)
+#include "tst_settingsstore.moc"
