@@ -64,6 +64,7 @@ application::~application()
 void application::start()
 {
     m_websocket.initialize();
+    m_connectionManager.setupConnections();
     registerQmlTypes();
     setContextProperties();
     setStyle(m_settings.lastSelectedStyle());
@@ -77,6 +78,7 @@ void application::start()
 
 void application::registerQmlTypes()
 {
+    qmlRegisterUncreatableMetaObject(AuthStatus::staticMetaObject, "zuv.enums", 1, 0, "AuthStatus", QString());
     qmlRegisterSingletonType<utility>("zuv.utility", 1, 0, "ZUVUtility",
                                       [](QQmlEngine*, QJSEngine*) -> QObject* { return new utility; });
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "backend/accessfactory.h"
+#include "backend/auth.h"
+#include "backend/connectionmanager.h"
 #include "backend/permissions.h"
 #include "backend/restapimanager.h"
+#include "backend/saml.h"
 #include "backend/websocket.h"
 #include "settings/settings.h"
 
@@ -26,6 +29,8 @@ namespace zuv {
 class application : public QGuiApplication
 {
     Q_OBJECT
+    Q_PROPERTY(zuv::connectionManager* connectionManager READ connectionManager CONSTANT)
+    Q_PROPERTY(zuv::saml* saml READ saml CONSTANT)
     Q_PROPERTY(zuv::restAPIManager* restAPIManager READ restAPIManager CONSTANT)
     Q_PROPERTY(zuv::websocket* websocket READ websocket CONSTANT)
     Q_PROPERTY(zuv::permissions* permissions READ permissions CONSTANT)
@@ -55,10 +60,13 @@ public:
     void setDrawMode(const QString& mode);
 
     QQmlApplicationEngine& engine() { return m_engine; }
+    zuv::connectionManager* connectionManager() { return &m_connectionManager; }
+    zuv::saml* saml() { return &m_saml; }
     zuv::restAPIManager* restAPIManager() { return &m_restAPIManager; }
     zuv::websocket* websocket() { return &m_websocket; }
     zuv::permissions* permissions() { return &m_permissions; }
     zuv::settings* settings() { return &m_settings; }
+    zuv::auth* auth() { return &m_auth; }
     QWindow* rootWindow() const { return m_rootWindow; }
     QString appId() const { return m_appId; }
 
@@ -128,11 +136,17 @@ private:
     // Members in construction order; they are destroyed in reverse, the
     // engine last.
     QQmlApplicationEngine m_engine;
+    // Holds pointers to members made after it; uses them from start() on.
+    zuv::connectionManager m_connectionManager{&m_restAPIManager, &m_websocket, &m_saml, &m_settings};
+    zuv::saml m_saml{&m_restAPIManager};
     zuv::restAPIManager m_restAPIManager;
     accessFactory m_accessFactory{&m_restAPIManager};
     zuv::websocket m_websocket;
     zuv::permissions m_permissions{&m_restAPIManager};
     zuv::settings m_settings;
+    // The login manager; the module registry takes it over when it exists,
+    // with the command-line actions of the model hub.
+    zuv::auth m_auth{&m_connectionManager, &m_saml, &m_websocket, &m_settings, &m_restAPIManager, nullptr};
 
     QString m_appId;
     QString m_currentModuleObjectName;

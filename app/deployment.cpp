@@ -34,4 +34,9 @@ QString deployment::docsUrl()
     return deploymentValue("ZUV_DOCS_URL", "docsUrl", ZUV_DEFAULT_DOCS_URL);
 }
 
+QString deployment::oauthClientId()
+{
+    return deploymentValue("ZUV_OAUTH_CLIENT_ID", "oauthClientId", ZUV_DEFAULT_OAUTH_CLIENT_ID);
+}
+
 } // namespace zuv

@@ -5,15 +5,18 @@
 namespace zuv {
 
 // The deployment values: where the platform's API, event channel and
-// documentation are. Each comes from the environment (ZUV_API_URL,
-// ZUV_EVENTS_URL, ZUV_DOCS_URL) when set, else from the system configuration
-// ("apiUrl", "eventsUrl", "docsUrl"), else from the build's default.
+// documentation are, and the OAuth client id the sign-in sends. Each comes
+// from the environment (ZUV_API_URL, ZUV_EVENTS_URL, ZUV_DOCS_URL,
+// ZUV_OAUTH_CLIENT_ID) when set, else from the system configuration
+// ("apiUrl", "eventsUrl", "docsUrl", "oauthClientId"), else from the build's
+// default.
 class deployment
 {
 public:
     static QString apiUrl();
     static QString eventsUrl();
     static QString docsUrl();
+    static QString oauthClientId();
 };
 
 } // namespace zuv

@@ -41,6 +41,8 @@ const QList<rule>& rules()
             // The event channel's path form: /<3 digits>/<token>/websocket
             {QRegularExpression(R"((/\d{3}/)[^\s?#]+?(/websocket\b))"),
              QStringLiteral("\\1***\\2")},
+            // The SAML sign-in's poll path: /saml/authed/<e-mail>/<cookie>
+            {QRegularExpression(R"((/saml/authed/[^/\s?#]+/)[^/\s?#]+)"), QStringLiteral("\\1***")},
         };
     }();
     return list;
@@ -52,7 +54,7 @@ bool mayHoldSecret(const QString& text)
 {
     static const QStringList markers = {"bearer", "token", "passw", "pwd",
                                         "secret", "key", "cookie", "authorization",
-                                        "credential", "@", "/websocket"};
+                                        "credential", "@", "/websocket", "/saml/authed/"};
     for (const QString& marker : markers) {
         if (text.contains(marker, Qt::CaseInsensitive))
             return true;

@@ -1,17 +1,17 @@
-// Event channel throughput: events per second from the server's first send
-// to the subscriber's last signal, for bursts of 10,000 events. The server
-// (the tests' in-process peer) runs in a thread of its own, the channel's
-// worker in its thread, the subscriber on the main thread.
+// Event channel throughput: events per second from the platform stand-in to
+// the subscriber, for bursts of 10,000 events. Each round is timed from the
+// admin request that asks the stand-in (its own process) to push the burst
+// to the subscriber's last signal on the main thread; the channel's worker
+// reads the socket in its own thread.
 // Run by hand: build/bench/bench_events [events] [rounds]
 #include "backend/websocket.h"
-#include "tst_websocketpeer.h"
+#include "tests/fakeplatform/fakeplatformprocess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,16 +19,6 @@
 namespace {
 
 const QString token = QStringLiteral("bench-token");
-
-// Runs the main event loop until the signal comes, or 30 s have passed.
-template<typename Sender, typename Signal>
-bool await(Sender* sender, Signal signal)
-{
-    QEventLoop loop;
-    QObject::connect(sender, signal, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, [&loop] { loop.exit(1); });
-    return loop.exec() == 0;
-}
 
 // A call-history record of a realistic size.
 QJsonObject payload(int sequence)
@@ -43,6 +33,21 @@ QJsonObject payload(int sequence)
             {"recording", QJsonValue()}};
 }
 
+// Runs the event loop until the stand-in has seen an authenticated connection, or 10 s have passed.
+bool awaitAuthentication(fakePlatformProcess& platform)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (platform.eventChannelState()["authenticated"].toInt() < 1) {
+        if (clock.elapsed() > 10000)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -53,23 +58,24 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int events = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
+    QTextStream out(stdout);
 
-    QThread serverThread;
-    auto* peer = new eventPeer;
-    peer->setExpectedToken(token);
-    if (!peer->listen())
+    fakePlatformProcess platform;
+    if (!platform.start({"--token", token})) {
+        out << platform.errorString() << "\n";
         return 1;
-    qputenv("ZUV_EVENTS_URL", peer->url().toUtf8());
-    peer->moveToThread(&serverThread);
-    QObject::connect(&serverThread, &QThread::finished, peer, &QObject::deleteLater);
-    serverThread.start();
-
+    }
+    qputenv("ZUV_EVENTS_URL", platform.eventsUrl().toUtf8());
     zuv::websocket channel;
     channel.initialize();
     channel.setAccessToken(token);
     channel.initConnection();
-    if (!await(peer, &eventPeer::authenticated))
+    if (!awaitAuthentication(platform))
         return 2;
+
+    QJsonArray burst;
+    for (int i = 0; i < events; ++i)
+        burst.append(QJsonObject{{"name", "Cdr"}, {"payload", payload(i)}});
 
     int received = 0;
     int lastSequence = -1;
@@ -84,33 +90,35 @@ int main(int argc, char** argv)
     });
 
     QList<double> rates;
-    QTextStream out(stdout);
     for (int round = 0; round < rounds; ++round) {
         received = 0;
         lastSequence = -1;
-        QEventLoop loop;
-        waiting = &loop;
         QElapsedTimer timer;
         timer.start();
-        QMetaObject::invokeMethod(peer, [peer, events] {
-            for (int i = 0; i < events; ++i)
-                peer->pushEvent("Cdr", payload(i));
-        });
-        QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
-        if (loop.exec() != 0) {
-            out << "round " << round + 1 << ": only " << received << " of " << events << " events arrived\n";
+        // Events may already arrive while the admin call waits for its answer.
+        if (platform.pushEvents(burst) != 1) {
+            out << "round " << round + 1 << ": the stand-in did not push: " << platform.errorString() << "\n";
             return 3;
+        }
+        const qint64 pushedMs = timer.elapsed();
+        if (received < events) {
+            QEventLoop loop;
+            waiting = &loop;
+            QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
+            const int result = loop.exec();
+            waiting = nullptr;
+            if (result != 0) {
+                out << "round " << round + 1 << ": only " << received << " of " << events << " events arrived\n";
+                return 4;
+            }
         }
         const qint64 nanoseconds = timer.nsecsElapsed();
         rates << events * 1e9 / nanoseconds;
-        out << "round " << round + 1 << ": " << events << " events in " << nanoseconds / 1000000 << " ms, "
-            << qint64(rates.last()) << " events/s" << (inOrder ? "" : " (OUT OF ORDER)") << "\n";
+        out << "round " << round + 1 << ": " << events << " events in " << nanoseconds / 1000000 << " ms (push request "
+            << pushedMs << " ms), " << qint64(rates.last()) << " events/s" << (inOrder ? "" : " (OUT OF ORDER)")
+            << "\n";
     }
-    waiting = nullptr;
     std::sort(rates.begin(), rates.end());
     out << "median: " << qint64(rates.at(rates.size() / 2)) << " events/s end to end\n";
-
-    serverThread.quit();
-    serverThread.wait();
-    return inOrder ? 0 : 4;
+    return inOrder ? 0 : 5;
 }

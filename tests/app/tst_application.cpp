@@ -55,12 +55,12 @@ void tst_application::startLoadsTheInterface()
     QCOMPARE(evaluate("QScreens[0].name").toString(), QGuiApplication::screens().first()->name());
 
     QQmlComponent usesUtility(&m_app.engine());
-    usesUtility.setData("import QtQml\nimport zuv.utility 1.0\n"
-                        "QtObject { property string text: ZUVUtility.formatSecs(65) }",
+    usesUtility.setData("import QtQml\nimport zuv.utility 1.0\nimport zuv.enums 1.0\n"
+                        "QtObject { property string text: ZUVUtility.formatSecs(65) + ' ' + AuthStatus.TFACodeError }",
                         QUrl("qrc:/tests/usesUtility.qml"));
     std::unique_ptr<QObject> object(usesUtility.create());
     QVERIFY2(object, qPrintable(usesUtility.errorString()));
-    QCOMPARE(object->property("text").toString(), QString("01:05"));
+    QCOMPARE(object->property("text").toString(), QString("01:05 6"));
     QCOMPARE(m_app.engine().importPathList().mid(0, 3), (QStringList{"qrc:/Images", "qrc:/Styles", "qrc:/ui"}));
 }
 

@@ -184,6 +184,8 @@ void tst_logger::redaction_data()
     QTest::newRow("api key header") << "X-Api-Key: k-123" << "X-Api-Key: ***";
     QTest::newRow("event channel url") << "wss://ev.example:443/ws/042/eyJ.a-b_c/websocket"
                                        << "wss://ev.example:443/ws/042/***/websocket";
+    QTest::newRow("saml poll path") << "url: https://h/v1/saml/authed/ann%2Bx%40corp.example/c%2B1%2Fab%3D%3D code: 204"
+                                    << "url: https://h/v1/saml/authed/ann%2Bx%40corp.example/*** code: 204";
     QTest::newRow("plain text untouched") << "basic settings loaded for ann@example" << "basic settings loaded for ann@example";
     QTest::newRow("keys of other fields untouched") << R"({"key":"Ctrl+K","tokens":[]})" << R"({"key":"Ctrl+K","tokens":"***"})";
 }

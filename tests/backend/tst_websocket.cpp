@@ -3,7 +3,7 @@
 #include "app/logrecord.h"
 #include "backend/eventcatalogue.h"
 #include "backend/websocket.h"
-#include "tst_websocketpeer.h"
+#include "tests/fakeplatform/fakeplatformprocess.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -75,11 +75,15 @@ private Q_SLOTS:
     }
 };
 
+// The client's event channel against the platform stand-in's: the stand-in
+// checks the path form, the token and the authenticate message, and pushes
+// what each test asks for.
 class tst_websocket : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void opensAndAuthenticates();
@@ -91,6 +95,7 @@ private Q_SLOTS:
     void watchdog();
     void closeFrame_data();
     void closeFrame();
+    void refusedTokenReportsFailure();
     void droppedConnectionReconnects();
     void emptyTokenKeepsThePreviousOne();
     void refusedUrls_data();
@@ -101,19 +106,24 @@ private:
     void openChannel();
     // Pushes a "Cdr" event and waits until it has arrived.
     void pushMarker(int sequence);
+    // What the stand-in knows of the channel's connections.
+    QJsonObject channelState() { return m_platform.eventChannelState(); }
+    int authentications() { return channelState()["authenticated"].toInt(); }
 
-    std::unique_ptr<eventPeer> m_peer;
+    fakePlatformProcess m_platform;
     std::unique_ptr<websocket> m_channel;
     std::unique_ptr<eventRecorder> m_recorder;
 };
 
+void tst_websocket::initTestCase()
+{
+    QVERIFY2(m_platform.start({"--token", token, "--events-path", "/ws"}), qPrintable(m_platform.errorString()));
+}
+
 void tst_websocket::init()
 {
-    m_peer = std::make_unique<eventPeer>();
-    m_peer->setPathPrefix("/ws");
-    m_peer->setExpectedToken(token);
-    QVERIFY(m_peer->listen());
-    qputenv("ZUV_EVENTS_URL", m_peer->url().toUtf8());
+    QVERIFY2(m_platform.reset(), qPrintable(m_platform.errorString()));
+    qputenv("ZUV_EVENTS_URL", m_platform.eventsUrl().toUtf8());
     m_channel = std::make_unique<websocket>();
     m_recorder = std::make_unique<eventRecorder>(m_channel.get());
     m_channel->initialize();
@@ -124,21 +134,20 @@ void tst_websocket::cleanup()
 {
     m_recorder.reset();
     m_channel.reset();
-    m_peer.reset();
 }
 
 void tst_websocket::openChannel()
 {
-    QSignalSpy authenticated(m_peer.get(), &eventPeer::authenticated);
+    const int before = authentications();
     m_channel->initConnection();
-    QVERIFY2(authenticated.wait(5000), qPrintable(m_peer->paths().join(' ')));
+    QTRY_COMPARE_WITH_TIMEOUT(authentications(), before + 1, 5000);
     QTRY_VERIFY(m_channel->connected());
 }
 
 void tst_websocket::pushMarker(int sequence)
 {
     const qsizetype before = m_recorder->records.size();
-    m_peer->pushEvent("Cdr", {{"marker", sequence}});
+    QCOMPARE(m_platform.pushEvent("Cdr", QJsonObject{{"marker", sequence}}), 1);
     QTRY_COMPARE(m_recorder->records.size(), before + 1);
     QCOMPARE(m_recorder->records.last().payload.value("marker").toInt(), sequence);
 }
@@ -150,10 +159,11 @@ void tst_websocket::opensAndAuthenticates()
     openChannel();
     QTRY_COMPARE(success.size(), 1);
     QCOMPARE(connectedChanged.size(), 1);
-    // The path form and the binary message were checked by the peer; the
-    // client sent nothing else.
-    QCOMPARE(m_peer->received().size(), 1);
-    QVERIFY(m_peer->received().first().startsWith("binary:"));
+    // The stand-in checked the path form and the binary message; the client
+    // sent nothing else.
+    const QJsonObject client = channelState()["clients"][0].toObject();
+    QCOMPARE(client["refused"].toString(), QString());
+    QCOMPARE(client["messages"].toInt(), 1);
 
     const auto records = logRecords();
     QVERIFY(!records.isEmpty());
@@ -167,30 +177,37 @@ void tst_websocket::everyCatalogueEvent()
     openChannel();
     const QList<eventCatalogue::entry>& catalogue = eventCatalogue::entries();
     QCOMPARE(catalogue.size(), 52);
+    QList<QJsonObject> payloads;
+    QJsonArray events;
     for (int i = 0; i < catalogue.size(); ++i) {
-        const QJsonObject payload{{"row", i},
-                                  {"text", QString::fromUtf8("caf\u00e9 \"quoted\" \\ \u2713")},
-                                  {"nested", QJsonObject{{"list", QJsonArray{1, 2.5, QJsonValue(), true}}}}};
-        m_peer->pushEvent(QString::fromLatin1(catalogue.at(i).eventName), payload);
+        payloads << QJsonObject{{"row", i},
+                                {"text", QString::fromUtf8("caf\u00e9 \"quoted\" \\ \u2713 </script>")},
+                                {"nested", QJsonObject{{"list", QJsonArray{1, 2.5, QJsonValue(), true, -7e300}}}}};
+        events.append(QJsonObject{{"name", QString::fromLatin1(catalogue.at(i).eventName)}, {"payload", payloads[i]}});
     }
+    QCOMPARE(m_platform.pushEvents(events), 1);
     QTRY_COMPARE(m_recorder->records.size(), catalogue.size());
     for (int i = 0; i < catalogue.size(); ++i) {
         const eventRecorder::record& record = m_recorder->records.at(i);
         const char* event = catalogue.at(i).eventName;
         QVERIFY2(record.signal == catalogue.at(i).signalName, event);
         QVERIFY2(record.onGuiThread, event);
-        QVERIFY2(record.payload.value("row").toInt() == i, event);
-        QVERIFY2(record.payload.value("nested").toObject().value("list").toArray().size() == 4, event);
-        QVERIFY2(record.payload.value("text").toString() == QString::fromUtf8("caf\u00e9 \"quoted\" \\ \u2713"), event);
+        QVERIFY2(record.payload == payloads[i], event);
     }
+    // Each arrived once: nothing follows but the next event.
+    pushMarker(1);
+    QCOMPARE(m_recorder->records.size(), catalogue.size() + 1);
 }
 
 void tst_websocket::burstArrivesCompleteAndInOrder()
 {
     openChannel();
     constexpr int count = 10000;
+    QJsonArray events;
     for (int i = 0; i < count; ++i)
-        m_peer->pushEvent(i % 2 ? "UserCalls" : "queue.cdr.handled", {{"seq", i}});
+        events.append(
+            QJsonObject{{"name", i % 2 ? "UserCalls" : "queue.cdr.handled"}, {"payload", QJsonObject{{"seq", i}}}});
+    QCOMPARE(m_platform.pushEvents(events), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder->records.size(), count, 30000);
     for (int i = 0; i < count; ++i) {
         const eventRecorder::record& record = m_recorder->records.at(i);
@@ -225,43 +242,51 @@ void tst_websocket::badInputIsLoggedOnceAndSkipped()
     openChannel();
     QSignalSpy failed(m_channel.get(), &websocket::authorizationFailed);
     const int before = logCount(record);
-    m_peer->pushFrame(frame);
+    QCOMPARE(m_platform.pushFrame(frame), 1);
     pushMarker(1);
     QCOMPARE(m_recorder->records.size(), 1);
     QTRY_COMPARE(logCount(record), before + 1);
     pushMarker(2);
     QCOMPARE(logCount(record), before + 1);
     QCOMPARE(failed.size(), 0);
-    QCOMPARE(m_peer->connectionCount(), 1);
+    QCOMPARE(channelState()["connections"].toInt(), 1);
     QVERIFY(m_channel->connected());
 }
 
 void tst_websocket::watchdog_data()
 {
-    QTest::addColumn<int>("peerHeartbeatMs");
+    QTest::addColumn<int>("heartbeatMs");
+    QTest::addColumn<bool>("silence");
     QTest::addColumn<bool>("reopens");
-    QTest::newRow("silent peer") << 0 << true;
-    QTest::newRow("peer sends heartbeats") << 50 << false;
+    QTest::newRow("stand-in stalls") << 50 << true << true;
+    QTest::newRow("stand-in sends no heartbeats") << 0 << false << true;
+    QTest::newRow("heartbeats keep it open") << 50 << false << false;
 }
 
-// Watchdog 200 ms: the second silent interval reopens the channel.
+// Watchdog 200 ms: the second silent interval reopens the channel, which
+// authenticates again and carries events.
 void tst_websocket::watchdog()
 {
-    QFETCH(int, peerHeartbeatMs);
+    QFETCH(int, heartbeatMs);
+    QFETCH(bool, silence);
     QFETCH(bool, reopens);
     m_channel->setIntervals(200, 100);
-    m_peer->setHeartbeatInterval(peerHeartbeatMs);
+    QVERIFY(m_platform.setHeartbeatInterval(heartbeatMs));
     openChannel();
-    QSignalSpy authenticated(m_peer.get(), &eventPeer::authenticated);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(authenticated.wait(1500), reopens);
-    QCOMPARE(m_peer->connectionCount(), reopens ? 2 : 1);
-    if (reopens) {
-        QVERIFY(clock.elapsed() >= 350);
-        QVERIFY(logCount("websocket connection seems to be lost") >= 1);
-        QTRY_VERIFY(m_channel->connected());
+    if (silence)
+        QCOMPARE(m_platform.silenceEventChannel(), 1);
+    if (!reopens) {
+        QTest::qWait(1000);
+        QCOMPARE(channelState()["connections"].toInt(), 1);
+        return;
     }
+    QTRY_COMPARE_WITH_TIMEOUT(authentications(), 2, 2000);
+    QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(logCount("websocket connection seems to be lost") >= 1);
+    QTRY_VERIFY(m_channel->connected());
+    pushMarker(1);
 }
 
 void tst_websocket::closeFrame_data()
@@ -277,39 +302,54 @@ void tst_websocket::closeFrame()
     m_channel->setIntervals(40000, 60000);
     openChannel();
     QSignalSpy failed(m_channel.get(), &websocket::authorizationFailed);
-    QSignalSpy closed(m_peer.get(), &eventPeer::clientClosed);
-    m_peer->closeChannel(code, "Unauthorized");
+    QCOMPARE(m_platform.closeEventChannel(code, "Unauthorized"), 1);
     if (code == 401) {
-        QVERIFY(closed.wait(5000));
-        QCOMPARE(closed.first().first().toInt(), 1000);
+        // The client closes, with the normal code.
+        QTRY_COMPARE(channelState()["clients"][0]["closeCode"].toInt(), 1000);
         QTRY_COMPARE(failed.size(), 1);
         QTRY_VERIFY(!m_channel->connected());
         QCOMPARE(logCount("websocket authorization failed"), 1);
     } else {
         pushMarker(1);
         QCOMPARE(failed.size(), 0);
-        QCOMPARE(closed.size(), 0);
+        QCOMPARE(channelState()["clients"][0]["state"].toString(), "open");
         QVERIFY(m_channel->connected());
     }
+}
+
+// The stand-in no longer knows the token: it refuses the channel with a 401
+// close frame before opening it, and the client reports the refusal.
+void tst_websocket::refusedTokenReportsFailure()
+{
+    m_channel->setIntervals(40000, 60000);
+    QVERIFY(m_platform.setTokens({"someone-else"}));
+    QSignalSpy failed(m_channel.get(), &websocket::authorizationFailed);
+    QSignalSpy success(m_channel.get(), &websocket::authorizationSuccess);
+    m_channel->initConnection();
+    QTRY_COMPARE(failed.size(), 1);
+    QTRY_COMPARE(channelState()["clients"][0]["closeCode"].toInt(), 1000);
+    const QJsonObject state = channelState();
+    QCOMPARE(state["clients"][0]["refused"].toString(), "token");
+    QCOMPARE(state["authenticated"].toInt(), 0);
+    QCOMPARE(success.size(), 0);
+    QTRY_VERIFY(!m_channel->connected());
 }
 
 void tst_websocket::droppedConnectionReconnects()
 {
     m_channel->setIntervals(40000, 300);
     openChannel();
-    QSignalSpy authenticated(m_peer.get(), &eventPeer::authenticated);
     QElapsedTimer clock;
     clock.start();
-    m_peer->dropConnection();
+    QCOMPARE(m_platform.dropEventConnections(), 1);
     QTRY_VERIFY(!m_channel->connected());
-    QVERIFY(authenticated.wait(3000));
+    QTRY_COMPARE_WITH_TIMEOUT(authentications(), 2, 3000);
     QVERIFY2(clock.elapsed() >= 280, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(m_peer->connectionCount(), 2);
     QTRY_VERIFY(m_channel->connected());
     pushMarker(1);
     // Once connected, the reconnect timer is off: no further attempts.
-    QSignalSpy connections(m_peer.get(), &eventPeer::clientConnected);
-    QVERIFY(!connections.wait(1000));
+    QTest::qWait(1000);
+    QCOMPARE(channelState()["connections"].toInt(), 2);
 }
 
 void tst_websocket::emptyTokenKeepsThePreviousOne()
@@ -317,7 +357,7 @@ void tst_websocket::emptyTokenKeepsThePreviousOne()
     openChannel();
     m_channel->setAccessToken(QString());
     openChannel();
-    QCOMPARE(m_peer->connectionCount(), 2);
+    QCOMPARE(channelState()["connections"].toInt(), 2);
 }
 
 void tst_websocket::refusedUrls_data()
@@ -352,8 +392,9 @@ void tst_websocket::proxyCarriesTheConnection()
     QByteArray request;
     while (!request.contains("\r\n\r\n") && tunnel->waitForReadyRead(5000))
         request += tunnel->readAll();
-    QVERIFY2(request.startsWith("CONNECT 127.0.0.1:" + QByteArray::number(QUrl(m_peer->url()).port())), request.constData());
-    QCOMPARE(m_peer->connectionCount(), 0);
+    const QByteArray connect = "CONNECT 127.0.0.1:" + QByteArray::number(m_platform.eventsPort());
+    QVERIFY2(request.startsWith(connect), request.constData());
+    QCOMPARE(channelState()["connections"].toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_websocket)

@@ -2,13 +2,12 @@
 #include "app/logger.h"
 #include "app/logrecord.h"
 #include "backend/websocket.h"
-#include "tst_websocketpeer.h"
+#include "tests/fakeplatform/fakeplatformprocess.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSslCertificate>
-#include <QSslKey>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,7 +35,8 @@ int errorRecords()
 // The channel only talks to a server whose certificate chains to a trusted
 // authority and names the host it dialled. The authority here is made at test
 // time and trusted through the process's default TLS configuration, which is
-// where every socket of the program takes its trust from.
+// where every socket of the program takes its trust from; the platform
+// stand-in serves its event channel with each certificate in turn.
 class tst_websockettls : public QObject
 {
     Q_OBJECT
@@ -49,7 +49,6 @@ private Q_SLOTS:
 private:
     bool openssl(const QStringList& arguments);
     bool makeLeaf(const QString& name, const QString& subjectAltName);
-    QSslConfiguration serverConfiguration(const QString& name) const;
 
     QTemporaryDir m_dir;
 };
@@ -102,19 +101,6 @@ void tst_websockettls::initTestCase()
     QSslConfiguration::setDefaultConfiguration(trust);
 }
 
-QSslConfiguration tst_websockettls::serverConfiguration(const QString& name) const
-{
-    QSslConfiguration configuration;
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(m_dir.filePath(name + ".crt"));
-    QFile key(m_dir.filePath(name + ".key"));
-    if (certificates.size() != 1 || !key.open(QIODevice::ReadOnly))
-        return configuration;
-    configuration.setLocalCertificate(certificates.first());
-    configuration.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-    return configuration;
-}
-
 void tst_websockettls::serverCertificate_data()
 {
     QTest::addColumn<QString>("certificate");
@@ -128,28 +114,27 @@ void tst_websockettls::serverCertificate()
 {
     QFETCH(QString, certificate);
     QFETCH(bool, accepted);
-    const QSslConfiguration configuration = serverConfiguration(certificate);
-    QVERIFY(!configuration.privateKey().isNull());
-    eventPeer peer(configuration);
-    peer.setExpectedToken(token);
-    QVERIFY(peer.listen());
-    qputenv("ZUV_EVENTS_URL", peer.url().toUtf8());
+    fakePlatformProcess platform;
+    QVERIFY2(platform.start({"--token", token, "--events-cert", m_dir.filePath(certificate + ".crt"), "--events-key",
+                             m_dir.filePath(certificate + ".key")}),
+             qPrintable(platform.errorString()));
+    QVERIFY(platform.eventsUrl().startsWith("wss://127.0.0.1:"));
+    qputenv("ZUV_EVENTS_URL", platform.eventsUrl().toUtf8());
 
     websocket channel;
     channel.setIntervals(40000, 60000);
     channel.initialize();
     channel.setAccessToken(token);
-    QSignalSpy authenticated(&peer, &eventPeer::authenticated);
     const int errorsBefore = errorRecords();
     channel.initConnection();
     if (accepted) {
-        QVERIFY(authenticated.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(platform.eventChannelState()["authenticated"].toInt(), 1, 5000);
         QTRY_VERIFY(channel.connected());
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(errorRecords(), errorsBefore + 1, 5000);
         QVERIFY(!channel.connected());
-        QCOMPARE(peer.connectionCount(), 0);
-        QVERIFY(peer.received().isEmpty());
+        // The TLS handshake failed before the request with the token was sent.
+        QCOMPARE(platform.eventChannelState()["connections"].toInt(), 0);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "tests/fakeplatform/adminserver.h"
 
+#include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
+#include "tests/fakeplatform/signinroutes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,13 +27,25 @@ QHttpServerResponse outcome(bool ok, const QString& error)
     return ok ? done() : failed(error);
 }
 
+QHttpServerResponse reached(int connections)
+{
+    return QHttpServerResponse(QJsonObject{{"ok", true}, {"reached", connections}});
+}
+
+QJsonObject bodyObject(const QHttpServerRequest& request)
+{
+    return QJsonDocument::fromJson(request.body()).object();
+}
+
 } // namespace
 
-adminServer::adminServer(fakePlatform* platform, QObject* parent)
+adminServer::adminServer(fakePlatform* platform, eventChannel* events, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
+    , m_events(events)
 {
     addRoutes();
+    addEventRoutes();
 }
 
 bool adminServer::listen(quint16 port, QString* error)
@@ -76,6 +90,45 @@ void adminServer::addRoutes()
     m_server.route("/reset", Method::Post, [this] {
         QString error;
         const bool ok = m_platform->reset(&error);
+        m_events->reset();
         return outcome(ok, error);
+    });
+    m_server.route("/signin", Method::Post, [this](const QHttpServerRequest& request) {
+        QString error;
+        const bool ok = m_platform->signin()->configure(QJsonDocument::fromJson(request.body()).object(), &error);
+        return outcome(ok, error);
+    });
+}
+
+void adminServer::addEventRoutes()
+{
+    m_server.route("/events", Method::Get, [this] { return QHttpServerResponse(m_events->state()); });
+    m_server.route("/events", Method::Post, [this](const QHttpServerRequest& request) {
+        const QJsonDocument document = QJsonDocument::fromJson(request.body());
+        const QJsonArray events = document.isArray() ? document.array() : QJsonArray{document.object()};
+        for (const QJsonValue& event : events) {
+            if (!event["name"].isString())
+                return failed("each event needs a name");
+        }
+        return reached(m_events->pushEvents(events));
+    });
+    m_server.route("/events/frame", Method::Post, [this](const QHttpServerRequest& request) {
+        const QJsonValue text = bodyObject(request).value("text");
+        return text.isString() ? reached(m_events->pushFrame(text.toString())) : failed("text must be a string");
+    });
+    m_server.route("/events/close", Method::Post, [this](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        if (!body.value("code").isDouble())
+            return failed("code must be a number");
+        return reached(m_events->closeChannel(body.value("code").toInt(), body.value("reason").toString()));
+    });
+    m_server.route("/events/drop", Method::Post, [this] { return reached(m_events->dropConnections()); });
+    m_server.route("/events/silence", Method::Post, [this] { return reached(m_events->silence()); });
+    m_server.route("/events/heartbeat", Method::Put, [this](const QHttpServerRequest& request) {
+        const QJsonValue interval = bodyObject(request).value("intervalMs");
+        if (!interval.isDouble() || interval.toInt(-1) < 0)
+            return failed("intervalMs must be a number of 0 or more");
+        m_events->setHeartbeatInterval(interval.toInt());
+        return done();
     });
 }

@@ -3,6 +3,7 @@
 #include <QHttpServer>
 #include <QObject>
 
+class eventChannel;
 class fakePlatform;
 
 // The stand-in's own control interface, on a separate loopback port, that
@@ -13,14 +14,23 @@ class fakePlatform;
 //   POST /failures           a failure rule (see fakePlatform::addFailure)
 //   DELETE /failures         clears every failure rule
 //   PUT /tokens              {"tokens": [...]}: the valid bearer tokens
-//   POST /reset              back to the fixtures on disk
+//   POST /reset              back to the fixtures on disk; the event channel reset
+//   POST /signin             sign-in options (see signinRoutes::configure)
+// The event channel (answers {"ok": true, "reached": <connections>}):
+//   POST /events             {"name", "payload"} or an array of them: one "a" frame each
+//   POST /events/frame       {"text"}: a frame as it stands
+//   POST /events/close       {"code", "reason"}: a "c" frame
+//   POST /events/drop        aborts the connections
+//   POST /events/silence     the open connections get nothing more
+//   PUT /events/heartbeat    {"intervalMs"} (0: none)
+//   GET /events              connections and their state (see eventChannel::state)
 // Errors are 400 with {"error": "..."}.
 class adminServer : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit adminServer(fakePlatform* platform, QObject* parent = nullptr);
+    adminServer(fakePlatform* platform, eventChannel* events, QObject* parent = nullptr);
 
     // Starts listening on 127.0.0.1 (port 0 picks a free one).
     bool listen(quint16 port, QString* error);
@@ -28,8 +38,10 @@ public:
 
 private:
     void addRoutes();
+    void addEventRoutes();
 
     fakePlatform* m_platform;
+    eventChannel* m_events;
     QHttpServer m_server;
     quint16 m_port = 0;
 };

@@ -1,5 +1,7 @@
 #include "tests/fakeplatform/fakeplatform.h"
 
+#include "tests/fakeplatform/signinroutes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QUrlQuery>
 
 #include <memory>
 
@@ -49,7 +50,8 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     , m_initialTokens(tokens)
 {
     m_handlers.insert("echo", [this](const fakeRequest& request) { return echo(request); });
-    m_handlers.insert("passwordLogin", [this](const fakeRequest& request) { return passwordLogin(request); });
+    m_signin = new signinRoutes([this](const QString& token) { m_tokens.insert(token); }, this);
+    m_signin->addHandlers(m_handlers);
     m_server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         receive(request, std::move(responder));
     });
@@ -84,7 +86,7 @@ bool fakePlatform::reset(QString* error)
     if (!loaded.load(routes, check, error))
         return false;
     m_routes = loaded;
-    m_accounts = accounts;
+    m_signin->reset(accounts);
     setTokens(m_initialTokens);
     m_failures.clear();
     m_log.clear();
@@ -277,29 +279,4 @@ bool fakePlatform::loadJsonFile(const QString& name, QJsonArray* array, QString*
 fakePlatform::answer fakePlatform::echo(const fakeRequest& request) const
 {
     return jsonAnswer(200, QJsonDocument(request.toJson()));
-}
-
-// The password grant: 401 (not JSON) for unknown credentials, 402 (not JSON)
-// when the account has a two-factor code and the request's is empty or
-// wrong, else the account's tokens, which become valid.
-fakePlatform::answer fakePlatform::passwordLogin(const fakeRequest& request)
-{
-    const QUrlQuery form(QString::fromUtf8(request.body));
-    const auto field = [&form](const char* key) { return form.queryItemValue(key, QUrl::FullyDecoded); };
-    if (field("grant_type") != "password" || field("client_id").isEmpty())
-        return jsonAnswer(400, QJsonDocument(QJsonObject{{"error", "invalid_request"}}));
-    for (const QJsonValue& value : m_accounts) {
-        const QJsonObject account = value.toObject();
-        if (account.value("username").toString() != field("username")
-            || account.value("password").toString() != field("password"))
-            continue;
-        const QString tfa = account.value("tfa").toString();
-        if (!tfa.isEmpty() && field("tfa") != tfa)
-            return textAnswer(402, field("tfa").isEmpty() ? "two-factor code required" : "invalid two-factor code");
-        m_tokens.insert(account.value("access_token").toString());
-        return jsonAnswer(200, QJsonDocument(QJsonObject{{"access_token", account.value("access_token")},
-                                                         {"refresh_token", account.value("refresh_token")},
-                                                         {"expires_in", account.value("expires_in")}}));
-    }
-    return textAnswer(401, "invalid username or password");
 }

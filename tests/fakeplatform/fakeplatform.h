@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+class signinRoutes;
+
 // The platform's REST API as the client sees it: routes answered from JSON
 // fixtures or by built-in handlers, the bearer token checked where the real
 // platform checks it, every request recorded, and failures or delays that a
@@ -54,6 +56,10 @@ public:
     QJsonArray requests() const { return m_log.toJson(); }
     void clearRequests() { m_log.clear(); }
     void setTokens(const QStringList& tokens);
+    // Whether token is a valid bearer token now (the event channel asks too).
+    bool hasToken(const QString& token) const { return m_tokens.contains(token); }
+    // The sign-in routes, which tests configure (token lifetime, single sign-on).
+    signinRoutes* signin() const { return m_signin; }
 
     // Whether a status code can be sent (the server only knows the named ones).
     static bool isSendableStatus(int status);
@@ -83,7 +89,6 @@ private:
     bool loadJsonFile(const QString& name, QJsonArray* array, QString* error) const;
 
     answer echo(const fakeRequest& request) const;
-    answer passwordLogin(const fakeRequest& request);
 
     QHttpServer m_server;
     quint16 m_port = 0;
@@ -91,7 +96,8 @@ private:
     QString m_basePath;
     QStringList m_initialTokens;
     QSet<QString> m_tokens;
-    QJsonArray m_accounts;
+    // The sign-in grants and single sign-on, over the accounts of "accounts.json".
+    signinRoutes* m_signin = nullptr;
     routeTable m_routes;
     QList<failureRule> m_failures;
     requestLog m_log;

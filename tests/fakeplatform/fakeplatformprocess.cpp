@@ -41,7 +41,7 @@ bool fakePlatformProcess::start(const QStringList& extraArguments, int timeoutMs
 {
     stop();
     m_stdout.clear();
-    m_apiPort = m_adminPort = 0;
+    m_apiPort = m_adminPort = m_eventsPort = 0;
     m_error.clear();
     m_process.setArguments(QStringList{"--fixtures", fixturesDir(), "--token", defaultToken, "--exit-with-stdin"}
                            + extraArguments);
@@ -54,7 +54,7 @@ bool fakePlatformProcess::start(const QStringList& extraArguments, int timeoutMs
         connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
         connect(&m_process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     });
-    if (m_apiPort && m_adminPort)
+    if (m_apiPort && m_adminPort && m_eventsPort)
         return true;
     m_error = m_process.state() == QProcess::NotRunning
                   ? QStringLiteral("fakeplatform did not start: ") + m_process.errorString()
@@ -66,13 +66,16 @@ bool fakePlatformProcess::start(const QStringList& extraArguments, int timeoutMs
 bool fakePlatformProcess::readReadyLine()
 {
     m_stdout += m_process.readAllStandardOutput();
-    static const QRegularExpression ready(QStringLiteral(R"(fakeplatform ready api=(\d+) admin=(\d+) base=(\S*))"));
+    static const QRegularExpression ready(QStringLiteral(
+        R"(fakeplatform ready api=(\d+) admin=(\d+) base=(\S*) events=(\d+) events-url=(\S+))"));
     const QRegularExpressionMatch match = ready.match(QString::fromUtf8(m_stdout));
     if (!match.hasMatch())
         return false;
     m_apiPort = match.captured(1).toUShort();
     m_adminPort = match.captured(2).toUShort();
     m_basePath = match.captured(3);
+    m_eventsPort = match.captured(4).toUShort();
+    m_eventsUrl = match.captured(5);
     return true;
 }
 
@@ -161,6 +164,58 @@ bool fakePlatformProcess::setTokens(const QStringList& tokens)
 bool fakePlatformProcess::reset()
 {
     return admin("POST", "/reset").has_value();
+}
+
+bool fakePlatformProcess::configureSignIn(const QJsonObject& options)
+{
+    return admin("POST", "/signin", QJsonDocument(options).toJson()).has_value();
+}
+
+int fakePlatformProcess::pushEvent(const QString& name, const QJsonValue& payload)
+{
+    return eventCall("/events", QJsonDocument(QJsonObject{{"name", name}, {"payload", payload}}));
+}
+
+int fakePlatformProcess::pushEvents(const QJsonArray& events)
+{
+    return eventCall("/events", QJsonDocument(events));
+}
+
+int fakePlatformProcess::pushFrame(const QString& text)
+{
+    return eventCall("/events/frame", QJsonDocument(QJsonObject{{"text", text}}));
+}
+
+int fakePlatformProcess::closeEventChannel(int code, const QString& reason)
+{
+    return eventCall("/events/close", QJsonDocument(QJsonObject{{"code", code}, {"reason", reason}}));
+}
+
+int fakePlatformProcess::dropEventConnections()
+{
+    return eventCall("/events/drop", {});
+}
+
+int fakePlatformProcess::silenceEventChannel()
+{
+    return eventCall("/events/silence", {});
+}
+
+bool fakePlatformProcess::setHeartbeatInterval(int intervalMs)
+{
+    const QJsonObject body{{"intervalMs", intervalMs}};
+    return admin("PUT", "/events/heartbeat", QJsonDocument(body).toJson()).has_value();
+}
+
+QJsonObject fakePlatformProcess::eventChannelState()
+{
+    return QJsonDocument::fromJson(admin("GET", "/events").value_or(QByteArray())).object();
+}
+
+int fakePlatformProcess::eventCall(const QString& path, const QJsonDocument& body)
+{
+    const std::optional<QByteArray> answer = admin("POST", path, body.toJson(QJsonDocument::Compact));
+    return answer ? QJsonDocument::fromJson(*answer)["reached"].toInt(-1) : -1;
 }
 
 QString fakePlatformProcess::header(const QJsonObject& request, const QString& name)

@@ -17,6 +17,7 @@
 //     fakePlatformProcess platform;
 //     QVERIFY2(platform.start(), qPrintable(platform.errorString()));
 //     qputenv("ZUV_API_URL", platform.apiUrl().toUtf8());
+//     qputenv("ZUV_EVENTS_URL", platform.eventsUrl().toUtf8());
 //     platform.setReply("GET", "/user/{id}/acl/permission", QJsonObject{{"json", ...}});
 //     ... const QJsonArray seen = platform.requests();
 //
@@ -47,6 +48,10 @@ public:
     QString apiUrl() const;
     // The API base URL followed by path ("/user/1/acl/permission").
     QUrl url(const QString& path) const;
+    quint16 eventsPort() const { return m_eventsPort; }
+    // The event channel's base URL, "ws://127.0.0.1:<port>" (plus --events-path;
+    // wss with --events-cert); what ZUV_EVENTS_URL takes.
+    QString eventsUrl() const { return m_eventsUrl; }
     // The fixtures folder the stand-in serves.
     static QString fixturesDir();
 
@@ -66,6 +71,30 @@ public:
     bool setTokens(const QStringList& tokens);
     // Routes, accounts and tokens back to the fixtures; failures and log cleared.
     bool reset();
+    // Sign-in options, each optional: {"expiresIn" (seconds; 0: the account's),
+    // "samlPendingPolls" (polls answered "not yet"), "samlUrl"}; reset() restores them.
+    bool configureSignIn(const QJsonObject& options);
+
+    // The event channel. Each call that sends returns the number of
+    // connections it reached (authenticated ones, for events and frames), -1
+    // when the admin call failed.
+    // One "a" frame with one event; payload may be any JSON value.
+    int pushEvent(const QString& name, const QJsonValue& payload = QJsonObject());
+    // One "a" frame per {"name", "payload"}, in order, in one admin call.
+    int pushEvents(const QJsonArray& events);
+    // A frame as it stands.
+    int pushFrame(const QString& text);
+    // A "c" frame; closing is left to the client.
+    int closeEventChannel(int code, const QString& reason);
+    // Aborts the open connections (no closing handshake).
+    int dropEventConnections();
+    // The open connections get nothing more, heartbeats included; new ones are served.
+    int silenceEventChannel();
+    // "h" every intervalMs (0: none).
+    bool setHeartbeatInterval(int intervalMs);
+    // {"heartbeatMs", "connections", "authenticated", "open", "clients": [...]};
+    // see tests/fakeplatform/README.md.
+    QJsonObject eventChannelState();
 
     // A header of a recorded request (case-insensitive); null when absent.
     static QString header(const QJsonObject& request, const QString& name);
@@ -74,6 +103,8 @@ private:
     // Sends one admin request and waits for its answer; the body on 2xx.
     std::optional<QByteArray> admin(const QByteArray& verb, const QString& path, const QByteArray& body = {});
     bool readReadyLine();
+    // An event-channel admin call; the "reached" of its answer, -1 on failure.
+    int eventCall(const QString& path, const QJsonDocument& body);
 
     QProcess m_process;
     QNetworkAccessManager m_network;
@@ -82,4 +113,6 @@ private:
     QString m_basePath;
     quint16 m_apiPort = 0;
     quint16 m_adminPort = 0;
+    quint16 m_eventsPort = 0;
+    QString m_eventsUrl;
 };

@@ -1,7 +1,8 @@
 // The local platform stand-in: serves the platform's REST API from fixtures
-// for tests and the local demo. Prints one line when it listens:
-//   fakeplatform ready api=<port> admin=<port> base=<path>
+// and its event channel for tests and the local demo. Prints one line when it listens:
+//   fakeplatform ready api=<port> admin=<port> base=<path> events=<port> events-url=<url>
 #include "tests/fakeplatform/adminserver.h"
+#include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
 
 #include <QCommandLineParser>
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName("fakeplatform");
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Local stand-in for the platform's REST API.");
+    parser.setApplicationDescription("Local stand-in for the platform's REST API and event channel.");
     parser.addHelpOption();
     const QCommandLineOption apiPort("api-port", "Port of the API (0: a free one).", "port", "0");
     const QCommandLineOption adminPort("admin-port", "Port of the admin interface (0: a free one).", "port", "0");
@@ -49,22 +50,36 @@ int main(int argc, char** argv)
     const QCommandLineOption basePath("base-path", "Path of the API below the host.", "path", "/v1");
     const QCommandLineOption token("token", "A valid bearer token (repeatable).", "token");
     const QCommandLineOption stdinWatch("exit-with-stdin", "Quit when standard input closes.");
-    parser.addOptions({apiPort, adminPort, fixtures, basePath, token, stdinWatch});
+    const QCommandLineOption eventsPort("events-port", "Port of the event channel (0: a free one).", "port", "0");
+    const QCommandLineOption eventsPath("events-path", "Path of the event channel below the host.", "path", "");
+    const QCommandLineOption heartbeat("heartbeat-ms", "Event channel heartbeat interval (0: none).", "ms", "25000");
+    const QCommandLineOption eventsCert("events-cert", "PEM certificate chain: the event channel speaks wss.", "file");
+    const QCommandLineOption eventsKey("events-key", "PEM private key of --events-cert.", "file");
+    parser.addOptions({apiPort, adminPort, fixtures, basePath, token, stdinWatch, eventsPort, eventsPath, heartbeat,
+                       eventsCert, eventsKey});
     parser.process(app);
 
-    fakePlatform platform(parser.value(fixtures), parser.value(basePath), parser.values(token));
-    adminServer admin(&platform);
     QString error;
+    eventChannel::options channelOptions{parser.value(eventsPath), parser.value(heartbeat).toInt(), {}};
+    if (parser.isSet(eventsCert)
+        && !eventChannel::loadTls(parser.value(eventsCert), parser.value(eventsKey), &channelOptions.tls, &error))
+        return fail("event channel TLS: " + error);
+    fakePlatform platform(parser.value(fixtures), parser.value(basePath), parser.values(token));
+    eventChannel events([&platform](const QString& value) { return platform.hasToken(value); }, channelOptions);
+    adminServer admin(&platform, &events);
     if (!platform.reset(&error))
         return fail(error);
     if (!platform.listen(parser.value(apiPort).toUShort(), &error))
         return fail("API port: " + error);
     if (!admin.listen(parser.value(adminPort).toUShort(), &error))
         return fail("admin port: " + error);
+    if (!events.listen(parser.value(eventsPort).toUShort(), &error))
+        return fail("event channel port: " + error);
     if (parser.isSet(stdinWatch))
         quitWhenStdinCloses(app);
 
     QTextStream(stdout) << "fakeplatform ready api=" << platform.port() << " admin=" << admin.port()
-                        << " base=" << platform.basePath() << Qt::endl;
+                        << " base=" << platform.basePath() << " events=" << events.port()
+                        << " events-url=" << events.url() << Qt::endl;
     return app.exec();
 }

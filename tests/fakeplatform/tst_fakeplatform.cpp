@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QWebSocket>
 
 namespace {
 
@@ -17,6 +18,28 @@ struct answer
     int status = 0;
     QByteArray body;
     QByteArray contentType;
+};
+
+const QByteArray authenticate = "[\"[\\\"authenticate\\\",{\\\"authorization\\\":\\\"Bearer test-token\\\"}]\"]";
+
+// A client of the stand-in's event channel that keeps every frame it gets.
+struct channelClient
+{
+    channelClient()
+    {
+        socket.setProxy(QNetworkProxy::NoProxy);
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) { frames << text; });
+    }
+
+    bool open(const QString& url)
+    {
+        QSignalSpy connected(&socket, &QWebSocket::connected);
+        socket.open(QUrl(url));
+        return connected.wait(5000);
+    }
+
+    QWebSocket socket;
+    QStringList frames;
 };
 
 } // namespace
@@ -39,11 +62,17 @@ private Q_SLOTS:
     void delayedAnswer();
     void avatarIsPng();
     void adminRejectsBadInput();
+    void eventChannelAdmission_data();
+    void eventChannelAdmission();
+    void eventChannelSends();
     void stopClosesPorts();
 
 private:
     answer send(const QByteArray& verb, const QUrl& url, const QByteArray& body = {},
                 const QByteArray& token = fakePlatformProcess::defaultToken);
+
+    // Opens a connection on the default token's channel path and authenticates it.
+    void openAuthenticated(channelClient& client);
 
     fakePlatformProcess m_platform;
     QNetworkAccessManager m_network;
@@ -247,6 +276,115 @@ void tst_fakeplatform::adminRejectsBadInput()
     QVERIFY(!m_platform.setReply("GET", "/x", {{"file", "../../CMakeLists.txt"}}));
     QVERIFY(!m_platform.setFailure("GET", "/x", 299));
     QCOMPARE(send("GET", m_platform.url("/x")).status, 404);
+    QCOMPARE(m_platform.pushEvents({QJsonObject{{"payload", 1}}}), -1);
+    QVERIFY(!m_platform.setHeartbeatInterval(-1));
+}
+
+void tst_fakeplatform::eventChannelAdmission_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<QString>("refused");
+    const QString unauthorized = R"(c[401,"Unauthorized"])";
+    QTest::newRow("accepted") << "/042/test-token/websocket" << authenticate << true << QStringList{"o"} << "";
+    QTest::newRow("two digits") << "/42/test-token/websocket" << QByteArray() << true << QStringList() << "path";
+    QTest::newRow("no websocket") << "/042/test-token" << QByteArray() << true << QStringList() << "path";
+    QTest::newRow("prefix not served") << "/ws/042/test-token/websocket" << QByteArray() << true << QStringList()
+                                       << "path";
+    QTest::newRow("unknown token") << "/042/other/websocket" << QByteArray() << true << QStringList{unauthorized}
+                                   << "token";
+    QTest::newRow("authenticate as text") << "/042/test-token/websocket" << authenticate << false
+                                          << QStringList{"o", unauthorized} << "authenticate";
+    QByteArray otherToken = authenticate;
+    otherToken.replace("test-token", "test-token2");
+    QTest::newRow("authenticate for another token") << "/042/test-token/websocket" << otherToken << true
+                                                    << QStringList{"o", unauthorized} << "authenticate";
+    QByteArray spaced = authenticate;
+    spaced.replace(",{", ", {");
+    QTest::newRow("authenticate not compact") << "/042/test-token/websocket" << spaced << true
+                                              << QStringList{"o", unauthorized} << "authenticate";
+}
+
+void tst_fakeplatform::eventChannelAdmission()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, message);
+    QFETCH(bool, binary);
+    QFETCH(QStringList, frames);
+    QFETCH(QString, refused);
+    channelClient client;
+    QVERIFY(client.open(m_platform.eventsUrl() + path));
+    if (refused == "path") {
+        QTRY_COMPARE(client.socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(client.socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+    } else if (!message.isEmpty()) {
+        QTRY_COMPARE(client.frames, QStringList{"o"});
+        binary ? client.socket.sendBinaryMessage(message) : client.socket.sendTextMessage(QString::fromUtf8(message));
+    }
+    QTRY_COMPARE(client.frames, frames);
+    QJsonObject state;
+    QTRY_VERIFY((state = m_platform.eventChannelState())["clients"][0]["refused"].toString() == refused
+                && state["clients"][0]["authenticated"].toBool() == refused.isEmpty());
+    QCOMPARE(state["connections"].toInt(), 1);
+    QCOMPARE(state["clients"][0]["server"].toString(), refused == "path" ? "" : "042");
+}
+
+void tst_fakeplatform::openAuthenticated(channelClient& client)
+{
+    const int before = m_platform.eventChannelState()["authenticated"].toInt();
+    QVERIFY(client.open(m_platform.eventsUrl() + "/123/test-token/websocket"));
+    QTRY_COMPARE(client.frames, QStringList{"o"});
+    client.socket.sendBinaryMessage(authenticate);
+    QTRY_COMPARE(m_platform.eventChannelState()["authenticated"].toInt(), before + 1);
+}
+
+// Events and frames reach authenticated connections only, heartbeats every
+// opened one; silence and drop act on the connections open at the time.
+void tst_fakeplatform::eventChannelSends()
+{
+    channelClient subscriber;
+    openAuthenticated(subscriber);
+    channelClient opened;
+    QVERIFY(opened.open(m_platform.eventsUrl() + "/124/test-token/websocket"));
+    QTRY_COMPARE(opened.frames, QStringList{"o"});
+
+    QCOMPARE(m_platform.pushEvent("Cdr", QJsonObject{{"id", 1}}), 1);
+    QCOMPARE(m_platform.pushEvents({QJsonObject{{"name", "Queue"}}, QJsonObject{{"name", "x"}, {"payload", 5}}}), 1);
+    QCOMPARE(m_platform.pushFrame("x[1]"), 1);
+    QCOMPARE(m_platform.closeEventChannel(3000, "Go away"), 1);
+    const QStringList expected{"o", R"(a["[\"Cdr\",{\"id\":1}]"])", R"(a["[\"Queue\",{}]"])", R"(a["[\"x\",5]"])",
+                               "x[1]", R"(c[3000,"Go away"])"};
+    QTRY_COMPARE(subscriber.frames, expected);
+    QCOMPARE(subscriber.socket.state(), QAbstractSocket::ConnectedState);
+
+    QVERIFY(m_platform.setHeartbeatInterval(50));
+    QTRY_VERIFY(subscriber.frames.size() > expected.size() && opened.frames.size() > 1);
+    QCOMPARE(subscriber.frames.last(), "h");
+    QCOMPARE(opened.frames.last(), "h");
+
+    QCOMPARE(m_platform.silenceEventChannel(), 2);
+    QCOMPARE(m_platform.pushEvent("Cdr"), 0);
+    QTest::qWait(50);
+    const qsizetype silentSize = subscriber.frames.size();
+    QTest::qWait(200);
+    QCOMPARE(subscriber.frames.size(), silentSize);
+    channelClient later;
+    openAuthenticated(later);
+    QCOMPARE(m_platform.pushEvent("Cdr"), 1);
+    QTRY_VERIFY(later.frames.contains(R"(a["[\"Cdr\",{}]"])"));
+
+    QCOMPARE(m_platform.dropEventConnections(), 3);
+    QTRY_COMPARE(later.socket.state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(m_platform.eventChannelState()["open"].toInt(), 0);
+    const QJsonObject state = m_platform.eventChannelState();
+    QCOMPARE(state["connections"].toInt(), 3);
+    QCOMPARE(state["authenticated"].toInt(), 2);
+    QCOMPARE(state["heartbeatMs"].toInt(), 50);
+    QVERIFY(m_platform.reset());
+    QCOMPARE(m_platform.eventChannelState()["connections"].toInt(), 0);
+    QCOMPARE(m_platform.eventChannelState()["heartbeatMs"].toInt(), 25000);
 }
 
 void tst_fakeplatform::stopClosesPorts()

@@ -1,0 +1,272 @@
+#include "backend/connectionmanager.h"
+
+#include "app/deployment.h"
+#include "app/logger.h"
+#include "app/utility.h"
+#include "backend/apiurl.h"
+#include "backend/networkrequest.h"
+#include "backend/restapimanager.h"
+#include "backend/saml.h"
+#include "backend/websocket.h"
+#include "settings/settings.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zuv {
+
+namespace {
+
+constexpr auto moduleName = "class zuv::connectionManager";
+constexpr int expiryCheckIntervalMs = 10000;
+constexpr int refreshRetryMs = 5000;
+// A token is renewed this long before it expires.
+constexpr int refreshMarginSecs = 60;
+
+void info(const QString& description)
+{
+    logger::instance()->info(moduleName, description);
+}
+
+void warn(const QString& description)
+{
+    logger::instance()->warning(moduleName, description);
+}
+
+} // namespace
+
+connectionManager::connectionManager(restAPIManager* rest, websocket* channel, saml* samlLogin, settings* store,
+                                     QObject* parent)
+    : QObject(parent)
+    , m_rest(rest)
+    , m_channel(channel)
+    , m_saml(samlLogin)
+    , m_settings(store)
+{
+    m_expiryTimer.setInterval(expiryCheckIntervalMs);
+    m_retryTimer.setInterval(refreshRetryMs);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_expiryTimer, &QTimer::timeout, this, &connectionManager::checkExpiry);
+    connect(&m_retryTimer, &QTimer::timeout, this, &connectionManager::refreshTokenRequest);
+}
+
+void connectionManager::setConnected(bool value)
+{
+    if (m_connected == value)
+        return;
+    m_connected = value;
+    Q_EMIT connectedChanged();
+}
+
+void connectionManager::setIntervals(int expiryCheckMs, int refreshRetryMs)
+{
+    m_expiryTimer.setInterval(expiryCheckMs);
+    m_retryTimer.setInterval(refreshRetryMs);
+}
+
+void connectionManager::setupConnections()
+{
+    connect(m_rest, &restAPIManager::authorizationFailed, this, &connectionManager::onAuthorizationFailed,
+            Qt::QueuedConnection);
+    connect(this, &connectionManager::accessTokenValidationSuccess, m_channel, &websocket::initConnection,
+            Qt::QueuedConnection);
+    connect(this, &connectionManager::accessTokenRefreshed, this, &connectionManager::validateAccessToken,
+            Qt::QueuedConnection);
+    connect(this, &connectionManager::accessTokenValidationFailed, this, &connectionManager::refreshTokenRequest,
+            Qt::QueuedConnection);
+    connect(m_saml, &saml::authorizationSuccess, this, &connectionManager::samlAuthorizationFinished,
+            Qt::QueuedConnection);
+    connect(m_channel, &websocket::connectedChanged, this, [this] { setConnected(m_channel->connected()); });
+}
+
+void connectionManager::setRefreshToken(const QString& token)
+{
+    m_refreshToken = token;
+}
+
+// A refused request means an expired token only while a session holds one.
+// After a sign-in error, and above all after a refused refresh (whose own
+// 401 arrives here too), another refresh would only be refused again.
+void connectionManager::onAuthorizationFailed()
+{
+    if (m_signedIn)
+        refreshTokenRequest();
+}
+
+void connectionManager::refreshTokenRequest()
+{
+    if (m_refreshInFlight)
+        return;
+    setConnected(false);
+    m_channel->setAccessToken(QString());
+    m_channel->closeConnection();
+    m_rest->clear();
+    m_rest->requestClear();
+    m_rest->setAccessToken(QString());
+    m_refreshInFlight = true;
+    // This attempt replaces a retry that was waiting.
+    m_retryTimer.stop();
+
+    const QUrl url = apiUrl::build(m_rest->apiBase(), {QStringLiteral("oauth2"), QStringLiteral("refresh-token")});
+    const QByteArray body = "client_id=" + utility::escape(deployment::oauthClientId())
+                            + "&grant_type=refresh_token&refresh_token=" + utility::escape(m_refreshToken);
+    auto* request = new networkRequest(QNetworkAccessManager::PostOperation, QNetworkRequest(url), body);
+    // Read in the emission: a wait that flushes deferred deletions could
+    // take the reply away before a queued handler runs.
+    connect(request, &networkRequest::errorOccurred, this, &connectionManager::refreshingTokenFailed);
+    connect(request, &networkRequest::finished, this, &connectionManager::parseRefreshOrLoginReply);
+    info(QStringLiteral("refreshing access token"));
+    m_rest->send(request);
+}
+
+void connectionManager::parseRefreshOrLoginReply()
+{
+    m_refreshInFlight = false;
+    auto* request = qobject_cast<networkRequest*>(sender());
+    if (!request) {
+        warn(QStringLiteral("parseRefreshOrLoginReply: null sender"));
+        return;
+    }
+    const QJsonObject object = QJsonDocument::fromJson(request->readAll()).object();
+    const int status = request->httpStatusCode();
+    if (!object.isEmpty()) {
+        if (object.contains("error")) {
+            signOut(AuthStatus::UnknownError);
+            return;
+        }
+        const QString accessToken = utility::parseString(object.value("access_token"));
+        if (object.contains("refresh_token")) {
+            m_refreshToken = utility::parseString(object.value("refresh_token"));
+            if (request->hasValue(QStringLiteral("username")))
+                m_settings->init(request->value(QStringLiteral("username")).toString(), m_refreshToken, false);
+            else
+                persistRefreshedToken();
+        }
+        takeAccessToken(accessToken, utility::parseInt(object.value("expires_in"), -1));
+        return;
+    }
+    if (status == 402) {
+        const QString username = request->value(QStringLiteral("username")).toString();
+        const QString password = request->value(QStringLiteral("password")).toString();
+        const QString code = request->value(QStringLiteral("tfaCode")).toString();
+        if (code.isEmpty()) {
+            m_expiryTimer.stop();
+            setConnected(false);
+            m_signedIn = false;
+            Q_EMIT tfaCodeRequired(username, password);
+        } else {
+            signOut(AuthStatus::TFACodeError);
+        }
+    } else if (status == 401) {
+        signOut(AuthStatus::CredentialsError);
+    }
+}
+
+void connectionManager::persistRefreshedToken()
+{
+    zuvPref::user* account = m_settings->selectedUserShared();
+    // Without a selected account the store hands out its default record,
+    // which has no login and is never saved.
+    if (!account || account->login().isEmpty()) {
+        warn(QStringLiteral("parseRefreshOrLoginReply: selected shared user is null, refresh token not persisted"));
+        return;
+    }
+    account->setRefreshToken(m_refreshToken);
+}
+
+void connectionManager::takeAccessToken(const QString& accessToken, int expiresIn)
+{
+    m_signedIn = true;
+    m_retryTimer.stop();
+    m_rest->setAccessToken(accessToken);
+    m_channel->setAccessToken(accessToken);
+    Q_EMIT accessTokenRefreshed();
+    m_expiry = QDateTime::currentDateTime().addSecs(qMax(0, expiresIn));
+    m_expiryTimer.start();
+}
+
+void connectionManager::refreshingTokenFailed()
+{
+    m_refreshInFlight = false;
+    m_rest->clear();
+    m_rest->requestClear();
+    m_channel->setAccessToken(QString());
+    auto* request = qobject_cast<networkRequest*>(sender());
+    if (!request) {
+        warn(QStringLiteral("refreshingTokenFailed: null sender"));
+        return;
+    }
+    // QNetworkReply reports an HTTP 400 as ProtocolInvalidOperationError.
+    if (request->error() == QNetworkReply::ProtocolInvalidOperationError || request->httpStatusCode() == 401)
+        signOut(AuthStatus::RefreshTokenError);
+    else
+        m_retryTimer.start();
+}
+
+void connectionManager::signOut(AuthStatus::Enum status)
+{
+    Q_EMIT authStatusChanged(status);
+    setConnected(false);
+    m_expiryTimer.stop();
+    m_retryTimer.stop();
+    m_signedIn = false;
+}
+
+void connectionManager::validateAccessToken()
+{
+    info(QStringLiteral("validating access token"));
+    const QUrl url = apiUrl::build(m_rest->apiBase(), {QStringLiteral("company"), QStringLiteral("pingpong")});
+    auto* request = new networkRequest(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
+    connect(request, &networkRequest::errorOccurred, this, &connectionManager::refreshTokenRequest,
+            Qt::QueuedConnection);
+    connect(request, &networkRequest::errorOccurred, m_channel, &websocket::closeConnection, Qt::QueuedConnection);
+    connect(
+        request, &networkRequest::errorOccurred, this, [] { warn(QStringLiteral("access token validation failed")); },
+        Qt::DirectConnection);
+    connect(request, &networkRequest::finished, this, &connectionManager::onValidationReply);
+    m_rest->send(request);
+}
+
+void connectionManager::onValidationReply()
+{
+    auto* request = qobject_cast<networkRequest*>(sender());
+    const QJsonArray answer = request ? QJsonDocument::fromJson(request->readAll()).array() : QJsonArray();
+    if (answer.contains(QJsonValue(QStringLiteral("pong")))) {
+        info(QStringLiteral("access token validation succeeded"));
+        setConnected(true);
+        Q_EMIT accessTokenValidationSuccess();
+        return;
+    }
+    warn(QStringLiteral("access token validation failed"));
+    setConnected(false);
+    m_channel->setAccessToken(QString());
+    Q_EMIT accessTokenValidationFailed();
+}
+
+void connectionManager::checkExpiry()
+{
+    if (QDateTime::currentDateTime().addSecs(refreshMarginSecs) >= m_expiry)
+        refreshTokenRequest();
+}
+
+void connectionManager::hibernatedChanged(bool hibernated)
+{
+    if (hibernated)
+        return;
+    info(QStringLiteral("hibernated changed"));
+    // Signed out there is no token to validate; a failed check would only
+    // send a refresh that ends in an error the user did not cause.
+    if (m_signedIn)
+        validateAccessToken();
+}
+
+void connectionManager::samlAuthorizationFinished(const QString& accessToken, const QString& refreshToken,
+                                                  int expiresIn)
+{
+    m_refreshToken = refreshToken;
+    m_settings->init(m_saml->email(), refreshToken, true);
+    takeAccessToken(accessToken, expiresIn);
+}
+
+} // namespace zuv

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "backend/authstatus.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace zuv {
+
+class restAPIManager;
+class saml;
+class settings;
+class websocket;
+
+// The signed-in state towards the platform. Turns every sign-in or refresh
+// reply into tokens: the access token goes to the REST manager and the event
+// channel, the refresh token to the settings store (which keeps it in the
+// credential store). Validates each new access token, opens the event
+// channel, refreshes the token 60 s before it expires and when the platform
+// refuses it, and reports the outcome of sign-ins as AuthStatus values.
+class connectionManager : public QObject
+{
+    Q_OBJECT
+    // Whether the platform is reachable with a valid token; follows the
+    // event channel's connection.
+    Q_PROPERTY(bool connected READ connected WRITE setConnected NOTIFY connectedChanged)
+
+public:
+    // The four objects may be constructed after this one and must outlive
+    // it; they are first used by setupConnections().
+    connectionManager(restAPIManager* rest, websocket* channel, saml* samlLogin, settings* store,
+                      QObject* parent = nullptr);
+
+    bool connected() const { return m_connected; }
+    void setConnected(bool value);
+    // Whether a session holds tokens: from a sign-in's tokens until a
+    // sign-in or refresh is refused.
+    bool signedIn() const { return m_signedIn; }
+
+    // Connects the REST manager, the event channel and the SAML login;
+    // called once by the application after the event channel's initialize().
+    void setupConnections();
+    // The refresh token the next refresh sends (a sign-in with a stored token).
+    void setRefreshToken(const QString& token);
+    // Period of the expiry check (10000 ms) and delay of a refresh retry (5000 ms).
+    void setIntervals(int expiryCheckMs, int refreshRetryMs);
+
+public Q_SLOTS:
+    // Drops the access token and asks the platform for a new one with the
+    // refresh token; nothing while a refresh is in flight.
+    void refreshTokenRequest();
+    // Asks the platform whether the access token is accepted.
+    void validateAccessToken();
+    // Reads the reply of a sign-in or refresh request (the sender).
+    void parseRefreshOrLoginReply();
+    // The machine entered (true) or left (false) suspend; after a resume
+    // the token of a signed-in session is validated again.
+    void hibernatedChanged(bool hibernated);
+
+Q_SIGNALS:
+    void connectedChanged();
+    // The platform asks for a two-factor code for this sign-in.
+    void tfaCodeRequired(const QString& username, const QString& password);
+    // The outcome of a sign-in or refresh.
+    void authStatusChanged(zuv::AuthStatus::Enum status);
+    // A new access token has been handed on.
+    void accessTokenRefreshed();
+    void accessTokenValidationSuccess();
+    void accessTokenValidationFailed();
+
+private Q_SLOTS:
+    void refreshingTokenFailed();
+    void samlAuthorizationFinished(const QString& accessToken, const QString& refreshToken, int expiresIn);
+
+private:
+    void onAuthorizationFailed();
+    void onValidationReply();
+    void checkExpiry();
+    // Hands the access token on and starts the expiry check.
+    void takeAccessToken(const QString& accessToken, int expiresIn);
+    // The refresh token a refresh reply brought, for the selected account.
+    void persistRefreshedToken();
+    // Back to signed out with the status; the user has to sign in again.
+    void signOut(AuthStatus::Enum status);
+
+    restAPIManager* m_rest;
+    websocket* m_channel;
+    saml* m_saml;
+    settings* m_settings;
+    QString m_refreshToken;
+    QTimer m_expiryTimer;
+    QTimer m_retryTimer;
+    QDateTime m_expiry;
+    bool m_connected = false;
+    bool m_refreshInFlight = false;
+    // From the first token until a sign-in error: only then may a refused
+    // request or a resume start token work.
+    bool m_signedIn = false;
+};
+
+} // namespace zuv

@@ -1,0 +1,212 @@
+#include "backend/saml.h"
+
+#include "app/deployment.h"
+#include "app/logger.h"
+#include "app/utility.h"
+#include "backend/apiurl.h"
+#include "backend/networkrequest.h"
+#include "backend/restapimanager.h"
+
+#include <QDesktopServices>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zuv {
+
+namespace {
+
+constexpr auto moduleName = "class zuv::saml";
+constexpr int pollIntervalMs = 3000;
+// Polls go one at a time, so a poll that hangs would stop the sign-in: it
+// is given up after this long and the next tick polls again.
+constexpr int pollTimeoutMs = 30000;
+constexpr auto attemptKey = "samlAttempt";
+
+bool isLoopbackHost(const QString& host)
+{
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+// The browser only gets an address whose server it can verify, or one on
+// this machine (the local platform stand-in).
+bool isOpenable(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+}
+
+void warn(const QString& description, const QString& data = QString())
+{
+    logger::instance()->warning(moduleName, description, data);
+}
+
+} // namespace
+
+saml::saml(restAPIManager* rest, QObject* parent)
+    : QObject(parent)
+    , m_rest(rest)
+{
+    m_pollTimer.setInterval(pollIntervalMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, &saml::poll);
+}
+
+void saml::setPollInterval(int ms)
+{
+    m_pollTimer.setInterval(ms);
+}
+
+void saml::login(const QString& email)
+{
+    if (m_blocked)
+        return;
+    cancel();
+    m_email = email;
+    const QUrl url = apiUrl::build(m_rest->apiBase(), {QStringLiteral("saml"), QStringLiteral("url"), email});
+    if (!url.isValid()) {
+        // apiUrl has logged why; no platform account can have such an address.
+        Q_EMIT aliasNotFound(email);
+        return;
+    }
+    auto* request = newRequest(QNetworkAccessManager::PostOperation, QNetworkRequest(url),
+                               "client_id=" + utility::escape(deployment::oauthClientId()));
+    // Read in the emission: a wait that flushes deferred deletions could
+    // take the reply away before a queued handler runs.
+    connect(request, &networkRequest::errorOccurred, this, &saml::onUrlError);
+    connect(request, &networkRequest::finished, this, &saml::onUrlReply);
+    setBlocked(true);
+    m_rest->send(request);
+}
+
+void saml::cancel()
+{
+    ++m_attempt;
+    m_pollTimer.stop();
+    m_pollInFlight = false;
+    m_cookie.clear();
+    setBlocked(false);
+}
+
+networkRequest* saml::newRequest(int operation, const QNetworkRequest& request, const QByteArray& body) const
+{
+    auto* result = new networkRequest(operation, request, body);
+    result->setValue(attemptKey, m_attempt);
+    // A sign-in request carries its user name, so that the REST manager
+    // takes a refusal for an unknown address, not for an expired token.
+    result->setValue(QStringLiteral("username"), m_email);
+    return result;
+}
+
+networkRequest* saml::currentReply(const char* nullSenderWarning) const
+{
+    auto* request = qobject_cast<networkRequest*>(sender());
+    if (!request) {
+        warn(QString::fromLatin1(nullSenderWarning));
+        return nullptr;
+    }
+    return request->value(attemptKey).toULongLong() == m_attempt ? request : nullptr;
+}
+
+void saml::onUrlReply()
+{
+    networkRequest* request = currentReply("authenticate reply: null sender, request destroyed before delivery");
+    if (!request)
+        return;
+    const QJsonObject object = QJsonDocument::fromJson(request->readAll()).object();
+    m_cookie = utility::parseString(object.value("cookie"));
+    if (!m_cookie.isEmpty() && object.contains("url") && openInBrowser(object.value("url").toString())) {
+        poll();
+        m_pollTimer.start();
+    } else {
+        m_cookie.clear();
+        m_pollTimer.stop();
+    }
+    setBlocked(false);
+}
+
+void saml::onUrlError(QNetworkReply::NetworkError code)
+{
+    if (!currentReply("authenticate error reply: null sender, request destroyed before delivery"))
+        return;
+    m_pollTimer.stop();
+    setBlocked(false);
+    if (code == QNetworkReply::ContentNotFoundError)
+        Q_EMIT aliasNotFound(m_email);
+}
+
+bool saml::openInBrowser(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!isOpenable(url)) {
+        // Scheme and host only: the rest may carry the identity provider's request.
+        warn(QStringLiteral("sign-in URL refused, not https"),
+             url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                 .toString());
+        return false;
+    }
+    if (!QDesktopServices::openUrl(url))
+        warn(QStringLiteral("sign-in URL could not be opened in the browser"), url.host());
+    return true;
+}
+
+void saml::poll()
+{
+    if (m_pollInFlight || m_cookie.isEmpty())
+        return;
+    const QUrl url =
+        apiUrl::build(m_rest->apiBase(), {QStringLiteral("saml"), QStringLiteral("authed"), m_email, m_cookie});
+    if (!url.isValid()) {
+        m_pollTimer.stop();
+        return;
+    }
+    QNetworkRequest outgoing(url);
+    outgoing.setTransferTimeout(pollTimeoutMs);
+    auto* request = newRequest(QNetworkAccessManager::GetOperation, outgoing, QByteArray());
+    connect(request, &networkRequest::finished, this, &saml::onPollReply);
+    connect(request, &networkRequest::errorOccurred, this, &saml::onPollError);
+    m_pollInFlight = true;
+    m_rest->send(request);
+}
+
+void saml::onPollReply()
+{
+    networkRequest* request = currentReply("poll reply: null sender, request destroyed before delivery");
+    if (!request)
+        return;
+    m_pollInFlight = false;
+    const QJsonObject object = QJsonDocument::fromJson(request->readAll()).object();
+    const bool hasTokens =
+        object.contains("access_token") && object.contains("refresh_token") && object.contains("expires_in");
+    if (!hasTokens || m_cookie.isEmpty())
+        return; // not signed in yet: the next tick polls again
+    const QString accessToken = utility::parseString(object.value("access_token"));
+    const QString refreshToken = utility::parseString(object.value("refresh_token"));
+    const int expiresIn = utility::parseInt(object.value("expires_in"), -1);
+    m_cookie.clear();
+    m_pollTimer.stop();
+    Q_EMIT authorizationSuccess(accessToken, refreshToken, expiresIn);
+}
+
+void saml::onPollError(QNetworkReply::NetworkError code)
+{
+    if (!currentReply("poll error reply: null sender, request destroyed before delivery"))
+        return;
+    m_pollInFlight = false;
+    if (code != QNetworkReply::AuthenticationRequiredError)
+        return; // the next tick polls again
+    m_pollTimer.stop();
+    m_cookie.clear();
+    Q_EMIT aliasNotFound(m_email);
+}
+
+void saml::setBlocked(bool value)
+{
+    if (m_blocked == value)
+        return;
+    m_blocked = value;
+    Q_EMIT blockedChanged();
+}
+
+} // namespace zuv

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace zuv {
+
+class networkRequest;
+class restAPIManager;
+
+// Single sign-on through the company's identity provider. For an e-mail
+// address it asks the platform for a sign-in URL and a cookie, opens the URL
+// in the system browser and polls the platform, one request at a time, until
+// the browser sign-in has produced tokens.
+class saml : public QObject
+{
+    Q_OBJECT
+    // True while the sign-in URL is being fetched; the form's button waits.
+    Q_PROPERTY(bool blocked READ blocked NOTIFY blockedChanged)
+
+public:
+    // Requests go through rest, which need not exist yet: it is first used
+    // by login().
+    explicit saml(restAPIManager* rest, QObject* parent = nullptr);
+
+    bool blocked() const { return m_blocked; }
+    // The address of the last login(); the account the tokens belong to.
+    QString email() const { return m_email; }
+
+    // Time between two polls (3000 ms).
+    void setPollInterval(int ms);
+
+public Q_SLOTS:
+    // Starts a sign-in for the address; ignored while blocked. A sign-in
+    // that is still polling is dropped.
+    void login(const QString& email);
+    // Drops the sign-in in progress: no more polls, late replies ignored.
+    void cancel();
+
+Q_SIGNALS:
+    // The browser sign-in finished; the connection manager takes the tokens.
+    void authorizationSuccess(const QString& accessToken, const QString& refreshToken, int expiresIn);
+    // The platform knows no single sign-on account for the address.
+    void aliasNotFound(const QString& email);
+    void blockedChanged();
+
+private Q_SLOTS:
+    void poll();
+
+private:
+    void onUrlReply();
+    void onUrlError(QNetworkReply::NetworkError code);
+    void onPollReply();
+    void onPollError(QNetworkReply::NetworkError code);
+    // A request of the sign-in in progress.
+    networkRequest* newRequest(int operation, const QNetworkRequest& request, const QByteArray& body) const;
+    // The request behind the signal when it belongs to the sign-in in
+    // progress; null (the warning logged) without a sender.
+    networkRequest* currentReply(const char* nullSenderWarning) const;
+    // Opens the platform's sign-in URL when it is safe to; false when refused.
+    bool openInBrowser(const QString& text);
+    void setBlocked(bool value);
+
+    restAPIManager* m_rest;
+    QString m_email;
+    QString m_cookie;
+    QTimer m_pollTimer;
+    // Tags the requests of one sign-in, so that replies of an older one are ignored.
+    quint64 m_attempt = 0;
+    bool m_pollInFlight = false;
+    bool m_blocked = false;
+};
+
+} // namespace zuv

@@ -1,0 +1,132 @@
+#pragma once
+
+// The sign-in objects wired as the application wires them, for the sign-in
+// tests against the local platform stand-in.
+#include "backend/auth.h"
+#include "backend/connectionmanager.h"
+#include "backend/restapimanager.h"
+#include "backend/saml.h"
+#include "backend/websocket.h"
+#include "settings/settings.h"
+#include "tests/fakeplatform/fakeplatformprocess.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace signin {
+
+// What the fixtures' accounts are.
+inline const QString demoUser = QStringLiteral("demo@example.com");
+inline const QString demoPassword = QStringLiteral("demo");
+inline const QString tfaUser = QStringLiteral("tfa@example.com");
+inline const QString ssoUser = QStringLiteral("sso+team@example.com");
+inline const QString clientId = QStringLiteral("test client+id/1");
+
+// Points the program at the stand-in: API, event channel and client id.
+inline bool startPlatform(fakePlatformProcess& platform)
+{
+    if (!platform.start())
+        return false;
+    qputenv("ZUV_API_URL", platform.apiUrl().toUtf8());
+    qputenv("ZUV_EVENTS_URL", platform.eventsUrl().toUtf8());
+    qputenv("ZUV_OAUTH_CLIENT_ID", clientId.toUtf8());
+    return true;
+}
+
+// The stand-in back to its fixtures, and no settings or secrets left from
+// an earlier test; false when the stand-in did not answer.
+inline bool freshStart(fakePlatformProcess& platform)
+{
+    const QString local = zuv::settings::localFilePath();
+    QFile::remove(local);
+    QFile::remove(zuv::settings::sharedFilePath());
+    QFile::remove(QFileInfo(local).dir().filePath(QStringLiteral("localSecrets.json")));
+    return platform.reset();
+}
+
+// Takes the addresses the program opens in the browser, for as long as it lives.
+class browser : public QObject
+{
+    Q_OBJECT
+
+public:
+    browser()
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~browser() override
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+struct rig
+{
+    zuv::restAPIManager rest;
+    zuv::websocket channel;
+    zuv::settings store;
+    zuv::saml samlLogin{&rest};
+    zuv::connectionManager connection{&rest, &channel, &samlLogin, &store};
+    zuv::auth login{&connection, &samlLogin, &channel, &store, &rest, nullptr};
+    // Each status as it was set, with the event channel's state at that moment.
+    QList<QPair<zuv::AuthStatus::Enum, bool>> statuses;
+
+    // Timers shortened so that a test waits seconds, not minutes.
+    explicit rig(int expiryCheckMs = 10000, int refreshRetryMs = 5000, int samlPollMs = 3000)
+    {
+        channel.initialize();
+        connection.setupConnections();
+        connection.setIntervals(expiryCheckMs, refreshRetryMs);
+        samlLogin.setPollInterval(samlPollMs);
+        QObject::connect(&login, &zuv::auth::statusChanged, &login,
+                         [this] { statuses.append({login.status(), channel.connected()}); });
+    }
+
+    // Signs in with the password and waits for Success.
+    bool signIn(const QString& user = demoUser, const QString& password = demoPassword)
+    {
+        login.login(user, password);
+        return QTest::qWaitFor([this] { return login.status() == zuv::AuthStatus::Success; }, 10000);
+    }
+};
+
+// Requests of the stand-in's log whose path starts with prefix (base path included).
+inline QJsonArray requestsUnder(fakePlatformProcess& platform, const QString& method, const QString& prefix)
+{
+    QJsonArray matching;
+    for (const QJsonValue& request : platform.requests()) {
+        if (request["method"].toString() == method && request["path"].toString().startsWith(prefix))
+            matching.append(request);
+    }
+    return matching;
+}
+
+// A field of a recorded form body, decoded as a web server does.
+inline QString formField(const QJsonValue& request, const QString& key)
+{
+    for (const QString& pair : request["body"].toString().split('&')) {
+        const qsizetype equals = pair.indexOf('=');
+        if (pair.left(equals) == key)
+            return QUrl::fromPercentEncoding(pair.mid(equals + 1).replace('+', ' ').toUtf8());
+    }
+    return QString();
+}
+
+} // namespace signin
