@@ -50,8 +50,8 @@ void tst_permissions::init()
 
 bool tst_permissions::load(zuv::permissions& subject, const QByteArray& reply)
 {
-    const QJsonObject spec{{"body", QString::fromUtf8(reply)}, {"contentType", "application/json"}};
-    if (!m_platform.setReply("GET", "/user/{id}/acl/permission", spec))
+    const QJsonObject fixture{{"body", QString::fromUtf8(reply)}, {"contentType", "application/json"}};
+    if (!m_platform.setReply("GET", "/user/{id}/acl/permission", fixture))
         return false;
     QSignalSpy initialized(&subject, &zuv::permissions::initialized);
     subject.init();
