@@ -84,6 +84,11 @@ logger* logger::instance()
     return &theLogger;
 }
 
+QString logger::classModule(const QObject* object)
+{
+    return QStringLiteral("class ") + QString::fromLatin1(object->metaObject()->className());
+}
+
 logger::logger()
     : m_records(new list(this))
     , m_modulesNames(new list(this))

@@ -34,6 +34,9 @@ class logger : public QObject
 public:
     // Creates the logger on first use; it lives until the process ends.
     static logger* instance();
+    // Module name of the back end's classes: "class " and the qualified
+    // class name, as the platform's other clients write it.
+    static QString classModule(const QObject* object);
     ~logger() override;
 
     listProxy* visibleRecords() const { return m_visibleRecords; }

@@ -68,7 +68,7 @@ void permissions::init()
     reset();
     const QString ownUserId = m_ownUserId ? m_ownUserId() : QString();
     if (ownUserId.isEmpty()) {
-        logger::instance()->warning(metaObject()->className(), "init: own user is null");
+        logger::instance()->warning(logger::classModule(this), "init: own user is null");
         return;
     }
     const QUrl url = apiUrl::build(m_rest->apiBase(), {"user", ownUserId, "acl", "permission"});

@@ -77,7 +77,7 @@ void restAPIManager::send(networkRequest* request)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!request) {
-        logger::instance()->warning(moduleName(), "send: null request");
+        logger::instance()->warning(logger::classModule(this), "send: null request");
         return;
     }
     m_sending = request;
@@ -100,7 +100,7 @@ void restAPIManager::send(networkRequest* request)
         sendWithBody(outgoing, "PATCH", request->body());
         break;
     default:
-        logger::instance()->warning(moduleName(), "unsupported request type");
+        logger::instance()->warning(logger::classModule(this), "unsupported request type");
         request->deleteLater();
         break;
     }
@@ -248,7 +248,7 @@ QNetworkReply* restAPIManager::createRequest(Operation op, const QNetworkRequest
     networkRequest* wrapper = m_sending ? m_sending : new networkRequest(op, request, QByteArray());
     QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
     if (!reply) {
-        logger::instance()->warning(moduleName(), "createRequest returned null reply", urlText(request.url()));
+        logger::instance()->warning(logger::classModule(this), "createRequest returned null reply", urlText(request.url()));
         wrapper->deleteLater();
         return nullptr;
     }
@@ -265,17 +265,17 @@ void restAPIManager::track(networkRequest* wrapper, QNetworkReply* reply)
     connect(wrapper, &networkRequest::errorOccurred, this, &restAPIManager::logError, Qt::QueuedConnection);
     connect(wrapper, &networkRequest::finished, this, &restAPIManager::finished, Qt::QueuedConnection);
     if (!reply->isOpen() && !reply->open(QIODevice::ReadWrite))
-        logger::instance()->warning(moduleName(), "couldn't open QNetworkReply", redaction::mask(reply->errorString()));
+        logger::instance()->warning(logger::classModule(this), "couldn't open QNetworkReply", redaction::mask(reply->errorString()));
 }
 
 void restAPIManager::logError(QNetworkReply::NetworkError code)
 {
     auto* request = qobject_cast<networkRequest*>(sender());
     if (!request) {
-        logger::instance()->warning(moduleName(), "logError: null sender, network error context lost");
+        logger::instance()->warning(logger::classModule(this), "logError: null sender, network error context lost");
         return;
     }
-    logger::instance()->warning(moduleName(), "network error",
+    logger::instance()->warning(logger::classModule(this), "network error",
                                 "url: " + urlText(request->request().url()) + " code: " + QString::number(code));
     // A refused password login is the user's typo, not an expired token.
     if (code == QNetworkReply::AuthenticationRequiredError && !request->hasValue(QStringLiteral("username"))
@@ -288,7 +288,7 @@ void restAPIManager::finished()
 {
     auto* request = qobject_cast<networkRequest*>(sender());
     if (!request) {
-        logger::instance()->warning(moduleName(), "finished: null sender");
+        logger::instance()->warning(logger::classModule(this), "finished: null sender");
         return;
     }
     release(request);
@@ -298,11 +298,6 @@ void restAPIManager::release(networkRequest* request)
 {
     if (m_requests.removeOne(request))
         request->deleteLater();
-}
-
-QString restAPIManager::moduleName() const
-{
-    return QStringLiteral("class ") + QString::fromLatin1(metaObject()->className());
 }
 
 } // namespace zuv

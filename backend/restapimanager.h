@@ -93,7 +93,6 @@ private:
     void track(networkRequest* wrapper, QNetworkReply* reply);
     QNetworkReply* sendWithBody(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body);
     void release(networkRequest* request);
-    QString moduleName() const;
 
     const std::shared_ptr<headerValues> m_values = std::make_shared<headerValues>();
     QUrl m_apiBase;

@@ -169,7 +169,7 @@ void websocket::goIdle()
 
 void websocket::warn(const char* description, const QString& data) const
 {
-    logger::instance()->warning(metaObject()->className(), QString::fromLatin1(description), data);
+    logger::instance()->warning(logger::classModule(this), QString::fromLatin1(description), data);
 }
 
 } // namespace zuv

@@ -89,7 +89,7 @@ void websocketWorker::initConnection()
     const QUrl url = channelUrl();
     if (url.isEmpty())
         return;
-    logger::instance()->info(metaObject()->className(), "websocket connection initialization",
+    logger::instance()->info(logger::classModule(this), "websocket connection initialization",
                              redaction::mask(url.toString()));
     closeConnection();
     m_socket->open(url);
@@ -115,7 +115,7 @@ void websocketWorker::textMessageReceived(const QString& data)
     Q_EMIT heartbeat();
     const frameParser::frame frame = frameParser::parse(data);
     for (const frameParser::problem& problem : frame.problems)
-        logger::instance()->warning(metaObject()->className(), problem.description, problem.data);
+        logger::instance()->warning(logger::classModule(this), problem.description, problem.data);
 
     switch (frame.type) {
     case frameParser::frameType::open:
@@ -205,7 +205,7 @@ QUrl websocketWorker::channelUrl() const
 
 void websocketWorker::warn(const char* description, const QString& data) const
 {
-    logger::instance()->warning(metaObject()->className(), QString::fromLatin1(description), data);
+    logger::instance()->warning(logger::classModule(this), QString::fromLatin1(description), data);
 }
 
 } // namespace zuv

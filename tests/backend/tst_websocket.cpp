@@ -29,7 +29,7 @@ QList<QSharedPointer<zuv::logRecord>> logRecords(const QString& description = QS
     QList<QSharedPointer<zuv::logRecord>> result;
     for (int i = 0; i < records->count(); ++i) {
         const auto record = records->getAt(i).dynamicCast<zuv::logRecord>();
-        if (record && record->moduleName().startsWith("zuv::websocket")
+        if (record && record->moduleName().startsWith("class zuv::websocket")
             && (description.isEmpty() || record->description() == description))
             result.append(record);
     }
