@@ -16,7 +16,6 @@
 #include <QWindow>
 
 #include <atomic>
-#include <memory>
 #include <utility>
 
 namespace zuv {
@@ -191,9 +190,11 @@ void application::restart()
 
 // The new process reads the settings at its start, so they are on disk (or
 // gone) before it runs; secrets still on their way to the credential store
-// get a few seconds more.
+// get a few seconds more. A second request while one waits changes nothing.
 void application::restart(bool removeSettings)
 {
+    if (std::exchange(m_restartRequested, true))
+        return;
     if (removeSettings) {
         m_settings.removeFiles();
         QDir(utility::cacheDir()).removeRecursively();
@@ -204,21 +205,17 @@ void application::restart(bool removeSettings)
         startNewProcess();
         return;
     }
-    auto started = std::make_shared<bool>(false);
-    const auto startOnce = [this, started] {
-        if (std::exchange(*started, true))
-            return;
-        startNewProcess();
-    };
-    connect(&m_settings, &settings::secretsPendingChanged, this, [this, startOnce] {
+    connect(&m_settings, &settings::secretsPendingChanged, this, [this] {
         if (!m_settings.secretsPending())
-            startOnce();
+            startNewProcess();
     });
-    QTimer::singleShot(restartSecretsWaitMs, this, startOnce);
+    QTimer::singleShot(restartSecretsWaitMs, this, &application::startNewProcess);
 }
 
 void application::startNewProcess()
 {
+    if (std::exchange(m_newProcessStarted, true))
+        return;
     quit();
     const QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())

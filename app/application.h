@@ -156,6 +156,8 @@ private:
     int m_currentStyleIndex = 0;
     QPointer<QWindow> m_rootWindow;
     bool m_isWindowActive = true;
+    bool m_restartRequested = false;
+    bool m_newProcessStarted = false;
 };
 
 } // namespace zuv

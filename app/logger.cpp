@@ -119,7 +119,7 @@ logger::~logger()
 
 QString logger::currentLogFileName() const
 {
-    QMutexLocker lock(&const_cast<logger*>(this)->m_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_currentLogFileName;
 }
 

@@ -91,7 +91,7 @@ private:
     void keepRecord(const entry& record);
     void addPendingToLists();
 
-    QRecursiveMutex m_mutex;
+    mutable QRecursiveMutex m_mutex;
     QtMessageHandler m_previousHandler = nullptr;
     list* m_records = nullptr;
     list* m_modulesNames = nullptr;

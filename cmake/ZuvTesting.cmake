@@ -1,16 +1,24 @@
-# zuv_add_test(<name> LABEL unit|integration|qml SOURCES ... [LIBS ...] [TIMEOUT s])
+# zuv_add_test(<name> LABEL unit|integration|qml SOURCES ... [LIBS ...] [TIMEOUT s] [ARGS ...])
 # A QtTest executable registered with CTest. Each test runs offscreen with its
 # own home, data and configuration folders, so no test sees the user's files
 # or another test's.
 function(zuv_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 60)
-  endif()
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE zuvcore Qt6::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
+  zuv_add_test_run(${name} EXECUTABLE ${name} LABEL ${T_LABEL} TIMEOUT ${T_TIMEOUT} ARGS ${T_ARGS})
+endfunction()
+
+# zuv_add_test_run(<name> EXECUTABLE <target> LABEL ... [TIMEOUT s] [ARGS ...])
+# One more CTest run of a test executable (for example one test function in
+# a process of its own), with its own folders like every test.
+function(zuv_add_test_run name)
+  cmake_parse_arguments(T "" "EXECUTABLE;LABEL;TIMEOUT" "ARGS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 60)
+  endif()
+  add_test(NAME ${name} COMMAND ${T_EXECUTABLE} ${T_ARGS})
   set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
   file(MAKE_DIRECTORY ${home}/runtime)
   file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
