@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QQuickWindow>
 
+#include <utility>
+
 namespace zuv {
 
 QString drawMode::stored()
@@ -31,20 +33,18 @@ Qt::ApplicationAttribute drawMode::attribute(const QString& mode)
 }
 
 // Linux has no ANGLE and no separate desktop and ES paths to pick: "soft"
-// selects Qt Quick's software renderer, every other mode the default
-// OpenGL path.
+// selects Qt Quick's software renderer, every other mode the default OpenGL
+// path. Qt picks the renderer once per process, so a mode changed during a
+// pass of the restart loop takes effect at the next start of the program.
 void drawMode::apply(const QString& mode)
 {
+    static bool applied = false;
+    if (std::exchange(applied, true))
+        return;
     const bool software = attribute(mode) == Qt::AA_UseSoftwareOpenGL;
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL, software);
-    if (software) {
+    if (software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        return;
-    }
-    // Choosing an API does not reset the software back end of an earlier
-    // pass of the restart loop; that is done here.
-    QQuickWindow::setSceneGraphBackend(QString());
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 }
 
 } // namespace zuv

@@ -17,7 +17,8 @@ public:
     static QString fromArguments(const QStringList& arguments, const QString& current);
     // The application attribute a draw mode stands for (ignoring case).
     static Qt::ApplicationAttribute attribute(const QString& mode);
-    // Chooses the renderer for the mode; call before the application exists.
+    // Chooses the renderer for the mode, once per process; call before the
+    // application exists.
     static void apply(const QString& mode);
 };
 

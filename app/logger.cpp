@@ -169,7 +169,8 @@ void logger::error(const QString& moduleName, const QString& description, const 
 
 QString logger::logFileName() const
 {
-    return logFilePath() + '/' + QDate::currentDate().toString("dd-MM-yyyy") + ".log";
+    const QString folder = logFilePath();
+    return folder.isEmpty() ? QString() : folder + '/' + QDate::currentDate().toString("dd-MM-yyyy") + ".log";
 }
 
 QString logger::logFilePath() const
@@ -281,7 +282,17 @@ void logger::keepRecord(const entry& record)
     if (m_flushQueued)
         return;
     m_flushQueued = true;
+    // An application object that ends with the flush still queued drops it
+    // (the restart loop builds a new one); the next record then asks again.
+    qAddPostRoutine(&logger::flushDropped);
     QMetaObject::invokeMethod(this, &logger::addPendingToLists, Qt::QueuedConnection);
+}
+
+void logger::flushDropped()
+{
+    logger* self = instance();
+    QMutexLocker lock(&self->m_pendingMutex);
+    self->m_flushQueued = false;
 }
 
 void logger::addPendingToLists()
@@ -291,6 +302,7 @@ void logger::addPendingToLists()
         QMutexLocker lock(&m_pendingMutex);
         batch.swap(m_pending);
         m_flushQueued = false;
+        qRemovePostRoutine(&logger::flushDropped);
     }
     QList<QSharedPointer<listItem>> newestFirst;
     newestFirst.reserve(batch.size());

@@ -90,6 +90,7 @@ private:
     void removeOldFiles() const;
     void keepRecord(const entry& record);
     void addPendingToLists();
+    static void flushDropped();
 
     mutable QRecursiveMutex m_mutex;
     QtMessageHandler m_previousHandler = nullptr;

@@ -29,8 +29,13 @@ const QList<rule>& rules()
             // "name": "value" and "name": value in JSON
             {QRegularExpression(QStringLiteral(R"(("%1"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\s]+))").arg(names), ci),
              QStringLiteral("\\1\"***\"")},
-            // Header lines: "Cookie: a=b; c=d", "X-Api-Key: abc"
-            {QRegularExpression(QStringLiteral(R"((^|[\r\n])(\s*%1\s*:\s*)[^\r\n]*)").arg(names), ci),
+            // The same inside a JSON string: \"name\": \"value\" (event frames carry
+            // their events that way)
+            {QRegularExpression(QStringLiteral(R"((\\"%1\\"\s*:\s*)(\\"(?:[^"\\]|\\[^"])*\\"|[^,}\s\\]+))").arg(names), ci),
+             QStringLiteral(R"(\1\"***\")")},
+            // Header lines, also inside a longer line: "Cookie: a=b; c=d",
+            // "X-Api-Key: abc", "... Authorization: Basic abc"
+            {QRegularExpression(QStringLiteral(R"((^|[\r\n\s])(%1\s*:\s*)[^\r\n]*)").arg(names), ci),
              QStringLiteral("\\1\\2***")},
             // name=value in query and form strings
             {QRegularExpression(QStringLiteral(R"((^|[?&;\s])(%1=)[^&\s;"']*)").arg(names), ci),

@@ -114,11 +114,15 @@ const QRegularExpression& linkPattern()
     return pattern;
 }
 
+// Text that could close the attribute or open a tag never becomes a link:
+// fixLinks puts it into the markup as it stands.
 bool isLinkableTarget(const QString& target)
 {
     static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
                                         QStringLiteral("ftp"),  QStringLiteral("ftps"),
                                         QStringLiteral("news"), QStringLiteral("mailto")};
+    if (target.contains(u'"') || target.contains(u'<') || target.contains(u'>'))
+        return false;
     const QUrl url(target, QUrl::TolerantMode);
     return url.isValid() && schemes.contains(url.scheme().toLower());
 }
@@ -310,12 +314,16 @@ bool utility::isDateValid(const QString& s)
 QByteArray utility::sanitizePhoneNumber(const QString& number, bool allowStar, bool allowHash)
 {
     QByteArray raw = number.trimmed().toUtf8();
-    const qsizetype colon = raw.indexOf(':');
-    if (colon >= 0 && colon + 1 < raw.size())
-        raw = raw.mid(colon + 1); // drops a scheme such as "tel:" or "sip:"
     const qsizetype at = raw.indexOf('@');
     if (at >= 0)
-        raw.truncate(at); // the user part of a SIP address; the host's digits are no number
+        raw.truncate(at); // the user part of a SIP address; the host and its port are no number
+    const qsizetype colon = raw.indexOf(':');
+    if (colon >= 0 && colon + 1 < raw.size()) {
+        raw = raw.mid(colon + 1); // drops a scheme such as "tel:" or "sip:"
+        const qsizetype password = raw.indexOf(':');
+        if (password >= 0)
+            raw.truncate(password); // "sip:user:password@host"
+    }
     if (raw.startsWith('+'))
         raw.replace(0, 1, "00");
 

@@ -1,10 +1,15 @@
 #include "app/application.h"
 #include "app/drawmode.h"
+#include "app/listproxy.h"
 #include "app/logger.h"
+#include "app/logrecord.h"
 #include "app/programentry.h"
 #include "platform/registry.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTest>
@@ -14,16 +19,11 @@ using zuv::programEntry;
 
 namespace {
 
-struct observed
-{
-    int starts = 0;
-    QString sceneGraphBackend;
-    bool softwareAttribute = false;
-};
+constexpr auto childOption = "--entry-child";
 
-// Runs the entry with these arguments; each start is observed and the loop
-// ended with the next of `exitCodes`.
-int runEntry(const QStringList& arguments, QList<int> exitCodes, observed& seen)
+// Runs the entry with these arguments; each start is handed to `started`,
+// which ends the loop.
+int runEntry(const QStringList& arguments, const std::function<void(zuv::application&)>& started)
 {
     QList<QByteArray> storage;
     storage << QByteArray("zuv");
@@ -33,13 +33,32 @@ int runEntry(const QStringList& arguments, QList<int> exitCodes, observed& seen)
     for (QByteArray& argument : storage)
         argv << argument.data();
     argv << nullptr;
-    return programEntry::run(int(storage.size()), argv.data(), [&](zuv::application&) {
-        ++seen.starts;
-        seen.sceneGraphBackend = QQuickWindow::sceneGraphBackend();
-        seen.softwareAttribute = QCoreApplication::testAttribute(Qt::AA_UseSoftwareOpenGL);
-        const int code = exitCodes.isEmpty() ? 0 : exitCodes.takeFirst();
-        QTimer::singleShot(0, [code] { QCoreApplication::exit(code); });
+    return programEntry::run(int(storage.size()), argv.data(), started);
+}
+
+void exitSoon(int code)
+{
+    QTimer::singleShot(0, [code] { QCoreApplication::exit(code); });
+}
+
+// In a process of its own (the renderer is chosen once per process): runs
+// the entry and prints what the started program uses.
+int runChild(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 2; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QJsonObject seen;
+    const int code = runEntry(arguments, [&seen](zuv::application&) {
+        seen = {{"softwareAttribute", QCoreApplication::testAttribute(Qt::AA_UseSoftwareOpenGL)},
+                {"sceneGraphBackend", QQuickWindow::sceneGraphBackend()}};
+        exitSoon(0);
     });
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    out.write(QJsonDocument(seen).toJson(QJsonDocument::Compact));
+    return code;
 }
 
 QString storedDrawMode()
@@ -51,6 +70,18 @@ int countInLog(const QByteArray& needle)
 {
     QFile file(zuv::logger::instance()->logFileName());
     return file.open(QIODevice::ReadOnly) ? int(file.readAll().count(needle)) : 0;
+}
+
+int recordsInViewer(const QString& description)
+{
+    int count = 0;
+    zuv::listProxy* records = zuv::logger::instance()->visibleRecords();
+    for (int row = 0; row < records->rowCount(); ++row) {
+        const auto record = records->getAt(row).dynamicCast<zuv::logRecord>();
+        if (record && record->moduleName() == "main" && record->description() == description)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -82,8 +113,9 @@ void tst_entry::drawMode_data()
     QTest::newRow("first of two wins") << "" << QStringList{"-o", "angle", "-o", "soft"} << Qt::AA_UseOpenGLES << "angle";
 }
 
-// The attribute the mode stands for, what Linux makes of it (only "soft"
-// changes the renderer), and the value remembered for the next start.
+// The attribute the mode stands for, what Linux makes of it in a started
+// program (only "soft" changes the renderer), and the value remembered for
+// the next start.
 void tst_entry::drawMode()
 {
     QFETCH(QString, storedBefore);
@@ -98,31 +130,57 @@ void tst_entry::drawMode()
         else
             user.setValue("drawMode", storedBefore);
     }
-    observed seen;
-    QCOMPARE(runEntry(arguments, {0}, seen), 0);
-    QCOMPARE(seen.starts, 1);
+    // A short-lived application object of the test's own, for QProcess.
+    int argc = 1;
+    QByteArray name("tst_entry");
+    char* argv[] = {name.data(), nullptr};
+    QCoreApplication parent(argc, argv);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), QStringList{childOption} + arguments);
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    const QJsonObject seen = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    QVERIFY2(!seen.isEmpty(), child.readAllStandardError().right(2000));
 
-    const QString effective = zuv::drawMode::fromArguments(QStringList{"zuv"} + arguments, storedBefore.isEmpty() ? "Angle" : storedBefore);
+    const QString effective = zuv::drawMode::fromArguments(QStringList{"zuv"} + arguments,
+                                                           storedBefore.isEmpty() ? "Angle" : storedBefore);
     QCOMPARE(zuv::drawMode::attribute(effective), attribute);
     const bool software = attribute == Qt::AA_UseSoftwareOpenGL;
-    QCOMPARE(seen.softwareAttribute, software);
-    QCOMPARE(seen.sceneGraphBackend, software ? QString("software") : QString());
+    QCOMPARE(seen.value("softwareAttribute").toBool(), software);
+    QCOMPARE(seen.value("sceneGraphBackend").toString(), software ? QString("software") : QString());
     QCOMPARE(storedDrawMode(), storedAfter);
 }
 
+// Each pass writes the start records again, to the file and to the viewer's
+// list, also after a record made while the previous application ended.
 void tst_entry::restartCodeRebuildsTheApplication()
 {
     const int before = countInLog("\x1f main\x1f api url\x1f ");
-    observed seen;
-    QCOMPARE(runEntry({}, {programEntry::restartCode, 7}, seen), 7);
-    QCOMPARE(seen.starts, 2);
+    int starts = 0;
+    int inViewerAtSecondStart = 0;
+    const int code = runEntry({}, [&](zuv::application& app) {
+        if (++starts == 1) {
+            QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                             [] { zuv::logger::instance()->info("test", "record as the first pass ends"); });
+            exitSoon(programEntry::restartCode);
+            return;
+        }
+        QCoreApplication::processEvents();
+        inViewerAtSecondStart = recordsInViewer("api url");
+        exitSoon(7);
+    });
+    QCOMPARE(code, 7);
+    QCOMPARE(starts, 2);
     QCOMPARE(countInLog("\x1f main\x1f api url\x1f ") - before, 2);
     QCOMPARE(countInLog("\x1f main\x1f logs file location\x1f "), countInLog("\x1f main\x1f api url\x1f "));
+    QCOMPARE(inViewerAtSecondStart, 2);
 }
 
 // No application exists outside programEntry::run, so no QTEST_MAIN here.
 int main(int argc, char** argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == childOption)
+        return runChild(argc, argv);
     tst_entry test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -186,6 +186,11 @@ void tst_logger::redaction_data()
                                        << "wss://ev.example:443/ws/042/***/websocket";
     QTest::newRow("saml poll path") << "url: https://h/v1/saml/authed/ann%2Bx%40corp.example/c%2B1%2Fab%3D%3D code: 204"
                                     << "url: https://h/v1/saml/authed/ann%2Bx%40corp.example/*** code: 204";
+    QTest::newRow("json inside a json string")
+        << R"(a["{\"event\":\"x\",\"access_token\":\"eyJ.secret.sig\"}"])"
+        << R"(a["{\"event\":\"x\",\"access_token\":\"***\"}"])";
+    QTest::newRow("header inside a line") << "request headers Authorization: Basic dXNlcjpwYXNz"
+                                          << "request headers Authorization: ***";
     QTest::newRow("plain text untouched") << "basic settings loaded for ann@example" << "basic settings loaded for ann@example";
     QTest::newRow("keys of other fields untouched") << R"({"key":"Ctrl+K","tokens":[]})" << R"({"key":"Ctrl+K","tokens":"***"})";
 }

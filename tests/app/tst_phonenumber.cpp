@@ -40,6 +40,8 @@ void tst_phonenumber::sanitizePhoneNumber_data()
                                         << QByteArray("004670123");
     QTest::newRow("address without scheme") << "0701234567@10.0.0.5" << true << false
                                             << QByteArray("0701234567");
+    QTest::newRow("address with port, no scheme") << "1234@10.0.0.1:5060" << true << false << QByteArray("1234");
+    QTest::newRow("sip link with password") << "sip:1000:4321@pbx" << true << false << QByteArray("1000");
     QTest::newRow("colon at the end") << "0701:" << true << false << QByteArray("0701");
     QTest::newRow("service code default") << "*21#" << true << false << QByteArray("*21");
     QTest::newRow("service code with hash") << "*21#" << true << true << QByteArray("*21#");

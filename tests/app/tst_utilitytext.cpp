@@ -181,6 +181,11 @@ void tst_utilitytext::fixLinks_data()
     QTest::newRow("address with other scheme refused") << "javascript:x@example.com"
                                                        << "javascript:x@example.com" << QStringList();
     QTest::newRow("line feeds become breaks") << "a\nb" << "a<br/>b" << QStringList();
+    // Unescaped text that would break out of the markup stays plain text.
+    QTest::newRow("quote in raw link") << "http://a.com/x\"onclick=\"y" << "http://a.com/x\"onclick=\"y"
+                                       << QStringList();
+    QTest::newRow("tag in raw link") << "http://x.com/<img/src=e.png>" << "http://x.com/<img/src=e.png>"
+                                     << QStringList();
 }
 
 void tst_utilitytext::fixLinks()

@@ -9,6 +9,23 @@
 
 using zuv::application;
 
+namespace {
+
+// Warnings and errors written by the documents themselves (console.warn,
+// console.error) reach Qt's message handler, not the engine's warnings.
+QStringList consoleMessages;
+QtMessageHandler previousHandler = nullptr;
+
+void captureConsole(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && QByteArray(context.file).startsWith("qrc:/ui/"))
+        consoleMessages << QString::fromUtf8(context.file) + ": " + message;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
 // Creates every QML document of the interface through the application's
 // engine, so that a fault in a rarely opened view fails here and not in a
 // user's hands.
@@ -30,6 +47,8 @@ private:
     {
         QStringList taken;
         taken.swap(m_warnings);
+        taken += consoleMessages;
+        consoleMessages.clear();
         return taken;
     }
 
@@ -43,6 +62,7 @@ void tst_qmlload::initTestCase()
         for (const QQmlError& warning : warnings)
             m_warnings << warning.toString();
     });
+    previousHandler = qInstallMessageHandler(captureConsole);
     m_app.start();
 }
 
