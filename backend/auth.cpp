@@ -94,6 +94,7 @@ void auth::loginWithoutPassword(const QString& username)
         logger::instance()->info(moduleName, "login using refresh token");
         const QString refreshToken = account->refreshToken();
         m_settings->init(username, refreshToken, false);
+        m_connection->beginSignIn(username);
         m_connection->setRefreshToken(refreshToken);
         m_connection->refreshTokenRequest();
     } else if (!exists || account->isSaml()) {
@@ -108,7 +109,8 @@ void auth::tfaLogin(const QString& username, const QString& password, const QStr
     const QByteArray body = "password=" + utility::escape(password) + "&username=" + utility::escape(username)
                             + "&tfa=" + utility::escape(code)
                             + "&client_id=" + utility::escape(deployment::oauthClientId()) + "&grant_type=password";
-    auto* request = new networkRequest(QNetworkAccessManager::PostOperation, QNetworkRequest(url), body);
+    m_connection->beginSignIn(username);
+    networkRequest* request = m_connection->newSignInRequest(url, body);
     // Read in the emission: a wait that flushes deferred deletions could
     // take the reply away before a queued handler runs.
     connect(request, &networkRequest::finished, m_connection, &connectionManager::parseRefreshOrLoginReply);

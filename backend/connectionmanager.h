@@ -3,12 +3,15 @@
 #include "backend/authstatus.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
 namespace zuv {
 
+class networkRequest;
 class restAPIManager;
 class saml;
 class settings;
@@ -44,8 +47,18 @@ public:
     void setupConnections();
     // The refresh token the next refresh sends (a sign-in with a stored token).
     void setRefreshToken(const QString& token);
+    // A password or stored-token sign-in of login begins: the session so far
+    // ends, and replies to its requests (sign-in, refresh, token check) are
+    // ignored from now on.
+    void beginSignIn(const QString& login);
+    // A POST of the current sign-in with the transfer time-out, for the
+    // sign-in and refresh requests; its reply is ignored once another
+    // sign-in has begun.
+    networkRequest* newSignInRequest(const QUrl& url, const QByteArray& body) const;
     // Period of the expiry check (10000 ms) and delay of a refresh retry (5000 ms).
     void setIntervals(int expiryCheckMs, int refreshRetryMs);
+    // Transfer time-out of sign-in and refresh requests (30000 ms).
+    void setTransferTimeout(int ms);
 
 public Q_SLOTS:
     // Drops the access token and asks the platform for a new one with the
@@ -76,12 +89,25 @@ private Q_SLOTS:
 
 private:
     void onAuthorizationFailed();
+    void onValidationError();
     void onValidationReply();
+    // The current token failed its check: a refusal is answered with one
+    // refresh at once, anything else waits for the retry.
+    void validationFailed(bool refused);
+    // Marks the request as one of the current sign-in.
+    void tag(networkRequest* request) const;
+    bool isCurrent(const networkRequest* request) const;
+    // A token check of the current sign-in's current token.
+    bool checksCurrentToken(const networkRequest* request) const;
+    // A reply of an earlier sign-in; only a renewed refresh token is kept,
+    // for its own account.
+    void keepForItsAccount(const networkRequest* request, const QJsonObject& reply);
     void checkExpiry();
     // Hands the access token on and starts the expiry check.
     void takeAccessToken(const QString& accessToken, int expiresIn);
-    // The refresh token a refresh reply brought, for the selected account.
-    void persistRefreshedToken();
+    // The refresh token a refresh reply brought, for the account the
+    // refresh was made for.
+    void persistRefreshedToken(const networkRequest* request, const QString& token);
     // Back to signed out with the status; the user has to sign in again.
     void signOut(AuthStatus::Enum status);
 
@@ -94,6 +120,13 @@ private:
     QTimer m_retryTimer;
     QDateTime m_expiry;
     bool m_connected = false;
+    int m_transferTimeoutMs;
+    // Counts the sign-ins; requests carry the count of theirs.
+    quint64 m_generation = 0;
+    // Login of the current sign-in's account.
+    QString m_account;
+    // Failed token checks since the last "pong" or sign-in.
+    int m_validationFailures = 0;
     bool m_refreshInFlight = false;
     // From the first token until a sign-in error: only then may a refused
     // request or a resume start token work.

@@ -65,6 +65,11 @@ int networkRequest::httpStatusCode() const
     return m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
 }
 
+void networkRequest::setSentToken(const QString& token)
+{
+    m_sentToken = token;
+}
+
 void networkRequest::finishedCheck()
 {
     if (error() == QNetworkReply::NoError)

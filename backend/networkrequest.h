@@ -56,6 +56,11 @@ public:
     // The reply's HTTP status; 0 when absent or without a reply.
     int httpStatusCode() const;
 
+    // The bearer token the request carried when it was sent; empty when it
+    // carried none. Set by the manager.
+    QString sentToken() const { return m_sentToken; }
+    void setSentToken(const QString& token);
+
 Q_SIGNALS:
     // The reply is complete and has no error.
     void finished();
@@ -72,6 +77,7 @@ private:
     QByteArray m_body;
     QHash<QString, QVariant> m_values;
     QPointer<QNetworkReply> m_reply;
+    QString m_sentToken;
 };
 
 } // namespace zuv

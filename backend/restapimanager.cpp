@@ -183,15 +183,16 @@ void restAPIManager::follow(restAPIManager* main)
         QMutexLocker lock(&m_values->mutex);
         (*m_values).*field = value;
     };
+    // Connected before the first copy: a change between the two would be lost.
+    connect(main, &restAPIManager::accessTokenChanged, this, [copy] { copy(&headerValues::accessToken); });
+    connect(main, &restAPIManager::acceptLanguageChanged, this, [copy] { copy(&headerValues::acceptLanguage); });
+    connect(main, &restAPIManager::userAgentChanged, this, [copy] { copy(&headerValues::userAgent); });
+
     copy(&headerValues::acceptLanguage);
     copy(&headerValues::accessToken);
     copy(&headerValues::userAgent);
     if (userAgent().isEmpty())
         store(&headerValues::userAgent, defaultUserAgent());
-
-    connect(main, &restAPIManager::accessTokenChanged, this, [copy] { copy(&headerValues::accessToken); });
-    connect(main, &restAPIManager::acceptLanguageChanged, this, [copy] { copy(&headerValues::acceptLanguage); });
-    connect(main, &restAPIManager::userAgentChanged, this, [copy] { copy(&headerValues::userAgent); });
 }
 
 void restAPIManager::sendLog(const QString& data)
@@ -200,10 +201,16 @@ void restAPIManager::sendLog(const QString& data)
     send(new networkRequest(PostOperation, QNetworkRequest(url), "text=" + utility::escape(data)));
 }
 
+// Qt drops the pooled connections (clearAccessCache does too) by stopping
+// its network thread, and replies still on it never end: with requests in
+// flight the clearing waits for the last one. The token is a raw header, so
+// no credential of it is in the access cache meanwhile.
 void restAPIManager::clear()
 {
-    clearAccessCache();
-    clearConnectionCache();
+    if (m_requests.isEmpty())
+        clearAccessCache();
+    else
+        m_clearPending = true;
 }
 
 void restAPIManager::requestClear()
@@ -211,7 +218,7 @@ void restAPIManager::requestClear()
     Q_EMIT requestClearSig();
 }
 
-void restAPIManager::addCommonHeaders(QNetworkRequest& request) const
+QString restAPIManager::addCommonHeaders(QNetworkRequest& request) const
 {
     QString language;
     QString token;
@@ -236,16 +243,17 @@ void restAPIManager::addCommonHeaders(QNetworkRequest& request) const
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     if (!request.hasRawHeader("Content-Type"))
         request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    return token;
 }
 
 QNetworkReply* restAPIManager::createRequest(Operation op, const QNetworkRequest& originalRequest,
                                              QIODevice* outgoingData)
 {
     QNetworkRequest request(originalRequest);
-    if (apiUrl::contains(m_apiBase, request.url()))
-        addCommonHeaders(request);
+    const QString token = apiUrl::contains(m_apiBase, request.url()) ? addCommonHeaders(request) : QString();
 
     networkRequest* wrapper = m_sending ? m_sending : new networkRequest(op, request, QByteArray());
+    wrapper->setSentToken(token);
     QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
     if (!reply) {
         logger::instance()->warning(logger::classModule(this), "createRequest returned null reply", urlText(request.url()));
@@ -264,6 +272,10 @@ void restAPIManager::track(networkRequest* wrapper, QNetworkReply* reply)
     // Queued, so that the callers' handlers connected before sending run first.
     connect(wrapper, &networkRequest::errorOccurred, this, &restAPIManager::logError, Qt::QueuedConnection);
     connect(wrapper, &networkRequest::finished, this, &restAPIManager::finished, Qt::QueuedConnection);
+    // A caller that deletes the reply itself before it ends gets no outcome
+    // signal; queued, so that the release never runs inside the reply's
+    // destructor. release() cuts this connection once the request is gone.
+    connect(reply, &QObject::destroyed, wrapper, [this, wrapper] { release(wrapper); }, Qt::QueuedConnection);
     if (!reply->isOpen() && !reply->open(QIODevice::ReadWrite))
         logger::instance()->warning(logger::classModule(this), "couldn't open QNetworkReply", redaction::mask(reply->errorString()));
 }
@@ -277,9 +289,12 @@ void restAPIManager::logError(QNetworkReply::NetworkError code)
     }
     logger::instance()->warning(logger::classModule(this), "network error",
                                 "url: " + urlText(request->request().url()) + " code: " + QString::number(code));
-    // A refused password login is the user's typo, not an expired token.
+    // A refused password login is the user's typo, not an expired token;
+    // and only a refusal of the current token asks for a new one (requests
+    // sent without a token during a refresh would start the next one).
+    const QString sent = request->sentToken();
     if (code == QNetworkReply::AuthenticationRequiredError && !request->hasValue(QStringLiteral("username"))
-        && !request->hasValue(QStringLiteral("password")))
+        && !request->hasValue(QStringLiteral("password")) && !sent.isEmpty() && sent == accessToken())
         Q_EMIT authorizationFailed();
     release(request);
 }
@@ -296,8 +311,17 @@ void restAPIManager::finished()
 
 void restAPIManager::release(networkRequest* request)
 {
-    if (m_requests.removeOne(request))
-        request->deleteLater();
+    if (!m_requests.removeOne(request))
+        return;
+    // The base class deletes leftover replies after this class's members
+    // are gone: a released request's reply must not call back.
+    if (QNetworkReply* reply = request->reply())
+        disconnect(reply, &QObject::destroyed, request, nullptr);
+    request->deleteLater();
+    if (m_clearPending && m_requests.isEmpty()) {
+        m_clearPending = false;
+        clearAccessCache();
+    }
 }
 
 } // namespace zuv

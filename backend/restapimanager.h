@@ -54,7 +54,8 @@ public:
 public Q_SLOTS:
     // Posts a diagnostic text to the platform ("/user/log/stats").
     void sendLog(const QString& data);
-    // Drops cached credentials and pooled connections.
+    // Drops cached credentials and pooled connections, as soon as no
+    // request is in flight.
     void clear();
     // Asks every QML-engine manager to clear() on its own thread.
     void requestClear();
@@ -89,7 +90,8 @@ private:
     // Stores the value; false when it was already the same.
     bool store(QString headerValues::*field, const QString& value);
     void follow(restAPIManager* main);
-    void addCommonHeaders(QNetworkRequest& request) const;
+    // Adds the headers; returns the bearer token it added (empty: none).
+    QString addCommonHeaders(QNetworkRequest& request) const;
     void track(networkRequest* wrapper, QNetworkReply* reply);
     QNetworkReply* sendWithBody(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body);
     void release(networkRequest* request);
@@ -98,6 +100,8 @@ private:
     QUrl m_apiBase;
     QList<networkRequest*> m_requests;
     networkRequest* m_sending = nullptr;
+    // clear() came while requests were in flight.
+    bool m_clearPending = false;
 };
 
 } // namespace zuv

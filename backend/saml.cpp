@@ -116,7 +116,9 @@ void saml::onUrlReply()
         return;
     const QJsonObject object = QJsonDocument::fromJson(request->readAll()).object();
     m_cookie = utility::parseString(object.value("cookie"));
-    if (!m_cookie.isEmpty() && object.contains("url") && openInBrowser(object.value("url").toString())) {
+    const bool offered = !m_cookie.isEmpty() && object.contains("url");
+    const bool opened = offered && openInBrowser(object.value("url").toString());
+    if (opened) {
         poll();
         m_pollTimer.start();
     } else {
@@ -124,6 +126,10 @@ void saml::onUrlReply()
         m_pollTimer.stop();
     }
     setBlocked(false);
+    // The address has no single sign-on this program can use; the sign-in
+    // screen shows no message of its own for any other outcome.
+    if (offered && !opened)
+        Q_EMIT aliasNotFound(m_email);
 }
 
 void saml::onUrlError(QNetworkReply::NetworkError code)

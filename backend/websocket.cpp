@@ -98,7 +98,16 @@ void websocket::setAccessToken(const QString& value)
         goIdle();
         return;
     }
+    m_signedOut = false;
     Q_EMIT sigSetAccessToken(value);
+}
+
+void websocket::forgetAccessToken()
+{
+    m_signedOut = true;
+    goIdle();
+    Q_EMIT sigSetAccessToken(QString());
+    Q_EMIT sigCloseConnection();
 }
 
 void websocket::setProxy(const QNetworkProxy& proxy)
@@ -157,7 +166,8 @@ void websocket::startReconnecting()
 {
     m_missedHeartbeats = 0;
     m_heartbeatTimer.stop();
-    m_reconnectTimer.start();
+    if (!m_signedOut)
+        m_reconnectTimer.start();
 }
 
 void websocket::goIdle()

@@ -43,6 +43,10 @@ public Q_SLOTS:
     // A new token for the next connection. An empty one only silences the
     // watchdog: the worker keeps the token it has.
     void setAccessToken(const QString& value);
+    // Signed out: the worker forgets its token and closes the channel, which
+    // stays closed (also when the close is reported later) until a new
+    // token arrives.
+    void forgetAccessToken();
     // Proxy of the channel's socket, used from the next connection on.
     void setProxy(const QNetworkProxy& proxy);
 
@@ -136,6 +140,8 @@ private:
     QTimer m_reconnectTimer;
     int m_missedHeartbeats = 0;
     bool m_connected = false;
+    // From forgetAccessToken() until the next token: no reconnection.
+    bool m_signedOut = false;
 };
 
 } // namespace zuv

@@ -14,7 +14,8 @@ namespace zuvPref {
 class aiSettings : public settingsItem
 {
     Q_OBJECT
-    // Provider whose client the AI engine builds (an int in the file).
+    // Provider whose client the AI engine builds (an int in the file; a
+    // number outside the list is kept as it is).
     Q_PROPERTY(LLMProvider llmProvider READ llmProvider WRITE setLlmProvider NOTIFY dataChanged)
     // Model name; empty means the model the platform's provisioning names.
     Q_PROPERTY(QString model READ model WRITE setModel NOTIFY dataChanged)
@@ -32,7 +33,7 @@ class aiSettings : public settingsItem
     Q_PROPERTY(int maxHistoryMessages READ maxHistoryMessages WRITE setMaxHistoryMessages NOTIFY dataChanged)
 
 public:
-    enum LLMProvider { OpenAI = 0, Claude = 1, Google = 2, Ollama = 3 };
+    enum LLMProvider : int { OpenAI = 0, Claude = 1, Google = 2, Ollama = 3 };
     Q_ENUM(LLMProvider)
 
     aiSettings() = default;

@@ -1,5 +1,6 @@
 #include "settings/jsonfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -9,10 +10,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace zuv {
 
 namespace {
+
+constexpr QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString tmpPath(const QString& path)
 {
@@ -60,7 +64,7 @@ void keepCorruptCopy(const QString& path)
     const QString copy = corruptPath(path);
     QFile::remove(copy);
     if (QFile::copy(path, copy))
-        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(copy, userOnly);
 }
 
 bool renameOver(const QString& from, const QString& to)
@@ -82,16 +86,13 @@ void syncFolder(const QString& path)
 
 } // namespace
 
-jsonFile::saveResult jsonFile::save(const QString& path, const QJsonObject& object,
-                                    std::optional<QFileDevice::Permissions> permissions)
+jsonFile::saveResult jsonFile::save(const QString& path, const QJsonObject& object)
 {
     QFile tmp(tmpPath(path));
-    const bool opened = permissions ? tmp.open(QIODevice::WriteOnly | QIODevice::Truncate, *permissions)
-                                    : tmp.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (!opened)
+    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate, userOnly))
         return saveResult::openFailed;
     // A ".tmp" left by an older run keeps its mode when reopened.
-    if (permissions && !tmp.setPermissions(*permissions)) {
+    if (!tmp.setPermissions(userOnly)) {
         tmp.close();
         return saveResult::openFailed;
     }
@@ -133,6 +134,16 @@ void jsonFile::remove(const QString& path)
     QFile::remove(path);
     QFile::remove(tmpPath(path));
     QFile::remove(corruptPath(path));
+}
+
+void jsonFile::removeCorruptCopies(const QString& folder)
+{
+    // An empty path would name the working folder.
+    if (folder.isEmpty())
+        return;
+    QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.corrupt")}, QDir::Files | QDir::Hidden | QDir::System))
+        dir.remove(name);
 }
 
 } // namespace zuv

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QFileDevice>
 #include <QJsonObject>
 #include <QString>
-
-#include <optional>
 
 namespace zuv {
 
 // A file holding one JSON object, saved so that a crash at any moment leaves
 // either the old or the new content: the object goes to a ".tmp" copy
 // beside the file, which is flushed, synced and renamed over the file.
+// Every file it writes is user-only (0600): they hold tokens.
 class jsonFile
 {
 public:
@@ -30,15 +28,16 @@ public:
     };
 
     // Writes the object as indented JSON. A failure before the rename leaves
-    // the file as it was. permissions, when given, are those of a new file.
-    static saveResult save(const QString& path, const QJsonObject& object,
-                           std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+    // the file as it was.
+    static saveResult save(const QString& path, const QJsonObject& object);
     // Reads the file. An unreadable file is kept as a user-only copy with
     // ".corrupt" appended; a readable ".tmp" then stands in for a missing,
     // empty or unreadable file and takes its place.
     static loaded load(const QString& path);
     // The file and what saving and loading leave beside it.
     static void remove(const QString& path);
+    // The ".corrupt" copies that loading kept in the folder.
+    static void removeCorruptCopies(const QString& folder);
 };
 
 } // namespace zuv

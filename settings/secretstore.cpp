@@ -4,13 +4,15 @@
 #include "app/redaction.h"
 #include "settings/jsonfile.h"
 
+#include <QEventLoop>
+
 #include <qt6keychain/keychain.h>
 
 namespace zuv {
 
 namespace {
 
-constexpr QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr int defaultJobTimeoutMs = 10000;
 
 } // namespace
 
@@ -19,19 +21,38 @@ secretStore::secretStore(const QString& service, const QString& fallbackFile, QO
     , m_service(service)
     , m_fallbackFile(fallbackFile)
 {
+    m_jobTimer.setSingleShot(true);
+    m_jobTimer.setInterval(defaultJobTimeoutMs);
+    connect(&m_jobTimer, &QTimer::timeout, this, &secretStore::jobTimedOut);
 }
 
 secretStore::~secretStore()
 {
-    // No event loop will run the queue any more; the file can still take it.
-    if (!m_useFallback)
-        return;
-    for (const operation& op : std::as_const(m_queue)) {
+    // No event loop will run the queue any more; the file can still take
+    // it, so a token written or removed at the very end is not lost.
+    QList<operation> left = m_queue;
+    if (m_current)
+        left.prepend(*m_current);
+    for (const operation& op : std::as_const(left)) {
         if (op.what == kind::write || op.what == kind::migrate)
             setFileSecret(op.key, op.secret);
         else if (op.what == kind::remove)
             removeFileSecret(op.key);
     }
+}
+
+bool secretStore::waitUntilDone(int ms)
+{
+    if (!pending())
+        return true;
+    QEventLoop loop;
+    connect(this, &secretStore::pendingChanged, &loop, [this, &loop] {
+        if (!pending())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return !pending();
 }
 
 void secretStore::read(const QString& key)
@@ -68,11 +89,7 @@ void secretStore::runNext()
         Q_EMIT pendingChanged();
         return;
     }
-    const operation op = m_queue.takeFirst();
-    if (m_useFallback)
-        runOnFile(op);
-    else
-        startJob(op);
+    startJob(m_queue.takeFirst());
 }
 
 void secretStore::startJob(const operation& op)
@@ -97,12 +114,17 @@ void secretStore::startJob(const operation& op)
     // still running when this object ends must not find its job gone.
     job->setAutoDelete(true);
     job->setKey(op.key);
-    connect(job, &QKeychain::Job::finished, this, [this, op](QKeychain::Job* finished) { jobFinished(op, finished); });
+    m_current = op;
+    m_jobAnswer = connect(job, &QKeychain::Job::finished, this,
+                          [this, op](QKeychain::Job* finished) { jobFinished(op, finished); });
+    m_jobTimer.start();
     job->start();
 }
 
 void secretStore::jobFinished(const operation& op, QKeychain::Job* job)
 {
+    m_jobTimer.stop();
+    m_current.reset();
     switch (job->error()) {
     case QKeychain::NoError:
     case QKeychain::EntryNotFound:
@@ -117,8 +139,7 @@ void secretStore::jobFinished(const operation& op, QKeychain::Job* job)
         finish(op, false);
         return;
     default:
-        switchToFallback(job->errorString());
-        runOnFile(op);
+        fallBack(op, job->errorString());
         return;
     }
 
@@ -138,14 +159,23 @@ void secretStore::jobFinished(const operation& op, QKeychain::Job* job)
     finish(op, true, secret);
 }
 
-void secretStore::switchToFallback(const QString& reason)
+// The job may still end some time; its answer is no longer awaited.
+void secretStore::jobTimedOut()
 {
-    if (m_useFallback)
-        return;
-    m_useFallback = true;
-    logger::instance()->warning(metaObject()->className(),
-                                "no credential store answers; secrets are kept in a user-only file",
-                                redaction::mask(reason));
+    disconnect(m_jobAnswer);
+    const operation op = *std::exchange(m_current, std::nullopt);
+    fallBack(op, QStringLiteral("no answer within %1 ms").arg(m_jobTimer.interval()));
+}
+
+// Only this operation goes to the file: a store that failed once (locked,
+// starting, busy) may answer the next one.
+void secretStore::fallBack(const operation& op, const QString& reason)
+{
+    if (!std::exchange(m_fallbackLogged, true))
+        logger::instance()->warning(metaObject()->className(),
+                                    "no credential store answers; secrets are kept in a user-only file",
+                                    redaction::mask(reason));
+    runOnFile(op);
 }
 
 void secretStore::runOnFile(const operation& op)
@@ -199,7 +229,7 @@ bool secretStore::writeFile(const QJsonObject& secrets) const
         jsonFile::remove(m_fallbackFile);
         return true;
     }
-    if (m_fallbackFile.isEmpty() || jsonFile::save(m_fallbackFile, secrets, userOnly) != jsonFile::saveResult::saved) {
+    if (m_fallbackFile.isEmpty() || jsonFile::save(m_fallbackFile, secrets) != jsonFile::saveResult::saved) {
         logger::instance()->error(metaObject()->className(), "couldn't write the secret file");
         return false;
     }

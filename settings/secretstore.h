@@ -2,8 +2,12 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include <optional>
 
 namespace QKeychain {
 class Job;
@@ -16,6 +20,8 @@ namespace zuv {
 // where no credential store answers, in a user-only (0600) file. Every
 // operation is asynchronous and ends in a signal, also with the file, so
 // callers have one path; operations run one at a time in the order asked.
+// An operation the credential store fails or does not answer in time is
+// done on the file; the next one asks the credential store again.
 class secretStore : public QObject
 {
     Q_OBJECT
@@ -26,12 +32,17 @@ public:
     // service: the name the credential store files the secrets under;
     // fallbackFile: the user-only file used where no credential store answers.
     secretStore(const QString& service, const QString& fallbackFile, QObject* parent = nullptr);
-    // With the file in use, what is still queued is done on it before the end.
+    // What is still queued or unanswered is done on the file before the end.
     ~secretStore() override;
 
     bool pending() const { return m_running || !m_queue.isEmpty(); }
-    // True once the credential store failed to answer and the file is used.
-    bool usesFallback() const { return m_useFallback; }
+    // How long a credential-store operation may take before the file takes
+    // it instead (10000 ms unless set).
+    void setJobTimeout(int ms) { m_jobTimer.setInterval(ms); }
+    // Runs a local event loop until nothing is pending or ms have passed;
+    // true when everything was done. It blocks, so only for the end of the
+    // program.
+    bool waitUntilDone(int ms);
 
     // Ends in secretRead; an unknown key gives the empty text.
     void read(const QString& key);
@@ -59,7 +70,8 @@ private:
     void runNext();
     void startJob(const operation& op);
     void jobFinished(const operation& op, QKeychain::Job* job);
-    void switchToFallback(const QString& reason);
+    void jobTimedOut();
+    void fallBack(const operation& op, const QString& reason);
     void runOnFile(const operation& op);
     void finish(const operation& op, bool ok, const QString& secret = QString());
 
@@ -72,8 +84,14 @@ private:
     QString m_service;
     QString m_fallbackFile;
     QList<operation> m_queue;
+    // The operation whose credential-store job is running, and that job's
+    // answer, which a time-out disconnects.
+    std::optional<operation> m_current;
+    QMetaObject::Connection m_jobAnswer;
+    QTimer m_jobTimer;
     bool m_running = false;
-    bool m_useFallback = false;
+    // The one warning about the file standing in has been logged.
+    bool m_fallbackLogged = false;
 };
 
 } // namespace zuv

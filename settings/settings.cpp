@@ -16,6 +16,7 @@ namespace zuv {
 namespace {
 
 constexpr int autosaveInterval = 600000;
+constexpr int shutdownSecretsWaitMs = 5000;
 constexpr qsizetype maxLoggedKeys = 40;
 const QString refreshTokenPrefix = QStringLiteral("refreshToken/");
 
@@ -96,6 +97,7 @@ settings::settings(QObject* parent)
     connect(&m_autosave, &QTimer::timeout, this, &settings::save);
     connect(this, &settings::selectedUserLocalChanged, this, &settings::resetUserConnections);
     connect(&m_secrets, &secretStore::secretRead, this, &settings::takeStoredSecret);
+    connect(&m_secrets, &secretStore::secretWritten, this, &settings::secretWritten);
     connect(&m_secrets, &secretStore::pendingChanged, this, &settings::secretsPendingChanged);
 
     loadShared();
@@ -109,6 +111,15 @@ settings::settings(QObject* parent)
 settings::~settings()
 {
     save();
+    // A forgotten account's removal or a refresh token rotated just before
+    // the end is still queued for the credential store and would be lost
+    // (the old token is single-use). Blocking is acceptable here only: the
+    // program is ending, and the wait is bounded. Nobody outside hears
+    // from a store that is going away.
+    blockSignals(true);
+    if (!m_secrets.waitUntilDone(shutdownSecretsWaitMs))
+        logger::instance()->warning(metaObject()->className(),
+                                    "credential store did not finish in time; the rest goes to the user-only file");
 }
 
 zuvPref::user* settings::selectedUserLocal() const
@@ -269,8 +280,12 @@ void settings::removeCurrentAccount()
     m_removeCurrentAccount = true;
     if (m_lastSelectedLogin.isEmpty())
         return;
+    m_forgottenLogins.insert(m_lastSelectedLogin);
     m_secrets.remove(refreshTokenKey(m_lastSelectedLogin));
     m_storedTokens.remove(m_lastSelectedLogin);
+    // Copies of unreadable files may hold the account and its token.
+    jsonFile::removeCorruptCopies(localFolder());
+    jsonFile::removeCorruptCopies(sharedFolder());
 }
 
 void settings::save()
@@ -452,12 +467,14 @@ QJsonArray settings::usersArray(const zuv::list& users) const
     QJsonArray array;
     for (int row = 0; row < users.count(); ++row) {
         const QSharedPointer<zuvPref::user> record = users.getAt(row).dynamicCast<zuvPref::user>();
-        if (!record || (m_removeCurrentAccount && record->login() == m_lastSelectedLogin))
+        if (!record || isForgotten(record->login()))
             continue;
         QJsonObject object = record->toJSON();
         // The key stays so the format does not change; the token itself
-        // lives in the credential store.
-        object.insert("refreshToken", QString());
+        // lives in the credential store, unless the store has not yet taken
+        // a token moved out of an older file.
+        if (!m_movingTokens.contains(record->login()))
+            object.insert("refreshToken", QString());
         array.append(object);
     }
     return array;
@@ -517,7 +534,7 @@ QSharedPointer<zuvPref::user> settings::newUser(zuv::list& users)
 
 bool settings::isForgotten(const QString& login) const
 {
-    return m_removeCurrentAccount && login == m_lastSelectedLogin;
+    return m_forgottenLogins.contains(login);
 }
 
 void settings::loadSecrets()
@@ -542,8 +559,9 @@ void settings::loadSecrets()
             continue;
         }
         // An older version kept the token in the file: it moves to the
-        // credential store now and leaves the file at the next save.
+        // credential store now and leaves the files once the store has it.
         logger::instance()->info(metaObject()->className(), "refresh token moved from the settings file to the credential store");
+        m_movingTokens.insert(login);
         keepRefreshToken(login, clearToken);
         setRefreshTokenOnRecords(login, clearToken);
     }
@@ -573,6 +591,14 @@ void settings::takeStoredSecret(const QString& key, const QString& secret)
         return;
     m_storedTokens.insert(login, secret);
     setRefreshTokenOnRecords(login, secret);
+}
+
+void settings::secretWritten(const QString& key, bool ok)
+{
+    // The clear copy leaves the files at once rather than at the next save,
+    // which may be 600 s away; a failed write keeps it there.
+    if (ok && key.startsWith(refreshTokenPrefix) && m_movingTokens.remove(key.mid(refreshTokenPrefix.size())))
+        save();
 }
 
 void settings::setRefreshTokenOnRecords(const QString& login, const QString& refreshToken)

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QTimer>
@@ -58,7 +59,8 @@ class settings : public QObject
 
 public:
     explicit settings(QObject* parent = nullptr);
-    // Saves first (unless the files were removed).
+    // Saves (unless the files were removed) and waits at most 5 s for the
+    // secrets still on their way to the credential store.
     ~settings() override;
 
     zuvPref::user* selectedUserLocal() const;
@@ -106,7 +108,8 @@ public Q_SLOTS:
     // token in the credential store.
     void init(const QString& login, const QString& refreshToken, bool isSaml);
     // Forgets the last selected account: every later save leaves it out and
-    // resets the shared file's last-selected values; its secrets are removed.
+    // resets the shared file's last-selected values; its secrets and the
+    // ".corrupt" copies beside the settings files are removed.
     void removeCurrentAccount();
     // Writes both files now (local first); the application calls it before
     // a restart so the new process reads the current state.
@@ -152,6 +155,7 @@ private:
     void loadSecrets();
     void keepRefreshToken(const QString& login, const QString& refreshToken);
     void takeStoredSecret(const QString& key, const QString& secret);
+    void secretWritten(const QString& key, bool ok);
     void setRefreshTokenOnRecords(const QString& login, const QString& refreshToken);
 
     secretStore m_secrets;
@@ -177,6 +181,11 @@ private:
     // Refresh token per login as the credential store holds it (or is
     // about to); a login is absent until its token was read or written.
     QHash<QString, QString> m_storedTokens;
+    // Logins whose token an older file held in clear and the credential
+    // store has not yet taken; the files keep it until then.
+    QSet<QString> m_movingTokens;
+    // Logins forgotten by removeCurrentAccount.
+    QSet<QString> m_forgottenLogins;
 };
 
 } // namespace zuv

@@ -9,6 +9,7 @@
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
 #include <QAbstractNetworkCache>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 using zuv::networkRequest;
@@ -172,6 +174,12 @@ private Q_SLOTS:
     void apiRepliesStayOffTheDisk();
     void qmlImageUsesTheCurrentToken();
     void clearReachesEngineManagers();
+    void clearWaitsForRequestsInFlight_data();
+    void clearWaitsForRequestsInFlight();
+    void unauthorizedOnlyForTheCurrentToken_data();
+    void unauthorizedOnlyForTheCurrentToken();
+    void engineManagersMissNoTokenChange();
+    void replyDeletedByCallerReleasesRequest();
 
 private:
     QUrl api(const QString& path) const { return m_platform.url(path); }
@@ -534,6 +542,141 @@ void tst_restapi::clearReachesEngineManagers()
     m_manager->requestClear();
     fetch();
     QCOMPARE(m_raw->connections, 2);
+}
+
+void tst_restapi::clearWaitsForRequestsInFlight_data()
+{
+    QTest::addColumn<bool>("engineManager");
+    QTest::newRow("main manager") << false;
+    QTest::newRow("engine manager") << true;
+}
+
+// Dropping the pooled connections stops Qt's network thread, which strands
+// the replies still on it: a request in flight still ends, and the
+// connections go once it has.
+void tst_restapi::clearWaitsForRequestsInFlight()
+{
+    QFETCH(bool, engineManager);
+    QVERIFY(m_platform.setFailure("GET", "/echo/slow", 0, 1000));
+    zuv::accessFactory factory(m_manager.get());
+    restLoaderThread loader;
+    restAPIManager* subject = engineManager ? loader.create(factory) : m_manager.get();
+    const auto sendFrom = [&](const QUrl& url) {
+        std::shared_ptr<outcome> result;
+        const auto send = [&] {
+            result = sendAndWatch(*subject, newRequest(QNetworkAccessManager::GetOperation, url));
+        };
+        engineManager ? loader.run(send) : send();
+        return result;
+    };
+
+    const auto first = sendFrom(raw("127.0.0.1", "/a.png"));
+    QTRY_VERIFY(first->destroyed);
+    const auto slow = sendFrom(api("/echo/slow"));
+    QTest::qWait(200);
+    if (engineManager)
+        m_manager->requestClear();
+    else
+        m_manager->clear();
+    QTRY_VERIFY_WITH_TIMEOUT(slow->destroyed, 5000);
+    QCOMPARE(slow->finished, 1);
+    QCOMPARE(m_raw->connections, 1);
+
+    const auto after = sendFrom(raw("127.0.0.1", "/b.png"));
+    QTRY_VERIFY(after->destroyed);
+    QCOMPARE(m_raw->connections, 2);
+}
+
+void tst_restapi::unauthorizedOnlyForTheCurrentToken_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<int>("refreshes");
+
+    QTest::newRow("current token refused") << "expired" << "expired" << 1;
+    QTest::newRow("sent without a token") << "" << "" << 0;
+    QTest::newRow("token renewed meanwhile") << "expired" << "renewed" << 0;
+    QTest::newRow("token dropped meanwhile") << "expired" << "" << 0;
+    QTest::newRow("token arrived meanwhile") << "" << "renewed" << 0;
+}
+
+// A refusal says something about the token the request carried: only a
+// refusal of the current token asks for a new one, or the 401s of requests
+// sent during a refresh would start the next.
+void tst_restapi::unauthorizedOnlyForTheCurrentToken()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, current);
+    QFETCH(int, refreshes);
+
+    QVERIFY(m_platform.setFailure("GET", "/company/pingpong", 0, 300));
+    m_manager->setAccessToken(sent);
+    QSignalSpy failed(m_manager.get(), &restAPIManager::authorizationFailed);
+    const auto result =
+        sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, api("/company/pingpong")));
+    m_manager->setAccessToken(current);
+    QTRY_VERIFY(result->destroyed);
+
+    QCOMPARE(result->status, 401);
+    QCOMPARE(failed.count(), refreshes);
+}
+
+// The engine makes its managers on a thread of its own while the main
+// manager's token may change; a change during the making must not be lost.
+// Each round ends the changes with one last token at a moment that moves a
+// little from round to round.
+void tst_restapi::engineManagersMissNoTokenChange()
+{
+    zuv::accessFactory factory(m_manager.get());
+    restLoaderThread loader;
+    for (int round = 0; round < 300; ++round) {
+        QObject* parent = nullptr;
+        loader.run([&] { parent = new QObject; });
+        std::atomic<bool> making = false;
+        std::atomic<bool> stop = false;
+        QList<restAPIManager*> made;
+        QMetaObject::invokeMethod(
+            parent,
+            [&] {
+                making = true;
+                while (!stop)
+                    made.append(static_cast<restAPIManager*>(factory.create(parent)));
+            },
+            Qt::QueuedConnection);
+        while (!making) {
+        }
+        QElapsedTimer spin;
+        spin.start();
+        while (spin.nsecsElapsed() < (round % 30) * 200) {
+        }
+        const QString last = QStringLiteral("token-%1").arg(round);
+        m_manager->setAccessToken(last);
+        stop = true;
+
+        QStringList stale;
+        loader.run([&] {
+            for (const restAPIManager* manager : std::as_const(made)) {
+                if (manager->accessToken() != last)
+                    stale << manager->accessToken();
+            }
+            delete parent;
+        });
+        QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("round %1: %2 of %3 kept an older token")
+                                                 .arg(round).arg(stale.size()).arg(made.size())));
+    }
+}
+
+// A caller that deletes the reply itself before it ends (as the QML engine
+// does with an image it no longer needs) leaves no request object behind.
+void tst_restapi::replyDeletedByCallerReleasesRequest()
+{
+    QVERIFY(m_platform.setFailure("GET", "/echo/slow", 0, 2000));
+    auto* request = newRequest(QNetworkAccessManager::GetOperation, api("/echo/slow"));
+    const auto result = sendAndWatch(*m_manager, request);
+    QVERIFY(request->reply());
+    delete request->reply();
+    QTRY_VERIFY(result->destroyed);
+    QCOMPARE(result->finished, 0);
 }
 
 QTEST_MAIN(tst_restapi)

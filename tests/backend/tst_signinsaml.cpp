@@ -155,19 +155,22 @@ void tst_signinsaml::onlySafeAddressesOpened_data()
     QTest::newRow("not an address") << "" << false;
 }
 
-// A refused address ends the attempt: nothing opened, nothing polled.
+// A refused address ends the attempt: nothing opened, nothing polled, and
+// the sign-in screen says that the address has no usable single sign-on.
 void tst_signinsaml::onlySafeAddressesOpened()
 {
     QFETCH(QString, url);
     QFETCH(bool, opened);
     QVERIFY(m_platform.configureSignIn({{"samlUrl", url}, {"samlPendingPolls", 1000}}));
     signin::rig subject(10000, 5000, 100);
+    QSignalSpy notFound(&subject.samlLogin, &zuv::saml::aliasNotFound);
     subject.samlLogin.login(signin::ssoUser);
     QTRY_VERIFY(!subject.samlLogin.blocked());
     QTest::qWait(300);
     QCOMPARE(m_browser.opened.size(), opened ? 1 : 0);
     QCOMPARE(polls() > 0, opened);
-    QCOMPARE(subject.login.status(), AuthStatus::None);
+    QCOMPARE(notFound.size(), opened ? 0 : 1);
+    QCOMPARE(subject.login.status(), opened ? AuthStatus::None : AuthStatus::SamlAliasNotFound);
 }
 
 // Polling ends on cancel, on a new single sign-on (which polls its own

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -53,17 +54,60 @@ inline void writeJson(const QString& path, const QJsonObject& object)
     writeBytes(path, QJsonDocument(object).toJson());
 }
 
-// Removes the settings and secret files and what saving left beside them.
+// Removes the settings and secret files and what saving left beside them,
+// also a folder that a failed test left in the place of a ".tmp".
 inline void removeAll()
 {
     QDir dir(folder());
     for (const QString& name : dir.entryList({"*Settings.json*", "localSecrets.json*"}, QDir::Files | QDir::System))
         QVERIFY(dir.remove(name));
+    for (const QString& name : dir.entryList({"*.json.tmp"}, QDir::Dirs | QDir::NoDotAndDotDot))
+        QVERIFY(dir.rmdir(name));
 }
 
 inline void waitForSecrets(const zuv::settings& store)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!store.secretsPending(), 10000);
+}
+
+// The account the quit cases start from, with this refresh token stored.
+inline const QString quitLogin = QStringLiteral("quits@example.test");
+inline const QString quitOldToken = QStringLiteral("old-token-%41+/=");
+
+// The quit cases: what the child does before it quits at once (its
+// arguments after the application name) and the token the secrets hold
+// for the account afterwards (empty: none).
+inline void addQuitRows()
+{
+    QTest::addColumn<QStringList>("action");
+    QTest::addColumn<QString>("expectedToken");
+    QTest::newRow("forget the account") << QStringList{"forget"} << QString();
+    QTest::newRow("rotate the token") << QStringList{"rotate", "rotated-token-%42"} << "rotated-token-%42";
+    QTest::newRow("remove the files") << QStringList{"removeFiles"} << QString();
+}
+
+// Runs the quit test's child on this test's settings; true when it ended well.
+inline bool runQuitter(const QStringList& action)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(SETTINGS_QUITTER, QStringList{QCoreApplication::applicationName()} + action);
+    return child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
+// The settings after a quit case, as the next start finds them: the
+// account with the expected token, or neither account nor (after
+// removeFiles) settings files.
+inline void verifyNextStart(const QStringList& action, const QString& expectedToken)
+{
+    QCOMPARE(QFile::exists(sharedFile()), action.first() != "removeFiles");
+    QCOMPARE(QFile::exists(localFile()), action.first() != "removeFiles");
+    zuv::settings next;
+    waitForSecrets(next);
+    const auto record = next.usersShared()->getById(quitLogin).dynamicCast<zuvPref::user>();
+    QCOMPARE(!record.isNull(), !expectedToken.isEmpty());
+    if (record)
+        QCOMPARE(record->refreshToken(), expectedToken);
 }
 
 } // namespace settingsFiles

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <type_traits>
+
 using namespace zuvPref;
 
 namespace {
@@ -173,6 +175,14 @@ void tst_sectionrules::aiProviderAndTools()
     section.setLlmProvider(aiSettings::Claude);
     section.parseFromJSON({{"llmProvider", "letters"}});
     QCOMPARE(section.llmProvider(), aiSettings::Claude);
+    // A provider number outside the list (a newer version's) is kept as it
+    // is, which the enumeration can hold only with int beneath it.
+    static_assert(std::is_same_v<std::underlying_type_t<aiSettings::LLMProvider>, int>);
+    for (const int stored : {-1, 7}) {
+        section.parseFromJSON({{"llmProvider", stored}});
+        QCOMPARE(int(section.llmProvider()), stored);
+        QCOMPARE(section.toJSON().value("llmProvider"), QJsonValue(stored));
+    }
 
     section.setMcpEnabledTools({"a", "b"});
     section.parseFromJSON({{"mcpEnabledTools", QJsonArray{"c"}}});

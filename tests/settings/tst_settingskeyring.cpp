@@ -6,8 +6,11 @@
 #include <QDBusConnectionInterface>
 #include <QJsonArray>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <csignal>
 
 #include <qt6keychain/keychain.h>
 
@@ -46,6 +49,9 @@ private Q_SLOTS:
     void tokenKeptInCredentialStore();
     void fileSecretMovesToCredentialStore();
     void forgetRemovesFromCredentialStore();
+    void quitRightAfter_data();
+    void quitRightAfter();
+    void storeThatDoesNotAnswer();
 
 private:
     QProcess m_bus;
@@ -145,6 +151,61 @@ void tst_settingskeyring::forgetRemovesFromCredentialStore()
     }
     QCOMPARE(keychainRead("refreshToken/gone").first, QKeychain::EntryNotFound);
     QVERIFY(!bytesOf(sharedFile()).contains("gone"));
+}
+
+void tst_settingskeyring::quitRightAfter_data()
+{
+    addQuitRows();
+}
+
+// The program quits right after the change, without waiting: what it asked
+// of the credential store is done before it ends. A copy in the user-only
+// file (from a time without a credential store) goes the same way.
+void tst_settingskeyring::quitRightAfter()
+{
+    QFETCH(QStringList, action);
+    QFETCH(QString, expectedToken);
+    {
+        settings store;
+        store.init(quitLogin, quitOldToken, true);
+        waitForSecrets(store);
+    }
+    writeJson(secretFile(), {{"refreshToken/" + quitLogin, "file-copy-token"}});
+    QVERIFY(runQuitter(action));
+
+    const auto [error, token] = keychainRead("refreshToken/" + quitLogin);
+    QCOMPARE(error, expectedToken.isEmpty() ? QKeychain::EntryNotFound : QKeychain::NoError);
+    QCOMPARE(token, expectedToken);
+    QVERIFY(!QFile::exists(secretFile()));
+    verifyNextStart(action, expectedToken);
+}
+
+// A credential store that does not answer (its daemon stopped) holds
+// nothing up: after the time-out the operation is done on the file, and the
+// next one asks the credential store again.
+void tst_settingskeyring::storeThatDoesNotAnswer()
+{
+    zuv::secretStore secrets(QCoreApplication::applicationName(), secretFile());
+    secrets.setJobTimeout(500);
+    QSignalSpy written(&secrets, &zuv::secretStore::secretWritten);
+    QCOMPARE(::kill(pid_t(m_keyring.processId()), SIGSTOP), 0);
+    const auto resumeKeyring = [this] { ::kill(pid_t(m_keyring.processId()), SIGCONT); };
+    auto resumeAtEnd = qScopeGuard(resumeKeyring);
+
+    secrets.write("refreshToken/slow", "slow-token");
+    QTRY_VERIFY_WITH_TIMEOUT(!secrets.pending(), 5000);
+    QCOMPARE(written.count(), 1);
+    QCOMPARE(written.at(0), (QVariantList{"refreshToken/slow", true}));
+    QVERIFY(bytesOf(secretFile()).contains("slow-token"));
+
+    resumeAtEnd.dismiss();
+    resumeKeyring();
+    secrets.setJobTimeout(10000);
+    secrets.write("refreshToken/next", "next-token");
+    QTRY_VERIFY_WITH_TIMEOUT(!secrets.pending(), 15000);
+    QCOMPARE(written.count(), 2);
+    QCOMPARE(keychainRead("refreshToken/next"), std::make_pair(QKeychain::NoError, QString("next-token")));
+    QVERIFY(!bytesOf(secretFile()).contains("next-token"));
 }
 
 QTEST_MAIN(tst_settingskeyring)

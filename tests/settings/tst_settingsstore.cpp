@@ -16,6 +16,7 @@
 #include <QMetaProperty>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
@@ -182,9 +183,14 @@ private Q_SLOTS:
 
     void refreshTokenKeptOutOfFiles();
     void clearTokenMovesToStore();
+    void clearTokenKeptUntilStored_data();
+    void clearTokenKeptUntilStored();
     void forgetAccount_data();
     void forgetAccount();
     void removeFilesLeavesNothing();
+    void quitRightAfter_data();
+    void quitRightAfter();
+    void settingsFilesUserOnly();
 
     void unreadableFile_data();
     void unreadableFile();
@@ -662,11 +668,56 @@ void tst_settingsstore::clearTokenMovesToStore()
     QCOMPARE(fresh.selectedUserShared()->refreshToken(), QString("clear-token-7"));
 }
 
+void tst_settingsstore::clearTokenKeptUntilStored_data()
+{
+    QTest::addColumn<bool>("storeWrites");
+    QTest::newRow("the secret store takes it") << true;
+    QTest::newRow("the secret store cannot write") << false;
+}
+
+// The clear copy leaves the files as soon as the secret store has the
+// token, not at the next save; while the store cannot write it, every save
+// keeps it, so the token is never lost.
+void tst_settingsstore::clearTokenKeptUntilStored()
+{
+    QFETCH(bool, storeWrites);
+    const QString token = "clear-token-%41";
+    writeRecord({{"login", "bob"}, {"refreshToken", userKeys::encoded(token)}}, "bob");
+    // A folder where the secret file's ".tmp" goes makes its writes fail.
+    const auto unblock = qScopeGuard([] { QDir().rmdir(secretFile() + ".tmp"); });
+    if (!storeWrites)
+        QVERIFY(QDir().mkdir(secretFile() + ".tmp"));
+    const auto tokensInFiles = [] {
+        return QStringList{zuv::utility::parseString(firstUser(localFile()).value("refreshToken")),
+                           zuv::utility::parseString(firstUser(sharedFile()).value("refreshToken"))};
+    };
+    const QStringList expected = storeWrites ? QStringList{"", ""} : QStringList{token, token};
+    {
+        settings store;
+        waitForSecrets(store);
+        QCOMPARE(tokensInFiles(), expected);
+        store.save();
+        QCOMPARE(tokensInFiles(), expected);
+        QCOMPARE(QFile::exists(secretFile()), storeWrites);
+    }
+    QCOMPARE(tokensInFiles(), expected);
+    QVERIFY(QDir().rmdir(secretFile() + ".tmp") || storeWrites);
+
+    settings fresh;
+    waitForSecrets(fresh);
+    QCOMPARE(fresh.selectedUserShared()->refreshToken(), token);
+    QCOMPARE(tokensInFiles(), (QStringList{"", ""}));
+}
+
 void tst_settingsstore::forgetAccount_data()
 {
     QTest::addColumn<QStringList>("others");
-    QTest::newRow("the only account") << QStringList();
-    QTest::newRow("one of two") << QStringList{"keep@example.test"};
+    QTest::addColumn<bool>("unreadableBefore"); // unreadable files holding the account, kept as ".corrupt"
+    QTest::addColumn<bool>("otherSignsInAfter"); // in the same run, after the forgetting
+    QTest::newRow("the only account") << QStringList() << false << false;
+    QTest::newRow("one of two") << QStringList{"keep@example.test"} << false << false;
+    QTest::newRow("after unreadable files") << QStringList{"keep@example.test"} << true << false;
+    QTest::newRow("the other signs in after") << QStringList{"keep@example.test"} << false << true;
 }
 
 // Forgetting the signed-in account leaves no trace of it on disk (files,
@@ -674,10 +725,18 @@ void tst_settingsstore::forgetAccount_data()
 void tst_settingsstore::forgetAccount()
 {
     QFETCH(QStringList, others);
+    QFETCH(bool, unreadableBefore);
+    QFETCH(bool, otherSignsInAfter);
     const QString gone = "gone.user@example.test";
     const QString goneToken = "forgotten-token-" + QString::number(QRandomGenerator::global()->generate());
+    if (unreadableBefore) {
+        const QByteArray cut = "{\"users\": [{\"login\": \"" + gone.toUtf8() + "\", \"refreshToken\": \"" + goneToken.toUtf8();
+        for (const QString& path : {sharedFile(), localFile()})
+            writeBytes(path, cut);
+    }
     {
         settings store;
+        QCOMPARE(QFile::exists(sharedFile() + ".corrupt"), unreadableBefore);
         for (const QString& login : others)
             store.init(login, "token of " + login, true);
         store.init(gone, goneToken, true);
@@ -687,6 +746,8 @@ void tst_settingsstore::forgetAccount()
         store.save();
         QVERIFY(bytesOf(sharedFile()).contains(gone.toUtf8()) || bytesOf(sharedFile()).contains(zuv::utility::escape(gone)));
         store.removeCurrentAccount();
+        if (otherSignsInAfter)
+            store.init(others.first(), "token of " + others.first(), true);
         waitForSecrets(store);
     }
     QByteArray everything = allFilesIn(folder());
@@ -728,6 +789,46 @@ void tst_settingsstore::removeFilesLeavesNothing()
         waitForSecrets(store);
     }
     QCOMPARE(QDir(folder()).entryList({"*Settings.json*", "localSecrets.json*"}, QDir::Files), QStringList());
+}
+
+void tst_settingsstore::quitRightAfter_data()
+{
+    addQuitRows();
+}
+
+// The program quits right after the change, without waiting, while no
+// credential store answers: the user-only file holds what was asked, and
+// nothing after removeFiles.
+void tst_settingsstore::quitRightAfter()
+{
+    QFETCH(QStringList, action);
+    QFETCH(QString, expectedToken);
+    {
+        settings store;
+        store.init(quitLogin, quitOldToken, true);
+        waitForSecrets(store);
+    }
+    QVERIFY(runQuitter(action));
+    QCOMPARE(QFile::exists(secretFile()), !expectedToken.isEmpty());
+    QCOMPARE(jsonOf(secretFile()).value("refreshToken/" + quitLogin).toString(), expectedToken);
+    verifyNextStart(action, expectedToken);
+}
+
+// The files may hold connector tokens: only the user reads them, whether a
+// save creates them or replaces one that others could read.
+void tst_settingsstore::settingsFilesUserOnly()
+{
+    writeJson(sharedFile(), {{"users", usersWithLogins({"m"})}, {"lastSelectedLogin", "m"}});
+    QVERIFY(QFile::setPermissions(sharedFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QCOMPARE(modeOf(sharedFile()), 0644);
+    QVERIFY(!QFile::exists(localFile()));
+    {
+        settings store;
+        store.init("m", "", true);
+    }
+    QCOMPARE(modeOf(sharedFile()), 0600);
+    QCOMPARE(modeOf(localFile()), 0600);
 }
 
 void tst_settingsstore::unreadableFile_data()
