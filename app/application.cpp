@@ -45,9 +45,8 @@ QString styleDocument(int index)
 
 } // namespace
 
-application::application(const QString& appId, int& argc, char** argv)
+application::application(const QString&, int& argc, char** argv)
     : QGuiApplication(argc, argv)
-    , m_appId(appId)
 {
     connect(&m_settings, &settings::usedHeadsetTypeChanged, this, &application::updateUserAgent);
     updateUserAgent();

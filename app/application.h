@@ -51,7 +51,9 @@ class application : public QGuiApplication
     Q_PROPERTY(QString currentMainSwitcherTab READ currentMainSwitcherTab WRITE setCurrentMainSwitcherTab NOTIFY currentMainSwitcherTabChanged)
 
 public:
-    application(const QString& appId, int& argc, char** argv);
+    // appId names the instance for the single-instance guard, whose base
+    // class takes it.
+    application([[maybe_unused]] const QString& appId, int& argc, char** argv);
     ~application() override;
 
     // Registers the QML types and context, loads the style and main.qml.
@@ -68,7 +70,6 @@ public:
     zuv::settings* settings() { return &m_settings; }
     zuv::auth* auth() { return &m_auth; }
     QWindow* rootWindow() const { return m_rootWindow; }
-    QString appId() const { return m_appId; }
 
     QObject* style() const { return m_style; }
     QString serverHost() const;
@@ -148,7 +149,6 @@ private:
     // with the command-line actions of the model hub.
     zuv::auth m_auth{&m_connectionManager, &m_saml, &m_websocket, &m_settings, &m_restAPIManager, nullptr};
 
-    QString m_appId;
     QString m_currentModuleObjectName;
     QString m_currentSubmoduleObjectName;
     QString m_currentMainSwitcherTab;
