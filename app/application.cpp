@@ -1,9 +1,9 @@
 #include "app/application.h"
 
-#include "app/appinfo.h"
-#include "app/deployment.h"
-#include "app/logger.h"
-#include "app/utility.h"
+#include "app/base/appinfo.h"
+#include "app/base/deployment.h"
+#include "app/base/logger.h"
+#include "app/base/utility.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -12,7 +12,6 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QScreen>
-#include <QSysInfo>
 #include <QWindow>
 
 #include <atomic>
@@ -48,8 +47,6 @@ QString styleDocument(int index)
 application::application(const QString&, int& argc, char** argv)
     : QGuiApplication(argc, argv)
 {
-    connect(&m_settings, &settings::usedHeadsetTypeChanged, this, &application::updateUserAgent);
-    updateUserAgent();
 }
 
 application::~application()
@@ -61,12 +58,11 @@ application::~application()
 
 void application::start()
 {
-    m_websocket.initialize();
-    m_connectionManager.setupConnections();
+    m_services.start();
     registerQmlTypes();
     setContextProperties();
-    setStyle(m_settings.lastSelectedStyle());
-    m_engine.setNetworkAccessManagerFactory(&m_accessFactory);
+    setStyle(settings()->lastSelectedStyle());
+    m_engine.setNetworkAccessManagerFactory(m_services.accessFactory());
     m_engine.networkAccessManager();
     m_engine.addImportPath(":/ui");
     m_engine.addImportPath(":/Styles");
@@ -113,7 +109,7 @@ void application::loadMainDocument()
 
 void application::setDrawMode(const QString& mode)
 {
-    m_settings.setDrawMode(mode);
+    settings()->setDrawMode(mode);
 }
 
 QString application::serverHost() const
@@ -164,21 +160,9 @@ QVariant application::styleProperty(const char* category, const char* propertyNa
     return groupObject ? groupObject->property(propertyName) : QVariant();
 }
 
-QString application::userAgentText() const
-{
-    return QStringLiteral("%1 %2 %3 %4/%5%6")
-        .arg(appInfo::branding, appInfo::version, appInfo::versionBuild, appInfo::versionBranch,
-             QSysInfo::prettyProductName(), m_settings.usedHeadsetType());
-}
-
-void application::updateUserAgent()
-{
-    m_restAPIManager.setUserAgent(userAgentText());
-}
-
 void application::logout()
 {
-    m_settings.setAutoLogin(false);
+    settings()->setAutoLogin(false);
     restart(false);
 }
 
@@ -195,17 +179,17 @@ void application::restart(bool removeSettings)
     if (std::exchange(m_restartRequested, true))
         return;
     if (removeSettings) {
-        m_settings.removeFiles();
+        settings()->removeFiles();
         QDir(utility::cacheDir()).removeRecursively();
     } else {
-        m_settings.save();
+        settings()->save();
     }
-    if (!m_settings.secretsPending()) {
+    if (!settings()->secretsPending()) {
         startNewProcess();
         return;
     }
-    connect(&m_settings, &settings::secretsPendingChanged, this, [this] {
-        if (!m_settings.secretsPending())
+    connect(settings(), &settings::secretsPendingChanged, this, [this] {
+        if (!settings()->secretsPending())
             startNewProcess();
     });
     QTimer::singleShot(restartSecretsWaitMs, this, &application::startNewProcess);
@@ -223,18 +207,12 @@ void application::startNewProcess()
 
 void application::setDefaultProxy()
 {
-    applyProxy(QNetworkProxy::applicationProxy());
+    m_services.setProxy(QNetworkProxy::applicationProxy());
 }
 
 void application::setProxy(const QString& host, ushort port, const QString& login, const QString& password)
 {
-    applyProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port, login, password));
-}
-
-void application::applyProxy(const QNetworkProxy& proxy)
-{
-    m_restAPIManager.setProxy(proxy);
-    m_websocket.setProxy(proxy);
+    m_services.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port, login, password));
 }
 
 void application::navigateTo(const QString& moduleObjectName, const QJsonObject& initData)
@@ -272,7 +250,7 @@ void application::setStyle(int value)
     if (m_style)
         m_style->deleteLater();
     m_currentStyleIndex = value;
-    m_settings.setLastSelectedStyle(value);
+    settings()->setLastSelectedStyle(value);
     QQmlComponent component(&m_engine, QUrl::fromLocalFile(styleDocument(value)));
     m_style = component.isReady() ? component.create(m_engine.rootContext()) : nullptr;
     if (!m_style && (value == 0 || value == 1))

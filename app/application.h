@@ -1,13 +1,6 @@
 #pragma once
 
-#include "backend/accessfactory.h"
-#include "backend/auth.h"
-#include "backend/connectionmanager.h"
-#include "backend/permissions.h"
-#include "backend/restapimanager.h"
-#include "backend/saml.h"
-#include "backend/websocket.h"
-#include "settings/settings.h"
+#include "backend/services.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -18,14 +11,13 @@
 
 namespace zuv {
 
-// The one application object. It owns the QML engine and the managers of the
-// program, loads the QML interface in start(), and carries the interface
+// The one application object. It owns the services of the run and the QML
+// engine, loads the QML interface in start(), and carries the interface
 // state that QML shares. QML reaches it as the root-context property
-// ZUVApplication.
+// ZUVApplication, and the services through its properties.
 //
-// Managers of later subsystems become members here, constructed in the
-// order of their table and destroyed in the reverse order; the QML engine is
-// the first member and so the last destroyed.
+// The QML engine is made after the services and destroyed before them, so
+// that the scene never outlives what it binds to.
 class application : public QGuiApplication
 {
     Q_OBJECT
@@ -62,13 +54,14 @@ public:
     void setDrawMode(const QString& mode);
 
     QQmlApplicationEngine& engine() { return m_engine; }
-    zuv::connectionManager* connectionManager() { return &m_connectionManager; }
-    zuv::saml* saml() { return &m_saml; }
-    zuv::restAPIManager* restAPIManager() { return &m_restAPIManager; }
-    zuv::websocket* websocket() { return &m_websocket; }
-    zuv::permissions* permissions() { return &m_permissions; }
-    zuv::settings* settings() { return &m_settings; }
-    zuv::auth* auth() { return &m_auth; }
+    zuv::services* services() { return &m_services; }
+    zuv::connectionManager* connectionManager() { return m_services.connectionManager(); }
+    zuv::saml* saml() { return m_services.saml(); }
+    zuv::restAPIManager* restAPIManager() { return m_services.restAPIManager(); }
+    zuv::websocket* websocket() { return m_services.websocket(); }
+    zuv::permissions* permissions() { return m_services.permissions(); }
+    zuv::settings* settings() { return m_services.settings(); }
+    zuv::auth* auth() { return m_services.auth(); }
     QWindow* rootWindow() const { return m_rootWindow; }
 
     QObject* style() const { return m_style; }
@@ -86,8 +79,6 @@ public:
     // A property of a category object of the style; invalid when the style,
     // the category or the property is missing.
     QVariant styleProperty(const char* category, const char* propertyName) const;
-    // The User-Agent text of every API request; it ends with the headset in use.
-    QString userAgentText() const;
 
 public Q_SLOTS:
     // Switches automatic sign-in off and restarts.
@@ -124,30 +115,14 @@ Q_SIGNALS:
     // Emitted by QML when the user works a desktop notification.
     void notificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
 
-private Q_SLOTS:
-    void updateUserAgent();
-
 private:
-    void applyProxy(const QNetworkProxy& proxy);
     void startNewProcess();
     void registerQmlTypes();
     void setContextProperties();
     void loadMainDocument();
 
-    // Members in construction order; they are destroyed in reverse, the
-    // engine last.
+    zuv::services m_services;
     QQmlApplicationEngine m_engine;
-    // Holds pointers to members made after it; uses them from start() on.
-    zuv::connectionManager m_connectionManager{&m_restAPIManager, &m_websocket, &m_saml, &m_settings};
-    zuv::saml m_saml{&m_restAPIManager};
-    zuv::restAPIManager m_restAPIManager;
-    accessFactory m_accessFactory{&m_restAPIManager};
-    zuv::websocket m_websocket;
-    zuv::permissions m_permissions{&m_restAPIManager};
-    zuv::settings m_settings;
-    // The login manager; the module registry takes it over when it exists,
-    // with the command-line actions of the model hub.
-    zuv::auth m_auth{&m_connectionManager, &m_saml, &m_websocket, &m_settings, &m_restAPIManager, nullptr};
 
     QString m_currentModuleObjectName;
     QString m_currentSubmoduleObjectName;

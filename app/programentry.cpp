@@ -1,11 +1,11 @@
 #include "app/programentry.h"
 
-#include "app/appinfo.h"
+#include "app/base/appinfo.h"
 #include "app/application.h"
-#include "app/deployment.h"
+#include "app/base/deployment.h"
 #include "app/drawmode.h"
-#include "app/logger.h"
-#include "app/utility.h"
+#include "app/base/logger.h"
+#include "app/base/utility.h"
 
 #include <QStandardPaths>
 

@@ -1,9 +1,9 @@
 #include "backend/apiurl.h"
 
-#include "app/deployment.h"
-#include "app/logger.h"
-#include "app/redaction.h"
-#include "app/utility.h"
+#include "app/base/deployment.h"
+#include "app/base/logger.h"
+#include "app/base/redaction.h"
+#include "app/base/utility.h"
 
 namespace zuv {
 

@@ -1,9 +1,9 @@
 #include "backend/auth.h"
 
-#include "app/deployment.h"
-#include "app/list.h"
-#include "app/logger.h"
-#include "app/utility.h"
+#include "app/base/deployment.h"
+#include "app/base/list.h"
+#include "app/base/logger.h"
+#include "app/base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/connectionmanager.h"
 #include "backend/networkrequest.h"

@@ -1,8 +1,9 @@
 #include "backend/connectionmanager.h"
 
-#include "app/deployment.h"
-#include "app/logger.h"
-#include "app/utility.h"
+#include "app/base/deployment.h"
+#include "app/base/logger.h"
+#include "app/base/timer.h"
+#include "app/base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
@@ -42,20 +43,25 @@ void warn(const QString& description)
 } // namespace
 
 connectionManager::connectionManager(restAPIManager* rest, websocket* channel, saml* samlLogin, settings* store,
-                                     QObject* parent)
+                                     timeSource* time, QObject* parent)
     : QObject(parent)
     , m_rest(rest)
     , m_channel(channel)
     , m_saml(samlLogin)
     , m_settings(store)
+    , m_time(time)
+    , m_expiryTimer(time->createTimer())
+    , m_retryTimer(time->createTimer())
     , m_transferTimeoutMs(transferTimeoutMs)
 {
-    m_expiryTimer.setInterval(expiryCheckIntervalMs);
-    m_retryTimer.setInterval(refreshRetryMs);
-    m_retryTimer.setSingleShot(true);
-    connect(&m_expiryTimer, &QTimer::timeout, this, &connectionManager::checkExpiry);
-    connect(&m_retryTimer, &QTimer::timeout, this, &connectionManager::refreshTokenRequest);
+    m_expiryTimer->setInterval(expiryCheckIntervalMs);
+    m_retryTimer->setInterval(refreshRetryMs);
+    m_retryTimer->setSingleShot(true);
+    connect(m_expiryTimer.get(), &timer::timeout, this, &connectionManager::checkExpiry);
+    connect(m_retryTimer.get(), &timer::timeout, this, &connectionManager::refreshTokenRequest);
 }
+
+connectionManager::~connectionManager() = default;
 
 void connectionManager::setConnected(bool value)
 {
@@ -67,8 +73,8 @@ void connectionManager::setConnected(bool value)
 
 void connectionManager::setIntervals(int expiryCheckMs, int refreshRetryMs)
 {
-    m_expiryTimer.setInterval(expiryCheckMs);
-    m_retryTimer.setInterval(refreshRetryMs);
+    m_expiryTimer->setInterval(expiryCheckMs);
+    m_retryTimer->setInterval(refreshRetryMs);
 }
 
 void connectionManager::setTransferTimeout(int ms)
@@ -102,8 +108,8 @@ void connectionManager::beginSignIn(const QString& login)
     m_refreshInFlight = false;
     m_validationFailures = 0;
     m_refreshToken.clear();
-    m_expiryTimer.stop();
-    m_retryTimer.stop();
+    m_expiryTimer->stop();
+    m_retryTimer->stop();
 }
 
 networkRequest* connectionManager::newSignInRequest(const QUrl& url, const QByteArray& body) const
@@ -154,7 +160,7 @@ void connectionManager::refreshTokenRequest()
     m_rest->setAccessToken(QString());
     m_refreshInFlight = true;
     // This attempt replaces a retry that was waiting.
-    m_retryTimer.stop();
+    m_retryTimer->stop();
 
     const QUrl url = apiUrl::build(m_rest->apiBase(), {QStringLiteral("oauth2"), QStringLiteral("refresh-token")});
     const QByteArray body = "client_id=" + utility::escape(deployment::oauthClientId())
@@ -204,7 +210,7 @@ void connectionManager::parseRefreshOrLoginReply()
         const QString password = request->value(QStringLiteral("password")).toString();
         const QString code = request->value(QStringLiteral("tfaCode")).toString();
         if (code.isEmpty()) {
-            m_expiryTimer.stop();
+            m_expiryTimer->stop();
             setConnected(false);
             m_signedIn = false;
             Q_EMIT tfaCodeRequired(username, password);
@@ -242,12 +248,12 @@ void connectionManager::keepForItsAccount(const networkRequest* request, const Q
 void connectionManager::takeAccessToken(const QString& accessToken, int expiresIn)
 {
     m_signedIn = true;
-    m_retryTimer.stop();
+    m_retryTimer->stop();
     m_rest->setAccessToken(accessToken);
     m_channel->setAccessToken(accessToken);
     Q_EMIT accessTokenRefreshed();
-    m_expiry = QDateTime::currentDateTime().addSecs(qMax(0, expiresIn));
-    m_expiryTimer.start();
+    m_expiry = m_time->now().addSecs(qMax(0, expiresIn));
+    m_expiryTimer->start();
 }
 
 void connectionManager::refreshingTokenFailed()
@@ -267,7 +273,7 @@ void connectionManager::refreshingTokenFailed()
     if (request->error() == QNetworkReply::ProtocolInvalidOperationError || request->httpStatusCode() == 401)
         signOut(AuthStatus::RefreshTokenError);
     else
-        m_retryTimer.start();
+        m_retryTimer->start();
 }
 
 void connectionManager::signOut(AuthStatus::Enum status)
@@ -277,8 +283,8 @@ void connectionManager::signOut(AuthStatus::Enum status)
     m_channel->forgetAccessToken();
     Q_EMIT authStatusChanged(status);
     setConnected(false);
-    m_expiryTimer.stop();
-    m_retryTimer.stop();
+    m_expiryTimer->stop();
+    m_retryTimer->stop();
     m_signedIn = false;
 }
 
@@ -337,12 +343,12 @@ void connectionManager::validationFailed(bool refused)
     // through the REST manager either.
     if (refused)
         m_rest->setAccessToken(QString());
-    m_retryTimer.start();
+    m_retryTimer->start();
 }
 
 void connectionManager::checkExpiry()
 {
-    if (QDateTime::currentDateTime().addSecs(refreshMarginSecs) >= m_expiry)
+    if (m_time->now().addSecs(refreshMarginSecs) >= m_expiry)
         refreshTokenRequest();
 }
 

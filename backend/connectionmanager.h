@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app/base/timesource.h"
 #include "backend/authstatus.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace zuv {
 
@@ -15,6 +17,7 @@ class networkRequest;
 class restAPIManager;
 class saml;
 class settings;
+class timer;
 class websocket;
 
 // The signed-in state towards the platform. Turns every sign-in or refresh
@@ -31,10 +34,11 @@ class connectionManager : public QObject
     Q_PROPERTY(bool connected READ connected WRITE setConnected NOTIFY connectedChanged)
 
 public:
-    // The four objects may be constructed after this one and must outlive
-    // it; they are first used by setupConnections().
+    // The four objects must outlive this one; they are first used by
+    // setupConnections(). The expiry check and the refresh retry run on time.
     connectionManager(restAPIManager* rest, websocket* channel, saml* samlLogin, settings* store,
-                      QObject* parent = nullptr);
+                      timeSource* time = timeSource::system(), QObject* parent = nullptr);
+    ~connectionManager() override;
 
     bool connected() const { return m_connected; }
     void setConnected(bool value);
@@ -116,8 +120,9 @@ private:
     saml* m_saml;
     settings* m_settings;
     QString m_refreshToken;
-    QTimer m_expiryTimer;
-    QTimer m_retryTimer;
+    timeSource* m_time;
+    std::unique_ptr<timer> m_expiryTimer;
+    std::unique_ptr<timer> m_retryTimer;
     QDateTime m_expiry;
     bool m_connected = false;
     int m_transferTimeoutMs;

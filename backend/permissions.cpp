@@ -1,7 +1,7 @@
 #include "backend/permissions.h"
 
-#include "app/logger.h"
-#include "app/utility.h"
+#include "app/base/logger.h"
+#include "app/base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"

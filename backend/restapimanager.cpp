@@ -1,10 +1,10 @@
 #include "backend/restapimanager.h"
 
-#include "app/appinfo.h"
-#include "app/deployment.h"
-#include "app/logger.h"
-#include "app/redaction.h"
-#include "app/utility.h"
+#include "app/base/appinfo.h"
+#include "app/base/deployment.h"
+#include "app/base/logger.h"
+#include "app/base/redaction.h"
+#include "app/base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 

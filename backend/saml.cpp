@@ -1,8 +1,9 @@
 #include "backend/saml.h"
 
-#include "app/deployment.h"
-#include "app/logger.h"
-#include "app/utility.h"
+#include "app/base/deployment.h"
+#include "app/base/logger.h"
+#include "app/base/timer.h"
+#include "app/base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
@@ -45,17 +46,20 @@ void warn(const QString& description, const QString& data = QString())
 
 } // namespace
 
-saml::saml(restAPIManager* rest, QObject* parent)
+saml::saml(restAPIManager* rest, timeSource* time, QObject* parent)
     : QObject(parent)
     , m_rest(rest)
+    , m_pollTimer(time->createTimer())
 {
-    m_pollTimer.setInterval(pollIntervalMs);
-    connect(&m_pollTimer, &QTimer::timeout, this, &saml::poll);
+    m_pollTimer->setInterval(pollIntervalMs);
+    connect(m_pollTimer.get(), &timer::timeout, this, &saml::poll);
 }
+
+saml::~saml() = default;
 
 void saml::setPollInterval(int ms)
 {
-    m_pollTimer.setInterval(ms);
+    m_pollTimer->setInterval(ms);
 }
 
 void saml::login(const QString& email)
@@ -83,7 +87,7 @@ void saml::login(const QString& email)
 void saml::cancel()
 {
     ++m_attempt;
-    m_pollTimer.stop();
+    m_pollTimer->stop();
     m_pollInFlight = false;
     m_cookie.clear();
     setBlocked(false);
@@ -120,10 +124,10 @@ void saml::onUrlReply()
     const bool opened = offered && openInBrowser(object.value("url").toString());
     if (opened) {
         poll();
-        m_pollTimer.start();
+        m_pollTimer->start();
     } else {
         m_cookie.clear();
-        m_pollTimer.stop();
+        m_pollTimer->stop();
     }
     setBlocked(false);
     // The address has no single sign-on this program can use; the sign-in
@@ -136,7 +140,7 @@ void saml::onUrlError(QNetworkReply::NetworkError code)
 {
     if (!currentReply("authenticate error reply: null sender, request destroyed before delivery"))
         return;
-    m_pollTimer.stop();
+    m_pollTimer->stop();
     setBlocked(false);
     if (code == QNetworkReply::ContentNotFoundError)
         Q_EMIT aliasNotFound(m_email);
@@ -164,7 +168,7 @@ void saml::poll()
     const QUrl url =
         apiUrl::build(m_rest->apiBase(), {QStringLiteral("saml"), QStringLiteral("authed"), m_email, m_cookie});
     if (!url.isValid()) {
-        m_pollTimer.stop();
+        m_pollTimer->stop();
         return;
     }
     QNetworkRequest outgoing(url);
@@ -191,7 +195,7 @@ void saml::onPollReply()
     const QString refreshToken = utility::parseString(object.value("refresh_token"));
     const int expiresIn = utility::parseInt(object.value("expires_in"), -1);
     m_cookie.clear();
-    m_pollTimer.stop();
+    m_pollTimer->stop();
     Q_EMIT authorizationSuccess(accessToken, refreshToken, expiresIn);
 }
 
@@ -202,7 +206,7 @@ void saml::onPollError(QNetworkReply::NetworkError code)
     m_pollInFlight = false;
     if (code != QNetworkReply::AuthenticationRequiredError)
         return; // the next tick polls again
-    m_pollTimer.stop();
+    m_pollTimer->stop();
     m_cookie.clear();
     Q_EMIT aliasNotFound(m_email);
 }

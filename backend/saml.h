@@ -1,15 +1,19 @@
 #pragma once
 
+#include "app/base/timesource.h"
+
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QString>
-#include <QTimer>
+
+#include <memory>
 
 namespace zuv {
 
 class networkRequest;
 class restAPIManager;
+class timer;
 
 // Single sign-on through the company's identity provider. For an e-mail
 // address it asks the platform for a sign-in URL and a cookie, opens the URL
@@ -22,9 +26,10 @@ class saml : public QObject
     Q_PROPERTY(bool blocked READ blocked NOTIFY blockedChanged)
 
 public:
-    // Requests go through rest, which need not exist yet: it is first used
-    // by login().
-    explicit saml(restAPIManager* rest, QObject* parent = nullptr);
+    // Requests go through rest, which must outlive this object; the poll
+    // timer runs on time.
+    explicit saml(restAPIManager* rest, timeSource* time = timeSource::system(), QObject* parent = nullptr);
+    ~saml() override;
 
     bool blocked() const { return m_blocked; }
     // The address of the last login(); the account the tokens belong to.
@@ -67,7 +72,7 @@ private:
     restAPIManager* m_rest;
     QString m_email;
     QString m_cookie;
-    QTimer m_pollTimer;
+    std::unique_ptr<timer> m_pollTimer;
     // Tags the requests of one sign-in, so that replies of an older one are ignored.
     quint64 m_attempt = 0;
     bool m_pollInFlight = false;

@@ -1,6 +1,7 @@
 #include "backend/websocket.h"
 
-#include "app/logger.h"
+#include "app/base/logger.h"
+#include "app/base/timer.h"
 #include "backend/eventcatalogue.h"
 #include "backend/websocketworker.h"
 
@@ -15,9 +16,11 @@ constexpr int reconnectIntervalMs = 10000;
 
 } // namespace
 
-websocket::websocket(QObject* parent)
+websocket::websocket(timeSource* time, QObject* parent)
     : QObject(parent)
     , m_worker(new websocketWorker)
+    , m_heartbeatTimer(time->createTimer())
+    , m_reconnectTimer(time->createTimer())
 {
     m_worker->moveToThread(&m_thread);
     setIntervals(heartbeatIntervalMs, reconnectIntervalMs);
@@ -40,14 +43,14 @@ websocket::~websocket()
 
 void websocket::setIntervals(int heartbeatMs, int reconnectMs)
 {
-    m_heartbeatTimer.setInterval(heartbeatMs);
-    m_reconnectTimer.setInterval(reconnectMs);
+    m_heartbeatTimer->setInterval(heartbeatMs);
+    m_reconnectTimer->setInterval(reconnectMs);
 }
 
 void websocket::connectWorker()
 {
-    connect(&m_heartbeatTimer, &QTimer::timeout, this, &websocket::heartbeatTimeout);
-    connect(&m_reconnectTimer, &QTimer::timeout, m_worker, &websocketWorker::initConnection, Qt::QueuedConnection);
+    connect(m_heartbeatTimer.get(), &timer::timeout, this, &websocket::heartbeatTimeout);
+    connect(m_reconnectTimer.get(), &timer::timeout, m_worker, &websocketWorker::initConnection, Qt::QueuedConnection);
     connect(this, &websocket::sigInitConnection, m_worker, &websocketWorker::initConnection, Qt::QueuedConnection);
     connect(m_worker, &websocketWorker::socketError, this, &websocket::onSocketError);
     connect(m_worker, &websocketWorker::socketDisconnected, this, &websocket::onSocketDisconnected);
@@ -126,8 +129,8 @@ void websocket::setConnectionStatus(bool success)
 void websocket::resetHeartbeatCounter()
 {
     m_missedHeartbeats = 0;
-    m_heartbeatTimer.start();
-    m_reconnectTimer.stop();
+    m_heartbeatTimer->start();
+    m_reconnectTimer->stop();
 }
 
 // One silent interval may be a late heartbeat; from the second on the
@@ -165,16 +168,16 @@ void websocket::onAuthorizationFailed()
 void websocket::startReconnecting()
 {
     m_missedHeartbeats = 0;
-    m_heartbeatTimer.stop();
+    m_heartbeatTimer->stop();
     if (!m_signedOut)
-        m_reconnectTimer.start();
+        m_reconnectTimer->start();
 }
 
 void websocket::goIdle()
 {
     m_missedHeartbeats = 0;
-    m_heartbeatTimer.stop();
-    m_reconnectTimer.stop();
+    m_heartbeatTimer->stop();
+    m_reconnectTimer->stop();
 }
 
 void websocket::warn(const char* description, const QString& data) const

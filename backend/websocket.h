@@ -1,14 +1,18 @@
 #pragma once
 
+#include "app/base/timesource.h"
+
 #include <QAbstractSocket>
 #include <QJsonObject>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QThread>
-#include <QTimer>
+
+#include <memory>
 
 namespace zuv {
 
+class timer;
 class websocketWorker;
 
 // The platform's event channel as the rest of the program sees it. Lives on
@@ -23,8 +27,9 @@ class websocket : public QObject
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
 
 public:
-    // Starts the event thread with its worker.
-    explicit websocket(QObject* parent = nullptr);
+    // Starts the event thread with its worker; the watchdog and the
+    // reconnect timer run on time.
+    explicit websocket(timeSource* time = timeSource::system(), QObject* parent = nullptr);
     // Shuts the worker down on its thread and joins the thread.
     ~websocket() override;
 
@@ -136,8 +141,8 @@ private:
 
     QThread m_thread;
     websocketWorker* m_worker = nullptr;
-    QTimer m_heartbeatTimer;
-    QTimer m_reconnectTimer;
+    std::unique_ptr<timer> m_heartbeatTimer;
+    std::unique_ptr<timer> m_reconnectTimer;
     int m_missedHeartbeats = 0;
     bool m_connected = false;
     // From forgetAccessToken() until the next token: no reconnection.

@@ -1,8 +1,8 @@
 #include "backend/websocketworker.h"
 
-#include "app/deployment.h"
-#include "app/logger.h"
-#include "app/redaction.h"
+#include "app/base/deployment.h"
+#include "app/base/logger.h"
+#include "app/base/redaction.h"
 #include "backend/eventcatalogue.h"
 #include "backend/frameparser.h"
 

@@ -1,10 +1,10 @@
 // Times a server refresh of a list in place under a sorted and filtered view,
 // and a re-sort, at several list sizes. Prints one line per measurement.
 
-#include "app/list.h"
-#include "app/listproxy.h"
+#include "app/base/list.h"
+#include "app/base/listproxy.h"
 
-#include "app/listtestitem.h"
+#include "tests/app/listtestitem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

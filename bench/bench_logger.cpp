@@ -1,6 +1,6 @@
 // Logger throughput: records per second from one thread and from eight.
 // Run by hand: build-release/bench/bench_logger [records]
-#include "app/logger.h"
+#include "app/base/logger.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,12 +1,15 @@
-# zuv_add_test(<name> LABEL unit|integration|qml SOURCES ... [LIBS ...] [TIMEOUT s] [ARGS ...])
-# A QtTest executable registered with CTest. Each test runs offscreen with its
-# own home, data and configuration folders, so no test sees the user's files
-# or another test's.
+# What every test may include: "tests/..." through a tree of its own.
+add_library(zuvtests INTERFACE)
+zuv_include_tree(zuvtests tests INTERFACE)
+
+# zuv_add_test(<name> LABEL unit|integration|qml SOURCES ... LIBS <layers> ... [TIMEOUT s] [ARGS ...])
+# A QtTest executable registered with CTest; it links the layers it tests.
+# Each test runs offscreen with its own home, data and configuration
+# folders, so no test sees the user's files or another test's.
 function(zuv_add_test name)
   cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE zuvcore Qt6::Test ${T_LIBS})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} zuvtests zuvoptions Qt6::Test)
   zuv_add_test_run(${name} EXECUTABLE ${name} LABEL ${T_LABEL} TIMEOUT ${T_TIMEOUT} ARGS ${T_ARGS})
 endfunction()
 

@@ -1,6 +1,6 @@
 #include "settings/sectionjson.h"
 
-#include "app/utility.h"
+#include "app/base/utility.h"
 
 using zuv::utility;
 

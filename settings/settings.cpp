@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
-#include "app/logger.h"
-#include "app/utility.h"
+#include "app/base/logger.h"
+#include "app/base/utility.h"
 #include "platform/registry.h"
 #include "settings/jsonfile.h"
 

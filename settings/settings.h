@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/list.h"
+#include "app/base/list.h"
 #include "settings/secretstore.h"
 #include "settings/user.h"
 

@@ -1,7 +1,7 @@
 #include "settings/settingsitem.h"
 
-#include "app/logger.h"
-#include "app/utility.h"
+#include "app/base/logger.h"
+#include "app/base/utility.h"
 #include "settings/sectionjson.h"
 
 #include <QSignalBlocker>

@@ -1,6 +1,6 @@
 #include "settings/user.h"
 
-#include "app/utility.h"
+#include "app/base/utility.h"
 #include "settings/autom.h"
 #include "settings/department.h"
 #include "settings/sectionjson.h"

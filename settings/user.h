@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/list.h"
-#include "app/listproxy.h"
+#include "app/base/list.h"
+#include "app/base/listproxy.h"
 #include "settings/aisettings.h"
 #include "settings/audio.h"
 #include "settings/dynamics365integration.h"
@@ -49,7 +49,7 @@ class user : public settingsItem
     Q_PROPERTY(QString refreshToken READ refreshToken WRITE setRefreshToken NOTIFY refreshTokenChanged)
     // Phone device the user last chose for calls.
     Q_PROPERTY(QString selectedPhoneDeviceId READ selectedPhoneDeviceId WRITE setSelectedPhoneDeviceId NOTIFY selectedPhoneDeviceIdChanged)
-    // The user's order of the call queues, kept as the queues subsystem wrote it.
+    // The user's order of the call queues, kept as the queue manager wrote it.
     Q_PROPERTY(QJsonArray queuesOrder READ queuesOrder WRITE setQueuesOrder NOTIFY queuesOrderChanged)
     // When a call's CRM interactions open by themselves: "never", "inout", "inoutAnswered", "out", "outAnswered", "in" or "inAnswered".
     Q_PROPERTY(QString showInteractionsTrigger READ showInteractionsTrigger WRITE setShowInteractionsTrigger NOTIFY showInteractionsTriggerChanged)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/list.h"
-#include "app/listitem.h"
+#include "app/base/list.h"
+#include "app/base/listitem.h"
 
 #include <QJsonObject>
 

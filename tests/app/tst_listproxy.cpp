@@ -1,7 +1,7 @@
-#include "app/list.h"
-#include "app/listproxy.h"
+#include "app/base/list.h"
+#include "app/base/listproxy.h"
 
-#include "app/listtestitem.h"
+#include "tests/app/listtestitem.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
-#include "app/list.h"
-#include "app/listproxy.h"
-#include "app/logger.h"
-#include "app/logmodulename.h"
-#include "app/logrecord.h"
-#include "app/redaction.h"
+#include "app/base/list.h"
+#include "app/base/listproxy.h"
+#include "app/base/logger.h"
+#include "app/base/logmodulename.h"
+#include "app/base/logrecord.h"
+#include "app/base/redaction.h"
 
 #include <QDir>
 #include <QFile>

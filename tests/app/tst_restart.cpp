@@ -1,6 +1,6 @@
-#include "app/appinfo.h"
+#include "app/base/appinfo.h"
 #include "app/application.h"
-#include "app/utility.h"
+#include "app/base/utility.h"
 
 #include <QFile>
 #include <QJsonDocument>

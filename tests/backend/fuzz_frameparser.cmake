@@ -29,7 +29,7 @@ if(ZUV_FUZZ_CLANGXX AND ZUV_FUZZ_CLANG_WORKS)
     OUTPUT ${fuzzer}
     COMMAND ${ZUV_FUZZ_CLANGXX} -std=c++20 -g -O1 -fno-omit-frame-pointer -fPIC
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-            -DQT_CORE_LIB -I${PROJECT_SOURCE_DIR}
+            -DQT_CORE_LIB -I${PROJECT_BINARY_DIR}/include/zuvbackend -I${PROJECT_BINARY_DIR}/include/zuvbase -I${PROJECT_BINARY_DIR}/include/zuvtests
             "-I$<JOIN:$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>,;-I>"
             ${fuzz_sources} $<TARGET_FILE:Qt6::Core> -o ${fuzzer}
     DEPENDS ${fuzz_sources}

@@ -1,8 +1,8 @@
 // Signing in against the platform stand-in: password, two-factor code,
 // stored refresh token and a command-line login; what reaches the event
 // channel, what is persisted, and that no secret reaches a file in clear.
-#include "app/list.h"
-#include "app/logger.h"
+#include "app/base/list.h"
+#include "app/base/logger.h"
 #include "tests/backend/tst_signinrig.h"
 
 #include <QSignalSpy>

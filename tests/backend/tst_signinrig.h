@@ -2,12 +2,7 @@
 
 // The sign-in objects wired as the application wires them, for the sign-in
 // tests against the local platform stand-in.
-#include "backend/auth.h"
-#include "backend/connectionmanager.h"
-#include "backend/restapimanager.h"
-#include "backend/saml.h"
-#include "backend/websocket.h"
-#include "settings/settings.h"
+#include "backend/services.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
 #include <QDesktopServices>
@@ -77,22 +72,23 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
+// The program's services as the application builds and starts them.
 struct rig
 {
-    zuv::restAPIManager rest;
-    zuv::websocket channel;
-    zuv::settings store;
-    zuv::saml samlLogin{&rest};
-    zuv::connectionManager connection{&rest, &channel, &samlLogin, &store};
-    zuv::auth login{&connection, &samlLogin, &channel, &store, &rest, nullptr};
+    zuv::services services;
+    zuv::restAPIManager& rest = *services.restAPIManager();
+    zuv::websocket& channel = *services.websocket();
+    zuv::settings& store = *services.settings();
+    zuv::saml& samlLogin = *services.saml();
+    zuv::connectionManager& connection = *services.connectionManager();
+    zuv::auth& login = *services.auth();
     // Each status as it was set, with the event channel's state at that moment.
     QList<QPair<zuv::AuthStatus::Enum, bool>> statuses;
 
     // Timers shortened so that a test waits seconds, not minutes.
     explicit rig(int expiryCheckMs = 10000, int refreshRetryMs = 5000, int samlPollMs = 3000)
     {
-        channel.initialize();
-        connection.setupConnections();
+        services.start();
         connection.setIntervals(expiryCheckMs, refreshRetryMs);
         samlLogin.setPollInterval(samlPollMs);
         QObject::connect(&login, &zuv::auth::statusChanged, &login,

@@ -1,7 +1,7 @@
 // The access token's life cycle against the platform stand-in: refreshed
 // before it expires, handed to the REST manager and the event channel, and
 // what a refused or failed refresh leads to.
-#include "app/logger.h"
+#include "app/base/logger.h"
 #include "tests/backend/tst_signinrig.h"
 
 #include <QElapsedTimer>

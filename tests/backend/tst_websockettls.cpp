@@ -1,6 +1,6 @@
-#include "app/listproxy.h"
-#include "app/logger.h"
-#include "app/logrecord.h"
+#include "app/base/listproxy.h"
+#include "app/base/logger.h"
+#include "app/base/logrecord.h"
 #include "backend/websocket.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 

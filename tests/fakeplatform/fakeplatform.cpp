@@ -199,7 +199,7 @@ fakePlatform::answer fakePlatform::handle(const fakeRequest& request)
         return textAnswer(401, "unauthorized");
     if (!route->handler.isEmpty())
         return m_handlers.value(route->handler)(request);
-    return fromReplySpec(route->reply);
+    return fromReplyObject(route->reply);
 }
 
 void fakePlatform::send(QHttpServerResponder& responder, const answer& reply, qint64 seq)
@@ -222,7 +222,7 @@ bool fakePlatform::authorized(const fakeRequest& request) const
     return m_tokens.contains(QString::fromUtf8(value.mid(7)));
 }
 
-fakePlatform::answer fakePlatform::fromReplySpec(const QJsonObject& reply) const
+fakePlatform::answer fakePlatform::fromReplyObject(const QJsonObject& reply) const
 {
     answer result;
     result.status = reply.value("status").toInt(200);

@@ -84,7 +84,8 @@ private:
     // Whether the route's handler exists and its reply can be sent.
     bool checkRoute(const routeTable::route& value, QString* error) const;
     bool authorized(const fakeRequest& request) const;
-    answer fromReplySpec(const QJsonObject& reply) const;
+    // The answer a route's reply object describes.
+    answer fromReplyObject(const QJsonObject& reply) const;
     QString fixturePath(const QString& name) const;
     bool loadJsonFile(const QString& name, QJsonArray* array, QString* error) const;
 

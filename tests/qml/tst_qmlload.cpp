@@ -1,4 +1,4 @@
-#include "app/appinfo.h"
+#include "app/base/appinfo.h"
 #include "app/application.h"
 
 #include <QDirIterator>

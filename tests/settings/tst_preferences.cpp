@@ -1,5 +1,5 @@
-#include "app/logger.h"
-#include "app/utility.h"
+#include "app/base/logger.h"
+#include "app/base/utility.h"
 #include "settings/audio.h"
 #include "settings/department.h"
 #include "settings/shortcut.h"

@@ -1,4 +1,4 @@
-#include "app/logger.h"
+#include "app/base/logger.h"
 #include "settings/settings.h"
 #include "settingsfiles.h"
 

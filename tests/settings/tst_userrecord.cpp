@@ -2,7 +2,7 @@
 #include "settings/shortcut.h"
 #include "settings/user.h"
 
-#include "settings/userkeys.h"
+#include "tests/settings/userkeys.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>

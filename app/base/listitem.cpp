@@ -1,6 +1,6 @@
-#include "app/listitem.h"
+#include "app/base/listitem.h"
 
-#include "app/logger.h"
+#include "app/base/logger.h"
 
 #include <QQmlEngine>
 

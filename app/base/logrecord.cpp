@@ -1,4 +1,4 @@
-#include "app/logrecord.h"
+#include "app/base/logrecord.h"
 
 namespace zuv {
 

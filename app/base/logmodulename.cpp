@@ -1,4 +1,4 @@
-#include "app/logmodulename.h"
+#include "app/base/logmodulename.h"
 
 namespace zuv {
 

@@ -1,6 +1,6 @@
-#include "app/list.h"
+#include "app/base/list.h"
 
-#include "app/logger.h"
+#include "app/base/logger.h"
 
 #include <QPointer>
 #include <QQmlEngine>

@@ -1,4 +1,4 @@
-#include "app/redaction.h"
+#include "app/base/redaction.h"
 
 #include <QRegularExpression>
 

@@ -1,11 +1,11 @@
-#include "app/logger.h"
+#include "app/base/logger.h"
 
-#include "app/list.h"
-#include "app/listproxy.h"
-#include "app/logmodulename.h"
-#include "app/logrecord.h"
-#include "app/redaction.h"
-#include "app/utility.h"
+#include "app/base/list.h"
+#include "app/base/listproxy.h"
+#include "app/base/logmodulename.h"
+#include "app/base/logrecord.h"
+#include "app/base/redaction.h"
+#include "app/base/utility.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>

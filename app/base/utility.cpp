@@ -1,4 +1,4 @@
-#include "app/utility.h"
+#include "app/base/utility.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/listitem.h"
+#include "app/base/listitem.h"
 
 #include <QSortFilterProxyModel>
 

@@ -1,6 +1,6 @@
-#include "app/listproxy.h"
+#include "app/base/listproxy.h"
 
-#include "app/list.h"
+#include "app/base/list.h"
 
 #include <QQmlEngine>
 

@@ -1,4 +1,4 @@
-#include "app/deployment.h"
+#include "app/base/deployment.h"
 
 #include "platform/registry.h"
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <memory>
+
+namespace zuv {
+
+class timer;
+
+// Where a class takes its time from: the current date and time, and timers.
+// The program uses the machine's time (system()); tests hand in a clock of
+// their own and move it on, so nothing waits in real time for a timer.
+class timeSource
+{
+public:
+    virtual ~timeSource();
+
+    virtual QDateTime now() const = 0;
+    // A stopped timer on the calling thread.
+    virtual std::unique_ptr<timer> createTimer() = 0;
+
+    // The machine's time; lives as long as the process.
+    static timeSource* system();
+};
+
+} // namespace zuv

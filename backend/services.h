@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/base/timesource.h"
+#include "backend/accessfactory.h"
+#include "backend/auth.h"
+#include "backend/connectionmanager.h"
+#include "backend/permissions.h"
+#include "backend/restapimanager.h"
+#include "backend/saml.h"
+#include "backend/websocket.h"
+#include "settings/settings.h"
+
+#include <QNetworkProxy>
+#include <QObject>
+
+namespace zuv {
+
+// The services of one run of the program below the interface: the settings
+// store, the REST layer, the event channel, sign-in and permissions. Built
+// in dependency order, each before those that use it, and destroyed in the
+// reverse order; wired here once, for the program and for the tests alike.
+// The application object owns one; QML reaches the services through it.
+class services : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Every timer of the services runs on time, which must outlive them.
+    explicit services(timeSource* time = timeSource::system(), QObject* parent = nullptr);
+    ~services() override;
+
+    // Opens the event channel's worker and connects the sign-in objects;
+    // the first step of the application's start.
+    void start();
+
+    zuv::settings* settings() { return &m_settings; }
+    zuv::restAPIManager* restAPIManager() { return &m_rest; }
+    zuv::accessFactory* accessFactory() { return &m_accessFactory; }
+    zuv::websocket* websocket() { return &m_channel; }
+    zuv::saml* saml() { return &m_saml; }
+    zuv::permissions* permissions() { return &m_permissions; }
+    zuv::connectionManager* connectionManager() { return &m_connection; }
+    // The login manager, until the module registry takes it over.
+    zuv::auth* auth() { return &m_auth; }
+
+    // The User-Agent text of every API request; it ends with the headset in use.
+    QString userAgentText() const;
+    // The proxy of the REST layer and the event channel.
+    void setProxy(const QNetworkProxy& proxy);
+
+private:
+    void updateUserAgent();
+
+    zuv::settings m_settings;
+    zuv::restAPIManager m_rest;
+    zuv::accessFactory m_accessFactory{&m_rest};
+    zuv::websocket m_channel;
+    zuv::saml m_saml;
+    zuv::permissions m_permissions{&m_rest};
+    zuv::connectionManager m_connection;
+    zuv::auth m_auth;
+};
+
+} // namespace zuv

@@ -1,0 +1,69 @@
+# The program's layers: one static library per folder, each linking only the
+# layers below it. A layer's headers are reachable only through an include
+# tree of its own in the build folder (a link to its source folder), so a
+# file that includes a folder above its own does not compile.
+#
+# ZUV_LAYERS is the order from the bottom up; the check_layers test reads it
+# to refuse any include of a higher folder, relative paths included. Folders
+# added later (sip, calls, ...) are already in their place here.
+set(ZUV_LAYERS
+  platform
+  app/base
+  settings
+  backend
+  sip
+  calls
+  contacts
+  contactcentre
+  messaging
+  routing
+  integrations
+  ai
+  ai/tools
+  app
+  CACHE INTERNAL "Layer folders, lowest first")
+
+# Compiler options of the project's own targets: strict warnings (errors
+# when the environment variable CI is set, or ZUV_WERROR is on) and,
+# with ZUV_SANITIZE, AddressSanitizer and UndefinedBehaviorSanitizer.
+option(ZUV_WERROR "Treat warnings of the project's own code as errors" OFF)
+option(ZUV_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+set(_zuv_werror ${ZUV_WERROR})
+if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "0")
+  set(_zuv_werror ON)
+endif()
+
+add_library(zuvoptions INTERFACE)
+target_compile_options(zuvoptions INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
+  $<$<BOOL:${_zuv_werror}>:-Werror>)
+if(ZUV_SANITIZE)
+  set(_zuv_sanitize -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(zuvoptions INTERFACE ${_zuv_sanitize})
+  target_link_options(zuvoptions INTERFACE ${_zuv_sanitize})
+endif()
+
+# zuv_include_tree(<target> <folder> [PUBLIC|PRIVATE])
+# Makes "<folder>/..." includable for the target through a tree of its own.
+function(zuv_include_tree target folder scope)
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${root}/${folder})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# zuv_add_layer(<target> <folder> [LINKS <layer targets and libraries>...])
+# The static library of one layer folder; sources are added by the folder.
+function(zuv_add_layer target folder)
+  cmake_parse_arguments(L "" "" "LINKS" ${ARGN})
+  list(FIND ZUV_LAYERS ${folder} rank)
+  if(rank EQUAL -1)
+    message(FATAL_ERROR "${folder} is not in ZUV_LAYERS")
+  endif()
+  add_library(${target} STATIC)
+  zuv_include_tree(${target} ${folder} PUBLIC)
+  target_link_libraries(${target} PUBLIC ${L_LINKS} PRIVATE zuvoptions)
+endfunction()
