@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+// A loopback TCP port that nothing listens on at the moment of the call,
+// for a peer that must be given its port before the test's application
+// object exists; 0 when none could be found. Another process may take it
+// in between, so use it at once.
+quint16 freeLoopbackPort();
