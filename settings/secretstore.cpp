@@ -132,7 +132,7 @@ void secretStore::jobFinished(const operation& op, QKeychain::Job* job)
     case QKeychain::AccessDeniedByUser:
     case QKeychain::CouldNotDeleteEntry:
         // The store answered: the file must not stand in for the user's refusal.
-        logger::instance()->warning(metaObject()->className(), "credential store refused the request",
+        logger::instance()->warning(logger::classModule(this), "credential store refused the request",
                                     redaction::mask(job->errorString()));
         if (op.what == kind::remove)
             removeFileSecret(op.key);
@@ -172,7 +172,7 @@ void secretStore::jobTimedOut()
 void secretStore::fallBack(const operation& op, const QString& reason)
 {
     if (!std::exchange(m_fallbackLogged, true))
-        logger::instance()->warning(metaObject()->className(),
+        logger::instance()->warning(logger::classModule(this),
                                     "no credential store answers; secrets are kept in a user-only file",
                                     redaction::mask(reason));
     runOnFile(op);
@@ -218,7 +218,7 @@ QJsonObject secretStore::readFile() const
 {
     const jsonFile::loaded file = jsonFile::load(m_fallbackFile);
     if (!file.problem.isEmpty())
-        logger::instance()->warning(metaObject()->className(), "secret file unreadable, kept as .corrupt",
+        logger::instance()->warning(logger::classModule(this), "secret file unreadable, kept as .corrupt",
                                     file.problem);
     return file.object;
 }
@@ -230,7 +230,7 @@ bool secretStore::writeFile(const QJsonObject& secrets) const
         return true;
     }
     if (m_fallbackFile.isEmpty() || jsonFile::save(m_fallbackFile, secrets) != jsonFile::saveResult::saved) {
-        logger::instance()->error(metaObject()->className(), "couldn't write the secret file");
+        logger::instance()->error(logger::classModule(this), "couldn't write the secret file");
         return false;
     }
     return true;

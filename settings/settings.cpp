@@ -118,7 +118,7 @@ settings::~settings()
     // from a store that is going away.
     blockSignals(true);
     if (!m_secrets.waitUntilDone(shutdownSecretsWaitMs))
-        logger::instance()->warning(metaObject()->className(),
+        logger::instance()->warning(logger::classModule(this),
                                     "credential store did not finish in time; the rest goes to the user-only file");
 }
 
@@ -329,7 +329,7 @@ void settings::loadShared()
         m_lastSelectedStyle = utility::parseInt(root.value("lastSelectedStyle"), -1);
         // Only 0 and 1 name a style; anything else would leave the program without one.
         if (m_lastSelectedStyle != 0 && m_lastSelectedStyle != 1) {
-            logger::instance()->warning(metaObject()->className(), "unknown style index, light style used",
+            logger::instance()->warning(logger::classModule(this), "unknown style index, light style used",
                                         fileName);
             m_lastSelectedStyle = 0;
         }
@@ -369,13 +369,13 @@ void settings::loadLocal()
         if (version.isString())
             m_skippedVersions.append(version.toString());
         else
-            logger::instance()->warning(metaObject()->className(), "skipped a skipped version that is no text",
+            logger::instance()->warning(logger::classModule(this), "skipped a skipped version that is no text",
                                         fileName);
     }
 
     const QSharedPointer<zuvPref::user> selected = findUser(m_usersLocal, m_lastSelectedLogin);
     if (!selected) {
-        logger::instance()->error(metaObject()->className(), "No lastSelectedLogin found");
+        logger::instance()->error(logger::classModule(this), "No lastSelectedLogin found");
         return;
     }
     m_selectedLocal = selected;
@@ -424,11 +424,11 @@ QJsonObject settings::readSettingsFile(const QString& path)
     const jsonFile::loaded file = jsonFile::load(path);
     const QString fileName = QFileInfo(path).fileName();
     if (!file.problem.isEmpty())
-        logger::instance()->warning(metaObject()->className(),
+        logger::instance()->warning(logger::classModule(this),
                                     "unreadable settings file kept as .corrupt, its values not used",
                                     fileName + ": " + file.problem);
     if (file.recovered)
-        logger::instance()->warning(metaObject()->className(), "settings taken from an interrupted save", fileName);
+        logger::instance()->warning(logger::classModule(this), "settings taken from an interrupted save", fileName);
     return file.object;
 }
 
@@ -450,7 +450,7 @@ void settings::readUsers(const QJsonObject& root, zuv::list& users, const QStrin
         collectDifferences(stored, record->toJSON(), path, differences);
     }
     if (!differences.isEmpty())
-        logger::instance()->warning(metaObject()->className(), "settings values skipped or read differently",
+        logger::instance()->warning(logger::classModule(this), "settings values skipped or read differently",
                                     fileName + ": " + keyList(differences));
 }
 
@@ -458,7 +458,7 @@ void settings::warnUnexpectedType(const QJsonObject& root, const QString& key, Q
                                   const QString& fileName)
 {
     if (root.contains(key) && root.value(key).type() != expected)
-        logger::instance()->warning(metaObject()->className(), "settings value of an unexpected type read leniently",
+        logger::instance()->warning(logger::classModule(this), "settings value of an unexpected type read leniently",
                                     fileName + ": " + key);
 }
 
@@ -485,20 +485,20 @@ void settings::writeSettingsFile(const QString& path, const QJsonObject& root, c
 {
     // Without its data folder a file is not written anywhere else.
     if (path.isEmpty()) {
-        logger::instance()->error(metaObject()->className(), "no data folder for the settings");
+        logger::instance()->error(logger::classModule(this), "no data folder for the settings");
         return;
     }
     switch (jsonFile::save(path, root)) {
     case jsonFile::saveResult::saved:
         break;
     case jsonFile::saveResult::openFailed:
-        logger::instance()->error(metaObject()->className(), openError);
+        logger::instance()->error(logger::classModule(this), openError);
         break;
     case jsonFile::saveResult::writeFailed:
-        logger::instance()->error(metaObject()->className(), writeError);
+        logger::instance()->error(logger::classModule(this), writeError);
         break;
     case jsonFile::saveResult::replaceFailed:
-        logger::instance()->error(metaObject()->className(), "couldn't replace the settings file",
+        logger::instance()->error(logger::classModule(this), "couldn't replace the settings file",
                                   QFileInfo(path).fileName());
         break;
     }
@@ -560,7 +560,7 @@ void settings::loadSecrets()
         }
         // An older version kept the token in the file: it moves to the
         // credential store now and leaves the files once the store has it.
-        logger::instance()->info(metaObject()->className(), "refresh token moved from the settings file to the credential store");
+        logger::instance()->info(logger::classModule(this), "refresh token moved from the settings file to the credential store");
         m_movingTokens.insert(login);
         keepRefreshToken(login, clearToken);
         setRefreshTokenOnRecords(login, clearToken);

@@ -299,7 +299,7 @@ bool list::anyNull(const QList<QSharedPointer<listItem>>& batch, const char* des
 {
     if (std::none_of(batch.cbegin(), batch.cend(), [](const QSharedPointer<listItem>& item) { return item.isNull(); }))
         return false;
-    logger::instance()->warning(metaObject()->className(), description, objectName());
+    logger::instance()->warning(logger::classModule(this), description, objectName());
     return true;
 }
 

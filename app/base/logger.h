@@ -34,8 +34,9 @@ class logger : public QObject
 public:
     // Creates the logger on first use; it lives until the process ends.
     static logger* instance();
-    // Module name of the back end's classes: "class " and the qualified
-    // class name, as the platform's other clients write it.
+    // Module name of every QObject class: "class " and the qualified class
+    // name ("class zuv::settings"), as the platform's other clients write
+    // it. Other classes use a constant of the same form.
     static QString classModule(const QObject* object);
     ~logger() override;
 

@@ -123,9 +123,9 @@ void tst_lists::itemUpdateRefusesMissingOrForeignItem()
     QSignalSpy changed(item.data(), &listItem::dataChanged);
 
     QVERIFY(!item->update(nullptr));
-    verifyLastWarning("nameItem", "update: item pointer is null", {});
+    verifyLastWarning("class nameItem", "update: item pointer is null", {});
     QVERIFY(!item->update(plainItem::make("a")));
-    verifyLastWarning("nameItem", "update: item of another class", "plainItem");
+    verifyLastWarning("class nameItem", "update: item of another class", "plainItem");
     QCOMPARE(item->name(), "Anna");
     QCOMPARE(changed.count(), 0);
 
@@ -196,9 +196,9 @@ void tst_lists::nullItemAbortsBatch()
     QSignalSpy inserted(&fixture.model, &list::rowsInserted);
 
     fixture.model.insert(1, {nameItem::make("x", "X"), nullptr, nameItem::make("y", "Y")});
-    verifyLastWarning("zuv::list", "insert: aborted, null item in batch", "contacts");
+    verifyLastWarning("class zuv::list", "insert: aborted, null item in batch", "contacts");
     fixture.model.update({nameItem::make("x", "X"), nullptr});
-    verifyLastWarning("zuv::list", "update: aborted, null item in batch", "contacts");
+    verifyLastWarning("class zuv::list", "update: aborted, null item in batch", "contacts");
 
     QCOMPARE(ids(fixture.model), "a");
     QCOMPARE(inserted.count(), 0);

@@ -1018,7 +1018,7 @@ void tst_settingsstore::failedSaveKeepsFile()
         store.selectedUserShared()->setLanguage("changed");
         store.selectedUserLocal()->setLanguage("changed");
         store.save();
-        QVERIFY(logSince(mark).contains(message.toUtf8()));
+        QVERIFY(logSince(mark).contains("class zuv::settings\x1f " + message.toUtf8()));
         QCOMPARE(bytesOf(path), before);
         QCOMPARE(firstUser(shared ? localFile() : sharedFile()).value("language"), QJsonValue("changed"));
         QDir().rmdir(path + ".tmp");
