@@ -13,8 +13,8 @@ namespace zuv {
 class list;
 class listProxy;
 
-// The process-wide application log. Records go to a day file
-// "dd-MM-yyyy.log" in the "logs" folder of the local data folder, to the
+// The process-wide application log. Records go to a user-only (0600) day
+// file "dd-MM-yyyy.log" in the "logs" folder of the local data folder, to the
 // in-memory record list that the log viewer shows, and on to the message
 // handler that was installed before this one. Safe to call from any thread.
 class logger : public QObject
