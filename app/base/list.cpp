@@ -120,7 +120,12 @@ QString list::displayText(int index) const
 listItem* list::copyAt(int row) const
 {
     const QSharedPointer<listItem> item = getAt(row);
-    return item ? item->copy() : nullptr;
+    listItem* copy = item ? item->copy() : nullptr;
+    // Items are made C++-owned for the lists' sake; a copy is nobody's but
+    // the caller's, so from QML the garbage collector frees it.
+    if (copy)
+        QQmlEngine::setObjectOwnership(copy, QQmlEngine::JavaScriptOwnership);
+    return copy;
 }
 
 QString list::qmlGetIdByIndex(int index) const
