@@ -108,18 +108,12 @@ settings::settings(QObject* parent)
     resetUserConnections();
 }
 
+// A safety net for a run that ends without shutdown(): files only, at once.
+// Secrets still on their way are done on the user-only file by the secret
+// store's own end.
 settings::~settings()
 {
-    save();
-    // A forgotten account's removal or a refresh token rotated just before
-    // the end is still queued for the credential store and would be lost
-    // (the old token is single-use). Blocking is acceptable here only: the
-    // program is ending, and the wait is bounded. Nobody outside hears
-    // from a store that is going away.
-    blockSignals(true);
-    if (!m_secrets.waitUntilDone(shutdownSecretsWaitMs))
-        logger::instance()->warning(logger::classModule(this),
-                                    "credential store did not finish in time; the rest goes to the user-only file");
+    saveFiles(saveWhen::changed);
 }
 
 zuvPref::user* settings::selectedUserLocal() const
@@ -275,25 +269,47 @@ void settings::init(const QString& login, const QString& refreshToken, bool isSa
         Q_EMIT lastSelectedLoginChanged();
 }
 
+// The secret goes first and the files are written at once: a process
+// killed right after must not find the account, and with it the token,
+// again at the next start.
 void settings::removeCurrentAccount()
 {
     m_removeCurrentAccount = true;
-    if (m_lastSelectedLogin.isEmpty())
-        return;
-    m_forgottenLogins.insert(m_lastSelectedLogin);
-    m_secrets.remove(refreshTokenKey(m_lastSelectedLogin));
-    m_storedTokens.remove(m_lastSelectedLogin);
-    // Copies of unreadable files may hold the account and its token.
-    jsonFile::removeCorruptCopies(localFolder());
-    jsonFile::removeCorruptCopies(sharedFolder());
+    if (!m_lastSelectedLogin.isEmpty()) {
+        m_forgottenLogins.insert(m_lastSelectedLogin);
+        m_secrets.remove(refreshTokenKey(m_lastSelectedLogin));
+        m_storedTokens.remove(m_lastSelectedLogin);
+        // Copies of unreadable files may hold the account and its token.
+        jsonFile::removeCorruptCopies(localFolder());
+        jsonFile::removeCorruptCopies(sharedFolder());
+    }
+    save();
 }
 
 void settings::save()
 {
+    saveFiles(saveWhen::always);
+}
+
+void settings::shutdown()
+{
+    save();
+    setAutoSave(false);
+    // A forgotten account's removal or a refresh token rotated just before
+    // the end would otherwise be lost (the old token is single-use).
+    if (!m_secrets.waitUntilDone(shutdownSecretsWaitMs)) {
+        logger::instance()->warning(logger::classModule(this),
+                                    "credential store did not finish in time; the rest goes to the user-only file");
+        m_secrets.finishOnFile();
+    }
+}
+
+void settings::saveFiles(saveWhen when)
+{
     if (m_filesRemoved)
         return;
-    saveLocal();
-    saveShared();
+    saveLocal(when);
+    saveShared(when);
 }
 
 void settings::resetUserConnections()
@@ -382,7 +398,7 @@ void settings::loadLocal()
     Q_EMIT selectedUserLocalChanged();
 }
 
-void settings::saveLocal()
+void settings::saveLocal(saveWhen when)
 {
     const QJsonArray users = usersArray(m_usersLocal);
     // Without records there is nothing worth a file, except after
@@ -393,10 +409,11 @@ void settings::saveLocal()
         {"users", users},
         {"skippedVersions", QJsonArray::fromStringList(m_skippedVersions)},
     };
-    writeSettingsFile(localFilePath(), root, "couldn't open tmp local settings", "couldn't write to tmp local settings");
+    writeSettingsFile(localFilePath(), root, when, "couldn't open tmp local settings",
+                      "couldn't write to tmp local settings");
 }
 
-void settings::saveShared()
+void settings::saveShared(saveWhen when)
 {
     const QJsonArray users = usersArray(m_usersShared);
     if (users.isEmpty() && !m_removeCurrentAccount)
@@ -414,7 +431,8 @@ void settings::saveShared()
         root.insert("lastSelectedStyle", m_lastSelectedStyle);
         root.insert("autoLogin", m_autoLogin);
     }
-    writeSettingsFile(sharedFilePath(), root, "couldn't open tmp shared settings", "couldn't write to temp shared settings");
+    writeSettingsFile(sharedFilePath(), root, when, "couldn't open tmp shared settings",
+                      "couldn't write to temp shared settings");
 }
 
 QJsonObject settings::readSettingsFile(const QString& path)
@@ -480,16 +498,20 @@ QJsonArray settings::usersArray(const zuv::list& users) const
     return array;
 }
 
-void settings::writeSettingsFile(const QString& path, const QJsonObject& root, const char* openError,
-                                 const char* writeError)
+void settings::writeSettingsFile(const QString& path, const QJsonObject& root, saveWhen when,
+                                 const char* openError, const char* writeError)
 {
     // Without its data folder a file is not written anywhere else.
     if (path.isEmpty()) {
         logger::instance()->error(logger::classModule(this), "no data folder for the settings");
         return;
     }
+    const auto written = m_written.constFind(path);
+    if (when == saveWhen::changed && written != m_written.constEnd() && *written == root)
+        return;
     switch (jsonFile::save(path, root)) {
     case jsonFile::saveResult::saved:
+        m_written.insert(path, root);
         break;
     case jsonFile::saveResult::openFailed:
         logger::instance()->error(logger::classModule(this), openError);

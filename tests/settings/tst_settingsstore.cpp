@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <memory>
 
 using zuv::settings;
 
@@ -193,6 +194,10 @@ private Q_SLOTS:
     void removeFilesLeavesNothing();
     void quitRightAfter_data();
     void quitRightAfter();
+    void killedRightAfterForget();
+    void shutdownSavesAndWaits_data();
+    void shutdownSavesAndWaits();
+    void destructorRunsNoEventLoop();
     void settingsFilesUserOnly();
     void plantedTmpLinkNotFollowed();
 
@@ -819,6 +824,79 @@ void tst_settingsstore::quitRightAfter()
     QCOMPARE(QFile::exists(secretFile()), !expectedToken.isEmpty());
     QCOMPARE(jsonOf(secretFile()).value("refreshToken/" + quitLogin).toString(), expectedToken);
     verifyNextStart(action, expectedToken);
+}
+
+// A process killed right after "forget my account" (before any save or
+// answer of the credential store it might have waited for) does not bring
+// the account back, nor its token.
+void tst_settingsstore::killedRightAfterForget()
+{
+    {
+        settings store;
+        store.init(quitLogin, quitOldToken, true);
+        store.save();
+        waitForSecrets(store);
+    }
+    QVERIFY(bytesOf(secretFile()).contains(quitOldToken.toUtf8()));
+    QVERIFY(killQuitterAfter({"forget"}));
+    verifyNextStart({"forget"}, QString());
+    QVERIFY(!allFilesIn(folder()).contains(quitOldToken.toUtf8()));
+}
+
+void tst_settingsstore::shutdownSavesAndWaits_data()
+{
+    QTest::addColumn<bool>("changeAfter");
+    QTest::newRow("nothing changes after it") << false;
+    QTest::newRow("a change after it") << true;
+}
+
+// The shutdown step saves, stops the autosave and waits for the secrets on
+// their way; the end of the store then writes only what changed since.
+void tst_settingsstore::shutdownSavesAndWaits()
+{
+    QFETCH(bool, changeAfter);
+    auto store = std::make_unique<settings>();
+    store->init("down", "down-token", true);
+    store->setAutoSave(true);
+    QVERIFY(store->secretsPending());
+    store->shutdown();
+    QVERIFY(!store->secretsPending());
+    QVERIFY(!store->autoSave());
+    QCOMPARE(loginsIn(sharedFile()), QStringList{"down"});
+    QCOMPARE(loginsIn(localFile()), QStringList{"down"});
+    QCOMPARE(jsonOf(secretFile()).value("refreshToken/down").toString(), QString("down-token"));
+
+    // Marks in the files show whether the end writes them again.
+    writeBytes(sharedFile(), "mark");
+    writeBytes(localFile(), "mark");
+    if (changeAfter)
+        store->setLastSelectedLanguage("after");
+    store.reset();
+    QCOMPARE(bytesOf(localFile()), QByteArray("mark"));
+    if (changeAfter)
+        QCOMPARE(jsonOf(sharedFile()).value("lastSelectedLanguage").toString(), QString("after"));
+    else
+        QCOMPARE(bytesOf(sharedFile()), QByteArray("mark"));
+}
+
+// The end of a store (and of its secret store) runs no event loop: an event
+// posted before it is still waiting afterwards; what the credential store
+// has not done yet is on the user-only file.
+void tst_settingsstore::destructorRunsNoEventLoop()
+{
+    QObject receiver;
+    bool eventRan = false;
+    {
+        settings store;
+        store.init("ends", "ending-token", true);
+        QVERIFY(store.secretsPending());
+        QMetaObject::invokeMethod(&receiver, [&eventRan] { eventRan = true; }, Qt::QueuedConnection);
+    }
+    QVERIFY(!eventRan);
+    QCOMPARE(loginsIn(sharedFile()), QStringList{"ends"});
+    QCOMPARE(jsonOf(secretFile()).value("refreshToken/ends").toString(), QString("ending-token"));
+    QCoreApplication::processEvents();
+    QVERIFY(eventRan);
 }
 
 // The files may hold connector tokens: only the user reads them, whether a
