@@ -1174,8 +1174,18 @@ void tst_settingsstore::failedSaveKeepsFile()
 // A child saves generation after generation and is killed at a random
 // moment, 200 times; every start finds each file holding one whole
 // generation that was saved, the local one never behind the shared one.
+// The moments come from a seed, printed, that ZUV_TEST_SEED sets to replay
+// a failure.
 void tst_settingsstore::crashAtAnyMoment()
 {
+    bool seedGiven = false;
+    const quint32 seed = qEnvironmentVariableIsSet("ZUV_TEST_SEED")
+                             ? quint32(qEnvironmentVariable("ZUV_TEST_SEED").toUInt(&seedGiven))
+                             : QRandomGenerator::system()->generate();
+    QVERIFY2(seedGiven || !qEnvironmentVariableIsSet("ZUV_TEST_SEED"), "ZUV_TEST_SEED is no unsigned number");
+    qInfo("crashAtAnyMoment: seed %u (ZUV_TEST_SEED=%u replays it)", seed, seed);
+    QRandomGenerator killMoments(seed);
+
     {
         settings store;
         store.init("crash", "", true);
@@ -1196,7 +1206,7 @@ void tst_settingsstore::crashAtAnyMoment()
         child.start();
         // From its first line on, the child is saving.
         QVERIFY(child.waitForReadyRead(10000));
-        QTest::qSleep(QRandomGenerator::global()->bounded(60));
+        QTest::qSleep(int(killMoments.bounded(60)));
         child.kill();
         QVERIFY(child.waitForFinished());
         bool savedThisRound = false;
