@@ -1,5 +1,7 @@
 #include "settings/jsonfile.h"
 
+#include "app/base/logger.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,10 @@
 #include <QJsonParseError>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <optional>
@@ -16,6 +21,7 @@ namespace zuv {
 
 namespace {
 
+constexpr auto moduleName = "class zuv::jsonFile";
 constexpr QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString tmpPath(const QString& path)
@@ -28,17 +34,10 @@ QString corruptPath(const QString& path)
     return path + QStringLiteral(".corrupt");
 }
 
-// The object of the file; nothing for a missing or empty file, and nothing
-// with the reason in problem for one that cannot be read.
-std::optional<QJsonObject> parse(const QString& path, QString& problem)
+// The object of an open file; nothing for an empty file, and nothing with
+// the reason in problem for one that cannot be read.
+std::optional<QJsonObject> parseOpened(QFile& file, QString& problem)
 {
-    QFile file(path);
-    if (!file.exists())
-        return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("cannot be opened: ") + file.errorString();
-        return std::nullopt;
-    }
     if (file.size() == 0)
         return std::nullopt;
     if (file.size() > jsonFile::sizeLimit) {
@@ -56,6 +55,76 @@ std::optional<QJsonObject> parse(const QString& path, QString& problem)
         return std::nullopt;
     }
     return document.object();
+}
+
+// The object of the file; nothing for a missing or empty file, and nothing
+// with the reason in problem for one that cannot be read.
+std::optional<QJsonObject> parse(const QString& path, QString& problem)
+{
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("cannot be opened: ") + file.errorString();
+        return std::nullopt;
+    }
+    return parseOpened(file, problem);
+}
+
+// As parse, for a file that must be a regular file of its own: a link
+// planted in its place is not followed.
+std::optional<QJsonObject> parseRegular(const QString& path, QString& problem)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            logger::instance()->warning(moduleName, "ignored a link in the place of a temporary file", path);
+        return std::nullopt;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        logger::instance()->warning(moduleName, "ignored a temporary file that is no regular file", path);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return parseOpened(file, problem);
+}
+
+// Creates the file anew for writing, user-only. Whatever stands at the path
+// (a leftover of an interrupted save, or a link planted there) is removed,
+// never followed or reused.
+int createTmp(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT)
+        return -1;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    // The umask may have taken more than asked.
+    if (fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        ::close(fd);
+        ::unlink(name.constData());
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 // The copy may hold what an older version kept in clear, so only the user reads it.
@@ -88,22 +157,18 @@ void syncFolder(const QString& path)
 
 jsonFile::saveResult jsonFile::save(const QString& path, const QJsonObject& object)
 {
-    QFile tmp(tmpPath(path));
-    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate, userOnly))
+    const int fd = createTmp(tmpPath(path));
+    if (fd < 0)
         return saveResult::openFailed;
-    // A ".tmp" left by an older run keeps its mode when reopened.
-    if (!tmp.setPermissions(userOnly)) {
-        tmp.close();
-        return saveResult::openFailed;
-    }
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    if (tmp.write(bytes) != bytes.size() || !tmp.flush() || ::fsync(tmp.handle()) != 0) {
-        tmp.close();
-        tmp.remove();
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    // Some file systems report a failed write only when the file is closed.
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        QFile::remove(tmpPath(path));
         return saveResult::writeFailed;
     }
-    tmp.close();
-    if (!renameOver(tmp.fileName(), path))
+    if (!renameOver(tmpPath(path), path))
         return saveResult::replaceFailed;
     syncFolder(path);
     return saveResult::saved;
@@ -121,7 +186,7 @@ jsonFile::loaded jsonFile::load(const QString& path)
     if (!result.problem.isEmpty())
         keepCorruptCopy(path);
     QString tmpProblem;
-    if (const std::optional<QJsonObject> object = parse(tmpPath(path), tmpProblem)) {
+    if (const std::optional<QJsonObject> object = parseRegular(tmpPath(path), tmpProblem)) {
         result.object = *object;
         result.recovered = true;
         renameOver(tmpPath(path), path);

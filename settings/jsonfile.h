@@ -7,8 +7,9 @@ namespace zuv {
 
 // A file holding one JSON object, saved so that a crash at any moment leaves
 // either the old or the new content: the object goes to a ".tmp" copy
-// beside the file, which is flushed, synced and renamed over the file.
-// Every file it writes is user-only (0600): they hold tokens.
+// beside the file, which is synced and renamed over the file. The ".tmp" is
+// always created anew (a leftover or a link standing there is removed, never
+// written through). Every file it writes is user-only (0600): they hold tokens.
 class jsonFile
 {
 public:
@@ -31,8 +32,8 @@ public:
     // the file as it was.
     static saveResult save(const QString& path, const QJsonObject& object);
     // Reads the file. An unreadable file is kept as a user-only copy with
-    // ".corrupt" appended; a readable ".tmp" then stands in for a missing,
-    // empty or unreadable file and takes its place.
+    // ".corrupt" appended; a readable ".tmp" (a regular file, not a link)
+    // then stands in for a missing, empty or unreadable file and takes its place.
     static loaded load(const QString& path);
     // The file and what saving and loading leave beside it.
     static void remove(const QString& path);

@@ -28,17 +28,10 @@ secretStore::secretStore(const QString& service, const QString& fallbackFile, QO
 
 secretStore::~secretStore()
 {
-    // No event loop will run the queue any more; the file can still take
-    // it, so a token written or removed at the very end is not lost.
-    QList<operation> left = m_queue;
-    if (m_current)
-        left.prepend(*m_current);
-    for (const operation& op : std::as_const(left)) {
-        if (op.what == kind::write || op.what == kind::migrate)
-            setFileSecret(op.key, op.secret);
-        else if (op.what == kind::remove)
-            removeFileSecret(op.key);
-    }
+    // Whoever listens may be half destroyed already (the settings store
+    // holds this as a member).
+    blockSignals(true);
+    finishOnFile();
 }
 
 bool secretStore::waitUntilDone(int ms)
@@ -55,6 +48,26 @@ bool secretStore::waitUntilDone(int ms)
     return !pending();
 }
 
+void secretStore::finishOnFile()
+{
+    if (!pending())
+        return;
+    // The running job may still end some time; its answer is no longer awaited.
+    disconnect(m_jobAnswer);
+    m_jobTimer.stop();
+    QList<operation> left = std::exchange(m_queue, {});
+    if (m_current)
+        left.prepend(*std::exchange(m_current, std::nullopt));
+    m_running = false;
+    for (const operation& op : std::as_const(left)) {
+        const auto [ok, secret] = doOnFile(op);
+        emitDone(op, ok, secret);
+    }
+    // A listener may have asked for more meanwhile.
+    if (!pending())
+        Q_EMIT pendingChanged();
+}
+
 void secretStore::read(const QString& key)
 {
     enqueue({kind::read, key, QString()});
@@ -67,6 +80,9 @@ void secretStore::write(const QString& key, const QString& secret)
 
 void secretStore::remove(const QString& key)
 {
+    // A process killed before the credential store answers must not leave
+    // the secret in the file.
+    removeFileSecret(key);
     enqueue({kind::remove, key, QString()});
 }
 
@@ -84,9 +100,13 @@ void secretStore::enqueue(const operation& op)
 
 void secretStore::runNext()
 {
+    // A turn asked for before finishOnFile emptied the queue finds the job
+    // that a later request started.
+    if (m_current)
+        return;
     if (m_queue.isEmpty()) {
-        m_running = false;
-        Q_EMIT pendingChanged();
+        if (std::exchange(m_running, false))
+            Q_EMIT pendingChanged();
         return;
     }
     startJob(m_queue.takeFirst());
@@ -132,7 +152,7 @@ void secretStore::jobFinished(const operation& op, QKeychain::Job* job)
     case QKeychain::AccessDeniedByUser:
     case QKeychain::CouldNotDeleteEntry:
         // The store answered: the file must not stand in for the user's refusal.
-        logger::instance()->warning(metaObject()->className(), "credential store refused the request",
+        logger::instance()->warning(logger::classModule(this), "credential store refused the request",
                                     redaction::mask(job->errorString()));
         if (op.what == kind::remove)
             removeFileSecret(op.key);
@@ -172,26 +192,25 @@ void secretStore::jobTimedOut()
 void secretStore::fallBack(const operation& op, const QString& reason)
 {
     if (!std::exchange(m_fallbackLogged, true))
-        logger::instance()->warning(metaObject()->className(),
+        logger::instance()->warning(logger::classModule(this),
                                     "no credential store answers; secrets are kept in a user-only file",
                                     redaction::mask(reason));
-    runOnFile(op);
+    const auto [ok, secret] = doOnFile(op);
+    finish(op, ok, secret);
 }
 
-void secretStore::runOnFile(const operation& op)
+std::pair<bool, QString> secretStore::doOnFile(const operation& op) const
 {
     switch (op.what) {
     case kind::read:
-        finish(op, true, fileSecret(op.key));
-        break;
+        return {true, fileSecret(op.key)};
     case kind::write:
     case kind::migrate:
-        finish(op, setFileSecret(op.key, op.secret));
-        break;
+        return {setFileSecret(op.key, op.secret), QString()};
     case kind::remove:
-        finish(op, removeFileSecret(op.key));
-        break;
+        return {removeFileSecret(op.key), QString()};
     }
+    return {false, QString()};
 }
 
 void secretStore::finish(const operation& op, bool ok, const QString& secret)
@@ -199,6 +218,11 @@ void secretStore::finish(const operation& op, bool ok, const QString& secret)
     // One operation per event-loop turn, so a signal handler that asks for
     // more never runs inside this one.
     QMetaObject::invokeMethod(this, &secretStore::runNext, Qt::QueuedConnection);
+    emitDone(op, ok, secret);
+}
+
+void secretStore::emitDone(const operation& op, bool ok, const QString& secret)
+{
     switch (op.what) {
     case kind::read:
         Q_EMIT secretRead(op.key, secret);
@@ -218,7 +242,7 @@ QJsonObject secretStore::readFile() const
 {
     const jsonFile::loaded file = jsonFile::load(m_fallbackFile);
     if (!file.problem.isEmpty())
-        logger::instance()->warning(metaObject()->className(), "secret file unreadable, kept as .corrupt",
+        logger::instance()->warning(logger::classModule(this), "secret file unreadable, kept as .corrupt",
                                     file.problem);
     return file.object;
 }
@@ -230,7 +254,7 @@ bool secretStore::writeFile(const QJsonObject& secrets) const
         return true;
     }
     if (m_fallbackFile.isEmpty() || jsonFile::save(m_fallbackFile, secrets) != jsonFile::saveResult::saved) {
-        logger::instance()->error(metaObject()->className(), "couldn't write the secret file");
+        logger::instance()->error(logger::classModule(this), "couldn't write the secret file");
         return false;
     }
     return true;

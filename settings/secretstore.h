@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 namespace QKeychain {
 class Job;
@@ -32,7 +33,8 @@ public:
     // service: the name the credential store files the secrets under;
     // fallbackFile: the user-only file used where no credential store answers.
     secretStore(const QString& service, const QString& fallbackFile, QObject* parent = nullptr);
-    // What is still queued or unanswered is done on the file before the end.
+    // What is still queued or unanswered is done on the file (see
+    // finishOnFile), without signals and without an event loop.
     ~secretStore() override;
 
     bool pending() const { return m_running || !m_queue.isEmpty(); }
@@ -40,15 +42,20 @@ public:
     // it instead (10000 ms unless set).
     void setJobTimeout(int ms) { m_jobTimer.setInterval(ms); }
     // Runs a local event loop until nothing is pending or ms have passed;
-    // true when everything was done. It blocks, so only for the end of the
-    // program.
+    // true when everything was done. It blocks, so only for the program's
+    // shutdown step, never in a destructor.
     bool waitUntilDone(int ms);
+    // Does at once on the file what is still queued or unanswered by the
+    // credential store, each ending in its signal; the credential store's
+    // late answers are ignored.
+    void finishOnFile();
 
     // Ends in secretRead; an unknown key gives the empty text.
     void read(const QString& key);
     // Ends in secretWritten.
     void write(const QString& key, const QString& secret);
-    // Removes the key from the credential store and from the file; ends in secretRemoved.
+    // Removes the key from the file at once and from the credential store;
+    // ends in secretRemoved.
     void remove(const QString& key);
 
 Q_SIGNALS:
@@ -72,8 +79,10 @@ private:
     void jobFinished(const operation& op, QKeychain::Job* job);
     void jobTimedOut();
     void fallBack(const operation& op, const QString& reason);
-    void runOnFile(const operation& op);
+    // The operation done on the file: whether it worked, and the secret read.
+    std::pair<bool, QString> doOnFile(const operation& op) const;
     void finish(const operation& op, bool ok, const QString& secret = QString());
+    void emitDone(const operation& op, bool ok, const QString& secret);
 
     QJsonObject readFile() const;
     bool writeFile(const QJsonObject& secrets) const;

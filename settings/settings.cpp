@@ -108,18 +108,12 @@ settings::settings(QObject* parent)
     resetUserConnections();
 }
 
+// A safety net for a run that ends without shutdown(): files only, at once.
+// Secrets still on their way are done on the user-only file by the secret
+// store's own end.
 settings::~settings()
 {
-    save();
-    // A forgotten account's removal or a refresh token rotated just before
-    // the end is still queued for the credential store and would be lost
-    // (the old token is single-use). Blocking is acceptable here only: the
-    // program is ending, and the wait is bounded. Nobody outside hears
-    // from a store that is going away.
-    blockSignals(true);
-    if (!m_secrets.waitUntilDone(shutdownSecretsWaitMs))
-        logger::instance()->warning(metaObject()->className(),
-                                    "credential store did not finish in time; the rest goes to the user-only file");
+    saveFiles(saveWhen::changed);
 }
 
 zuvPref::user* settings::selectedUserLocal() const
@@ -275,25 +269,47 @@ void settings::init(const QString& login, const QString& refreshToken, bool isSa
         Q_EMIT lastSelectedLoginChanged();
 }
 
+// The secret goes first and the files are written at once: a process
+// killed right after must not find the account, and with it the token,
+// again at the next start.
 void settings::removeCurrentAccount()
 {
     m_removeCurrentAccount = true;
-    if (m_lastSelectedLogin.isEmpty())
-        return;
-    m_forgottenLogins.insert(m_lastSelectedLogin);
-    m_secrets.remove(refreshTokenKey(m_lastSelectedLogin));
-    m_storedTokens.remove(m_lastSelectedLogin);
-    // Copies of unreadable files may hold the account and its token.
-    jsonFile::removeCorruptCopies(localFolder());
-    jsonFile::removeCorruptCopies(sharedFolder());
+    if (!m_lastSelectedLogin.isEmpty()) {
+        m_forgottenLogins.insert(m_lastSelectedLogin);
+        m_secrets.remove(refreshTokenKey(m_lastSelectedLogin));
+        m_storedTokens.remove(m_lastSelectedLogin);
+        // Copies of unreadable files may hold the account and its token.
+        jsonFile::removeCorruptCopies(localFolder());
+        jsonFile::removeCorruptCopies(sharedFolder());
+    }
+    save();
 }
 
 void settings::save()
 {
+    saveFiles(saveWhen::always);
+}
+
+void settings::shutdown()
+{
+    save();
+    setAutoSave(false);
+    // A forgotten account's removal or a refresh token rotated just before
+    // the end would otherwise be lost (the old token is single-use).
+    if (!m_secrets.waitUntilDone(shutdownSecretsWaitMs)) {
+        logger::instance()->warning(logger::classModule(this),
+                                    "credential store did not finish in time; the rest goes to the user-only file");
+        m_secrets.finishOnFile();
+    }
+}
+
+void settings::saveFiles(saveWhen when)
+{
     if (m_filesRemoved)
         return;
-    saveLocal();
-    saveShared();
+    saveLocal(when);
+    saveShared(when);
 }
 
 void settings::resetUserConnections()
@@ -329,7 +345,7 @@ void settings::loadShared()
         m_lastSelectedStyle = utility::parseInt(root.value("lastSelectedStyle"), -1);
         // Only 0 and 1 name a style; anything else would leave the program without one.
         if (m_lastSelectedStyle != 0 && m_lastSelectedStyle != 1) {
-            logger::instance()->warning(metaObject()->className(), "unknown style index, light style used",
+            logger::instance()->warning(logger::classModule(this), "unknown style index, light style used",
                                         fileName);
             m_lastSelectedStyle = 0;
         }
@@ -369,20 +385,20 @@ void settings::loadLocal()
         if (version.isString())
             m_skippedVersions.append(version.toString());
         else
-            logger::instance()->warning(metaObject()->className(), "skipped a skipped version that is no text",
+            logger::instance()->warning(logger::classModule(this), "skipped a skipped version that is no text",
                                         fileName);
     }
 
     const QSharedPointer<zuvPref::user> selected = findUser(m_usersLocal, m_lastSelectedLogin);
     if (!selected) {
-        logger::instance()->error(metaObject()->className(), "No lastSelectedLogin found");
+        logger::instance()->error(logger::classModule(this), "No lastSelectedLogin found");
         return;
     }
     m_selectedLocal = selected;
     Q_EMIT selectedUserLocalChanged();
 }
 
-void settings::saveLocal()
+void settings::saveLocal(saveWhen when)
 {
     const QJsonArray users = usersArray(m_usersLocal);
     // Without records there is nothing worth a file, except after
@@ -393,10 +409,11 @@ void settings::saveLocal()
         {"users", users},
         {"skippedVersions", QJsonArray::fromStringList(m_skippedVersions)},
     };
-    writeSettingsFile(localFilePath(), root, "couldn't open tmp local settings", "couldn't write to tmp local settings");
+    writeSettingsFile(localFilePath(), root, when, "couldn't open tmp local settings",
+                      "couldn't write to tmp local settings");
 }
 
-void settings::saveShared()
+void settings::saveShared(saveWhen when)
 {
     const QJsonArray users = usersArray(m_usersShared);
     if (users.isEmpty() && !m_removeCurrentAccount)
@@ -414,7 +431,8 @@ void settings::saveShared()
         root.insert("lastSelectedStyle", m_lastSelectedStyle);
         root.insert("autoLogin", m_autoLogin);
     }
-    writeSettingsFile(sharedFilePath(), root, "couldn't open tmp shared settings", "couldn't write to temp shared settings");
+    writeSettingsFile(sharedFilePath(), root, when, "couldn't open tmp shared settings",
+                      "couldn't write to temp shared settings");
 }
 
 QJsonObject settings::readSettingsFile(const QString& path)
@@ -424,11 +442,11 @@ QJsonObject settings::readSettingsFile(const QString& path)
     const jsonFile::loaded file = jsonFile::load(path);
     const QString fileName = QFileInfo(path).fileName();
     if (!file.problem.isEmpty())
-        logger::instance()->warning(metaObject()->className(),
+        logger::instance()->warning(logger::classModule(this),
                                     "unreadable settings file kept as .corrupt, its values not used",
                                     fileName + ": " + file.problem);
     if (file.recovered)
-        logger::instance()->warning(metaObject()->className(), "settings taken from an interrupted save", fileName);
+        logger::instance()->warning(logger::classModule(this), "settings taken from an interrupted save", fileName);
     return file.object;
 }
 
@@ -450,7 +468,7 @@ void settings::readUsers(const QJsonObject& root, zuv::list& users, const QStrin
         collectDifferences(stored, record->toJSON(), path, differences);
     }
     if (!differences.isEmpty())
-        logger::instance()->warning(metaObject()->className(), "settings values skipped or read differently",
+        logger::instance()->warning(logger::classModule(this), "settings values skipped or read differently",
                                     fileName + ": " + keyList(differences));
 }
 
@@ -458,7 +476,7 @@ void settings::warnUnexpectedType(const QJsonObject& root, const QString& key, Q
                                   const QString& fileName)
 {
     if (root.contains(key) && root.value(key).type() != expected)
-        logger::instance()->warning(metaObject()->className(), "settings value of an unexpected type read leniently",
+        logger::instance()->warning(logger::classModule(this), "settings value of an unexpected type read leniently",
                                     fileName + ": " + key);
 }
 
@@ -480,25 +498,29 @@ QJsonArray settings::usersArray(const zuv::list& users) const
     return array;
 }
 
-void settings::writeSettingsFile(const QString& path, const QJsonObject& root, const char* openError,
-                                 const char* writeError)
+void settings::writeSettingsFile(const QString& path, const QJsonObject& root, saveWhen when,
+                                 const char* openError, const char* writeError)
 {
     // Without its data folder a file is not written anywhere else.
     if (path.isEmpty()) {
-        logger::instance()->error(metaObject()->className(), "no data folder for the settings");
+        logger::instance()->error(logger::classModule(this), "no data folder for the settings");
         return;
     }
+    const auto written = m_written.constFind(path);
+    if (when == saveWhen::changed && written != m_written.constEnd() && *written == root)
+        return;
     switch (jsonFile::save(path, root)) {
     case jsonFile::saveResult::saved:
+        m_written.insert(path, root);
         break;
     case jsonFile::saveResult::openFailed:
-        logger::instance()->error(metaObject()->className(), openError);
+        logger::instance()->error(logger::classModule(this), openError);
         break;
     case jsonFile::saveResult::writeFailed:
-        logger::instance()->error(metaObject()->className(), writeError);
+        logger::instance()->error(logger::classModule(this), writeError);
         break;
     case jsonFile::saveResult::replaceFailed:
-        logger::instance()->error(metaObject()->className(), "couldn't replace the settings file",
+        logger::instance()->error(logger::classModule(this), "couldn't replace the settings file",
                                   QFileInfo(path).fileName());
         break;
     }
@@ -560,7 +582,7 @@ void settings::loadSecrets()
         }
         // An older version kept the token in the file: it moves to the
         // credential store now and leaves the files once the store has it.
-        logger::instance()->info(metaObject()->className(), "refresh token moved from the settings file to the credential store");
+        logger::instance()->info(logger::classModule(this), "refresh token moved from the settings file to the credential store");
         m_movingTokens.insert(login);
         keepRefreshToken(login, clearToken);
         setRefreshTokenOnRecords(login, clearToken);

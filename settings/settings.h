@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -20,9 +21,10 @@ namespace zuv {
 // the machine), the last-used account, language and style, automatic
 // sign-in, the skipped update versions and the two graphics registry values.
 // Loads once when constructed and saves every 600000 ms while autoSave is
-// on and when destroyed. Refresh tokens never reach the files: they are kept
-// in the credential store (secretStore), keyed by login, and set on the
-// records when they have been read back (see secretsPending).
+// on, at shutdown() and (what changed since) when destroyed. Refresh tokens
+// never reach the files: they are kept in the credential store
+// (secretStore), keyed by login, and set on the records when they have been
+// read back (see secretsPending).
 class settings : public QObject
 {
     Q_OBJECT
@@ -59,8 +61,9 @@ class settings : public QObject
 
 public:
     explicit settings(QObject* parent = nullptr);
-    // Saves (unless the files were removed) and waits at most 5 s for the
-    // secrets still on their way to the credential store.
+    // Saves what changed since the last save (unless the files were
+    // removed); runs no event loop, so after shutdown() it writes nothing
+    // unless something changed since.
     ~settings() override;
 
     zuvPref::user* selectedUserLocal() const;
@@ -107,13 +110,19 @@ public Q_SLOTS:
     // in both lists, gives it the refresh token and SAML flag, and keeps the
     // token in the credential store.
     void init(const QString& login, const QString& refreshToken, bool isSaml);
-    // Forgets the last selected account: every later save leaves it out and
-    // resets the shared file's last-selected values; its secrets and the
-    // ".corrupt" copies beside the settings files are removed.
+    // Forgets the last selected account: its secrets and the ".corrupt"
+    // copies beside the settings files are removed, and both files are
+    // written at once without it; every later save leaves it out and resets
+    // the shared file's last-selected values.
     void removeCurrentAccount();
     // Writes both files now (local first); the application calls it before
     // a restart so the new process reads the current state.
     void save();
+    // The program's shutdown step (connected to QCoreApplication::aboutToQuit):
+    // saves both files, stops the autosave, waits at most 5 s (in a local
+    // event loop) for the secrets still on their way to the credential
+    // store and does what is still unanswered on the user-only file.
+    void shutdown();
 
 Q_SIGNALS:
     void highDPIScalingChanged();
@@ -136,15 +145,18 @@ private:
     void loadShared();
     void selectSharedOnLoad(const QSharedPointer<zuvPref::user>& record);
     void loadLocal();
-    void saveLocal();
-    void saveShared();
+    // Whether a save writes a file whose content this store has written last.
+    enum class saveWhen { always, changed };
+    void saveFiles(saveWhen when);
+    void saveLocal(saveWhen when);
+    void saveShared(saveWhen when);
 
     QJsonObject readSettingsFile(const QString& path);
     void readUsers(const QJsonObject& root, zuv::list& users, const QString& fileName);
     void warnUnexpectedType(const QJsonObject& root, const QString& key, QJsonValue::Type expected,
                             const QString& fileName);
     QJsonArray usersArray(const zuv::list& users) const;
-    void writeSettingsFile(const QString& path, const QJsonObject& root, const char* openError,
+    void writeSettingsFile(const QString& path, const QJsonObject& root, saveWhen when, const char* openError,
                            const char* writeError);
 
     QSharedPointer<zuvPref::user> findUser(const zuv::list& users, const QString& login) const;
@@ -186,6 +198,8 @@ private:
     QSet<QString> m_movingTokens;
     // Logins forgotten by removeCurrentAccount.
     QSet<QString> m_forgottenLogins;
+    // What this store last wrote to each file.
+    QHash<QString, QJsonObject> m_written;
 };
 
 } // namespace zuv

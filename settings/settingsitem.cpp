@@ -14,7 +14,7 @@ bool settingsItem::update(QSharedPointer<zuv::listItem> item)
 {
     if (item)
         return true;
-    zuv::logger::instance()->error(metaObject()->className(), "update: item pointer is null");
+    zuv::logger::instance()->error(zuv::logger::classModule(this), "update: item pointer is null");
     return false;
 }
 

@@ -120,7 +120,12 @@ QString list::displayText(int index) const
 listItem* list::copyAt(int row) const
 {
     const QSharedPointer<listItem> item = getAt(row);
-    return item ? item->copy() : nullptr;
+    listItem* copy = item ? item->copy() : nullptr;
+    // Items are made C++-owned for the lists' sake; a copy is nobody's but
+    // the caller's, so from QML the garbage collector frees it.
+    if (copy)
+        QQmlEngine::setObjectOwnership(copy, QQmlEngine::JavaScriptOwnership);
+    return copy;
 }
 
 QString list::qmlGetIdByIndex(int index) const
@@ -299,7 +304,7 @@ bool list::anyNull(const QList<QSharedPointer<listItem>>& batch, const char* des
 {
     if (std::none_of(batch.cbegin(), batch.cend(), [](const QSharedPointer<listItem>& item) { return item.isNull(); }))
         return false;
-    logger::instance()->warning(metaObject()->className(), description, objectName());
+    logger::instance()->warning(logger::classModule(this), description, objectName());
     return true;
 }
 

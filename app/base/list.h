@@ -57,7 +57,8 @@ public:
     Q_INVOKABLE int findIndex(const QString& id) const;
     // displayText() of the item at that row, empty when none.
     Q_INVOKABLE QString displayText(int index) const;
-    // The item's copy() at that row (owned by the caller), null when none.
+    // The item's copy() at that row, null when none. The caller owns it;
+    // called from QML, the garbage collector frees it.
     Q_INVOKABLE zuv::listItem* copyAt(int row) const;
     // id() of the item at that row, empty when none.
     Q_INVOKABLE QString qmlGetIdByIndex(int index) const;

@@ -65,9 +65,9 @@ void listItem::removeFromSourceModel()
 void listItem::warnUnusableUpdateSource(const listItem* other) const
 {
     if (!other)
-        logger::instance()->warning(metaObject()->className(), "update: item pointer is null");
+        logger::instance()->warning(logger::classModule(this), "update: item pointer is null");
     else
-        logger::instance()->warning(metaObject()->className(), "update: item of another class",
+        logger::instance()->warning(logger::classModule(this), "update: item of another class",
                                     other->metaObject()->className());
 }
 

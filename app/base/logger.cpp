@@ -24,6 +24,7 @@ constexpr auto qtModuleName = "qtInternals";
 constexpr char fieldSeparator[] = "\x1f ";
 constexpr char recordEnd[] = "\x1e\n";
 constexpr int keptDays = 7;
+constexpr QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Set while this thread runs the write steps: a Qt message raised there (by
 // the file or model classes) must not come back into the logger.
@@ -224,8 +225,11 @@ void logger::writeLocked(const entry& record, const QMessageLogContext& context)
 {
     if (!m_file.isOpen()) {
         m_file.setFileName(m_currentLogFileName);
-        // Unbuffered, so that the records before a crash are on disk.
-        m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+        // Unbuffered, so that the records before a crash are on disk. Records
+        // tell who called whom: only the user reads them, also in a day file
+        // an older version created.
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, userOnly))
+            m_file.setPermissions(userOnly);
     }
     if (m_file.isOpen()) {
         m_file.write(fileLine(record.dateTime, record.level, record.threadId, record.moduleName,

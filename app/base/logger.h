@@ -13,8 +13,8 @@ namespace zuv {
 class list;
 class listProxy;
 
-// The process-wide application log. Records go to a day file
-// "dd-MM-yyyy.log" in the "logs" folder of the local data folder, to the
+// The process-wide application log. Records go to a user-only (0600) day
+// file "dd-MM-yyyy.log" in the "logs" folder of the local data folder, to the
 // in-memory record list that the log viewer shows, and on to the message
 // handler that was installed before this one. Safe to call from any thread.
 class logger : public QObject
@@ -34,8 +34,9 @@ class logger : public QObject
 public:
     // Creates the logger on first use; it lives until the process ends.
     static logger* instance();
-    // Module name of the back end's classes: "class " and the qualified
-    // class name, as the platform's other clients write it.
+    // Module name of every QObject class: "class " and the qualified class
+    // name ("class zuv::settings"), as the platform's other clients write
+    // it. Other classes use a constant of the same form.
     static QString classModule(const QObject* object);
     ~logger() override;
 

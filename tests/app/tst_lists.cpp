@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QAbstractItemModelTester>
+#include <QJSValue>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void removeRange();
     void rolesAndData();
     void lookUpsAndCopies();
+    void copiesFromQmlAreCollected();
     void takeOverKeepsItemsQuiet();
     void sortAnnouncesNewOrder();
     void lookUpsFollowEveryChange();
@@ -123,9 +126,9 @@ void tst_lists::itemUpdateRefusesMissingOrForeignItem()
     QSignalSpy changed(item.data(), &listItem::dataChanged);
 
     QVERIFY(!item->update(nullptr));
-    verifyLastWarning("nameItem", "update: item pointer is null", {});
+    verifyLastWarning("class nameItem", "update: item pointer is null", {});
     QVERIFY(!item->update(plainItem::make("a")));
-    verifyLastWarning("nameItem", "update: item of another class", "plainItem");
+    verifyLastWarning("class nameItem", "update: item of another class", "plainItem");
     QCOMPARE(item->name(), "Anna");
     QCOMPARE(changed.count(), 0);
 
@@ -196,9 +199,9 @@ void tst_lists::nullItemAbortsBatch()
     QSignalSpy inserted(&fixture.model, &list::rowsInserted);
 
     fixture.model.insert(1, {nameItem::make("x", "X"), nullptr, nameItem::make("y", "Y")});
-    verifyLastWarning("zuv::list", "insert: aborted, null item in batch", "contacts");
+    verifyLastWarning("class zuv::list", "insert: aborted, null item in batch", "contacts");
     fixture.model.update({nameItem::make("x", "X"), nullptr});
-    verifyLastWarning("zuv::list", "update: aborted, null item in batch", "contacts");
+    verifyLastWarning("class zuv::list", "update: aborted, null item in batch", "contacts");
 
     QCOMPARE(ids(fixture.model), "a");
     QCOMPARE(inserted.count(), 0);
@@ -428,6 +431,32 @@ void tst_lists::lookUpsAndCopies()
     QCOMPARE(copy->displayText(), "B");
     QVERIFY(!model.copyAt(3)); // a class without copies
     QVERIFY(!model.copyAt(4));
+}
+
+// A copy made from QML is the script's: the garbage collector frees it once
+// nothing refers to it, while the list's own items stay.
+void tst_lists::copiesFromQmlAreCollected()
+{
+    list model;
+    model.append(nameItem::make("a", "Anna"));
+    QQmlEngine engine;
+    engine.globalObject().setProperty("people", engine.newQObject(&model));
+
+    QPointer<listItem> copy;
+    {
+        const QJSValue result = engine.evaluate("people.copyAt(0)");
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        copy = qobject_cast<listItem*>(result.toQObject());
+    }
+    QVERIFY(copy);
+    QCOMPARE(copy->displayText(), "Anna");
+    QVERIFY(copy.data() != model.getAt(0).data());
+
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(copy.isNull());
+    QCOMPARE(model.count(), 1);
+    QCOMPARE(model.displayText(0), "Anna");
 }
 
 void tst_lists::takeOverKeepsItemsQuiet()

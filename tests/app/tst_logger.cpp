@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using zuv::logger;
@@ -89,8 +90,11 @@ void tst_logger::retentionAtStart()
     QVERIFY(QFile::exists(m_logsFolder + "/old.txt"));
 }
 
+// The first record creates the day file: user-only, since records tell
+// who called whom; then every record's exact bytes.
 void tst_logger::recordBytes()
 {
+    QFile::remove(logger::instance()->logFileName());
     QSignalSpy fileChanged(logger::instance(), &logger::currentLogFileNameChanged);
     const QDateTime before = QDateTime::currentDateTime();
     logger::instance()->info("golden", "two\nlines", "å ж 😀");
@@ -98,6 +102,9 @@ void tst_logger::recordBytes()
     const QString expectedName = QDate::currentDate().toString("dd-MM-yyyy") + ".log";
     QCOMPARE(QFileInfo(logger::instance()->currentLogFileName()).fileName(), expectedName);
     QCOMPARE(fileChanged.count(), 1);
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(logger::instance()->currentLogFileName()).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
 
     const QByteArray content = todaysFile();
     const QByteArray tail = QByteArray("\x1f 0\x1f ") + QByteArray::number(gettid())

@@ -95,6 +95,21 @@ inline bool runQuitter(const QStringList& action)
     return child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
+// Runs the quit test's child on this test's settings and kills it (SIGKILL)
+// as soon as it has done the action; true when it got that far.
+inline bool killQuitterAfter(const QStringList& action)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(SETTINGS_QUITTER, QStringList{QCoreApplication::applicationName()} + action + QStringList{"stall"});
+    QByteArray output;
+    while (!output.contains("done\n") && child.waitForReadyRead(30000))
+        output += child.readAllStandardOutput();
+    child.kill();
+    child.waitForFinished();
+    return output.contains("done\n") && child.exitStatus() == QProcess::CrashExit;
+}
+
 // The settings after a quit case, as the next start finds them: the
 // account with the expected token, or neither account nor (after
 // removeFiles) settings files.

@@ -101,15 +101,15 @@ void tst_preferences::updateTakesNothing()
     QVERIFY(section.update(other));
     QCOMPARE(section.microphoneLevel(), 1.0);
     QVERIFY(!section.update({}));
-    QVERIFY(logText().contains("zuvPref::audio"));
+    QVERIFY(logText().contains("class zuvPref::audio\x1f "));
     QVERIFY(logText().contains("update: item pointer is null"));
 
     shortcut key;
     QVERIFY(!key.update({}));
-    QVERIFY(logText().contains("zuvPref::shortcut"));
+    QVERIFY(logText().contains("class zuvPref::shortcut\x1f "));
     zuvPref::user record;
     QVERIFY(!record.update({}));
-    QVERIFY(logText().contains("zuvPref::user"));
+    QVERIFY(logText().contains("class zuvPref::user\x1f "));
 
     // Departments accept anything, also nothing.
     department group;

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void quitRightAfter_data();
     void quitRightAfter();
     void storeThatDoesNotAnswer();
+    void shutdownWithStoreThatDoesNotAnswer();
 
 private:
     QProcess m_bus;
@@ -206,6 +207,22 @@ void tst_settingskeyring::storeThatDoesNotAnswer()
     QCOMPARE(written.count(), 2);
     QCOMPARE(keychainRead("refreshToken/next"), std::make_pair(QKeychain::NoError, QString("next-token")));
     QVERIFY(!bytesOf(secretFile()).contains("next-token"));
+}
+
+// A credential store that does not answer holds the shutdown step up for a
+// bounded time only; what it has not done by then is on the user-only file
+// before the store ends.
+void tst_settingskeyring::shutdownWithStoreThatDoesNotAnswer()
+{
+    QCOMPARE(::kill(pid_t(m_keyring.processId()), SIGSTOP), 0);
+    const auto resumeAtEnd = qScopeGuard([this] { ::kill(pid_t(m_keyring.processId()), SIGCONT); });
+    settings store;
+    store.init("late", "late-token", true);
+    QVERIFY(store.secretsPending());
+    store.shutdown();
+    QVERIFY(!store.secretsPending());
+    QVERIFY(bytesOf(secretFile()).contains("late-token"));
+    QVERIFY(!bytesOf(sharedFile()).contains("late-token"));
 }
 
 QTEST_MAIN(tst_settingskeyring)

@@ -24,7 +24,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <memory>
 
 using zuv::settings;
 
@@ -190,7 +194,12 @@ private Q_SLOTS:
     void removeFilesLeavesNothing();
     void quitRightAfter_data();
     void quitRightAfter();
+    void killedRightAfterForget();
+    void shutdownSavesAndWaits_data();
+    void shutdownSavesAndWaits();
+    void destructorRunsNoEventLoop();
     void settingsFilesUserOnly();
+    void plantedTmpLinkNotFollowed();
 
     void unreadableFile_data();
     void unreadableFile();
@@ -207,6 +216,9 @@ private:
 
 void tst_settingsstore::initTestCase()
 {
+    // A write past the file size limit that failedSaveKeepsFile sets fails
+    // instead of ending the test.
+    std::signal(SIGXFSZ, SIG_IGN);
     // No credential store answers here (as in CI), whatever the machine
     // runs: the secrets take the user-only file.
     qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + m_systemConfig.path() + "/no-bus"));
@@ -814,6 +826,79 @@ void tst_settingsstore::quitRightAfter()
     verifyNextStart(action, expectedToken);
 }
 
+// A process killed right after "forget my account" (before any save or
+// answer of the credential store it might have waited for) does not bring
+// the account back, nor its token.
+void tst_settingsstore::killedRightAfterForget()
+{
+    {
+        settings store;
+        store.init(quitLogin, quitOldToken, true);
+        store.save();
+        waitForSecrets(store);
+    }
+    QVERIFY(bytesOf(secretFile()).contains(quitOldToken.toUtf8()));
+    QVERIFY(killQuitterAfter({"forget"}));
+    verifyNextStart({"forget"}, QString());
+    QVERIFY(!allFilesIn(folder()).contains(quitOldToken.toUtf8()));
+}
+
+void tst_settingsstore::shutdownSavesAndWaits_data()
+{
+    QTest::addColumn<bool>("changeAfter");
+    QTest::newRow("nothing changes after it") << false;
+    QTest::newRow("a change after it") << true;
+}
+
+// The shutdown step saves, stops the autosave and waits for the secrets on
+// their way; the end of the store then writes only what changed since.
+void tst_settingsstore::shutdownSavesAndWaits()
+{
+    QFETCH(bool, changeAfter);
+    auto store = std::make_unique<settings>();
+    store->init("down", "down-token", true);
+    store->setAutoSave(true);
+    QVERIFY(store->secretsPending());
+    store->shutdown();
+    QVERIFY(!store->secretsPending());
+    QVERIFY(!store->autoSave());
+    QCOMPARE(loginsIn(sharedFile()), QStringList{"down"});
+    QCOMPARE(loginsIn(localFile()), QStringList{"down"});
+    QCOMPARE(jsonOf(secretFile()).value("refreshToken/down").toString(), QString("down-token"));
+
+    // Marks in the files show whether the end writes them again.
+    writeBytes(sharedFile(), "mark");
+    writeBytes(localFile(), "mark");
+    if (changeAfter)
+        store->setLastSelectedLanguage("after");
+    store.reset();
+    QCOMPARE(bytesOf(localFile()), QByteArray("mark"));
+    if (changeAfter)
+        QCOMPARE(jsonOf(sharedFile()).value("lastSelectedLanguage").toString(), QString("after"));
+    else
+        QCOMPARE(bytesOf(sharedFile()), QByteArray("mark"));
+}
+
+// The end of a store (and of its secret store) runs no event loop: an event
+// posted before it is still waiting afterwards; what the credential store
+// has not done yet is on the user-only file.
+void tst_settingsstore::destructorRunsNoEventLoop()
+{
+    QObject receiver;
+    bool eventRan = false;
+    {
+        settings store;
+        store.init("ends", "ending-token", true);
+        QVERIFY(store.secretsPending());
+        QMetaObject::invokeMethod(&receiver, [&eventRan] { eventRan = true; }, Qt::QueuedConnection);
+    }
+    QVERIFY(!eventRan);
+    QCOMPARE(loginsIn(sharedFile()), QStringList{"ends"});
+    QCOMPARE(jsonOf(secretFile()).value("refreshToken/ends").toString(), QString("ending-token"));
+    QCoreApplication::processEvents();
+    QVERIFY(eventRan);
+}
+
 // The files may hold connector tokens: only the user reads them, whether a
 // save creates them or replaces one that others could read.
 void tst_settingsstore::settingsFilesUserOnly()
@@ -829,6 +914,41 @@ void tst_settingsstore::settingsFilesUserOnly()
     }
     QCOMPARE(modeOf(sharedFile()), 0600);
     QCOMPARE(modeOf(localFile()), 0600);
+}
+
+// A link planted where a save puts its ".tmp" is removed, not written
+// through: its target stays as it was, and the save (also of the secret
+// file) still succeeds, user-only.
+void tst_settingsstore::plantedTmpLinkNotFollowed()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QByteArray targetBytes = "someone else's file\n";
+    const QStringList files{localFile(), sharedFile(), secretFile()};
+    for (const QString& path : files) {
+        const QString target = elsewhere.filePath(QFileInfo(path).fileName());
+        writeBytes(target, targetBytes);
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(QFile::link(target, path + ".tmp"));
+    }
+    const QString token = "planted-token-%41";
+    {
+        settings store;
+        store.init("planted", token, true);
+        store.save();
+        waitForSecrets(store);
+    }
+    for (const QString& path : files) {
+        const QString target = elsewhere.filePath(QFileInfo(path).fileName());
+        QVERIFY2(bytesOf(target) == targetBytes, qPrintable(target));
+        QCOMPARE(modeOf(target), 0644);
+        QVERIFY2(!QFileInfo(path).isSymLink() && !QFileInfo(path + ".tmp").isSymLink(), qPrintable(path));
+        QCOMPARE(modeOf(path), 0600);
+    }
+    QCOMPARE(loginsIn(sharedFile()), QStringList{"planted"});
+    QCOMPARE(loginsIn(localFile()), QStringList{"planted"});
+    QCOMPARE(jsonOf(secretFile()).value("refreshToken/planted").toString(), token);
 }
 
 void tst_settingsstore::unreadableFile_data()
@@ -945,6 +1065,7 @@ void tst_settingsstore::interruptedSave_data()
     QTest::addColumn<QByteArray>("tmp");
     QTest::addColumn<QString>("expected"); // language of the record read; null: none
     QTest::addColumn<bool>("corrupt");
+    QTest::addColumn<bool>("tmpIsLink"); // to a file elsewhere with that content
 
     auto generation = [](const char* language) {
         return QJsonDocument(QJsonObject{{"users", QJsonArray{QJsonObject{{"login", "a"}, {"language", language}}}}})
@@ -952,11 +1073,12 @@ void tst_settingsstore::interruptedSave_data()
     };
     const QByteArray file = generation("file");
     const QByteArray tmp = generation("tmp");
-    QTest::newRow("file missing") << QByteArray() << tmp << "tmp" << false;
-    QTest::newRow("file truncated") << file.left(20) << tmp << "tmp" << true;
-    QTest::newRow("file whole") << file << tmp << "file" << false;
-    QTest::newRow("tmp truncated") << file << tmp.left(20) << "file" << false;
-    QTest::newRow("both unusable") << QByteArray() << tmp.left(20) << QString() << false;
+    QTest::newRow("file missing") << QByteArray() << tmp << "tmp" << false << false;
+    QTest::newRow("file truncated") << file.left(20) << tmp << "tmp" << true << false;
+    QTest::newRow("file whole") << file << tmp << "file" << false << false;
+    QTest::newRow("tmp truncated") << file << tmp.left(20) << "file" << false << false;
+    QTest::newRow("both unusable") << QByteArray() << tmp.left(20) << QString() << false << false;
+    QTest::newRow("tmp is a link") << QByteArray() << tmp << QString() << false << true;
 }
 
 // A ".tmp" left beside a missing or unreadable file is the settings.
@@ -966,14 +1088,23 @@ void tst_settingsstore::interruptedSave()
     QFETCH(QByteArray, tmp);
     QFETCH(QString, expected);
     QFETCH(bool, corrupt);
+    QFETCH(bool, tmpIsLink);
+    QTemporaryDir elsewhere;
     for (const QString& path : {sharedFile(), localFile()}) {
         if (!file.isNull())
             writeBytes(path, file);
-        writeBytes(path + ".tmp", tmp);
+        if (!tmpIsLink) {
+            writeBytes(path + ".tmp", tmp);
+            continue;
+        }
+        const QString target = elsewhere.filePath(QFileInfo(path).fileName());
+        writeBytes(target, tmp);
+        QVERIFY(QFile::link(target, path + ".tmp"));
     }
     settings store;
     if (expected.isNull()) {
         QCOMPARE(store.usersShared()->count(), 0);
+        QCOMPARE(store.usersLocal()->count(), 0);
         return;
     }
     QCOMPARE(store.selectedUserShared()->language(), expected);
@@ -987,7 +1118,7 @@ void tst_settingsstore::interruptedSave()
 void tst_settingsstore::failedSaveKeepsFile_data()
 {
     QTest::addColumn<bool>("shared");
-    QTest::addColumn<bool>("fullDisk"); // else the ".tmp" cannot be opened
+    QTest::addColumn<bool>("fullDisk"); // the write fails; else the ".tmp" cannot be opened
     QTest::addColumn<QString>("message");
     QTest::newRow("local, no tmp") << false << false << "couldn't open tmp local settings";
     QTest::newRow("shared, no tmp") << true << false << "couldn't open tmp shared settings";
@@ -1007,30 +1138,54 @@ void tst_settingsstore::failedSaveKeepsFile()
     }
     const QString path = shared ? sharedFile() : localFile();
     const QByteArray before = bytesOf(path);
-    if (fullDisk)
-        QVERIFY(QFile::link("/dev/full", path + ".tmp"));
-    else
+    if (!fullDisk)
         QVERIFY(QDir().mkdir(path + ".tmp"));
 
     const qint64 mark = logSize();
     {
         settings store;
-        store.selectedUserShared()->setLanguage("changed");
-        store.selectedUserLocal()->setLanguage("changed");
-        store.save();
-        QVERIFY(logSince(mark).contains(message.toUtf8()));
+        // As a full disk: the process may write no file past a size that
+        // the log stays below and this file's new content does not.
+        const rlim_t limit = rlim_t(logSize()) + 1024 * 1024;
+        zuvPref::user* failing = shared ? store.selectedUserShared() : store.selectedUserLocal();
+        failing->setLanguage(fullDisk ? QString(qsizetype(limit), 'x') : QString("changed"));
+        (shared ? store.selectedUserLocal() : store.selectedUserShared())->setLanguage("changed");
+        {
+            rlimit usual;
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &usual), 0);
+            const auto restore = qScopeGuard([&usual] { ::setrlimit(RLIMIT_FSIZE, &usual); });
+            if (fullDisk) {
+                const rlimit capped{limit, usual.rlim_max};
+                QCOMPARE(::setrlimit(RLIMIT_FSIZE, &capped), 0);
+            }
+            store.save();
+        }
+        QVERIFY(logSince(mark).contains("class zuv::settings\x1f " + message.toUtf8()));
         QCOMPARE(bytesOf(path), before);
+        QVERIFY(!QFile::exists(path + ".tmp") || !fullDisk);
         QCOMPARE(firstUser(shared ? localFile() : sharedFile()).value("language"), QJsonValue("changed"));
+        failing->setLanguage("changed");
         QDir().rmdir(path + ".tmp");
     }
     QVERIFY(bytesOf(path) != before);
+    QCOMPARE(firstUser(path).value("language"), QJsonValue("changed"));
 }
 
 // A child saves generation after generation and is killed at a random
 // moment, 200 times; every start finds each file holding one whole
 // generation that was saved, the local one never behind the shared one.
+// The moments come from a seed, printed, that ZUV_TEST_SEED sets to replay
+// a failure.
 void tst_settingsstore::crashAtAnyMoment()
 {
+    bool seedGiven = false;
+    const quint32 seed = qEnvironmentVariableIsSet("ZUV_TEST_SEED")
+                             ? quint32(qEnvironmentVariable("ZUV_TEST_SEED").toUInt(&seedGiven))
+                             : QRandomGenerator::system()->generate();
+    QVERIFY2(seedGiven || !qEnvironmentVariableIsSet("ZUV_TEST_SEED"), "ZUV_TEST_SEED is no unsigned number");
+    qInfo("crashAtAnyMoment: seed %u (ZUV_TEST_SEED=%u replays it)", seed, seed);
+    QRandomGenerator killMoments(seed);
+
     {
         settings store;
         store.init("crash", "", true);
@@ -1051,7 +1206,7 @@ void tst_settingsstore::crashAtAnyMoment()
         child.start();
         // From its first line on, the child is saving.
         QVERIFY(child.waitForReadyRead(10000));
-        QTest::qSleep(QRandomGenerator::global()->bounded(60));
+        QTest::qSleep(int(killMoments.bounded(60)));
         child.kill();
         QVERIFY(child.waitForFinished());
         bool savedThisRound = false;
