@@ -78,9 +78,4 @@ int eventCatalogue::indexOf(const QString& eventName)
     return rows.value(eventName, -1);
 }
 
-QByteArray eventCatalogue::signalSignature(int index)
-{
-    return QByteArray(entries().at(index).signalName) + "(QJsonObject)";
-}
-
 } // namespace zuv

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 
 namespace zuv {
 
 // The vocabulary of the platform's event channel: each event name as the
-// platform sends it and the signal it raises, under the same name, on
-// websocketWorker and on zuv::websocket. Every event signal takes the event's
-// payload as one QJsonObject.
+// platform sends it and the name of the zuv::websocket signal it raises (see
+// websocket::eventSignals). Every event signal takes the event's payload as
+// one QJsonObject.
 class eventCatalogue
 {
 public:
@@ -25,8 +24,6 @@ public:
     // Row of the event with exactly that name (case-sensitive), -1 when the
     // name is not an event of the catalogue.
     static int indexOf(const QString& eventName);
-    // Normalised signature of a row's signal, e.g. "queueCdrEvent(QJsonObject)".
-    static QByteArray signalSignature(int index);
 };
 
 } // namespace zuv

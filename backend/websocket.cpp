@@ -2,7 +2,6 @@
 
 #include "app/base/logger.h"
 #include "app/base/timer.h"
-#include "backend/eventcatalogue.h"
 #include "backend/websocketworker.h"
 
 #include <QCoreApplication>
@@ -13,6 +12,11 @@ namespace {
 
 constexpr int heartbeatIntervalMs = 40000;
 constexpr int reconnectIntervalMs = 10000;
+// A handshake, TLS included, takes well under a second on a working link;
+// an attempt still open after a reconnect interval is given up, so that a
+// server that accepts and then stalls is retried like one that refuses.
+constexpr int connectionTimeoutMs = reconnectIntervalMs;
+constexpr unsigned long shutdownWaitMs = 2000;
 
 } // namespace
 
@@ -21,23 +25,24 @@ websocket::websocket(timeSource* time, QObject* parent)
     , m_worker(new websocketWorker)
     , m_heartbeatTimer(time->createTimer())
     , m_reconnectTimer(time->createTimer())
+    , m_connectionTimer(time->createTimer())
 {
     m_worker->moveToThread(&m_thread);
     setIntervals(heartbeatIntervalMs, reconnectIntervalMs);
+    m_connectionTimer->setInterval(connectionTimeoutMs);
+    m_connectionTimer->setSingleShot(true);
     qRegisterMetaType<QNetworkProxy>();
     connectWorker();
     m_thread.setObjectName(QStringLiteral("websocket"));
     m_thread.start(QThread::InheritPriority);
 }
 
-// The socket must go on its own thread, so the worker is asked to shut down
-// there (which ends the thread) before it is deleted here.
 websocket::~websocket()
 {
-    if (m_thread.isRunning()) {
-        QMetaObject::invokeMethod(m_worker, &websocketWorker::shutdown, Qt::QueuedConnection);
-        m_thread.wait();
-    }
+    shutdown();
+    // Only when the bounded wait of shutdown() was not enough: the worker
+    // cannot go while its thread runs.
+    m_thread.wait();
     delete m_worker;
 }
 
@@ -47,10 +52,90 @@ void websocket::setIntervals(int heartbeatMs, int reconnectMs)
     m_reconnectTimer->setInterval(reconnectMs);
 }
 
+// The socket must go on its own thread, so the worker closes and drops it
+// there and then ends the thread. Afterwards the two are cut apart: what the
+// worker reported on its way out is dropped unread (it would restart the
+// timers) and commands go nowhere.
+void websocket::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    goIdle();
+    QMetaObject::invokeMethod(m_worker, &websocketWorker::shutdown, Qt::QueuedConnection);
+    if (!m_thread.wait(shutdownWaitMs))
+        warn("event thread did not end in time");
+    disconnect(m_worker, nullptr, this, nullptr);
+    disconnect(this, nullptr, m_worker, nullptr);
+    m_reconnectTimer->disconnect(m_worker);
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    setConnectionStatus(false);
+}
+
+const QList<websocket::eventSignal>& websocket::eventSignals()
+{
+    static const QList<eventSignal> table = {
+        &websocket::queueCdrEvent,
+        &websocket::queueEvent,
+        &websocket::userUpdateEvent,
+        &websocket::userStatusEvent,
+        &websocket::userCallsEvent,
+        &websocket::recordingEvent,
+        &websocket::voicemailEvent,
+        &websocket::cdrEvent,
+        &websocket::chatMessageCreateEvent,
+        &websocket::chatMessageRemoveEvent,
+        &websocket::chatMessageUpdateEvent,
+        &websocket::chatMemberRemoveEvent,
+        &websocket::chatMemberAddEvent,
+        &websocket::chatUpdateEvent,
+        &websocket::chatWrittingStatusEvent,
+        &websocket::userScheduleCreateEvent,
+        &websocket::userScheduleRemoveEvent,
+        &websocket::userScheduleUpdateEvent,
+        &websocket::userScheduleNextEvent,
+        &websocket::smsConfirmationEvent,
+        &websocket::userFieldCreateEvent,
+        &websocket::userFieldUpdateEvent,
+        &websocket::userFieldRemoveEvent,
+        &websocket::contactFieldCreateEvent,
+        &websocket::contactFieldUpdateEvent,
+        &websocket::contactFieldRemoveEvent,
+        &websocket::callFlowControlCreateEvent,
+        &websocket::callFlowControlUpdateEvent,
+        &websocket::callFlowControlRemoveEvent,
+        &websocket::unreadCountEvent,
+        &websocket::queueCdrHandledEvent,
+        &websocket::webchatSessionCreatedEvent,
+        &websocket::webchatSessionTerminatedEvent,
+        &websocket::webchatSessionParticipantStateChangedEvent,
+        &websocket::webchatMessageCreatedEvent,
+        &websocket::webchatMessageUpdatedEvent,
+        &websocket::webchatMessageDeletedEvent,
+        &websocket::webchatMessageDeliveredEvent,
+        &websocket::webchatChannelUpdatedEvent,
+        &websocket::webchatErrorEvent,
+        &websocket::calleridNextCallEvent,
+        &websocket::transcriptionSegmentAdded,
+        &websocket::transcriptionStarted,
+        &websocket::transcriptionStopped,
+        &websocket::transcriptionSummary,
+        &websocket::ticketUpdatedEvent,
+        &websocket::ticketCreatedEvent,
+        &websocket::scheduleCreateTbr,
+        &websocket::scheduleUpdateTbr,
+        &websocket::scheduleDeleteTbr,
+        &websocket::tbrScheduledQueue,
+        &websocket::tbrScheduled,
+    };
+    return table;
+}
+
 void websocket::connectWorker()
 {
     connect(m_heartbeatTimer.get(), &timer::timeout, this, &websocket::heartbeatTimeout);
     connect(m_reconnectTimer.get(), &timer::timeout, m_worker, &websocketWorker::initConnection, Qt::QueuedConnection);
+    connect(m_connectionTimer.get(), &timer::timeout, this, &websocket::connectionTimeout);
     connect(this, &websocket::sigInitConnection, m_worker, &websocketWorker::initConnection, Qt::QueuedConnection);
     connect(m_worker, &websocketWorker::socketError, this, &websocket::onSocketError);
     connect(m_worker, &websocketWorker::socketDisconnected, this, &websocket::onSocketDisconnected);
@@ -64,18 +149,11 @@ void websocket::connectWorker()
 
     connect(m_worker, &websocketWorker::authorizationFailed, this, &websocket::authorizationFailed, Qt::QueuedConnection);
     connect(m_worker, &websocketWorker::authorizationSuccess, this, &websocket::authorizationSuccess, Qt::QueuedConnection);
-    for (int i = 0; i < eventCatalogue::entries().size(); ++i) {
-        const QByteArray signature = eventCatalogue::signalSignature(i);
-        const QMetaMethod from = m_worker->metaObject()->method(m_worker->metaObject()->indexOfSignal(signature));
-        const QMetaMethod to = metaObject()->method(metaObject()->indexOfSignal(signature));
-        Q_ASSERT_X(from.isValid() && to.isValid(), "websocket", signature.constData());
-        connect(m_worker, from, this, to, Qt::QueuedConnection);
-    }
+    connect(m_worker, &websocketWorker::eventReceived, this, &websocket::onEventReceived, Qt::QueuedConnection);
 
+    connect(m_worker, &websocketWorker::connecting, this, &websocket::onConnecting, Qt::QueuedConnection);
     connect(m_worker, &websocketWorker::connectedChanged, this, &websocket::setConnectionStatus, Qt::QueuedConnection);
     connect(m_worker, &websocketWorker::heartbeat, this, &websocket::resetHeartbeatCounter, Qt::QueuedConnection);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, m_worker, &websocketWorker::shutdown, Qt::QueuedConnection);
     connect(m_worker, &websocketWorker::finished, &m_thread, &QThread::quit, Qt::DirectConnection);
 }
 
@@ -120,6 +198,8 @@ void websocket::setProxy(const QNetworkProxy& proxy)
 
 void websocket::setConnectionStatus(bool success)
 {
+    if (success)
+        m_connectionTimer->stop();
     if (success == m_connected)
         return;
     m_connected = success;
@@ -147,6 +227,16 @@ void websocket::heartbeatTimeout()
     }
 }
 
+void websocket::onEventReceived(int catalogueIndex, const QJsonObject& payload)
+{
+    Q_EMIT(this->*eventSignals().at(catalogueIndex))(payload);
+}
+
+void websocket::onConnecting()
+{
+    m_connectionTimer->start();
+}
+
 void websocket::onSocketError(QAbstractSocket::SocketError error)
 {
     warn("websocket error", QString::number(int(error)));
@@ -165,10 +255,20 @@ void websocket::onAuthorizationFailed()
     goIdle();
 }
 
+// The attempt is given up as if the socket had failed; the worker keeps a
+// socket that has connected in the meantime.
+void websocket::connectionTimeout()
+{
+    warn("websocket connection timed out");
+    startReconnecting();
+    QMetaObject::invokeMethod(m_worker, &websocketWorker::abortAttempt, Qt::QueuedConnection);
+}
+
 void websocket::startReconnecting()
 {
     m_missedHeartbeats = 0;
     m_heartbeatTimer->stop();
+    m_connectionTimer->stop();
     if (!m_signedOut)
         m_reconnectTimer->start();
 }
@@ -178,6 +278,7 @@ void websocket::goIdle()
     m_missedHeartbeats = 0;
     m_heartbeatTimer->stop();
     m_reconnectTimer->stop();
+    m_connectionTimer->stop();
 }
 
 void websocket::warn(const char* description, const QString& data) const

@@ -4,6 +4,7 @@
 
 #include <QAbstractSocket>
 #include <QJsonObject>
+#include <QList>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QThread>
@@ -18,8 +19,9 @@ class websocketWorker;
 // The platform's event channel as the rest of the program sees it. Lives on
 // the GUI thread and owns the event thread, in which a websocketWorker holds
 // the WebSocket; every event the platform pushes is re-emitted here, on the
-// GUI thread. A heartbeat watchdog reopens a silent channel and a reconnect
-// timer keeps asking for a connection while the socket is down.
+// GUI thread, at its own signal. A heartbeat watchdog reopens a silent
+// channel, a time-out ends a connection attempt that does not complete, and a
+// reconnect timer keeps asking for a connection while the socket is down.
 class websocket : public QObject
 {
     Q_OBJECT
@@ -27,16 +29,30 @@ class websocket : public QObject
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
 
 public:
-    // Starts the event thread with its worker; the watchdog and the
-    // reconnect timer run on time.
+    // An event signal of this class; each takes the event's payload.
+    using eventSignal = void (websocket::*)(const QJsonObject&);
+
+    // Starts the event thread with its worker; the watchdog, the reconnect
+    // timer and the connection time-out run on time.
     explicit websocket(timeSource* time = timeSource::system(), QObject* parent = nullptr);
-    // Shuts the worker down on its thread and joins the thread.
+    // Shuts down (when shutdown() has not), joins the event thread and frees the worker.
     ~websocket() override;
 
     bool connected() const { return m_connected; }
 
     // Watchdog period (40000 ms) and reconnect period (10000 ms).
     void setIntervals(int heartbeatMs, int reconnectMs);
+
+    // The program's last step for the channel: stops every timer, has the
+    // worker close the channel (code 1001) and drop its socket on its own
+    // thread, and waits up to 2000 ms for the event thread to end; connected
+    // is then false. Afterwards nothing reconnects and commands are ignored.
+    // A second call does nothing.
+    void shutdown();
+
+    // The event signals in catalogue order: the event of eventCatalogue's
+    // row i raises eventSignals()[i].
+    static const QList<eventSignal>& eventSignals();
 
 public Q_SLOTS:
     // Has the worker create its socket; first step of the application's start.
@@ -69,7 +85,8 @@ Q_SIGNALS:
     // The authenticate message was sent on a new connection.
     void authorizationSuccess();
 
-    // One signal per event of eventCatalogue, carrying the event's payload.
+    // One signal per event of eventCatalogue, carrying the event's payload
+    // (see eventSignals()).
     void queueCdrEvent(const QJsonObject& object);
     void queueEvent(const QJsonObject& object);
     void userUpdateEvent(const QJsonObject& object);
@@ -130,12 +147,16 @@ private Q_SLOTS:
 
 private:
     void connectWorker();
+    void onEventReceived(int catalogueIndex, const QJsonObject& payload);
+    void onConnecting();
     void onSocketError(QAbstractSocket::SocketError error);
     void onSocketDisconnected();
     void onAuthorizationFailed();
-    // Counter zeroed, watchdog stopped, reconnect timer (re)started.
+    void connectionTimeout();
+    // Counter zeroed, watchdog and connection time-out stopped, reconnect
+    // timer (re)started.
     void startReconnecting();
-    // Counter zeroed, both timers stopped.
+    // Counter zeroed, every timer stopped.
     void goIdle();
     void warn(const char* description, const QString& data = QString()) const;
 
@@ -143,10 +164,13 @@ private:
     websocketWorker* m_worker = nullptr;
     std::unique_ptr<timer> m_heartbeatTimer;
     std::unique_ptr<timer> m_reconnectTimer;
+    // Runs from the start of a connection attempt until the socket connects.
+    std::unique_ptr<timer> m_connectionTimer;
     int m_missedHeartbeats = 0;
     bool m_connected = false;
     // From forgetAccessToken() until the next token: no reconnection.
     bool m_signedOut = false;
+    bool m_shutDown = false;
 };
 
 } // namespace zuv

@@ -3,8 +3,6 @@
 #include "app/base/deployment.h"
 #include "app/base/logger.h"
 #include "app/base/redaction.h"
-#include "backend/eventcatalogue.h"
-#include "backend/frameparser.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -39,12 +37,6 @@ QString serverNumber()
 websocketWorker::websocketWorker(QObject* parent)
     : QObject(parent)
 {
-    const QList<eventCatalogue::entry>& catalogue = eventCatalogue::entries();
-    for (int i = 0; i < catalogue.size(); ++i) {
-        const int index = metaObject()->indexOfSignal(eventCatalogue::signalSignature(i).constData());
-        Q_ASSERT_X(index >= 0, "websocketWorker", catalogue.at(i).signalName);
-        m_eventSignals.append(metaObject()->method(index));
-    }
 }
 
 void websocketWorker::initialize()
@@ -56,6 +48,8 @@ void websocketWorker::initialize()
     QSslConfiguration tls = m_socket->sslConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     m_socket->setSslConfiguration(tls);
+    m_socket->setMaxAllowedIncomingFrameSize(maxMessageSize);
+    m_socket->setMaxAllowedIncomingMessageSize(maxMessageSize);
 
     connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &websocketWorker::socketError);
     connect(m_socket, &QWebSocket::disconnected, this, &websocketWorker::socketDisconnected);
@@ -65,10 +59,13 @@ void websocketWorker::initialize()
     connect(m_socket, &QWebSocket::stateChanged, this, &websocketWorker::onStateChanged);
 }
 
+// An open channel gets its close frame before the socket goes, so the server
+// sees the client leave rather than a dropped connection.
 void websocketWorker::shutdown()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_socket) {
-        m_socket->abort();
+        closeSocket(QWebSocketProtocol::CloseCodeGoingAway);
         delete m_socket;
         m_socket = nullptr;
     }
@@ -78,7 +75,23 @@ void websocketWorker::shutdown()
 void websocketWorker::closeConnection()
 {
     if (m_socket)
-        m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+        closeSocket(QWebSocketProtocol::CloseCodeNormal);
+}
+
+// A close frame belongs only on an open channel; an attempt still in its
+// handshake is aborted, an idle socket left as it is.
+void websocketWorker::closeSocket(QWebSocketProtocol::CloseCode code)
+{
+    switch (m_socket->state()) {
+    case QAbstractSocket::ConnectedState:
+        m_socket->close(code, QString());
+        break;
+    case QAbstractSocket::UnconnectedState:
+        break;
+    default:
+        m_socket->abort();
+        break;
+    }
 }
 
 void websocketWorker::initConnection()
@@ -92,7 +105,17 @@ void websocketWorker::initConnection()
     logger::instance()->info(logger::classModule(this), "websocket connection initialization",
                              redaction::mask(url.toString()));
     closeConnection();
+    m_authenticateSent = false;
+    // Announced first: an attempt that fails at once reports its error after it.
+    Q_EMIT connecting();
     m_socket->open(url);
+}
+
+void websocketWorker::abortAttempt()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (m_socket && m_socket->state() != QAbstractSocket::ConnectedState)
+        m_socket->abort();
 }
 
 void websocketWorker::setAccessToken(const QString& value)
@@ -123,7 +146,7 @@ void websocketWorker::textMessageReceived(const QString& data)
         break;
     case frameParser::frameType::events:
         for (const frameParser::event& event : frame.events)
-            emitEvent(event.catalogueIndex, event.payload);
+            Q_EMIT eventReceived(event.catalogueIndex, event.payload);
         break;
     case frameParser::frameType::close:
         if (frame.closeCode == 401) {
@@ -144,9 +167,13 @@ void websocketWorker::onStateChanged(QAbstractSocket::SocketState state)
 
 // The message is a JSON array holding one string, the compact JSON text of
 // ["authenticate", {"authorization": "Bearer <token>"}]; the platform expects
-// it as a binary message.
+// it as a binary message, once per connection.
 void websocketWorker::sendAuthenticate()
 {
+    if (m_authenticateSent) {
+        warn("repeated websocket open frame");
+        return;
+    }
     if (!hasTokenAndSocket())
         return;
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
@@ -158,6 +185,7 @@ void websocketWorker::sendAuthenticate()
                                  .toJson(QJsonDocument::Compact);
     const QByteArray outer = QJsonDocument(QJsonArray{QString::fromUtf8(inner)}).toJson(QJsonDocument::Compact);
     m_socket->sendBinaryMessage(outer);
+    m_authenticateSent = true;
     Q_EMIT authorizationSuccess();
 }
 
@@ -172,11 +200,6 @@ bool websocketWorker::hasTokenAndSocket() const
         return false;
     }
     return true;
-}
-
-void websocketWorker::emitEvent(int catalogueIndex, const QJsonObject& payload)
-{
-    m_eventSignals.at(catalogueIndex).invoke(this, Qt::DirectConnection, Q_ARG(QJsonObject, payload));
 }
 
 // The deployment value gives scheme, host, port and an optional path prefix;

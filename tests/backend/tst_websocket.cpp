@@ -3,10 +3,13 @@
 #include "app/base/logrecord.h"
 #include "backend/eventcatalogue.h"
 #include "backend/websocket.h"
+#include "backend/websocketworker.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/support/manualclock.h"
 
-#include <QElapsedTimer>
+#include <QCryptographicHash>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -20,6 +23,10 @@ using zuv::websocket;
 namespace {
 
 const QString token = QStringLiteral("eyJhbGciOi.J9-x_y.sig");
+// The channel's periods: watchdog, reconnection, connection attempt.
+constexpr int heartbeatMs = 40000;
+constexpr int reconnectMs = 10000;
+constexpr int connectionTimeoutMs = 10000;
 
 // Records of the channel's classes with that description, as the log viewer has them.
 QList<QSharedPointer<zuv::logRecord>> logRecords(const QString& description = QString())
@@ -41,9 +48,24 @@ int logCount(const QString& description)
     return int(logRecords(description).size());
 }
 
+// The server's answer that would complete the WebSocket handshake of request.
+QByteArray handshakeAnswer(const QByteArray& request)
+{
+    static const QRegularExpression key(QStringLiteral("Sec-WebSocket-Key: *(\\S+)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QByteArray accept = QCryptographicHash::hash(key.match(QString::fromLatin1(request)).captured(1).toLatin1()
+                                                           + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
+                                                       QCryptographicHash::Sha1)
+                                  .toBase64();
+    return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+           "Sec-WebSocket-Accept: "
+           + accept + "\r\n\r\n";
+}
+
 } // namespace
 
-// Every event signal of a channel, as a subscriber sees it.
+// Every event signal of a channel, as a subscriber sees it: connected by
+// name, as the managers connect to them.
 class eventRecorder : public QObject
 {
     Q_OBJECT
@@ -59,9 +81,10 @@ public:
     explicit eventRecorder(websocket* channel)
     {
         const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("onEvent(QJsonObject)"));
-        for (int i = 0; i < eventCatalogue::entries().size(); ++i) {
-            const int index = channel->metaObject()->indexOfSignal(eventCatalogue::signalSignature(i).constData());
-            connect(channel, channel->metaObject()->method(index), this, slot);
+        for (const eventCatalogue::entry& entry : eventCatalogue::entries()) {
+            const QByteArray signature = QByteArray(entry.signalName) + "(QJsonObject)";
+            connect(channel, channel->metaObject()->method(channel->metaObject()->indexOfSignal(signature)), this,
+                    slot);
         }
     }
 
@@ -101,9 +124,17 @@ private Q_SLOTS:
     void refusedUrls_data();
     void refusedUrls();
     void proxyCarriesTheConnection();
+    void authenticatesOncePerConnection();
+    void stalledHandshakeIsRetried_data();
+    void stalledHandshakeIsRetried();
+    void messageSizeLimit_data();
+    void messageSizeLimit();
+    void shutdownClosesAndStaysDown();
 
 private:
     void openChannel();
+    // Lets queued events run, a round trip to the stand-in included.
+    void settle();
     // Pushes a "Cdr" event and waits until it has arrived.
     void pushMarker(int sequence);
     // What the stand-in knows of the channel's connections.
@@ -111,6 +142,7 @@ private:
     int authentications() { return channelState()["authenticated"].toInt(); }
 
     fakePlatformProcess m_platform;
+    std::unique_ptr<manualClock> m_time;
     std::unique_ptr<websocket> m_channel;
     std::unique_ptr<eventRecorder> m_recorder;
 };
@@ -124,7 +156,8 @@ void tst_websocket::init()
 {
     QVERIFY2(m_platform.reset(), qPrintable(m_platform.errorString()));
     qputenv("ZUV_EVENTS_URL", m_platform.eventsUrl().toUtf8());
-    m_channel = std::make_unique<websocket>();
+    m_time = std::make_unique<manualClock>();
+    m_channel = std::make_unique<websocket>(m_time.get());
     m_recorder = std::make_unique<eventRecorder>(m_channel.get());
     m_channel->initialize();
     m_channel->setAccessToken(token);
@@ -134,6 +167,7 @@ void tst_websocket::cleanup()
 {
     m_recorder.reset();
     m_channel.reset();
+    m_time.reset();
 }
 
 void tst_websocket::openChannel()
@@ -142,6 +176,12 @@ void tst_websocket::openChannel()
     m_channel->initConnection();
     QTRY_COMPARE_WITH_TIMEOUT(authentications(), before + 1, 5000);
     QTRY_VERIFY(m_channel->connected());
+}
+
+void tst_websocket::settle()
+{
+    QCoreApplication::processEvents();
+    channelState();
 }
 
 void tst_websocket::pushMarker(int sequence)
@@ -255,36 +295,46 @@ void tst_websocket::badInputIsLoggedOnceAndSkipped()
 
 void tst_websocket::watchdog_data()
 {
-    QTest::addColumn<int>("heartbeatMs");
     QTest::addColumn<bool>("silence");
-    QTest::addColumn<bool>("reopens");
-    QTest::newRow("stand-in stalls") << 50 << true << true;
-    QTest::newRow("stand-in sends no heartbeats") << 0 << false << true;
-    QTest::newRow("heartbeats keep it open") << 50 << false << false;
+    QTest::addColumn<bool>("heartbeats");
+    QTest::newRow("stand-in stalls") << true << false;
+    QTest::newRow("stand-in sends no heartbeats") << false << false;
+    QTest::newRow("heartbeats keep it open") << false << true;
 }
 
-// Watchdog 200 ms: the second silent interval reopens the channel, which
-// authenticates again and carries events.
+// The first silent watchdog period only logs; the second reopens the
+// channel, which authenticates again and carries events.
 void tst_websocket::watchdog()
 {
-    QFETCH(int, heartbeatMs);
     QFETCH(bool, silence);
-    QFETCH(bool, reopens);
-    m_channel->setIntervals(200, 100);
-    QVERIFY(m_platform.setHeartbeatInterval(heartbeatMs));
+    QFETCH(bool, heartbeats);
+    QVERIFY(m_platform.setHeartbeatInterval(0));
     openChannel();
-    QElapsedTimer clock;
-    clock.start();
+    const int timeouts = logCount("heartbeat timed out");
+    const int lost = logCount("websocket connection seems to be lost");
     if (silence)
         QCOMPARE(m_platform.silenceEventChannel(), 1);
-    if (!reopens) {
-        QTest::qWait(1000);
+    if (heartbeats) {
+        // A heartbeat every 30 s, for three watchdog periods.
+        for (int i = 1; i <= 4; ++i) {
+            m_time->advance(30000);
+            QCOMPARE(m_platform.pushFrame("h"), 1);
+            pushMarker(i);
+        }
+        QCOMPARE(logCount("heartbeat timed out"), timeouts);
         QCOMPARE(channelState()["connections"].toInt(), 1);
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(authentications(), 2, 2000);
-    QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(logCount("websocket connection seems to be lost") >= 1);
+    m_time->advance(heartbeatMs);
+    settle();
+    QCOMPARE(logCount("heartbeat timed out"), timeouts + 1);
+    QCOMPARE(logCount("websocket connection seems to be lost"), lost);
+    QCOMPARE(channelState()["connections"].toInt(), 1);
+
+    m_time->advance(heartbeatMs);
+    QTRY_COMPARE_WITH_TIMEOUT(authentications(), 2, 5000);
+    QCOMPARE(logCount("heartbeat timed out"), timeouts + 2);
+    QCOMPARE(logCount("websocket connection seems to be lost"), lost + 1);
     QTRY_VERIFY(m_channel->connected());
     pushMarker(1);
 }
@@ -299,7 +349,6 @@ void tst_websocket::closeFrame_data()
 void tst_websocket::closeFrame()
 {
     QFETCH(int, code);
-    m_channel->setIntervals(40000, 60000);
     openChannel();
     QSignalSpy failed(m_channel.get(), &websocket::authorizationFailed);
     QCOMPARE(m_platform.closeEventChannel(code, "Unauthorized"), 1);
@@ -321,7 +370,6 @@ void tst_websocket::closeFrame()
 // close frame before opening it, and the client reports the refusal.
 void tst_websocket::refusedTokenReportsFailure()
 {
-    m_channel->setIntervals(40000, 60000);
     QVERIFY(m_platform.setTokens({"someone-else"}));
     QSignalSpy failed(m_channel.get(), &websocket::authorizationFailed);
     QSignalSpy success(m_channel.get(), &websocket::authorizationSuccess);
@@ -337,18 +385,21 @@ void tst_websocket::refusedTokenReportsFailure()
 
 void tst_websocket::droppedConnectionReconnects()
 {
-    m_channel->setIntervals(40000, 300);
     openChannel();
-    QElapsedTimer clock;
-    clock.start();
+    const int disconnections = logCount("websocket disconnected");
     QCOMPARE(m_platform.dropEventConnections(), 1);
-    QTRY_VERIFY(!m_channel->connected());
-    QTRY_COMPARE_WITH_TIMEOUT(authentications(), 2, 3000);
-    QVERIFY2(clock.elapsed() >= 280, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE(logCount("websocket disconnected"), disconnections + 1);
+    QVERIFY(!m_channel->connected());
+    m_time->advance(reconnectMs - 1);
+    settle();
+    QCOMPARE(channelState()["connections"].toInt(), 1);
+    m_time->advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(authentications(), 2, 5000);
     QTRY_VERIFY(m_channel->connected());
     pushMarker(1);
     // Once connected, the reconnect timer is off: no further attempts.
-    QTest::qWait(1000);
+    m_time->advance(3 * reconnectMs);
+    settle();
     QCOMPARE(channelState()["connections"].toInt(), 2);
 }
 
@@ -395,6 +446,138 @@ void tst_websocket::proxyCarriesTheConnection()
     const QByteArray connect = "CONNECT 127.0.0.1:" + QByteArray::number(m_platform.eventsPort());
     QVERIFY2(request.startsWith(connect), request.constData());
     QCOMPARE(channelState()["connections"].toInt(), 0);
+}
+
+// Every "o" the server repeats would otherwise send another authenticate
+// message; a new connection authenticates again.
+void tst_websocket::authenticatesOncePerConnection()
+{
+    QSignalSpy success(m_channel.get(), &websocket::authorizationSuccess);
+    openChannel();
+    const int repeats = logCount("repeated websocket open frame");
+    QCOMPARE(m_platform.pushFrame("o"), 1);
+    QCOMPARE(m_platform.pushFrame("o"), 1);
+    pushMarker(1);
+    pushMarker(2);
+    QCOMPARE(channelState()["clients"][0]["messages"].toInt(), 1);
+    QCOMPARE(success.size(), 1);
+    QCOMPARE(logCount("repeated websocket open frame"), repeats + 2);
+
+    openChannel();
+    pushMarker(3);
+    QCOMPARE(channelState()["clients"][1]["messages"].toInt(), 1);
+    QCOMPARE(success.size(), 2);
+}
+
+void tst_websocket::stalledHandshakeIsRetried_data()
+{
+    QTest::addColumn<bool>("trickle");
+    QTest::newRow("server stays silent") << false;
+    QTest::newRow("server answers a byte a second") << true;
+}
+
+// A server that accepts the connection and never completes the handshake:
+// the attempt is given up after its time-out and the channel reconnects
+// after the reconnect interval.
+void tst_websocket::stalledHandshakeIsRetried()
+{
+    QFETCH(bool, trickle);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    qputenv("ZUV_EVENTS_URL", QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort()).toUtf8());
+    const int timeouts = logCount("websocket connection timed out");
+    m_channel->initConnection();
+    QTRY_VERIFY(server.hasPendingConnections());
+    QTcpSocket* peer = server.nextPendingConnection();
+    QByteArray request;
+    QTRY_VERIFY((request += peer->readAll()).contains("\r\n\r\n"));
+    const QByteArray answer = handshakeAnswer(request);
+
+    for (int second = 0; second < connectionTimeoutMs / 1000; ++second) {
+        if (trickle) {
+            peer->write(answer.mid(second, 1));
+            peer->flush();
+        }
+        QCoreApplication::processEvents();
+        m_time->advance(1000);
+    }
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(logCount("websocket connection timed out"), timeouts + 1);
+    QVERIFY(!m_channel->connected());
+    QVERIFY(!server.hasPendingConnections());
+
+    m_time->advance(reconnectMs);
+    QTRY_VERIFY(server.hasPendingConnections());
+}
+
+void tst_websocket::messageSizeLimit_data()
+{
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<qint64>("frameBytes"); // 0: one frame
+    QTest::addColumn<bool>("refused");
+    const qint64 limit = qint64(zuv::websocketWorker::maxMessageSize);
+    const qint64 mebibyte = 1024 * 1024;
+    QTest::newRow("text under the limit arrives") << false << limit - 1024 << qint64(0) << false;
+    QTest::newRow("text over the limit") << false << limit + 1 << qint64(0) << true;
+    QTest::newRow("binary at the limit") << true << limit << qint64(0) << false;
+    QTest::newRow("binary over the limit") << true << limit + 1 << qint64(0) << true;
+    QTest::newRow("binary over the limit in 1 MiB frames") << true << limit + 1 << mebibyte << true;
+}
+
+// The socket refuses a message over the limit before buffering it: it closes
+// the channel with code 1009 and the client reconnects. A message within the
+// limit keeps the channel open; a text one is delivered.
+void tst_websocket::messageSizeLimit()
+{
+    QFETCH(bool, binary);
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, frameBytes);
+    QFETCH(bool, refused);
+    openChannel();
+    const int disconnections = logCount("websocket disconnected");
+    QCOMPARE(m_platform.pushMessageOfSize(bytes, binary, frameBytes), 1);
+    if (!refused) {
+        if (!binary) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_recorder->records.size(), 1, 10000);
+            QCOMPARE(m_recorder->records.first().signal, QByteArray("cdrEvent"));
+            QCOMPARE(m_recorder->records.first().payload["bytes"].toInteger(), bytes);
+        }
+        pushMarker(1);
+        QCOMPARE(channelState()["connections"].toInt(), 1);
+        QVERIFY(m_channel->connected());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(channelState()["clients"][0]["closeCode"].toInt(), 1009, 10000);
+    QTRY_COMPARE(logCount("websocket disconnected"), disconnections + 1);
+    QVERIFY(!m_channel->connected());
+    m_time->advance(reconnectMs);
+    QTRY_COMPARE_WITH_TIMEOUT(authentications(), 2, 5000);
+    pushMarker(1);
+    QCOMPARE(m_recorder->records.size(), 1);
+}
+
+// Shut down while connected: the stand-in sees the client leave, no timer
+// is left to reconnect and commands change nothing.
+void tst_websocket::shutdownClosesAndStaysDown()
+{
+    openChannel();
+    QSignalSpy connectedChanged(m_channel.get(), &websocket::connectedChanged);
+    m_channel->shutdown();
+    QVERIFY(!m_channel->connected());
+    QCOMPARE(connectedChanged.size(), 1);
+    QTRY_COMPARE(channelState()["clients"][0]["closeCode"].toInt(), 1001);
+    QCOMPARE(channelState()["open"].toInt(), 0);
+
+    m_channel->shutdown();
+    m_channel->setAccessToken(token);
+    m_channel->initConnection();
+    settle();
+    QCOMPARE(m_time->armedTimers(), 0);
+    m_time->advance(heartbeatMs + reconnectMs + connectionTimeoutMs);
+    settle();
+    QCOMPARE(channelState()["connections"].toInt(), 1);
+    QCOMPARE(connectedChanged.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_websocket)

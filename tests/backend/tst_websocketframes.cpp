@@ -1,9 +1,9 @@
 #include "backend/eventcatalogue.h"
 #include "backend/frameparser.h"
 #include "backend/websocket.h"
-#include "backend/websocketworker.h"
 
 #include <QJsonDocument>
+#include <QMetaMethod>
 #include <QSet>
 #include <QTest>
 
@@ -52,7 +52,7 @@ private Q_SLOTS:
     void frames();
     void frameLengthLimit();
     void catalogueNamesAreExactAndDistinct();
-    void everyEventHasItsSignalOnBothSides();
+    void eventSignalTableFollowsTheCatalogue();
 };
 
 void tst_websocketframes::frames_data()
@@ -155,15 +155,18 @@ void tst_websocketframes::catalogueNamesAreExactAndDistinct()
              QByteArray("chatWrittingStatusEvent"));
 }
 
-void tst_websocketframes::everyEventHasItsSignalOnBothSides()
+// Row i of the front object's table is the signal that the catalogue names
+// for row i, so an event raises the signal that subscribers connect to by name.
+void tst_websocketframes::eventSignalTableFollowsTheCatalogue()
 {
-    for (int i = 0; i < eventCatalogue::entries().size(); ++i) {
-        const QByteArray signature = eventCatalogue::signalSignature(i);
-        for (const QMetaObject* side : {&zuv::websocketWorker::staticMetaObject, &zuv::websocket::staticMetaObject}) {
-            const int index = side->indexOfSignal(signature.constData());
-            QVERIFY2(index >= 0, qPrintable(QString("%1 lacks %2").arg(side->className(), signature)));
-            QCOMPARE(side->method(index).methodType(), QMetaMethod::Signal);
-        }
+    const QList<eventCatalogue::entry>& catalogue = eventCatalogue::entries();
+    const QList<zuv::websocket::eventSignal>& table = zuv::websocket::eventSignals();
+    QCOMPARE(table.size(), catalogue.size());
+    for (int i = 0; i < catalogue.size(); ++i) {
+        const QMetaMethod method = QMetaMethod::fromSignal(table.at(i));
+        QVERIFY2(method.isValid(), catalogue.at(i).signalName);
+        QCOMPARE(method.name(), QByteArray(catalogue.at(i).signalName));
+        QCOMPARE(method.methodSignature(), QByteArray(catalogue.at(i).signalName) + "(QJsonObject)");
     }
 }
 

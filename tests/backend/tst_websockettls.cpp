@@ -3,6 +3,7 @@
 #include "app/base/logrecord.h"
 #include "backend/websocket.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/support/manualclock.h"
 
 #include <QFile>
 #include <QProcess>
@@ -121,8 +122,9 @@ void tst_websockettls::serverCertificate()
     QVERIFY(platform.eventsUrl().startsWith("wss://127.0.0.1:"));
     qputenv("ZUV_EVENTS_URL", platform.eventsUrl().toUtf8());
 
-    websocket channel;
-    channel.setIntervals(40000, 60000);
+    // Time stands still: no reconnection after a refusal.
+    manualClock time;
+    websocket channel(&time);
     channel.initialize();
     channel.setAccessToken(token);
     const int errorsBefore = errorRecords();

@@ -116,6 +116,16 @@ void adminServer::addEventRoutes()
         const QJsonValue text = bodyObject(request).value("text");
         return text.isString() ? reached(m_events->pushFrame(text.toString())) : failed("text must be a string");
     });
+    m_server.route("/events/sized", Method::Post, [this](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        const qint64 bytes = body.value("bytes").toInteger(-1);
+        const int connections =
+            m_events->pushMessageOfSize(bytes, body.value("binary").toBool(), body.value("frameBytes").toInteger());
+        return connections >= 0 ? reached(connections)
+                                : failed(QStringLiteral("bytes must be a size of 0 to %1 (text: room for the event), "
+                                                        "frameBytes 0 or more")
+                                             .arg(eventChannel::maxMessageOfSize));
+    });
     m_server.route("/events/close", Method::Post, [this](const QHttpServerRequest& request) {
         const QJsonObject body = bodyObject(request);
         if (!body.value("code").isDouble())

@@ -19,6 +19,7 @@ class fakePlatform;
 // The event channel (answers {"ok": true, "reached": <connections>}):
 //   POST /events             {"name", "payload"} or an array of them: one "a" frame each
 //   POST /events/frame       {"text"}: a frame as it stands
+//   POST /events/sized       {"bytes", "binary", "frameBytes"}: one message made here
 //   POST /events/close       {"code", "reason"}: a "c" frame
 //   POST /events/drop        aborts the connections
 //   POST /events/silence     the open connections get nothing more

@@ -89,6 +89,16 @@ int eventChannel::pushFrame(const QString& text)
     return send(text, true);
 }
 
+int eventChannel::pushMessageOfSize(qint64 bytes, bool binary, qint64 frameBytes)
+{
+    if (bytes < 0 || bytes > maxMessageOfSize || frameBytes < 0)
+        return -1;
+    if (binary)
+        return sendInFrames(QString(), QByteArray(bytes, 'b'), frameBytes);
+    const QString text = sizedEventFrame(bytes);
+    return text.isNull() ? -1 : sendInFrames(text, QByteArray(), frameBytes);
+}
+
 int eventChannel::closeChannel(int code, const QString& reason)
 {
     return send(QStringLiteral("c") + QJsonDocument(QJsonArray{code, reason}).toJson(QJsonDocument::Compact), true);
@@ -159,6 +169,18 @@ QString eventChannel::eventFrame(const QString& name, const QJsonValue& payload)
 {
     const QByteArray message = QJsonDocument(QJsonArray{name, payload}).toJson(QJsonDocument::Compact);
     return QStringLiteral("a") + QJsonDocument(QJsonArray{QString::fromUtf8(message)}).toJson(QJsonDocument::Compact);
+}
+
+// The fill is check marks (U+2713: three bytes in UTF-8, one UTF-16 code
+// unit), so that a frame near a byte limit has as few characters as it can.
+QString eventChannel::sizedEventFrame(qint64 bytes)
+{
+    const QString head = QStringLiteral(R"(a["[\"Cdr\",{\"bytes\":%1,\"fill\":\")").arg(bytes);
+    const QString tail = QStringLiteral(R"(\"}]"])");
+    const qint64 fill = bytes - head.size() - tail.size();
+    if (fill < 0)
+        return QString();
+    return head + QString(fill / 3, QChar(0x2713)) + QString(fill % 3, u'x') + tail;
 }
 
 QByteArray eventChannel::authenticateMessage(const QString& token)
@@ -238,6 +260,24 @@ int eventChannel::send(const QString& text, bool authenticatedOnly)
             peer->socket->sendTextMessage(text);
             ++reached;
         }
+    }
+    return reached;
+}
+
+int eventChannel::sendInFrames(const QString& text, const QByteArray& binary, qint64 frameBytes)
+{
+    int reached = 0;
+    for (const auto& peer : std::as_const(m_clients)) {
+        if (!peer->socket || peer->silent || !peer->authenticated)
+            continue;
+        const quint64 before = peer->socket->outgoingFrameSize();
+        peer->socket->setOutgoingFrameSize(frameBytes > 0 ? quint64(frameBytes) : QWebSocket::maxOutgoingFrameSize());
+        if (text.isNull())
+            peer->socket->sendBinaryMessage(binary);
+        else
+            peer->socket->sendTextMessage(text);
+        peer->socket->setOutgoingFrameSize(before);
+        ++reached;
     }
     return reached;
 }

@@ -55,6 +55,14 @@ public:
     int pushEvents(const QJsonArray& events);
     // The text as it stands, as one text frame.
     int pushFrame(const QString& text);
+    // Largest message pushMessageOfSize makes.
+    static constexpr qint64 maxMessageOfSize = 64 * 1024 * 1024;
+    // One message of exactly bytes bytes, sent in frames of at most
+    // frameBytes (0: one frame). Text is an "a" frame with one "Cdr" event
+    // {"bytes": <bytes>, "fill": <three-byte characters, padded>}; binary is
+    // bytes of 'b'. Refused (-1) above maxMessageOfSize or, for text, below
+    // the size of the frame without fill.
+    int pushMessageOfSize(qint64 bytes, bool binary, qint64 frameBytes);
     // "c[code,reason]"; closing is left to the client.
     int closeChannel(int code, const QString& reason);
     // Aborts every open connection without a closing handshake.
@@ -85,6 +93,8 @@ private:
 
     // The "a" frame of one event.
     static QString eventFrame(const QString& name, const QJsonValue& payload);
+    // The "a" frame of pushMessageOfSize, exactly bytes long in UTF-8; null when it cannot be.
+    static QString sizedEventFrame(qint64 bytes);
     // The authenticate message a client must send for token.
     static QByteArray authenticateMessage(const QString& token);
 
@@ -96,6 +106,9 @@ private:
     // Sends text to every connection that is not silent and authenticated
     // (or only opened, for heartbeats); returns how many it reached.
     int send(const QString& text, bool authenticatedOnly);
+    // Sends a text or binary message to every authenticated connection that
+    // is not silent, in frames of at most frameBytes (0: one frame).
+    int sendInFrames(const QString& text, const QByteArray& binary, qint64 frameBytes);
 
     std::function<bool(const QString&)> m_tokenIsValid;
     options m_options;

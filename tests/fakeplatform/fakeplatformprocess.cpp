@@ -186,6 +186,12 @@ int fakePlatformProcess::pushFrame(const QString& text)
     return eventCall("/events/frame", QJsonDocument(QJsonObject{{"text", text}}));
 }
 
+int fakePlatformProcess::pushMessageOfSize(qint64 bytes, bool binary, qint64 frameBytes)
+{
+    const QJsonObject body{{"bytes", bytes}, {"binary", binary}, {"frameBytes", frameBytes}};
+    return eventCall("/events/sized", QJsonDocument(body));
+}
+
 int fakePlatformProcess::closeEventChannel(int code, const QString& reason)
 {
     return eventCall("/events/close", QJsonDocument(QJsonObject{{"code", code}, {"reason", reason}}));

@@ -84,6 +84,10 @@ public:
     int pushEvents(const QJsonArray& events);
     // A frame as it stands.
     int pushFrame(const QString& text);
+    // One message of exactly bytes bytes, made by the stand-in, in frames of
+    // at most frameBytes (0: one frame). Text is an "a" frame with one "Cdr"
+    // event {"bytes": <bytes>, "fill": "..."}; binary is bytes of 'b'.
+    int pushMessageOfSize(qint64 bytes, bool binary, qint64 frameBytes = 0);
     // A "c" frame; closing is left to the client.
     int closeEventChannel(int code, const QString& reason);
     // Aborts the open connections (no closing handshake).

@@ -3,6 +3,7 @@
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void eventChannelAdmission_data();
     void eventChannelAdmission();
     void eventChannelSends();
+    void eventChannelSizedMessages();
     void stopClosesPorts();
 
 private:
@@ -385,6 +387,30 @@ void tst_fakeplatform::eventChannelSends()
     QVERIFY(m_platform.reset());
     QCOMPARE(m_platform.eventChannelState()["connections"].toInt(), 0);
     QCOMPARE(m_platform.eventChannelState()["heartbeatMs"].toInt(), 25000);
+}
+
+// Messages made to an exact size in UTF-8, in one frame or in several.
+void tst_fakeplatform::eventChannelSizedMessages()
+{
+    channelClient subscriber;
+    openAuthenticated(subscriber);
+    QSignalSpy binaryMessages(&subscriber.socket, &QWebSocket::binaryMessageReceived);
+    QSignalSpy binaryFrames(&subscriber.socket, &QWebSocket::binaryFrameReceived);
+    QCOMPARE(m_platform.pushMessageOfSize(1000, false), 1);
+    QCOMPARE(m_platform.pushMessageOfSize(1000, true, 300), 1);
+    QTRY_COMPARE(binaryMessages.size(), 1);
+    QCOMPARE(binaryFrames.size(), 4);
+    QCOMPARE(binaryMessages.first().first().toByteArray(), QByteArray(1000, 'b'));
+    QCOMPARE(subscriber.frames.size(), 2);
+    const QString text = subscriber.frames.last();
+    QCOMPARE(text.toUtf8().size(), 1000);
+    const QJsonArray messages = QJsonDocument::fromJson(text.mid(1).toUtf8()).array();
+    const QJsonArray event = QJsonDocument::fromJson(messages.first().toString().toUtf8()).array();
+    QCOMPARE(event.first().toString(), "Cdr");
+    QCOMPARE(event.last()["bytes"].toInt(), 1000);
+
+    QCOMPARE(m_platform.pushMessageOfSize(10, false), -1);
+    QCOMPARE(m_platform.pushMessageOfSize(64 * 1024 * 1024 + 1, true), -1);
 }
 
 void tst_fakeplatform::stopClosesPorts()
