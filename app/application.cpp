@@ -47,6 +47,9 @@ QString styleDocument(int index)
 application::application(const QString&, int& argc, char** argv)
     : QGuiApplication(argc, argv)
 {
+    // The end of a run is a step of its own, while everything still exists;
+    // the destructors only free.
+    connect(this, &QCoreApplication::aboutToQuit, &m_services, &services::shutdown);
 }
 
 application::~application()

@@ -1,10 +1,27 @@
 #include "backend/services.h"
 
 #include "app/base/appinfo.h"
+#include "backend/networkrequest.h"
 
+#include <QEventLoop>
 #include <QSysInfo>
+#include <QTimer>
+
+#include <utility>
 
 namespace zuv {
+
+namespace {
+
+// How long the end of the run waits for a refresh already sent.
+constexpr int refreshWaitMs = 5000;
+
+bool isRefresh(const networkRequest& request)
+{
+    return request.purpose() == networkRequest::requestPurpose::refresh;
+}
+
+} // namespace
 
 services::services(timeSource* time, QObject* parent)
     : QObject(parent)
@@ -23,6 +40,31 @@ void services::start()
 {
     m_channel.initialize();
     m_connection.setupConnections();
+}
+
+void services::shutdown()
+{
+    if (std::exchange(m_shutDown, true))
+        return;
+    m_saml.cancel();
+    m_connection.shutdown();
+    m_channel.shutdown();
+    m_rest.abortAll(isRefresh);
+    waitForRefresh();
+    m_rest.abortAll();
+    m_settings.shutdown();
+}
+
+// A local event loop, bounded: this runs once, as the program ends, and
+// never inside a destructor.
+void services::waitForRefresh()
+{
+    if (!m_connection.refreshInFlight())
+        return;
+    QEventLoop loop;
+    connect(&m_connection, &connectionManager::refreshInFlightChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(refreshWaitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 QString services::userAgentText() const

@@ -32,6 +32,13 @@ public:
     // Opens the event channel's worker and connects the sign-in objects;
     // the first step of the application's start.
     void start();
+    // The end of the run, on the application's aboutToQuit, before anything
+    // is destroyed: no more token work, the event channel closed, requests
+    // in flight aborted, the settings saved and the secrets on their way to
+    // the credential store awaited (each wait bounded). A refresh already
+    // sent may still finish: the platform may have used up the refresh token
+    // it carries, and only its answer has the next one. Once only.
+    void shutdown();
 
     zuv::settings* settings() { return &m_settings; }
     zuv::restAPIManager* restAPIManager() { return &m_rest; }
@@ -50,6 +57,7 @@ public:
 
 private:
     void updateUserAgent();
+    void waitForRefresh();
 
     zuv::settings m_settings;
     zuv::restAPIManager m_rest;
@@ -59,6 +67,7 @@ private:
     zuv::permissions m_permissions{&m_rest};
     zuv::connectionManager m_connection;
     zuv::auth m_auth;
+    bool m_shutDown = false;
 };
 
 } // namespace zuv
