@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 
+#include <memory>
+
 namespace zuv {
 
 namespace {
@@ -72,9 +74,10 @@ void permissions::init()
         return;
     }
     const QUrl url = apiUrl::build(m_rest->apiBase(), {"user", ownUserId, "acl", "permission"});
-    auto* request = new networkRequest(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
-    connect(request, &networkRequest::finished, this, [this, request] { parseReply(request->readAll()); });
-    m_rest->send(request);
+    auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
+    networkRequest* sent = request.get();
+    connect(sent, &networkRequest::finished, this, [this, sent] { parseReply(sent->readAll()); });
+    m_rest->send(std::move(request));
 }
 
 void permissions::reset()
