@@ -295,6 +295,7 @@ void tst_restapi::redirectsFollowedOnlyInsideTheApi_data()
     QTest::newRow("to another port") << "{raw}/v1/echo/moved" << false;
     QTest::newRow("same origin, outside the base") << "{api}/outside" << false;
     QTest::newRow("same origin, sibling of the base") << "{api}/v10/echo/moved" << false;
+    QTest::newRow("same origin, empty segments") << "{api}//v1//echo/moved" << false;
     QTest::newRow("same origin, relative outside") << "../../outside" << false;
     QTest::newRow("same origin, relative inside") << "../echo/moved" << true;
 }

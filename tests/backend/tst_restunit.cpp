@@ -172,6 +172,9 @@ void tst_restunit::containsOnlyTheApi_data()
     QTest::newRow("beside the base") << base << "https://api.example/avatars/1.png" << false;
     QTest::newRow("dot segments climb out") << base << "https://api.example/v1/../admin" << false;
     QTest::newRow("dot segments stay inside") << base << "https://api.example/x/../v1/./y" << true;
+    QTest::newRow("empty segment before the base") << base << "https://api.example//v1/x" << false;
+    QTest::newRow("empty segments in the base") << QString("https://api.example/api/v1")
+                                                << "https://api.example//api//v1" << false;
     QTest::newRow("empty segment below the base") << base << "https://api.example/v1//x" << true;
     QTest::newRow("sibling with the base as prefix") << QString("https://api.example/api/v1")
                                                      << "https://api.example/api/v10" << false;
