@@ -68,6 +68,8 @@ int permissions::departmentPermission(const QString& departmentId) const
 void permissions::init()
 {
     reset();
+    // A reply to an earlier init() that arrives late is ignored.
+    const quint64 serial = ++m_requestSerial;
     const QString ownUserId = m_ownUserId ? m_ownUserId() : QString();
     if (ownUserId.isEmpty()) {
         logger::instance()->warning(logger::classModule(this), "init: own user is null");
@@ -76,7 +78,10 @@ void permissions::init()
     const QUrl url = apiUrl::build(m_rest->apiBase(), {"user", ownUserId, "acl", "permission"});
     auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
     networkRequest* sent = request.get();
-    connect(sent, &networkRequest::finished, this, [this, sent] { parseReply(sent->readAll()); });
+    connect(sent, &networkRequest::finished, this, [this, sent, serial] {
+        if (serial == m_requestSerial)
+            parseReply(sent->readAll());
+    });
     m_rest->send(std::move(request));
 }
 
@@ -91,8 +96,11 @@ void permissions::reset()
     m_soundFilesPermission = 0;
 }
 
+// Each reply is the whole table: what it does not name is not granted.
 void permissions::parseReply(const QByteArray& body)
 {
+    reset();
+    m_departmentPermissions.clear();
     const QJsonObject reply = QJsonDocument::fromJson(body).object();
     const QJsonArray general = reply.value(QStringLiteral("general")).toArray();
     for (const QJsonValue& entry : general)
