@@ -133,11 +133,13 @@ void auth::processPendingActions()
 
 // A stored single sign-on account that the platform no longer knows as
 // such is tried once more as a password account with its refresh token.
+// Only the account of that address: another selected account is no
+// business of this sign-in.
 void auth::onAliasNotFound(const QString& email)
 {
     zuvPref::user* account = m_settings->selectedUserShared();
     const bool exists = account && !account->login().isEmpty();
-    if (exists && account->isSaml() && !account->refreshToken().isEmpty()) {
+    if (exists && account->login() == email && account->isSaml() && !account->refreshToken().isEmpty()) {
         account->setIsSaml(false);
         login(email, QString());
         return;

@@ -140,10 +140,13 @@ void tst_signinsaml::storedAccountFallsBackToRefreshToken_data()
     QTest::addColumn<bool>("stillSaml");
     QTest::addColumn<int>("refreshes");
     QTest::newRow("the stored account") << signin::ssoUser << AuthStatus::Success << false << 1;
+    QTest::newRow("another address") << "nobody@example.com" << AuthStatus::SamlAliasNotFound << true << 0;
 }
 
 // A stored single sign-on account that the platform no longer knows as one
-// signs in with its refresh token and becomes a password account.
+// signs in with its refresh token and becomes a password account. An
+// unknown address typed while that account is selected says nothing about
+// it: the form tells that the address has no single sign-on.
 void tst_signinsaml::storedAccountFallsBackToRefreshToken()
 {
     QFETCH(QString, email);
