@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUuid>
 
 #include <atomic>
 #include <memory>
@@ -596,7 +597,10 @@ void tst_restapi::clearWaitsForRequestsInFlight()
         return result;
     };
 
-    const auto first = sendFrom(raw("127.0.0.1", "/a.png"));
+    // Names of their own: the main manager's disk cache outlives the test
+    // row, and the listener may get the port of an earlier one.
+    const QString unique = QUuid::createUuid().toString(QUuid::Id128);
+    const auto first = sendFrom(raw("127.0.0.1", "/a-" + unique + ".png"));
     QTRY_VERIFY(first->destroyed);
     std::shared_ptr<outcome> slow;
     std::unique_ptr<QNetworkReply> directReply;
@@ -618,7 +622,7 @@ void tst_restapi::clearWaitsForRequestsInFlight()
     }
     QCOMPARE(m_raw->connections, 1);
 
-    const auto after = sendFrom(raw("127.0.0.1", "/b.png"));
+    const auto after = sendFrom(raw("127.0.0.1", "/b-" + unique + ".png"));
     QTRY_VERIFY(after->destroyed);
     QCOMPARE(m_raw->connections, 2);
 }
