@@ -29,12 +29,26 @@ int effectivePort(const QUrl& url)
     return url.port();
 }
 
-// The path's segments after dot segments are resolved; a trailing "/" adds
-// no segment.
+// The path's segments with "." and ".." resolved as a server resolves them.
+// Empty segments stay: "//v1" is another path than "/v1", whatever a server
+// makes of it (QUrl's normalisation would drop a leading one). A trailing
+// "/" adds none.
 QStringList pathSegments(const QUrl& url)
 {
-    QStringList segments = url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyEncoded).split('/');
-    segments.removeAll(QString());
+    const QStringList parts = url.path(QUrl::FullyEncoded).split('/');
+    QStringList segments;
+    // The first part is what stands before the leading "/": nothing.
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        if (part == QLatin1String("..")) {
+            if (!segments.isEmpty())
+                segments.removeLast();
+        } else if (part != QLatin1String(".")) {
+            segments.append(part);
+        }
+    }
+    if (!segments.isEmpty() && segments.last().isEmpty())
+        segments.removeLast();
     return segments;
 }
 

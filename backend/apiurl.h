@@ -28,7 +28,8 @@ public:
 
     // Whether url lies inside the deployment's API: same scheme, host and
     // port as the base URL and a path that starts with the base path,
-    // segment by segment.
+    // segment by segment ("." and ".." resolved; an empty segment matches
+    // no segment of the base).
     static bool contains(const QUrl& url);
     // The same against the given base URL.
     static bool contains(const QUrl& base, const QUrl& url);

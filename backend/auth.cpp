@@ -6,7 +6,6 @@
 #include "app/base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/connectionmanager.h"
-#include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
 #include "backend/saml.h"
 #include "backend/websocket.h"
@@ -20,7 +19,6 @@ namespace zuv {
 
 namespace {
 
-constexpr auto moduleName = "class zuv::auth";
 const QString separator = QStringLiteral("__sep__");
 
 } // namespace
@@ -91,7 +89,7 @@ void auth::loginWithoutPassword(const QString& username)
     // Without a selection the store hands out its default record, which has no login.
     const bool exists = account && !account->login().isEmpty();
     if (exists && !account->isSaml() && account->login() == username) {
-        logger::instance()->info(moduleName, "login using refresh token");
+        logger::instance()->info(logger::classModule(this), "login using refresh token");
         const QString refreshToken = account->refreshToken();
         m_settings->init(username, refreshToken, false);
         m_connection->beginSignIn(username);
@@ -104,21 +102,13 @@ void auth::loginWithoutPassword(const QString& username)
 
 void auth::tfaLogin(const QString& username, const QString& password, const QString& code)
 {
-    logger::instance()->info(moduleName, "login using credentials");
+    logger::instance()->info(logger::classModule(this), "login using credentials");
     const QUrl url = apiUrl::build(m_rest->apiBase(), {QStringLiteral("oauth2"), QStringLiteral("user-credentials")});
     const QByteArray body = "password=" + utility::escape(password) + "&username=" + utility::escape(username)
                             + "&tfa=" + utility::escape(code)
                             + "&client_id=" + utility::escape(deployment::oauthClientId()) + "&grant_type=password";
     m_connection->beginSignIn(username);
-    networkRequest* request = m_connection->newSignInRequest(url, body);
-    // Read in the emission: a wait that flushes deferred deletions could
-    // take the reply away before a queued handler runs.
-    connect(request, &networkRequest::finished, m_connection, &connectionManager::parseRefreshOrLoginReply);
-    connect(request, &networkRequest::errorOccurred, m_connection, &connectionManager::parseRefreshOrLoginReply);
-    request->setValue(QStringLiteral("username"), username);
-    request->setValue(QStringLiteral("password"), password);
-    request->setValue(QStringLiteral("tfaCode"), code);
-    m_rest->send(request);
+    m_connection->sendPasswordSignIn(url, body, {username, password, code});
 }
 
 // Removing a row runs this slot again through the list's countChanged; the
@@ -136,18 +126,20 @@ void auth::processPendingActions()
         if (parts.size() == 2)
             login(parts.at(0), parts.at(1));
         else
-            logger::instance()->warning(moduleName, "malformed login action data");
+            logger::instance()->warning(logger::classModule(this), "malformed login action data");
         m_pendingActions->remove(row);
     }
 }
 
 // A stored single sign-on account that the platform no longer knows as
 // such is tried once more as a password account with its refresh token.
+// Only the account of that address: another selected account is no
+// business of this sign-in.
 void auth::onAliasNotFound(const QString& email)
 {
     zuvPref::user* account = m_settings->selectedUserShared();
     const bool exists = account && !account->login().isEmpty();
-    if (exists && account->isSaml() && !account->refreshToken().isEmpty()) {
+    if (exists && account->login() == email && account->isSaml() && !account->refreshToken().isEmpty()) {
         account->setIsSaml(false);
         login(email, QString());
         return;

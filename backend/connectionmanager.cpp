@@ -19,26 +19,14 @@ namespace zuv {
 
 namespace {
 
-constexpr auto moduleName = "class zuv::connectionManager";
+using purpose = networkRequest::requestPurpose;
+
 constexpr int expiryCheckIntervalMs = 10000;
 constexpr int refreshRetryMs = 5000;
 // A stalled sign-in or refresh reply is given up after this long.
 constexpr int transferTimeoutMs = 30000;
 // A token is renewed this long before it expires.
 constexpr int refreshMarginSecs = 60;
-// Request values that tie a reply to the sign-in it was sent for.
-constexpr auto generationKey = "signInGeneration";
-constexpr auto accountKey = "signInAccount";
-
-void info(const QString& description)
-{
-    logger::instance()->info(moduleName, description);
-}
-
-void warn(const QString& description)
-{
-    logger::instance()->warning(moduleName, description);
-}
 
 } // namespace
 
@@ -52,7 +40,6 @@ connectionManager::connectionManager(restAPIManager* rest, websocket* channel, s
     , m_time(time)
     , m_expiryTimer(time->createTimer())
     , m_retryTimer(time->createTimer())
-    , m_transferTimeoutMs(transferTimeoutMs)
 {
     m_expiryTimer->setInterval(expiryCheckIntervalMs);
     m_retryTimer->setInterval(refreshRetryMs);
@@ -71,15 +58,12 @@ void connectionManager::setConnected(bool value)
     Q_EMIT connectedChanged();
 }
 
-void connectionManager::setIntervals(int expiryCheckMs, int refreshRetryMs)
+void connectionManager::setRefreshInFlight(bool value)
 {
-    m_expiryTimer->setInterval(expiryCheckMs);
-    m_retryTimer->setInterval(refreshRetryMs);
-}
-
-void connectionManager::setTransferTimeout(int ms)
-{
-    m_transferTimeoutMs = ms;
+    if (m_refreshInFlight == value)
+        return;
+    m_refreshInFlight = value;
+    Q_EMIT refreshInFlightChanged();
 }
 
 void connectionManager::setupConnections()
@@ -105,38 +89,43 @@ void connectionManager::beginSignIn(const QString& login)
     ++m_generation;
     m_account = login;
     m_signedIn = false;
-    m_refreshInFlight = false;
+    setRefreshInFlight(false);
     m_validationFailures = 0;
     m_refreshToken.clear();
     m_expiryTimer->stop();
     m_retryTimer->stop();
 }
 
-networkRequest* connectionManager::newSignInRequest(const QUrl& url, const QByteArray& body) const
+void connectionManager::shutdown()
 {
-    QNetworkRequest outgoing(url);
+    m_shutDown = true;
+    m_expiryTimer->stop();
+    m_retryTimer->stop();
+}
+
+void connectionManager::sendPasswordSignIn(const QUrl& url, const QByteArray& body, const typedCredentials& typed)
+{
+    sendGrant(url, body, false, {m_generation, typed.username, typed.password, typed.tfaCode});
+}
+
+void connectionManager::sendGrant(const QUrl& url, const QByteArray& body, bool refresh, const grantContext& context)
+{
+    auto request = std::make_unique<networkRequest>(QNetworkAccessManager::PostOperation, QNetworkRequest(url), body,
+                                                    refresh ? purpose::refresh : purpose::passwordSignIn);
     // A stalled reply would keep the sign-in, or every later refresh, waiting for good.
-    outgoing.setTransferTimeout(m_transferTimeoutMs);
-    auto* request = new networkRequest(QNetworkAccessManager::PostOperation, outgoing, body);
-    tag(request);
-    return request;
-}
-
-void connectionManager::tag(networkRequest* request) const
-{
-    request->setValue(generationKey, m_generation);
-    request->setValue(accountKey, m_account);
-}
-
-bool connectionManager::isCurrent(const networkRequest* request) const
-{
-    return request->value(generationKey).toULongLong() == m_generation;
-}
-
-bool connectionManager::checksCurrentToken(const networkRequest* request) const
-{
-    const QString checked = request->sentToken();
-    return isCurrent(request) && !checked.isEmpty() && checked == m_rest->accessToken();
+    request->setTimeout(m_time, transferTimeoutMs);
+    networkRequest* sent = request.get();
+    // Read in the emission: a wait that flushes deferred deletions could
+    // take the reply away before a queued handler runs. A refused password
+    // sign-in is read as well: its status tells what was wrong.
+    connect(sent, &networkRequest::finished, this, [this, sent, context] { parseRefreshOrLoginReply(*sent, context); });
+    connect(sent, &networkRequest::errorOccurred, this, [this, sent, context, refresh] {
+        if (refresh)
+            refreshingTokenFailed(*sent, context);
+        else
+            parseRefreshOrLoginReply(*sent, context);
+    });
+    m_rest->send(std::move(request));
 }
 
 // A refused request means an expired token only while a session holds one.
@@ -150,7 +139,7 @@ void connectionManager::onAuthorizationFailed()
 
 void connectionManager::refreshTokenRequest()
 {
-    if (m_refreshInFlight)
+    if (m_refreshInFlight || m_shutDown)
         return;
     setConnected(false);
     m_channel->setAccessToken(QString());
@@ -158,91 +147,97 @@ void connectionManager::refreshTokenRequest()
     m_rest->clear();
     m_rest->requestClear();
     m_rest->setAccessToken(QString());
-    m_refreshInFlight = true;
+    setRefreshInFlight(true);
     // This attempt replaces a retry that was waiting.
     m_retryTimer->stop();
 
     const QUrl url = apiUrl::build(m_rest->apiBase(), {QStringLiteral("oauth2"), QStringLiteral("refresh-token")});
     const QByteArray body = "client_id=" + utility::escape(deployment::oauthClientId())
                             + "&grant_type=refresh_token&refresh_token=" + utility::escape(m_refreshToken);
-    networkRequest* request = newSignInRequest(url, body);
-    // Read in the emission: a wait that flushes deferred deletions could
-    // take the reply away before a queued handler runs.
-    connect(request, &networkRequest::errorOccurred, this, &connectionManager::refreshingTokenFailed);
-    connect(request, &networkRequest::finished, this, &connectionManager::parseRefreshOrLoginReply);
     info(QStringLiteral("refreshing access token"));
-    m_rest->send(request);
+    sendGrant(url, body, true, {m_generation, m_account, {}, {}});
 }
 
-void connectionManager::parseRefreshOrLoginReply()
+void connectionManager::parseRefreshOrLoginReply(networkRequest& request, const grantContext& context)
 {
-    auto* request = qobject_cast<networkRequest*>(sender());
-    if (!request) {
-        m_refreshInFlight = false;
-        warn(QStringLiteral("parseRefreshOrLoginReply: null sender"));
+    const bool refresh = request.purpose() == purpose::refresh;
+    const bool current = context.generation == m_generation;
+    if (current && refresh)
+        setRefreshInFlight(false);
+    const QJsonObject object = QJsonDocument::fromJson(request.readAll()).object();
+    if (!current || m_shutDown) {
+        keepForItsAccount(request, context, object);
         return;
     }
-    const QJsonObject object = QJsonDocument::fromJson(request->readAll()).object();
-    if (!isCurrent(request)) {
-        keepForItsAccount(request, object);
+    if (object.isEmpty()) {
+        parseEmptyReply(request, context);
         return;
     }
-    m_refreshInFlight = false;
-    const int status = request->httpStatusCode();
-    if (!object.isEmpty()) {
-        if (object.contains("error")) {
-            signOut(AuthStatus::UnknownError);
-            return;
-        }
-        const QString accessToken = utility::parseString(object.value("access_token"));
-        if (object.contains("refresh_token")) {
-            m_refreshToken = utility::parseString(object.value("refresh_token"));
-            if (request->hasValue(QStringLiteral("username")))
-                m_settings->init(request->value(QStringLiteral("username")).toString(), m_refreshToken, false);
-            else
-                persistRefreshedToken(request, m_refreshToken);
-        }
-        takeAccessToken(accessToken, utility::parseInt(object.value("expires_in"), -1));
+    if (object.contains("error")) {
+        signOut(AuthStatus::UnknownError);
         return;
     }
+    if (object.contains("refresh_token")) {
+        m_refreshToken = utility::parseString(object.value("refresh_token"));
+        if (refresh)
+            persistRefreshedToken(context.account, m_refreshToken);
+        else
+            m_settings->init(context.account, m_refreshToken, false);
+    }
+    const QString accessToken = utility::parseString(object.value("access_token"));
+    // An empty token would only fail its check, and that failure says
+    // nothing about a token the platform never gave.
+    if (accessToken.isEmpty()) {
+        warn(QStringLiteral("sign-in reply without access token"));
+        retryLater();
+        return;
+    }
+    takeAccessToken(accessToken, utility::parseInt(object.value("expires_in"), -1));
+}
+
+void connectionManager::parseEmptyReply(const networkRequest& request, const grantContext& context)
+{
+    const int status = request.httpStatusCode();
     if (status == 402) {
-        const QString username = request->value(QStringLiteral("username")).toString();
-        const QString password = request->value(QStringLiteral("password")).toString();
-        const QString code = request->value(QStringLiteral("tfaCode")).toString();
-        if (code.isEmpty()) {
+        if (context.tfaCode.isEmpty()) {
             m_expiryTimer->stop();
             setConnected(false);
             m_signedIn = false;
-            Q_EMIT tfaCodeRequired(username, password);
+            Q_EMIT tfaCodeRequired(context.account, context.password);
         } else {
             signOut(AuthStatus::TFACodeError);
         }
     } else if (status == 401) {
         signOut(AuthStatus::CredentialsError);
+    } else if (request.purpose() == purpose::refresh) {
+        // A page that is no answer of the platform (a captive portal, say):
+        // the refresh token was not looked at, so it is tried again.
+        warn(QStringLiteral("refresh reply not readable"));
+        retryLater();
     }
 }
 
 // The selected account may have changed since the refresh went out (the
 // sign-in screen selects accounts); the token belongs to the refresh's own.
-void connectionManager::persistRefreshedToken(const networkRequest* request, const QString& token)
+void connectionManager::persistRefreshedToken(const QString& account, const QString& token)
 {
-    const QString login = request->value(accountKey).toString();
-    const auto account =
-        login.isEmpty() ? nullptr : m_settings->usersShared()->getById(login).dynamicCast<zuvPref::user>();
-    if (!account) {
+    const auto user =
+        account.isEmpty() ? nullptr : m_settings->usersShared()->getById(account).dynamicCast<zuvPref::user>();
+    if (!user) {
         warn(QStringLiteral("parseRefreshOrLoginReply: account of the refresh not found, refresh token not persisted"));
         return;
     }
-    account->setRefreshToken(token);
+    user->setRefreshToken(token);
 }
 
 // A refresh uses up the refresh token it sends, so the renewed one is the
 // account's only valid one, even though its session is over.
-void connectionManager::keepForItsAccount(const networkRequest* request, const QJsonObject& reply)
+void connectionManager::keepForItsAccount(const networkRequest& request, const grantContext& context,
+                                          const QJsonObject& reply)
 {
-    info(QStringLiteral("reply of an earlier sign-in ignored"));
-    if (!request->hasValue(QStringLiteral("username")) && reply.contains("refresh_token") && !reply.contains("error"))
-        persistRefreshedToken(request, utility::parseString(reply.value("refresh_token")));
+    info(QStringLiteral("reply of an ended sign-in ignored"));
+    if (request.purpose() == purpose::refresh && reply.contains("refresh_token") && !reply.contains("error"))
+        persistRefreshedToken(context.account, utility::parseString(reply.value("refresh_token")));
 }
 
 void connectionManager::takeAccessToken(const QString& accessToken, int expiresIn)
@@ -256,24 +251,37 @@ void connectionManager::takeAccessToken(const QString& accessToken, int expiresI
     m_expiryTimer->start();
 }
 
-void connectionManager::refreshingTokenFailed()
+void connectionManager::refreshingTokenFailed(const networkRequest& request, const grantContext& context)
 {
-    auto* request = qobject_cast<networkRequest*>(sender());
-    if (request && !isCurrent(request))
+    if (context.generation != m_generation)
         return;
-    m_refreshInFlight = false;
+    setRefreshInFlight(false);
+    if (m_shutDown)
+        return;
+    // QNetworkReply reports an HTTP 400 as ProtocolInvalidOperationError.
+    if (request.error() == QNetworkReply::ProtocolInvalidOperationError || request.httpStatusCode() == 401) {
+        dropAccessToken();
+        signOut(AuthStatus::RefreshTokenError);
+    } else {
+        retryLater();
+    }
+}
+
+void connectionManager::dropAccessToken()
+{
+    setConnected(false);
     m_rest->clear();
     m_rest->requestClear();
+    m_rest->setAccessToken(QString());
     m_channel->setAccessToken(QString());
-    if (!request) {
-        warn(QStringLiteral("refreshingTokenFailed: null sender"));
-        return;
-    }
-    // QNetworkReply reports an HTTP 400 as ProtocolInvalidOperationError.
-    if (request->error() == QNetworkReply::ProtocolInvalidOperationError || request->httpStatusCode() == 401)
-        signOut(AuthStatus::RefreshTokenError);
-    else
-        m_retryTimer->start();
+}
+
+// Without a verdict on the refresh token the next attempt follows within
+// the retry interval (or the expiry check, whichever comes first).
+void connectionManager::retryLater()
+{
+    dropAccessToken();
+    m_retryTimer->start();
 }
 
 void connectionManager::signOut(AuthStatus::Enum status)
@@ -290,31 +298,36 @@ void connectionManager::signOut(AuthStatus::Enum status)
 
 void connectionManager::validateAccessToken()
 {
+    if (m_shutDown)
+        return;
     info(QStringLiteral("validating access token"));
     const QUrl url = apiUrl::build(m_rest->apiBase(), {QStringLiteral("company"), QStringLiteral("pingpong")});
-    auto* request = new networkRequest(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
-    tag(request);
+    auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url),
+                                                    QByteArray(), purpose::tokenCheck);
+    networkRequest* sent = request.get();
+    const quint64 generation = m_generation;
     // Read in the emission, while the status is still there.
-    connect(request, &networkRequest::errorOccurred, this, &connectionManager::onValidationError);
-    connect(request, &networkRequest::finished, this, &connectionManager::onValidationReply);
-    m_rest->send(request);
+    connect(sent, &networkRequest::errorOccurred, this, [this, sent, generation] {
+        if (checksCurrentToken(*sent, generation))
+            validationFailed(sent->httpStatusCode() == 401);
+    });
+    connect(sent, &networkRequest::finished, this, [this, sent, generation] { onValidationReply(*sent, generation); });
+    m_rest->send(std::move(request));
 }
 
 // An answer about a token that has been replaced since says nothing about
 // the current one.
-void connectionManager::onValidationError()
+bool connectionManager::checksCurrentToken(const networkRequest& request, quint64 generation) const
 {
-    auto* request = qobject_cast<networkRequest*>(sender());
-    if (request && checksCurrentToken(request))
-        validationFailed(request->httpStatusCode() == 401);
+    const QString checked = request.sentToken();
+    return !m_shutDown && generation == m_generation && !checked.isEmpty() && checked == m_rest->accessToken();
 }
 
-void connectionManager::onValidationReply()
+void connectionManager::onValidationReply(networkRequest& request, quint64 generation)
 {
-    auto* request = qobject_cast<networkRequest*>(sender());
-    if (!request || !checksCurrentToken(request))
+    if (!checksCurrentToken(request, generation))
         return;
-    if (QJsonDocument::fromJson(request->readAll()).array().contains(QJsonValue(QStringLiteral("pong")))) {
+    if (QJsonDocument::fromJson(request.readAll()).array().contains(QJsonValue(QStringLiteral("pong")))) {
         info(QStringLiteral("access token validation succeeded"));
         m_validationFailures = 0;
         setConnected(true);
@@ -366,10 +379,22 @@ void connectionManager::hibernatedChanged(bool hibernated)
 void connectionManager::samlAuthorizationFinished(const QString& accessToken, const QString& refreshToken,
                                                   int expiresIn)
 {
+    if (m_shutDown)
+        return;
     beginSignIn(m_saml->email());
     m_refreshToken = refreshToken;
     m_settings->init(m_saml->email(), refreshToken, true);
     takeAccessToken(accessToken, expiresIn);
+}
+
+void connectionManager::info(const QString& description) const
+{
+    logger::instance()->info(logger::classModule(this), description);
+}
+
+void connectionManager::warn(const QString& description) const
+{
+    logger::instance()->warning(logger::classModule(this), description);
 }
 
 } // namespace zuv

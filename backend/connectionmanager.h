@@ -32,16 +32,30 @@ class connectionManager : public QObject
     // Whether the platform is reachable with a valid token; follows the
     // event channel's connection.
     Q_PROPERTY(bool connected READ connected WRITE setConnected NOTIFY connectedChanged)
+    // Whether a refresh request is out; its reply brings the only valid
+    // refresh token, so the program waits for it before it quits.
+    Q_PROPERTY(bool refreshInFlight READ refreshInFlight NOTIFY refreshInFlightChanged)
 
 public:
+    // What the user typed for a password sign-in.
+    struct typedCredentials
+    {
+        QString username;
+        QString password;
+        // Empty until the platform has asked for one.
+        QString tfaCode;
+    };
+
     // The four objects must outlive this one; they are first used by
-    // setupConnections(). The expiry check and the refresh retry run on time.
+    // setupConnections(). The expiry check, the refresh retry and the
+    // time-out of sign-in requests run on time, which must outlive it too.
     connectionManager(restAPIManager* rest, websocket* channel, saml* samlLogin, settings* store,
                       timeSource* time = timeSource::system(), QObject* parent = nullptr);
     ~connectionManager() override;
 
     bool connected() const { return m_connected; }
     void setConnected(bool value);
+    bool refreshInFlight() const { return m_refreshInFlight; }
     // Whether a session holds tokens: from a sign-in's tokens until a
     // sign-in or refresh is refused.
     bool signedIn() const { return m_signedIn; }
@@ -55,14 +69,13 @@ public:
     // ends, and replies to its requests (sign-in, refresh, token check) are
     // ignored from now on.
     void beginSignIn(const QString& login);
-    // A POST of the current sign-in with the transfer time-out, for the
-    // sign-in and refresh requests; its reply is ignored once another
-    // sign-in has begun.
-    networkRequest* newSignInRequest(const QUrl& url, const QByteArray& body) const;
-    // Period of the expiry check (10000 ms) and delay of a refresh retry (5000 ms).
-    void setIntervals(int expiryCheckMs, int refreshRetryMs);
-    // Transfer time-out of sign-in and refresh requests (30000 ms).
-    void setTransferTimeout(int ms);
+    // Sends the password sign-in of the sign-in begun last (a POST of body
+    // to url); its reply is read as that sign-in's outcome.
+    void sendPasswordSignIn(const QUrl& url, const QByteArray& body, const typedCredentials& typed);
+    // The program quits: the timers stop, and no refresh, token check or
+    // retry starts any more, nor is a token handed on. A refresh still in
+    // flight only has its renewed refresh token kept for its account.
+    void shutdown();
 
 public Q_SLOTS:
     // Drops the access token and asks the platform for a new one with the
@@ -70,14 +83,13 @@ public Q_SLOTS:
     void refreshTokenRequest();
     // Asks the platform whether the access token is accepted.
     void validateAccessToken();
-    // Reads the reply of a sign-in or refresh request (the sender).
-    void parseRefreshOrLoginReply();
     // The machine entered (true) or left (false) suspend; after a resume
     // the token of a signed-in session is validated again.
     void hibernatedChanged(bool hibernated);
 
 Q_SIGNALS:
     void connectedChanged();
+    void refreshInFlightChanged();
     // The platform asks for a two-factor code for this sign-in.
     void tfaCodeRequired(const QString& username, const QString& password);
     // The outcome of a sign-in or refresh.
@@ -88,32 +100,49 @@ Q_SIGNALS:
     void accessTokenValidationFailed();
 
 private Q_SLOTS:
-    void refreshingTokenFailed();
     void samlAuthorizationFinished(const QString& accessToken, const QString& refreshToken, int expiresIn);
 
 private:
+    // What a sign-in or refresh reply is read against: the sign-in it was
+    // sent for, its account and, for a password sign-in, what was typed.
+    struct grantContext
+    {
+        quint64 generation = 0;
+        QString account;
+        QString password;
+        QString tfaCode;
+    };
+
+    // Sends a sign-in grant (password or refresh) with the transfer time-out.
+    void sendGrant(const QUrl& url, const QByteArray& body, bool refresh, const grantContext& context);
+    void parseRefreshOrLoginReply(networkRequest& request, const grantContext& context);
+    // The platform's answer carried no tokens to read.
+    void parseEmptyReply(const networkRequest& request, const grantContext& context);
+    void refreshingTokenFailed(const networkRequest& request, const grantContext& context);
     void onAuthorizationFailed();
-    void onValidationError();
-    void onValidationReply();
+    void onValidationReply(networkRequest& request, quint64 generation);
     // The current token failed its check: a refusal is answered with one
     // refresh at once, anything else waits for the retry.
     void validationFailed(bool refused);
-    // Marks the request as one of the current sign-in.
-    void tag(networkRequest* request) const;
-    bool isCurrent(const networkRequest* request) const;
     // A token check of the current sign-in's current token.
-    bool checksCurrentToken(const networkRequest* request) const;
-    // A reply of an earlier sign-in; only a renewed refresh token is kept,
-    // for its own account.
-    void keepForItsAccount(const networkRequest* request, const QJsonObject& reply);
+    bool checksCurrentToken(const networkRequest& request, quint64 generation) const;
+    // A reply of an earlier sign-in, or one that came after shutdown(): only
+    // a renewed refresh token is kept, for its own account.
+    void keepForItsAccount(const networkRequest& request, const grantContext& context, const QJsonObject& reply);
     void checkExpiry();
     // Hands the access token on and starts the expiry check.
     void takeAccessToken(const QString& accessToken, int expiresIn);
     // The refresh token a refresh reply brought, for the account the
     // refresh was made for.
-    void persistRefreshedToken(const networkRequest* request, const QString& token);
+    void persistRefreshedToken(const QString& account, const QString& token);
+    // Tokens dropped everywhere; the next refresh after the retry interval.
+    void retryLater();
+    void dropAccessToken();
     // Back to signed out with the status; the user has to sign in again.
     void signOut(AuthStatus::Enum status);
+    void setRefreshInFlight(bool value);
+    void info(const QString& description) const;
+    void warn(const QString& description) const;
 
     restAPIManager* m_rest;
     websocket* m_channel;
@@ -125,7 +154,6 @@ private:
     std::unique_ptr<timer> m_retryTimer;
     QDateTime m_expiry;
     bool m_connected = false;
-    int m_transferTimeoutMs;
     // Counts the sign-ins; requests carry the count of theirs.
     quint64 m_generation = 0;
     // Login of the current sign-in's account.
@@ -136,6 +164,7 @@ private:
     // From the first token until a sign-in error: only then may a refused
     // request or a resume start token work.
     bool m_signedIn = false;
+    bool m_shutDown = false;
 };
 
 } // namespace zuv

@@ -1,13 +1,20 @@
 #include "backend/networkrequest.h"
 
+#include "app/base/timer.h"
+#include "app/base/timesource.h"
+
 namespace zuv {
 
-networkRequest::networkRequest(int operation, const QNetworkRequest& request, const QByteArray& body)
+networkRequest::networkRequest(QNetworkAccessManager::Operation operation, const QNetworkRequest& request,
+                               const QByteArray& body, requestPurpose purpose)
     : m_operation(operation)
+    , m_purpose(purpose)
     , m_request(request)
     , m_body(body)
 {
 }
+
+networkRequest::~networkRequest() = default;
 
 void networkRequest::setBody(const QByteArray& body)
 {
@@ -68,6 +75,18 @@ int networkRequest::httpStatusCode() const
 void networkRequest::setSentToken(const QString& token)
 {
     m_sentToken = token;
+}
+
+void networkRequest::setTimeout(timeSource* time, int ms)
+{
+    m_timeout = time->createTimer();
+    m_timeout->setSingleShot(true);
+    // Aborting an ended reply does nothing.
+    connect(m_timeout.get(), &timer::timeout, this, [this] {
+        if (m_reply)
+            m_reply->abort();
+    });
+    m_timeout->start(ms);
 }
 
 void networkRequest::finishedCheck()

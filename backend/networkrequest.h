@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
@@ -9,11 +10,16 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 namespace zuv {
 
+class timeSource;
+class timer;
+
 // One REST call to the platform together with the reply that answers it.
-// Made with new and no parent; once handed to restAPIManager::send the
-// manager owns it and deletes it after exactly one of finished() or
+// Made without a parent and handed to restAPIManager::send, which owns it
+// from then on and deletes it after exactly one of finished() or
 // errorOccurred() has been delivered. A handler connected after send must be
 // a direct or automatic connection on this object's thread: a queued one runs
 // after the reply is gone.
@@ -22,10 +28,19 @@ class networkRequest : public QObject
     Q_OBJECT
 
 public:
-    // operation: 2 GET, 4 POST, 5 DELETE, 6 PATCH (QNetworkAccessManager::Operation).
-    networkRequest(int operation, const QNetworkRequest& request, const QByteArray& body);
+    // What the request is for. A refused sign-in grant (password, refresh
+    // or single sign-on) says nothing about the access token; only the
+    // others may start a token refresh.
+    enum class requestPurpose { api, passwordSignIn, refresh, tokenCheck, samlSignIn };
+    Q_ENUM(requestPurpose)
 
-    int operation() const { return m_operation; }
+    // operation: GET, POST, DELETE or Custom (sent as PATCH).
+    networkRequest(QNetworkAccessManager::Operation operation, const QNetworkRequest& request, const QByteArray& body,
+                   requestPurpose purpose = requestPurpose::api);
+    ~networkRequest() override;
+
+    QNetworkAccessManager::Operation operation() const { return m_operation; }
+    requestPurpose purpose() const { return m_purpose; }
     // The URL and the caller's own raw headers; the manager's common headers
     // go only to the copy that is sent.
     QNetworkRequest request() const { return m_request; }
@@ -35,8 +50,7 @@ public:
     // A raw header on the stored request; a "Content-Type" tells the body's kind.
     void setRawHeader(const QByteArray& name, const QByteArray& value);
 
-    // Caller context read back in reply handlers ("username", "password" and
-    // "tfaCode" belong to the password login).
+    // Caller context read back in reply handlers.
     void setValue(const QString& key, const QVariant& value);
     // Invalid when the key was never stored.
     QVariant value(const QString& key) const;
@@ -61,6 +75,11 @@ public:
     QString sentToken() const { return m_sentToken; }
     void setSentToken(const QString& token);
 
+    // Gives up the reply (errorOccurred with OperationCanceledError) when it
+    // has not ended ms from now on time's clock, which must outlive this
+    // object. Set before sending.
+    void setTimeout(timeSource* time, int ms);
+
 Q_SIGNALS:
     // The reply is complete and has no error.
     void finished();
@@ -72,12 +91,14 @@ private Q_SLOTS:
     void finishedCheck();
 
 private:
-    int m_operation;
+    QNetworkAccessManager::Operation m_operation;
+    requestPurpose m_purpose;
     QNetworkRequest m_request;
     QByteArray m_body;
     QHash<QString, QVariant> m_values;
     QPointer<QNetworkReply> m_reply;
     QString m_sentToken;
+    std::unique_ptr<timer> m_timeout;
 };
 
 } // namespace zuv

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 
+#include <memory>
+
 namespace zuv {
 
 namespace {
@@ -66,15 +68,21 @@ int permissions::departmentPermission(const QString& departmentId) const
 void permissions::init()
 {
     reset();
+    // A reply to an earlier init() that arrives late is ignored.
+    const quint64 serial = ++m_requestSerial;
     const QString ownUserId = m_ownUserId ? m_ownUserId() : QString();
     if (ownUserId.isEmpty()) {
         logger::instance()->warning(logger::classModule(this), "init: own user is null");
         return;
     }
     const QUrl url = apiUrl::build(m_rest->apiBase(), {"user", ownUserId, "acl", "permission"});
-    auto* request = new networkRequest(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
-    connect(request, &networkRequest::finished, this, [this, request] { parseReply(request->readAll()); });
-    m_rest->send(request);
+    auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
+    networkRequest* sent = request.get();
+    connect(sent, &networkRequest::finished, this, [this, sent, serial] {
+        if (serial == m_requestSerial)
+            parseReply(sent->readAll());
+    });
+    m_rest->send(std::move(request));
 }
 
 void permissions::reset()
@@ -88,8 +96,11 @@ void permissions::reset()
     m_soundFilesPermission = 0;
 }
 
+// Each reply is the whole table: what it does not name is not granted.
 void permissions::parseReply(const QByteArray& body)
 {
+    reset();
+    m_departmentPermissions.clear();
     const QJsonObject reply = QJsonDocument::fromJson(body).object();
     const QJsonArray general = reply.value(QStringLiteral("general")).toArray();
     for (const QJsonValue& entry : general)

@@ -63,7 +63,9 @@ public:
     int departmentPermission(const QString& departmentId) const;
 
 public Q_SLOTS:
-    // Resets the flags (without a signal) and requests the own user's permissions.
+    // Resets the flags (without a signal) and requests the own user's
+    // permissions. Only the reply to the latest call counts; it replaces
+    // the flags, the values and the departments.
     void init();
 
 Q_SIGNALS:
@@ -79,6 +81,8 @@ private:
 
     restAPIManager* m_rest;
     ownUserIdSource m_ownUserId;
+    // Counts the calls of init(); a reply counts only for the latest.
+    quint64 m_requestSerial = 0;
     bool m_smsEditorPermitted = false;
     bool m_callTravelPermitted = false;
     bool m_changingUsersProfilePermitted = false;

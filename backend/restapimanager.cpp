@@ -70,18 +70,20 @@ restAPIManager::restAPIManager(QObject* parent, restAPIManager* main)
 
 restAPIManager::~restAPIManager()
 {
+    // Deleting a request cuts every connection to it: no handler hears of
+    // the end. The base class then deletes the replies.
     qDeleteAll(std::exchange(m_requests, {}));
 }
 
-void restAPIManager::send(networkRequest* request)
+void restAPIManager::send(std::unique_ptr<networkRequest> request)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!request) {
         logger::instance()->warning(logger::classModule(this), "send: null request");
         return;
     }
-    m_sending = request;
-    const QNetworkRequest& outgoing = request->request();
+    m_sending = request.get();
+    const QNetworkRequest outgoing = request->request();
     switch (request->operation()) {
     case GetOperation:
         get(outgoing);
@@ -101,10 +103,34 @@ void restAPIManager::send(networkRequest* request)
         break;
     default:
         logger::instance()->warning(logger::classModule(this), "unsupported request type");
-        request->deleteLater();
         break;
     }
     m_sending = nullptr;
+    networkRequest* sent = request.release();
+    // Refused or without a reply: it reports nothing. Deleted later, as a
+    // sent one is, so that the caller's pointer stays good until then.
+    if (!m_requests.contains(sent))
+        sent->deleteLater();
+}
+
+void restAPIManager::abortAll(const std::function<bool(const networkRequest&)>& spare)
+{
+    const QList<networkRequest*> requests = m_requests;
+    for (networkRequest* request : requests) {
+        if (!m_requests.contains(request) || (spare && spare(*request)))
+            continue;
+        // Cut before the abort, which reports synchronously: no handler,
+        // and no deletion of the reply through the request, runs for it.
+        disconnect(request, &networkRequest::finished, nullptr, nullptr);
+        disconnect(request, &networkRequest::errorOccurred, nullptr, nullptr);
+        disconnect(request, &networkRequest::downloadProgress, nullptr, nullptr);
+        QNetworkReply* reply = request->reply();
+        release(request);
+        if (reply) {
+            reply->abort();
+            reply->deleteLater();
+        }
+    }
 }
 
 QNetworkReply* restAPIManager::sendWithBody(const QNetworkRequest& request, const QByteArray& verb,
@@ -198,7 +224,7 @@ void restAPIManager::follow(restAPIManager* main)
 void restAPIManager::sendLog(const QString& data)
 {
     const QUrl url = apiUrl::build(m_apiBase, {QStringLiteral("user"), QStringLiteral("log"), QStringLiteral("stats")});
-    send(new networkRequest(PostOperation, QNetworkRequest(url), "text=" + utility::escape(data)));
+    send(std::make_unique<networkRequest>(PostOperation, QNetworkRequest(url), "text=" + utility::escape(data)));
 }
 
 // Qt drops the pooled connections (clearAccessCache does too) by stopping
@@ -207,10 +233,16 @@ void restAPIManager::sendLog(const QString& data)
 // no credential of it is in the access cache meanwhile.
 void restAPIManager::clear()
 {
-    if (m_requests.isEmpty())
-        clearAccessCache();
-    else
-        m_clearPending = true;
+    m_clearPending = true;
+    clearIfIdle();
+}
+
+void restAPIManager::clearIfIdle()
+{
+    if (!m_clearPending || !m_requests.isEmpty() || m_foreignInFlight > 0)
+        return;
+    m_clearPending = false;
+    clearAccessCache();
 }
 
 void restAPIManager::requestClear()
@@ -233,9 +265,9 @@ QString restAPIManager::addCommonHeaders(QNetworkRequest& request) const
     // API replies hold secrets (provisioning) and live state (calls): never on disk.
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
-    // Qt keeps every raw header when it follows a redirect: the token must
-    // not follow one to another origin.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // Qt keeps every raw header when it follows a redirect, so each one is
+    // checked (keepInsideTheApi).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setRawHeader("User-Agent", agent.toUtf8());
     request.setRawHeader("Cache-Control", "public, max-age=3600");
     request.setRawHeader("Accept-Language", languageCode(language) + ",en;q=0.5");
@@ -250,62 +282,98 @@ QNetworkReply* restAPIManager::createRequest(Operation op, const QNetworkRequest
                                              QIODevice* outgoingData)
 {
     QNetworkRequest request(originalRequest);
-    const QString token = apiUrl::contains(m_apiBase, request.url()) ? addCommonHeaders(request) : QString();
-
-    networkRequest* wrapper = m_sending ? m_sending : new networkRequest(op, request, QByteArray());
-    wrapper->setSentToken(token);
+    const bool inside = apiUrl::contains(m_apiBase, request.url());
+    const QString token = inside ? addCommonHeaders(request) : QString();
     QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
     if (!reply) {
         logger::instance()->warning(logger::classModule(this), "createRequest returned null reply", urlText(request.url()));
-        wrapper->deleteLater();
         return nullptr;
     }
-    track(wrapper, reply);
+    if (inside)
+        keepInsideTheApi(reply);
+    if (m_sending)
+        track(std::exchange(m_sending, nullptr), reply, token);
+    else
+        watch(reply);
     return reply;
 }
 
-void restAPIManager::track(networkRequest* wrapper, QNetworkReply* reply)
+// The headers (token included) went out only because the URL is inside the
+// API, so a redirect may lead only there as well.
+void restAPIManager::keepInsideTheApi(QNetworkReply* reply) const
 {
-    wrapper->setReply(reply);
-    m_requests.append(wrapper);
+    const QString module = logger::classModule(this);
+    connect(reply, &QNetworkReply::redirected, reply, [reply, module, base = m_apiBase](const QUrl& target) {
+        const QUrl resolved = reply->url().resolved(target);
+        if (apiUrl::contains(base, resolved)) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        logger::instance()->warning(module, "redirect out of the API refused", urlText(resolved));
+        reply->abort();
+    });
+}
+
+void restAPIManager::track(networkRequest* request, QNetworkReply* reply, const QString& sentToken)
+{
+    request->setSentToken(sentToken);
+    request->setReply(reply);
+    m_requests.append(request);
     qRegisterMetaType<QNetworkReply::NetworkError>();
-    // Queued, so that the callers' handlers connected before sending run first.
-    connect(wrapper, &networkRequest::errorOccurred, this, &restAPIManager::logError, Qt::QueuedConnection);
-    connect(wrapper, &networkRequest::finished, this, &restAPIManager::finished, Qt::QueuedConnection);
+    // Queued, so that the callers' handlers connected before sending run
+    // first. Only a tracked request is touched, so a late call for one
+    // already released (or aborted) does nothing.
+    connect(request, &networkRequest::errorOccurred, this,
+            [this, request](QNetworkReply::NetworkError code) { onError(request, code); }, Qt::QueuedConnection);
+    connect(request, &networkRequest::finished, this, [this, request] { release(request); }, Qt::QueuedConnection);
     // A caller that deletes the reply itself before it ends gets no outcome
     // signal; queued, so that the release never runs inside the reply's
-    // destructor. release() cuts this connection once the request is gone.
-    connect(reply, &QObject::destroyed, wrapper, [this, wrapper] { release(wrapper); }, Qt::QueuedConnection);
+    // destructor. release() cuts this connection.
+    connect(reply, &QObject::destroyed, this, [this, request] { release(request); }, Qt::QueuedConnection);
     if (!reply->isOpen() && !reply->open(QIODevice::ReadWrite))
         logger::instance()->warning(logger::classModule(this), "couldn't open QNetworkReply", redaction::mask(reply->errorString()));
 }
 
-void restAPIManager::logError(QNetworkReply::NetworkError code)
+// The reply is the caller's: it is neither deleted, nor re-parented, nor
+// read here. Only its end is noted, for clear(), and its failure logged.
+void restAPIManager::watch(QNetworkReply* reply)
 {
-    auto* request = qobject_cast<networkRequest*>(sender());
-    if (!request) {
-        logger::instance()->warning(logger::classModule(this), "logError: null sender, network error context lost");
-        return;
-    }
-    logger::instance()->warning(logger::classModule(this), "network error",
-                                "url: " + urlText(request->request().url()) + " code: " + QString::number(code));
-    // A refused password login is the user's typo, not an expired token;
-    // and only a refusal of the current token asks for a new one (requests
-    // sent without a token during a refresh would start the next one).
-    const QString sent = request->sentToken();
-    if (code == QNetworkReply::AuthenticationRequiredError && !request->hasValue(QStringLiteral("username"))
-        && !request->hasValue(QStringLiteral("password")) && !sent.isEmpty() && sent == accessToken())
-        Q_EMIT authorizationFailed();
-    release(request);
+    ++m_foreignInFlight;
+    auto ended = std::make_shared<bool>(false);
+    const auto end = [this, ended] {
+        if (std::exchange(*ended, true))
+            return;
+        --m_foreignInFlight;
+        clearIfIdle();
+    };
+    // Queued: the connections are not dropped while the reply is still ending.
+    connect(reply, &QNetworkReply::finished, this, end, Qt::QueuedConnection);
+    connect(reply, &QObject::destroyed, this, end, Qt::QueuedConnection);
+    connect(reply, &QNetworkReply::errorOccurred, this,
+            [this, reply](QNetworkReply::NetworkError code) { logFailure(reply->url(), code); });
 }
 
-void restAPIManager::finished()
+void restAPIManager::logFailure(const QUrl& url, QNetworkReply::NetworkError code) const
 {
-    auto* request = qobject_cast<networkRequest*>(sender());
-    if (!request) {
-        logger::instance()->warning(logger::classModule(this), "finished: null sender");
+    logger::instance()->warning(logger::classModule(this), "network error",
+                                "url: " + urlText(url) + " code: " + QString::number(code));
+}
+
+void restAPIManager::onError(networkRequest* request, QNetworkReply::NetworkError code)
+{
+    if (!m_requests.contains(request))
         return;
-    }
+    logFailure(request->request().url(), code);
+    // A refused sign-in grant is a typo, an unknown address or a dead
+    // refresh token, not an expired access token; and only a refusal of
+    // the current token asks for a new one (requests sent without a token
+    // during a refresh would start the next one).
+    using purpose = networkRequest::requestPurpose;
+    const bool grant = request->purpose() == purpose::passwordSignIn || request->purpose() == purpose::refresh
+                       || request->purpose() == purpose::samlSignIn;
+    const QString sent = request->sentToken();
+    if (code == QNetworkReply::AuthenticationRequiredError && !grant && !sent.isEmpty() && sent == accessToken())
+        Q_EMIT authorizationFailed();
     release(request);
 }
 
@@ -316,12 +384,9 @@ void restAPIManager::release(networkRequest* request)
     // The base class deletes leftover replies after this class's members
     // are gone: a released request's reply must not call back.
     if (QNetworkReply* reply = request->reply())
-        disconnect(reply, &QObject::destroyed, request, nullptr);
+        disconnect(reply, &QObject::destroyed, this, nullptr);
     request->deleteLater();
-    if (m_clearPending && m_requests.isEmpty()) {
-        m_clearPending = false;
-        clearAccessCache();
-    }
+    clearIfIdle();
 }
 
 } // namespace zuv

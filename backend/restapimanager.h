@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace zuv {
@@ -34,12 +35,18 @@ public:
     // the main manager's language, token and User-Agent whenever they change
     // there, without signals of its own. main must outlive the call only.
     restAPIManager(QObject* parent, restAPIManager* main);
-    // Deletes the requests still in flight.
+    // Deletes the requests still in flight; their handlers hear nothing.
     ~restAPIManager() override;
 
-    // Sends the request and takes it over; an operation other than 2, 4, 5
-    // or 6 is refused (logged) and the request deleted unsent.
-    void send(zuv::networkRequest* request);
+    // Sends the request and keeps it until its outcome has been delivered;
+    // an operation other than GET, POST, DELETE and Custom (PATCH) is
+    // refused (logged) and the request deleted unsent. Null is logged and
+    // ignored.
+    void send(std::unique_ptr<zuv::networkRequest> request);
+    // Aborts every request in flight that spare does not keep (all without
+    // spare). An aborted request reports no outcome to anyone and is
+    // deleted; calling again finds only the spared ones.
+    void abortAll(const std::function<bool(const zuv::networkRequest&)>& spare = {});
 
     QString acceptLanguage() const;
     void setAcceptLanguage(const QString& value);
@@ -61,7 +68,8 @@ public Q_SLOTS:
     void requestClear();
 
 Q_SIGNALS:
-    // An ordinary request was answered with HTTP 401 (not the password login).
+    // A request that carried the current token (not a sign-in grant) was
+    // answered with HTTP 401.
     void authorizationFailed();
     void userAgentChanged();
     void acceptLanguageChanged();
@@ -69,11 +77,10 @@ Q_SIGNALS:
     void requestClearSig();
 
 protected:
+    // Every reply of this manager passes here, whether sent through send()
+    // or asked for directly (as the QML engine does). Only the replies of
+    // send() are tracked and deleted; the others belong to their caller.
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;
-
-private Q_SLOTS:
-    void logError(QNetworkReply::NetworkError code);
-    void finished();
 
 private:
     // Language, token and User-Agent; shared with the QML-engine managers
@@ -92,14 +99,25 @@ private:
     void follow(restAPIManager* main);
     // Adds the headers; returns the bearer token it added (empty: none).
     QString addCommonHeaders(QNetworkRequest& request) const;
-    void track(networkRequest* wrapper, QNetworkReply* reply);
+    // Lets the reply follow a redirect only inside the API.
+    void keepInsideTheApi(QNetworkReply* reply) const;
+    void track(networkRequest* request, QNetworkReply* reply, const QString& sentToken);
+    // Counts a reply that its caller owns as in flight until it ends.
+    void watch(QNetworkReply* reply);
     QNetworkReply* sendWithBody(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body);
+    void logFailure(const QUrl& url, QNetworkReply::NetworkError code) const;
+    void onError(networkRequest* request, QNetworkReply::NetworkError code);
+    // Stops tracking the request and deletes it later; nothing when it is
+    // no longer tracked.
     void release(networkRequest* request);
+    void clearIfIdle();
 
     const std::shared_ptr<headerValues> m_values = std::make_shared<headerValues>();
     QUrl m_apiBase;
     QList<networkRequest*> m_requests;
     networkRequest* m_sending = nullptr;
+    // Replies of callers other than send() that have not ended yet.
+    int m_foreignInFlight = 0;
     // clear() came while requests were in flight.
     bool m_clearPending = false;
 };

@@ -17,12 +17,10 @@ namespace zuv {
 
 namespace {
 
-constexpr auto moduleName = "class zuv::saml";
 constexpr int pollIntervalMs = 3000;
 // Polls go one at a time, so a poll that hangs would stop the sign-in: it
 // is given up after this long and the next tick polls again.
 constexpr int pollTimeoutMs = 30000;
-constexpr auto attemptKey = "samlAttempt";
 
 bool isLoopbackHost(const QString& host)
 {
@@ -39,9 +37,11 @@ bool isOpenable(const QUrl& url)
     return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
 }
 
-void warn(const QString& description, const QString& data = QString())
+std::unique_ptr<networkRequest> newRequest(QNetworkAccessManager::Operation operation, const QUrl& url,
+                                           const QByteArray& body = QByteArray())
 {
-    logger::instance()->warning(moduleName, description, data);
+    return std::make_unique<networkRequest>(operation, QNetworkRequest(url), body,
+                                            networkRequest::requestPurpose::samlSignIn);
 }
 
 } // namespace
@@ -49,6 +49,7 @@ void warn(const QString& description, const QString& data = QString())
 saml::saml(restAPIManager* rest, timeSource* time, QObject* parent)
     : QObject(parent)
     , m_rest(rest)
+    , m_time(time)
     , m_pollTimer(time->createTimer())
 {
     m_pollTimer->setInterval(pollIntervalMs);
@@ -56,11 +57,6 @@ saml::saml(restAPIManager* rest, timeSource* time, QObject* parent)
 }
 
 saml::~saml() = default;
-
-void saml::setPollInterval(int ms)
-{
-    m_pollTimer->setInterval(ms);
-}
 
 void saml::login(const QString& email)
 {
@@ -74,14 +70,9 @@ void saml::login(const QString& email)
         Q_EMIT aliasNotFound(email);
         return;
     }
-    auto* request = newRequest(QNetworkAccessManager::PostOperation, QNetworkRequest(url),
-                               "client_id=" + utility::escape(deployment::oauthClientId()));
-    // Read in the emission: a wait that flushes deferred deletions could
-    // take the reply away before a queued handler runs.
-    connect(request, &networkRequest::errorOccurred, this, &saml::onUrlError);
-    connect(request, &networkRequest::finished, this, &saml::onUrlReply);
     setBlocked(true);
-    m_rest->send(request);
+    send(newRequest(QNetworkAccessManager::PostOperation, url, "client_id=" + utility::escape(deployment::oauthClientId())),
+         &saml::onUrlReply, &saml::onUrlError);
 }
 
 void saml::cancel()
@@ -93,32 +84,27 @@ void saml::cancel()
     setBlocked(false);
 }
 
-networkRequest* saml::newRequest(int operation, const QNetworkRequest& request, const QByteArray& body) const
+// Read in the emission: a wait that flushes deferred deletions could take
+// the reply away before a queued handler runs.
+void saml::send(std::unique_ptr<networkRequest> request, void (saml::*onReply)(networkRequest&),
+                void (saml::*onError)(QNetworkReply::NetworkError))
 {
-    auto* result = new networkRequest(operation, request, body);
-    result->setValue(attemptKey, m_attempt);
-    // A sign-in request carries its user name, so that the REST manager
-    // takes a refusal for an unknown address, not for an expired token.
-    result->setValue(QStringLiteral("username"), m_email);
-    return result;
+    networkRequest* sent = request.get();
+    const quint64 attempt = m_attempt;
+    connect(sent, &networkRequest::finished, this, [this, sent, attempt, onReply] {
+        if (attempt == m_attempt)
+            (this->*onReply)(*sent);
+    });
+    connect(sent, &networkRequest::errorOccurred, this, [this, attempt, onError](QNetworkReply::NetworkError code) {
+        if (attempt == m_attempt)
+            (this->*onError)(code);
+    });
+    m_rest->send(std::move(request));
 }
 
-networkRequest* saml::currentReply(const char* nullSenderWarning) const
+void saml::onUrlReply(networkRequest& request)
 {
-    auto* request = qobject_cast<networkRequest*>(sender());
-    if (!request) {
-        warn(QString::fromLatin1(nullSenderWarning));
-        return nullptr;
-    }
-    return request->value(attemptKey).toULongLong() == m_attempt ? request : nullptr;
-}
-
-void saml::onUrlReply()
-{
-    networkRequest* request = currentReply("authenticate reply: null sender, request destroyed before delivery");
-    if (!request)
-        return;
-    const QJsonObject object = QJsonDocument::fromJson(request->readAll()).object();
+    const QJsonObject object = QJsonDocument::fromJson(request.readAll()).object();
     m_cookie = utility::parseString(object.value("cookie"));
     const bool offered = !m_cookie.isEmpty() && object.contains("url");
     const bool opened = offered && openInBrowser(object.value("url").toString());
@@ -138,8 +124,6 @@ void saml::onUrlReply()
 
 void saml::onUrlError(QNetworkReply::NetworkError code)
 {
-    if (!currentReply("authenticate error reply: null sender, request destroyed before delivery"))
-        return;
     m_pollTimer->stop();
     setBlocked(false);
     if (code == QNetworkReply::ContentNotFoundError)
@@ -171,22 +155,16 @@ void saml::poll()
         m_pollTimer->stop();
         return;
     }
-    QNetworkRequest outgoing(url);
-    outgoing.setTransferTimeout(pollTimeoutMs);
-    auto* request = newRequest(QNetworkAccessManager::GetOperation, outgoing, QByteArray());
-    connect(request, &networkRequest::finished, this, &saml::onPollReply);
-    connect(request, &networkRequest::errorOccurred, this, &saml::onPollError);
+    auto request = newRequest(QNetworkAccessManager::GetOperation, url);
+    request->setTimeout(m_time, pollTimeoutMs);
     m_pollInFlight = true;
-    m_rest->send(request);
+    send(std::move(request), &saml::onPollReply, &saml::onPollError);
 }
 
-void saml::onPollReply()
+void saml::onPollReply(networkRequest& request)
 {
-    networkRequest* request = currentReply("poll reply: null sender, request destroyed before delivery");
-    if (!request)
-        return;
     m_pollInFlight = false;
-    const QJsonObject object = QJsonDocument::fromJson(request->readAll()).object();
+    const QJsonObject object = QJsonDocument::fromJson(request.readAll()).object();
     const bool hasTokens =
         object.contains("access_token") && object.contains("refresh_token") && object.contains("expires_in");
     if (!hasTokens || m_cookie.isEmpty())
@@ -201,14 +179,17 @@ void saml::onPollReply()
 
 void saml::onPollError(QNetworkReply::NetworkError code)
 {
-    if (!currentReply("poll error reply: null sender, request destroyed before delivery"))
-        return;
     m_pollInFlight = false;
     if (code != QNetworkReply::AuthenticationRequiredError)
         return; // the next tick polls again
     m_pollTimer->stop();
     m_cookie.clear();
     Q_EMIT aliasNotFound(m_email);
+}
+
+void saml::warn(const QString& description, const QString& data) const
+{
+    logger::instance()->warning(logger::classModule(this), description, data);
 }
 
 void saml::setBlocked(bool value)

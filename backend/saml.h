@@ -3,7 +3,6 @@
 #include "app/base/timesource.h"
 
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 
@@ -26,17 +25,14 @@ class saml : public QObject
     Q_PROPERTY(bool blocked READ blocked NOTIFY blockedChanged)
 
 public:
-    // Requests go through rest, which must outlive this object; the poll
-    // timer runs on time.
+    // Requests go through rest, and the poll timer and the poll time-out
+    // run on time; both must outlive this object.
     explicit saml(restAPIManager* rest, timeSource* time = timeSource::system(), QObject* parent = nullptr);
     ~saml() override;
 
     bool blocked() const { return m_blocked; }
     // The address of the last login(); the account the tokens belong to.
     QString email() const { return m_email; }
-
-    // Time between two polls (3000 ms).
-    void setPollInterval(int ms);
 
 public Q_SLOTS:
     // Starts a sign-in for the address; ignored while blocked. A sign-in
@@ -56,20 +52,21 @@ private Q_SLOTS:
     void poll();
 
 private:
-    void onUrlReply();
+    void onUrlReply(networkRequest& request);
     void onUrlError(QNetworkReply::NetworkError code);
-    void onPollReply();
+    void onPollReply(networkRequest& request);
     void onPollError(QNetworkReply::NetworkError code);
-    // A request of the sign-in in progress.
-    networkRequest* newRequest(int operation, const QNetworkRequest& request, const QByteArray& body) const;
-    // The request behind the signal when it belongs to the sign-in in
-    // progress; null (the warning logged) without a sender.
-    networkRequest* currentReply(const char* nullSenderWarning) const;
+    // Sends a request of the sign-in in progress; its outcome reaches the
+    // handlers only while that sign-in lasts.
+    void send(std::unique_ptr<networkRequest> request, void (saml::*onReply)(networkRequest&),
+              void (saml::*onError)(QNetworkReply::NetworkError));
     // Opens the platform's sign-in URL when it is safe to; false when refused.
     bool openInBrowser(const QString& text);
     void setBlocked(bool value);
+    void warn(const QString& description, const QString& data = QString()) const;
 
     restAPIManager* m_rest;
+    timeSource* m_time;
     QString m_email;
     QString m_cookie;
     std::unique_ptr<timer> m_pollTimer;

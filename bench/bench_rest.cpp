@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -32,7 +33,8 @@ run measure(zuv::restAPIManager& manager, const QUrl& url, int total, int inFlig
     int started = 0;
     int ended = 0;
     std::function<void()> start = [&] {
-        auto* request = new zuv::networkRequest(QNetworkAccessManager::GetOperation, QNetworkRequest(url), {});
+        auto request = std::make_unique<zuv::networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url),
+                                                             QByteArray());
         const qint64 sentAt = clock.nsecsElapsed();
         const auto end = [&, sentAt](bool failed) {
             result.latencies << clock.nsecsElapsed() - sentAt;
@@ -42,10 +44,10 @@ run measure(zuv::restAPIManager& manager, const QUrl& url, int total, int inFlig
             else if (started < total)
                 start();
         };
-        QObject::connect(request, &zuv::networkRequest::finished, [end] { end(false); });
-        QObject::connect(request, &zuv::networkRequest::errorOccurred, [end] { end(true); });
+        QObject::connect(request.get(), &zuv::networkRequest::finished, [end] { end(false); });
+        QObject::connect(request.get(), &zuv::networkRequest::errorOccurred, [end] { end(true); });
         ++started;
-        manager.send(request);
+        manager.send(std::move(request));
     };
     clock.start();
     for (int i = 0; i < inFlight && started < total; ++i)

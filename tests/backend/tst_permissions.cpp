@@ -22,6 +22,7 @@ private Q_SLOTS:
     void flagsFromReply();
     void requestForOwnUser();
     void departments();
+    void lateReplyOfEarlierInitIsIgnored();
     void failedRequestKeepsReset();
     void noOwnUserSendsNothing();
     void permissionBits();
@@ -185,10 +186,52 @@ void tst_permissions::departments()
     QCOMPARE(subject.departmentPermission("15"), 0);
     QCOMPARE(subject.departmentPermission("16"), 0);
 
-    // A later reply replaces entries it names and keeps the others.
+    // A later reply is the whole table: a department it does not name is gone.
     QVERIFY(load(subject, R"({"cms_department":[{"permission":1,"cms_department_id":"12"}]})"));
     QCOMPARE(subject.departmentPermission("12"), 1);
-    QCOMPARE(subject.departmentPermission("support"), 2);
+    QCOMPARE(subject.departmentPermission("support"), 0);
+}
+
+// Only the reply to the latest init() counts: one to an earlier call that
+// arrives late (the previous user's, after a second sign-in) grants nothing
+// and announces nothing.
+void tst_permissions::lateReplyOfEarlierInitIsIgnored()
+{
+    const QByteArray older = R"({"general":[{"permission":15,"type":"sms","namespace":"user"},)"
+                             R"({"permission":15,"type":"pbx_soundfile","namespace":"user"}],)"
+                             R"("cms_department":[{"permission":15,"cms_department_id":7}]})";
+    const QByteArray newer = R"({"general":[{"permission":2,"type":"call_travel","namespace":"user"}]})";
+    const auto reply = [](const QByteArray& body) {
+        return QJsonObject{{"body", QString::fromUtf8(body)}, {"contentType", "application/json"}};
+    };
+    zuv::permissions subject(m_rest.get());
+    subject.setOwnUserIdSource([] { return QStringLiteral("42"); });
+    QSignalSpy initialized(&subject, &zuv::permissions::initialized);
+
+    // The stand-in holds the first request back and answers it with the
+    // route as it is then.
+    QVERIFY(m_platform.setFailure("GET", "/user/{id}/acl/permission", 0, 1500, 1));
+    QVERIFY(m_platform.setReply("GET", "/user/{id}/acl/permission", reply(newer)));
+    subject.init();
+    QTRY_COMPARE(m_platform.requests().size(), 1);
+    subject.init();
+    QVERIFY(initialized.wait(5000));
+    QVERIFY(m_platform.setReply("GET", "/user/{id}/acl/permission", reply(older)));
+
+    QNetworkReply* late = nullptr;
+    for (QNetworkReply* pending : m_rest->findChildren<QNetworkReply*>()) {
+        if (!pending->isFinished())
+            late = pending;
+    }
+    QVERIFY(late);
+    QSignalSpy lateGone(late, &QObject::destroyed);
+    QVERIFY(lateGone.wait(5000));
+    QCOMPARE(m_platform.requests().at(0)["status"].toInt(), 200);
+
+    QCOMPARE(initialized.size(), 1);
+    QCOMPARE(grantedFlags(subject), QStringList{"callTravelPermitted"});
+    QCOMPARE(subject.soundFilesPermission(), 0);
+    QCOMPARE(subject.departmentPermission("7"), 0);
 }
 
 void tst_permissions::failedRequestKeepsReset()

@@ -13,18 +13,21 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUuid>
 
 #include <atomic>
 #include <memory>
 
 using zuv::networkRequest;
 using zuv::restAPIManager;
+using purpose = networkRequest::requestPurpose;
 
 namespace {
 
@@ -94,8 +97,9 @@ struct outcome
     bool destroyed = false;
 };
 
-std::shared_ptr<outcome> sendAndWatch(restAPIManager& manager, networkRequest* request)
+std::shared_ptr<outcome> sendAndWatch(restAPIManager& manager, std::unique_ptr<networkRequest> owned)
 {
+    networkRequest* request = owned.get();
     auto result = std::make_shared<outcome>();
     QObject::connect(request, &networkRequest::finished, request, [result, request] {
         ++result->finished;
@@ -108,15 +112,16 @@ std::shared_ptr<outcome> sendAndWatch(restAPIManager& manager, networkRequest* r
         result->body = request->readAll();
     });
     QObject::connect(request, &QObject::destroyed, [result] { result->destroyed = true; });
-    manager.send(request);
+    manager.send(std::move(owned));
     if (!result->destroyed && request->reply())
         result->sent = request->reply()->request();
     return result;
 }
 
-networkRequest* newRequest(int operation, const QUrl& url, const QByteArray& body = {})
+std::unique_ptr<networkRequest> newRequest(QNetworkAccessManager::Operation operation, const QUrl& url,
+                                           const QByteArray& body = {}, purpose what = purpose::api)
 {
-    return new networkRequest(operation, QNetworkRequest(url), body);
+    return std::make_unique<networkRequest>(operation, QNetworkRequest(url), body, what);
 }
 
 // The day file's records written since construction.
@@ -161,8 +166,8 @@ private Q_SLOTS:
     void cleanup();
     void commonHeadersOnlyForTheApi_data();
     void commonHeadersOnlyForTheApi();
-    void tokenFollowsNoRedirectToAnotherOrigin_data();
-    void tokenFollowsNoRedirectToAnotherOrigin();
+    void redirectsFollowedOnlyInsideTheApi_data();
+    void redirectsFollowedOnlyInsideTheApi();
     void unauthorizedStartsARefreshOnlyForOrdinaryRequests_data();
     void unauthorizedStartsARefreshOnlyForOrdinaryRequests();
     void unsupportedOperationSendsNothing();
@@ -180,6 +185,9 @@ private Q_SLOTS:
     void unauthorizedOnlyForTheCurrentToken();
     void engineManagersMissNoTokenChange();
     void replyDeletedByCallerReleasesRequest();
+    void repliesAskedForDirectlyBelongToTheCaller_data();
+    void repliesAskedForDirectlyBelongToTheCaller();
+    void abortAllSparesWhatItIsTold();
 
 private:
     QUrl api(const QString& path) const { return m_platform.url(path); }
@@ -279,32 +287,45 @@ void tst_restapi::commonHeadersOnlyForTheApi()
         QVERIFY(!received.contains("authorization") && !result->sent.hasRawHeader("Authorization"));
 }
 
-void tst_restapi::tokenFollowsNoRedirectToAnotherOrigin_data()
+void tst_restapi::redirectsFollowedOnlyInsideTheApi_data()
 {
-    QTest::addColumn<bool>("sameOrigin");
+    QTest::addColumn<QString>("target"); // {api}: the stand-in's origin, {raw}: the raw listener's
+    QTest::addColumn<bool>("followed");
 
-    QTest::newRow("within the API") << true;
-    QTest::newRow("to another port") << false;
+    QTest::newRow("within the API") << "{api}/v1/echo/moved" << true;
+    QTest::newRow("to another port") << "{raw}/v1/echo/moved" << false;
+    QTest::newRow("same origin, outside the base") << "{api}/outside" << false;
+    QTest::newRow("same origin, sibling of the base") << "{api}/v10/echo/moved" << false;
+    QTest::newRow("same origin, empty segments") << "{api}//v1//echo/moved" << false;
+    QTest::newRow("same origin, relative outside") << "../../outside" << false;
+    QTest::newRow("same origin, relative inside") << "../echo/moved" << true;
 }
 
-void tst_restapi::tokenFollowsNoRedirectToAnotherOrigin()
+// The token went out because the URL was inside the API; Qt would carry it
+// along any redirect it follows.
+void tst_restapi::redirectsFollowedOnlyInsideTheApi()
 {
-    QFETCH(bool, sameOrigin);
+    QFETCH(QString, target);
+    QFETCH(bool, followed);
 
-    const QUrl target = sameOrigin ? api("/echo/moved") : raw("127.0.0.1", "/v1/echo/moved");
+    const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(m_platform.apiPort());
+    const QString location = QString(target)
+                                 .replace("{api}", origin)
+                                 .replace("{raw}", QStringLiteral("http://127.0.0.1:%1").arg(m_raw->serverPort()));
     QVERIFY(m_platform.setReply("GET", "/echo/old", QJsonObject{{"status", 302}, {"body", "moved"},
-                                                                {"headers", QJsonObject{{"Location", target.toString()}}}}));
+                                                                {"headers", QJsonObject{{"Location", location}}}}));
     const auto result = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, api("/echo/old")));
     QTRY_VERIFY(result->destroyed);
 
-    QCOMPARE(result->finished, sameOrigin ? 1 : 0);
-    QCOMPARE(result->errors, sameOrigin ? QList<QNetworkReply::NetworkError>{}
-                                        : QList{QNetworkReply::InsecureRedirectError});
+    QCOMPARE(result->finished, followed ? 1 : 0);
+    QCOMPARE(result->errors.size(), followed ? 0 : 1);
     QVERIFY(m_raw->requests.isEmpty());
-    if (sameOrigin) {
-        const QJsonArray moved = m_platform.requestsTo("GET", target.path());
-        QCOMPARE(moved.size(), 1);
-        QCOMPARE(recordedHeaders(moved.first().toObject()).value("authorization"),
+    // Nothing but the first request reached the stand-in unless the redirect was followed.
+    const QJsonArray seen = m_platform.requests();
+    QCOMPARE(seen.size(), followed ? 2 : 1);
+    if (followed) {
+        QCOMPARE(seen.last()["path"].toString(), QStringLiteral("/v1/echo/moved"));
+        QCOMPARE(recordedHeaders(seen.last().toObject()).value("authorization"),
                  "Bearer " + QByteArray(fakePlatformProcess::defaultToken));
     }
 }
@@ -312,34 +333,37 @@ void tst_restapi::tokenFollowsNoRedirectToAnotherOrigin()
 void tst_restapi::unauthorizedStartsARefreshOnlyForOrdinaryRequests_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QStringList>("valueKeys");
+    QTest::addColumn<QByteArray>("body"); // sent with POST; none: GET
+    QTest::addColumn<purpose>("what");
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("refreshes");
 
-    QTest::newRow("ordinary 401") << "/company/pingpong" << QStringList{"id"} << 401 << 1;
-    QTest::newRow("password login 401") << "/oauth2/user-credentials" << QStringList{"username", "password"} << 401 << 0;
-    QTest::newRow("only a password value") << "/company/pingpong" << QStringList{"password"} << 401 << 0;
-    QTest::newRow("ordinary 403") << "/company/pingpong" << QStringList{} << 403 << 0;
+    const QByteArray password = "password=wrong&username=demo%40example.com&tfa=&client_id=c&grant_type=password";
+    const QByteArray refresh = "client_id=c&grant_type=refresh_token&refresh_token=dead";
+    QTest::newRow("ordinary 401") << "/company/pingpong" << QByteArray() << purpose::api << 401 << 1;
+    QTest::newRow("token check 401") << "/company/pingpong" << QByteArray() << purpose::tokenCheck << 401 << 1;
+    QTest::newRow("password login 401") << "/oauth2/user-credentials" << password << purpose::passwordSignIn << 401 << 0;
+    QTest::newRow("refresh 401") << "/oauth2/refresh-token" << refresh << purpose::refresh << 401 << 0;
+    QTest::newRow("single sign-on 401") << "/saml/authed/a/b" << QByteArray() << purpose::samlSignIn << 401 << 0;
+    QTest::newRow("ordinary 403") << "/company/pingpong" << QByteArray() << purpose::api << 403 << 0;
 }
 
+// Each request carries the current token, which the platform refuses.
 void tst_restapi::unauthorizedStartsARefreshOnlyForOrdinaryRequests()
 {
     QFETCH(QString, path);
-    QFETCH(QStringList, valueKeys);
+    QFETCH(QByteArray, body);
+    QFETCH(purpose, what);
     QFETCH(int, status);
     QFETCH(int, refreshes);
 
-    if (status == 401)
-        m_manager->setAccessToken("expired");
-    else
+    m_manager->setAccessToken("expired");
+    if (status != 401)
         QVERIFY(m_platform.setFailure("*", path, status));
-    const bool login = path.startsWith("/oauth2");
-    auto* request = newRequest(login ? QNetworkAccessManager::PostOperation : QNetworkAccessManager::GetOperation,
-                               api(path), "password=wrong&username=demo%40example.com&tfa=&client_id=c&grant_type=password");
-    for (const QString& key : valueKeys)
-        request->setValue(key, QString("x"));
+    auto request = newRequest(body.isEmpty() ? QNetworkAccessManager::GetOperation : QNetworkAccessManager::PostOperation,
+                              api(path), body, what);
     QSignalSpy failed(m_manager.get(), &restAPIManager::authorizationFailed);
-    const auto result = sendAndWatch(*m_manager, request);
+    const auto result = sendAndWatch(*m_manager, std::move(request));
     QTRY_VERIFY(result->destroyed);
 
     QCOMPARE(result->finished, 0);
@@ -390,10 +414,10 @@ void tst_restapi::bodiesTravelWithTheirMethod()
     QFETCH(QByteArray, body);
     QFETCH(QString, method);
 
-    auto* request = newRequest(operation, api("/echo/item/7"), body);
+    auto request = newRequest(static_cast<QNetworkAccessManager::Operation>(operation), api("/echo/item/7"), body);
     if (!contentType.isEmpty())
         request->setRawHeader("Content-Type", contentType);
-    const auto result = sendAndWatch(*m_manager, request);
+    const auto result = sendAndWatch(*m_manager, std::move(request));
     QTRY_VERIFY(result->destroyed);
 
     QCOMPARE(result->finished, 1);
@@ -547,8 +571,10 @@ void tst_restapi::clearReachesEngineManagers()
 void tst_restapi::clearWaitsForRequestsInFlight_data()
 {
     QTest::addColumn<bool>("engineManager");
-    QTest::newRow("main manager") << false;
-    QTest::newRow("engine manager") << true;
+    QTest::addColumn<bool>("direct"); // the slow reply asked for directly, as the QML engine asks
+    QTest::newRow("main manager") << false << false;
+    QTest::newRow("engine manager") << true << false;
+    QTest::newRow("main manager, reply asked for directly") << false << true;
 }
 
 // Dropping the pooled connections stops Qt's network thread, which strands
@@ -557,6 +583,7 @@ void tst_restapi::clearWaitsForRequestsInFlight_data()
 void tst_restapi::clearWaitsForRequestsInFlight()
 {
     QFETCH(bool, engineManager);
+    QFETCH(bool, direct);
     QVERIFY(m_platform.setFailure("GET", "/echo/slow", 0, 1000));
     zuv::accessFactory factory(m_manager.get());
     restLoaderThread loader;
@@ -570,19 +597,32 @@ void tst_restapi::clearWaitsForRequestsInFlight()
         return result;
     };
 
-    const auto first = sendFrom(raw("127.0.0.1", "/a.png"));
+    // Names of their own: the main manager's disk cache outlives the test
+    // row, and the listener may get the port of an earlier one.
+    const QString unique = QUuid::createUuid().toString(QUuid::Id128);
+    const auto first = sendFrom(raw("127.0.0.1", "/a-" + unique + ".png"));
     QTRY_VERIFY(first->destroyed);
-    const auto slow = sendFrom(api("/echo/slow"));
-    QTest::qWait(200);
+    std::shared_ptr<outcome> slow;
+    std::unique_ptr<QNetworkReply> directReply;
+    if (direct)
+        directReply.reset(m_manager->get(QNetworkRequest(api("/echo/slow"))));
+    else
+        slow = sendFrom(api("/echo/slow"));
+    QTRY_COMPARE(m_platform.requestsTo("GET", api("/echo/slow").path()).size(), 1);
     if (engineManager)
         m_manager->requestClear();
     else
         m_manager->clear();
-    QTRY_VERIFY_WITH_TIMEOUT(slow->destroyed, 5000);
-    QCOMPARE(slow->finished, 1);
+    if (direct) {
+        QTRY_VERIFY_WITH_TIMEOUT(directReply->isFinished(), 5000);
+        QCOMPARE(directReply->error(), QNetworkReply::NoError);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(slow->destroyed, 5000);
+        QCOMPARE(slow->finished, 1);
+    }
     QCOMPARE(m_raw->connections, 1);
 
-    const auto after = sendFrom(raw("127.0.0.1", "/b.png"));
+    const auto after = sendFrom(raw("127.0.0.1", "/b-" + unique + ".png"));
     QTRY_VERIFY(after->destroyed);
     QCOMPARE(m_raw->connections, 2);
 }
@@ -671,12 +711,88 @@ void tst_restapi::engineManagersMissNoTokenChange()
 void tst_restapi::replyDeletedByCallerReleasesRequest()
 {
     QVERIFY(m_platform.setFailure("GET", "/echo/slow", 0, 2000));
-    auto* request = newRequest(QNetworkAccessManager::GetOperation, api("/echo/slow"));
-    const auto result = sendAndWatch(*m_manager, request);
+    auto owned = newRequest(QNetworkAccessManager::GetOperation, api("/echo/slow"));
+    networkRequest* request = owned.get();
+    const auto result = sendAndWatch(*m_manager, std::move(owned));
     QVERIFY(request->reply());
     delete request->reply();
     QTRY_VERIFY(result->destroyed);
     QCOMPARE(result->finished, 0);
+}
+
+void tst_restapi::repliesAskedForDirectlyBelongToTheCaller_data()
+{
+    QTest::addColumn<QString>("url"); // {api}: the API base URL, {raw}: the raw listener
+    QTest::addColumn<QNetworkReply::NetworkError>("error");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("image") << "{api}/avatar/a.png" << QNetworkReply::NoError << 200;
+    QTest::newRow("not found") << "{api}/avatar/none/x.png" << QNetworkReply::ContentNotFoundError << 404;
+    QTest::newRow("redirect refused") << "{api}/echo/old" << QNetworkReply::OperationCanceledError << 302;
+    QTest::newRow("outside the API") << "{raw}/logo.png" << QNetworkReply::NoError << 200;
+}
+
+// The QML engine asks the manager for replies directly and deletes them
+// itself (on its image reader thread, say): the manager must neither delete
+// nor adopt them, whatever their outcome. API requests still get the token.
+void tst_restapi::repliesAskedForDirectlyBelongToTheCaller()
+{
+    QFETCH(QString, url);
+    QFETCH(QNetworkReply::NetworkError, error);
+    QFETCH(int, status);
+
+    QVERIFY(m_platform.setReply("GET", "/echo/old", QJsonObject{{"status", 302}, {"body", "moved"},
+                                                                {"headers", QJsonObject{{"Location", "/outside"}}}}));
+    const QUrl target(QString(url).replace("{api}", m_platform.apiUrl()).replace("{raw}", raw("127.0.0.1", "").toString()));
+    QPointer<QNetworkReply> reply = m_manager->get(QNetworkRequest(target));
+    QVERIFY(reply);
+    QObject* const owner = reply->parent();
+    QSignalSpy finished(reply.data(), &QNetworkReply::finished);
+    QVERIFY(finished.wait(5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+
+    QVERIFY2(reply, "the manager deleted a reply that is not its own");
+    QCOMPARE(reply->parent(), owner);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(reply->error(), error);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+    const bool api = target.port() == m_platform.apiPort();
+    QCOMPARE(reply->request().rawHeader("Authorization"),
+             api ? "Bearer " + QByteArray(fakePlatformProcess::defaultToken) : QByteArray());
+    delete reply.data();
+}
+
+// At quit every request in flight is aborted except the ones the caller
+// keeps (the refresh, whose reply brings the only valid refresh token): the
+// aborted ones report nothing and go, once each, also when the manager goes
+// before their deletion has run.
+void tst_restapi::abortAllSparesWhatItIsTold()
+{
+    QVERIFY(m_platform.setFailure("*", "/echo/slow", 0, 500));
+    m_manager->setAccessToken("expired");
+    QSignalSpy refused(m_manager.get(), &restAPIManager::authorizationFailed);
+    const auto get = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, api("/echo/slow")));
+    const auto post = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::PostOperation, api("/echo/slow"), "a=1"));
+    const auto spared = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::PostOperation, api("/public/echo/slow"),
+                                                            "b=2", purpose::refresh));
+    const auto keepRefresh = [](const networkRequest& request) { return request.purpose() == purpose::refresh; };
+    m_manager->abortAll(keepRefresh);
+    m_manager->abortAll(keepRefresh);
+
+    QTRY_VERIFY(get->destroyed && post->destroyed);
+    for (const auto& aborted : {get, post})
+        QCOMPARE(aborted->finished + aborted->errors.size(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(spared->destroyed, 5000);
+    QCOMPARE(spared->finished, 1);
+    QCOMPARE(refused.size(), 0);
+    QTRY_VERIFY(m_manager->findChildren<QNetworkReply*>().isEmpty());
+
+    const auto last = sendAndWatch(*m_manager, newRequest(QNetworkAccessManager::GetOperation, api("/echo/slow")));
+    m_manager->abortAll();
+    m_manager.reset();
+    QTRY_VERIFY(last->destroyed);
+    QCOMPARE(last->finished + last->errors.size(), 0);
 }
 
 QTEST_MAIN(tst_restapi)

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 using zuv::apiUrl;
 using zuv::networkRequest;
 using zuv::restAPIManager;
@@ -55,15 +57,17 @@ private:
 // sent can be read from the reply.
 constexpr auto apiBase = "http://127.0.0.1:1/api/v1";
 
-QNetworkRequest sentRequest(restAPIManager& manager, networkRequest* request)
+// The request as the manager sent it; the object stays until the event loop turns.
+QNetworkRequest sentRequest(restAPIManager& manager, std::unique_ptr<networkRequest> request)
 {
-    manager.send(request);
-    return request->reply() ? request->reply()->request() : QNetworkRequest();
+    networkRequest* sent = request.get();
+    manager.send(std::move(request));
+    return sent->reply() ? sent->reply()->request() : QNetworkRequest();
 }
 
-networkRequest* getRequest(const QString& url)
+std::unique_ptr<networkRequest> getRequest(const QString& url)
 {
-    return new networkRequest(QNetworkAccessManager::GetOperation, QNetworkRequest(QUrl(url)), QByteArray());
+    return std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(QUrl(url)), QByteArray());
 }
 
 } // namespace
@@ -167,6 +171,13 @@ void tst_restunit::containsOnlyTheApi_data()
     QTest::newRow("segment prefix only") << base << "https://api.example/v10/x" << false;
     QTest::newRow("beside the base") << base << "https://api.example/avatars/1.png" << false;
     QTest::newRow("dot segments climb out") << base << "https://api.example/v1/../admin" << false;
+    QTest::newRow("dot segments stay inside") << base << "https://api.example/x/../v1/./y" << true;
+    QTest::newRow("empty segment before the base") << base << "https://api.example//v1/x" << false;
+    QTest::newRow("empty segments in the base") << QString("https://api.example/api/v1")
+                                                << "https://api.example//api//v1" << false;
+    QTest::newRow("empty segment below the base") << base << "https://api.example/v1//x" << true;
+    QTest::newRow("sibling with the base as prefix") << QString("https://api.example/api/v1")
+                                                     << "https://api.example/api/v10" << false;
     QTest::newRow("other host, base in path") << base << "https://evil.example/https://api.example/v1" << false;
     QTest::newRow("other host, base in query") << base << "https://evil.example/?u=https://api.example/v1" << false;
     QTest::newRow("base as user info") << base << "https://api.example:443@evil.example/v1" << false;
@@ -186,6 +197,8 @@ void tst_restunit::containsOnlyTheApi()
 void tst_restunit::requestValues()
 {
     networkRequest request(QNetworkAccessManager::PostOperation, QNetworkRequest(QUrl(apiBase)), "a=1");
+    QCOMPARE(request.operation(), QNetworkAccessManager::PostOperation);
+    QCOMPARE(request.purpose(), networkRequest::requestPurpose::api);
     request.setValue("username", QString());
     request.setValue("id", 5);
     request.setValue("id", 6);
@@ -317,13 +330,14 @@ void tst_restunit::acceptLanguage()
 void tst_restunit::callerContentTypeIsKept()
 {
     restAPIManager manager;
-    auto* request = new networkRequest(QNetworkAccessManager::PostOperation, QNetworkRequest(QUrl(QString(apiBase) + "/x")),
-                                       "{}");
+    auto request = std::make_unique<networkRequest>(QNetworkAccessManager::PostOperation,
+                                                    QNetworkRequest(QUrl(QString(apiBase) + "/x")), "{}");
     request->setRawHeader("Content-Type", "application/json");
-    const QNetworkRequest sent = sentRequest(manager, request);
+    const networkRequest* stored = request.get();
+    const QNetworkRequest sent = sentRequest(manager, std::move(request));
     QCOMPARE(sent.rawHeader("Content-Type"), QByteArray("application/json"));
     // The stored request never gets the common headers.
-    QVERIFY(!request->request().hasRawHeader("Accept-Language"));
+    QVERIFY(!stored->request().hasRawHeader("Accept-Language"));
 }
 
 void tst_restunit::settersSignalOnlyOnChange()

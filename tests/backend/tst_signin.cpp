@@ -108,8 +108,11 @@ void tst_signin::refusedPasswordSendsNoRefresh()
     const QJsonArray logins = m_platform.requestsTo("POST", "/v1/oauth2/user-credentials");
     QCOMPARE(logins.size(), 1);
     QCOMPARE(signin::formField(logins[0], "password"), QStringLiteral("wrong+pass/word"));
-    // The refusal is the user's typo, not an expired token.
-    QTest::qWait(300);
+    // The refusal is the user's typo, not an expired token: no refresh, now
+    // or after the retry interval.
+    QVERIFY(subject.settle());
+    subject.time.advance(5000);
+    QVERIFY(subject.settle());
     QCOMPARE(m_platform.requestsTo("POST", "/v1/oauth2/refresh-token").size(), 0);
     QCOMPARE(statusChanged.size(), 2);
     QVERIFY(!subject.connection.connected());
@@ -203,13 +206,16 @@ void tst_signin::resumeValidatesToken()
     signin::rig subject;
     // Signed out, a resume has no token to validate.
     subject.connection.hibernatedChanged(false);
-    QTest::qWait(200);
+    QCOMPARE(subject.repliesInFlight(), 0);
+    QVERIFY(subject.settle());
     QCOMPARE(m_platform.requests().size(), 0);
 
     QVERIFY(subject.signIn());
+    QVERIFY(subject.settle());
     QVERIFY(m_platform.clearRequests());
     subject.connection.hibernatedChanged(true);
-    QTest::qWait(200);
+    QCOMPARE(subject.repliesInFlight(), 0);
+    QVERIFY(subject.settle());
     QCOMPARE(m_platform.requests().size(), 0);
     subject.connection.hibernatedChanged(false);
     QTRY_COMPARE(m_platform.requestsTo("GET", "/v1/company/pingpong").size(), 1);
@@ -231,13 +237,18 @@ void tst_signin::noSecretInLogOrSettingsFiles()
     const QString password = QStringLiteral("Pa55+w/rd-q7");
     QStringList secrets{password};
     {
-        signin::rig subject(10000, 5000, 100);
+        signin::rig subject;
         QVERIFY(subject.signIn(QStringLiteral("secret.check@example.com"), password));
         secrets << subject.rest.accessToken() << subject.store.selectedUserShared()->refreshToken();
 
         QVERIFY(m_platform.setFailure("GET", "/saml/authed/{email}/{cookie}", 500, 0, 1));
         subject.statuses.clear();
         subject.samlLogin.login(signin::ssoUser);
+        // A poll every 3000 ms: the failing one, two "not yet", the tokens.
+        for (int poll = 0; poll < 3; ++poll) {
+            QVERIFY(subject.settle());
+            subject.time.advance(3000);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(subject.statuses.contains(qMakePair(AuthStatus::Success, true)), 10000);
         const QJsonArray polls = signin::requestsUnder(m_platform, "GET", "/v1/saml/authed/");
         QVERIFY(polls.size() >= 2);

@@ -4,7 +4,9 @@
 // tests against the local platform stand-in.
 #include "backend/services.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/support/manualclock.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QNetworkReply>
 #include <QPair>
 #include <QTest>
 #include <QUrl>
@@ -72,10 +75,12 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-// The program's services as the application builds and starts them.
+// The program's services as the application builds and starts them, on a
+// clock of the test's own: their timers fire only when the test moves it on.
 struct rig
 {
-    zuv::services services;
+    manualClock time;
+    zuv::services services{&time};
     zuv::restAPIManager& rest = *services.restAPIManager();
     zuv::websocket& channel = *services.websocket();
     zuv::settings& store = *services.settings();
@@ -85,12 +90,9 @@ struct rig
     // Each status as it was set, with the event channel's state at that moment.
     QList<QPair<zuv::AuthStatus::Enum, bool>> statuses;
 
-    // Timers shortened so that a test waits seconds, not minutes.
-    explicit rig(int expiryCheckMs = 10000, int refreshRetryMs = 5000, int samlPollMs = 3000)
+    rig()
     {
         services.start();
-        connection.setIntervals(expiryCheckMs, refreshRetryMs);
-        samlLogin.setPollInterval(samlPollMs);
         QObject::connect(&login, &zuv::auth::statusChanged, &login,
                          [this] { statuses.append({login.status(), channel.connected()}); });
     }
@@ -100,6 +102,23 @@ struct rig
     {
         login.login(user, password);
         return QTest::qWaitFor([this] { return login.status() == zuv::AuthStatus::Success; }, 10000);
+    }
+
+    // Replies of the REST manager not yet answered, or answered and not yet gone.
+    int repliesInFlight() const { return int(rest.findChildren<QNetworkReply*>().size()); }
+
+    // Waits until every request sent has been answered and handled, and
+    // what the answers started (queued calls, further requests) has run.
+    bool settle()
+    {
+        int quiet = 0;
+        return QTest::qWaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                quiet = repliesInFlight() == 0 ? quiet + 1 : 0;
+                return quiet >= 2;
+            },
+            10000);
     }
 };
 

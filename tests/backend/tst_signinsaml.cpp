@@ -24,10 +24,12 @@ private Q_SLOTS:
     void signInPollsUntilTokens();
     void aliasNotFound_data();
     void aliasNotFound();
+    void storedAccountFallsBackToRefreshToken_data();
     void storedAccountFallsBackToRefreshToken();
     void onlySafeAddressesOpened_data();
     void onlySafeAddressesOpened();
     void pollingStops();
+    void hangingPollIsGivenUp();
 
 private:
     // Paths of the polls so far, in order.
@@ -57,19 +59,29 @@ void tst_signinsaml::init()
     m_browser.opened.clear();
 }
 
-// The stand-in answers "not yet" twice, each poll after 400 ms while the
-// client polls every 100 ms: polls that did not wait for each other would
-// be many more than three.
+// The stand-in answers "not yet" twice, each poll after 300 ms: a tick
+// while a poll is out sends no second one, and the tokens come with the
+// third poll.
 void tst_signinsaml::signInPollsUntilTokens()
 {
-    signin::rig subject(10000, 5000, 100);
-    QVERIFY(m_platform.setFailure("GET", "/saml/authed/{email}/{cookie}", 0, 400));
+    signin::rig subject;
+    QVERIFY(m_platform.setFailure("GET", "/saml/authed/{email}/{cookie}", 0, 300));
     QSignalSpy blocked(&subject.samlLogin, &zuv::saml::blockedChanged);
 
     subject.login.login(signin::ssoUser);
     QVERIFY(subject.samlLogin.blocked());
     subject.samlLogin.login(signin::ssoUser); // ignored while the address is fetched
+    QTRY_COMPARE(polls(), 1);
+    subject.time.advance(3000);
+    QVERIFY(subject.repliesInFlight() <= 1);
+    for (int tick = 0; tick < 2; ++tick) {
+        QVERIFY(subject.settle());
+        subject.time.advance(3000);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(subject.login.status(), AuthStatus::Success, 10000);
+    QVERIFY(subject.settle());
+    subject.time.advance(3000);
+    QVERIFY(subject.settle());
 
     QCOMPARE(blocked.size(), 2);
     QVERIFY(!subject.samlLogin.blocked());
@@ -77,11 +89,9 @@ void tst_signinsaml::signInPollsUntilTokens()
     const QJsonArray urlRequests = m_platform.requestsTo("POST", urlPath);
     QCOMPARE(urlRequests.size(), 1);
     QCOMPARE(signin::formField(urlRequests[0], "client_id"), signin::clientId);
-    QTest::qWait(300);
-    const QJsonArray pollRequests = signin::requestsUnder(m_platform, "GET", "/v1/saml/authed/");
-    QCOMPARE(pollRequests.size(), 3);
-    for (const QJsonValue& poll : pollRequests)
-        QVERIFY(poll["path"].toString().startsWith(pollPrefix + "c%2B"));
+    QCOMPARE(polls(), 3);
+    for (const QString& path : pollPaths())
+        QVERIFY(path.startsWith(pollPrefix + "c%2B"));
 
     QCOMPARE(subject.rest.accessToken(), QStringLiteral("sso-access-token"));
     QCOMPARE(subject.store.selectedUserShared()->login(), signin::ssoUser);
@@ -99,20 +109,23 @@ void tst_signinsaml::aliasNotFound_data()
     QTest::newRow("poll refused (401)") << signin::ssoUser << 401 << 1;
 }
 
-// Neither answer is an expired token: no token refresh follows.
+// Neither answer is an expired token: no token refresh follows, and no
+// more polls.
 void tst_signinsaml::aliasNotFound()
 {
     QFETCH(QString, email);
     QFETCH(int, pollStatus);
     QFETCH(int, polls);
-    signin::rig subject(10000, 5000, 100);
+    signin::rig subject;
     if (pollStatus)
         QVERIFY(m_platform.setFailure("GET", "/saml/authed/{email}/{cookie}", pollStatus));
     QSignalSpy refused(&subject.rest, &zuv::restAPIManager::authorizationFailed);
 
     subject.login.login(email);
     QTRY_COMPARE(subject.login.status(), AuthStatus::SamlAliasNotFound);
-    QTest::qWait(400);
+    QVERIFY(subject.settle());
+    subject.time.advance(6000);
+    QVERIFY(subject.settle());
     QCOMPARE(this->polls(), polls);
     QCOMPARE(m_platform.requestsTo("POST", QStringLiteral("/v1/saml/url/") + QUrl::toPercentEncoding(email)).size(), 1);
     QCOMPARE(refused.size(), 0);
@@ -120,12 +133,28 @@ void tst_signinsaml::aliasNotFound()
     QVERIFY(!subject.samlLogin.blocked());
 }
 
+void tst_signinsaml::storedAccountFallsBackToRefreshToken_data()
+{
+    QTest::addColumn<QString>("email"); // typed into the single sign-on form
+    QTest::addColumn<AuthStatus::Enum>("status");
+    QTest::addColumn<bool>("stillSaml");
+    QTest::addColumn<int>("refreshes");
+    QTest::newRow("the stored account") << signin::ssoUser << AuthStatus::Success << false << 1;
+    QTest::newRow("another address") << "nobody@example.com" << AuthStatus::SamlAliasNotFound << true << 0;
+}
+
 // A stored single sign-on account that the platform no longer knows as one
-// signs in with its refresh token and becomes a password account.
+// signs in with its refresh token and becomes a password account. An
+// unknown address typed while that account is selected says nothing about
+// it: the form tells that the address has no single sign-on.
 void tst_signinsaml::storedAccountFallsBackToRefreshToken()
 {
+    QFETCH(QString, email);
+    QFETCH(AuthStatus::Enum, status);
+    QFETCH(bool, stillSaml);
+    QFETCH(int, refreshes);
     {
-        signin::rig first(10000, 5000, 100);
+        signin::rig first;
         QVERIFY(m_platform.configureSignIn({{"samlPendingPolls", 0}}));
         first.login.login(signin::ssoUser);
         QTRY_COMPARE_WITH_TIMEOUT(first.login.status(), AuthStatus::Success, 10000);
@@ -134,13 +163,17 @@ void tst_signinsaml::storedAccountFallsBackToRefreshToken()
     QVERIFY(m_platform.setFailure("POST", "/saml/url/{email}", 404));
     QVERIFY(m_platform.clearRequests());
 
-    signin::rig second(10000, 5000, 100);
-    second.login.login(signin::ssoUser);
-    QTRY_COMPARE_WITH_TIMEOUT(second.login.status(), AuthStatus::Success, 10000);
-    const QJsonArray refreshes = m_platform.requestsTo("POST", "/v1/oauth2/refresh-token");
-    QCOMPARE(refreshes.size(), 1);
-    QCOMPARE(signin::formField(refreshes[0], "refresh_token"), QStringLiteral("sso+refresh/token="));
-    QVERIFY(!second.store.selectedUserShared()->isSaml());
+    signin::rig second;
+    QCOMPARE(second.store.selectedUserShared()->login(), signin::ssoUser);
+    second.samlLogin.login(email);
+    QTRY_COMPARE_WITH_TIMEOUT(second.login.status(), status, 10000);
+    QVERIFY(second.settle());
+    const QJsonArray sent = m_platform.requestsTo("POST", "/v1/oauth2/refresh-token");
+    QCOMPARE(sent.size(), refreshes);
+    if (refreshes)
+        QCOMPARE(signin::formField(sent[0], "refresh_token"), QStringLiteral("sso+refresh/token="));
+    QCOMPARE(second.store.selectedUserShared()->login(), signin::ssoUser);
+    QCOMPARE(second.store.selectedUserShared()->isSaml(), stillSaml);
 }
 
 void tst_signinsaml::onlySafeAddressesOpened_data()
@@ -162,13 +195,15 @@ void tst_signinsaml::onlySafeAddressesOpened()
     QFETCH(QString, url);
     QFETCH(bool, opened);
     QVERIFY(m_platform.configureSignIn({{"samlUrl", url}, {"samlPendingPolls", 1000}}));
-    signin::rig subject(10000, 5000, 100);
+    signin::rig subject;
     QSignalSpy notFound(&subject.samlLogin, &zuv::saml::aliasNotFound);
     subject.samlLogin.login(signin::ssoUser);
     QTRY_VERIFY(!subject.samlLogin.blocked());
-    QTest::qWait(300);
+    QVERIFY(subject.settle());
+    subject.time.advance(3000);
+    QVERIFY(subject.settle());
     QCOMPARE(m_browser.opened.size(), opened ? 1 : 0);
-    QCOMPARE(polls() > 0, opened);
+    QCOMPARE(polls(), opened ? 2 : 0);
     QCOMPARE(notFound.size(), opened ? 0 : 1);
     QCOMPARE(subject.login.status(), opened ? AuthStatus::None : AuthStatus::SamlAliasNotFound);
 }
@@ -178,35 +213,66 @@ void tst_signinsaml::onlySafeAddressesOpened()
 void tst_signinsaml::pollingStops()
 {
     QVERIFY(m_platform.configureSignIn({{"samlPendingPolls", 1000}}));
-    signin::rig subject(10000, 5000, 100);
-    const auto pollsAfter = [this](int ms) {
-        const int before = polls();
-        QTest::qWait(ms);
-        return polls() - before;
+    signin::rig subject;
+    // Moves on by a few ticks, each poll answered before the next. The
+    // stand-in's count is read only then: an admin call lets the replies
+    // of the program's requests in meanwhile.
+    const auto ticks = [&](int count) {
+        for (int tick = 0; tick < count; ++tick) {
+            if (!subject.settle())
+                return false;
+            subject.time.advance(3000);
+        }
+        return subject.settle();
     };
+    int seen = polls();
 
     subject.samlLogin.login(signin::ssoUser);
-    QTRY_VERIFY(polls() >= 2);
+    QVERIFY(ticks(1));
+    QCOMPARE(polls() - seen, 2);
     subject.samlLogin.cancel();
-    QTest::qWait(100);
-    QCOMPARE(pollsAfter(400), 0);
+    seen = polls();
+    QVERIFY(ticks(3));
+    QCOMPARE(polls() - seen, 0);
 
     subject.samlLogin.login(signin::ssoUser);
-    const int cancelled = polls();
-    QTRY_VERIFY(polls() >= cancelled + 2);
+    QVERIFY(ticks(1));
+    QCOMPARE(polls() - seen, 2);
     const QString replaced = pollPaths().last();
+    seen = polls();
     subject.samlLogin.login(signin::ssoUser);
-    QTRY_VERIFY(pollPaths().last() != replaced);
-    QTest::qWait(300);
+    QVERIFY(ticks(1));
+    QCOMPARE(polls() - seen, 2);
     const QStringList paths = pollPaths();
-    QVERIFY(paths.count(paths.last()) >= 2);
+    QVERIFY(paths.last() != replaced);
+    QCOMPARE(paths.count(paths.last()), 2);
     QCOMPARE(paths.lastIndexOf(replaced), paths.indexOf(paths.last()) - 1);
     QCOMPARE(m_browser.opened.size(), 3);
 
     subject.login.login(signin::demoUser, signin::demoPassword);
     QTRY_COMPARE_WITH_TIMEOUT(subject.login.status(), AuthStatus::Success, 10000);
-    QTest::qWait(100);
-    QCOMPARE(pollsAfter(400), 0);
+    QVERIFY(subject.settle());
+    seen = polls();
+    QVERIFY(ticks(3));
+    QCOMPARE(polls() - seen, 0);
+}
+
+// A poll whose answer never comes is given up after 30 s, not earlier;
+// the tick then polls again.
+void tst_signinsaml::hangingPollIsGivenUp()
+{
+    QVERIFY(m_platform.configureSignIn({{"samlPendingPolls", 0}}));
+    QVERIFY(m_platform.setFailure("GET", "/saml/authed/{email}/{cookie}", 0, 60000, 1));
+    signin::rig subject;
+
+    subject.samlLogin.login(signin::ssoUser);
+    QTRY_COMPARE(polls(), 1);
+    subject.time.advance(29999);
+    QCOMPARE(subject.repliesInFlight(), 1);
+    QCOMPARE(polls(), 1);
+    subject.time.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(subject.login.status(), AuthStatus::Success, 10000);
+    QCOMPARE(polls(), 2);
 }
 
 QTEST_MAIN(tst_signinsaml)
