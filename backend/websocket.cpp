@@ -28,7 +28,8 @@ websocket::websocket(timeSource* time, QObject* parent)
     , m_connectionTimer(time->createTimer())
 {
     m_worker->moveToThread(&m_thread);
-    setIntervals(heartbeatIntervalMs, reconnectIntervalMs);
+    m_heartbeatTimer->setInterval(heartbeatIntervalMs);
+    m_reconnectTimer->setInterval(reconnectIntervalMs);
     m_connectionTimer->setInterval(connectionTimeoutMs);
     m_connectionTimer->setSingleShot(true);
     qRegisterMetaType<QNetworkProxy>();
@@ -44,12 +45,6 @@ websocket::~websocket()
     // cannot go while its thread runs.
     m_thread.wait();
     delete m_worker;
-}
-
-void websocket::setIntervals(int heartbeatMs, int reconnectMs)
-{
-    m_heartbeatTimer->setInterval(heartbeatMs);
-    m_reconnectTimer->setInterval(reconnectMs);
 }
 
 // The socket must go on its own thread, so the worker closes and drops it

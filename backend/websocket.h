@@ -40,9 +40,6 @@ public:
 
     bool connected() const { return m_connected; }
 
-    // Watchdog period (40000 ms) and reconnect period (10000 ms).
-    void setIntervals(int heartbeatMs, int reconnectMs);
-
     // The program's last step for the channel: stops every timer, has the
     // worker close the channel (code 1001) and drop its socket on its own
     // thread, and waits up to 2000 ms for the event thread to end; connected
