@@ -257,7 +257,7 @@ void application::setStyle(int value)
     QQmlComponent component(&m_engine, QUrl::fromLocalFile(styleDocument(value)));
     m_style = component.isReady() ? component.create(m_engine.rootContext()) : nullptr;
     if (!m_style && (value == 0 || value == 1))
-        logger::instance()->warning(metaObject()->className(), "style document not loaded", component.errorString());
+        logger::instance()->warning(logger::classModule(this), "style document not loaded", component.errorString());
     Q_EMIT styleChanged();
 }
 
