@@ -7,6 +7,7 @@
 #include "backend/restapimanager.h"
 #include "tests/backend/restloaderthread.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/support/logtail.h"
 
 #include <QAbstractNetworkCache>
 #include <QElapsedTimer>
@@ -123,27 +124,6 @@ std::unique_ptr<networkRequest> newRequest(QNetworkAccessManager::Operation oper
 {
     return std::make_unique<networkRequest>(operation, QNetworkRequest(url), body, what);
 }
-
-// The day file's records written since construction.
-class logTail
-{
-public:
-    logTail()
-        : m_start(QFileInfo(zuv::logger::instance()->logFileName()).size())
-    {
-    }
-
-    QByteArray text() const
-    {
-        QFile file(zuv::logger::instance()->logFileName());
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
-            return {};
-        return file.readAll();
-    }
-
-private:
-    qint64 m_start;
-};
 
 headerMap recordedHeaders(const QJsonObject& recorded)
 {

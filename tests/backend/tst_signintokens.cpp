@@ -4,6 +4,7 @@
 // Time is the rig's own clock: each test moves it on itself.
 #include "app/base/logger.h"
 #include "tests/backend/tst_signinrig.h"
+#include "tests/support/logtail.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,27 +14,6 @@ using zuv::AuthStatus;
 namespace {
 
 constexpr int retryMs = 5000;
-
-// The day file's records written since construction.
-class logTail
-{
-public:
-    logTail()
-        : m_start(QFileInfo(zuv::logger::instance()->logFileName()).size())
-    {
-    }
-
-    QByteArray text() const
-    {
-        QFile file(zuv::logger::instance()->logFileName());
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
-            return {};
-        return file.readAll();
-    }
-
-private:
-    qint64 m_start;
-};
 
 } // namespace
 
