@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/models.h"
+#include "app/modules.h"
 #include "backend/services.h"
 
 #include <QGuiApplication>
@@ -16,8 +18,8 @@ namespace zuv {
 // state that QML shares. QML reaches it as the root-context property
 // ZUVApplication, and the services through its properties.
 //
-// The QML engine is made after the services and destroyed before them, so
-// that the scene never outlives what it binds to.
+// The QML engine is made after the services, the model hub and the managers,
+// and destroyed before them, so that the scene never outlives what it binds to.
 class application : public QGuiApplication
 {
     Q_OBJECT
@@ -27,6 +29,10 @@ class application : public QGuiApplication
     Q_PROPERTY(zuv::websocket* websocket READ websocket CONSTANT)
     Q_PROPERTY(zuv::permissions* permissions READ permissions CONSTANT)
     Q_PROPERTY(zuv::settings* settings READ settings CONSTANT)
+    // Every shared list, view and selection of the interface.
+    Q_PROPERTY(zuv::models* models READ models CONSTANT)
+    // The feature managers.
+    Q_PROPERTY(zuv::modules* modules READ modules CONSTANT)
     // The current style document's object; null when none could be made.
     Q_PROPERTY(QObject* style READ style NOTIFY styleChanged)
     // The API base URL; QML builds avatar and icon addresses from it.
@@ -61,7 +67,9 @@ public:
     zuv::websocket* websocket() { return m_services.websocket(); }
     zuv::permissions* permissions() { return m_services.permissions(); }
     zuv::settings* settings() { return m_services.settings(); }
-    zuv::auth* auth() { return m_services.auth(); }
+    zuv::models* models() { return &m_models; }
+    zuv::modules* modules() { return &m_modules; }
+    zuv::auth* auth() { return m_modules.auth(); }
     QWindow* rootWindow() const { return m_rootWindow; }
 
     QObject* style() const { return m_style; }
@@ -122,6 +130,9 @@ private:
     void loadMainDocument();
 
     zuv::services m_services;
+    // Before the managers, which fill its lists from their constructors on.
+    zuv::models m_models{m_services.restAPIManager()};
+    zuv::modules m_modules{m_services, m_models};
     QQmlApplicationEngine m_engine;
 
     QString m_currentModuleObjectName;

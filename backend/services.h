@@ -2,7 +2,6 @@
 
 #include "app/base/timesource.h"
 #include "backend/accessfactory.h"
-#include "backend/auth.h"
 #include "backend/connectionmanager.h"
 #include "backend/permissions.h"
 #include "backend/restapimanager.h"
@@ -16,7 +15,7 @@
 namespace zuv {
 
 // The services of one run of the program below the interface: the settings
-// store, the REST layer, the event channel, sign-in and permissions. Built
+// store, the REST layer, the event channel, the token life cycle and permissions. Built
 // in dependency order, each before those that use it, and destroyed in the
 // reverse order; wired here once, for the program and for the tests alike.
 // The application object owns one; QML reaches the services through it.
@@ -47,8 +46,6 @@ public:
     zuv::saml* saml() { return &m_saml; }
     zuv::permissions* permissions() { return &m_permissions; }
     zuv::connectionManager* connectionManager() { return &m_connection; }
-    // The login manager, until the module registry takes it over.
-    zuv::auth* auth() { return &m_auth; }
 
     // The User-Agent text of every API request; it ends with the headset in use.
     QString userAgentText() const;
@@ -66,7 +63,6 @@ private:
     zuv::saml m_saml;
     zuv::permissions m_permissions{&m_rest};
     zuv::connectionManager m_connection;
-    zuv::auth m_auth;
     bool m_shutDown = false;
 };
 

@@ -2,6 +2,7 @@
 
 // The sign-in objects wired as the application wires them, for the sign-in
 // tests against the local platform stand-in.
+#include "backend/auth.h"
 #include "backend/services.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/manualclock.h"
@@ -86,7 +87,7 @@ struct rig
     zuv::settings& store = *services.settings();
     zuv::saml& samlLogin = *services.saml();
     zuv::connectionManager& connection = *services.connectionManager();
-    zuv::auth& login = *services.auth();
+    zuv::auth login{&connection, &samlLogin, &channel, &store, &rest, nullptr};
     // Each status as it was set, with the event channel's state at that moment.
     QList<QPair<zuv::AuthStatus::Enum, bool>> statuses;
 

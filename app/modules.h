@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/startchain.h"
+#include "backend/auth.h"
+#include "backend/proxy.h"
+
+#include <QObject>
+
+namespace zuv {
+
+class models;
+class services;
+
+// The feature managers of the program, which QML reaches as
+// ZUVApplication.modules.<name>, and the wiring of what starts after a
+// sign-in. The managers are built in a fixed order, because some connect
+// to others in their constructors, and destroyed in the reverse order.
+class modules : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(zuv::auth* auth READ auth CONSTANT)
+    Q_PROPERTY(zuv::proxy* proxy READ proxy CONSTANT)
+
+public:
+    // core and hub must outlive the registry.
+    modules(services& core, models& hub, QObject* parent = nullptr);
+
+    zuv::auth* auth() { return &m_auth; }
+    zuv::proxy* proxy() { return &m_proxy; }
+    startChain& chain() { return m_chain; }
+
+private:
+    zuv::auth m_auth;
+    zuv::proxy m_proxy;
+    // After the managers: it is wired to them.
+    startChain m_chain;
+};
+
+} // namespace zuv

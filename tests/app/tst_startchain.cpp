@@ -1,0 +1,201 @@
+// What starts after a sign-in: the periodic save follows the login status,
+// and the three stages run in order against the platform stand-in, with
+// recording managers in the places of those still to come.
+#include "app/models.h"
+#include "app/modules.h"
+#include "backend/services.h"
+#include "contacts/contactsmodel.h"
+#include "tests/backend/tst_signinrig.h"
+
+#include <QTest>
+
+using zuv::AuthStatus;
+using stage = zuv::startChain::stage;
+
+namespace {
+
+// A directory entry as the directory list holds it.
+class directoryEntry : public zuv::listItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString baseId MEMBER baseId CONSTANT)
+
+public:
+    explicit directoryEntry(const QString& platformId)
+        : baseId(platformId)
+    {
+        setId(platformId + "_user");
+    }
+    bool parseFromJSON(const QJsonObject&) override { return false; }
+    bool update(QSharedPointer<zuv::listItem>) override { return false; }
+
+    QString baseId;
+};
+
+// A manager that only notes when it starts.
+class recordingManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    recordingManager(const QString& managerName, QStringList* startLog)
+        : m_name(managerName)
+        , m_log(startLog)
+    {
+    }
+
+public Q_SLOTS:
+    void init() { m_log->append(m_name); }
+
+private:
+    QString m_name;
+    QStringList* m_log;
+};
+
+// Stands in for the directory manager: its load puts the own user into the
+// directory; the test says when the load ends.
+class directoryManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    directoryManager(zuv::models* hub, QStringList* startLog)
+        : m_hub(hub)
+        , m_log(startLog)
+    {
+    }
+
+    void finishLoad()
+    {
+        zuv::list* directory = m_hub->contactsModel()->directory();
+        directory->clear();
+        directory->append(QSharedPointer<directoryEntry>::create(QStringLiteral("4711")));
+        m_hub->setOwnUserById(QStringLiteral("4711_user"));
+        Q_EMIT initialized();
+    }
+
+public Q_SLOTS:
+    void init() { m_log->append(QStringLiteral("contacts")); }
+
+Q_SIGNALS:
+    void initialized();
+
+private:
+    zuv::models* m_hub;
+    QStringList* m_log;
+};
+
+} // namespace
+
+class tst_startchain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void stagesRunInOrderOnEverySuccess();
+    void otherStatusOnlyStopsSaving();
+
+private:
+    fakePlatformProcess m_platform;
+};
+
+// The services, the hub and the registry as the application builds them,
+// on a clock of the test's own, with recording managers in the chain.
+struct chainRig
+{
+    manualClock time;
+    zuv::services core{&time};
+    zuv::models hub{core.restAPIManager()};
+    zuv::modules registry{core, hub};
+    QStringList started;
+    directoryManager contacts{&hub, &started};
+    recordingManager omnigroups{QStringLiteral("omnigroups"), &started};
+    recordingManager calls{QStringLiteral("calls"), &started};
+    recordingManager callFlowControl{QStringLiteral("callFlowControl"), &started};
+    recordingManager sms{QStringLiteral("sms"), &started};
+    // The save switch at each status, in order.
+    QList<QPair<AuthStatus::Enum, bool>> saving;
+
+    chainRig()
+    {
+        zuv::startChain& chain = registry.chain();
+        chain.add(stage::signedIn, &contacts);
+        chain.runOn(stage::directoryLoaded, &contacts, &directoryManager::initialized);
+        chain.add(stage::directoryLoaded, &omnigroups);
+        chain.add(stage::directoryLoaded, &calls);
+        chain.add(stage::permissionsApplied, &callFlowControl);
+        chain.add(stage::permissionsApplied, &sms);
+        zuv::auth* login = registry.auth();
+        QObject::connect(login, &zuv::auth::statusChanged, login,
+                         [this, login] { saving.append({login->status(), core.settings()->autoSave()}); });
+        core.start();
+    }
+
+    bool signIn(const QString& password = signin::demoPassword)
+    {
+        registry.auth()->login(signin::demoUser, password);
+        return QTest::qWaitFor([&] { return saving.size() >= 2; }, 10000);
+    }
+};
+
+void tst_startchain::initTestCase()
+{
+    QVERIFY(signin::startPlatform(m_platform));
+}
+
+void tst_startchain::init()
+{
+    QVERIFY(signin::freshStart(m_platform));
+}
+
+void tst_startchain::stagesRunInOrderOnEverySuccess()
+{
+    chainRig subject;
+    const QStringList afterSignIn{"contacts"};
+    const QStringList afterDirectory{"contacts", "omnigroups", "calls"};
+    const QStringList afterPermissions{"contacts", "omnigroups", "calls", "callFlowControl", "sms"};
+    const QString aclPath = QStringLiteral("/v1/user/4711/acl/permission");
+
+    QVERIFY(subject.signIn());
+    QCOMPARE(subject.saving, (QList<QPair<AuthStatus::Enum, bool>>{{AuthStatus::None, false}, {AuthStatus::Success, true}}));
+    QCOMPARE(subject.started, afterSignIn);
+
+    // The permissions request goes out first, with the own user's id; the
+    // managers that need the permissions wait for its reply.
+    subject.contacts.finishLoad();
+    QCOMPARE(subject.started, afterDirectory);
+    QTRY_COMPARE(subject.started, afterPermissions);
+    QCOMPARE(m_platform.requestsTo("GET", aclPath).size(), 1);
+    zuv::permissions* acl = subject.core.permissions();
+    QVERIFY(acl->smsEditorPermitted());
+    QCOMPARE(acl->soundFilesPermission(), 6);
+    QCOMPARE(acl->departmentPermission(QStringLiteral("12")), 6);
+
+    // A second Success runs the whole chain again.
+    subject.saving.clear();
+    subject.started.clear();
+    QVERIFY(subject.signIn());
+    QCOMPARE(subject.saving, (QList<QPair<AuthStatus::Enum, bool>>{{AuthStatus::None, false}, {AuthStatus::Success, true}}));
+    QCOMPARE(subject.started, afterSignIn);
+    subject.contacts.finishLoad();
+    QTRY_COMPARE(subject.started, afterPermissions);
+    QCOMPARE(m_platform.requestsTo("GET", aclPath).size(), 2);
+}
+
+void tst_startchain::otherStatusOnlyStopsSaving()
+{
+    chainRig subject;
+    QVERIFY(subject.signIn());
+    subject.saving.clear();
+    subject.started.clear();
+
+    QVERIFY(subject.signIn(QStringLiteral("wrong password")));
+    QCOMPARE(subject.saving,
+             (QList<QPair<AuthStatus::Enum, bool>>{{AuthStatus::None, false}, {AuthStatus::CredentialsError, false}}));
+    QCOMPARE(subject.started, QStringList());
+}
+
+QTEST_MAIN(tst_startchain)
+#include "tst_startchain.moc"
