@@ -3,6 +3,7 @@
 #include "app/base/appinfo.h"
 #include "app/base/deployment.h"
 #include "app/base/logger.h"
+#include "app/base/qmlenums.h"
 #include "app/base/utility.h"
 
 #include <QClipboard>
@@ -75,7 +76,7 @@ void application::start()
 
 void application::registerQmlTypes()
 {
-    qmlRegisterUncreatableMetaObject(AuthStatus::staticMetaObject, "zuv.enums", 1, 0, "AuthStatus", QString());
+    qmlEnums::registerTypes();
     qmlRegisterSingletonType<utility>("zuv.utility", 1, 0, "ZUVUtility",
                                       [](QQmlEngine*, QJSEngine*) -> QObject* { return new utility; });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/authstatus.h"
+#include "app/base/authstatus.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/base/timesource.h"
-#include "backend/authstatus.h"
+#include "app/base/authstatus.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -6,9 +6,9 @@ namespace zuv {
 
 // The outcome of a sign-in, as the login manager's status and the sign-in
 // screens show it. QML knows it as AuthStatus of the module zuv.enums.
-class AuthStatus
+class AuthStatus : public QObject
 {
-    Q_GADGET
+    Q_OBJECT
 
 public:
     enum Enum {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+namespace zuv {
+
+// How a presence profile was selected: by default, forced by the user or by
+// a schedule.
+class ProfileType : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Enum {
+        Unknown = -1,
+        Default = 0,
+        Forced = 1,
+        Scheduled = 2,
+    };
+    Q_ENUM(Enum)
+};
+
+} // namespace zuv

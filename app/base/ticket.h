@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+namespace zuv {
+
+// The state of a ticket.
+class Ticket : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Enum {
+        Added = 0,
+        InProgress = 1,
+        Closed = 2,
+        Unknown = 3,
+    };
+    Q_ENUM(Enum)
+};
+
+} // namespace zuv
