@@ -494,14 +494,14 @@ void tst_modelhub::selectedCallFollowsCalls()
     QFETCH(QString, removed);
     QFETCH(QString, expected);
 
-    const auto makeCall = [](const QString& spec) {
-        const QStringList parts = spec.split(':');
+    const auto makeCall = [](const QString& idAndDirection) {
+        const QStringList parts = idAndDirection.split(':');
         return callItem::make(parts[0], parts[1]);
     };
     zuv::models hub(m_rest.get());
     QList<QSharedPointer<zuv::listItem>> batch;
-    for (const QString& spec : calls)
-        batch.append(makeCall(spec));
+    for (const QString& call : calls)
+        batch.append(makeCall(call));
     hub.calls()->insert(0, batch);
     hub.setSelectedCall(hub.calls()->getById(selected));
     QSignalSpy changed(&hub, &zuv::models::selectedCallChanged);
