@@ -1,0 +1,501 @@
+#include "app/models.h"
+
+#include "app/base/logger.h"
+#include "app/base/utility.h"
+#include "backend/apiurl.h"
+#include "backend/networkrequest.h"
+#include "backend/restapimanager.h"
+
+#include <QAbstractItemModel>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+
+#include <functional>
+#include <memory>
+
+namespace zuv {
+
+namespace {
+
+constexpr int newRecordingsLimit = 10;
+
+// The item classes are not known here, so the views read their items'
+// properties by name.
+bool isOutgoing(const listItem& call)
+{
+    return call.property("direction").toString() == QLatin1String("OUT");
+}
+
+bool hasCallTravel(const listItem& call)
+{
+    const auto* travel = qobject_cast<const QAbstractItemModel*>(call.property("callTravel").value<QObject*>());
+    return travel && travel->rowCount() > 0;
+}
+
+// A view's filter: the item at the list's row is there and passes.
+listProxy::filterFunction itemFilter(const list& source, std::function<bool(const listItem&)> passes)
+{
+    return [&source, passes = std::move(passes)](int row) {
+        const QSharedPointer<listItem> item = source.getAt(row);
+        return item && passes(*item);
+    };
+}
+
+listProxy::filterFunction flagFilter(const list& source, const char* flag)
+{
+    return itemFilter(source, [flag](const listItem& item) { return item.property(flag).toBool(); });
+}
+
+// The entry of source with value's id, as the list holds it; null for null.
+template <typename T>
+QSharedPointer<T> entryOf(const list& source, const T* value)
+{
+    return value ? qSharedPointerObjectCast<T>(source.getById(value->id())) : nullptr;
+}
+
+// Whether that very item is in the list.
+bool holds(const list& source, const QSharedPointer<listItem>& item)
+{
+    for (int row = 0; row < source.count(); ++row) {
+        if (source.getAt(row) == item)
+            return true;
+    }
+    return false;
+}
+
+// An unreadable counter counts as none: -1 would end up in sums such as
+// the taskbar badge.
+int counterValue(const QJsonValue& value)
+{
+    return utility::parseInt(value, 0);
+}
+
+} // namespace
+
+models::models(restAPIManager* rest, QObject* parent)
+    : QObject(parent)
+    , m_rest(rest)
+{
+    setUpViews();
+    connectViews();
+    setObjectNames();
+}
+
+void models::setUpViews()
+{
+    m_newRecordings.setSourceModel(&m_recordings);
+    m_visibleChats.setSourceModel(&m_chats);
+    m_ownProfiles.setSourceModel(&m_profiles);
+    m_inputAudioDevices.setSourceModel(&m_audioDevices);
+    m_outputAudioDevices.setSourceModel(&m_audioDevices);
+    m_ringAudioDevices.setSourceModel(&m_audioDevices);
+    m_visibleQueues.setSourceModel(&m_queues);
+    m_queuesOwnCallers.setSourceModel(&m_queuesCallers);
+    m_outgoingCalls.setSourceModel(&m_calls);
+    m_callsWithCallTravel.setSourceModel(&m_calls);
+    m_reservedWebchatSessions.setSourceModel(&m_webchatSessions);
+    m_unreservedWebchatSessions.setSourceModel(&m_webchatSessions);
+
+    // The view's own limit, unlike a filter on the row, follows rows that
+    // shift across it when recordings arrive at the top.
+    m_newRecordings.setCountLimit(newRecordingsLimit);
+    m_ownProfiles.setFilterFunction(itemFilter(m_profiles, [this](const listItem& profile) {
+        return m_ownUser && profile.property("userId").toString() == ownUserBaseId();
+    }));
+    m_inputAudioDevices.setFilterFunction(flagFilter(m_audioDevices, "isInput"));
+    m_outputAudioDevices.setFilterFunction(flagFilter(m_audioDevices, "isOutput"));
+    m_ringAudioDevices.setFilterFunction(flagFilter(m_audioDevices, "isOutput"));
+    m_outgoingCalls.setFilterFunction(itemFilter(m_calls, isOutgoing));
+    m_callsWithCallTravel.setFilterFunction(itemFilter(m_calls, hasCallTravel));
+}
+
+void models::connectViews()
+{
+    connect(this, &models::ownUserChanged, &m_ownProfiles, &listProxy::invalidate);
+    connect(this, &models::searchTextChanged, &m_visibleChats, &listProxy::invalidate);
+    connect(this, &models::searchTextChanged, &m_visibleQueues, &listProxy::invalidate);
+    connect(&m_calls, &list::countChanged, this, &models::updateSelectedCall);
+    connect(&m_webchatSessions, &list::countChanged, &m_reservedWebchatSessions, &listProxy::invalidate);
+    connect(&m_webchatSessions, &list::countChanged, &m_unreservedWebchatSessions, &listProxy::invalidate);
+}
+
+void models::setObjectNames()
+{
+    m_languages.setObjectName(QStringLiteral("languagesListModel"));
+    m_cfc.setObjectName(QStringLiteral("cfcListModel"));
+    m_recordings.setObjectName(QStringLiteral("recordingsListModel"));
+    m_voicemails.setObjectName(QStringLiteral("voicemailsListModel"));
+    m_callHistory.setObjectName(QStringLiteral("callHistoryListModel"));
+    m_chats.setObjectName(QStringLiteral("chatsListModel"));
+    m_smsMessages.setObjectName(QStringLiteral("smsMessagesListModel"));
+    m_profiles.setObjectName(QStringLiteral("profilesListModel"));
+    m_colors.setObjectName(QStringLiteral("colorsListModel"));
+    m_audioDevices.setObjectName(QStringLiteral("audioDevicesListModel"));
+    m_qtRingAudioDevices.setObjectName(QStringLiteral("qtRingAudioDevicesListModel"));
+    m_phoneDevices.setObjectName(QStringLiteral("phoneDevicesListModel"));
+    m_calls.setObjectName(QStringLiteral("callsListModel"));
+    m_outgoingCalls.setObjectName(QStringLiteral("outgoingCallsListModel"));
+    m_queues.setObjectName(QStringLiteral("queuesListModel"));
+    m_queuesCallers.setObjectName(QStringLiteral("queuesCallersListModel"));
+    m_allQueuesHistory.setObjectName(QStringLiteral("allQueuesHistoryListModel"));
+    m_webchatSessions.setObjectName(QStringLiteral("webchatSessionsListModel"));
+    m_webchatSessionHistory.setObjectName(QStringLiteral("webchatSessionHistoryListModel"));
+    m_omnigroups.setObjectName(QStringLiteral("omnigroupsListModel"));
+    m_versions.setObjectName(QStringLiteral("versionsListModel"));
+    m_pendingCmdlActions.setObjectName(QStringLiteral("pendingCmdlActionsListModel"));
+    m_assistantMessages.setObjectName(QStringLiteral("assistantMessagesListModel"));
+}
+
+template <typename V>
+void models::store(V& member, V value, notifier changed)
+{
+    if (member == value)
+        return;
+    member = std::move(value);
+    Q_EMIT(this->*changed)();
+}
+
+template <typename T>
+void models::writeSelection(QSharedPointer<T>& selection, const T* value, QSharedPointer<T> found, notifier changed)
+{
+    if (value == selection.data())
+        return;
+    selection = std::move(found);
+    Q_EMIT(this->*changed)();
+}
+
+void models::setSearchText(const QString& value)
+{
+    store(m_searchText, value, &models::searchTextChanged);
+}
+
+QSharedPointer<listItem> models::contactOf(const listItem* value) const
+{
+    return value ? m_contactsModel.contactById(value->id()) : nullptr;
+}
+
+QSharedPointer<listItem> models::outgoingNumberOf(const listItem* value) const
+{
+    return m_outgoingNumbers.getById(value ? value->id() : QStringLiteral("0"));
+}
+
+void models::writeSelectedCfc(listItem* value)
+{
+    writeSelection(m_selectedCfc, value, entryOf(m_cfc, value), &models::selectedCfcChanged);
+}
+
+void models::writeSelectedSoundFile(listItem* value)
+{
+    writeSelection(m_selectedSoundFile, value, entryOf(m_soundFiles, value), &models::selectedSoundFileChanged);
+}
+
+void models::writeSelectedTimeBasedRouting(listItem* value)
+{
+    writeSelection(m_selectedTimeBasedRouting, value, entryOf(m_timeBasedRoutings, value),
+                   &models::selectedTimeBasedRoutingChanged);
+}
+
+void models::writeSelectedTbrSchedule(listItem* value)
+{
+    writeSelection(m_selectedTbrSchedule, value, entryOf(m_routingSchedules, value), &models::selectedTbrScheduleChanged);
+}
+
+void models::writeSelectedVoicemail(listItem* value)
+{
+    writeSelection(m_selectedVoicemail, value, entryOf(m_voicemails, value), &models::selectedVoicemailChanged);
+}
+
+void models::writeSelectedChat(listItem* value)
+{
+    writeSelection(m_selectedChat, value, entryOf(m_chats, value), &models::selectedChatChanged);
+}
+
+void models::writeSelectedSmsMessage(listItem* value)
+{
+    writeSelection(m_selectedSmsMessage, value, entryOf(m_smsMessages, value), &models::selectedSmsMessageChanged);
+}
+
+void models::writeSelectedContact(listItem* value)
+{
+    writeSelection(m_selectedContact, value, contactOf(value), &models::selectedContactChanged);
+}
+
+void models::writeDraggingContact(listItem* value)
+{
+    writeSelection(m_draggingContact, value, contactOf(value), &models::draggingContactChanged);
+}
+
+void models::writeContactDragTarget(listItem* value)
+{
+    writeSelection(m_contactDragTarget, value, contactOf(value), &models::contactDragTargetChanged);
+}
+
+void models::writeSelectedPhoneDevice(listItem* value)
+{
+    writeSelection(m_selectedPhoneDevice, value, entryOf(m_phoneDevices, value), &models::selectedPhoneDeviceChanged);
+}
+
+void models::writeSelectedOutgoingNumber(listItem* value)
+{
+    writeSelection(m_selectedOutgoingNumber, value, outgoingNumberOf(value), &models::selectedOutgoingNumberChanged);
+}
+
+void models::writePreviousSelectedOutgoingNumber(listItem* value)
+{
+    writeSelection(m_previousSelectedOutgoingNumber, value, outgoingNumberOf(value),
+                   &models::previousSelectedOutgoingNumberChanged);
+}
+
+void models::writeSelectedCall(listItem* value)
+{
+    writeSelection(m_selectedCall, value, entryOf(m_calls, value), &models::selectedCallChanged);
+}
+
+void models::writeDraggingCall(listItem* value)
+{
+    writeSelection(m_draggingCall, value, entryOf(m_calls, value), &models::draggingCallChanged);
+}
+
+void models::writeSelectedQueue(listItem* value)
+{
+    writeSelection(m_selectedQueue, value, entryOf(m_queues, value), &models::selectedQueueChanged);
+}
+
+void models::writeSelectedWebchatSession(listItem* value)
+{
+    if (value != m_selectedWebchatSession.data())
+        setSelectedWebchatSession(entryOf(m_webchatSessions, value));
+}
+
+void models::writeNextWaitingWebchatSession(listItem* value)
+{
+    writeSelection(m_nextWaitingWebchatSession, value, entryOf(m_webchatSessions, value),
+                   &models::nextWaitingWebchatSessionChanged);
+}
+
+void models::writeSelectedWebchatSessionHistory(listItem* value)
+{
+    qmlSetSelectedWebchatSessionHistory(value, &m_webchatSessionHistory);
+}
+
+void models::setSelectedLanguage(QSharedPointer<listItem> value)
+{
+    store(m_selectedLanguage, std::move(value), &models::selectedLanguageChanged);
+}
+
+void models::setSelectedCfc(QSharedPointer<listItem> value)
+{
+    store(m_selectedCfc, std::move(value), &models::selectedCfcChanged);
+}
+
+void models::setSelectedSoundFile(QSharedPointer<listItem> value)
+{
+    store(m_selectedSoundFile, std::move(value), &models::selectedSoundFileChanged);
+}
+
+void models::setSelectedTranscription(QSharedPointer<listItem> value)
+{
+    store(m_selectedTranscription, std::move(value), &models::selectedTranscriptionChanged);
+}
+
+void models::setSelectedChat(QSharedPointer<listItem> value)
+{
+    store(m_selectedChat, std::move(value), &models::selectedChatChanged);
+}
+
+void models::setSelectedSmsMessage(QSharedPointer<listItem> value)
+{
+    store(m_selectedSmsMessage, std::move(value), &models::selectedSmsMessageChanged);
+}
+
+void models::setSelectedContact(QSharedPointer<listItem> value)
+{
+    store(m_selectedContact, std::move(value), &models::selectedContactChanged);
+}
+
+void models::setDraggingContact(QSharedPointer<listItem> value)
+{
+    store(m_draggingContact, std::move(value), &models::draggingContactChanged);
+}
+
+void models::setContactDragTarget(QSharedPointer<listItem> value)
+{
+    store(m_contactDragTarget, std::move(value), &models::contactDragTargetChanged);
+}
+
+void models::setSelectedPhoneDevice(QSharedPointer<listItem> value)
+{
+    store(m_selectedPhoneDevice, std::move(value), &models::selectedPhoneDeviceChanged);
+}
+
+void models::setSelectedOutgoingNumber(QSharedPointer<listItem> value)
+{
+    store(m_selectedOutgoingNumber, std::move(value), &models::selectedOutgoingNumberChanged);
+}
+
+void models::setPreviousSelectedOutgoingNumber(QSharedPointer<listItem> value)
+{
+    store(m_previousSelectedOutgoingNumber, std::move(value), &models::previousSelectedOutgoingNumberChanged);
+}
+
+void models::setSelectedCall(QSharedPointer<listItem> value)
+{
+    store(m_selectedCall, std::move(value), &models::selectedCallChanged);
+}
+
+void models::setDraggingCall(QSharedPointer<listItem> value)
+{
+    store(m_draggingCall, std::move(value), &models::draggingCallChanged);
+}
+
+void models::setSelectedQueue(QSharedPointer<listItem> value)
+{
+    store(m_selectedQueue, std::move(value), &models::selectedQueueChanged);
+}
+
+void models::setSelectedWebchatSession(QSharedPointer<listItem> value)
+{
+    store(m_selectedWebchatSession, std::move(value), &models::selectedWebchatSessionChanged);
+}
+
+void models::setNextWaitingWebchatSession(QSharedPointer<listItem> value)
+{
+    store(m_nextWaitingWebchatSession, std::move(value), &models::nextWaitingWebchatSessionChanged);
+}
+
+void models::setSelectedWebchatSessionHistory(QSharedPointer<listItem> value)
+{
+    store(m_selectedWebchatSessionHistory, std::move(value), &models::selectedWebchatSessionHistoryChanged);
+}
+
+void models::unselectWebchatSession(const QSharedPointer<listItem>& session)
+{
+    if (session == m_selectedWebchatSession)
+        setSelectedWebchatSession(nullptr);
+}
+
+bool models::setOwnUserById(const QString& listId)
+{
+    QSharedPointer<listItem> entry = m_contactsModel.contactById(listId);
+    if (!entry) {
+        // A user who was set and is gone must not linger in bindings and
+        // in ownProfiles, so that change is signalled.
+        store(m_ownUser, entry, &models::ownUserChanged);
+        return false;
+    }
+    m_ownUser = std::move(entry);
+    Q_EMIT ownUserChanged();
+    return true;
+}
+
+QString models::ownUserBaseId() const
+{
+    return m_ownUser ? m_ownUser->property("baseId").toString() : QString();
+}
+
+void models::setUnreadRecordingsCount(int value)
+{
+    store(m_unreadRecordingsCount, value, &models::unreadRecordingsCountChanged);
+}
+
+void models::setUnreadVoicemailsCount(int value)
+{
+    store(m_unreadVoicemailsCount, value, &models::unreadVoicemailsCountChanged);
+}
+
+void models::setUnreadTicketsCommonCount(int value)
+{
+    store(m_unreadTicketsCommonCount, value, &models::unreadTicketsCommonCountChanged);
+}
+
+void models::setUnreadMissedCallsCount(int value)
+{
+    store(m_unreadMissedCallsCount, value, &models::unreadMissedCallsCountChanged);
+}
+
+void models::setUnreadChatMessagesCount(int value)
+{
+    store(m_unreadChatMessagesCount, value, &models::unreadChatMessagesCountChanged);
+}
+
+void models::setUnreadWebchatMessagesCount(int value)
+{
+    store(m_unreadWebchatMessagesCount, value, &models::unreadWebchatMessagesCountChanged);
+}
+
+void models::fetchUnreadCounts()
+{
+    const QUrl url = apiUrl::build(m_rest->apiBase(), {QStringLiteral("unread")});
+    auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
+    networkRequest* sent = request.get();
+    connect(sent, &networkRequest::finished, this, [this, sent] { readUnreadCounts(sent->readAll()); });
+    m_rest->send(std::move(request));
+}
+
+// Counters the reply does not name keep their values; the tickets' counter
+// is 0 unless the reply has a "ticket" object.
+void models::readUnreadCounts(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        logger::instance()->warning(logger::classModule(this), "fetchUnreadCounts: reply is not a JSON object");
+    const QJsonObject counts = document.object();
+    readUnreadCount(counts, QStringLiteral("recording"), &models::setUnreadRecordingsCount);
+    readUnreadCount(counts, QStringLiteral("voicemail"), &models::setUnreadVoicemailsCount);
+    readUnreadCount(counts, QStringLiteral("chatmessage"), &models::setUnreadChatMessagesCount);
+    readUnreadCount(counts, QStringLiteral("callhistory"), &models::setUnreadMissedCallsCount);
+    const QJsonValue ticket = counts.value(QStringLiteral("ticket"));
+    setUnreadTicketsCommonCount(ticket.isObject() ? counterValue(ticket.toObject().value(QStringLiteral("common_vm"))) : 0);
+}
+
+void models::readUnreadCount(const QJsonObject& counts, const QString& key, void (models::*set)(int))
+{
+    if (counts.contains(key))
+        (this->*set)(counterValue(counts.value(key)));
+}
+
+void models::selectLanguage(const QString& languageId)
+{
+    setSelectedLanguage(m_languages.getById(languageId));
+}
+
+void models::setSelectedWebchatSessionById(const QString& value)
+{
+    setSelectedWebchatSession(m_webchatSessions.getById(value));
+}
+
+void models::qmlUnselectWebchatSession(listItem* value)
+{
+    if (!value)
+        return;
+    const QSharedPointer<listItem> session = m_webchatSessions.getById(value->id());
+    if (session && session == m_selectedWebchatSession)
+        setSelectedWebchatSession(nullptr);
+}
+
+void models::qmlSetSelectedWebchatSessionHistory(listItem* value, list* model)
+{
+    if (!model || value == m_selectedWebchatSessionHistory.data())
+        return;
+    setSelectedWebchatSessionHistory(entryOf(*model, value));
+}
+
+// The rules run in order; the first that applies decides.
+void models::updateSelectedCall()
+{
+    if (m_calls.count() == 0) {
+        setSelectedCall(nullptr);
+        return;
+    }
+    if (!m_selectedCall || !holds(m_calls, m_selectedCall)) {
+        setSelectedCall(m_calls.getAt(0));
+        return;
+    }
+    // A call the user has just placed takes over.
+    const QSharedPointer<listItem> last = m_calls.getAt(m_calls.count() - 1);
+    if (isOutgoing(*last))
+        setSelectedCall(last);
+}
+
+} // namespace zuv

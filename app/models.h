@@ -1,0 +1,416 @@
+#pragma once
+
+#include "app/base/list.h"
+#include "app/base/listitem.h"
+#include "app/base/listproxy.h"
+#include "contacts/contactsmodel.h"
+
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+class QByteArray;
+class QJsonObject;
+
+namespace zuv {
+
+class restAPIManager;
+
+// The one place through which QML reaches the shared collections: the lists
+// that the managers fill in place, the views over them, the current
+// selections, the unread counters and the global search text. It exists
+// before any manager, so managers can connect to it in their constructors.
+//
+// A selection holds its item as the item's list holds it (shared), so a
+// selected item outlives its removal from the list until the selection
+// changes. A QML write hands in a raw pointer: the same pointer as the
+// current one does nothing; otherwise the entry with that item's id is taken
+// from the selection's list (null when none) and the notify signal fires
+// even when the stored entry stays the same. Managers set selections through
+// the shared-pointer setters, which signal only on change.
+class models : public QObject
+{
+    Q_OBJECT
+    // Search and language
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(zuv::list* languages READ languages CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedLanguage READ selectedLanguage NOTIFY selectedLanguageChanged)
+    // Company call routing
+    Q_PROPERTY(zuv::list* soundFiles READ soundFiles CONSTANT)
+    Q_PROPERTY(zuv::list* cfc READ cfc CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedCfc READ selectedCfc WRITE writeSelectedCfc NOTIFY selectedCfcChanged)
+    Q_PROPERTY(zuv::listItem* selectedSoundFile READ selectedSoundFile WRITE writeSelectedSoundFile NOTIFY selectedSoundFileChanged)
+    Q_PROPERTY(zuv::list* timeBasedRoutings READ timeBasedRoutings CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedTimeBasedRouting READ selectedTimeBasedRouting WRITE writeSelectedTimeBasedRouting NOTIFY selectedTimeBasedRoutingChanged)
+    // Looked up in routingSchedules.
+    Q_PROPERTY(zuv::listItem* selectedTbrSchedule READ selectedTbrSchedule WRITE writeSelectedTbrSchedule NOTIFY selectedTbrScheduleChanged)
+    // Recordings, voicemail and call history
+    Q_PROPERTY(zuv::list* recordings READ recordings CONSTANT)
+    // The first ten rows of recordings.
+    Q_PROPERTY(zuv::listProxy* newRecordings READ newRecordings CONSTANT)
+    Q_PROPERTY(int unreadRecordingsCount READ unreadRecordingsCount WRITE setUnreadRecordingsCount NOTIFY unreadRecordingsCountChanged)
+    Q_PROPERTY(zuv::list* voicemails READ voicemails CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedVoicemail READ selectedVoicemail WRITE writeSelectedVoicemail NOTIFY selectedVoicemailChanged)
+    Q_PROPERTY(int unreadVoicemailsCount READ unreadVoicemailsCount WRITE setUnreadVoicemailsCount NOTIFY unreadVoicemailsCountChanged)
+    // Unread shared voicemail tickets.
+    Q_PROPERTY(int unreadTicketsCommonCount READ unreadTicketsCommonCount WRITE setUnreadTicketsCommonCount NOTIFY unreadTicketsCommonCountChanged)
+    Q_PROPERTY(zuv::list* callHistory READ callHistory CONSTANT)
+    Q_PROPERTY(int unreadMissedCallsCount READ unreadMissedCallsCount WRITE setUnreadMissedCallsCount NOTIFY unreadMissedCallsCountChanged)
+    // Messaging
+    Q_PROPERTY(zuv::list* messageTemplates READ messageTemplates CONSTANT)
+    Q_PROPERTY(zuv::list* transcriptions READ transcriptions CONSTANT)
+    // Set by the transcriptions manager only.
+    Q_PROPERTY(zuv::listItem* selectedTranscription READ selectedTranscription NOTIFY selectedTranscriptionChanged)
+    Q_PROPERTY(zuv::list* chats READ chats CONSTANT)
+    Q_PROPERTY(zuv::listProxy* visibleChats READ visibleChats CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedChat READ selectedChat WRITE writeSelectedChat NOTIFY selectedChatChanged)
+    Q_PROPERTY(int unreadChatMessagesCount READ unreadChatMessagesCount WRITE setUnreadChatMessagesCount NOTIFY unreadChatMessagesCountChanged)
+    Q_PROPERTY(zuv::list* smsMessages READ smsMessages CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedSmsMessage READ selectedSmsMessage WRITE writeSelectedSmsMessage NOTIFY selectedSmsMessageChanged)
+    // Directory and presence
+    Q_PROPERTY(zuv::list* profiles READ profiles CONSTANT)
+    // The profiles of the signed-in user.
+    Q_PROPERTY(zuv::listProxy* ownProfiles READ ownProfiles CONSTANT)
+    Q_PROPERTY(zuv::list* colors READ colors CONSTANT)
+    Q_PROPERTY(zuv::contactsModel* contactsModel READ contactsModel CONSTANT)
+    // The signed-in user's directory entry; set through setOwnUserById only.
+    Q_PROPERTY(zuv::listItem* ownUser READ ownUser NOTIFY ownUserChanged)
+    // The three contact selections are looked up in the directory.
+    Q_PROPERTY(zuv::listItem* selectedContact READ selectedContact WRITE writeSelectedContact NOTIFY selectedContactChanged)
+    Q_PROPERTY(zuv::listItem* draggingContact READ draggingContact WRITE writeDraggingContact NOTIFY draggingContactChanged)
+    Q_PROPERTY(zuv::listItem* contactDragTarget READ contactDragTarget WRITE writeContactDragTarget NOTIFY contactDragTargetChanged)
+    // Audio devices, phone devices and outgoing numbers
+    Q_PROPERTY(zuv::list* audioDevices READ audioDevices CONSTANT)
+    Q_PROPERTY(zuv::listProxy* inputAudioDevices READ inputAudioDevices CONSTANT)
+    Q_PROPERTY(zuv::listProxy* outputAudioDevices READ outputAudioDevices CONSTANT)
+    Q_PROPERTY(zuv::listProxy* ringAudioDevices READ ringAudioDevices CONSTANT)
+    Q_PROPERTY(zuv::list* qtRingAudioDevices READ qtRingAudioDevices CONSTANT)
+    Q_PROPERTY(zuv::list* phoneDevices READ phoneDevices CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedPhoneDevice READ selectedPhoneDevice WRITE writeSelectedPhoneDevice NOTIFY selectedPhoneDeviceChanged)
+    Q_PROPERTY(zuv::list* outgoingNumbers READ outgoingNumbers CONSTANT)
+    // A QML write of null selects the number with id "0".
+    Q_PROPERTY(zuv::listItem* selectedOutgoingNumber READ selectedOutgoingNumber WRITE writeSelectedOutgoingNumber NOTIFY selectedOutgoingNumberChanged)
+    Q_PROPERTY(zuv::listItem* previousSelectedOutgoingNumber READ previousSelectedOutgoingNumber WRITE writePreviousSelectedOutgoingNumber NOTIFY previousSelectedOutgoingNumberChanged)
+    // Calls
+    Q_PROPERTY(zuv::list* calls READ calls CONSTANT)
+    Q_PROPERTY(zuv::listProxy* outgoingCalls READ outgoingCalls CONSTANT)
+    Q_PROPERTY(zuv::listProxy* callsWithCallTravel READ callsWithCallTravel CONSTANT)
+    // Follows the call list (updateSelectedCall).
+    Q_PROPERTY(zuv::listItem* selectedCall READ selectedCall WRITE writeSelectedCall NOTIFY selectedCallChanged)
+    Q_PROPERTY(zuv::listItem* draggingCall READ draggingCall WRITE writeDraggingCall NOTIFY draggingCallChanged)
+    // Contact centre
+    Q_PROPERTY(zuv::list* queues READ queues CONSTANT)
+    Q_PROPERTY(zuv::listProxy* visibleQueues READ visibleQueues CONSTANT)
+    Q_PROPERTY(zuv::list* queuesCallers READ queuesCallers CONSTANT)
+    Q_PROPERTY(zuv::listProxy* queuesOwnCallers READ queuesOwnCallers CONSTANT)
+    Q_PROPERTY(zuv::list* allQueuesHistory READ allQueuesHistory CONSTANT)
+    Q_PROPERTY(zuv::list* allQueuesWebchatsHistory READ allQueuesWebchatsHistory CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedQueue READ selectedQueue WRITE writeSelectedQueue NOTIFY selectedQueueChanged)
+    Q_PROPERTY(zuv::list* webchatSessions READ webchatSessions CONSTANT)
+    Q_PROPERTY(zuv::listProxy* reservedWebchatSessions READ reservedWebchatSessions CONSTANT)
+    Q_PROPERTY(zuv::listProxy* unreservedWebchatSessions READ unreservedWebchatSessions CONSTANT)
+    // The open live chat; a QML write signals only on change.
+    Q_PROPERTY(zuv::listItem* selectedWebchatSession READ selectedWebchatSession WRITE writeSelectedWebchatSession NOTIFY selectedWebchatSessionChanged)
+    Q_PROPERTY(zuv::listItem* nextWaitingWebchatSession READ nextWaitingWebchatSession WRITE writeNextWaitingWebchatSession NOTIFY nextWaitingWebchatSessionChanged)
+    Q_PROPERTY(int unreadWebchatMessagesCount READ unreadWebchatMessagesCount WRITE setUnreadWebchatMessagesCount NOTIFY unreadWebchatMessagesCountChanged)
+    Q_PROPERTY(zuv::list* webchatSessionHistory READ webchatSessionHistory CONSTANT)
+    // A QML write signals only on change.
+    Q_PROPERTY(zuv::listItem* selectedWebchatSessionHistory READ selectedWebchatSessionHistory WRITE writeSelectedWebchatSessionHistory NOTIFY selectedWebchatSessionHistoryChanged)
+    Q_PROPERTY(zuv::list* omnigroups READ omnigroups CONSTANT)
+    // Application
+    Q_PROPERTY(zuv::list* versions READ versions CONSTANT)
+    Q_PROPERTY(zuv::list* pendingCmdlActions READ pendingCmdlActions CONSTANT)
+    Q_PROPERTY(zuv::list* assistantMessages READ assistantMessages CONSTANT)
+
+public:
+    // Requests go through rest, which must outlive the hub.
+    explicit models(restAPIManager* rest, QObject* parent = nullptr);
+
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& value);
+
+    // Lists and views, also for the managers.
+    zuv::list* languages() { return &m_languages; }
+    zuv::list* soundFiles() { return &m_soundFiles; }
+    zuv::list* cfc() { return &m_cfc; }
+    zuv::list* timeBasedRoutings() { return &m_timeBasedRoutings; }
+    zuv::list* recordings() { return &m_recordings; }
+    zuv::listProxy* newRecordings() { return &m_newRecordings; }
+    zuv::list* voicemails() { return &m_voicemails; }
+    zuv::list* callHistory() { return &m_callHistory; }
+    zuv::list* messageTemplates() { return &m_messageTemplates; }
+    zuv::list* transcriptions() { return &m_transcriptions; }
+    zuv::list* chats() { return &m_chats; }
+    zuv::listProxy* visibleChats() { return &m_visibleChats; }
+    zuv::list* smsMessages() { return &m_smsMessages; }
+    zuv::list* profiles() { return &m_profiles; }
+    zuv::listProxy* ownProfiles() { return &m_ownProfiles; }
+    zuv::list* colors() { return &m_colors; }
+    zuv::contactsModel* contactsModel() { return &m_contactsModel; }
+    zuv::list* audioDevices() { return &m_audioDevices; }
+    zuv::listProxy* inputAudioDevices() { return &m_inputAudioDevices; }
+    zuv::listProxy* outputAudioDevices() { return &m_outputAudioDevices; }
+    zuv::listProxy* ringAudioDevices() { return &m_ringAudioDevices; }
+    zuv::list* qtRingAudioDevices() { return &m_qtRingAudioDevices; }
+    zuv::list* phoneDevices() { return &m_phoneDevices; }
+    zuv::list* outgoingNumbers() { return &m_outgoingNumbers; }
+    zuv::list* calls() { return &m_calls; }
+    zuv::listProxy* outgoingCalls() { return &m_outgoingCalls; }
+    zuv::listProxy* callsWithCallTravel() { return &m_callsWithCallTravel; }
+    zuv::list* queues() { return &m_queues; }
+    zuv::listProxy* visibleQueues() { return &m_visibleQueues; }
+    zuv::list* queuesCallers() { return &m_queuesCallers; }
+    zuv::listProxy* queuesOwnCallers() { return &m_queuesOwnCallers; }
+    zuv::list* allQueuesHistory() { return &m_allQueuesHistory; }
+    zuv::list* allQueuesWebchatsHistory() { return &m_allQueuesWebchatsHistory; }
+    zuv::list* webchatSessions() { return &m_webchatSessions; }
+    zuv::listProxy* reservedWebchatSessions() { return &m_reservedWebchatSessions; }
+    zuv::listProxy* unreservedWebchatSessions() { return &m_unreservedWebchatSessions; }
+    zuv::list* webchatSessionHistory() { return &m_webchatSessionHistory; }
+    zuv::list* omnigroups() { return &m_omnigroups; }
+    zuv::list* versions() { return &m_versions; }
+    zuv::list* pendingCmdlActions() { return &m_pendingCmdlActions; }
+    zuv::list* assistantMessages() { return &m_assistantMessages; }
+    // Lists that QML does not see.
+    zuv::list* profileSchedules() { return &m_profileSchedules; }
+    zuv::list* routingSchedules() { return &m_routingSchedules; }
+    zuv::list* icons() { return &m_icons; }
+
+    // Selections.
+    zuv::listItem* selectedLanguage() const { return m_selectedLanguage.data(); }
+    zuv::listItem* selectedCfc() const { return m_selectedCfc.data(); }
+    zuv::listItem* selectedSoundFile() const { return m_selectedSoundFile.data(); }
+    zuv::listItem* selectedTimeBasedRouting() const { return m_selectedTimeBasedRouting.data(); }
+    zuv::listItem* selectedTbrSchedule() const { return m_selectedTbrSchedule.data(); }
+    zuv::listItem* selectedVoicemail() const { return m_selectedVoicemail.data(); }
+    zuv::listItem* selectedTranscription() const { return m_selectedTranscription.data(); }
+    zuv::listItem* selectedChat() const { return m_selectedChat.data(); }
+    zuv::listItem* selectedSmsMessage() const { return m_selectedSmsMessage.data(); }
+    zuv::listItem* ownUser() const { return m_ownUser.data(); }
+    zuv::listItem* selectedContact() const { return m_selectedContact.data(); }
+    zuv::listItem* draggingContact() const { return m_draggingContact.data(); }
+    zuv::listItem* contactDragTarget() const { return m_contactDragTarget.data(); }
+    zuv::listItem* selectedPhoneDevice() const { return m_selectedPhoneDevice.data(); }
+    zuv::listItem* selectedOutgoingNumber() const { return m_selectedOutgoingNumber.data(); }
+    zuv::listItem* previousSelectedOutgoingNumber() const { return m_previousSelectedOutgoingNumber.data(); }
+    zuv::listItem* selectedCall() const { return m_selectedCall.data(); }
+    zuv::listItem* draggingCall() const { return m_draggingCall.data(); }
+    zuv::listItem* selectedQueue() const { return m_selectedQueue.data(); }
+    zuv::listItem* selectedWebchatSession() const { return m_selectedWebchatSession.data(); }
+    zuv::listItem* nextWaitingWebchatSession() const { return m_nextWaitingWebchatSession.data(); }
+    zuv::listItem* selectedWebchatSessionHistory() const { return m_selectedWebchatSessionHistory.data(); }
+
+    // QML writes of the selections.
+    void writeSelectedCfc(zuv::listItem* value);
+    void writeSelectedSoundFile(zuv::listItem* value);
+    void writeSelectedTimeBasedRouting(zuv::listItem* value);
+    void writeSelectedTbrSchedule(zuv::listItem* value);
+    void writeSelectedVoicemail(zuv::listItem* value);
+    void writeSelectedChat(zuv::listItem* value);
+    void writeSelectedSmsMessage(zuv::listItem* value);
+    void writeSelectedContact(zuv::listItem* value);
+    void writeDraggingContact(zuv::listItem* value);
+    void writeContactDragTarget(zuv::listItem* value);
+    void writeSelectedPhoneDevice(zuv::listItem* value);
+    void writeSelectedOutgoingNumber(zuv::listItem* value);
+    void writePreviousSelectedOutgoingNumber(zuv::listItem* value);
+    void writeSelectedCall(zuv::listItem* value);
+    void writeDraggingCall(zuv::listItem* value);
+    void writeSelectedQueue(zuv::listItem* value);
+    void writeSelectedWebchatSession(zuv::listItem* value);
+    void writeNextWaitingWebchatSession(zuv::listItem* value);
+    void writeSelectedWebchatSessionHistory(zuv::listItem* value);
+
+    // The managers' selection setters: store and signal only on change.
+    void setSelectedLanguage(QSharedPointer<zuv::listItem> value);
+    void setSelectedCfc(QSharedPointer<zuv::listItem> value);
+    void setSelectedSoundFile(QSharedPointer<zuv::listItem> value);
+    void setSelectedTranscription(QSharedPointer<zuv::listItem> value);
+    void setSelectedChat(QSharedPointer<zuv::listItem> value);
+    void setSelectedSmsMessage(QSharedPointer<zuv::listItem> value);
+    void setSelectedContact(QSharedPointer<zuv::listItem> value);
+    void setDraggingContact(QSharedPointer<zuv::listItem> value);
+    void setContactDragTarget(QSharedPointer<zuv::listItem> value);
+    void setSelectedPhoneDevice(QSharedPointer<zuv::listItem> value);
+    void setSelectedOutgoingNumber(QSharedPointer<zuv::listItem> value);
+    void setPreviousSelectedOutgoingNumber(QSharedPointer<zuv::listItem> value);
+    void setSelectedCall(QSharedPointer<zuv::listItem> value);
+    void setDraggingCall(QSharedPointer<zuv::listItem> value);
+    void setSelectedQueue(QSharedPointer<zuv::listItem> value);
+    void setSelectedWebchatSession(QSharedPointer<zuv::listItem> value);
+    void setNextWaitingWebchatSession(QSharedPointer<zuv::listItem> value);
+    void setSelectedWebchatSessionHistory(QSharedPointer<zuv::listItem> value);
+    // Clears selectedWebchatSession when it is that session.
+    void unselectWebchatSession(const QSharedPointer<zuv::listItem>& session);
+
+    // ownUser becomes the directory entry with that list id; false (and a
+    // null ownUser) when there is none.
+    bool setOwnUserById(const QString& listId);
+    // The own user's platform id ("baseId"); empty without an own user.
+    QString ownUserBaseId() const;
+
+    // Unread counters: store and signal only on change.
+    int unreadRecordingsCount() const { return m_unreadRecordingsCount; }
+    void setUnreadRecordingsCount(int value);
+    int unreadVoicemailsCount() const { return m_unreadVoicemailsCount; }
+    void setUnreadVoicemailsCount(int value);
+    int unreadTicketsCommonCount() const { return m_unreadTicketsCommonCount; }
+    void setUnreadTicketsCommonCount(int value);
+    int unreadMissedCallsCount() const { return m_unreadMissedCallsCount; }
+    void setUnreadMissedCallsCount(int value);
+    int unreadChatMessagesCount() const { return m_unreadChatMessagesCount; }
+    void setUnreadChatMessagesCount(int value);
+    int unreadWebchatMessagesCount() const { return m_unreadWebchatMessagesCount; }
+    void setUnreadWebchatMessagesCount(int value);
+    // Asks the platform for the unread counters; a successful reply sets
+    // those it names. A failed request changes nothing.
+    void fetchUnreadCounts();
+
+    // Selects the language with that id; an unknown id selects none.
+    Q_INVOKABLE void selectLanguage(const QString& languageId);
+    // Selects the live chat with that id; an unknown id selects none.
+    Q_INVOKABLE void setSelectedWebchatSessionById(const QString& value);
+    // Clears selectedWebchatSession when the live chat with value's id is the selected one.
+    Q_INVOKABLE void qmlUnselectWebchatSession(zuv::listItem* value);
+    // Selects the entry of model (the list the view shows) with value's id;
+    // nothing for a null model or the selection it already is.
+    Q_INVOKABLE void qmlSetSelectedWebchatSessionHistory(zuv::listItem* value, zuv::list* model);
+
+Q_SIGNALS:
+    void searchTextChanged();
+    void selectedLanguageChanged();
+    void selectedCfcChanged();
+    void selectedSoundFileChanged();
+    void selectedTimeBasedRoutingChanged();
+    void selectedTbrScheduleChanged();
+    void unreadRecordingsCountChanged();
+    void selectedVoicemailChanged();
+    void unreadVoicemailsCountChanged();
+    void unreadTicketsCommonCountChanged();
+    void unreadMissedCallsCountChanged();
+    void selectedTranscriptionChanged();
+    void selectedChatChanged();
+    void unreadChatMessagesCountChanged();
+    void selectedSmsMessageChanged();
+    void ownUserChanged();
+    void selectedContactChanged();
+    void draggingContactChanged();
+    void contactDragTargetChanged();
+    void selectedPhoneDeviceChanged();
+    void selectedOutgoingNumberChanged();
+    void previousSelectedOutgoingNumberChanged();
+    void selectedCallChanged();
+    void draggingCallChanged();
+    void selectedQueueChanged();
+    void selectedWebchatSessionChanged();
+    void nextWaitingWebchatSessionChanged();
+    void unreadWebchatMessagesCountChanged();
+    void selectedWebchatSessionHistoryChanged();
+
+private Q_SLOTS:
+    // Keeps selectedCall on a listed call as calls come and go.
+    void updateSelectedCall();
+
+private:
+    using notifier = void (models::*)();
+
+    void setObjectNames();
+    void setUpViews();
+    void connectViews();
+    void readUnreadCounts(const QByteArray& body);
+    void readUnreadCount(const QJsonObject& counts, const QString& key, void (models::*set)(int));
+    // The directory entry with value's list id; null for null.
+    QSharedPointer<zuv::listItem> contactOf(const zuv::listItem* value) const;
+    // The outgoing number with value's id, or with id "0" for null.
+    QSharedPointer<zuv::listItem> outgoingNumberOf(const zuv::listItem* value) const;
+
+    // Stores value and emits changed, only when it differs.
+    template <typename V>
+    void store(V& member, V value, notifier changed);
+    // A QML write: nothing when value is the current selection; otherwise
+    // found is stored and changed emitted, whether or not it differs.
+    template <typename T>
+    void writeSelection(QSharedPointer<T>& selection, const T* value, QSharedPointer<T> found, notifier changed);
+
+    restAPIManager* m_rest;
+    QString m_searchText;
+
+    // Lists before the views over them, so that the views go first.
+    zuv::list m_languages;
+    zuv::list m_soundFiles;
+    zuv::list m_cfc;
+    zuv::list m_timeBasedRoutings;
+    zuv::list m_recordings;
+    zuv::list m_voicemails;
+    zuv::list m_callHistory;
+    zuv::list m_messageTemplates;
+    zuv::list m_transcriptions;
+    zuv::list m_chats;
+    zuv::list m_smsMessages;
+    zuv::list m_profiles;
+    zuv::list m_colors;
+    zuv::contactsModel m_contactsModel;
+    zuv::list m_audioDevices;
+    zuv::list m_qtRingAudioDevices;
+    zuv::list m_phoneDevices;
+    zuv::list m_outgoingNumbers;
+    zuv::list m_calls;
+    zuv::list m_queues;
+    zuv::list m_queuesCallers;
+    zuv::list m_allQueuesHistory;
+    zuv::list m_allQueuesWebchatsHistory;
+    zuv::list m_webchatSessions;
+    zuv::list m_webchatSessionHistory;
+    zuv::list m_omnigroups;
+    zuv::list m_versions;
+    zuv::list m_pendingCmdlActions;
+    zuv::list m_assistantMessages;
+    zuv::list m_profileSchedules;
+    zuv::list m_routingSchedules;
+    zuv::list m_icons;
+
+    zuv::listProxy m_newRecordings;
+    zuv::listProxy m_visibleChats;
+    zuv::listProxy m_ownProfiles;
+    zuv::listProxy m_inputAudioDevices;
+    zuv::listProxy m_outputAudioDevices;
+    zuv::listProxy m_ringAudioDevices;
+    zuv::listProxy m_outgoingCalls;
+    zuv::listProxy m_callsWithCallTravel;
+    zuv::listProxy m_visibleQueues;
+    zuv::listProxy m_queuesOwnCallers;
+    zuv::listProxy m_reservedWebchatSessions;
+    zuv::listProxy m_unreservedWebchatSessions;
+
+    QSharedPointer<zuv::listItem> m_selectedLanguage;
+    QSharedPointer<zuv::listItem> m_selectedCfc;
+    QSharedPointer<zuv::listItem> m_selectedSoundFile;
+    QSharedPointer<zuv::listItem> m_selectedTimeBasedRouting;
+    QSharedPointer<zuv::listItem> m_selectedTbrSchedule;
+    QSharedPointer<zuv::listItem> m_selectedVoicemail;
+    QSharedPointer<zuv::listItem> m_selectedTranscription;
+    QSharedPointer<zuv::listItem> m_selectedChat;
+    QSharedPointer<zuv::listItem> m_selectedSmsMessage;
+    QSharedPointer<zuv::listItem> m_ownUser;
+    QSharedPointer<zuv::listItem> m_selectedContact;
+    QSharedPointer<zuv::listItem> m_draggingContact;
+    QSharedPointer<zuv::listItem> m_contactDragTarget;
+    QSharedPointer<zuv::listItem> m_selectedPhoneDevice;
+    QSharedPointer<zuv::listItem> m_selectedOutgoingNumber;
+    QSharedPointer<zuv::listItem> m_previousSelectedOutgoingNumber;
+    QSharedPointer<zuv::listItem> m_selectedCall;
+    QSharedPointer<zuv::listItem> m_draggingCall;
+    QSharedPointer<zuv::listItem> m_selectedQueue;
+    QSharedPointer<zuv::listItem> m_selectedWebchatSession;
+    QSharedPointer<zuv::listItem> m_nextWaitingWebchatSession;
+    QSharedPointer<zuv::listItem> m_selectedWebchatSessionHistory;
+
+    int m_unreadRecordingsCount = 0;
+    int m_unreadVoicemailsCount = 0;
+    int m_unreadTicketsCommonCount = 0;
+    int m_unreadMissedCallsCount = 0;
+    int m_unreadChatMessagesCount = 0;
+    int m_unreadWebchatMessagesCount = 0;
+};
+
+} // namespace zuv
