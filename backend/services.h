@@ -8,6 +8,7 @@
 #include "backend/restapimanager.h"
 #include "backend/saml.h"
 #include "backend/websocket.h"
+#include "platform/osservices.h"
 #include "settings/settings.h"
 
 #include <QNetworkProxy>
@@ -46,6 +47,7 @@ public:
     zuv::websocket* websocket() { return &m_channel; }
     zuv::saml* saml() { return &m_saml; }
     zuv::permissions* permissions() { return &m_permissions; }
+    zuv::osServices* osServices() { return &m_os; }
     zuv::connectionManager* connectionManager() { return &m_connection; }
     // The login manager, until the module registry takes it over.
     zuv::auth* auth() { return &m_auth; }
@@ -65,6 +67,7 @@ private:
     zuv::websocket m_channel;
     zuv::saml m_saml;
     zuv::permissions m_permissions{&m_rest};
+    zuv::osServices m_os;
     zuv::connectionManager m_connection;
     zuv::auth m_auth;
     bool m_shutDown = false;
