@@ -9,6 +9,7 @@
 #include "backend/restapimanager.h"
 #include "backend/saml.h"
 #include "backend/websocket.h"
+#include "platform/osservices.h"
 #include "settings/settings.h"
 
 #include <QJsonArray>
@@ -31,12 +32,13 @@ constexpr int refreshMarginSecs = 60;
 } // namespace
 
 connectionManager::connectionManager(restAPIManager* rest, websocket* channel, saml* samlLogin, settings* store,
-                                     timeSource* time, QObject* parent)
+                                     osServices* os, timeSource* time, QObject* parent)
     : QObject(parent)
     , m_rest(rest)
     , m_channel(channel)
     , m_saml(samlLogin)
     , m_settings(store)
+    , m_os(os)
     , m_time(time)
     , m_expiryTimer(time->createTimer())
     , m_retryTimer(time->createTimer())
@@ -77,6 +79,8 @@ void connectionManager::setupConnections()
     connect(m_saml, &saml::authorizationSuccess, this, &connectionManager::samlAuthorizationFinished,
             Qt::QueuedConnection);
     connect(m_channel, &websocket::connectedChanged, this, [this] { setConnected(m_channel->connected()); });
+    if (m_os)
+        connect(m_os, &osServices::hibernatedChanged, this, &connectionManager::onHibernatedChanged);
 }
 
 void connectionManager::setRefreshToken(const QString& token)
@@ -365,9 +369,9 @@ void connectionManager::checkExpiry()
         refreshTokenRequest();
 }
 
-void connectionManager::hibernatedChanged(bool hibernated)
+void connectionManager::onHibernatedChanged()
 {
-    if (hibernated)
+    if (m_os->hibernated())
         return;
     info(QStringLiteral("hibernated changed"));
     // Signed out there is no token to validate; a failed check would only

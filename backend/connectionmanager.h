@@ -14,6 +14,7 @@
 namespace zuv {
 
 class networkRequest;
+class osServices;
 class restAPIManager;
 class saml;
 class settings;
@@ -46,11 +47,12 @@ public:
         QString tfaCode;
     };
 
-    // The four objects must outlive this one; they are first used by
-    // setupConnections(). The expiry check, the refresh retry and the
-    // time-out of sign-in requests run on time, which must outlive it too.
+    // The objects must outlive this one; they are first used by
+    // setupConnections(). Without desktop services (null) suspend and resume
+    // go unnoticed. The expiry check, the refresh retry and the time-out of
+    // sign-in requests run on time, which must outlive it too.
     connectionManager(restAPIManager* rest, websocket* channel, saml* samlLogin, settings* store,
-                      timeSource* time = timeSource::system(), QObject* parent = nullptr);
+                      osServices* os, timeSource* time = timeSource::system(), QObject* parent = nullptr);
     ~connectionManager() override;
 
     bool connected() const { return m_connected; }
@@ -60,8 +62,9 @@ public:
     // sign-in or refresh is refused.
     bool signedIn() const { return m_signedIn; }
 
-    // Connects the REST manager, the event channel and the SAML login;
-    // called once by the application after the event channel's initialize().
+    // Connects the REST manager, the event channel, the SAML login and the
+    // desktop services; called once by the application after the event
+    // channel's initialize().
     void setupConnections();
     // The refresh token the next refresh sends (a sign-in with a stored token).
     void setRefreshToken(const QString& token);
@@ -83,9 +86,6 @@ public Q_SLOTS:
     void refreshTokenRequest();
     // Asks the platform whether the access token is accepted.
     void validateAccessToken();
-    // The machine entered (true) or left (false) suspend; after a resume
-    // the token of a signed-in session is validated again.
-    void hibernatedChanged(bool hibernated);
 
 Q_SIGNALS:
     void connectedChanged();
@@ -120,6 +120,8 @@ private:
     void parseEmptyReply(const networkRequest& request, const grantContext& context);
     void refreshingTokenFailed(const networkRequest& request, const grantContext& context);
     void onAuthorizationFailed();
+    // After a resume the token of a signed-in session is validated again.
+    void onHibernatedChanged();
     void onValidationReply(networkRequest& request, quint64 generation);
     // The current token failed its check: a refusal is answered with one
     // refresh at once, anything else waits for the retry.
@@ -148,6 +150,7 @@ private:
     websocket* m_channel;
     saml* m_saml;
     settings* m_settings;
+    osServices* m_os;
     QString m_refreshToken;
     timeSource* m_time;
     std::unique_ptr<timer> m_expiryTimer;

@@ -27,7 +27,7 @@ services::services(timeSource* time, QObject* parent)
     : QObject(parent)
     , m_channel(time)
     , m_saml(&m_rest, time)
-    , m_connection(&m_rest, &m_channel, &m_saml, &m_settings, time)
+    , m_connection(&m_rest, &m_channel, &m_saml, &m_settings, &m_os, time)
 {
     connect(&m_settings, &settings::usedHeadsetTypeChanged, this, &services::updateUserAgent);
     updateUserAgent();

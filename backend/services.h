@@ -7,6 +7,7 @@
 #include "backend/restapimanager.h"
 #include "backend/saml.h"
 #include "backend/websocket.h"
+#include "platform/osservices.h"
 #include "settings/settings.h"
 
 #include <QNetworkProxy>
@@ -45,6 +46,7 @@ public:
     zuv::websocket* websocket() { return &m_channel; }
     zuv::saml* saml() { return &m_saml; }
     zuv::permissions* permissions() { return &m_permissions; }
+    zuv::osServices* osServices() { return &m_os; }
     zuv::connectionManager* connectionManager() { return &m_connection; }
 
     // The User-Agent text of every API request; it ends with the headset in use.
@@ -62,6 +64,7 @@ private:
     zuv::websocket m_channel;
     zuv::saml m_saml;
     zuv::permissions m_permissions{&m_rest};
+    zuv::osServices m_os;
     zuv::connectionManager m_connection;
     bool m_shutDown = false;
 };

@@ -6,6 +6,7 @@
 #include "app/base/logrecord.h"
 #include "app/base/redaction.h"
 #include "app/base/utility.h"
+#include "platform/platformlog.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -76,6 +77,15 @@ QString consoleLine(const QDateTime& dateTime, const QString& threadId,
         line += " | " + data;
     return line;
 }
+
+void logPlatformWarning(const QObject* source, const QString& description, const QString& data)
+{
+    logger::instance()->warning(logger::classModule(source), description, data);
+}
+
+// The platform classes log here from their first record on, also one made
+// before anything else has used the log.
+const bool platformLogPluggedIn = (platformLog::setWarningSink(&logPlatformWarning), true);
 
 } // namespace
 

@@ -67,9 +67,9 @@ public:
 
     void finishLoad()
     {
-        zuv::list* directory = m_hub->contactsModel()->directory();
-        directory->clear();
-        directory->append(QSharedPointer<directoryEntry>::create(QStringLiteral("4711")));
+        zuv::list& directory = m_hub->contactsModel()->directory();
+        directory.clear();
+        directory.append(QSharedPointer<directoryEntry>::create(QStringLiteral("4711")));
         m_hub->setOwnUserById(QStringLiteral("4711_user"));
         Q_EMIT initialized();
     }

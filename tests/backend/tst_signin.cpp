@@ -60,10 +60,12 @@ private Q_SLOTS:
 private:
     fakePlatformProcess m_platform;
     signin::browser m_browser;
+    signin::machinePower m_power;
 };
 
 void tst_signin::initTestCase()
 {
+    QVERIFY2(m_power.start(), qPrintable(m_power.errorString()));
     QVERIFY2(signin::startPlatform(m_platform), qPrintable(m_platform.errorString()));
 }
 
@@ -201,11 +203,13 @@ void tst_signin::commandLineLogin()
     QCOMPARE(m_platform.requestsTo("POST", "/v1/oauth2/user-credentials").size(), logins);
 }
 
+// Suspend and resume come from logind, as on the desktop.
 void tst_signin::resumeValidatesToken()
 {
     signin::rig subject;
     // Signed out, a resume has no token to validate.
-    subject.connection.hibernatedChanged(false);
+    QVERIFY(m_power.prepareForSleep(true));
+    QVERIFY(m_power.prepareForSleep(false));
     QCOMPARE(subject.repliesInFlight(), 0);
     QVERIFY(subject.settle());
     QCOMPARE(m_platform.requests().size(), 0);
@@ -213,17 +217,19 @@ void tst_signin::resumeValidatesToken()
     QVERIFY(subject.signIn());
     QVERIFY(subject.settle());
     QVERIFY(m_platform.clearRequests());
-    subject.connection.hibernatedChanged(true);
+    QVERIFY(m_power.prepareForSleep(true));
+    QVERIFY(subject.services.osServices()->hibernated());
     QCOMPARE(subject.repliesInFlight(), 0);
     QVERIFY(subject.settle());
     QCOMPARE(m_platform.requests().size(), 0);
-    subject.connection.hibernatedChanged(false);
+    QVERIFY(m_power.prepareForSleep(false));
     QTRY_COMPARE(m_platform.requestsTo("GET", "/v1/company/pingpong").size(), 1);
     QCOMPARE(signin::requestsUnder(m_platform, "POST", "/v1/oauth2").size(), 0);
 
     // A token the platform no longer accepts is refreshed on resume.
     QVERIFY(m_platform.setTokens({}));
-    subject.connection.hibernatedChanged(false);
+    QVERIFY(m_power.prepareForSleep(true));
+    QVERIFY(m_power.prepareForSleep(false));
     QTRY_COMPARE(m_platform.requestsTo("POST", "/v1/oauth2/refresh-token").size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(subject.login.status(), AuthStatus::Success, 10000);
     QCOMPARE(subject.rest.accessToken(), QStringLiteral("demo-access-token.1"));

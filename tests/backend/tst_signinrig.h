@@ -5,7 +5,9 @@
 #include "backend/auth.h"
 #include "backend/services.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/platform/fakelogindprocess.h"
 #include "tests/support/manualclock.h"
+#include "tests/support/privatebus.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -52,6 +54,28 @@ inline bool freshStart(fakePlatformProcess& platform)
     QFile::remove(QFileInfo(local).dir().filePath(QStringLiteral("localSecrets.json")));
     return platform.reset();
 }
+
+// Suspend and resume as the desktop services of every rig hear them:
+// logind's stand-in on a bus of the test's own, which the process takes as
+// its system bus. Started before the first rig of the process.
+struct machinePower
+{
+    privateBus bus;
+    fakeLogindProcess logind;
+
+    bool start()
+    {
+        if (!bus.start())
+            return false;
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().toUtf8());
+        return logind.start(bus.address());
+    }
+    QString errorString() const { return bus.errorString() + logind.errorString(); }
+
+    // Announces a suspend (true) or a resume (false); true once the desktop
+    // services have heard it.
+    bool prepareForSleep(bool start) { return logind.prepareForSleep(start) && fakeLogindProcess::settle(); }
+};
 
 // Takes the addresses the program opens in the browser, for as long as it lives.
 class browser : public QObject

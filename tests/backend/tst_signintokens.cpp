@@ -45,10 +45,12 @@ private:
 
     fakePlatformProcess m_platform;
     signin::browser m_browser;
+    signin::machinePower m_power;
 };
 
 void tst_signintokens::initTestCase()
 {
+    QVERIFY2(m_power.start(), qPrintable(m_power.errorString()));
     QVERIFY2(signin::startPlatform(m_platform), qPrintable(m_platform.errorString()));
 }
 
@@ -401,12 +403,12 @@ void tst_signintokens::shutdownKeepsOnlyTheRenewedRefreshToken()
     // Past every check and retry, short of the refresh's own time-out.
     subject.time.advance(29000);
     subject.connection.validateAccessToken();
-    subject.connection.hibernatedChanged(false);
+    QVERIFY(m_power.prepareForSleep(true));
+    QVERIFY(m_power.prepareForSleep(false));
     QCOMPARE(subject.repliesInFlight(), 1);
 
-    QVERIFY(inFlight.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(inFlight.size(), 2, 5000);
     QVERIFY(!subject.connection.refreshInFlight());
-    QCOMPARE(inFlight.size(), 2);
     QVERIFY(subject.settle());
     const auto demo = subject.store.usersShared()->getById(signin::demoUser).dynamicCast<zuvPref::user>();
     QVERIFY(demo);

@@ -1,6 +1,7 @@
 #include "app/base/logger.h"
 #include "settings/settings.h"
 #include "settingsfiles.h"
+#include "tests/support/privatebus.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -55,45 +56,38 @@ private Q_SLOTS:
     void shutdownWithStoreThatDoesNotAnswer();
 
 private:
-    QProcess m_bus;
+    privateBus m_bus;
     QProcess m_keyring;
 };
 
 void tst_settingskeyring::initTestCase()
 {
-    const QString busDaemon = QStandardPaths::findExecutable("dbus-daemon");
     const QString keyringDaemon = QStandardPaths::findExecutable("gnome-keyring-daemon");
-    if (busDaemon.isEmpty() || keyringDaemon.isEmpty())
-        QSKIP("dbus-daemon or gnome-keyring-daemon is not installed (scripts/install-deps installs both)");
+    if (keyringDaemon.isEmpty())
+        QSKIP("gnome-keyring-daemon is not installed (scripts/install-deps installs it)");
 
     // A keyring left by an earlier run would hold its entries.
     QVERIFY(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/keyrings").removeRecursively());
-    m_bus.start(busDaemon, {"--session", "--nofork", "--print-address=1"});
-    QVERIFY(m_bus.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine() || !m_bus.waitForReadyRead(100), 10000);
-    const QByteArray address = m_bus.readLine().trimmed();
-    QVERIFY(!address.isEmpty());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    QVERIFY2(m_bus.start(), qPrintable(m_bus.errorString()));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
 
     // Unlocked with a password of its own, so no prompt is needed.
     m_keyring.start(keyringDaemon, {"--foreground", "--unlock", "--components=secrets"});
     QVERIFY(m_keyring.waitForStarted());
     m_keyring.write("test-password");
     m_keyring.closeWriteChannel();
-    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromLatin1(address), "keyring-check");
+    QDBusConnection bus = QDBusConnection::connectToBus(m_bus.address(), "keyring-check");
     QVERIFY(bus.isConnected());
     QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered("org.freedesktop.secrets"), 10000);
 }
 
 void tst_settingskeyring::cleanupTestCase()
 {
-    for (QProcess* daemon : {&m_keyring, &m_bus}) {
-        if (daemon->state() == QProcess::NotRunning)
-            continue;
-        daemon->terminate();
-        if (!daemon->waitForFinished(5000))
-            daemon->kill();
-        daemon->waitForFinished();
+    if (m_keyring.state() != QProcess::NotRunning) {
+        m_keyring.terminate();
+        if (!m_keyring.waitForFinished(5000))
+            m_keyring.kill();
+        m_keyring.waitForFinished();
     }
 }
 
