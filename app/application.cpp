@@ -109,6 +109,7 @@ void application::loadMainDocument()
     m_engine.load(mainDocument);
     const QList<QObject*> roots = m_engine.rootObjects();
     m_rootWindow = roots.isEmpty() ? nullptr : qobject_cast<QWindow*>(roots.first());
+    osServices()->setMainWindow(m_rootWindow);
 }
 
 void application::setDrawMode(const QString& mode)
@@ -235,13 +236,11 @@ void application::raiseAndActivate()
 {
     if (!m_rootWindow)
         return;
-    m_rootWindow->show();
-    m_rootWindow->raise();
-    m_rootWindow->requestActivate();
     // Setting and clearing stay-on-top lifts the window above other
     // applications' windows, which raise() alone may not.
     m_rootWindow->setFlag(Qt::WindowStaysOnTopHint, true);
     m_rootWindow->setFlag(Qt::WindowStaysOnTopHint, false);
+    osServices()->activateRootWindow();
 }
 
 void application::setClipboardText(const QString& value)

@@ -33,6 +33,8 @@ class application : public QGuiApplication
     Q_PROPERTY(zuv::models* models READ models CONSTANT)
     // The feature managers.
     Q_PROPERTY(zuv::modules* modules READ modules CONSTANT)
+    // Suspend and resume, the session's start-up entry, the window's activation.
+    Q_PROPERTY(zuv::osServices* osServices READ osServices CONSTANT)
     // The current style document's object; null when none could be made.
     Q_PROPERTY(QObject* style READ style NOTIFY styleChanged)
     // The API base URL; QML builds avatar and icon addresses from it.
@@ -67,6 +69,7 @@ public:
     zuv::websocket* websocket() { return m_services.websocket(); }
     zuv::permissions* permissions() { return m_services.permissions(); }
     zuv::settings* settings() { return m_services.settings(); }
+    zuv::osServices* osServices() { return m_services.osServices(); }
     zuv::models* models() { return &m_models; }
     zuv::modules* modules() { return &m_modules; }
     zuv::auth* auth() { return m_modules.auth(); }

@@ -53,6 +53,12 @@ void tst_application::startLoadsTheInterface()
     QCOMPARE(evaluate("typeof tolvenLog.warning").toString(), QString("function"));
     QCOMPARE(evaluate("QScreens.length").toInt(), int(QGuiApplication::screens().size()));
     QCOMPARE(evaluate("QScreens[0].name").toString(), QGuiApplication::screens().first()->name());
+    // The hub, the managers and the desktop services, as every view reaches them.
+    QCOMPARE(evaluate("ZUVApplication.models.calls.objectName").toString(), QString("callsListModel"));
+    QCOMPARE(evaluate("typeof ZUVApplication.modules.proxy.test").toString(), QString("function"));
+    QCOMPARE(evaluate("ZUVApplication.modules.auth.status").toInt(), 0);
+    QCOMPARE(evaluate("ZUVApplication.osServices.hibernated").toBool(), false);
+    QCOMPARE(evaluate("typeof ZUVApplication.osServices.runProcessDetached").toString(), QString("undefined"));
 
     QQmlComponent usesUtility(&m_app.engine());
     usesUtility.setData("import QtQml\nimport zuv.utility 1.0\nimport zuv.enums 1.0\n"
