@@ -5,6 +5,7 @@
 #include "app/base/logger.h"
 #include "app/base/qmlenums.h"
 #include "app/base/utility.h"
+#include "app/localsvgicon.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -77,6 +78,7 @@ void application::start()
 void application::registerQmlTypes()
 {
     qmlEnums::registerTypes();
+    qmlRegisterType<LocalSvgIcon>("zuv.components", 1, 0, "LocalSvgIcon");
     qmlRegisterSingletonType<utility>("zuv.utility", 1, 0, "ZUVUtility",
                                       [](QQmlEngine*, QJSEngine*) -> QObject* { return new utility; });
 }
