@@ -1,0 +1,302 @@
+#include "app/localsvgicon.h"
+#include "tests/support/logtail.h"
+
+#include <QFile>
+#include <QImage>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using zuv::LocalSvgIcon;
+
+namespace {
+
+// Icons are drawn stretched to this square; the fixtures are 20 by 20.
+constexpr int side = 40;
+
+QString fixture(const QString& name)
+{
+    return QString::fromLocal8Bit(qgetenv("ZUV_TEST_SOURCE_DIR")) + "/tests/fixtures/svg/" + name;
+}
+
+// Puts a fixture at `path`, replacing what is there.
+void place(const QString& fixtureName, const QString& path)
+{
+    QFile::remove(path);
+    QVERIFY(QFile::copy(fixture(fixtureName), path));
+}
+
+// One icon alone in an offscreen window.
+QImage drawn(LocalSvgIcon& icon)
+{
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(side, side);
+    icon.setParentItem(window.contentItem());
+    icon.setSize(QSizeF(side, side));
+    const QImage image = window.grabWindow();
+    icon.setParentItem(nullptr);
+    return image;
+}
+
+// What a grabbed icon shows, told apart by the columns bars.svg and
+// stripe.svg draw: the left bar, the gap between the bars, the right bar.
+QString picture(const QImage& image)
+{
+    const auto isDrawn = [&image](int x) { return image.pixelColor(x, side / 2) != QColor(Qt::white); };
+    const bool left = isDrawn(8);
+    const bool middle = isDrawn(side / 2);
+    const bool right = isDrawn(32);
+    if (left && right && !middle)
+        return "bars";
+    if (middle && !left && !right)
+        return "stripe";
+    if (!left && !middle && !right)
+        return "nothing";
+    return "something else";
+}
+
+// Places bars.svg at `path` and shows it in the icon.
+void showBars(LocalSvgIcon& icon, const QString& path)
+{
+    place("bars.svg", path);
+    icon.setSource(path);
+    QCOMPARE(picture(drawn(icon)), "bars");
+}
+
+// A warning of the icon as the log's day file holds it, up to its data.
+QByteArray warningRecord(const QString& description)
+{
+    return "class zuv::LocalSvgIcon\x1f " + description.toUtf8() + "\x1f ";
+}
+
+} // namespace
+
+class tst_localsvgicon : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void recolouring_data();
+    void recolouring();
+    void malformedDocumentStaysUnchanged_data();
+    void malformedDocumentStaysUnchanged();
+
+    void drawsInTheItemColour_data();
+    void drawsInTheItemColour();
+    void settersSignalOnlyOnChange();
+    void sameSourceAndColourReadNoFile();
+    void fileUrlAndPathAreSeparateEntries();
+    void emptiedSourceShowsNothing();
+    void missingFileKeepsThePicture();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void tst_localsvgicon::initTestCase()
+{
+    // The painted item needs no GPU; the software scene graph grabs without a screen.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QVERIFY(m_folder.isValid());
+}
+
+void tst_localsvgicon::init()
+{
+    // Every warning a case expects is declared with ignoreMessage.
+    QTest::failOnWarning(QRegularExpression(".*"));
+}
+
+void tst_localsvgicon::recolouring_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("expected");
+    // The writer's own declaration and closing line around the body.
+    const auto written = [](const QString& body) { return R"(<?xml version="1.0"?>)" + body + "\n"; };
+
+    QTest::newRow("fill and stroke, none kept")
+        << R"(<svg><path fill="none" stroke="red"/><path fill="#fff" stroke="none"/></svg>)"
+        << written(R"(<svg><path fill="none" stroke="#12ab34"/><path fill="#12ab34" stroke="none"/></svg>)");
+    QTest::newRow("style, none replaced too")
+        << R"(<svg><path style="fill:none;stroke:black;stroke-width:2"/></svg>)"
+        << written(R"(<svg><path style="fill:#12ab34;stroke:#12ab34;stroke-width:2"/></svg>)");
+    QTest::newRow("opacities and gradient colours kept")
+        << R"(<svg><linearGradient id="g"><stop offset="0" stop-color="#ff0000" stop-opacity="0.5"/></linearGradient>)"
+           R"svg(<rect fill="url(#g)" fill-opacity="0.5" stroke-width="3"/></svg>)svg"
+        << written(R"(<svg><linearGradient id="g"><stop offset="0" stop-color="#ff0000" stop-opacity="0.5"/></linearGradient>)"
+                   R"(<rect fill="#12ab34" fill-opacity="0.5" stroke-width="3"/></svg>)");
+    QTest::newRow("names compared case-sensitively")
+        << R"(<svg><path Fill="red" STROKE="red" Style="fill:red"/></svg>)"
+        << written(R"(<svg><path Fill="red" STROKE="red" Style="fill:red"/></svg>)");
+    QTest::newRow("namespaces and their prefixes kept")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">)"
+           R"(<use xlink:href="#a" fill="blue"/></svg>)"
+        << written(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">)"
+                   R"(<use xlink:href="#a" fill="#12ab34"/></svg>)");
+    QTest::newRow("comments and processing instructions kept")
+        << R"(<!--top--><svg><?render fast?><!-- inner --></svg>)"
+        << written(R"(<!--top--><svg><?render fast?><!-- inner --></svg>)");
+    QTest::newRow("whitespace-only text dropped")
+        << "<svg>\n  <text>\n a &lt; b </text>\n</svg>"
+        << written("<svg><text>\n a &lt; b </text></svg>");
+    QTest::newRow("own declaration, no doctype")
+        << R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><!DOCTYPE svg [<!ENTITY c "red">]><svg fill="&c;">&c;</svg>)"
+        << written(R"(<svg fill="#12ab34">red</svg>)");
+}
+
+void tst_localsvgicon::recolouring()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, expected);
+    // Alpha never reaches the document.
+    QCOMPARE(LocalSvgIcon::recoloured(document, QColor(0x12, 0xab, 0x34, 0x80)), expected);
+}
+
+void tst_localsvgicon::malformedDocumentStaysUnchanged_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::newRow("unclosed element") << R"(<svg><path fill="red"></svg>)";
+    QTest::newRow("undeclared prefix") << R"(<svg><x:path fill="red"/></svg>)";
+    QTest::newRow("two roots") << R"(<svg fill="red"/><svg/>)";
+    QTest::newRow("empty") << "";
+}
+
+void tst_localsvgicon::malformedDocumentStaysUnchanged()
+{
+    QFETCH(QString, document);
+    logTail log;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("XML parsing error:"));
+    QCOMPARE(LocalSvgIcon::recoloured(document, Qt::red), document);
+    // With the reader's reason.
+    QVERIFY2(log.text().contains(warningRecord("XML parsing error:")), log.text().constData());
+    QVERIFY(!log.text().contains(warningRecord("XML parsing error:") + "\x1e"));
+}
+
+void tst_localsvgicon::drawsInTheItemColour_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("red") << QColor(0xe0, 0x10, 0x20);
+    QTest::newRow("blue") << QColor(0x10, 0x30, 0xd0);
+}
+
+void tst_localsvgicon::drawsInTheItemColour()
+{
+    QFETCH(QColor, colour);
+    const QString path = m_folder.filePath(QString("colour-%1.svg").arg(colour.name().mid(1)));
+    place("bars.svg", path);
+
+    LocalSvgIcon icon;
+    icon.setColor(colour);
+    icon.setSource(path);
+    QCOMPARE(icon.implicitWidth(), 20.0);
+    QCOMPARE(icon.implicitHeight(), 20.0);
+    QImage image = drawn(icon);
+    QCOMPARE(picture(image), "bars");
+    QCOMPARE(image.pixelColor(8, 20), colour);
+    QCOMPARE(image.pixelColor(32, 20), colour);
+
+    // The same colour with another alpha is the same cache entry: no file is
+    // read, and the icon stays opaque.
+    QVERIFY(QFile::remove(path));
+    QColor translucent = colour;
+    translucent.setAlpha(0x40);
+    icon.setColor(translucent);
+    image = drawn(icon);
+    QCOMPARE(picture(image), "bars");
+    QCOMPARE(image.pixelColor(8, 20), colour);
+    QCOMPARE(image.pixelColor(32, 20), colour);
+}
+
+void tst_localsvgicon::settersSignalOnlyOnChange()
+{
+    const QString path = m_folder.filePath("signals.svg");
+    place("bars.svg", path);
+    LocalSvgIcon icon;
+    QSignalSpy sourceChanged(&icon, &LocalSvgIcon::sourceChanged);
+    QSignalSpy colorChanged(&icon, &LocalSvgIcon::colorChanged);
+
+    icon.setSource(path);
+    icon.setSource(path);
+    icon.setColor(Qt::black);
+    icon.setColor(Qt::blue);
+    icon.setColor(Qt::blue);
+    QCOMPARE(sourceChanged.count(), 1);
+    QCOMPARE(colorChanged.count(), 1);
+    QCOMPARE(icon.source(), path);
+    QCOMPARE(icon.color(), QColor(Qt::blue));
+}
+
+void tst_localsvgicon::sameSourceAndColourReadNoFile()
+{
+    const QString path = m_folder.filePath("shared.svg");
+    LocalSvgIcon first;
+    showBars(first, path);
+
+    place("stripe.svg", path);
+    LocalSvgIcon second;
+    second.setSource(path);
+    QCOMPARE(picture(drawn(second)), "bars");
+    // Another colour is another entry, read from the file as it is now.
+    second.setColor(Qt::darkGreen);
+    QCOMPARE(picture(drawn(second)), "stripe");
+}
+
+void tst_localsvgicon::fileUrlAndPathAreSeparateEntries()
+{
+    const QString path = m_folder.filePath("url.svg");
+    LocalSvgIcon icon;
+    showBars(icon, path);
+
+    place("stripe.svg", path);
+    icon.setSource(QUrl::fromLocalFile(path).toString());
+    QVERIFY(icon.source().startsWith("file:///"));
+    QCOMPARE(picture(drawn(icon)), "stripe");
+    icon.setSource(path);
+    QCOMPARE(picture(drawn(icon)), "bars");
+}
+
+void tst_localsvgicon::emptiedSourceShowsNothing()
+{
+    const QString path = m_folder.filePath("emptied.svg");
+    LocalSvgIcon icon;
+    showBars(icon, path);
+
+    icon.setSource(QString());
+    QImage blank(side, side, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::white);
+    QCOMPARE(drawn(icon).convertToFormat(blank.format()), blank);
+
+    icon.setSource(path);
+    QCOMPARE(picture(drawn(icon)), "bars");
+}
+
+void tst_localsvgicon::missingFileKeepsThePicture()
+{
+    const QString path = m_folder.filePath("kept.svg");
+    const QString missing = m_folder.filePath("missing.svg");
+    LocalSvgIcon icon;
+    showBars(icon, path);
+
+    logTail log;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to open SVG file:"));
+    icon.setSource(missing);
+    QVERIFY2(log.text().contains(warningRecord("Failed to open SVG file:") + missing.toUtf8() + "\x1e"),
+             log.text().constData());
+    QCOMPARE(icon.source(), missing);
+    QCOMPARE(picture(drawn(icon)), "bars");
+
+    // Nothing was cached for the missing file: once it exists, it is read.
+    place("stripe.svg", missing);
+    icon.setColor(Qt::blue);
+    icon.setColor(Qt::black);
+    QCOMPARE(picture(drawn(icon)), "stripe");
+}
+
+QTEST_MAIN(tst_localsvgicon)
+#include "tst_localsvgicon.moc"
