@@ -150,7 +150,8 @@ void tst_styles::initTestCase()
 
 void tst_styles::cleanup()
 {
-    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+    const QStringList warnings = std::exchange(m_warnings, {});
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
 void tst_styles::typeFollowsTheApplicationUntilAssigned()
