@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -127,20 +128,26 @@ void tst_application::writablePropertiesSignalOnlyOnChange()
 void tst_application::styles()
 {
     QSignalSpy spy(&m_app, &application::styleChanged);
-    m_app.setStyle(0);
-    QVERIFY(m_app.style());
-    QCOMPARE(m_app.styleProperty("modulesSpecific", "chatGptAvatarImage").toString(), QString("assistant.svg"));
-    QVERIFY(!m_app.styleProperty("noSuchGroup", "chatGptAvatarImage").isValid());
+    for (int index : {0, 1}) {
+        m_app.setStyle(index);
+        QVERIFY(m_app.style());
+        QCOMPARE(m_app.styleProperty("modulesSpecific", "chatGptAvatarImage").toString(),
+                 QString("/images/GptAvatar.svg"));
+        QVERIFY(!m_app.styleProperty("noSuchGroup", "chatGptAvatarImage").isValid());
+    }
 
-    // No dark document among the fixtures: no style object, no stale one.
+    // A missing document: no style object, no stale one.
+    QTemporaryDir noAssets;
+    qputenv("ZUV_ASSETS_DIR", QFile::encodeName(noAssets.path()));
     m_app.setStyle(1);
+    qunsetenv("ZUV_ASSETS_DIR");
     QVERIFY(!m_app.style());
     QVERIFY(!m_app.styleProperty("modulesSpecific", "chatGptAvatarImage").isValid());
 
     m_app.setStyle(2);
     QVERIFY(!m_app.style());
     QCOMPARE(m_app.currentStyleIndex(), 2);
-    QCOMPARE(spy.count(), 3);
+    QCOMPARE(spy.count(), 4);
 }
 
 // The REST layer sends the text, and follows the headset chosen in the
@@ -159,7 +166,6 @@ int main(int argc, char** argv)
 {
     qputenv("ZUV_API_URL", "https://api.test.invalid/v1");
     qputenv("ZUV_DOCS_URL", "https://docs.test.invalid/help");
-    qputenv("ZUV_ASSETS_DIR", qgetenv("ZUV_TEST_SOURCE_DIR") + "/tests/fixtures");
     application app(zuv::appInfo::instanceId, argc, argv);
     tst_application test(app);
     return QTest::qExec(&test, argc, argv);

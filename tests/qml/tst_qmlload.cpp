@@ -1,4 +1,5 @@
 #include "app/base/appinfo.h"
+#include "app/base/utility.h"
 #include "app/application.h"
 
 #include <QDirIterator>
@@ -18,7 +19,9 @@ QtMessageHandler previousHandler = nullptr;
 
 void captureConsole(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && QByteArray(context.file).startsWith("qrc:/ui/"))
+    const QByteArray file(context.file);
+    if ((type == QtWarningMsg || type == QtCriticalMsg)
+        && (file.startsWith("qrc:/ui/") || file.startsWith("qrc:/Styles/") || file.startsWith("file:")))
         consoleMessages << QString::fromUtf8(context.file) + ": " + message;
     if (previousHandler)
         previousHandler(type, context, message);
@@ -26,9 +29,9 @@ void captureConsole(QtMsgType type, const QMessageLogContext& context, const QSt
 
 } // namespace
 
-// Creates every QML document of the interface through the application's
-// engine, so that a fault in a rarely opened view fails here and not in a
-// user's hands.
+// Creates every QML document of the interface, of the style module and of the
+// installed style documents through the application's engine, so that a fault
+// in a rarely opened view fails here and not in a user's hands.
 class tst_qmlload : public QObject
 {
     Q_OBJECT
@@ -41,6 +44,7 @@ private Q_SLOTS:
     void mainDocument();
     void document_data();
     void document();
+    void styleSingleton();
 
 private:
     QStringList takeWarnings()
@@ -78,28 +82,40 @@ void tst_qmlload::mainDocument()
 void tst_qmlload::document_data()
 {
     QTest::addColumn<QString>("url");
-    QStringList documents;
-    QDirIterator it(":/ui", {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path != ":/ui/main.qml")
-            documents << path;
+    for (const char* folder : {":/ui", ":/Styles/Styles"}) {
+        QDirIterator it(folder, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            // The main document is loaded by start(); a singleton only through its module.
+            if (path != ":/ui/main.qml" && path != ":/Styles/Styles/CurrentStyle.qml")
+                QTest::newRow(qPrintable(path)) << "qrc" + path;
+        }
     }
-    for (const QString& path : std::as_const(documents))
-        QTest::newRow(qPrintable(path)) << "qrc" + path;
-    if (documents.isEmpty())
-        QTest::newRow("(main.qml only)") << QString();
+    const QString styles = zuv::utility::assetsDir() + "/styles";
+    for (const char* name : {"Light.qml", "Dark.qml"})
+        QTest::newRow(name) << QUrl::fromLocalFile(styles + '/' + name).toString();
 }
 
 void tst_qmlload::document()
 {
     QFETCH(QString, url);
-    if (url.isEmpty())
-        QSKIP("no document besides main.qml yet");
     QQmlComponent component(&m_app.engine(), QUrl(url));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
     std::unique_ptr<QObject> object(component.create(m_app.engine().rootContext()));
     QVERIFY2(object, qPrintable(component.errorString()));
+    QCoreApplication::processEvents();
+    const QStringList warnings = takeWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+void tst_qmlload::styleSingleton()
+{
+    QQmlComponent component(&m_app.engine());
+    component.setData("import QtQml\nimport Styles\nQtObject { property QtObject style: CurrentStyle.object }\n",
+                      QUrl("qrc:/tests/styleSingleton.qml"));
+    std::unique_ptr<QObject> object(component.create(m_app.engine().rootContext()));
+    QVERIFY2(object, qPrintable(component.errorString()));
+    QVERIFY(object->property("style").value<QObject*>());
     QCoreApplication::processEvents();
     const QStringList warnings = takeWarnings();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));

@@ -1,0 +1,6 @@
+import QtQuick
+
+QtObject {
+    property color backgroundColor: "#FFFFFF"
+    property int radius: 18
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+QtObject {
+    property color frameBackgroundColor: "#FFFFFF"
+    property color frameBorderColor: "#EFEFEF"
+}

@@ -1,0 +1,5 @@
+import QtQuick
+
+QtObject {
+    property color textColor: "#999999"
+}

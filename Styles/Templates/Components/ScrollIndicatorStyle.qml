@@ -1,0 +1,5 @@
+import QtQuick
+
+QtObject {
+    property color backgroundColor: "#777777"
+}
