@@ -1,7 +1,9 @@
-#include "app/base/appinfo.h"
 #include "app/application.h"
+#include "app/base/appinfo.h"
+#include "app/base/utility.h"
 
 #include <QColor>
+#include <QImage>
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -106,6 +108,7 @@ private Q_SLOTS:
     void otherTypesHaveNoStyle();
     void switchingBackKeepsEveryValue();
     void bindingsFollowTheSwitch();
+    void brandedImagesAreInstalled();
 
 private:
     int type() const { return m_current->property("type").toInt(); }
@@ -406,6 +409,23 @@ QtObject {
     QCOMPARE(view->property("accent").value<QColor>(), QColor("#1A4E64"));
     QCOMPARE(view->property("background").value<QColor>(), QColor("#F3F3F3"));
     QCOMPARE(accentChanged.count(), 2);
+}
+
+// Every image a style names lies in the installed assets and loads; the
+// template's logo too, for a branding that keeps it.
+void tst_styles::brandedImagesAreInstalled()
+{
+    QStringList names{QStringLiteral("/images/logo5.png")};
+    for (int value : {0, 1}) {
+        QObject* style = styleOfType(value);
+        for (const char* path : {"app.authFormLogoImage", "images.chatGptAvatarImage"})
+            names << valueAt(style, path).toString();
+        QCOMPARE(valueAt(style, "app.authFormBackgroundImage").toString(), QString());
+    }
+    for (const QString& name : std::as_const(names)) {
+        const QImage image(zuv::utility::assetsDir() + name);
+        QVERIFY2(!image.isNull(), qPrintable(name));
+    }
 }
 
 int main(int argc, char** argv)
