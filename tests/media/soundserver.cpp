@@ -18,11 +18,10 @@ QByteArray script(const QString& socket, const QList<soundServer::sink>& sinks)
                 " sink_properties=device.description=\"" + description.toUtf8() + "\"\n";
     }
     // Qt lists no monitor as an input, so the microphone is the monitor of
-    // a sink of its own, remapped into a source.
-    text += "load-module module-null-sink sink_name=" + QByteArray(soundServer::microphoneFeed) +
-            " sink_properties=device.description=\"Microphone\\ feed\"\n";
-    text += "load-module module-remap-source source_name=zuvmicrophone master=" +
-            QByteArray(soundServer::microphoneFeed) + ".monitor\n";
+    // a sink of its own that always plays the sine, remapped into a source.
+    text += "load-module module-null-sink sink_name=zuvfeed sink_properties=device.description=\"Microphone\\ feed\"\n";
+    text += "load-module module-sine sink=zuvfeed frequency=440\n";
+    text += "load-module module-remap-source source_name=zuvmicrophone master=zuvfeed.monitor\n";
     text += "load-module module-native-protocol-unix auth-anonymous=1 socket=" + socket.toUtf8() + "\n";
     if (!sinks.isEmpty())
         text += "set-default-sink " + sinks.first().name.toUtf8() + "\n";

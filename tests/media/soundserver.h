@@ -5,10 +5,10 @@
 #include <QString>
 
 // A PulseAudio daemon of the test's own with null sinks, whose monitors
-// show what was played on them, and a default input that records what is
-// played on one more sink, the microphone feed (description "Microphone
-// feed", after the others). start() points PULSE_SERVER of this process at
-// it; call it before anything asks for audio devices.
+// show what was played on them, and a default input that hears a 440 Hz
+// sine (played on one more sink, described "Microphone feed", after the
+// others). start() points PULSE_SERVER of this process at it; call it
+// before anything asks for audio devices.
 //
 //     soundServer server;
 //     QVERIFY2(server.start(folder, {{"zuvtest", "Built-in Audio"}}), qPrintable(server.errorString()));
@@ -20,8 +20,6 @@ public:
         QString name;
         QString description;
     };
-
-    static constexpr char microphoneFeed[] = "zuvfeed";
 
     soundServer() = default;
     ~soundServer();

@@ -1,7 +1,6 @@
 #include "app/base/listproxy.h"
 #include "app/media/outputdevicechoice.h"
 #include "app/media/player.h"
-#include "app/media/recorder.h"
 #include "app/media/tone.h"
 #include "settings/settings.h"
 #include "tests/media/outputitem.h"
@@ -10,8 +9,6 @@
 #include "tests/media/soundserver.h"
 #include "tests/support/logtail.h"
 
-#include <QAudioDecoder>
-#include <QDir>
 #include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,7 +19,6 @@
 
 using zuv::outputDeviceChoice;
 using zuv::player;
-using zuv::recorder;
 using zuv::tone;
 
 namespace {
@@ -65,56 +61,10 @@ QAudioDevice outputDescribed(const QString& description)
     return {};
 }
 
-// The file's samples as 16-bit mono at sineWave::rate; empty when it does
-// not decode.
-QVector<qint16> decoded(const QString& path)
-{
-    QAudioFormat format;
-    format.setSampleRate(sineWave::rate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    QAudioDecoder decoder;
-    decoder.setAudioFormat(format);
-    decoder.setSource(QUrl::fromLocalFile(path));
-    QVector<qint16> samples;
-    bool ended = false;
-    bool wrongFormat = false;
-    QObject::connect(&decoder, &QAudioDecoder::bufferReady, [&] {
-        const QAudioBuffer buffer = decoder.read();
-        if (buffer.format() != format) {
-            wrongFormat = true;
-            return;
-        }
-        const auto* data = buffer.constData<qint16>();
-        samples.append(QVector<qint16>(data, data + buffer.sampleCount()));
-    });
-    QObject::connect(&decoder, &QAudioDecoder::finished, [&] { ended = true; });
-    QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), [&] { ended = true; });
-    decoder.start();
-    if (!QTest::qWaitFor([&] { return ended; }, playTimeoutMs) || wrongFormat || decoder.error() != QAudioDecoder::NoError)
-        return {};
-    return samples;
-}
-
-// The first bytes of the file.
-QByteArray headOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
-}
-
-// An ID3 tag or an MPEG audio frame's sync bits.
-bool isMp3(const QByteArray& head)
-{
-    return head.startsWith("ID3") ||
-           (head.size() >= 2 && static_cast<quint8>(head[0]) == 0xFF && (static_cast<quint8>(head[1]) & 0xE0) == 0xE0);
-}
-
 } // namespace
 
-// The media items against a real sound server: what they play reaches the
-// chosen null sink (read back from its monitor), what they record is read
-// from a sine source.
+// The player and the tone against a real sound server: what they play
+// reaches the chosen null sink, read back from its monitor.
 class tst_media : public QObject
 {
     Q_OBJECT
@@ -134,8 +84,6 @@ private Q_SLOTS:
     void toneOnGivenDeviceSkipsChoice();
     void toneLoadedAtConstructionLoops();
 
-    void recorderWritesMp3OfInput();
-    void visibilityChangeEndsRecording();
 
 private:
     // Starts reading every sink's monitor.
@@ -145,8 +93,6 @@ private:
     // What each sink played since listen().
     QString heardOn(const QString& sink);
     void useView(const QStringList& names);
-    // Plays the sine into the default input until the tone is gone.
-    bool feedMicrophone(tone& feed);
 
     QTemporaryDir m_folder;
     soundServer m_server;
@@ -220,17 +166,6 @@ void tst_media::useView(const QStringList& names)
     m_devices.clear();
     for (const QString& name : names)
         m_devices.append(outputItem::make(name));
-}
-
-bool tst_media::feedMicrophone(tone& feed)
-{
-    const QAudioDevice device = outputDescribed("Microphone feed");
-    if (device.isNull())
-        return false;
-    QSignalSpy playing(&feed, &tone::playingChanged);
-    feed.setLoopCount(QSoundEffect::Infinite);
-    feed.play(QUrl::fromLocalFile(m_second).toString(), device);
-    return !playing.isEmpty() || playing.wait(playTimeoutMs);
 }
 
 void tst_media::playerPlaysOnChosenOutput_data()
@@ -413,55 +348,6 @@ void tst_media::toneLoadedAtConstructionLoops()
     QVERIFY2(playedOut("zuvspk"), qPrintable(heardOn("zuvspk")));
     const sineWave::measure heard = sineWave::measureOf(m_recordings["zuvspk"]->samples());
     QVERIFY2(heard.audibleSeconds >= 1.5 && heard.audibleSeconds <= 2.2, qPrintable(heardOn("zuvspk")));
-}
-
-void tst_media::recorderWritesMp3OfInput()
-{
-    // The name's extension does not change the format.
-    const QString path = m_folder.filePath("message.wav");
-    tone feed;
-    QVERIFY(feedMicrophone(feed));
-    recorder item;
-    QCOMPARE(item.state(), recorder::Stopped);
-    QSignalSpy states(&item, &recorder::recorderStateChanged);
-    QSignalSpy durations(&item, &recorder::durationChanged);
-    item.start(path);
-    QCOMPARE(item.fileName(), path);
-    QTRY_COMPARE(item.state(), recorder::Recording);
-    QCOMPARE(states.first().first().value<QMediaRecorder::RecorderState>(), QMediaRecorder::RecordingState);
-    // The framework's milliseconds; the property's whole seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(!durations.isEmpty() && durations.last().first().toLongLong() >= 1500, playTimeoutMs);
-    QCOMPARE(item.duration(), durations.last().first().toLongLong() / 1000);
-    item.stop();
-    QTRY_COMPARE_WITH_TIMEOUT(item.state(), recorder::Stopped, playTimeoutMs);
-    QCOMPARE(states.last().first().value<QMediaRecorder::RecorderState>(), QMediaRecorder::StoppedState);
-
-    QVERIFY2(isMp3(headOf(path)), headOf(path).toHex().constData());
-    QCOMPARE(QDir(m_folder.path()).entryList({"message*"}), QStringList{"message.wav"});
-    const QVector<qint16> samples = decoded(path);
-    const sineWave::measure heard = sineWave::measureOf(samples);
-    QVERIFY2(heard.audibleSeconds >= 1.2 && heard.audibleSeconds <= 4,
-             qPrintable(QString("%1 s of %2 s").arg(heard.audibleSeconds).arg(static_cast<double>(samples.size()) / sineWave::rate)));
-    QVERIFY2(qAbs(heard.hz - sineWave::frequency) < 20, qPrintable(QString::number(heard.hz)));
-}
-
-void tst_media::visibilityChangeEndsRecording()
-{
-    tone feed;
-    QVERIFY(feedMicrophone(feed));
-    recorder item;
-    QSignalSpy durations(&item, &recorder::durationChanged);
-    item.start(m_folder.filePath("hidden.mp3"));
-    QTRY_VERIFY_WITH_TIMEOUT(!durations.isEmpty() && durations.last().first().toLongLong() >= 1000, playTimeoutMs);
-    QVERIFY(item.duration() >= 1);
-
-    for (const bool visible : {false, true}) {
-        item.setVisible(visible);
-        QCOMPARE(durations.last().first().toLongLong(), 0);
-        QCOMPARE(item.duration(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(item.state(), recorder::Stopped, playTimeoutMs);
-        QCOMPARE(item.duration(), 0);
-    }
 }
 
 QTEST_MAIN(tst_media)
