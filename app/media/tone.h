@@ -17,7 +17,7 @@ class tone : public QObject
 public:
     explicit tone(QObject* parent = nullptr);
     // Loads fileName (a resource or file URL) without playing it.
-    tone(const QString& fileName, QObject* parent = nullptr);
+    explicit tone(const QString& fileName, QObject* parent = nullptr);
 
     // 0 to 1.
     void setVolume(float volume);

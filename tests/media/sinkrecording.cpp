@@ -1,5 +1,7 @@
 #include "tests/media/sinkrecording.h"
 
+#include "tests/media/childprocess.h"
+
 #include <QtEndian>
 
 sinkRecording::sinkRecording(const QString& sink)
@@ -9,12 +11,7 @@ sinkRecording::sinkRecording(const QString& sink)
 
 sinkRecording::~sinkRecording()
 {
-    if (m_parec.state() == QProcess::NotRunning)
-        return;
-    m_parec.terminate();
-    if (!m_parec.waitForFinished(5000))
-        m_parec.kill();
-    m_parec.waitForFinished();
+    childProcess::end(m_parec);
 }
 
 void sinkRecording::start()

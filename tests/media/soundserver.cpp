@@ -1,5 +1,7 @@
 #include "tests/media/soundserver.h"
 
+#include "tests/media/childprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -33,12 +35,7 @@ QByteArray script(const QString& socket, const QList<soundServer::sink>& sinks)
 
 soundServer::~soundServer()
 {
-    if (m_daemon.state() == QProcess::NotRunning)
-        return;
-    m_daemon.terminate();
-    if (!m_daemon.waitForFinished(5000))
-        m_daemon.kill();
-    m_daemon.waitForFinished();
+    childProcess::end(m_daemon);
 }
 
 bool soundServer::start(const QString& folder, const QList<sink>& sinks)
