@@ -126,6 +126,7 @@ void tst_recorder::recorderWritesMp3OfInput()
     QSignalSpy states(item.get(), &recorder::recorderStateChanged);
     item->stop();
     QTRY_COMPARE_WITH_TIMEOUT(item->state(), recorder::Stopped, timeoutMs);
+    QVERIFY(!states.isEmpty());
     QCOMPARE(states.last().first().value<QMediaRecorder::RecorderState>(), QMediaRecorder::StoppedState);
 
     QVERIFY2(isMp3(headOf(path)), headOf(path).toHex().constData());
@@ -145,7 +146,9 @@ void tst_recorder::visibilityChangeEndsRecording()
     QVERIFY(item);
     QSignalSpy durations(item.get(), &recorder::durationChanged);
     for (const bool visible : {false, true}) {
+        durations.clear();
         item->setVisible(visible);
+        QVERIFY(!durations.isEmpty());
         QCOMPARE(durations.last().first().toLongLong(), 0);
         QCOMPARE(item->duration(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(item->state(), recorder::Stopped, timeoutMs);
