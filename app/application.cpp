@@ -6,6 +6,9 @@
 #include "app/base/qmlenums.h"
 #include "app/base/utility.h"
 #include "app/localsvgicon.h"
+#include "app/media/outputdevicechoice.h"
+#include "app/media/player.h"
+#include "app/media/recorder.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -52,6 +55,7 @@ application::application(const QString&, int& argc, char** argv)
     // The end of a run is a step of its own, while everything still exists;
     // the destructors only free.
     connect(this, &QCoreApplication::aboutToQuit, &m_services, &services::shutdown);
+    outputDeviceChoice::install(settings(), models()->outputAudioDevices());
 }
 
 application::~application()
@@ -81,6 +85,8 @@ void application::registerQmlTypes()
     qmlRegisterType<LocalSvgIcon>("zuv.components", 1, 0, "LocalSvgIcon");
     qmlRegisterSingletonType<utility>("zuv.utility", 1, 0, "ZUVUtility",
                                       [](QQmlEngine*, QJSEngine*) -> QObject* { return new utility; });
+    qmlRegisterType<player>("zuv.components", 1, 0, "ZUVPlayer");
+    qmlRegisterType<recorder>("zuv.components", 1, 0, "ZUVRecorder");
 }
 
 void application::setContextProperties()

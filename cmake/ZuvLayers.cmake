@@ -10,6 +10,7 @@ set(ZUV_LAYERS
   platform
   app/base
   settings
+  app/media
   backend
   sip
   calls

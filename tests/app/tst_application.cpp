@@ -68,6 +68,16 @@ void tst_application::startLoadsTheInterface()
     std::unique_ptr<QObject> object(usesUtility.create());
     QVERIFY2(object, qPrintable(usesUtility.errorString()));
     QCOMPARE(object->property("text").toString(), QString("01:05 6"));
+    // The items every view builds on, as the component library imports them.
+    QQmlComponent usesItems(&m_app.engine());
+    usesItems.setData("import QtQml\nimport zuv.components 1.0\n"
+                      "QtObject { property var icon: LocalSvgIcon {} property var player: ZUVPlayer {}"
+                      " property var recorder: ZUVRecorder {} }",
+                      QUrl("qrc:/tests/usesItems.qml"));
+    std::unique_ptr<QObject> items(usesItems.create());
+    QVERIFY2(items, qPrintable(usesItems.errorString()));
+    for (const char* name : {"icon", "player", "recorder"})
+        QVERIFY2(items->property(name).value<QObject*>(), name);
     QCOMPARE(m_app.engine().importPathList().mid(0, 3), (QStringList{"qrc:/Images", "qrc:/Styles", "qrc:/ui"}));
 }
 

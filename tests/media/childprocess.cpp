@@ -1,0 +1,17 @@
+#include "tests/media/childprocess.h"
+
+#include <QProcess>
+
+namespace childProcess {
+
+void end(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished();
+}
+
+} // namespace childProcess
