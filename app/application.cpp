@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace zuv {
@@ -68,15 +69,21 @@ application::~application()
 void application::start()
 {
     m_services.start();
-    registerQmlTypes();
-    setContextProperties();
+    prepareEngine(m_engine);
     setStyle(settings()->lastSelectedStyle());
     m_engine.setNetworkAccessManagerFactory(m_services.accessFactory());
     m_engine.networkAccessManager();
-    m_engine.addImportPath(":/ui");
-    m_engine.addImportPath(":/Styles");
-    m_engine.addImportPath(":/Images");
     loadMainDocument();
+}
+
+void application::prepareEngine(QQmlEngine& engine)
+{
+    static std::once_flag registered;
+    std::call_once(registered, &application::registerQmlTypes);
+    setContextProperties(engine.rootContext());
+    engine.addImportPath(":/ui");
+    engine.addImportPath(":/Styles");
+    engine.addImportPath(":/Images");
 }
 
 void application::registerQmlTypes()
@@ -89,9 +96,8 @@ void application::registerQmlTypes()
     qmlRegisterType<recorder>("zuv.components", 1, 0, "ZUVRecorder");
 }
 
-void application::setContextProperties()
+void application::setContextProperties(QQmlContext* context)
 {
-    QQmlContext* context = m_engine.rootContext();
     const QString docsUrl = deployment::docsUrl();
     context->setContextProperty("ZUVApplication", this);
     context->setContextProperty("tolvenLog", logger::instance());

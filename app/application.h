@@ -58,6 +58,10 @@ public:
 
     // Registers the QML types and context, loads the style and main.qml.
     void start();
+    // Makes an engine able to load the interface's documents: the QML types
+    // of the program, the root-context properties and the import paths.
+    // start() does it for the program's engine; the test gallery for its own.
+    void prepareEngine(QQmlEngine& engine);
     // Takes the draw mode the entry settled on; a changed one is remembered.
     void setDrawMode(const QString& mode);
 
@@ -128,8 +132,8 @@ Q_SIGNALS:
 
 private:
     void startNewProcess();
-    void registerQmlTypes();
-    void setContextProperties();
+    static void registerQmlTypes();
+    void setContextProperties(QQmlContext* context);
     void loadMainDocument();
 
     zuv::services m_services;

@@ -6,6 +6,8 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlError>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 using zuv::application;
@@ -56,8 +58,17 @@ private:
         return taken;
     }
 
+    // The context a document is created in: a library component needs the
+    // ids of the root document, which the component tests' root provides.
+    QQmlContext* contextFor(const QString& url) const
+    {
+        return url.startsWith("qrc:/ui/Components/") ? qmlContext(m_componentRoot.get()) : m_app.engine().rootContext();
+    }
+
     application& m_app;
     QStringList m_warnings;
+    QQuickWindow m_window;
+    std::unique_ptr<QObject> m_componentRoot;
 };
 
 void tst_qmlload::initTestCase()
@@ -68,6 +79,11 @@ void tst_qmlload::initTestCase()
     });
     previousHandler = qInstallMessageHandler(captureConsole);
     m_app.start();
+    const QString root = qEnvironmentVariable("ZUV_TEST_SOURCE_DIR") + "/tests/components/ComponentRoot.qml";
+    QQmlComponent component(&m_app.engine(), QUrl::fromLocalFile(root));
+    m_componentRoot.reset(component.create());
+    QVERIFY2(m_componentRoot, qPrintable(component.errorString()));
+    qobject_cast<QQuickItem*>(m_componentRoot.get())->setParentItem(m_window.contentItem());
 }
 
 void tst_qmlload::mainDocument()
@@ -101,8 +117,15 @@ void tst_qmlload::document()
     QFETCH(QString, url);
     QQmlComponent component(&m_app.engine(), QUrl(url));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    std::unique_ptr<QObject> object(component.create(m_app.engine().rootContext()));
+    std::unique_ptr<QObject> object(component.beginCreate(contextFor(url)));
     QVERIFY2(object, qPrintable(component.errorString()));
+    // Placed in the page as a view would place it, before its bindings run.
+    QQuickItem* page = m_componentRoot->findChild<QQuickItem*>("rootPage");
+    if (auto* item = qobject_cast<QQuickItem*>(object.get()))
+        item->setParentItem(page);
+    else if (object->metaObject()->indexOfProperty("parent") >= 0 && !object->isWindowType())
+        object->setProperty("parent", QVariant::fromValue(page));
+    component.completeCreate();
     QCoreApplication::processEvents();
     const QStringList warnings = takeWarnings();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
