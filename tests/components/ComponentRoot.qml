@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import "qrc:/ui/Components"
 
 // Stands in for the program's root document: it creates, under the ids the
 // component library reaches, what that document creates once, and loads a
@@ -36,4 +37,6 @@ Item {
             anchors.fill: parent
         }
     }
+
+    // The one instance of each shared object, as the root document holds them.
 }

@@ -3,6 +3,9 @@
 #include "app/application.h"
 
 #include <QDirIterator>
+#include <QHash>
+
+#include <functional>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlError>
@@ -27,6 +30,15 @@ void captureConsole(QtMsgType type, const QMessageLogContext& context, const QSt
         consoleMessages << QString::fromUtf8(context.file) + ": " + message;
     if (previousHandler)
         previousHandler(type, context, message);
+}
+
+// Documents with required properties get them as a view would give them.
+QVariantMap requiredProperties(const QString& url, QObject* page)
+{
+    static const QHash<QString, std::function<QVariantMap(QObject*)>> table = {
+    };
+    const auto found = table.constFind(url);
+    return found == table.constEnd() ? QVariantMap() : (*found)(page);
 }
 
 } // namespace
@@ -125,6 +137,7 @@ void tst_qmlload::document()
         item->setParentItem(page);
     else if (object->metaObject()->indexOfProperty("parent") >= 0 && !object->isWindowType())
         object->setProperty("parent", QVariant::fromValue(page));
+    component.setInitialProperties(object.get(), requiredProperties(url, page));
     component.completeCreate();
     QCoreApplication::processEvents();
     const QStringList warnings = takeWarnings();
