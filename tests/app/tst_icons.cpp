@@ -1,7 +1,6 @@
 #include "app/base/utility.h"
 #include "app/localsvgicon.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
