@@ -6,17 +6,7 @@
 set(ZUV_INTER_DIR /usr/share/fonts/opentype/inter
     CACHE PATH "Folder of the Inter OpenType files (Debian package fonts-inter)")
 
-# Debian's own interpreter: it is the one that sees python3-fonttools,
-# whatever python3 comes first on PATH.
-find_program(ZUV_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
-if(NOT ZUV_FONT_PYTHON)
-  message(FATAL_ERROR "/usr/bin/python3 is missing: run scripts/install-deps")
-endif()
-execute_process(COMMAND ${ZUV_FONT_PYTHON} -c "import fontTools"
-                RESULT_VARIABLE _zuv_fonttools_missing OUTPUT_QUIET ERROR_QUIET)
-if(_zuv_fonttools_missing)
-  message(FATAL_ERROR "python3-fonttools is missing: run scripts/install-deps")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ZuvFontTools.cmake)
 
 # zuv_add_inter_fonts(<target> PREFIX <resource folder>)
 # Adds the seven Inter_24pt-<style>.ttf files to the target's resources.
