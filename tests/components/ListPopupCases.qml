@@ -87,7 +87,8 @@ Item {
                 { tag: "index past the end", model: cases.greekRows, index: 5, text: "" },
                 { tag: "no current row", model: cases.greekRows, index: -1, text: "" },
                 { tag: "null model", model: null, index: 0, text: "" },
-                { tag: "undefined model", model: undefined, index: 0, text: "" }
+                { tag: "undefined model", model: undefined, index: 0, text: "" },
+                { tag: "empty list model", model: ZUVApplication.models.languages, index: 0, text: "" }
             ]
         }
 
@@ -95,7 +96,7 @@ Item {
             first.popupModel = data.model
             first.currentIndex = data.index
             compare(first.displayText, data.text)
-            compare(first.count, data.model ? data.model.length : 0)
+            compare(first.count, data.model ? data.model.length ?? data.model.count : 0)
         }
 
         function test_popupMovesToTheSecondConnector() {
