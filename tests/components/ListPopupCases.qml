@@ -28,6 +28,9 @@ Item {
         validator: RegularExpressionValidator { regularExpression: /[0-9]{3}/ }
     }
 
+    RoundDropdown { id: roundDropdown; x: 20; y: 200; popupModel: cases.greekRows }
+    ToolDropdown { id: toolDropdown; x: 120; y: 200; popupModel: cases.greekRows }
+
     Loader {
         id: recreated
         x: 600
@@ -63,7 +66,7 @@ Item {
 
         function cleanup() {
             globalListPopup.close()
-            for (const connector of [first, second, placed, dropdown]) {
+            for (const connector of [first, second, placed, dropdown, roundDropdown, toolDropdown]) {
                 connector.popupModel = cases.greekRows
                 connector.currentIndex = 0
                 connector.popupFixedWidth = 0
@@ -247,6 +250,43 @@ Item {
             keyClick(Qt.Key_Return)
             compare(editableDropdown.editing, false)
             compare(editableDropdown.displayText, "123")
+        }
+
+        function test_buttonDropdowns_data() {
+            return [
+                { tag: "round", control: roundDropdown },
+                { tag: "tool", control: toolDropdown }
+            ]
+        }
+
+        function test_buttonDropdowns(data) {
+            const control = data.control
+            const arrow = findChild(control, "dropButton")
+            const defaults = createTemporaryObject(spyComponent, cases, { target: control, signalName: "defaultClicked" })
+            compare(control.height, 34)
+            compare(control.width, 54)
+            control.popupModel = [{ id: "only", text: "Only" }]
+            compare(arrow.visible, false)
+            compare(control.width, 34)
+            control.popupModel = cases.greekRows
+
+            // The main button only reports its click...
+            mouseClick(control, 10, 17)
+            compare(defaults.count, 1)
+            compare(globalListPopup.visible, false)
+            // ...unless it is to open the list; then a second click closes it.
+            control.defaultButtonExpandsPopup = true
+            mouseClick(control, 10, 17)
+            compare(control.isPopupOpenedForThis, true)
+            mouseClick(control, 10, 17)
+            compare(globalListPopup.visible, false)
+            compare(defaults.count, 1)
+            control.defaultButtonExpandsPopup = false
+
+            mouseClick(arrow)
+            compare(control.isPopupOpenedForThis, true)
+            mouseClick(row(1))
+            compare(control.currentIndex, 1)
         }
 
         function test_recreatedNamedDelegateKeepsReceiving() {

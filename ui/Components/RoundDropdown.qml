@@ -1,0 +1,59 @@
+import QtQuick
+import Styles
+
+GlobalListPopupConnector {
+    id: roundDropdown
+
+    property QtObject style: CurrentStyle.object.defaultButtonStyle
+    property QtObject dropIndicatorStyle: CurrentStyle.object.dropIndicator
+    property bool defaultButtonExpandsPopup: false
+    property alias dropButtonVisible: dropButton.visible
+    property alias iconSize: button.iconSize
+    property alias iconSource: button.iconSource
+    property alias iconPressed: button.iconPressed
+    property alias iconNormal: button.iconNormal
+    property alias iconDisabled: button.iconDisabled
+    property alias iconNormalColor: button.iconNormalColor
+    property alias iconPressedColor: button.iconPressedColor
+    property alias iconHoveredColor: button.iconHoveredColor
+    property alias iconDisabledColor: button.iconDisabledColor
+    property alias backgroundNormalColor: button.backgroundNormalColor
+    property alias backgroundPressedColor: button.backgroundPressedColor
+    property alias backgroundHoveredColor: button.backgroundHoveredColor
+    property alias backgroundDisabledColor: button.backgroundDisabledColor
+    property alias dropIconNormalColor: dropButton.iconNormalColor
+    property alias dropIconPressedColor: dropButton.iconPressedColor
+    property alias dropIconHoveredColor: dropButton.iconHoveredColor
+    property alias dropIconDisabledColor: dropButton.iconDisabledColor
+    property string tip: ""
+    signal defaultClicked()
+
+    implicitHeight: 34
+    implicitWidth: button.width + (dropButton.visible ? dropButton.width : 0)
+
+    RoundButton {
+        id: button
+        size: roundDropdown.height
+        style: roundDropdown.style
+        tip: roundDropdown.tip
+        onPressed: if (roundDropdown.defaultButtonExpandsPopup) roundDropdown.setDropArrowPressed()
+        onClicked: {
+            if (roundDropdown.defaultButtonExpandsPopup)
+                roundDropdown.openPopup()
+            else
+                roundDropdown.defaultClicked()
+        }
+    }
+
+    DropButton {
+        id: dropButton
+        objectName: "dropButton"
+        x: button.width
+        width: 20
+        height: parent.height
+        visible: roundDropdown.count > 1
+        connector: roundDropdown
+        style: roundDropdown.dropIndicatorStyle
+        tip: roundDropdown.tip
+    }
+}
