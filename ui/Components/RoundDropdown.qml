@@ -1,13 +1,8 @@
 import QtQuick
-import Styles
 
-GlobalListPopupConnector {
+ButtonDropdown {
     id: roundDropdown
 
-    property QtObject style: CurrentStyle.object.defaultButtonStyle
-    property QtObject dropIndicatorStyle: CurrentStyle.object.dropIndicator
-    property bool defaultButtonExpandsPopup: false
-    property alias dropButtonVisible: dropButton.visible
     property alias iconSize: button.iconSize
     property alias iconSource: button.iconSource
     property alias iconPressed: button.iconPressed
@@ -21,39 +16,15 @@ GlobalListPopupConnector {
     property alias backgroundPressedColor: button.backgroundPressedColor
     property alias backgroundHoveredColor: button.backgroundHoveredColor
     property alias backgroundDisabledColor: button.backgroundDisabledColor
-    property alias dropIconNormalColor: dropButton.iconNormalColor
-    property alias dropIconPressedColor: dropButton.iconPressedColor
-    property alias dropIconHoveredColor: dropButton.iconHoveredColor
-    property alias dropIconDisabledColor: dropButton.iconDisabledColor
-    property string tip: ""
-    signal defaultClicked()
 
-    implicitHeight: 34
-    implicitWidth: button.width + (dropButton.visible ? dropButton.width : 0)
+    implicitWidth: button.width + __dropButtonWidth
 
     RoundButton {
         id: button
         size: roundDropdown.height
         style: roundDropdown.style
         tip: roundDropdown.tip
-        onPressed: if (roundDropdown.defaultButtonExpandsPopup) roundDropdown.setDropArrowPressed()
-        onClicked: {
-            if (roundDropdown.defaultButtonExpandsPopup)
-                roundDropdown.openPopup()
-            else
-                roundDropdown.defaultClicked()
-        }
-    }
-
-    DropButton {
-        id: dropButton
-        objectName: "dropButton"
-        x: button.width
-        width: 20
-        height: parent.height
-        visible: roundDropdown.count > 1
-        connector: roundDropdown
-        style: roundDropdown.dropIndicatorStyle
-        tip: roundDropdown.tip
+        onPressed: roundDropdown.__mainButtonPressed()
+        onClicked: roundDropdown.__mainButtonClicked()
     }
 }

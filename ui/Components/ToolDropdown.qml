@@ -1,13 +1,8 @@
 import QtQuick
-import Styles
 
-GlobalListPopupConnector {
+ButtonDropdown {
     id: toolDropdown
 
-    property QtObject style: CurrentStyle.object.defaultButtonStyle
-    property QtObject dropIndicatorStyle: CurrentStyle.object.dropIndicator
-    property bool defaultButtonExpandsPopup: false
-    property alias dropButtonVisible: dropButton.visible
     property alias iconSize: button.iconSize
     property alias iconSource: button.iconSource
     property alias iconPressed: button.iconPressed
@@ -21,42 +16,17 @@ GlobalListPopupConnector {
     property alias backgroundPressedColor: button.backgroundPressedColor
     property alias backgroundHoveredColor: button.backgroundHoveredColor
     property alias backgroundDisabledColor: button.backgroundDisabledColor
-    property alias dropIconNormalColor: dropButton.iconNormalColor
-    property alias dropIconPressedColor: dropButton.iconPressedColor
-    property alias dropIconHoveredColor: dropButton.iconHoveredColor
-    property alias dropIconDisabledColor: dropButton.iconDisabledColor
-    property string tip: ""
-    readonly property bool containsMouse: button.containsMouse || dropButton.containsMouse
+    readonly property bool containsMouse: button.containsMouse || __dropButtonContainsMouse
 
-    signal defaultClicked()
-
-    implicitHeight: 34
-    implicitWidth: dropButton.visible ? implicitHeight + dropButton.width : implicitHeight
+    implicitWidth: implicitHeight + __dropButtonWidth
 
     ToolButton {
         id: button
-        width: parent.width - (dropButton.visible ? dropButton.width : 0)
-        height: parent.height
+        width: toolDropdown.width - toolDropdown.__dropButtonWidth
+        height: toolDropdown.height
         style: toolDropdown.style
         tip: toolDropdown.tip
-        onPressed: if (toolDropdown.defaultButtonExpandsPopup) toolDropdown.setDropArrowPressed()
-        onClicked: {
-            if (toolDropdown.defaultButtonExpandsPopup)
-                toolDropdown.openPopup()
-            else
-                toolDropdown.defaultClicked()
-        }
-    }
-
-    DropButton {
-        id: dropButton
-        objectName: "dropButton"
-        x: button.width
-        width: 20
-        height: parent.height
-        visible: toolDropdown.count > 1
-        connector: toolDropdown
-        style: toolDropdown.dropIndicatorStyle
-        tip: toolDropdown.tip
+        onPressed: toolDropdown.__mainButtonPressed()
+        onClicked: toolDropdown.__mainButtonClicked()
     }
 }
