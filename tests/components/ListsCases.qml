@@ -97,6 +97,7 @@ Item {
             flickable.contentHeight = 1000
             flickable.contentY = 0
             extList.dragScrollConnectionTarget = null
+            findChild(extList, "dragScrollTimer").interval = 250
         }
 
         function test_scrollIndicatorShowsWhileMovingThenFades() {
@@ -192,7 +193,6 @@ Item {
             tryVerify(() => extList.contentY > 0)
             extList.dragScrollConnectionTarget = null
             verify(!timer.running)
-            timer.interval = 250
         }
 
         function test_dragDelegateLiftsAndPutsBack_data() {
