@@ -90,8 +90,6 @@ Controls.Popup {
         }
     }
 
-    // Durations of 0 rather than disabled transitions: the end values must be
-    // set even when nothing moves.
     enter: Transition {
         NumberAnimation {
             property: "scale"; from: 0; to: 1
