@@ -41,4 +41,6 @@ Item {
     // The one instance of each shared object, as the root document holds them.
     GlobalSignals { id: globalSignals }
     GlobalListPopup { id: globalListPopup }
+    MessageBox { id: messageBox }
+    TextEditor { id: textEditor }
 }

@@ -3,6 +3,7 @@
 #include "app/application.h"
 
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QHash>
 
 #include <functional>
@@ -36,6 +37,10 @@ void captureConsole(QtMsgType type, const QMessageLogContext& context, const QSt
 QVariantMap requiredProperties(const QString& url, QObject* page)
 {
     static const QHash<QString, std::function<QVariantMap(QObject*)>> table = {
+        {"qrc:/ui/Components/NotificationWindow.qml", [](QObject*) {
+             return QVariantMap{{"qScreen", QVariant::fromValue<QObject*>(QGuiApplication::primaryScreen())},
+                                {"notificationId", QStringLiteral("1")}};
+         }},
     };
     const auto found = table.constFind(url);
     return found == table.constEnd() ? QVariantMap() : (*found)(page);
