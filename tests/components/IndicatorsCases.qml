@@ -17,11 +17,17 @@ Item {
         name: "Indicators"
         when: windowShown
 
+        function init() {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+        }
+
         function cleanup() {
+            // Reset while animations are off, so that no motion outlives the test.
+            tileStat.progress = 0
+            ZUVApplication.settings.selectedUserShared.enableAnimations = true
             placeholder.visible = true
             placeholder.texts = []
             thinking.visible = true
-            tileStat.progress = 0
         }
 
         function test_placeholderCyclesAndWraps() {
@@ -70,10 +76,11 @@ Item {
         }
 
         function test_tileFillFollowsProgress(data) {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = false
             const track = findChild(tileStat, "__track")
             verify(track.width > 0)
             tileStat.progress = data.progress
-            tryCompare(findChild(tileStat, "__fill"), "width", data.share * track.width)
+            compare(findChild(tileStat, "__fill").width, data.share * track.width)
         }
 
         function test_thinkingDotsStopAtRestWhenHidden() {

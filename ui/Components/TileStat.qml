@@ -74,6 +74,7 @@ Rectangle {
             color: tileStat.style.progressColor
 
             Behavior on width {
+                enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
                 NumberAnimation { duration: 200; easing.type: Easing.OutQuad }
             }
         }
