@@ -49,7 +49,7 @@ MouseArea {
     // Centred on the text's top right corner; the dot moves itself up and down.
     Item {
         x: __label.x + __label.width - __label.rightPadding
-        y: __label.y + (__label.height - __label.contentHeight) / 2
+        y: __label.y + __label.topPadding - __unreadDot.height / 2
 
         CounterDot {
             id: __unreadDot
