@@ -48,8 +48,15 @@ Item {
         name: "Buttons"
         when: windowShown
 
+        // The first coloured child is the background (a shadow may come before it).
         function backgroundColourOf(button) {
-            return button === toolButton ? toolButton.currentBackgroundColor : button.children[0].color
+            if (button === toolButton)
+                return toolButton.currentBackgroundColor
+            for (let i = 0; i < button.children.length; ++i) {
+                if (button.children[i].color !== undefined)
+                    return button.children[i].color
+            }
+            return undefined
         }
 
         function tipOf(button) {

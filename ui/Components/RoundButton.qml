@@ -31,6 +31,11 @@ MouseArea {
     cursorShape: Qt.PointingHandCursor
     hoverEnabled: true
 
+    RoundShadow {
+        target: __background
+        visible: roundButton.dropShadow
+    }
+
     Rectangle {
         id: __background
 

@@ -1,0 +1,110 @@
+import QtQuick
+import QtTest
+import "qrc:/ui/Components"
+
+Item {
+    id: indicators
+
+    RotatingPlaceholder { id: placeholder; width: 200 }
+
+    TileStat { id: tileStat; y: 40 }
+
+    ThinkingIndicator { id: thinking; y: 130 }
+
+    TranscriptionLoader { id: loader; y: 160 }
+
+    TestCase {
+        name: "Indicators"
+        when: windowShown
+
+        function init() {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+        }
+
+        function cleanup() {
+            // Reset while animations are off, so that no motion outlives the test.
+            tileStat.progress = 0
+            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+            placeholder.visible = true
+            placeholder.texts = []
+            thinking.visible = true
+        }
+
+        function test_placeholderCyclesAndWraps() {
+            placeholder.interval = 20
+            placeholder.fadeDuration = 10
+            placeholder.texts = ["first", "second", "third"]
+            compare(placeholder.text, "first")
+            tryCompare(placeholder, "text", "second")
+            tryCompare(placeholder, "text", "third")
+            tryCompare(placeholder, "text", "first")
+        }
+
+        function test_placeholderWithOneTextNeverFades() {
+            placeholder.texts = ["only"]
+            compare(findChild(placeholder, "__cycle").running, false)
+            compare(placeholder.opacity, 1)
+            compare(placeholder.text, "only")
+        }
+
+        // A cycle stopped mid-fade must leave the text readable.
+        function test_placeholderStoppedMidFadeShowsFully_data() {
+            return [
+                { tag: "down to one text", stop: () => placeholder.texts = ["only"] },
+                { tag: "hidden", stop: () => placeholder.visible = false },
+            ]
+        }
+
+        function test_placeholderStoppedMidFadeShowsFully(data) {
+            placeholder.interval = 0
+            placeholder.fadeDuration = 100000
+            placeholder.texts = ["first", "second"]
+            tryVerify(() => placeholder.opacity < 1)
+            data.stop()
+            compare(findChild(placeholder, "__cycle").running, false)
+            compare(placeholder.opacity, 1)
+        }
+
+        function test_tileFillFollowsProgress_data() {
+            return [
+                { tag: "empty", progress: 0, share: 0 },
+                { tag: "half", progress: 0.5, share: 0.5 },
+                { tag: "full", progress: 1, share: 1 },
+                { tag: "above full", progress: 1.5, share: 1 },
+                { tag: "below empty", progress: -0.5, share: 0 },
+            ]
+        }
+
+        function test_tileFillFollowsProgress(data) {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            const track = findChild(tileStat, "__track")
+            verify(track.width > 0)
+            tileStat.progress = data.progress
+            compare(findChild(tileStat, "__fill").width, data.share * track.width)
+        }
+
+        function test_thinkingDotsStopAtRestWhenHidden() {
+            const dots = [0, 1, 2].map(i => findChild(thinking, "__dot" + i))
+            dots.forEach(dot => compare(findChild(dot, "__crest").running, true))
+            tryVerify(() => dots[0].y < 0)
+            thinking.visible = false
+            for (const dot of dots) {
+                compare(findChild(dot, "__crest").running, false)
+                compare(dot.y, 0)
+                compare(dot.scale, 1)
+            }
+        }
+
+        function test_loaderShowsEveryMessageOnce() {
+            const texts = findChild(loader, "__message").texts
+            compare(Array.from(texts).sort(), Array.from(loader.messages).sort())
+        }
+
+        function test_loaderWithoutMessagesSaysLoading() {
+            const saved = loader.messages
+            loader.messages = []
+            compare(findChild(loader, "__message").text, "Loading...")
+            loader.messages = saved
+        }
+    }
+}

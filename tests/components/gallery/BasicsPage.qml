@@ -1,0 +1,110 @@
+import QtQuick
+import zuv.utility 1.0
+import "qrc:/ui/Components"
+
+Item {
+    id: page
+
+    width: 920
+    implicitHeight: grid.implicitHeight + 40
+
+    component Caption: Text {
+        font.family: fontRegular.name
+        font.pixelSize: 11
+        color: "#808080"
+    }
+
+    Grid {
+        id: grid
+
+        x: 20
+        y: 20
+        columns: 4
+        columnSpacing: 30
+        rowSpacing: 24
+
+        Column {
+            spacing: 6
+            Caption { text: "CircleIcon" }
+            Row {
+                spacing: 8
+                CircleIcon { source: ZUVUtility.getImage("call.svg") }
+                CircleIcon { source: ZUVUtility.getImage("close.svg"); color: "#E25957" }
+            }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "CounterDot" }
+            Row {
+                spacing: 8
+                topPadding: 8
+                CounterDot { count: 3 }
+                CounterDot { count: 150; size: 22 }
+            }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "RectShadow / RoundShadow" }
+            Item {
+                width: 150
+                height: 50
+
+                RectShadow { target: card }
+                Rectangle { id: card; width: 80; height: 40; x: 4; y: 4; color: "#FFFFFF" }
+                RoundShadow { target: pill }
+                Rectangle { id: pill; width: 40; height: 40; x: 100; y: 4; radius: 20; color: "#FFFFFF" }
+            }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "DimRect" }
+            Rectangle {
+                width: 150
+                height: 50
+                color: "#FFFFFF"
+                Text { anchors.centerIn: parent; text: "Under the dim"; font.family: fontRegular.name }
+                DimRect { anchors.fill: parent }
+            }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "LoadingIndicator / ThinkingIndicator" }
+            Row {
+                spacing: 16
+                LoadingIndicator {}
+                LoadingIndicator { color: "#EA5B0C"; running: false }
+                ThinkingIndicator { anchors.verticalCenter: parent.verticalCenter }
+            }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "RotatingPlaceholder" }
+            RotatingPlaceholder {
+                width: 180
+                texts: ["Search by name or number", "Try a partial number, like 0170"]
+            }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "TranscriptionLoader" }
+            TranscriptionLoader {}
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "TileStat / TileDoubleStat" }
+            Row {
+                spacing: 8
+                TileStat { valueText: "12"; subValueText: "/20"; legendText: "Waiting"; progress: 0.6 }
+                TileStat { valueText: "0"; legendText: "Agents" }
+                TileDoubleStat { avgValue: "0:42"; maxValue: "3:10" }
+            }
+        }
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+
+// A spinner: a quarter arc that turns while running.
+Canvas {
+    id: loadingIndicator
+
+    property color color: "#333333"
+    property int lineWidth: 3
+    property bool running: true
+    property int duration: 1000
+
+    implicitWidth: 32
+    implicitHeight: 32
+
+    onColorChanged: requestPaint()
+    onLineWidthChanged: requestPaint()
+    onWidthChanged: requestPaint()
+    onHeightChanged: requestPaint()
+
+    onPaint: {
+        const context = getContext("2d")
+        context.reset()
+        // A canvas too small for the line draws nothing rather than a negative radius.
+        const radius = Math.max(0, (Math.min(width, height) - lineWidth) / 2)
+        context.beginPath()
+        context.arc(width / 2, height / 2, radius, -Math.PI / 2, 0)
+        context.lineWidth = lineWidth
+        context.lineCap = "round"
+        context.strokeStyle = color
+        context.stroke()
+    }
+
+    RotationAnimator on rotation {
+        running: loadingIndicator.running
+        from: 0
+        to: 360
+        duration: loadingIndicator.duration
+        loops: Animation.Infinite
+    }
+}

@@ -1,0 +1,73 @@
+import QtQuick
+
+// Three dots that rise in turn, like a wave passing through them, while the
+// assistant is working on an answer.
+Item {
+    id: thinkingIndicator
+
+    property color dotColor: "#888888"
+
+    readonly property real __restOpacity: 0.45
+
+    implicitWidth: dots.implicitWidth
+    implicitHeight: 18
+
+    Row {
+        id: dots
+        anchors.centerIn: parent
+        spacing: 6
+
+        Repeater {
+            model: 3
+
+            Rectangle {
+                id: dot
+
+                required property int index
+
+                objectName: "__dot" + index
+                width: 7
+                height: 7
+                radius: 3.5
+                color: thinkingIndicator.dotColor
+                opacity: thinkingIndicator.__restOpacity
+
+                SequentialAnimation {
+                    objectName: "__crest"
+                    running: thinkingIndicator.visible
+                    loops: Animation.Infinite
+
+                    // A dot left mid-rise would show risen when the indicator shows again.
+                    onRunningChanged: {
+                        if (!running) {
+                            dot.y = 0
+                            dot.scale = 1
+                            dot.opacity = thinkingIndicator.__restOpacity
+                        }
+                    }
+
+                    PauseAnimation { duration: dot.index * 150 }
+                    ParallelAnimation {
+                        NumberAnimation { target: dot; property: "y"; from: 0; to: -6; duration: 250; easing.type: Easing.OutQuad }
+                        NumberAnimation {
+                            target: dot
+                            property: "scale"
+                            from: 1
+                            to: 1.5
+                            duration: 250
+                            easing.type: Easing.OutBack
+                            easing.overshoot: 2
+                        }
+                        NumberAnimation { target: dot; property: "opacity"; from: thinkingIndicator.__restOpacity; to: 1; duration: 250 }
+                    }
+                    ParallelAnimation {
+                        NumberAnimation { target: dot; property: "y"; to: 0; duration: 250; easing.type: Easing.InQuad }
+                        NumberAnimation { target: dot; property: "scale"; to: 1; duration: 250; easing.type: Easing.InQuad }
+                        NumberAnimation { target: dot; property: "opacity"; to: thinkingIndicator.__restOpacity; duration: 250 }
+                    }
+                    PauseAnimation { duration: 450 - dot.index * 150 }
+                }
+            }
+        }
+    }
+}

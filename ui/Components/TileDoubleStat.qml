@@ -1,0 +1,78 @@
+import QtQuick
+import Styles
+
+// A small tile with an average and a maximum, told apart by colour.
+Rectangle {
+    id: tileDoubleStat
+
+    property QtObject style: CurrentStyle.object.tileStat
+    property string avgValue: ""
+    property string maxValue: ""
+
+    implicitWidth: 80
+    implicitHeight: 80
+    radius: style.radius
+    color: style.backgroundColor
+    border.width: 1
+    border.color: style.borderColor
+
+    Column {
+        anchors.centerIn: parent
+        anchors.verticalCenterOffset: -8
+
+        Repeater {
+            model: [
+                { text: tileDoubleStat.avgValue, color: tileDoubleStat.style.valueTextColor1 },
+                { text: tileDoubleStat.maxValue, color: tileDoubleStat.style.valueTextColor2 }
+            ]
+
+            Text {
+                required property var modelData
+
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: modelData.text
+                font.family: fontBold.name
+                font.bold: true
+                font.pixelSize: 16
+                color: modelData.color
+            }
+        }
+    }
+
+    Row {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 5
+        spacing: 6
+
+        Repeater {
+            model: [
+                { text: qsTr("Avg"), color: tileDoubleStat.style.valueTextColor1 },
+                { text: qsTr("Max"), color: tileDoubleStat.style.valueTextColor2 }
+            ]
+
+            Row {
+                id: legendEntry
+
+                required property var modelData
+
+                spacing: 6
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: legendEntry.modelData.color
+                }
+
+                Text {
+                    text: legendEntry.modelData.text
+                    font.family: fontRegular.name
+                    font.pixelSize: 10
+                    color: tileDoubleStat.style.legendTextColor
+                }
+            }
+        }
+    }
+}
