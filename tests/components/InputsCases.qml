@@ -106,15 +106,30 @@ Item {
             mouseDrag(textLine, 1, 5, 40, 0)
             verify(textLine.selectedText.length > 0)
             verify(textLine.text.startsWith(textLine.selectedText))
+            // Leaving the line drops its selection.
+            lineEdit.forceActiveFocus()
+            compare(textLine.selectedText, "")
             mouseDoubleClickSequence(textLine, 5, 5)
             compare(textLine.selectedText, "A")
         }
 
-        function test_textAreaCopyWithoutSelectionCopiesAll() {
+        function test_textAreaCopy_data() {
+            return [
+                { tag: "nothing selected copies all", from: -1, copied: "Some rich text" },
+                { tag: "a selection copies itself", from: 5, copied: "rich" },
+            ]
+        }
+
+        function test_textAreaCopy(data) {
             ZUVApplication.setClipboardText("")
+            const edit = textArea2.children[0]
+            if (data.from >= 0) {
+                edit.forceActiveFocus()
+                edit.select(data.from, data.from + data.copied.length)
+            }
             copyThroughMenu(textArea2)
-            compare(clipboardText(), "Some rich text")
-            compare(textArea2.children[0].selectedText, "")
+            compare(clipboardText(), data.copied)
+            compare(edit.selectedText, "")
         }
 
         function test_textAreaPasteKeepsTheHeadUpToTheLimit() {

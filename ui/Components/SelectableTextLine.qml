@@ -50,6 +50,8 @@ Item {
         text: __metrics.elidedText
         readOnly: true
         selectByMouse: false
+        // Kept while the copy menu has the focus; dropped below otherwise.
+        persistentSelection: true
         font.family: fontRegular.name
         selectionColor: CurrentStyle.object.textSelection.lightSelectionBackgroundColor
         selectedTextColor: CurrentStyle.object.textSelection.lightSelectedTextColor
