@@ -36,6 +36,7 @@ void captureConsole(QtMsgType type, const QMessageLogContext& context, const QSt
 QVariantMap requiredProperties(const QString& url, QObject* page)
 {
     static const QHash<QString, std::function<QVariantMap(QObject*)>> table = {
+        {"qrc:/ui/Components/ModuleBase.qml", [](QObject* parent) { return QVariantMap{{"fadeAnimationTarget", QVariant::fromValue(parent)}}; }},
     };
     const auto found = table.constFind(url);
     return found == table.constEnd() ? QVariantMap() : (*found)(page);
