@@ -14,6 +14,27 @@ Item {
 
     Label { id: label; text: "Label" }
 
+    CounterDot { id: counterDot; x: 100 }
+
+    Item {
+        y: 100
+        width: 200
+        height: 100
+
+        MouseArea {
+            id: underDim
+            property int wheels: 0
+            anchors.fill: parent
+            onWheel: ++wheels
+        }
+
+        DimRect { id: dimRect; anchors.fill: parent }
+    }
+
+    SignalSpy { id: hideSpy; target: dimRect; signalName: "hideFinished" }
+    SignalSpy { id: dimClickSpy; target: dimRect; signalName: "clicked" }
+    SignalSpy { id: underClickSpy; target: underDim; signalName: "clicked" }
+
     TestCase {
         name: "Basics"
         when: windowShown
@@ -30,6 +51,89 @@ Item {
             compare(label.color, style.textErrorColor)
             label.enabled = false
             compare(label.color, style.textDisabledColor)
+        }
+
+        // The shared record is the user's: a test must not depend on what it holds.
+        function init() {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+        }
+
+        function cleanup() {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+            counterDot.count = 0
+            dimRect.enabled = true
+            tryCompare(dimRect, "opacity", 0.5)
+            for (const spy of [hideSpy, dimClickSpy, underClickSpy])
+                spy.clear()
+            underDim.wheels = 0
+        }
+
+        function test_counterText_data() {
+            return [
+                { tag: "none", count: 0, visible: false, text: "0" },
+                { tag: "one", count: 1, visible: true, text: "1" },
+                { tag: "largest shown", count: 99, visible: true, text: "99" },
+                { tag: "just above", count: 100, visible: true, text: "99+" },
+                { tag: "far above", count: 150, visible: true, text: "99+" },
+            ]
+        }
+
+        function test_counterText(data) {
+            counterDot.count = data.count
+            compare(counterDot.visible, data.visible)
+            compare(counterDot.text, data.text)
+        }
+
+        function test_counterBouncesOnlyWhileShownWithAnimations() {
+            const bounce = findChild(counterDot, "__bounce")
+            verify(bounce)
+            compare(bounce.running, false)
+
+            counterDot.count = 3
+            compare(bounce.running, true)
+            tryVerify(() => counterDot.y < 0)
+
+            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            compare(bounce.running, false)
+
+            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+            counterDot.count = 0
+            compare(bounce.running, false)
+        }
+
+        function test_dimFadesOutThenReportsHidden_data() {
+            return [
+                { tag: "animations on", animations: true },
+                { tag: "animations off", animations: false },
+            ]
+        }
+
+        function test_dimFadesOutThenReportsHidden(data) {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = data.animations
+            dimRect.enabled = false
+            if (data.animations) {
+                verify(dimRect.opacity > 0)
+                compare(dimRect.visible, true)
+                compare(hideSpy.count, 0)
+            }
+            tryCompare(dimRect, "visible", false)
+            compare(dimRect.opacity, 0)
+            compare(hideSpy.count, 1)
+
+            dimRect.enabled = true
+            if (!data.animations)
+                compare(dimRect.opacity, 0.5)
+            tryCompare(dimRect, "opacity", 0.5)
+            compare(dimRect.visible, true)
+            compare(hideSpy.count, 1)
+        }
+
+        function test_dimTakesClicksAndWheelMeantForWhatLiesUnder() {
+            mouseClick(dimRect)
+            compare(dimClickSpy.count, 1)
+            mouseWheel(dimRect, 50, 50, 0, -120)
+            compare(underClickSpy.count, 0)
+            compare(underDim.wheels, 0)
         }
     }
 }

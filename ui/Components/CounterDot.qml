@@ -1,0 +1,54 @@
+import QtQuick
+import Styles
+
+// A round badge with a count of unseen items. While it shows, it bounces now
+// and then to draw the eye.
+Rectangle {
+    id: counterDot
+
+    property QtObject style: CurrentStyle.object.defaultCounter
+    property int count: 0
+    property int size: 16
+    property int animateInterval: 25000
+    property int maxHeight: -7
+    property int minHeight: 2
+    property alias fontSize: counterText.font.pixelSize
+    property alias text: counterText.text
+
+    width: size
+    height: size
+    radius: Math.floor(size / 2)
+    color: style.backgroundColor
+    border.width: 1
+    border.color: style.borderColor
+    visible: count > 0
+
+    Text {
+        id: counterText
+        anchors.centerIn: parent
+        text: counterDot.count > 99 ? "99+" : counterDot.count
+        font.family: fontRegular.name
+        font.pixelSize: 9
+        color: counterDot.style.textColor
+    }
+
+    SequentialAnimation on y {
+        objectName: "__bounce"
+        running: counterDot.visible && (ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false)
+        loops: Animation.Infinite
+
+        NumberAnimation {
+            from: counterDot.minHeight
+            to: counterDot.maxHeight
+            duration: 200
+            easing.type: Easing.OutExpo
+        }
+        NumberAnimation {
+            from: counterDot.maxHeight
+            to: counterDot.minHeight
+            duration: 800
+            easing.type: Easing.OutBounce
+        }
+        PauseAnimation { duration: counterDot.animateInterval }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+
+// Darkens what lies under an overlay and takes the clicks and wheel turns
+// meant for it. Enable it to show it, disable it to fade it out.
+Rectangle {
+    id: dimRect
+    objectName: "dimRect"
+
+    property int animationDuration: 300
+
+    signal hideFinished()
+    signal clicked()
+
+    color: "black"
+    opacity: enabled ? 0.5 : 0
+    visible: opacity > 0
+
+    Behavior on opacity {
+        enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+        NumberAnimation { duration: dimRect.animationDuration; easing.type: Easing.InOutQuad }
+    }
+
+    onVisibleChanged: {
+        if (!visible)
+            hideFinished()
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: dimRect.clicked()
+        onWheel: wheel => wheel.accepted = true
+    }
+}
