@@ -13,10 +13,10 @@ Item {
         id: module
         width: 1200
         height: 400
-        header: Rectangle {
+        header: ModuleHeaderBar {
             id: moduleHeaderBar
             width: parent.width
-            height: 50
+            title: "Contacts"
         }
     }
 
@@ -37,6 +37,22 @@ Item {
             anchors.fill: parent
             fadeAnimationTarget: moduleBase
         }
+    }
+
+    ModuleHeaderBar {
+        id: headerBar
+        y: 540
+        width: 600
+        ToolButton { width: 50; height: 50 }
+        ToolButton { width: 50; height: 50 }
+    }
+
+    ModuleHeader {
+        id: moduleHeader
+        x: 720
+        y: 700
+        width: 220
+        text: "Preferences"
     }
 
     AnimatedLoader {
@@ -140,11 +156,16 @@ Item {
             compare(module.radius, module.style.radius)
             compare(frame.radius, module.style.radius)
             compare(frame.border.width, 1)
+            compare(moduleHeaderBar.yOffset, -10)
+            const back = findChild(moduleHeaderBar, "backButton")
+            compare(back.y, -10)
             shared.fullscreenMode = true
             compare(module.radius, 0)
             compare(module.borderWidth, 0)
             compare(frame.radius, 0)
             compare(frame.border.width, 0)
+            compare(moduleHeaderBar.yOffset, 0)
+            compare(back.y, 0)
         }
 
         function test_moduleBaseSwallowsClicksAndTakesFocus() {
@@ -152,6 +173,49 @@ Item {
             mouseClick(moduleBase)
             verify(moduleBase.activeFocus)
             compare(spy.count, 0)
+        }
+
+        function test_headerBarSides_data() {
+            return [
+                { tag: "centred", back: true, left: false, leftWidth: 64, titleX: 100 + 8, available: 600 - 200 - 16 },
+                { tag: "centred without back", back: false, left: false, leftWidth: 14, titleX: 108, available: 384 },
+                { tag: "left aligned with back stays centred", back: true, left: true, leftWidth: 64, titleX: 108, available: 384 },
+                { tag: "on the left", back: false, left: true, leftWidth: 14, titleX: 14, available: 600 - 14 - 8 - 100 },
+            ]
+        }
+
+        function test_headerBarSides(data) {
+            headerBar.backButtonVisible = data.back
+            headerBar.titleLeftAligned = data.left
+            headerBar.title = "A title much longer than any header bar could ever show in full, so it is elided"
+            compare(headerBar.titleOnLeft, data.back === false && data.left)
+            compare(headerBar.leftWidth, data.leftWidth)
+            compare(headerBar.rightWidth, 100)
+            compare(headerBar.sideWidth, 100)
+            compare(headerBar.availableTitleWidth, data.available)
+            const title = findChild(headerBar, "title")
+            compare(title.width, data.available)
+            compare(title.x, data.titleX)
+        }
+
+        function test_headerBarBackButton() {
+            headerBar.backButtonVisible = true
+            const spy = createTemporaryObject(signalSpy, modules, { target: headerBar, signalName: "backClicked" })
+            mouseClick(findChild(headerBar, "backButton"))
+            compare(spy.count, 1)
+        }
+
+        function test_moduleHeaderCloseButton() {
+            const close = findChild(moduleHeader, "closeButton")
+            compare(close.visible, false)
+            moduleHeader.closeButtonVisible = true
+            compare(close.visible, true)
+            // At the right edge once the row has made room for it.
+            tryVerify(() => close.mapToItem(moduleHeader, 0, 0).x === moduleHeader.width - 44)
+            const spy = createTemporaryObject(signalSpy, modules, { target: moduleHeader, signalName: "closeClicked" })
+            mouseClick(close)
+            compare(spy.count, 1)
+            compare(moduleHeader.headerTextEndXPos, Math.floor(14 + findChild(moduleHeader, "title").implicitWidth))
         }
 
         function test_loaderWithoutAnimationsSwapsAtOnce() {
