@@ -1,6 +1,7 @@
 #include "app/base/appinfo.h"
 #include "app/base/utility.h"
 #include "app/application.h"
+#include "app/media/player.h"
 
 #include <QDirIterator>
 #include <QHash>
@@ -37,6 +38,9 @@ QVariantMap requiredProperties(const QString& url, QObject* page)
 {
     static const QHash<QString, std::function<QVariantMap(QObject*)>> table = {
         {"qrc:/ui/Components/ModuleBase.qml", [](QObject* parent) { return QVariantMap{{"fadeAnimationTarget", QVariant::fromValue(parent)}}; }},
+        {"qrc:/ui/Components/MediaBar.qml", [](QObject* parent) {
+             return QVariantMap{{"player", QVariant::fromValue<QObject*>(new zuv::player(qobject_cast<QQuickItem*>(parent)))}};
+         }},
     };
     const auto found = table.constFind(url);
     return found == table.constEnd() ? QVariantMap() : (*found)(page);
