@@ -1,6 +1,7 @@
 #include "app/base/appinfo.h"
 #include "app/base/utility.h"
 #include "app/application.h"
+#include "app/media/player.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -40,6 +41,10 @@ QVariantMap requiredProperties(const QString& url, QObject* page)
         {"qrc:/ui/Components/NotificationWindow.qml", [](QObject*) {
              return QVariantMap{{"qScreen", QVariant::fromValue<QObject*>(QGuiApplication::primaryScreen())},
                                 {"notificationId", QStringLiteral("1")}};
+         }},
+        {"qrc:/ui/Components/ModuleBase.qml", [](QObject* parent) { return QVariantMap{{"fadeAnimationTarget", QVariant::fromValue(parent)}}; }},
+        {"qrc:/ui/Components/MediaBar.qml", [](QObject* parent) {
+             return QVariantMap{{"player", QVariant::fromValue<QObject*>(new zuv::player(qobject_cast<QQuickItem*>(parent)))}};
          }},
     };
     const auto found = table.constFind(url);
