@@ -61,6 +61,7 @@ Controls.DayOfWeekRow {
                 visible: dayOfWeekView.showWeekNumber
                 text: ZUVUtility.formatDate(__cell.day, "dd")
                 font.family: fontMedium.name
+                font.weight: Font.Medium
                 font.pixelSize: dayOfWeekView.fontPixelSize
                 color: __cell.textColor
             }

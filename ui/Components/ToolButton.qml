@@ -122,6 +122,7 @@ Controls.Button {
                 visible: toolButton.text !== ""
                 text: toolButton.text
                 font.family: fontMedium.name
+                font.weight: Font.Medium
                 font.pixelSize: 13
                 color: toolButton.style.textNormalColor
             }
