@@ -1,0 +1,160 @@
+import QtQuick
+import QtTest
+import "qrc:/ui/Components"
+
+Item {
+    id: cases
+
+    TabBar {
+        id: tabBar
+        x: 10
+        y: 10
+        width: 301
+        height: 42
+
+        TabButton { id: chatsTab; text: "Chats"; tip: "Your chats" }
+        TabButton { id: callsTab; text: "Calls" }
+        TabButton { id: queuesTab; text: "Queues" }
+    }
+
+    TabBar {
+        id: toolBar
+        x: 10
+        y: 70
+        width: 104
+        height: 52
+
+        TabToolButton { id: firstToolTab }
+        TabToolButton { id: secondToolTab; tip: "Contacts" }
+    }
+
+    SignalSpy { id: spy }
+
+    TestCase {
+        name: "Tabs"
+        when: windowShown
+
+        property bool __animations: false
+
+        function initTestCase() {
+            __animations = ZUVApplication.settings.selectedUserShared.enableAnimations
+            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+        }
+
+        function cleanupTestCase() {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = __animations
+        }
+
+        function cleanup() {
+            for (const tab of [chatsTab, callsTab, queuesTab])
+                tab.visible = true
+            tabBar.width = 301
+            tabBar.currentIndex = 0
+            toolBar.currentIndex = 0
+            chatsTab.unreadDot.count = 0
+        }
+
+        function highlightOf(bar) {
+            return bar.children[0].children[0]
+        }
+
+        function tipOf(item) {
+            for (let i = 0; i < item.data.length; ++i) {
+                const object = item.data[i]
+                if (object.delay !== undefined && object.timeout !== undefined)
+                    return object
+            }
+            return null
+        }
+
+        function test_widthsShareTheBar_data() {
+            return [
+                { tag: "all shown", hidden: null, widths: [100.33, 100.33, 100.33] },
+                { tag: "middle hidden", hidden: callsTab, widths: [150.5, 0, 150.5] },
+                { tag: "last hidden", hidden: queuesTab, widths: [150.5, 150.5, 0] }
+            ]
+        }
+
+        function test_widthsShareTheBar(data) {
+            if (data.hidden)
+                data.hidden.visible = false
+            // The row places its children when it is next polished.
+            tryVerify(() => !isPolishScheduled(tabBar))
+            const tabs = [chatsTab, callsTab, queuesTab]
+            let lastRight = 0
+            for (let i = 0; i < tabs.length; ++i) {
+                if (!tabs[i].visible)
+                    continue
+                fuzzyCompare(tabs[i].width, data.widths[i], 0.01)
+                lastRight = tabs[i].x + tabs[i].width
+            }
+            compare(lastRight, tabBar.width)
+            // A later resize still ends at the right edge.
+            tabBar.width = 250
+            tryVerify(() => !isPolishScheduled(tabBar))
+            lastRight = 0
+            for (const tab of tabs) {
+                if (tab.visible)
+                    lastRight = tab.x + tab.width
+            }
+            compare(lastRight, 250)
+        }
+
+        function test_clickSelects() {
+            mouseClick(queuesTab)
+            compare(tabBar.currentIndex, 2)
+            compare([chatsTab.checked, callsTab.checked, queuesTab.checked], [false, false, true])
+            const highlight = highlightOf(tabBar)
+            compare(highlight.x, queuesTab.x)
+            compare(highlight.width, queuesTab.width)
+            compare(highlight.y + highlight.height, tabBar.height)
+
+            mouseClick(secondToolTab)
+            compare(toolBar.currentIndex, 1)
+            compare([firstToolTab.checked, secondToolTab.checked], [false, true])
+        }
+
+        // A view that sets the index directly gets the same marks as a click.
+        function test_currentIndexMarksTab() {
+            tabBar.currentIndex = 1
+            compare([chatsTab.checked, callsTab.checked, queuesTab.checked], [false, true, false])
+            compare(highlightOf(tabBar).x, callsTab.x)
+        }
+
+        function test_checkedTabColour() {
+            const style = chatsTab.style.buttonStyle
+            const label = chatsTab.children[0]
+            compare(label.color, style.textCheckedColor)
+            compare(callsTab.children[0].color, style.textNormalColor)
+            callsTab.enabled = false
+            callsTab.checked = true
+            compare(callsTab.children[0].color, style.textDisabledColor)
+            callsTab.enabled = true
+            callsTab.checked = false
+        }
+
+        function test_unreadDot() {
+            compare(chatsTab.unreadDot.visible, false)
+            compare(chatsTab.unreadDot.animateInterval, 19000)
+            chatsTab.unreadDot.count = 3
+            compare(chatsTab.unreadDot.visible, true)
+        }
+
+        function test_tipWhileHovered_data() {
+            return [
+                { tag: "TabButton", item: chatsTab },
+                { tag: "TabToolButton", item: secondToolTab }
+            ]
+        }
+
+        function test_tipWhileHovered(data) {
+            const tip = tipOf(data.item)
+            tip.delay = 0
+            mouseMove(data.item)
+            tryCompare(tip, "visible", true)
+            compare(tip.text, data.item.tip)
+            mouseMove(cases, cases.width - 1, cases.height - 1)
+            tryCompare(tip, "visible", false)
+        }
+    }
+}

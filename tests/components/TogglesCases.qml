@@ -1,0 +1,153 @@
+import QtQuick
+import QtTest
+import "qrc:/ui/Components"
+
+Item {
+    id: cases
+
+    Column {
+        x: 10
+        y: 10
+        spacing: 10
+
+        CheckBox { id: checkBox; text: "Do not disturb"; tip: "Rejects incoming calls" }
+        RadioButton { id: radioButton; text: "Ring all"; tip: "Every phone rings" }
+        RadioButton { id: otherRadio; text: "Ring in turn" }
+        Switcher { id: switcher; tip: "Forwarding" }
+        Slider { id: slider; from: 0; to: 100 }
+    }
+
+    SignalSpy { id: spy }
+
+    TestCase {
+        name: "Toggles"
+        when: windowShown
+
+        property bool __animations: false
+
+        function initTestCase() {
+            __animations = ZUVApplication.settings.selectedUserShared.enableAnimations
+            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+        }
+
+        function cleanupTestCase() {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = __animations
+        }
+
+        function cleanup() {
+            mouseMove(cases, cases.width - 1, cases.height - 1)
+            for (const item of [checkBox, radioButton, otherRadio, switcher]) {
+                item.enabled = true
+                item.checked = false
+            }
+            spy.clear()
+        }
+
+        function tipOf(item) {
+            for (let i = 0; i < item.data.length; ++i) {
+                const object = item.data[i]
+                if (object.delay !== undefined && object.timeout !== undefined)
+                    return object
+            }
+            return null
+        }
+
+        function test_clickChecks_data() {
+            return [
+                { tag: "CheckBox", item: checkBox },
+                { tag: "RadioButton", item: radioButton },
+                { tag: "Switcher", item: switcher }
+            ]
+        }
+
+        function test_clickChecks(data) {
+            mouseClick(data.item)
+            compare(data.item.checked, true)
+            data.item.enabled = false
+            mouseClick(data.item)
+            compare(data.item.checked, true)
+        }
+
+        function test_checkBoxIndicatorAndText() {
+            const indicator = checkBox.indicator
+            const text = checkBox.contentItem
+            const style = checkBox.style
+            compare(indicator.color, style.indicatorBackgroundNormalColor)
+            compare(indicator.border.width, 2)
+            compare(text.color, checkBox.textNormalColor)
+            mouseClick(checkBox)
+            compare(indicator.color, style.indicatorBackgroundCheckedColor)
+            compare(indicator.border.width, 0)
+            compare(text.color, checkBox.textCheckedColor)
+            checkBox.enabled = false
+            compare(text.opacity, 0.3)
+        }
+
+        function test_radioButtonsExclude() {
+            mouseClick(radioButton)
+            mouseClick(otherRadio)
+            compare(radioButton.checked, false)
+            compare(otherRadio.checked, true)
+        }
+
+        // The dot stays while disabled, in the disabled colour.
+        function test_disabledRadioDot() {
+            const style = radioButton.style
+            const dot = radioButton.indicator.children[0]
+            radioButton.checked = true
+            compare(dot.visible, true)
+            compare(dot.color, style.indicatorIconNormalColor)
+            radioButton.enabled = false
+            compare(dot.visible, true)
+            compare(dot.color, style.indicatorIconDisabledColor)
+            compare(radioButton.indicator.color, style.indicatorBackgroundDisabledColor)
+            compare(radioButton.indicator.border.color, style.indicatorBorderDisabledColor)
+            compare(radioButton.contentItem.color, style.textDisabledColor)
+        }
+
+        // A listener of clicked must already read the new state.
+        function test_switcherClickedAfterChecked() {
+            const seen = []
+            const record = () => seen.push(switcher.checked)
+            switcher.clicked.connect(record)
+            mouseClick(switcher)
+            mouseClick(switcher)
+            switcher.clicked.disconnect(record)
+            compare(seen, [true, false])
+        }
+
+        function test_switcherKnob() {
+            const knob = switcher.children[0].children[0]
+            compare(knob.x, 2)
+            switcher.checked = true
+            compare(knob.x, switcher.width - 12)
+            compare(knob.color, switcher.style.indicatorIconNormalColor)
+            switcher.enabled = false
+            compare(knob.color, switcher.style.indicatorIconDisabledColor)
+            compare(switcher.children[0].color, switcher.style.backgroundDisabledColor)
+        }
+
+        function test_sliderProgressFollowsValue() {
+            slider.value = 25
+            const progress = slider.background.children[0]
+            fuzzyCompare(progress.width, slider.background.width / 4, 0.01)
+            mouseClick(slider, slider.width - slider.rightPadding - 1, slider.height / 2)
+            verify(slider.value > 90)
+        }
+
+        function test_tipWhileHovered_data() {
+            return test_clickChecks_data()
+        }
+
+        function test_tipWhileHovered(data) {
+            const tip = tipOf(data.item)
+            verify(tip)
+            tip.delay = 0
+            mouseMove(data.item)
+            tryCompare(tip, "visible", true)
+            compare(tip.text, data.item.tip)
+            mouseMove(cases, cases.width - 1, cases.height - 1)
+            tryCompare(tip, "visible", false)
+        }
+    }
+}

@@ -1,0 +1,3 @@
+ComponentRoot {
+    cases: "TogglesCases.qml"
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import Styles
+
+Item {
+    id: switcher
+
+    property QtObject style: CurrentStyle.object.switcher
+    property bool checked: false
+    property string tip: ""
+
+    signal clicked()
+
+    implicitWidth: 26
+    implicitHeight: 14
+
+    Rectangle {
+        id: __track
+
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width
+        height: 14
+        radius: 7
+        color: !switcher.enabled ? switcher.style.backgroundDisabledColor
+             : switcher.checked ? switcher.style.backgroundCheckedColor
+             : switcher.style.backgroundNormalColor
+
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            x: switcher.checked ? __track.width - 12 : 2
+            width: 10
+            height: 10
+            radius: 5
+            color: switcher.enabled ? switcher.style.indicatorIconNormalColor
+                                    : switcher.style.indicatorIconDisabledColor
+
+            Behavior on x {
+                enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+                NumberAnimation { duration: 100; easing.type: Easing.InOutQuad }
+            }
+        }
+    }
+
+    MouseArea {
+        id: __mouseArea
+
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        // Listeners read the new state.
+        onClicked: {
+            switcher.checked = !switcher.checked
+            switcher.clicked()
+        }
+    }
+
+    ToolTip {
+        visible: __mouseArea.containsMouse && switcher.tip !== ""
+        text: switcher.tip
+    }
+}
