@@ -6,6 +6,7 @@
 #include "app/base/contactstatus.h"
 #include "app/base/foldertype.h"
 #include "app/base/phonedevicestatus.h"
+#include "app/base/popupdirectiontype.h"
 #include "app/base/profiletype.h"
 #include "app/base/siperror.h"
 #include "app/base/sipregistrationstate.h"
@@ -39,6 +40,7 @@ void qmlEnums::registerTypes()
     registerHolder<ChatMessageType>("ChatMessageType");
     registerHolder<SipError>("SipError");
     registerHolder<SipRegistrationState>("SipRegistrationState");
+    registerHolder<PopupDirectionType>("PopupDirectionType");
 }
 
 } // namespace zuv

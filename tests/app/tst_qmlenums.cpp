@@ -4,6 +4,7 @@
 #include "app/base/contactstatus.h"
 #include "app/base/foldertype.h"
 #include "app/base/phonedevicestatus.h"
+#include "app/base/popupdirectiontype.h"
 #include "app/base/profiletype.h"
 #include "app/base/qmlenums.h"
 #include "app/base/siperror.h"
@@ -86,6 +87,7 @@ void tst_qmlenums::publishedHolders_data()
     QTest::newRow("ChatMessageType") << &zuv::ChatMessageType::staticMetaObject;
     QTest::newRow("SipError") << &zuv::SipError::staticMetaObject;
     QTest::newRow("SipRegistrationState") << &SipRegistrationState::staticMetaObject;
+    QTest::newRow("PopupDirectionType") << &zuv::PopupDirectionType::staticMetaObject;
 }
 
 // Every enumerator reads in QML as its native number, and QML refuses to

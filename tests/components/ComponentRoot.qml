@@ -39,4 +39,6 @@ Item {
     }
 
     // The one instance of each shared object, as the root document holds them.
+    GlobalSignals { id: globalSignals }
+    GlobalListPopup { id: globalListPopup }
 }

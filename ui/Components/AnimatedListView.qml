@@ -1,0 +1,26 @@
+import QtQuick
+
+// A list whose rows grow in, shrink out and slide aside when animations are on.
+ListView {
+    id: view
+
+    readonly property bool animationsEnabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    property int animationDuration: 150
+
+    clip: true
+
+    add: Transition {
+        enabled: view.animationsEnabled
+        NumberAnimation { property: "scale"; from: 0; to: 1; duration: view.animationDuration; easing.type: Easing.InOutQuad }
+    }
+
+    remove: Transition {
+        enabled: view.animationsEnabled
+        NumberAnimation { property: "scale"; from: 1; to: 0; duration: view.animationDuration; easing.type: Easing.InOutQuad }
+    }
+
+    displaced: Transition {
+        enabled: view.animationsEnabled
+        NumberAnimation { property: "y"; duration: view.animationDuration; easing.type: Easing.InOutQuad }
+    }
+}

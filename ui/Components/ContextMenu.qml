@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import Styles
+
+// The styled right-click menu; its entries are Actions (or MenuItems built by
+// the delegate below).
+Controls.Menu {
+    id: contextMenu
+
+    property QtObject style: CurrentStyle.object.popupListForLightBackground
+
+    objectName: "contextMenu"
+
+    delegate: Controls.MenuItem {
+        id: menuItem
+
+        readonly property QtObject buttonStyle: contextMenu.style.buttonStyle
+
+        implicitWidth: 120
+        implicitHeight: 42
+        hoverEnabled: true
+        leftPadding: 10
+        rightPadding: 10
+        font.family: fontRegular.name
+        font.pixelSize: 14
+
+        contentItem: Text {
+            text: menuItem.text
+            font: menuItem.font
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            color: !menuItem.enabled ? menuItem.buttonStyle.textDisabledColor
+                 : menuItem.highlighted ? menuItem.buttonStyle.textPressedColor
+                 : menuItem.buttonStyle.textNormalColor
+        }
+
+        background: Rectangle {
+            radius: contextMenu.style.popupStyle.radius
+            color: menuItem.highlighted && menuItem.enabled ? menuItem.buttonStyle.backgroundPressedColor
+                                                            : menuItem.buttonStyle.backgroundNormalColor
+        }
+    }
+
+    background: Rectangle {
+        // Room for entries of 120 inside the border.
+        implicitWidth: 120 + contextMenu.leftPadding + contextMenu.rightPadding
+        implicitHeight: 42
+        color: contextMenu.style.popupStyle.backgroundColor
+        border.width: 1
+        border.color: contextMenu.style.popupStyle.borderColor
+        radius: contextMenu.style.popupStyle.radius
+    }
+}

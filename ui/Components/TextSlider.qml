@@ -1,0 +1,67 @@
+import QtQuick
+
+// A one-line text that slides sideways to show what does not fit, while the
+// mouse is over it or always.
+MouseArea {
+    id: textSlider
+
+    property alias text: __text.text
+    property alias font: __text.font
+    property alias color: __text.color
+    property alias verticalAlignment: __text.verticalAlignment
+    property alias contentWidth: __text.contentWidth
+    property bool animateAlways: false
+
+    readonly property int scrollSpeed: 60
+    readonly property int minAnimateDuration: 600
+    readonly property real scrollDistance: __text.implicitWidth - width
+    readonly property int animateDuration: Math.max(minAnimateDuration, scrollDistance / scrollSpeed * 1000)
+
+    property bool __sliding: false
+
+    implicitWidth: __text.implicitWidth
+    implicitHeight: __text.implicitHeight
+    clip: true
+    hoverEnabled: true
+
+    Text {
+        id: __text
+        // Elided while at rest; at full width while it slides, so the hidden
+        // part can come into view.
+        width: textSlider.__sliding ? implicitWidth : textSlider.width
+        height: textSlider.height
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        font.family: fontRegular.name
+        font.pixelSize: 14
+        color: "black"
+    }
+
+    SequentialAnimation {
+        id: __slide
+        running: (textSlider.containsMouse || textSlider.animateAlways) && textSlider.scrollDistance > 0
+        loops: Animation.Infinite
+        onStarted: textSlider.__sliding = true
+        onStopped: {
+            textSlider.__sliding = false
+            __text.x = 0
+        }
+
+        PauseAnimation { duration: 1500 }
+        NumberAnimation {
+            target: __text
+            property: "x"
+            to: -textSlider.scrollDistance
+            duration: textSlider.animateDuration
+            easing.type: Easing.InOutQuad
+        }
+        PauseAnimation { duration: 1500 }
+        NumberAnimation {
+            target: __text
+            property: "x"
+            to: 0
+            duration: textSlider.animateDuration
+            easing.type: Easing.InOutQuad
+        }
+    }
+}
