@@ -10,6 +10,9 @@ Item {
         LineEdit { id: lineEdit; width: 300 }
         TextSlider { id: shortSlider; width: 100; text: "fits"; animateAlways: true }
         TextSlider { id: longSlider; width: 60; text: "a little too wide" }
+        SearchBar { id: searchBar; width: 400 }
+        SelectableTextLine { id: textLine; width: 100; text: "A line far too long for its field" }
+        SelectableTextArea { id: textArea2; width: 200; text: "Some <b>rich</b> text" }
     }
 
     AppShortcut { id: searchShortcut; shortcutId: "searchFieldActivate" }
@@ -17,6 +20,8 @@ Item {
     SignalSpy { id: acceptedSpy; target: textArea; signalName: "accepted" }
     SignalSpy { id: activatedSpy; target: searchShortcut; signalName: "activated" }
     SignalSpy { id: tableSpy; signalName: "triggeredByTextInput" }
+    SignalSpy { id: lineClickedSpy; target: textLine; signalName: "clicked" }
+    SignalSpy { id: removeAllSpy; target: searchBar; signalName: "removeAllClicked" }
 
     TestCase {
         name: "Inputs"
@@ -33,6 +38,98 @@ Item {
             activatedSpy.clear()
             tableSpy.clear()
             tableSpy.target = null
+            lineClickedSpy.clear()
+            removeAllSpy.clear()
+        }
+
+        // What a copy put on the clipboard, read back through a paste.
+        function clipboardText() {
+            lineEdit.clear()
+            lineEdit.paste()
+            return lineEdit.text
+        }
+
+        function copyThroughMenu(owner) {
+            mouseClick(owner, 5, 5, Qt.RightButton)
+            const menu = findChild(owner, "contextMenu")
+            tryCompare(menu, "opened", true)
+            mouseClick(menu.itemAt(0))
+            tryCompare(menu, "visible", false)
+        }
+
+        function test_searchButtonEmptiesTheText() {
+            const button = findChild(searchBar, "__searchButton")
+            const field = findChild(searchBar, "__field")
+            verify(button.iconSource.toString().endsWith("search.svg"))
+            searchBar.text = "alice"
+            verify(button.iconSource.toString().endsWith("close.svg"))
+            mouseClick(button)
+            compare(searchBar.text, "")
+            verify(field.activeFocus)
+            verify(button.iconSource.toString().endsWith("search.svg"))
+        }
+
+        function test_searchBarRemoveAll() {
+            mouseClick(findChild(searchBar, "__removeAllText"))
+            mouseClick(findChild(searchBar, "__removeAllButton"))
+            compare(removeAllSpy.count, 2)
+            searchBar.removeAllVisible = false
+            verify(!findChild(searchBar, "__removeAllText").visible)
+            verify(!findChild(searchBar, "__removeAllButton").visible)
+            searchBar.removeAllVisible = true
+        }
+
+        function test_textLineCopy_data() {
+            return [
+                { tag: "nothing selected", from: -1, to: -1, whole: true },
+                { tag: "all that shows selected", from: 0, to: -2, whole: true },
+                { tag: "a part selected", from: 2, to: 6, whole: false },
+            ]
+        }
+
+        function test_textLineCopy(data) {
+            ZUVApplication.setClipboardText("")
+            verify(textLine.fullTextWidth > textLine.width)
+            const field = textLine.children[0]
+            verify(field.text.length < textLine.text.length)
+            if (data.from >= 0)
+                field.select(data.from, data.to === -2 ? field.length : data.to)
+            const selected = textLine.selectedText
+            copyThroughMenu(textLine)
+            compare(clipboardText(), data.whole ? textLine.text : selected)
+            compare(textLine.selectedText, "")
+        }
+
+        function test_textLineMouse() {
+            mouseClick(textLine, 5, 5)
+            compare(lineClickedSpy.count, 1)
+            mouseDrag(textLine, 1, 5, 40, 0)
+            verify(textLine.selectedText.length > 0)
+            verify(textLine.text.startsWith(textLine.selectedText))
+            // Leaving the line drops its selection.
+            lineEdit.forceActiveFocus()
+            compare(textLine.selectedText, "")
+            mouseDoubleClickSequence(textLine, 5, 5)
+            compare(textLine.selectedText, "A")
+        }
+
+        function test_textAreaCopy_data() {
+            return [
+                { tag: "nothing selected copies all", from: -1, copied: "Some rich text" },
+                { tag: "a selection copies itself", from: 5, copied: "rich" },
+            ]
+        }
+
+        function test_textAreaCopy(data) {
+            ZUVApplication.setClipboardText("")
+            const edit = textArea2.children[0]
+            if (data.from >= 0) {
+                edit.forceActiveFocus()
+                edit.select(data.from, data.from + data.copied.length)
+            }
+            copyThroughMenu(textArea2)
+            compare(clipboardText(), data.copied)
+            compare(edit.selectedText, "")
         }
 
         function test_textAreaPasteKeepsTheHeadUpToTheLimit() {

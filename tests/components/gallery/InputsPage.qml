@@ -1,0 +1,72 @@
+import QtQuick
+import "qrc:/ui/Components"
+
+// The text inputs, the selectable texts and the date picker, for screenshots.
+Item {
+    width: 920
+    implicitHeight: flow.implicitHeight + 40
+
+    component Caption: Text {
+        font.family: fontRegular.name
+        font.pixelSize: 11
+        color: "#888888"
+    }
+
+    Flow {
+        id: flow
+        x: 20
+        y: 20
+        width: parent.width - 40
+        spacing: 24
+
+        Column {
+            spacing: 6
+            Caption { text: "LineEdit" }
+            LineEdit { width: 260; placeholderText: "Underlined" }
+            LineEdit { width: 260; frameVisible: true; text: "Framed" }
+            LineEdit { width: 260; text: "Disabled"; enabled: false }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "TextArea" }
+            TextArea {
+                width: 260
+                frameVisible: true
+                multilinePlaceholder: "A placeholder that wraps over more than one line of the field"
+            }
+            TextArea { width: 260; frameVisible: true; text: "Two lines\nof text" }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "SearchBar" }
+            SearchBar { width: 400 }
+            SearchBar { width: 400; text: "alice"; removeAllVisible: false }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "SelectableTextLine, SelectableTextArea" }
+            SelectableTextLine { width: 180; text: "A long line that is elided at the right" }
+            SelectableTextArea {
+                width: 260
+                text: "Rich <b>text</b> with a <a href=\"https://example.invalid\">link</a>, wrapped over lines."
+            }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "TextSlider" }
+            TextSlider { width: 160; text: "A text too wide for its slider" }
+            TextSlider { text: "Fits" }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "DatePicker, DayOfWeekView" }
+            DatePicker { width: 220; header: "Start date"; currentDate: new Date(2026, 2, 15) }
+            DayOfWeekView { width: 360; height: 44; beginOfWeek: new Date(2026, 2, 9) }
+        }
+    }
+}
