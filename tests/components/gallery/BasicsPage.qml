@@ -34,6 +34,13 @@ Item {
 
         Column {
             spacing: 6
+            Caption { text: "LabeledIcon" }
+            LabeledIcon { iconSource: ZUVUtility.getImage("call.svg"); text: "0:42"; tip: "Duration" }
+            LabeledIcon { iconSource: ZUVUtility.getImage("call.svg"); text: "Reception desk"; enabled: false }
+        }
+
+        Column {
+            spacing: 6
             Caption { text: "CounterDot" }
             Row {
                 spacing: 8
