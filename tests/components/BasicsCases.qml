@@ -34,6 +34,15 @@ Item {
         DimRect { id: dimRect; anchors.fill: parent }
     }
 
+    Component {
+        id: hiddenDim
+        DimRect {
+            property int hides: 0
+            enabled: false
+            onHideFinished: ++hides
+        }
+    }
+
     SignalSpy { id: hideSpy; target: dimRect; signalName: "hideFinished" }
     SignalSpy { id: dimClickSpy; target: dimRect; signalName: "clicked" }
     SignalSpy { id: underClickSpy; target: underDim; signalName: "clicked" }
@@ -182,6 +191,12 @@ Item {
             tryCompare(dimRect, "opacity", 0.5)
             compare(dimRect.visible, true)
             compare(hideSpy.count, 1)
+        }
+
+        function test_dimCreatedHiddenReportsNothing() {
+            const dim = createTemporaryObject(hiddenDim, basics)
+            compare(dim.visible, false)
+            compare(dim.hides, 0)
         }
 
         function test_dimTakesClicksAndWheelMeantForWhatLiesUnder() {
