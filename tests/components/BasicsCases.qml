@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Styles
 import zuv.utility 1.0
 import "qrc:/ui/Components"
 
@@ -16,6 +17,8 @@ Item {
 
     CounterDot { id: counterDot; x: 100 }
 
+    LabeledIcon { id: labeledIcon; x: 300; iconSource: ZUVUtility.getImage("call.svg"); text: "0:42" }
+
     Item {
         y: 100
         width: 200
@@ -29,6 +32,15 @@ Item {
         }
 
         DimRect { id: dimRect; anchors.fill: parent }
+    }
+
+    Component {
+        id: hiddenDim
+        DimRect {
+            property int hides: 0
+            enabled: false
+            onHideFinished: ++hides
+        }
     }
 
     SignalSpy { id: hideSpy; target: dimRect; signalName: "hideFinished" }
@@ -66,6 +78,59 @@ Item {
             for (const spy of [hideSpy, dimClickSpy, underClickSpy])
                 spy.clear()
             underDim.wheels = 0
+            labeledIcon.visible = true
+            labeledIcon.enabled = true
+            labeledIcon.text = "0:42"
+            // Let the motions end, so that the next test starts from rest.
+            tryCompare(labeledIcon, "scale", 1)
+            tryCompare(labeledIconParts().line, "color", CurrentStyle.object.listDelegate.textNormalColor)
+            tryCompare(labeledIconParts().icon, "color", CurrentStyle.object.listDelegate.iconNormalColor)
+        }
+
+        function labeledIconParts() {
+            return { icon: labeledIcon.children[0], line: labeledIcon.children[1] }
+        }
+
+        function test_labeledIconFitsItsWholeText_data() {
+            return [
+                { tag: "short", text: "1" },
+                { tag: "long", text: "Call from the reception desk, second floor" },
+            ]
+        }
+
+        function test_labeledIconFitsItsWholeText(data) {
+            labeledIcon.text = data.text
+            const line = labeledIconParts().line
+            compare(labeledIcon.width, Math.max(60, 14 + line.fullTextWidth + 5))
+            // Not elided: the line shows as much as the whole text takes.
+            verify(line.contentWidth >= line.fullTextWidth - 1)
+        }
+
+        function test_labeledIconChangesAreImmediateWithoutAnimations() {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            const parts = labeledIconParts()
+            const style = CurrentStyle.object.listDelegate
+            labeledIcon.enabled = false
+            compare(parts.icon.color, style.iconDisabledColor)
+            compare(parts.line.color, style.textDisabledColor)
+            labeledIcon.visible = false
+            compare(labeledIcon.scale, 0)
+            labeledIcon.visible = true
+            compare(labeledIcon.scale, 1)
+        }
+
+        function test_labeledIconAnimatesWithAnimations() {
+            const parts = labeledIconParts()
+            const style = CurrentStyle.object.listDelegate
+            labeledIcon.enabled = false
+            verify(!Qt.colorEqual(parts.line.color, style.textDisabledColor))
+            tryCompare(parts.line, "color", style.textDisabledColor)
+            tryCompare(parts.icon, "color", style.iconDisabledColor)
+            labeledIcon.visible = false
+            tryCompare(labeledIcon, "scale", 0)
+            labeledIcon.visible = true
+            verify(labeledIcon.scale < 1)
+            tryCompare(labeledIcon, "scale", 1)
         }
 
         function test_counterText_data() {
@@ -126,6 +191,12 @@ Item {
             tryCompare(dimRect, "opacity", 0.5)
             compare(dimRect.visible, true)
             compare(hideSpy.count, 1)
+        }
+
+        function test_dimCreatedHiddenReportsNothing() {
+            const dim = createTemporaryObject(hiddenDim, basics)
+            compare(dim.visible, false)
+            compare(dim.hides, 0)
         }
 
         function test_dimTakesClicksAndWheelMeantForWhatLiesUnder() {

@@ -13,6 +13,12 @@ Item {
 
     TranscriptionLoader { id: loader; y: 160 }
 
+    Task { id: task; y: 260; width: 400; name: "Voicemail"; subname: "+49 30 1234567" }
+
+    SignalSpy { id: saveSpy; target: task; signalName: "saveClicked" }
+    SignalSpy { id: handleSpy; target: task; signalName: "handleClicked" }
+    SignalSpy { id: unhandleSpy; target: task; signalName: "unhandleClicked" }
+
     TestCase {
         name: "Indicators"
         when: windowShown
@@ -28,6 +34,25 @@ Item {
             placeholder.visible = true
             placeholder.texts = []
             thinking.visible = true
+            task.readOnly = false
+            task.status = ""
+            for (const spy of [saveSpy, handleSpy, unhandleSpy])
+                spy.clear()
+        }
+
+        // The task's buttons that show, by their texts.
+        function shownButtons(item) {
+            let found = {}
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (!child.visible)
+                    continue
+                if (child.objectName === "rectButton")
+                    found[child.text] = child
+                else
+                    Object.assign(found, shownButtons(child))
+            }
+            return found
         }
 
         function test_placeholderCyclesAndWraps() {
@@ -105,6 +130,45 @@ Item {
             loader.messages = []
             compare(findChild(loader, "__message").text, "Loading...")
             loader.messages = saved
+        }
+
+        function test_taskButtonsFollowStatus_data() {
+            return [
+                { tag: "handled", status: "handled", shown: { "Unhandled": unhandleSpy, "Save": saveSpy } },
+                { tag: "new", status: "new", shown: { "Handled": handleSpy, "Save": saveSpy } },
+                { tag: "no status", status: "", shown: { "Handled": handleSpy, "Save": saveSpy } },
+                { tag: "other status", status: "archived", shown: { "Save": saveSpy } },
+            ]
+        }
+
+        function test_taskButtonsFollowStatus(data) {
+            task.status = data.status
+            const buttons = shownButtons(task)
+            compare(Object.keys(buttons).sort(), Object.keys(data.shown).sort())
+            for (const text in data.shown) {
+                // The row places its buttons at its next polish.
+                tryVerify(() => !isPolishScheduled(buttons[text].parent))
+                mouseClick(buttons[text])
+                compare(data.shown[text].count, 1, text)
+            }
+            compare(saveSpy.count + handleSpy.count + unhandleSpy.count, Object.keys(data.shown).length)
+        }
+
+        function test_readOnlyTaskHasNoButtonsAndKeepsItsNote() {
+            task.text = "Called back"
+            task.readOnly = true
+            compare(Object.keys(shownButtons(task)), [])
+            mouseClick(task, 50, 60)
+            keyClick(Qt.Key_X)
+            compare(task.text, "Called back")
+            task.readOnly = false
+            task.text = ""
+        }
+
+        function test_taskNoteIsCutAtLimit() {
+            task.text = "x".repeat(300)
+            compare(task.text, "x".repeat(255))
+            task.text = ""
         }
     }
 }

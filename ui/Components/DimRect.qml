@@ -7,6 +7,7 @@ Rectangle {
     objectName: "dimRect"
 
     property int animationDuration: 300
+    property bool __created: false
 
     signal hideFinished()
     signal clicked()
@@ -20,8 +21,10 @@ Rectangle {
         NumberAnimation { duration: dimRect.animationDuration; easing.type: Easing.InOutQuad }
     }
 
+    // One created hidden has hidden nothing: no report for it.
+    Component.onCompleted: __created = true
     onVisibleChanged: {
-        if (!visible)
+        if (!visible && __created)
             hideFinished()
     }
 

@@ -11,6 +11,10 @@ Text {
     property int fadeDuration: 500
     property int __current: 0
 
+    function __showNext() {
+        __current = (__current + 1) % texts.length
+    }
+
     // The list may shrink while a later entry shows.
     text: texts.length > 0 ? texts[__current % texts.length] : ""
     horizontalAlignment: Text.AlignHCenter
@@ -38,9 +42,7 @@ Text {
             duration: rotatingPlaceholder.fadeDuration
             easing.type: Easing.InOutQuad
         }
-        ScriptAction {
-            script: rotatingPlaceholder.__current = (rotatingPlaceholder.__current + 1) % rotatingPlaceholder.texts.length
-        }
+        ScriptAction { script: rotatingPlaceholder.__showNext() }
         NumberAnimation {
             target: rotatingPlaceholder
             property: "opacity"

@@ -6,7 +6,7 @@ Item {
     id: page
 
     width: 920
-    implicitHeight: grid.implicitHeight + 40
+    implicitHeight: flow.implicitHeight + 40
 
     component Caption: Text {
         font.family: fontRegular.name
@@ -14,14 +14,13 @@ Item {
         color: "#808080"
     }
 
-    Grid {
-        id: grid
+    Flow {
+        id: flow
 
         x: 20
         y: 20
-        columns: 4
-        columnSpacing: 30
-        rowSpacing: 24
+        width: page.width - 40
+        spacing: 30
 
         Column {
             spacing: 6
@@ -31,6 +30,13 @@ Item {
                 CircleIcon { source: ZUVUtility.getImage("call.svg") }
                 CircleIcon { source: ZUVUtility.getImage("close.svg"); color: "#E25957" }
             }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "LabeledIcon" }
+            LabeledIcon { iconSource: ZUVUtility.getImage("call.svg"); text: "0:42"; tip: "Duration" }
+            LabeledIcon { iconSource: ZUVUtility.getImage("call.svg"); text: "Reception desk"; enabled: false }
         }
 
         Column {
@@ -48,13 +54,13 @@ Item {
             spacing: 6
             Caption { text: "RectShadow / RoundShadow" }
             Item {
-                width: 150
-                height: 50
+                width: 160
+                height: 60
 
                 RectShadow { target: card }
                 Rectangle { id: card; width: 80; height: 40; x: 4; y: 4; color: "#FFFFFF" }
                 RoundShadow { target: pill }
-                Rectangle { id: pill; width: 40; height: 40; x: 100; y: 4; radius: 20; color: "#FFFFFF" }
+                Rectangle { id: pill; width: 48; height: 48; x: 100; y: 4; radius: 24; color: "#FFFFFF" }
             }
         }
 
@@ -104,6 +110,25 @@ Item {
                 TileStat { valueText: "12"; subValueText: "/20"; legendText: "Waiting"; progress: 0.6 }
                 TileStat { valueText: "0"; legendText: "Agents" }
                 TileDoubleStat { avgValue: "0:42"; maxValue: "3:10" }
+            }
+        }
+
+        Column {
+            spacing: 6
+            Caption { text: "Task (new / handled)" }
+            Task {
+                width: 400
+                name: "Voicemail"
+                subname: "+49 30 1234567, 0:42"
+                status: "new"
+            }
+            Task {
+                width: 400
+                height: 150
+                name: "Missed call"
+                subname: "Reception"
+                text: "Called back, all sorted"
+                status: "handled"
             }
         }
     }
