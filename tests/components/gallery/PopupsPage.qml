@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls as Controls
+import Styles
 import "qrc:/ui/Components"
 
 // The dialogs, for screenshots: one of each opened inside its own frame on
@@ -46,6 +47,7 @@ Item {
                         wrapMode: Text.Wrap
                         font.family: fontRegular.name
                         font.pixelSize: 13
+                        color: CurrentStyle.object.module.defaultTextColor
                         text: "Content of a popup: the frame grows with what it holds."
                     }
                 }
