@@ -11,22 +11,13 @@ Row {
 
     readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
     readonly property QtObject __style: CurrentStyle.object.listDelegate
-    // Measured here: the line's own measure follows its width, which follows this.
-    readonly property int __fullTextWidth: Math.ceil(__measure.advanceWidth)
-
-    width: Math.max(60, __icon.width + __fullTextWidth + spacing)
+    width: Math.max(60, __icon.width + __text.fullTextWidth + spacing)
     spacing: 5
     scale: visible ? 1 : 0
 
     Behavior on scale {
         enabled: labeledIcon.__animated
         NumberAnimation { duration: 250 }
-    }
-
-    TextMetrics {
-        id: __measure
-        text: labeledIcon.text
-        font: __text.font
     }
 
     SvgIcon {
@@ -56,7 +47,7 @@ Row {
         id: __text
         anchors.verticalCenter: parent.verticalCenter
         // The line elides 5 px short of its width; this room keeps the whole text.
-        width: labeledIcon.__fullTextWidth + 5
+        width: fullTextWidth + 5
         font.pixelSize: 11
         color: labeledIcon.enabled ? labeledIcon.__style.textNormalColor : labeledIcon.__style.textDisabledColor
 

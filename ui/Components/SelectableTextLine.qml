@@ -19,7 +19,7 @@ Item {
     property alias cursorShape: __mouseArea.cursorShape
     property alias containsMouse: __mouseArea.containsMouse
     property alias contentWidth: __field.contentWidth
-    readonly property int fullTextWidth: Math.ceil(__metrics.advanceWidth)
+    readonly property int fullTextWidth: Math.ceil(__fullMetrics.advanceWidth)
 
     signal clicked()
 
@@ -35,6 +35,14 @@ Item {
 
     implicitWidth: 150
     implicitHeight: __field.implicitHeight
+
+    // The whole text's width, apart from the elided one, so that a caller may
+    // size the line from it without a binding loop through the elide width.
+    TextMetrics {
+        id: __fullMetrics
+        text: selectableTextLine.text
+        font: __field.font
+    }
 
     TextMetrics {
         id: __metrics
