@@ -1,8 +1,14 @@
 import QtQuick
+import Styles
 import "qrc:/ui/Components"
 
 // The text inputs, the selectable texts and the date picker, for screenshots.
 Item {
+    id: page
+
+    // Texts of the page's own in the style's colour; the components leave it to the caller.
+    readonly property color textColor: CurrentStyle.object.module.defaultTextColor
+
     width: 920
     implicitHeight: flow.implicitHeight + 40
 
@@ -48,8 +54,9 @@ Item {
         Column {
             spacing: 6
             Caption { text: "SelectableTextLine, SelectableTextArea" }
-            SelectableTextLine { width: 180; text: "A long line that is elided at the right" }
+            SelectableTextLine { width: 180; color: page.textColor; text: "A long line that is elided at the right" }
             SelectableTextArea {
+                color: page.textColor
                 width: 260
                 text: "Rich <b>text</b> with a <a href=\"https://example.invalid\">link</a>, wrapped over lines."
             }
@@ -58,8 +65,8 @@ Item {
         Column {
             spacing: 6
             Caption { text: "TextSlider" }
-            TextSlider { width: 160; text: "A text too wide for its slider" }
-            TextSlider { text: "Fits" }
+            TextSlider { width: 160; color: page.textColor; text: "A text too wide for its slider" }
+            TextSlider { color: page.textColor; text: "Fits" }
         }
 
         Column {
