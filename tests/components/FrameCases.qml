@@ -542,6 +542,33 @@ Item {
             verify(field().activeFocus)
         }
 
+        function test_userShortcuts_data() {
+            return [
+                { tag: "directTransfer", key: Qt.Key_Right, modifiers: Qt.AltModifier, signal: "startBlindTransfer" },
+                { tag: "attendedTransfer", key: Qt.Key_Right, modifiers: Qt.ControlModifier, signal: "startAttendantTransfer" },
+                { tag: "transferToSelectedContact", key: Qt.Key_Right, modifiers: Qt.ControlModifier | Qt.AltModifier,
+                  signal: "waitOnUser" },
+            ]
+        }
+
+        function test_userShortcuts(data) {
+            let heard = 0
+            const listen = () => { ++heard }
+            globalSignals[data.signal].connect(listen)
+            keyClick(data.key, data.modifiers)
+            window.hotkeyCapturing = true
+            keyClick(data.key, data.modifiers)
+            window.hotkeyCapturing = false
+            globalSignals[data.signal].disconnect(listen)
+            compare(heard, 1)
+        }
+
+        function test_findShortcutFocusesField() {
+            frame.forceActiveFocus()
+            keyClick(Qt.Key_F, Qt.ControlModifier)
+            verify(field().activeFocus)
+        }
+
         function test_slimButtonTogglesSlimWindow() {
             const button = named(searchBar, "__slimButton")
             const local = ZUVApplication.settings.selectedUserLocal
