@@ -82,6 +82,7 @@ Components.TabBar {
             height: 20
             iconSource: ZUVUtility.getImage("add.svg")
             iconSize: 16
+            style: CurrentStyle.object.tabBar.buttonStyle
             tip: "Add New Contact"
             onClicked: ZUVApplication.navigateTo("contactCreator", { initNumber: "" })
         }

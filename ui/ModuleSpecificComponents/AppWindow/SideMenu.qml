@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls as Controls
+import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
@@ -305,8 +306,8 @@ Item {
             readonly property string buttonId: modelData.buttonId
 
             objectName: "sideMenu_" + buttonId
-            width: sideMenu.collapsedWidth
-            height: sideMenu.collapsedWidth
+            Layout.preferredWidth: sideMenu.collapsedWidth
+            Layout.preferredHeight: sideMenu.collapsedWidth
             visible: sideMenu.__shown(buttonId)
             checkable: true
             Controls.ButtonGroup.group: buttonId === "fullscreenMode" ? null : __group
@@ -346,29 +347,25 @@ Item {
         }
     }
 
-    Column {
-        id: __entries
-
+    ColumnLayout {
         y: __ownUserStrip.height
         width: sideMenu.collapsedWidth
         height: sideMenu.height - y - __leaveButtons.height
+        spacing: 0
 
         Repeater {
-            id: __topRepeater
             model: sideMenu.__topEntries
             delegate: __entryDelegate
         }
 
         Item {
-            width: 1
-            height: Math.max(0, __entries.height - __topRepeater.count * sideMenu.collapsedWidth
-                             - 3 * sideMenu.collapsedWidth)
+            Layout.fillHeight: true
         }
 
         Components.ToolButton {
             objectName: "sideMenu_assistant"
-            width: sideMenu.collapsedWidth
-            height: sideMenu.collapsedWidth
+            Layout.preferredWidth: sideMenu.collapsedWidth
+            Layout.preferredHeight: sideMenu.collapsedWidth
             style: sideMenu.style.button
             radius: 0
             iconSource: ZUVUtility.getImage("sparkle.svg")
@@ -386,8 +383,8 @@ Item {
 
         Components.ToolDropdown {
             objectName: "sideMenu_help"
-            width: sideMenu.collapsedWidth
-            height: sideMenu.collapsedWidth
+            Layout.preferredWidth: sideMenu.collapsedWidth
+            Layout.preferredHeight: sideMenu.collapsedWidth
             style: sideMenu.style.button
             iconSource: ZUVUtility.getImage("help.svg")
             tip: "Help"
