@@ -20,7 +20,9 @@
 #include <xcb/xcb.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -158,8 +160,15 @@ std::optional<sample> startOnce(mapWatcher& watcher, const QString& program, con
 
     QElapsedTimer clock;
     clock.start();
+    // The program's own log lines would bury the figures.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&quiet, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
-    if (posix_spawn(&pid, path.constData(), nullptr, nullptr, argv, envp.data()) != 0)
+    const int spawned = posix_spawn(&pid, path.constData(), &quiet, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
         return std::nullopt;
     std::optional<sample> result = watcher.waitForMap(pid, clock);
     if (result) {
