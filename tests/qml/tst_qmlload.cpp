@@ -80,11 +80,11 @@ private:
         return taken;
     }
 
-    // The context a document is created in: a library component needs the
+    // The context a document is created in: the views and the library need the
     // ids of the root document, which the component tests' root provides.
     QQmlContext* contextFor(const QString& url) const
     {
-        return url.startsWith("qrc:/ui/Components/") ? qmlContext(m_componentRoot.get()) : m_app.engine().rootContext();
+        return url.startsWith("qrc:/ui/") ? qmlContext(m_componentRoot.get()) : m_app.engine().rootContext();
     }
 
     application& m_app;
