@@ -80,8 +80,8 @@ private:
         return taken;
     }
 
-    // The context a document is created in: the views and the library need the
-    // ids of the root document, which the component tests' root provides.
+    // The context a document is created in: the interface's documents need
+    // the ids of the root document, which the component tests' root provides.
     QQmlContext* contextFor(const QString& url) const
     {
         return url.startsWith("qrc:/ui/") ? qmlContext(m_componentRoot.get()) : m_app.engine().rootContext();
