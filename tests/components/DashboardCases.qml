@@ -339,6 +339,54 @@ Item {
             compare(lastRequest()[1], data.toData ?? {})
         }
 
+        // The home view opens at start while the contacts tab stays selected.
+        function test_startKeepsContactsTab() {
+            const board = createDashboard(false)
+            compare(board.listSwitcher.currentIndex, 0)
+            compare(ZUVApplication.currentMainSwitcherTab, "contacts")
+            verify(!board.listSwitcher.holdAutoNavigation)
+        }
+
+        function test_tabOpensModule_data() {
+            return [
+                { tag: "calls", tab: 3, to: "callDetails", list: "calls" },
+                { tag: "queues", tab: 2, to: "queueDetails", list: "queues" },
+                { tag: "chats", tab: 1, to: "chatDetails", list: "chats" },
+                { tag: "contacts", from: 2, tab: 0, to: "", list: "contacts" },
+                { tag: "contacts with all callers", from: 2, tab: 0, allCallers: true, to: "allCallers", list: "contacts" },
+                { tag: "queues with all callers", tab: 2, allCallers: true, to: "allCallers", list: "queues" }
+            ]
+        }
+
+        function test_tabOpensModule(data) {
+            const board = createDashboard(false)
+            if (data.from !== undefined) {
+                board.listSwitcher.currentIndex = data.from
+                settle()
+                requests.clear()
+            }
+            shared.allCallersAsDefaultView = data.allCallers ?? false
+            board.listSwitcher.currentIndex = data.tab
+            shared.allCallersAsDefaultView = false
+            compare(ZUVApplication.currentMainSwitcherTab, data.list)
+            settle()
+            compare(requests.count, data.to === "" ? 0 : 1)
+            if (data.to !== "")
+                compare(lastRequest()[0], data.to)
+        }
+
+        // Tabs moved by a navigation open nothing more.
+        function test_navigationMovesTabWithoutNewRequest() {
+            const board = createDashboard(false)
+            request("chatDetails")
+            compare(board.listSwitcher.currentIndex, 1)
+            request("queueDetails")
+            compare(board.listSwitcher.currentIndex, 2)
+            settle()
+            compare(requests.count, 2)
+            compare(board.currentModuleName, "queueDetails")
+        }
+
         // A re-created dashboard asks again for the checked entry's module.
         function test_startReplaysMenuEntry() {
             sideMenu.currentButtonId = "company"

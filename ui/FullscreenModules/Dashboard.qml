@@ -3,6 +3,7 @@ import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Styles
 import "../Components" as Components
+import "../ModuleSpecificComponents/AppWindow" as AppWindow
 import "../ModuleSpecificComponents/Dashboard" as Dashboard
 
 // The operator layout: contacts, calls, queues and callers stay on screen;
@@ -121,7 +122,11 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // Connection-lost strip.
+        AppWindow.ConnectionLostIndicator {
+            Layout.fillWidth: true
+            Layout.preferredHeight: height
+        }
+
         // Fullscreen call strip, shown while it has height.
 
         RowLayout {
@@ -136,7 +141,10 @@ Rectangle {
                 Layout.fillHeight: true
                 spacing: 5
 
-                // Search bar.
+                AppWindow.SearchBar {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: height
+                }
 
                 Components.Splitter {
                     id: leftSplitter

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import "../Components" as Components
+import "../ModuleSpecificComponents/AppWindow" as AppWindow
 import "../ModuleSpecificComponents/Dashboard" as Dashboard
 
 // The normal dashboard: the list column beside one module area. It turns
@@ -14,6 +15,7 @@ Item {
     readonly property alias currentModuleName: moduleLoader.currentModuleName
     readonly property alias previousModuleName: moduleLoader.previousModuleName
     readonly property alias moduleItem: moduleLoader.item
+    readonly property alias listSwitcher: listSwitcher
     readonly property string moduleTitle: moduleLoader.status === Loader.Ready ? (moduleLoader.item.title ?? "") : ""
     readonly property Item __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
     readonly property Item __window: typeof window === "undefined" ? null : window
@@ -38,6 +40,16 @@ Item {
         if (target.subPage !== "")
             ZUVApplication.currentSubmoduleObjectName = target.subPage
         moduleLoader.load(target.source, target.properties)
+    }
+
+    // A tab chosen by hand opens its module; tabs moved by a navigation do not.
+    function __navigateFromTab(index) {
+        if (listSwitcher.autoSelecting)
+            return
+        if (ZUVApplication.settings.selectedUserShared?.allCallersAsDefaultView ?? false)
+            ZUVApplication.navigateTo("allCallers")
+        else if (index > 0)
+            ZUVApplication.navigateTo(["", "chatDetails", "queueDetails", "callDetails"][index])
     }
 
     function __navigateFromMenu(buttonId) {
@@ -119,7 +131,11 @@ Item {
         anchors.fill: parent
         spacing: 5
 
-        // Connection-lost strip.
+        AppWindow.ConnectionLostIndicator {
+            Layout.fillWidth: true
+            Layout.preferredHeight: height
+        }
+
         // Strip of movable call windows.
         // Strip of live web chats (drawn above the rest: its popup covers most of the window).
 
@@ -135,7 +151,10 @@ Item {
                 Layout.fillHeight: true
                 spacing: 5
 
-                // Search bar.
+                AppWindow.SearchBar {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: height
+                }
 
                 Rectangle {
                     id: listPanel
@@ -145,13 +164,31 @@ Item {
                     border.color: CurrentStyle.object.module.borderColor
                     color: CurrentStyle.object.module.backgroundColor1
 
-                    // List switcher (margins 5).
+                    AppWindow.ListSwitcher {
+                        id: listSwitcher
+                        anchors {
+                            top: parent.top
+                            left: parent.left
+                            right: parent.right
+                            margins: 5
+                        }
+                        onCurrentIndexChanged: dashboard.__navigateFromTab(currentIndex)
+                    }
 
                     // The four lists in tab order; each view fills its place when it lands.
                     StackLayout {
                         id: listStack
-                        anchors.fill: parent
-                        anchors.margins: 5
+                        anchors {
+                            top: listSwitcher.bottom
+                            left: parent.left
+                            right: parent.right
+                            bottom: parent.bottom
+                            margins: 5
+                        }
+                        currentIndex: listSwitcher.currentIndex
+
+                        onCurrentIndexChanged: ZUVApplication.currentMainSwitcherTab = children[currentIndex]?.objectName ?? ""
+                        Component.onCompleted: ZUVApplication.currentMainSwitcherTab = children[currentIndex]?.objectName ?? ""
 
                         Item { objectName: "contacts" }
                         Item { objectName: "chats" }
@@ -181,7 +218,9 @@ Item {
                             dashboard.__sideMenu.uncheck()
                     }
 
+                    // The queue home view opens while the contacts tab stays selected.
                     Component.onCompleted: {
+                        listSwitcher.holdAutoNavigation = true
                         ZUVApplication.navigateTo("queueDetails")
                         if (dashboard.__sideMenu)
                             dashboard.__navigateFromMenu(dashboard.__sideMenu.currentButtonId)
