@@ -301,9 +301,13 @@ Item {
         function test_fullscreenContactCreatorUnloads() {
             const board = createDashboard(true)
             compare(board.moduleTitle, "")
+            const contacts = findNamed(board, "contactsPlace")
+            const expandedHeight = contacts.height
+            verify(expandedHeight > 260)
             request("contactCreator")
             tryVerify(() => board.moduleItem !== null)
             verify(!board.contactsExpanded)
+            tryCompare(contacts, "height", 260)
             verify(board.moduleTitle !== "")
             requests.clear()
             board.moduleItem.close("", {})
@@ -311,6 +315,7 @@ Item {
             compare(ZUVApplication.currentModuleObjectName, "")
             compare(sideMenu.uncheckCount, 1)
             verify(board.contactsExpanded)
+            tryCompare(contacts, "height", expandedHeight)
             settle()
             compare(requests.count, 0)
         }
