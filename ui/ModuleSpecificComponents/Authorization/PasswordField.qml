@@ -1,4 +1,5 @@
 import QtQuick
+import Styles
 import "../../Components" as Components
 import zuv.utility 1.0
 
@@ -21,6 +22,7 @@ AuthField {
         width: 32
         height: 32
         iconSize: 18
+        style: CurrentStyle.object.toolButton2
         focusPolicy: Qt.NoFocus
         iconSource: ZUVUtility.getImage(passwordField.revealed ? "visibility_off.svg" : "visibility.svg")
         tip: passwordField.revealed ? qsTr("Hide password") : qsTr("Show password")
