@@ -148,8 +148,12 @@ Item {
             const spy = createTemporaryObject(spyComponent, mediaBars, { target: recorder, signalName: "recordingStopped" })
             recorder.__recording = true
             const stop = findChild(recorder, "stopButton")
-            // The row puts the button in the hidden record button's place.
+            // The row puts the button in the hidden record button's place;
+            // the click must wait for that layout and the frame that shows it.
+            tryCompare(stop, "visible", true)
+            waitForItemPolished(stop.parent)
             tryCompare(stop, "x", 0)
+            waitForRendering(recorder)
             mouseClick(stop)
             compare(spy.count, 1)
         }
