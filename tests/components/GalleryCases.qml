@@ -8,7 +8,7 @@ import Styles
 Item {
     id: gallery
 
-    readonly property var pages: ["BasicsPage", "ButtonsPage", "InputsPage", "ListsPage", "PopupsPage", "ModulesPage"]
+    readonly property var pages: ["BasicsPage", "ButtonsPage", "InputsPage", "ListsPage", "PopupsPage", "ModulesPage", "FramePage"]
 
     Rectangle {
         anchors.fill: parent
