@@ -222,8 +222,17 @@ QString tst_rootwindow::runSecondStart(const QString& expectedGeometry)
     second.start(QCoreApplication::applicationFilePath(), {});
     if (!second.waitForFinished(60000))
         return QStringLiteral("the second start did not end");
-    return second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0
-        ? QString() : QString::fromLocal8Bit(second.readAll());
+    if (second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0)
+        return QString();
+    // The test's own lines: its log would cut them off.
+    QStringList failures;
+    for (const QString& line : QString::fromLocal8Bit(second.readAll()).split('\n')) {
+        const QString text = line.trimmed();
+        if (text.startsWith("FAIL") || text.startsWith("Actual") || text.startsWith("Expected")
+            || text.startsWith("Loc") || text.startsWith("QWARN"))
+            failures << text;
+    }
+    return failures.join('\n');
 }
 
 void tst_rootwindow::stateRestoredOnTheNextStart()
