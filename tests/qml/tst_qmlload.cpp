@@ -80,11 +80,11 @@ private:
         return taken;
     }
 
-    // The context a document is created in: a library component needs the
-    // ids of the root document, which the component tests' root provides.
+    // The context a document is created in: the interface's documents need
+    // the ids of the root document, which the component tests' root provides.
     QQmlContext* contextFor(const QString& url) const
     {
-        return url.startsWith("qrc:/ui/Components/") ? qmlContext(m_componentRoot.get()) : m_app.engine().rootContext();
+        return url.startsWith("qrc:/ui/") ? qmlContext(m_componentRoot.get()) : m_app.engine().rootContext();
     }
 
     application& m_app;

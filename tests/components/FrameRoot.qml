@@ -1,0 +1,18 @@
+import QtQuick
+
+// The root document's members that the main window frame reaches beyond
+// those of the component root: the window's shared flags and its fullscreen
+// functions, which here only note their calls.
+ComponentRoot {
+    property bool hotkeyCapturing: false
+    property bool isSearchBarActive: false
+    property var fullscreenCalls: []
+
+    function enableFullscreen() {
+        fullscreenCalls = fullscreenCalls.concat(["enable"])
+    }
+
+    function disableFullscreen() {
+        fullscreenCalls = fullscreenCalls.concat(["disable"])
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The fourth page: how long the chosen number is shown to the called party.
+ColumnLayout {
+    id: displayTimeSelector
+
+    property QtObject number: null
+
+    signal pageRequested(int page)
+
+    function __always() {
+        const models = ZUVApplication.models
+        models.selectedOutgoingNumber = number
+        models.previousSelectedOutgoingNumber = null
+        number.activate(true)
+        pageRequested(0)
+    }
+
+    // The number reverts to the previous one after the next call.
+    function __nextCall() {
+        const models = ZUVApplication.models
+        models.previousSelectedOutgoingNumber = models.selectedOutgoingNumber
+        models.selectedOutgoingNumber = number
+        number.nextCall(true)
+        pageRequested(0)
+    }
+
+    spacing: 2
+
+    MenuHeader {
+        Layout.fillWidth: true
+        text: "Select display time"
+        backVisible: true
+        onBackClicked: displayTimeSelector.pageRequested(2)
+    }
+
+    MenuItem {
+        Layout.fillWidth: true
+        clickable: displayTimeSelector.number !== null
+        text: "Always"
+        onClicked: displayTimeSelector.__always()
+    }
+
+    MenuItem {
+        Layout.fillWidth: true
+        clickable: displayTimeSelector.number !== null
+        text: "Next call"
+        tip: "The display number is active for the next call or 30 seconds\nthen reverts to the previously selected number."
+        onClicked: displayTimeSelector.__nextCall()
+    }
+}

@@ -1,0 +1,107 @@
+import QtQuick
+import QtQuick.Layouts
+import Styles
+import zuv.enums 1.0
+import "../../../Components" as Components
+
+// The first page: the own user's call switches, the display number, the
+// call device and the state of the phone service.
+ColumnLayout {
+    id: menu
+
+    readonly property QtObject __ownUser: ZUVApplication.models.ownUser
+    readonly property QtObject __number: ZUVApplication.models.selectedOutgoingNumber
+    readonly property QtObject __device: ZUVApplication.models.selectedPhoneDevice
+    // The SIP layer is not part of the program yet.
+    readonly property bool __registered: ZUVApplication.sip?.registrationState === SipRegistrationState.Registered
+
+    signal pageRequested(int page)
+
+    spacing: 4
+
+    MenuHeader {
+        Layout.fillWidth: true
+        text: "User settings"
+    }
+
+    // A click asks the server; the box shows its answer through the binding.
+    Components.CheckBox {
+        objectName: "__callWaiting"
+        Layout.leftMargin: 10
+        text: "Call waiting"
+        checked: menu.__ownUser?.callWaiting ?? false
+        onClicked: {
+            const requested = checked
+            checked = Qt.binding(() => menu.__ownUser?.callWaiting ?? false)
+            menu.__ownUser?.requestCallWaiting(requested)
+        }
+    }
+
+    Components.CheckBox {
+        objectName: "__hideNumber"
+        Layout.leftMargin: 10
+        text: "Hide number"
+        checked: menu.__ownUser?.hideNumber ?? false
+        onClicked: {
+            const requested = checked
+            checked = Qt.binding(() => menu.__ownUser?.hideNumber ?? false)
+            menu.__ownUser?.requestHideNumber(requested)
+        }
+    }
+
+    MenuHeader {
+        Layout.fillWidth: true
+        text: "Display Number"
+    }
+
+    MenuItem {
+        objectName: "__displayNumber"
+        Layout.fillWidth: true
+        iconName: "call_settings.svg"
+        text: menu.__number ? (menu.__number.label ?? "") : "As profile"
+        buttonText: "Change"
+        onButtonClicked: menu.pageRequested(2)
+    }
+
+    MenuHeader {
+        Layout.fillWidth: true
+        text: "Call Device"
+    }
+
+    MenuItem {
+        objectName: "__callDevice"
+        Layout.fillWidth: true
+        iconName: "devices.svg"
+        text: menu.__device ? (menu.__device.label ?? "") : ""
+        buttonText: "Change"
+        onButtonClicked: menu.pageRequested(1)
+    }
+
+    MenuHeader {
+        Layout.fillWidth: true
+        text: "Phone Service"
+    }
+
+    Row {
+        Layout.leftMargin: 10
+        Layout.preferredHeight: 30
+        spacing: 8
+
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 8
+            height: 8
+            radius: 4
+            color: menu.__registered ? CurrentStyle.object.basics.successColor : CurrentStyle.object.basics.errorColor
+        }
+
+        Text {
+            objectName: "__phoneService"
+            anchors.verticalCenter: parent.verticalCenter
+            text: menu.__registered ? "Connected" : "Not connected"
+            font.family: fontRegular.name
+            font.pixelSize: 13
+            color: CurrentStyle.object.popupWindow.defaultTextColor
+        }
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The third page: "As profile" drops the selected display number; a number
+// opens the display time page for it.
+ColumnLayout {
+    id: outgoingNumbersSelector
+
+    signal pageRequested(int page)
+    signal numberChosen(QtObject number)
+
+    function __useProfileNumber() {
+        const selected = ZUVApplication.models.selectedOutgoingNumber
+        if (selected) {
+            selected.activate(false)
+            ZUVApplication.models.selectedOutgoingNumber = null
+        }
+        pageRequested(0)
+    }
+
+    spacing: 2
+
+    MenuHeader {
+        Layout.fillWidth: true
+        text: "Select number"
+        backVisible: true
+        onBackClicked: outgoingNumbersSelector.pageRequested(0)
+    }
+
+    MenuItem {
+        objectName: "__asProfile"
+        Layout.fillWidth: true
+        clickable: true
+        text: "As profile"
+        onClicked: outgoingNumbersSelector.__useProfileNumber()
+    }
+
+    Repeater {
+        model: ZUVApplication.models.outgoingNumbers
+
+        MenuItem {
+            required property QtObject listItem
+
+            Layout.fillWidth: true
+            clickable: true
+            text: listItem.label ?? ""
+            onClicked: outgoingNumbersSelector.numberChosen(listItem)
+        }
+    }
+}

@@ -1,0 +1,231 @@
+import QtQuick
+import QtQuick.Layouts
+import Styles
+import zuv.enums 1.0
+import zuv.utility 1.0
+import "../../Components" as Components
+
+// The main window's search and dial field. Its text is the model hub's
+// searchText, which the visible list filters by.
+Rectangle {
+    id: searchBar
+
+    property QtObject style: CurrentStyle.object.mainSearchBar
+    property alias text: __field.text
+    // The calls manager is not part of the program yet: until it is, Enter
+    // on a number and the call button dial nothing and keep the text.
+    property QtObject calls: ZUVApplication.modules.calls ?? null
+
+    readonly property string __number: dialableNumber(text)
+    readonly property bool __transferPossible: __number !== ""
+        && ZUVApplication.models.selectedCall?.activeChannel?.status === ChannelStatus.Up
+    readonly property bool __shortcutsEnabled: !(window.hotkeyCapturing ?? false)
+    readonly property QtObject __local: ZUVApplication.settings.selectedUserLocal
+    // Whether the call-settings menu was open when the button was pressed.
+    property bool __menuOpenOnPress: false
+
+    // The text as it is dialled (digits, "*" and a leading "00" for "+"),
+    // or empty when the text is not a phone number.
+    function dialableNumber(value) {
+        const number = String(ZUVUtility.sanitizePhoneNumber(value))
+        return ZUVUtility.isPhoneNumber(number) ? number : ""
+    }
+
+    function activate() {
+        __field.forceActiveFocus()
+    }
+
+    function __clear() {
+        ZUVApplication.models.searchText = ""
+    }
+
+    function __dial(number, device) {
+        if (!calls)
+            return
+        if (device === undefined)
+            calls.call(number)
+        else
+            calls.call(number, device)
+        __clear()
+    }
+
+    function __accept() {
+        const number = dialableNumber(text)
+        if (number !== "")
+            __dial(number)
+        else
+            globalSignals.searchbarAccepted()
+    }
+
+    // The keys typed in a text field reach a shortcut whether it is active
+    // or not, so a captured hotkey is checked here as well.
+    function __whenShortcutsEnabled(action) {
+        if (__shortcutsEnabled)
+            action()
+    }
+
+    function __setSearchBarActive(active) {
+        if ("isSearchBarActive" in window)
+            window.isSearchBarActive = active
+    }
+
+    function __toggleCallSettings() {
+        if (__menuOpenOnPress)
+            __appMenu.close()
+        else
+            __appMenu.open()
+    }
+
+    objectName: "searchBar"
+    implicitWidth: 400
+    height: 50
+    radius: style.radius
+    color: style.backgroundColor
+    border.width: 1
+    border.color: style.borderColor
+
+    Connections {
+        target: globalSignals
+        function onActivateSearchBar() {
+            searchBar.activate()
+        }
+        function onRequestSearchBarClear() {
+            searchBar.__clear()
+        }
+    }
+
+    Components.AppShortcut {
+        shortcutId: "searchFieldActivate"
+        active: searchBar.__shortcutsEnabled
+        onActivated: searchBar.__whenShortcutsEnabled(searchBar.activate)
+    }
+
+    Components.AppShortcut {
+        shortcutId: "directTransfer"
+        active: searchBar.__shortcutsEnabled
+        onActivated: searchBar.__whenShortcutsEnabled(() => {
+            tolvenLog.info("SearchBar", "starting blind transfer searchbar/hotkey")
+            globalSignals.startBlindTransfer()
+        })
+    }
+
+    Components.AppShortcut {
+        shortcutId: "attendedTransfer"
+        active: searchBar.__shortcutsEnabled
+        onActivated: searchBar.__whenShortcutsEnabled(globalSignals.startAttendantTransfer)
+    }
+
+    Components.AppShortcut {
+        shortcutId: "transferToSelectedContact"
+        active: searchBar.__shortcutsEnabled
+        onActivated: searchBar.__whenShortcutsEnabled(globalSignals.waitOnUser)
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Components.ToolButton {
+            objectName: "__clearButton"
+            Layout.preferredWidth: 50
+            Layout.fillHeight: true
+            style: searchBar.style.button2
+            iconSource: ZUVUtility.getImage(searchBar.text === "" ? "search.svg" : "close.svg")
+            onClicked: {
+                searchBar.__clear()
+                searchBar.activate()
+            }
+        }
+
+        Components.LineEdit {
+            id: __field
+            objectName: "__field"
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            bottomLineVisible: false
+            placeholderText: "Search / Call"
+            color: searchBar.style.textColor
+            placeholderTextColor: searchBar.style.placeholderTextColor
+            text: ZUVApplication.models.searchText
+
+            // The edit goes to the hub and the field follows the hub again,
+            // so a change made elsewhere shows here.
+            onTextEdited: {
+                ZUVApplication.models.searchText = text
+                text = Qt.binding(() => ZUVApplication.models.searchText)
+            }
+            onAccepted: searchBar.__accept()
+            onActiveFocusChanged: searchBar.__setSearchBarActive(activeFocus)
+            Keys.onTabPressed: globalSignals.tabPressed()
+            Keys.onBacktabPressed: globalSignals.backtabPressed()
+        }
+
+        Components.ToolButton {
+            objectName: "__callButton"
+            Layout.preferredWidth: 50
+            Layout.fillHeight: true
+            visible: searchBar.__number !== "" && !searchBar.__transferPossible
+            style: searchBar.style.button2
+            iconSource: ZUVUtility.getImage("call.svg")
+            // Diagnostics "searchBar_callButton" waits for the diagnostics script.
+            onClicked: searchBar.__dial(searchBar.__number, null)
+        }
+
+        Components.ToolButton {
+            objectName: "__transferButton"
+            Layout.preferredWidth: 50
+            Layout.fillHeight: true
+            visible: searchBar.__transferPossible
+            style: searchBar.style.button2
+            iconSource: ZUVUtility.getImage("call_forwarded.svg")
+            // Diagnostics "searchBar_transferButton" waits for the diagnostics script.
+            onClicked: {
+                const number = searchBar.__number
+                ZUVApplication.models.selectedContact = null
+                ZUVApplication.models.contactDragTarget = null
+                globalSignals.transferRequest(number, false)
+                searchBar.__clear()
+            }
+        }
+
+        Components.ToolButton {
+            id: __callSettingsButton
+            objectName: "__callSettingsButton"
+            Layout.preferredWidth: 50
+            Layout.fillHeight: true
+            style: searchBar.style.button2
+            iconSource: ZUVUtility.getImage("call_settings.svg")
+            tip: "Call Settings"
+            // The release outside the open menu closes it before the click
+            // arrives: the press notes it, so the click does not reopen it.
+            onPressed: searchBar.__menuOpenOnPress = __appMenu.visible
+            // Diagnostics "searchBar_callSettings" waits for the diagnostics script.
+            onClicked: searchBar.__toggleCallSettings()
+        }
+
+        Components.ToolButton {
+            objectName: "__slimButton"
+            Layout.preferredWidth: 50
+            Layout.fillHeight: true
+            visible: {
+                const state = Window.window ? Window.window.visibility : Window.Windowed
+                return state !== Window.Maximized && state !== Window.FullScreen
+                        && !(ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false)
+            }
+            style: searchBar.style.button2
+            iconSource: ZUVUtility.getImage(searchBar.__local?.windowSlim ? "window_expand.svg" : "window_collapse.svg")
+            // Diagnostics "searchBar_expandcollapse" waits for the diagnostics script.
+            onClicked: {
+                if (searchBar.__local)
+                    searchBar.__local.windowSlim = !searchBar.__local.windowSlim
+            }
+        }
+    }
+
+    AppMenu {
+        id: __appMenu
+        x: searchBar.width - width - 10
+        y: searchBar.height + 10
+    }
+}

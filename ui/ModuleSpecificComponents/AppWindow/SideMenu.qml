@@ -1,0 +1,437 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+import Styles
+import zuv.enums 1.0
+import zuv.utility 1.0
+import "../../Components" as Components
+
+// The module entries at the left edge of the main window. The entries form
+// one exclusive group; currentButtonId names the checked one.
+Item {
+    id: sideMenu
+
+    property string currentButtonId: ""
+    property bool expanded: false
+    readonly property int collapsedWidth: 56
+    readonly property int expandedWidth: 286
+    property QtObject style: CurrentStyle.object.sideMenu
+
+    readonly property QtObject __shared: ZUVApplication.settings.selectedUserShared
+    readonly property bool __animated: __shared?.enableAnimations ?? false
+    readonly property bool __fullscreenMode: __shared?.fullscreenMode ?? false
+    readonly property var __ownUser: ZUVApplication.models.ownUser
+
+    // Positions count every child of the entry column (spacer and assistant
+    // included): they give the Alt+<position> shortcuts. Diagnostics texts
+    // wait for the diagnostics script, which the program does not have yet.
+    readonly property var __topEntries: [
+        { buttonId: "voicemails", icon: "voicemail.svg", tip: "Voicemails and Recordings", position: 1,
+          diagnostics: "sideMenu_voicemailsrecordings",
+          dots: [{ style: "counter2", interval: 21000 }, { style: "defaultCounter", interval: 19000 }] },
+        { buttonId: "history", icon: "restore.svg", tip: "Calls history", position: 2,
+          diagnostics: "sideMenu_callHistory", dots: [{ style: "defaultCounter", interval: 20000 }] },
+        { buttonId: "scheduler", icon: "event_available.svg", tip: "Scheduler", position: 3,
+          diagnostics: "sideMenu_scheduler", dots: [] },
+        { buttonId: "automationsAndIntegrations", icon: "flash_on.svg", tip: "Integrations / Automations", position: 4,
+          diagnostics: "sideMenu_automationsintegrations", dots: [] },
+        { buttonId: "sms", icon: "sms.svg", tip: "SMS", position: 5, diagnostics: "sideMenu_sms", dots: [] },
+        { buttonId: "chats", icon: "chat.svg", tip: "Chats", position: 6,
+          diagnostics: "sideMenu_chat", dots: [{ style: "defaultCounter", interval: 20000 }] },
+        { buttonId: "company", icon: "domain.svg", tip: "Company", position: 7,
+          diagnostics: "sideMenu_companyView", dots: [] },
+        { buttonId: "fullscreenMode", icon: "support_agent.svg", tip: "Fullscreen Mode", position: 8,
+          diagnostics: "sideMenu_rarederaveMode", dots: [] }
+    ]
+    readonly property var __bottomEntries: [
+        { buttonId: "preferences", icon: "settings.svg", tip: "Preferences", position: 11,
+          diagnostics: "sideMenu_preferences", dots: [] }
+    ]
+
+    signal itemClicked(string buttonId)
+
+    function uncheck() {
+        const buttons = __group.buttons
+        for (let i = 0; i < buttons.length; ++i)
+            buttons[i].checked = false
+        currentButtonId = ""
+    }
+
+    function collapse() {
+        expanded = false
+    }
+
+    // Whether an entry is shown; its shortcut works either way.
+    function __shown(buttonId) {
+        const permissions = ZUVApplication.permissions
+        const models = ZUVApplication.models
+        switch (buttonId) {
+        case "sms":
+            return permissions.smsEditorPermitted
+        case "chats":
+            return __fullscreenMode
+        case "company":
+            return models.cfc.count > 0 || permissions.canRead(permissions.soundFilesPermission)
+                    || models.timeBasedRoutings.count > 0
+        case "fullscreenMode":
+            return permissions.desktopOperatorPermitted
+        }
+        return true
+    }
+
+    function __dotCount(buttonId, index) {
+        const models = ZUVApplication.models
+        switch (buttonId) {
+        case "voicemails":
+            return index === 0 ? models.unreadVoicemailsCount + models.unreadTicketsCommonCount
+                               : models.unreadRecordingsCount
+        case "history":
+            return models.unreadMissedCallsCount
+        case "chats":
+            return currentButtonId === "chats" ? 0 : models.unreadChatMessagesCount
+        }
+        return 0
+    }
+
+    function __widenWindow() {
+        const local = ZUVApplication.settings.selectedUserLocal
+        if (local)
+            local.windowSlim = false
+    }
+
+    // By click or by shortcut. The fullscreen entry shows the mode, not the
+    // choice, so it stays outside the group.
+    function __choose(entry) {
+        collapse()
+        if (entry.buttonId !== "fullscreenMode")
+            entry.checked = true
+        currentButtonId = entry.buttonId
+        itemClicked(entry.buttonId)
+        __widenWindow()
+    }
+
+    // Only a click runs the entry's own action.
+    function __clicked(entry) {
+        const models = ZUVApplication.models
+        const modules = ZUVApplication.modules
+        switch (entry.buttonId) {
+        case "history":
+            // The history manager is not part of the program yet.
+            if (models.unreadMissedCallsCount > 0 && modules.history)
+                modules.history.qmlResetMissedCallsCounter()
+            break
+        case "scheduler":
+            // The scheduler manager is not part of the program yet.
+            if (modules.scheduler) {
+                modules.scheduler.tbrSchedules = false
+                modules.scheduler.selectedContact = models.ownUser
+            }
+            break
+        case "fullscreenMode":
+            __toggleFullscreenMode()
+            break
+        }
+        __choose(entry)
+    }
+
+    function __toggleFullscreenMode() {
+        if (!__shared)
+            return
+        __shared.fullscreenMode = !__shared.fullscreenMode
+        __applyFullscreenMode()
+        // The contacts grid is rebuilt once its model can rebuild itself.
+        const contacts = ZUVApplication.models.contactsModel
+        if (typeof contacts.update === "function")
+            contacts.update()
+    }
+
+    function __applyFullscreenMode() {
+        if (__fullscreenMode)
+            window.enableFullscreen()
+        else
+            window.disableFullscreen()
+    }
+
+    function __shortcut(entry) {
+        __choose(entry)
+        if (entry.buttonId === "fullscreenMode")
+            __applyFullscreenMode()
+    }
+
+    function __editOwnUser() {
+        collapse()
+        uncheck()
+        ZUVApplication.models.selectedContact = ZUVApplication.models.ownUser
+        ZUVApplication.navigateTo("userDetails")
+        __widenWindow()
+    }
+
+    function __helpChosen(itemId) {
+        if (itemId === "documentation") {
+            Qt.openUrlExternally(DOCS_URL)
+        } else if (itemId === "tutorial" && __shared) {
+            __shared.tutorialViewed = false
+            // The guided tour is not part of the program yet.
+            if (typeof guides !== "undefined")
+                guides.show()
+        }
+    }
+
+    objectName: "sideMenu"
+    width: expanded ? expandedWidth : collapsedWidth
+
+    Behavior on width {
+        enabled: sideMenu.__animated
+        NumberAnimation {
+            duration: sideMenu.expanded ? 350 : 150
+            easing.type: sideMenu.expanded ? Easing.OutBack : Easing.InOutQuad
+            easing.overshoot: 1.2
+        }
+    }
+
+    // Dims the whole page while expanded; a click on it collapses the menu.
+    Rectangle {
+        objectName: "__dimmer"
+        z: -1
+        x: -sideMenu.x
+        y: -sideMenu.y
+        width: sideMenu.parent ? sideMenu.parent.width : 0
+        height: sideMenu.parent ? sideMenu.parent.height : 0
+        color: "black"
+        opacity: sideMenu.expanded ? 0.3 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            enabled: sideMenu.__animated
+            NumberAnimation { duration: 300 }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            enabled: sideMenu.expanded
+            onClicked: sideMenu.collapse()
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: sideMenu.style.radius
+        color: sideMenu.style.backgroundColor
+        border.width: 1
+        border.color: sideMenu.style.borderColor
+    }
+
+    Controls.ButtonGroup {
+        id: __group
+        exclusive: true
+    }
+
+    // The own user at the top: a click on the strip toggles the menu.
+    MouseArea {
+        id: __ownUserStrip
+        objectName: "__ownUserStrip"
+
+        width: parent.width
+        height: sideMenu.collapsedWidth
+        cursorShape: Qt.PointingHandCursor
+        onClicked: sideMenu.expanded = !sideMenu.expanded
+
+        // The avatar with its presence profile icon belongs to the presence
+        // views, which the program does not have yet.
+
+        Row {
+            x: sideMenu.collapsedWidth
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            visible: sideMenu.expanded
+
+            Text {
+                objectName: "__ownUserName"
+                width: Math.min(implicitWidth, 130)
+                anchors.verticalCenter: parent.verticalCenter
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                text: sideMenu.__ownUser ? ((sideMenu.__ownUser.name ?? "") + " " + (sideMenu.__ownUser.surname ?? "")).trim() : ""
+                font.family: fontMedium.name
+                font.weight: Font.Medium
+                font.pixelSize: 13
+                color: sideMenu.style.textColor
+            }
+
+            Text {
+                objectName: "__transcriptionBadge"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: sideMenu.__ownUser?.transcriptionEnabled ?? false
+                text: "AI"
+                font.family: fontBold.name
+                font.weight: Font.Bold
+                font.pixelSize: 10
+                color: sideMenu.style.textColor
+
+                MouseArea {
+                    id: __badgeHover
+                    anchors.fill: parent
+                    hoverEnabled: true
+                }
+
+                Components.ToolTip {
+                    visible: __badgeHover.containsMouse
+                    text: "Transcription active"
+                }
+            }
+
+            Components.ToolButton {
+                objectName: "__editOwnUser"
+                width: 24
+                height: 24
+                anchors.verticalCenter: parent.verticalCenter
+                iconSource: ZUVUtility.getImage("edit.svg")
+                iconSize: 16
+                style: sideMenu.style.button
+                onClicked: sideMenu.__editOwnUser()
+            }
+        }
+    }
+
+    // The list of own presence profiles and its editor belong to the
+    // presence views, which the program does not have yet.
+
+    Component {
+        id: __entryDelegate
+
+        Components.ToolButton {
+            id: entry
+
+            required property var modelData
+            readonly property string buttonId: modelData.buttonId
+
+            objectName: "sideMenu_" + buttonId
+            Layout.preferredWidth: sideMenu.collapsedWidth
+            Layout.preferredHeight: sideMenu.collapsedWidth
+            visible: sideMenu.__shown(buttonId)
+            checkable: true
+            Controls.ButtonGroup.group: buttonId === "fullscreenMode" ? null : __group
+            style: sideMenu.style.button
+            radius: 0
+            iconSource: ZUVUtility.getImage(modelData.icon)
+            tip: modelData.tip
+            onClicked: sideMenu.__clicked(entry)
+
+            Component.onCompleted: {
+                if (buttonId === "fullscreenMode")
+                    checked = Qt.binding(() => sideMenu.__fullscreenMode)
+            }
+
+            Shortcut {
+                sequence: "Alt+" + entry.modelData.position
+                enabled: sideMenu.visible && !(window.hotkeyCapturing ?? false)
+                onActivated: sideMenu.__shortcut(entry)
+            }
+
+            Repeater {
+                model: entry.modelData.dots
+
+                Components.CounterDot {
+                    required property var modelData
+                    required property int index
+
+                    x: entry.width - width - 6
+                    minHeight: 4 + index * 20
+                    maxHeight: minHeight - 3
+                    y: minHeight
+                    style: CurrentStyle.object[modelData.style]
+                    animateInterval: modelData.interval
+                    count: sideMenu.__dotCount(entry.buttonId, index)
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        y: __ownUserStrip.height
+        width: sideMenu.collapsedWidth
+        height: sideMenu.height - y - __leaveButtons.height
+        spacing: 0
+
+        Repeater {
+            model: sideMenu.__topEntries
+            delegate: __entryDelegate
+        }
+
+        Item {
+            Layout.fillHeight: true
+        }
+
+        Components.ToolButton {
+            objectName: "sideMenu_assistant"
+            Layout.preferredWidth: sideMenu.collapsedWidth
+            Layout.preferredHeight: sideMenu.collapsedWidth
+            style: sideMenu.style.button
+            radius: 0
+            iconSource: ZUVUtility.getImage("sparkle.svg")
+            tip: "AI assistant"
+            onClicked: {
+                ZUVApplication.navigateTo("assistant")
+                sideMenu.collapse()
+            }
+        }
+
+        Repeater {
+            model: sideMenu.__bottomEntries
+            delegate: __entryDelegate
+        }
+
+        Components.ToolDropdown {
+            objectName: "sideMenu_help"
+            Layout.preferredWidth: sideMenu.collapsedWidth
+            Layout.preferredHeight: sideMenu.collapsedWidth
+            style: sideMenu.style.button
+            iconSource: ZUVUtility.getImage("help.svg")
+            tip: "Help"
+            dropButtonVisible: false
+            defaultButtonExpandsPopup: true
+            popupSpacing: 0
+            verticalPopupDirection: PopupDirectionType.Up
+            horizontalPopupDirection: PopupDirectionType.Right
+            popupModel: sideMenu.__shared && !sideMenu.__fullscreenMode
+                        ? [{ id: "documentation", text: "Documentation" }, { id: "tutorial", text: "Tutorial" }]
+                        : [{ id: "documentation", text: "Documentation" }]
+            onClicked: (itemId) => sideMenu.__helpChosen(itemId)
+        }
+    }
+
+    Column {
+        id: __leaveButtons
+
+        anchors.bottom: parent.bottom
+        width: sideMenu.collapsedWidth
+
+        Components.ToolButton {
+            objectName: "__logoutButton"
+            width: sideMenu.collapsedWidth
+            height: sideMenu.collapsedWidth
+            style: sideMenu.style.button
+            radius: 0
+            iconSource: ZUVUtility.getImage("exit_to_app.svg")
+            tip: "Log out"
+            onClicked: {
+                sideMenu.collapse()
+                logoutConfirmationWindow.show()
+            }
+        }
+
+        Components.ToolButton {
+            objectName: "__exitButton"
+            width: sideMenu.collapsedWidth
+            height: sideMenu.collapsedWidth
+            style: sideMenu.style.button
+            radius: 0
+            iconSource: ZUVUtility.getImage("power.svg")
+            tip: "Exit"
+            onClicked: {
+                sideMenu.collapse()
+                exitConfirmationWindow.show()
+            }
+        }
+    }
+}
