@@ -202,8 +202,8 @@ Item {
                 id: moduleArea
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: width > 0
 
+                // Hidden here rather than on the area, which the row would then give no width.
                 Components.AnimatedLoader {
                     id: moduleLoader
 
@@ -211,6 +211,7 @@ Item {
                     property string previousModuleName
 
                     anchors.fill: parent
+                    visible: moduleArea.width > 0
 
                     onItemChanged: ZUVApplication.currentModuleObjectName = item ? item.objectName : ""
                     onCurrentModuleNameChanged: {
