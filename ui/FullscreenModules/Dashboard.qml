@@ -1,0 +1,234 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+import Styles
+import "../Components" as Components
+import "../ModuleSpecificComponents/AppWindow" as AppWindow
+import "../ModuleSpecificComponents/Dashboard" as Dashboard
+
+// The operator layout: contacts, calls, queues and callers stay on screen;
+// the chosen module opens in a panel under the contacts.
+Rectangle {
+    id: dashboard
+
+    objectName: "fullscreenDashboard"
+
+    readonly property alias moduleItem: moduleLoader.item
+    readonly property bool moduleReady: moduleLoader.status === Loader.Ready
+    readonly property string moduleTitle: moduleReady ? (moduleLoader.item.title ?? "") : ""
+    readonly property alias contactsExpanded: contactsPlace.expanded
+    readonly property Item __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
+    readonly property int __collapsedContactsHeight: 260
+    readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+
+    // Loads the module each time, also when it is already open.
+    function navigate(name, initData) {
+        if (name === "assistant") {
+            if (typeof assistantWidget !== "undefined")
+                assistantWidget.show()
+            return
+        }
+        const target = moduleTable.target(name, initData ?? {})
+        if (!target)
+            return
+        if (target.subPage !== "")
+            ZUVApplication.currentSubmoduleObjectName = target.subPage
+        moduleLoader.load(target.source, target.properties)
+    }
+
+    function closeModule() {
+        moduleLoader.setSource("")
+        if (__sideMenu)
+            __sideMenu.uncheck()
+        contactsPlace.resize(true)
+    }
+
+    function __navigateFromMenu(buttonId) {
+        const name = moduleTable.menuModule(buttonId)
+        if (name !== "")
+            ZUVApplication.navigateTo(name)
+    }
+
+    function __closeModule(closing, previous, initData) {
+        switch (closing) {
+        case "scheduleDetails":
+            return ZUVApplication.navigateTo("userDetails")
+        case "transcriptionSummary":
+            return ZUVApplication.navigateTo("history")
+        case "exceptionDetails":
+            return ZUVApplication.navigateTo("scheduler")
+        // By the sub-page's own name, so the page that was left comes back.
+        case "automationDetails":
+            return ZUVApplication.navigateTo("automations")
+        case "integrationDetails":
+            return ZUVApplication.navigateTo("integrations")
+        case "callFlowControlDetails":
+            return ZUVApplication.navigateTo("callFlowControl")
+        case "soundFilesCreator":
+            if (previous === "exceptionDetails")
+                return ZUVApplication.navigateTo("exceptionDetails", initData)
+            return ZUVApplication.navigateTo("soundFiles")
+        case "contactCreator":
+            return closeModule()
+        case "soundFiles":
+        case "callFlowControl":
+        case "openingHours":
+            return ZUVApplication.navigateTo("company")
+        }
+    }
+
+    color: CurrentStyle.object.app.canvasBackgroundColor
+
+    // The contacts list is always on screen; no module is open yet, whatever
+    // the dashboard this one replaces had open.
+    Component.onCompleted: {
+        ZUVApplication.currentMainSwitcherTab = "contacts"
+        ZUVApplication.currentModuleObjectName = ""
+        if (__sideMenu)
+            __navigateFromMenu(__sideMenu.currentButtonId)
+    }
+
+    Dashboard.ModuleTable {
+        id: moduleTable
+        fullscreen: true
+    }
+
+    Connections {
+        target: ZUVApplication
+
+        function onModuleNavigationRequested(moduleObjectName, initData) {
+            dashboard.navigate(moduleObjectName, initData)
+        }
+    }
+
+    Connections {
+        target: dashboard.__sideMenu
+
+        function onItemClicked(buttonId) {
+            dashboard.__navigateFromMenu(buttonId)
+        }
+    }
+
+    Connections {
+        target: moduleLoader.item
+        ignoreUnknownSignals: true
+
+        function onClose(previousModuleName, initData) {
+            dashboard.__closeModule(moduleLoader.item.objectName, previousModuleName, initData ?? {})
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        AppWindow.ConnectionLostIndicator {
+            Layout.fillWidth: true
+            Layout.preferredHeight: height
+        }
+
+        // Fullscreen call strip, shown while it has height.
+
+        // Two columns: the left one half the row, the right one the rest.
+        Item {
+            id: row
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: 4
+
+            ColumnLayout {
+                width: row.width / 2
+                height: row.height
+                spacing: 5
+
+                AppWindow.SearchBar {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: height
+                }
+
+                Components.Splitter {
+                    id: leftSplitter
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    // Expanded, the contacts take the whole height; collapsed, 260.
+                    // A dragged handle keeps what the user chose.
+                    onHeightChanged: {
+                        if (contactsPlace.expanded && !heightAnimation.running)
+                            contactsPlace.Controls.SplitView.preferredHeight = height - handleWidth
+                    }
+
+                    // The contacts view fills this place when it lands.
+                    Item {
+                        id: contactsPlace
+
+                        property bool expanded: true
+
+                        function resize(expand) {
+                            expanded = expand
+                            heightAnimation.to = expand ? leftSplitter.height - leftSplitter.handleWidth
+                                                        : dashboard.__collapsedContactsHeight
+                            heightAnimation.restart()
+                        }
+
+                        objectName: "contactsPlace"
+                        Controls.SplitView.fillWidth: true
+
+                        NumberAnimation {
+                            id: heightAnimation
+                            target: contactsPlace
+                            property: "Controls.SplitView.preferredHeight"
+                            duration: dashboard.__animationsOn ? 100 : 0
+                        }
+                    }
+
+                    ColumnLayout {
+                        id: modulePanel
+                        Controls.SplitView.fillHeight: true
+                        spacing: 0
+
+                        Components.ModuleHeader {
+                            Layout.fillWidth: true
+                            text: dashboard.moduleReady ? dashboard.moduleTitle : qsTr("No module selected")
+                            closeButtonVisible: dashboard.moduleReady
+                            onCloseClicked: dashboard.closeModule()
+                        }
+
+                        Components.AnimatedLoader {
+                            id: moduleLoader
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+
+                            onItemChanged: ZUVApplication.currentModuleObjectName = item ? item.objectName : ""
+                            onLoaded: {
+                                if (contactsPlace.expanded)
+                                    contactsPlace.resize(false)
+                            }
+                        }
+                    }
+                }
+            }
+
+            Components.Splitter {
+                id: rightSplitter
+                x: row.width / 2 + 4
+                width: row.width - x
+                height: row.height
+
+                // Queues and members.
+                Item {
+                    objectName: "queuesPlace"
+                    Controls.SplitView.preferredHeight: Math.max(1, rightSplitter.height / 2)
+                }
+
+                // Callers and history.
+                Item {
+                    objectName: "callersPlace"
+                    Controls.SplitView.fillHeight: true
+                }
+            }
+        }
+    }
+
+    // The chats manager's visibility flag follows the "chats" module when the chats views land.
+}

@@ -1,0 +1,244 @@
+import QtQuick
+import QtQuick.Layouts
+import Styles
+import "../Components" as Components
+import "../ModuleSpecificComponents/AppWindow" as AppWindow
+import "../ModuleSpecificComponents/Dashboard" as Dashboard
+
+// The normal dashboard: the list column beside one module area. It turns
+// navigation requests and side-menu choices into the module it loads.
+Item {
+    id: dashboard
+
+    objectName: "dashboard"
+
+    readonly property alias currentModuleName: moduleLoader.currentModuleName
+    readonly property alias previousModuleName: moduleLoader.previousModuleName
+    readonly property alias moduleItem: moduleLoader.item
+    readonly property alias listSwitcher: listSwitcher
+    readonly property string moduleTitle: moduleLoader.status === Loader.Ready ? (moduleLoader.item.title ?? "") : ""
+    readonly property Item __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
+    readonly property Item __window: typeof window === "undefined" ? null : window
+    // Module views that are not side-menu entries.
+    readonly property var __modulesOutsideMenu: ["queueDetails", "callDetails", "chatDetails", "userDetails", "allCallers"]
+
+    function navigate(name, initData) {
+        if (name === moduleLoader.currentModuleName)
+            return
+        // The panel is shown over the module; the bookkeeping stays, so the
+        // same request can show it again.
+        if (name === "assistant") {
+            if (typeof assistantWidget !== "undefined")
+                assistantWidget.show()
+            return
+        }
+        moduleLoader.previousModuleName = moduleLoader.currentModuleName
+        moduleLoader.currentModuleName = name
+        const target = moduleTable.target(name, initData ?? {})
+        if (!target)
+            return
+        if (target.subPage !== "")
+            ZUVApplication.currentSubmoduleObjectName = target.subPage
+        moduleLoader.load(target.source, target.properties)
+    }
+
+    // A tab chosen by hand opens its module; tabs moved by a navigation do not.
+    function __navigateFromTab(index) {
+        if (listSwitcher.autoSelecting)
+            return
+        if (ZUVApplication.settings.selectedUserShared?.allCallersAsDefaultView ?? false)
+            ZUVApplication.navigateTo("allCallers")
+        else if (index > 0)
+            ZUVApplication.navigateTo(["", "chatDetails", "queueDetails", "callDetails"][index])
+    }
+
+    function __navigateFromMenu(buttonId) {
+        const name = moduleTable.menuModule(buttonId)
+        if (name === "scheduler")
+            ZUVApplication.navigateTo(name, { initCurrent: true })
+        else if (name !== "")
+            ZUVApplication.navigateTo(name)
+    }
+
+    function __closeModule(closing, previous, initData) {
+        switch (closing) {
+        case "transcriptionSummary":
+            return ZUVApplication.navigateTo("history")
+        case "scheduleDetails":
+        case "exceptionDetails":
+            return ZUVApplication.navigateTo("scheduler", initData)
+        // Navigating by the sub-page's own name: "automationsAndIntegrations"
+        // would set the integrations page again.
+        case "automationDetails":
+            return ZUVApplication.navigateTo("automations")
+        case "integrationDetails":
+            return ZUVApplication.navigateTo("integrations")
+        case "userDetails":
+            return ZUVApplication.navigateTo("queueDetails")
+        case "callFlowControlDetails":
+            return ZUVApplication.navigateTo(moduleLoader.previousModuleName)
+        case "webchatHistoryDetails":
+            return ZUVApplication.navigateTo("webchatHistory")
+        case "soundFilesCreator":
+            if (previous === "soundFiles" || previous === "exceptionDetails")
+                ZUVApplication.navigateTo(previous, initData)
+            return
+        case "contactCreator":
+            return ZUVApplication.navigateTo(moduleLoader.previousModuleName !== "" ? moduleLoader.previousModuleName
+                                                                                      : "queueDetails")
+        case "callFlowControl":
+        case "soundFiles":
+        case "openingHours":
+            return ZUVApplication.navigateTo("company")
+        }
+    }
+
+    onModuleTitleChanged: {
+        if (__window && "currentModuleTitle" in __window)
+            __window.currentModuleTitle = moduleTitle
+    }
+
+    Dashboard.ModuleTable {
+        id: moduleTable
+    }
+
+    Connections {
+        target: ZUVApplication
+
+        function onModuleNavigationRequested(moduleObjectName, initData) {
+            dashboard.navigate(moduleObjectName, initData)
+        }
+    }
+
+    Connections {
+        target: dashboard.__sideMenu
+
+        function onItemClicked(buttonId) {
+            dashboard.__navigateFromMenu(buttonId)
+        }
+    }
+
+    Connections {
+        target: moduleLoader.item
+        ignoreUnknownSignals: true
+
+        function onClose(previousModuleName, initData) {
+            dashboard.__closeModule(moduleLoader.item.objectName, previousModuleName, initData ?? {})
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 5
+
+        AppWindow.ConnectionLostIndicator {
+            Layout.fillWidth: true
+            Layout.preferredHeight: height
+        }
+
+        // Strip of movable call windows.
+        // Strip of live web chats (drawn above the rest: its popup covers most of the window).
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 5
+
+            ColumnLayout {
+                id: leftColumn
+                Layout.preferredWidth: 360
+                Layout.maximumWidth: 360
+                Layout.fillHeight: true
+                spacing: 5
+
+                AppWindow.SearchBar {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: height
+                }
+
+                Rectangle {
+                    id: listPanel
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    radius: CurrentStyle.object.module.radius
+                    border.color: CurrentStyle.object.module.borderColor
+                    color: CurrentStyle.object.module.backgroundColor1
+
+                    AppWindow.ListSwitcher {
+                        id: listSwitcher
+                        anchors {
+                            top: parent.top
+                            left: parent.left
+                            right: parent.right
+                            margins: 5
+                        }
+                        onCurrentIndexChanged: dashboard.__navigateFromTab(currentIndex)
+                    }
+
+                    // The four lists in tab order; each view fills its place when it lands.
+                    StackLayout {
+                        id: listStack
+                        anchors {
+                            top: listSwitcher.bottom
+                            left: parent.left
+                            right: parent.right
+                            bottom: parent.bottom
+                            margins: 5
+                        }
+                        currentIndex: listSwitcher.currentIndex
+
+                        onCurrentIndexChanged: ZUVApplication.currentMainSwitcherTab = children[currentIndex]?.objectName ?? ""
+                        Component.onCompleted: ZUVApplication.currentMainSwitcherTab = children[currentIndex]?.objectName ?? ""
+
+                        Item { objectName: "contacts" }
+                        Item { objectName: "chats" }
+                        Item { objectName: "queues" }
+                        Item { objectName: "calls" }
+                    }
+                }
+            }
+
+            Item {
+                id: moduleArea
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                // Hidden here rather than on the area, which the row would then give no width.
+                Components.AnimatedLoader {
+                    id: moduleLoader
+
+                    property string currentModuleName
+                    property string previousModuleName
+
+                    anchors.fill: parent
+                    visible: moduleArea.width > 0
+
+                    onItemChanged: ZUVApplication.currentModuleObjectName = item ? item.objectName : ""
+                    onCurrentModuleNameChanged: {
+                        if (dashboard.__modulesOutsideMenu.includes(currentModuleName) && dashboard.__sideMenu)
+                            dashboard.__sideMenu.uncheck()
+                    }
+
+                    // The queue home view opens while the contacts tab stays selected.
+                    Component.onCompleted: {
+                        listSwitcher.holdAutoNavigation = true
+                        ZUVApplication.navigateTo("queueDetails")
+                        if (dashboard.__sideMenu)
+                            dashboard.__navigateFromMenu(dashboard.__sideMenu.currentButtonId)
+                    }
+                }
+
+                // Reaches over the dashboard's 5 px right margin to the window's edge.
+                Dashboard.Mask {
+                    width: moduleArea.width + 5
+                    height: moduleArea.height
+                    appWindow: dashboard.__window
+                }
+            }
+        }
+    }
+
+    // Managers' visibility flags (chats, opening hours), the call strip's and
+    // lists' reactions, the chat shortcut and the microphone error message
+    // belong to the calls, contacts and chats views and come with them.
+}
