@@ -1,0 +1,79 @@
+import QtQuick
+import QtTest
+import Styles
+import "qrc:/ui/Modules" as Modules
+import "qrc:/ui/ModuleSpecificComponents/Authorization" as Authorization
+
+Item {
+    id: cases
+
+    anchors.fill: parent
+
+    Component {
+        id: authComponent
+        Modules.Auth { anchors.fill: parent }
+    }
+
+    Authorization.DataLoaderScreen {
+        id: loader
+        anchors.fill: parent
+    }
+
+    TestCase {
+        name: "SignInScreens"
+        when: windowShown
+
+        property var auth: null
+        readonly property QtObject appStyle: CurrentStyle.object.app
+
+        function init() {
+            auth = createTemporaryObject(authComponent, cases)
+        }
+
+        // The forms follow their buttons and the platform's request for a code.
+        function test_formSwitching() {
+            auth.showForm("NewUserAuth")
+            mouseClick(findChild(auth, "ssoButton"))
+            compare(auth.formName, "SamlAuth")
+            mouseClick(findChild(auth, "backButton"))
+            compare(auth.formName, "NewUserAuth")
+
+            ZUVApplication.connectionManager.tfaCodeRequired("tfa@example.com", "secret")
+            compare(auth.formName, "TFACode")
+            compare(auth.form.username, "tfa@example.com")
+            compare(auth.form.password, "secret")
+            mouseClick(findChild(auth, "backButton"))
+            compare(auth.formName, "NewUserAuth")
+        }
+
+        // Return submits only while the form's button is enabled.
+        function test_samlButtonNeedsAnAddress() {
+            auth.showForm("SamlAuth")
+            const button = findChild(auth, "ssoButton")
+            verify(!button.enabled)
+            const field = findChild(auth, "emailField")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            verify(!ZUVApplication.saml.blocked)
+            field.text = "sso@example.com"
+            verify(button.enabled)
+        }
+
+        function test_loadingTextColour_data() {
+            return [
+                { tag: "black", background: "#000000", text: "#ffffff" },
+                { tag: "brand orange", background: "#EA5B0C", text: "#333333" },
+                { tag: "blue", background: "#1565C0", text: "#ffffff" },
+                { tag: "white", background: "#FFFFFF", text: "#333333" }
+            ]
+        }
+
+        // Light text on dark backgrounds and dark text on light ones.
+        function test_loadingTextColour(data) {
+            const saved = appStyle.authBackgroundColor
+            appStyle.authBackgroundColor = data.background
+            compare(String(findChild(loader, "loadingText").color), data.text)
+            appStyle.authBackgroundColor = saved
+        }
+    }
+}

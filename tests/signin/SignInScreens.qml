@@ -1,0 +1,31 @@
+import QtQuick
+import zuv.enums 1.0
+import "qrc:/ui/Modules" as Modules
+import "qrc:/ui/ModuleSpecificComponents/Authorization" as Authorization
+import "qrc:/ui/ModuleSpecificComponents/AppWindow" as AppWindow
+
+// The sign-in screens as the main window arranges them: the sign-in module
+// until the login succeeds, the connection bar in the workspace, the loading
+// screen over everything.
+Item {
+    readonly property bool signedIn: ZUVApplication.modules.auth.status === AuthStatus.Success
+
+    anchors.fill: parent
+
+    Loader {
+        objectName: "authLoader"
+        anchors.fill: parent
+        active: !parent.signedIn
+        sourceComponent: Modules.Auth {}
+    }
+
+    AppWindow.ConnectionLostIndicator {
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 500
+    }
+
+    Authorization.DataLoaderScreen {
+        anchors.fill: parent
+    }
+}

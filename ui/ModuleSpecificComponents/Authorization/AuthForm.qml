@@ -1,0 +1,32 @@
+import QtQuick
+
+// What every sign-in form shares: the signals the sign-in screen switches
+// forms on, and Return or Enter pressing the form's button while it is enabled.
+FocusScope {
+    id: form
+
+    default property alias content: __column.data
+    // The button that Return and Enter press.
+    property Item submitButton: null
+
+    signal ssoClicked()
+    signal newUserClicked()
+    signal cancelClicked()
+
+    function submit() {
+        if (submitButton && submitButton.enabled)
+            submitButton.clicked()
+    }
+
+    width: 320
+    implicitHeight: __column.implicitHeight
+
+    Keys.onReturnPressed: form.submit()
+    Keys.onEnterPressed: form.submit()
+
+    Column {
+        id: __column
+        width: parent.width
+        spacing: 16
+    }
+}

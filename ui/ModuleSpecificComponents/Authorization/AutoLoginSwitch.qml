@@ -1,0 +1,19 @@
+import QtQuick
+import "../../Components" as Components
+
+// "Auto login", bound both ways to the stored preference.
+Row {
+    spacing: 8
+
+    Components.Switcher {
+        objectName: "autoLoginSwitch"
+        anchors.verticalCenter: parent.verticalCenter
+        checked: ZUVApplication.settings.autoLogin
+        onClicked: ZUVApplication.settings.autoLogin = checked
+    }
+
+    Components.Label {
+        anchors.verticalCenter: parent.verticalCenter
+        text: qsTr("Auto login")
+    }
+}

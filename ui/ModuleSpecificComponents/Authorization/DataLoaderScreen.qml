@@ -1,0 +1,170 @@
+import QtQuick
+import Styles
+import zuv.enums 1.0
+import zuv.utility 1.0
+import "../../Components" as Components
+
+// Covers the window after a sign-in while the workspace fills: it goes once
+// the contact centre's queues are loaded and the program is idle again, and
+// at the latest after the watchdog.
+Rectangle {
+    id: screen
+
+    readonly property QtObject __appStyle: CurrentStyle.object.app
+    readonly property color __background: __appStyle.authBackgroundColor
+    readonly property var __texts: [qsTr("Loading your workspace.."), qsTr("Fetching contacts.."),
+                                    qsTr("Setting things up.."), qsTr("Almost ready.."), qsTr("Preparing queues..")]
+    property int __textIndex: 0
+    property bool __signedIn: false
+
+    // The fade-out begins: the main window goes visible under the screen.
+    signal fadeOutStarted()
+    signal closed()
+
+    function fadeOut() {
+        if (!visible || __fade.running)
+            return
+        __watchdog.stop()
+        __idleProbe.stop()
+        fadeOutStarted()
+        __fade.start()
+    }
+
+    function __show() {
+        __fade.stop()
+        __textIndex = 0
+        opacity = 1
+        visible = true
+        __watchdog.restart()
+    }
+
+    function __hide() {
+        __fade.stop()
+        __watchdog.stop()
+        __idleProbe.stop()
+        visible = false
+    }
+
+    objectName: "dataLoaderScreen"
+    visible: false
+    color: __background
+
+    // Swallows the input meant for the workspace under it.
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    Connections {
+        target: ZUVApplication.modules.auth
+
+        // Success comes again with every reconnection of the event channel;
+        // only a new sign-in has a workspace to fill.
+        function onStatusChanged() {
+            const signedIn = ZUVApplication.modules.auth.status === AuthStatus.Success
+            if (signedIn && !screen.__signedIn)
+                screen.__show()
+            else if (!signedIn)
+                screen.__hide()
+            screen.__signedIn = signedIn
+        }
+    }
+
+    // The queues module comes with the contact centre; until then the watchdog ends the screen.
+    Connections {
+        target: ZUVApplication.modules.queues ?? null
+        ignoreUnknownSignals: true
+
+        // After the event that reported it has been handled.
+        function onInitialized() { Qt.callLater(screen.__startIdleProbe) }
+    }
+
+    function __startIdleProbe() {
+        if (!visible)
+            return
+        __idleProbe.startedAt = Date.now()
+        __idleProbe.expected = __idleProbe.startedAt + __idleProbe.interval
+        __idleProbe.start()
+    }
+
+    Timer {
+        id: __watchdog
+        objectName: "watchdog"
+        interval: 60000
+        onTriggered: screen.fadeOut()
+    }
+
+    // A tick that comes nearly on time means the program has caught up.
+    Timer {
+        id: __idleProbe
+
+        property double startedAt: 0
+        property double expected: 0
+
+        objectName: "idleProbe"
+        interval: 150
+        repeat: true
+        onTriggered: {
+            const now = Date.now()
+            if (now - expected < 100 || now - startedAt >= 10000)
+                screen.fadeOut()
+            else
+                expected = now + interval
+        }
+    }
+
+    NumberAnimation {
+        id: __fade
+        target: screen
+        property: "opacity"
+        to: 0
+        duration: 500
+        onFinished: {
+            screen.visible = false
+            screen.closed()
+        }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 24
+
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: screen.__appStyle.authFormLogoImage !== ""
+            source: visible ? "file:" + ZUVUtility.assetsDir() + screen.__appStyle.authFormLogoImage : ""
+        }
+
+        Components.LoadingIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 36
+            height: 36
+            running: screen.visible
+            color: __message.color
+        }
+
+        Text {
+            id: __message
+            objectName: "loadingText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            font.family: fontRegular.name
+            font.pixelSize: 16
+            text: screen.__texts[screen.__textIndex]
+            // Readable on both light and dark brand backgrounds.
+            color: 0.2126 * screen.__background.r + 0.7152 * screen.__background.g
+                   + 0.0722 * screen.__background.b < 0.45 ? "#FFFFFF" : "#333333"
+
+            SequentialAnimation on opacity {
+                running: screen.visible
+                loops: Animation.Infinite
+
+                PauseAnimation { duration: 3000 }
+                NumberAnimation { to: 0; duration: 400 }
+                ScriptAction { script: screen.__textIndex = (screen.__textIndex + 1) % screen.__texts.length }
+                NumberAnimation { to: 1; duration: 400 }
+            }
+        }
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import Styles
+import zuv.enums 1.0
+import "../../Components" as Components
+
+// Sign-in as one of the stored accounts: with its stored refresh token, or
+// with the password when there is none or it was refused.
+AuthForm {
+    id: form
+
+    readonly property var __settings: ZUVApplication.settings
+    readonly property var __selected: __settings.selectedUserShared
+    readonly property int __status: ZUVApplication.modules.auth.status
+    readonly property bool passwordNeeded: !__selected || __selected.refreshToken === ""
+                                           || __status === AuthStatus.RefreshTokenError
+                                           || __status === AuthStatus.SamlAliasNotFound
+                                           || __status === AuthStatus.CredentialsError
+
+    submitButton: loginButton
+
+    Components.Dropdown {
+        id: userDropdown
+        objectName: "userDropdown"
+        width: parent.width
+        popupModel: form.__settings.usersShared
+        currentIndex: form.__selected ? form.__settings.usersShared.findIndex(form.__selected.id) : -1
+        onClicked: (itemId) => {
+            form.__settings.selectUserShared(itemId)
+            form.__settings.selectUserLocal(itemId)
+        }
+    }
+
+    PasswordField {
+        id: passwordField
+        onSubmitted: form.submit()
+        objectName: "passwordField"
+        width: parent.width
+        visible: form.passwordNeeded
+        focus: visible
+    }
+
+    AuthMessage {
+        messages: ({
+            [AuthStatus.CredentialsError]: qsTr("Invalid username or password. Please try again"),
+            [AuthStatus.RefreshTokenError]: qsTr("Token expired. Please re-enter password"),
+            [AuthStatus.SamlAliasNotFound]: qsTr("This email is not associated with any SSO account")
+        })
+    }
+
+    AutoLoginSwitch {}
+
+    Components.RectButton {
+        id: loginButton
+        objectName: "loginButton"
+        width: parent.width
+        text: qsTr("Login")
+        enabled: userDropdown.displayText !== ""
+        onClicked: ZUVApplication.modules.auth.login(userDropdown.displayText,
+                                                     passwordField.visible ? passwordField.text : "")
+    }
+
+    Components.RectButton {
+        objectName: "differentUserButton"
+        width: parent.width
+        style: CurrentStyle.object.button4
+        text: qsTr("Login with different user")
+        onClicked: form.newUserClicked()
+    }
+
+    Components.RectButton {
+        objectName: "forgotPasswordButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        style: CurrentStyle.object.button4
+        text: qsTr("Forgot password?")
+        onClicked: Qt.openUrlExternally(RESET_PASSWORD_URL)
+    }
+}

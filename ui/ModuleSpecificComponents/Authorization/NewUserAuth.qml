@@ -1,0 +1,60 @@
+import QtQuick
+import Styles
+import zuv.enums 1.0
+import "../../Components" as Components
+
+// Sign-in of an account not stored yet: e-mail address and password.
+AuthForm {
+    id: form
+
+    submitButton: loginButton
+
+    AuthField {
+        id: emailField
+        onSubmitted: form.submit()
+        objectName: "emailField"
+        width: parent.width
+        placeholderText: qsTr("Email")
+        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+        focus: true
+    }
+
+    PasswordField {
+        id: passwordField
+        onSubmitted: form.submit()
+        objectName: "passwordField"
+        width: parent.width
+    }
+
+    AuthMessage {
+        messages: ({ [AuthStatus.CredentialsError]: qsTr("Invalid username or password. Please try again") })
+    }
+
+    AutoLoginSwitch {}
+
+    Components.RectButton {
+        id: loginButton
+        objectName: "loginButton"
+        width: parent.width
+        text: qsTr("Login")
+        enabled: emailField.text !== "" && passwordField.text !== ""
+        onClicked: ZUVApplication.modules.auth.login(emailField.text, passwordField.text)
+    }
+
+    Components.RectButton {
+        objectName: "ssoButton"
+        width: parent.width
+        style: CurrentStyle.object.button5
+        frameVisible: true
+        text: qsTr("Login with Microsoft")
+        onClicked: form.ssoClicked()
+    }
+
+    Components.RectButton {
+        objectName: "forgotPasswordButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        style: CurrentStyle.object.button4
+        text: qsTr("New user/Forgot password?")
+        onClicked: Qt.openUrlExternally(RESET_PASSWORD_URL)
+    }
+}

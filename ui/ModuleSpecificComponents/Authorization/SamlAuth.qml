@@ -1,0 +1,43 @@
+import QtQuick
+import Styles
+import zuv.enums 1.0
+import "../../Components" as Components
+
+// Single sign-on: the address goes to the identity provider in the browser.
+AuthForm {
+    id: form
+
+    submitButton: ssoButton
+
+    AuthField {
+        id: emailField
+        onSubmitted: form.submit()
+        objectName: "emailField"
+        width: parent.width
+        placeholderText: qsTr("Email")
+        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+        focus: true
+    }
+
+    AuthMessage {
+        messages: ({ [AuthStatus.SamlAliasNotFound]: qsTr("This email is not associated with any SSO account") })
+    }
+
+    Components.RectButton {
+        id: ssoButton
+        objectName: "ssoButton"
+        width: parent.width
+        text: qsTr("Login with Microsoft")
+        // Waits while the sign-in URL is being fetched.
+        enabled: emailField.text !== "" && !ZUVApplication.saml.blocked
+        onClicked: ZUVApplication.saml.login(emailField.text)
+    }
+
+    Components.RectButton {
+        objectName: "backButton"
+        width: parent.width
+        style: CurrentStyle.object.button4
+        text: qsTr("Back")
+        onClicked: form.cancelClicked()
+    }
+}

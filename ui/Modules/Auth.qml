@@ -1,0 +1,154 @@
+import QtQuick
+import Styles
+import zuv.utility 1.0
+import "../Components" as Components
+import "../ModuleSpecificComponents/Authorization" as Authorization
+
+// The sign-in screen: one form at a time on a card over the brand's
+// background. The form follows the platform's answers (a two-factor code)
+// and the form's own buttons.
+Item {
+    id: auth
+
+    // The main window hides the form while the update window is open.
+    property bool formVisible: true
+    // Name of the form shown, a document of the Authorization folder.
+    readonly property string formName: __formName
+    readonly property alias form: formLoader.item
+
+    property string __formName: ""
+    readonly property QtObject __appStyle: CurrentStyle.object.app
+    readonly property var __settings: ZUVApplication.settings
+    readonly property bool __animations: __settings.selectedUserShared?.enableAnimations ?? false
+
+    function showForm(name, properties) {
+        __formName = name
+        formLoader.setSource("qrc:/ui/ModuleSpecificComponents/Authorization/" + name + ".qml", properties ?? {})
+    }
+
+    function __startForm() {
+        return __settings.usersShared.count === 0 ? "NewUserAuth" : "LoginPassAuth"
+    }
+
+    objectName: "auth"
+
+    Component.onCompleted: {
+        showForm(__startForm())
+        const modules = ZUVApplication.modules
+        modules.auth.init()
+        const selected = __settings.selectedUserShared
+        if (__settings.autoLogin && selected && selected.refreshToken !== "")
+            modules.auth.login(__settings.lastSelectedLogin, "")
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: auth.__appStyle.authBackgroundColor
+    }
+
+    Image {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: auth.__appStyle.authFormBackgroundImage !== ""
+        source: visible ? "file:" + ZUVUtility.assetsDir() + auth.__appStyle.authFormBackgroundImage : ""
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: APP_BRANCH === "alpha" && [10, 11, 0, 1].includes(new Date().getMonth())
+        sourceComponent: Authorization.Snowfall {}
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 24
+        visible: auth.formVisible
+
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: auth.__appStyle.authFormLogoImage !== ""
+            source: visible ? "file:" + ZUVUtility.assetsDir() + auth.__appStyle.authFormLogoImage : ""
+        }
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: auth.__appStyle.authFormLogoImage === ""
+            text: PRODUCT_NAME
+            color: "#FFFFFF"
+            font.family: fontRegular.name
+            font.weight: Font.Light
+            font.pixelSize: 28
+        }
+
+        Rectangle {
+            objectName: "formCard"
+            width: 400
+            height: (formLoader.item ? formLoader.item.implicitHeight : 0) + 80
+            radius: 24
+            color: CurrentStyle.object.module.backgroundColor1
+
+            Behavior on height {
+                enabled: auth.__animations
+                NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
+            }
+
+            Loader {
+                id: formLoader
+                anchors.centerIn: parent
+                focus: true
+                onLoaded: item.forceActiveFocus()
+            }
+        }
+    }
+
+    Connections {
+        target: formLoader.item
+        ignoreUnknownSignals: true
+
+        function onSsoClicked() { auth.showForm("SamlAuth") }
+        function onNewUserClicked() { auth.showForm("NewUserAuth") }
+        function onCancelClicked() { auth.showForm("NewUserAuth") }
+    }
+
+    Connections {
+        target: ZUVApplication.connectionManager
+
+        function onTfaCodeRequired(username, password) {
+            auth.showForm("TFACode", { username: username, password: password })
+        }
+    }
+
+    // Shown only while the mouse is over them.
+    Row {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        opacity: __toolsHover.hovered ? 1 : 0
+
+        Behavior on opacity {
+            enabled: auth.__animations
+            NumberAnimation { duration: 500 }
+        }
+
+        HoverHandler { id: __toolsHover }
+
+        // The "Logs reader" button takes its place here with the log viewer.
+
+        Components.ToolButton {
+            objectName: "removeSettingsButton"
+            iconSource: ZUVUtility.getImage("delete_sweep.svg")
+            tip: qsTr("Remove settings")
+            onClicked: messageBox.show(qsTr("Remove settings"),
+                                       qsTr("Are you sure you want to remove your settings?"),
+                                       true, true, removeSettingsAnswer)
+        }
+    }
+
+    Connections {
+        id: removeSettingsAnswer
+        target: messageBox
+        enabled: false
+
+        function onOkClicked() { ZUVApplication.restart(true) }
+    }
+}
