@@ -34,6 +34,15 @@ void captureConsole(QtMsgType type, const QMessageLogContext& context, const QSt
         previousHandler(type, context, message);
 }
 
+// A tray notification window as the notification module opens one.
+QVariantMap trayNotification(QObject*)
+{
+    return {{"qScreen", QVariant::fromValue<QObject*>(QGuiApplication::primaryScreen())},
+            {"notificationId", QStringLiteral("1")},
+            {"entryTimeout", 0},
+            {"entryData", QVariantMap{{"headerText", QStringLiteral("Header")}}}};
+}
+
 // Documents with required properties get them as a view would give them.
 QVariantMap requiredProperties(const QString& url, QObject* page)
 {
@@ -42,6 +51,10 @@ QVariantMap requiredProperties(const QString& url, QObject* page)
              return QVariantMap{{"qScreen", QVariant::fromValue<QObject*>(QGuiApplication::primaryScreen())},
                                 {"notificationId", QStringLiteral("1")}};
          }},
+        {"qrc:/ui/ModuleSpecificComponents/TrayNotifications/Notification.qml", trayNotification},
+        {"qrc:/ui/ModuleSpecificComponents/TrayNotifications/Default.qml", trayNotification},
+        {"qrc:/ui/ModuleSpecificComponents/TrayNotifications/WithCall.qml", trayNotification},
+        {"qrc:/ui/ModuleSpecificComponents/TrayNotifications/WithTextInput.qml", trayNotification},
         {"qrc:/ui/Components/ModuleBase.qml", [](QObject* parent) { return QVariantMap{{"fadeAnimationTarget", QVariant::fromValue(parent)}}; }},
         {"qrc:/ui/Components/MediaBar.qml", [](QObject* parent) {
              return QVariantMap{{"player", QVariant::fromValue<QObject*>(new zuv::player(qobject_cast<QQuickItem*>(parent)))}};
