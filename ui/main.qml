@@ -8,6 +8,8 @@ import zuv.utility 1.0
 import Styles
 import "Components" as Components
 import "Modules" as Modules
+import "ModuleSpecificComponents/AppWindow" as AppWindow
+import "ModuleSpecificComponents/Authorization" as Authorization
 
 Modules.UlmoraWindow {
     id: window
@@ -17,8 +19,7 @@ Modules.UlmoraWindow {
     // Raised and lowered by every popup while it is open.
     property int openOverlayCount: 0
     property real _rootPageBlur: openOverlayCount > 0 ? 1.0 : 0
-    // Follows the side menu's expanded state once the menu is in place.
-    property real _rootLoaderBlur: 0
+    property real _rootLoaderBlur: sideMenu.expanded && openOverlayCount === 0 ? 1.0 : 0
 
     readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
 
@@ -68,10 +69,12 @@ Modules.UlmoraWindow {
             if (ZUVApplication.modules.auth.status === AuthStatus.Success) {
                 window.loadWindowState()
                 window.isAuthorized = true
+                zuvAuth.visible = false
                 rootLoader.visible = true
             } else {
                 window.isAuthorized = false
                 rootLoader.visible = false
+                zuvAuth.visible = true
             }
         }
     }
@@ -83,7 +86,7 @@ Modules.UlmoraWindow {
         objectName: "connectionWatchdog"
         interval: 120000
         running: !ZUVApplication.connectionManager.connected && !ZUVApplication.osServices.hibernated
-                 && window.isAuthorized
+                 && !zuvAuth.visible
         onTriggered: messageBox.show(qsTr("Warning"),
                                      qsTr("Connection problem detected. Would you like to restart application?"),
                                      true, true, restartAnswer)
@@ -165,10 +168,16 @@ Modules.UlmoraWindow {
             }
         }
 
-        // The tray notification windows (TrayNotifications) go here.
-        // The update window (updaterWindow) goes here.
-        // The sign-in screen (zuvAuth) goes here, its form hidden while the
-        // update window is visible.
+        Modules.TrayNotifications { id: trayNotifications }
+
+        // The update window (updaterWindow) goes here; the sign-in form
+        // hides while it is visible.
+
+        Modules.Auth {
+            id: zuvAuth
+
+            anchors.fill: parent
+        }
 
         Loader {
             id: rootLoader
@@ -177,11 +186,14 @@ Modules.UlmoraWindow {
             anchors.topMargin: 5
             anchors.bottomMargin: 5
             anchors.rightMargin: 5
-            // The side menu's collapsed width goes into the left margin.
-            anchors.leftMargin: 5
+            anchors.leftMargin: sideMenu.collapsedWidth + 5
             asynchronous: true
             visible: false
-            // The dashboards (Modules/Dashboard.qml, FullscreenModules/Dashboard.qml) load here.
+            // Nothing of the dashboards loads before a sign-in needs them.
+            active: visible
+            // The dashboards load here once they take the root window as it is:
+            // source: fullscreenMode ? "qrc:///ui/FullscreenModules/Dashboard.qml"
+            //                        : "qrc:///ui/Modules/Dashboard.qml"
         }
 
         FastBlur {
@@ -191,7 +203,15 @@ Modules.UlmoraWindow {
             visible: rootLoader.visible && window._rootLoaderBlur > 0
         }
 
-        // The side menu (sideMenu) goes here, visible with the dashboard loader.
+        AppWindow.SideMenu {
+            id: sideMenu
+
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.margins: 5
+            visible: rootLoader.visible
+        }
     }
 
     FastBlur {
@@ -209,13 +229,21 @@ Modules.UlmoraWindow {
     // The transfer view (zuvTransfer) goes here.
     Components.MessageBox { id: messageBox }
     Components.TextEditor { id: textEditor }
-    // The exit and sign-out confirmations (exitConfirmationWindow, logoutConfirmationWindow) go here.
+    AppWindow.ExitConfirmationWindow { id: exitConfirmationWindow }
+    AppWindow.LogoutConfirmationWindow { id: logoutConfirmationWindow }
     // The message templates (messageTemplates) and the tags editor (tagsEditor) go here.
     // The call pickers (callsMerge, callsConference) and the log viewer (logsReader) go here.
     // The transcription and voicemail popups (transcriptionSummaryPopup,
     // transcriptionPopup, handleVoicemailPopup) and schedulerInfoPopup go here.
-    // The guided tour (guides) goes here.
+    Modules.Guides { id: guides }
 
-    // The data-loading screen (DataLoaderScreen) goes here, filling the window;
-    // once it closes the tour is shown unless tutorialViewed is set.
+    Authorization.DataLoaderScreen {
+        id: dataLoaderScreen
+
+        anchors.fill: parent
+        onClosed: {
+            if (!(ZUVApplication.settings.selectedUserShared?.tutorialViewed ?? true))
+                guides.show()
+        }
+    }
 }

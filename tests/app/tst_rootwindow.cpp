@@ -87,11 +87,16 @@ void tst_rootwindow::firstStartAndSignIn()
     QTRY_VERIFY(window()->isExposed());
     QCOMPARE(window()->size(), QSize(952, 762));
     QCOMPARE(evaluate("window.isAuthorized").toBool(), false);
+    // The dashboards wait for a sign-in.
+    QCOMPARE(evaluate("zuvAuth.visible").toBool(), true);
+    QCOMPARE(evaluate("rootLoader.status === Loader.Null").toBool(), true);
 
     m_app.auth()->login(demoUser, QStringLiteral("demo"));
     QTRY_COMPARE_WITH_TIMEOUT(m_app.auth()->status(), zuv::AuthStatus::Success, 10000);
     QCOMPARE(evaluate("window.isAuthorized").toBool(), true);
     QCOMPARE(evaluate("rootLoader.visible").toBool(), true);
+    QCOMPARE(evaluate("zuvAuth.visible").toBool(), false);
+    QCOMPARE(evaluate("sideMenu.visible").toBool(), true);
     // Nothing saved yet: the window keeps its first size.
     QCOMPARE(window()->size(), QSize(952, 762));
     QCOMPARE(window()->minimumWidth(), 944);
