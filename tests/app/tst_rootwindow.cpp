@@ -210,10 +210,16 @@ void tst_rootwindow::pageBlursWhileAPopupIsOpen()
     QCOMPARE(evaluate("window._rootPageBlur").toReal(), 1.0);
     QCOMPARE(evaluate("rootPageBlur.visible").toBool(), true);
     QCOMPARE(evaluate("rootPageBlur.radius").toReal(), 32.0);
+    // The expanded side menu blurs the dashboards only while no popup is open.
+    evaluate("sideMenu.expanded = true");
+    QCOMPARE(evaluate("window._rootLoaderBlur").toReal(), 0.0);
     evaluate("messageBox.close()");
     QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 0);
     QCOMPARE(evaluate("window._rootPageBlur").toReal(), 0.0);
     QCOMPARE(evaluate("rootPageBlur.visible").toBool(), false);
+    QCOMPARE(evaluate("window._rootLoaderBlur").toReal(), 1.0);
+    evaluate("sideMenu.expanded = false");
+    QCOMPARE(evaluate("window._rootLoaderBlur").toReal(), 0.0);
 }
 
 QString tst_rootwindow::runSecondStart(const QString& expectedGeometry)
