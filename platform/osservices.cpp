@@ -4,6 +4,9 @@
 #include "platform/powerevents.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -100,6 +103,22 @@ void osServices::addToStartup(bool value)
 bool osServices::isInStartup() const
 {
     return QFileInfo(startupEntryPath()).isFile();
+}
+
+bool osServices::systemTrayAvailable() const
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Qt's own tray on Linux is a StatusNotifier item: it needs a host
+    // registered with the session's watcher, as Qt itself checks.
+    const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(watcherService))
+        return false;
+    QDBusInterface watcher(watcherService, QStringLiteral("/StatusNotifierWatcher"), watcherService, bus);
+    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+#else
+    return true;
+#endif
 }
 
 void osServices::writeStartupEntry(const QString& path)

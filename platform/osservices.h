@@ -12,7 +12,8 @@ class powerEvents;
 
 // The program's ties to the desktop: brings the main window to the front,
 // keeps or removes its entry among the programs the desktop session starts,
-// runs programs detached, and tells when the machine suspends and resumes.
+// runs programs detached, tells when the machine suspends and resumes and
+// whether the desktop has a system tray.
 class osServices : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ public Q_SLOTS:
     void activateRootWindow();
     void addToStartup(bool value);
     bool isInStartup() const;
+    // Whether the desktop shows a tray icon of a program without Qt Widgets.
+    bool systemTrayAvailable() const;
 
 Q_SIGNALS:
     void hibernatedChanged();

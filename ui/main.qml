@@ -1,11 +1,248 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
+import Qt.labs.platform as Platform
+import Qt5Compat.GraphicalEffects
+import zuv.enums 1.0
+import zuv.utility 1.0
+import Styles
+import "Components" as Components
+import "Modules" as Modules
+import "ModuleSpecificComponents/AppWindow" as AppWindow
+import "ModuleSpecificComponents/Authorization" as Authorization
 
-Window {
-    id: rootWindow
+Modules.UlmoraWindow {
+    id: window
 
-    width: 952
-    height: 762
-    visible: true
-    title: PRODUCT_NAME
+    property string currentModuleTitle: ""
+    property bool hotkeyCapturing: false
+    // Raised and lowered by every popup while it is open.
+    property int openOverlayCount: 0
+    property real _rootPageBlur: openOverlayCount > 0 ? 1.0 : 0
+    property real _rootLoaderBlur: sideMenu.expanded && openOverlayCount === 0 ? 1.0 : 0
+
+    readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+
+    objectName: "applicationWindow"
+
+    Behavior on _rootPageBlur {
+        enabled: window.__animationsOn
+        NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
+    }
+    Behavior on _rootLoaderBlur {
+        enabled: window.__animationsOn
+        NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
+    }
+
+    Components.GlobalSignals { id: globalSignals }
+    // The chat emoji model (emojiModel) goes here.
+
+    RegularExpressionValidator { id: dateValidator; regularExpression: /^\d{4}-\d{2}-\d{2}$/ }
+    // Labels of letters, digits and inner hyphens; the top level may be an
+    // internationalised "xn--" label.
+    RegularExpressionValidator {
+        id: domainValidator
+        regularExpression: /^(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\.)+(?:[A-Za-z]{2,63}|xn--[A-Za-z0-9-]{1,59})$/
+    }
+    RegularExpressionValidator {
+        id: emailValidator
+        regularExpression: /^[A-Za-z0-9._%+-]+@(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\.)+(?:[A-Za-z]{2,63}|xn--[A-Za-z0-9-]{1,59})$/
+    }
+
+    FontLoader { id: fontBold; source: "qrc:///ui/Fonts/Inter_24pt-Bold.ttf" }
+    FontLoader { id: fontBoldItalic; source: "qrc:///ui/Fonts/Inter_24pt-BoldItalic.ttf" }
+    FontLoader { id: fontLight; source: "qrc:///ui/Fonts/Inter_24pt-Light.ttf" }
+    FontLoader { id: fontLightItalic; source: "qrc:///ui/Fonts/Inter_24pt-LightItalic.ttf" }
+    FontLoader { id: fontMedium; source: "qrc:///ui/Fonts/Inter_24pt-Medium.ttf" }
+    FontLoader { id: fontMediumItalic; source: "qrc:///ui/Fonts/Inter_24pt-MediumItalic.ttf" }
+    FontLoader { id: fontRegular; source: "qrc:///ui/Fonts/Inter_24pt-Regular.ttf" }
+
+    Binding {
+        target: ZUVApplication
+        property: "isWindowActive"
+        value: window.active && window.visible
+    }
+
+    Connections {
+        target: ZUVApplication.modules.auth
+        function onStatusChanged() {
+            if (ZUVApplication.modules.auth.status === AuthStatus.Success) {
+                window.loadWindowState()
+                window.isAuthorized = true
+                zuvAuth.visible = false
+                rootLoader.visible = true
+            } else {
+                window.isAuthorized = false
+                rootLoader.visible = false
+                zuvAuth.visible = true
+            }
+        }
+    }
+
+    // Asks for a restart when the event channel stays down after sign-in.
+    Timer {
+        id: connectionWatchdog
+
+        objectName: "connectionWatchdog"
+        interval: 120000
+        running: !ZUVApplication.connectionManager.connected && !ZUVApplication.osServices.hibernated
+                 && !zuvAuth.visible
+        onTriggered: messageBox.show(qsTr("Warning"),
+                                     qsTr("Connection problem detected. Would you like to restart application?"),
+                                     true, true, restartAnswer)
+    }
+
+    Connections {
+        id: restartAnswer
+
+        target: messageBox
+        enabled: false
+        function onOkClicked() {
+            ZUVApplication.restart()
+        }
+    }
+
+    // The warning on the contacts manager's ownUserIsHidden goes here.
+
+    Connections {
+        target: ZUVApplication
+        function onStyleChanged() {
+            CurrentStyle.type = ZUVApplication.currentStyleIndex === 0 ? CurrentStyle.Light : CurrentStyle.Dark
+        }
+    }
+
+    Rectangle {
+        anchors.fill: rootPage
+        color: CurrentStyle.object?.app.canvasBackgroundColor ?? "transparent"
+    }
+
+    Page {
+        id: rootPage
+
+        objectName: "rootPage"
+        background: null
+
+        // The page keeps its size while the window's width animates, so the
+        // views do not reflow at every step.
+        Binding on width {
+            value: window.width
+            when: !window.resizeAnimationRunning
+            restoreMode: Binding.RestoreNone
+        }
+        Binding on height {
+            value: window.height
+            when: !window.resizeAnimationRunning
+            restoreMode: Binding.RestoreNone
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: forceActiveFocus()
+        }
+
+        // Created only where the desktop has a tray: elsewhere Qt would
+        // report an error at every start.
+        Loader {
+            id: trayLoader
+
+            active: ZUVApplication.osServices.systemTrayAvailable()
+            sourceComponent: Platform.SystemTrayIcon {
+                visible: available
+                tooltip: PRODUCT_NAME
+                icon.source: (Qt.platform.os === "windows" ? "file:///" : "file://") + ZUVUtility.assetsDir() + "/icons/Icon.png"
+                menu: Platform.Menu {
+                    Platform.MenuItem {
+                        text: qsTr("Quit")
+                        onTriggered: {
+                            window.forceClose = true
+                            Qt.quit()
+                        }
+                    }
+                }
+                onActivated: reason => {
+                    if (reason === Platform.SystemTrayIcon.Trigger || reason === Platform.SystemTrayIcon.DoubleClick) {
+                        window.showNormal()
+                        ZUVApplication.raiseAndActivate()
+                    }
+                }
+            }
+        }
+
+        Modules.TrayNotifications { id: trayNotifications }
+
+        // The update window (updaterWindow) goes here; the sign-in form
+        // hides while it is visible.
+
+        Modules.Auth {
+            id: zuvAuth
+
+            anchors.fill: parent
+        }
+
+        Loader {
+            id: rootLoader
+
+            anchors.fill: parent
+            anchors.topMargin: 5
+            anchors.bottomMargin: 5
+            anchors.rightMargin: 5
+            anchors.leftMargin: sideMenu.collapsedWidth + 5
+            asynchronous: true
+            visible: false
+            // Nothing of the dashboards loads before a sign-in needs them.
+            active: visible
+            source: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
+                    ? "qrc:///ui/FullscreenModules/Dashboard.qml" : "qrc:///ui/Modules/Dashboard.qml"
+        }
+
+        FastBlur {
+            anchors.fill: rootLoader
+            source: rootLoader
+            radius: 32 * window._rootLoaderBlur
+            visible: rootLoader.visible && window._rootLoaderBlur > 0
+        }
+
+        AppWindow.SideMenu {
+            id: sideMenu
+
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.margins: 5
+            visible: rootLoader.visible
+        }
+    }
+
+    FastBlur {
+        id: rootPageBlur
+
+        objectName: "rootPageBlur"
+        anchors.fill: rootPage
+        source: rootPage
+        radius: 32 * window._rootPageBlur
+        visible: window._rootPageBlur > 0
+    }
+
+    // The assistant panel (assistantWidget) goes here.
+    Components.GlobalListPopup { id: globalListPopup }
+    // The transfer view (zuvTransfer) goes here.
+    Components.MessageBox { id: messageBox }
+    Components.TextEditor { id: textEditor }
+    AppWindow.ExitConfirmationWindow { id: exitConfirmationWindow }
+    AppWindow.LogoutConfirmationWindow { id: logoutConfirmationWindow }
+    // The message templates (messageTemplates) and the tags editor (tagsEditor) go here.
+    // The call pickers (callsMerge, callsConference) and the log viewer (logsReader) go here.
+    // The transcription and voicemail popups (transcriptionSummaryPopup,
+    // transcriptionPopup, handleVoicemailPopup) and schedulerInfoPopup go here.
+    Modules.Guides { id: guides }
+
+    Authorization.DataLoaderScreen {
+        id: dataLoaderScreen
+
+        anchors.fill: parent
+        onClosed: {
+            if (!(ZUVApplication.settings.selectedUserShared?.tutorialViewed ?? true))
+                guides.show()
+        }
+    }
 }

@@ -303,6 +303,7 @@ Item {
             compare(board.moduleTitle, "")
             const contacts = findNamed(board, "contactsPlace")
             const expandedHeight = contacts.height
+            compare(contacts.width, (1900 - 8) / 2)
             verify(expandedHeight > 260)
             request("contactCreator")
             tryVerify(() => board.moduleItem !== null)
@@ -349,6 +350,9 @@ Item {
             const board = createDashboard(false)
             compare(board.listSwitcher.currentIndex, 0)
             compare(ZUVApplication.currentMainSwitcherTab, "contacts")
+            // The module area takes the width beside the 360 px list column.
+            compare(board.moduleItem.width, 944 - 360 - 5)
+            verify(board.moduleItem.visible)
             verify(!board.listSwitcher.holdAutoNavigation)
         }
 

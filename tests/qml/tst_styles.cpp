@@ -124,7 +124,7 @@ private:
     }
     std::unique_ptr<QObject> create(const QByteArray& document)
     {
-        QQmlComponent component(&m_app.engine());
+        QQmlComponent component(&m_engine);
         component.setData(document, QUrl("qrc:/tests/styles.qml"));
         std::unique_ptr<QObject> object(component.create());
         if (!object)
@@ -133,6 +133,7 @@ private:
     }
 
     application& m_app;
+    QQmlEngine m_engine;
     std::unique_ptr<QObject> m_probe;
     QObject* m_current = nullptr;
     QStringList m_warnings;
@@ -140,11 +141,13 @@ private:
 
 void tst_styles::initTestCase()
 {
-    connect(&m_app.engine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& warnings) {
+    connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& warnings) {
         for (const QQmlError& warning : warnings)
             m_warnings << warning.toString();
     });
-    m_app.start();
+    // An engine of its own: the program's root document assigns the type at
+    // every switch of the application's style.
+    m_app.prepareEngine(m_engine);
     m_probe = create(probeDocument);
     QVERIFY(m_probe);
     m_current = m_probe->property("current").value<QObject*>();
@@ -205,7 +208,7 @@ void tst_styles::onlyPublicTypesAreVisible()
 {
     QFETCH(QByteArray, type);
     QFETCH(bool, visible);
-    QQmlComponent component(&m_app.engine());
+    QQmlComponent component(&m_engine);
     component.setData("import Styles\n" + type + " {}\n", QUrl("qrc:/tests/visibility.qml"));
     QCOMPARE(component.isReady(), visible);
     if (!visible)

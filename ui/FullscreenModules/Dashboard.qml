@@ -129,16 +129,16 @@ Rectangle {
 
         // Fullscreen call strip, shown while it has height.
 
-        RowLayout {
+        // Two columns: the left one half the row, the right one the rest.
+        Item {
+            id: row
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.margins: 4
-            spacing: 4
 
             ColumnLayout {
-                Layout.preferredWidth: parent.width / 2
-                Layout.maximumWidth: parent.width / 2
-                Layout.fillHeight: true
+                width: row.width / 2
+                height: row.height
                 spacing: 5
 
                 AppWindow.SearchBar {
@@ -211,8 +211,9 @@ Rectangle {
 
             Components.Splitter {
                 id: rightSplitter
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+                x: row.width / 2 + 4
+                width: row.width - x
+                height: row.height
 
                 // Queues and members.
                 Item {

@@ -18,7 +18,7 @@ Item {
     readonly property alias listSwitcher: listSwitcher
     readonly property string moduleTitle: moduleLoader.status === Loader.Ready ? (moduleLoader.item.title ?? "") : ""
     readonly property Item __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
-    readonly property Item __window: typeof window === "undefined" ? null : window
+    readonly property QtObject __window: typeof window === "undefined" ? null : window
     // Module views that are not side-menu entries.
     readonly property var __modulesOutsideMenu: ["queueDetails", "callDetails", "chatDetails", "userDetails", "allCallers"]
 
@@ -202,8 +202,8 @@ Item {
                 id: moduleArea
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: width > 0
 
+                // Hidden here rather than on the area, which the row would then give no width.
                 Components.AnimatedLoader {
                     id: moduleLoader
 
@@ -211,6 +211,7 @@ Item {
                     property string previousModuleName
 
                     anchors.fill: parent
+                    visible: moduleArea.width > 0
 
                     onItemChanged: ZUVApplication.currentModuleObjectName = item ? item.objectName : ""
                     onCurrentModuleNameChanged: {

@@ -1,0 +1,396 @@
+#include "app/base/utility.h"
+#include "backend/connectionmanager.h"
+#include "platform/osservices.h"
+#include "settings/settings.h"
+#include "settings/user.h"
+#include "tests/app/platformapp.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWindow>
+
+using zuv::application;
+
+namespace {
+
+const QString demoUser = QStringLiteral("demo@example.com");
+// Set for the second process of a test: the geometry it must find after
+// signing in, as "x,y,width,height" (an x of -1: wherever the system put it).
+const char* const expectedGeometryVariable = "ZUV_EXPECT_GEOMETRY";
+constexpr int unbounded = 16777215;
+
+} // namespace
+
+// The program's window as its user meets it: under a real X server, with the
+// real application signed in to the platform stand-in.
+class tst_rootwindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    tst_rootwindow(application& app, fakePlatformProcess& platform)
+        : m_app(app)
+        , m_platform(platform)
+    {
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void firstStartAndSignIn();
+    void stateSavedWhileSignedIn();
+    void validators_data();
+    void validators();
+    void widthModes();
+    void pageKeepsItsSizeWhileTheWidthAnimates();
+    void pageBlursWhileAPopupIsOpen();
+    void stateRestoredOnTheNextStart();
+    void styleSwitch();
+    void trayOnlyWhereTheDesktopHasOne();
+    void watchdogRunsWhileTheEventChannelIsDown();
+    void closeMinimisesWhenAsked();
+    void forceCloseCloses();
+
+private:
+    QVariant evaluate(const QString& expression)
+    {
+        QQmlExpression qml(qmlContext(window()), window(), expression);
+        const QVariant value = qml.evaluate();
+        if (qml.hasError())
+            qWarning("%s: %s", qPrintable(expression), qPrintable(qml.error().toString()));
+        return value;
+    }
+    QWindow* window() const { return m_app.rootWindow(); }
+    zuvPref::user* local() const { return m_app.settings()->selectedUserLocal(); }
+    zuvPref::user* shared() const { return m_app.settings()->selectedUserShared(); }
+    // Starts this program once more in the same home: it signs in and
+    // compares the window with the expectation. Returns its output on failure.
+    QString runSecondStart(const QString& expectedGeometry);
+
+    application& m_app;
+    fakePlatformProcess& m_platform;
+};
+
+void tst_rootwindow::initTestCase()
+{
+    m_app.start();
+    QVERIFY(window());
+}
+
+void tst_rootwindow::firstStartAndSignIn()
+{
+    QCOMPARE(window()->objectName(), QString("applicationWindow"));
+    QCOMPARE(window()->title(), QString("Ostrand"));
+    QTRY_VERIFY(window()->isExposed());
+    QCOMPARE(window()->size(), QSize(952, 762));
+    QCOMPARE(evaluate("window.isAuthorized").toBool(), false);
+    // The dashboards wait for a sign-in.
+    QCOMPARE(evaluate("zuvAuth.visible").toBool(), true);
+    QCOMPARE(evaluate("rootLoader.status === Loader.Null").toBool(), true);
+
+    m_app.auth()->login(demoUser, QStringLiteral("demo"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_app.auth()->status(), zuv::AuthStatus::Success, 10000);
+    QCOMPARE(evaluate("window.isAuthorized").toBool(), true);
+    QCOMPARE(evaluate("rootLoader.visible").toBool(), true);
+    QCOMPARE(evaluate("zuvAuth.visible").toBool(), false);
+    QCOMPARE(evaluate("sideMenu.visible").toBool(), true);
+    // The normal dashboard follows the sign-in.
+    QTRY_COMPARE(evaluate("rootLoader.status === Loader.Ready").toBool(), true);
+    QCOMPARE(evaluate("rootLoader.item.objectName").toString(), QString("dashboard"));
+    // Nothing saved yet: the window keeps its first size.
+    QCOMPARE(window()->size(), QSize(952, 762));
+    QCOMPARE(window()->minimumWidth(), 944);
+    QCOMPARE(window()->maximumWidth(), unbounded);
+}
+
+void tst_rootwindow::stateSavedWhileSignedIn()
+{
+    shared()->setEnableAnimations(false);
+    window()->setGeometry(37, 45, 1000, 800);
+    QTRY_COMPARE(local()->windowGeometry(), QRectF(37, 45, 1000, 800));
+    QCOMPARE(local()->windowVisibility(), int(QWindow::Windowed));
+    const QString screenId = evaluate("window.screenId(window.screen)").toString();
+    QVERIFY(!screenId.isEmpty());
+    QCOMPARE(local()->windowScreenId(), screenId);
+    // A smaller window is stored at the smallest expanded size.
+    window()->setMinimumSize(QSize(0, 0));
+    window()->resize(500, 600);
+    QTRY_COMPARE(local()->windowGeometry(), QRectF(37, 45, 944, 754));
+    window()->setMinimumSize(QSize(944, 754));
+    window()->resize(1000, 800);
+    QTRY_COMPARE(local()->windowGeometry(), QRectF(37, 45, 1000, 800));
+}
+
+void tst_rootwindow::validators_data()
+{
+    QTest::addColumn<QString>("validator");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("date") << "dateValidator" << "2026-12-14" << true;
+    QTest::newRow("date without day") << "dateValidator" << "2026-12" << false;
+    QTest::newRow("domain") << "domainValidator" << "pbx.example.com" << true;
+    QTest::newRow("domain xn-- top level") << "domainValidator" << "xn--80ak6aa92e.xn--p1ai" << true;
+    QTest::newRow("domain one label") << "domainValidator" << "localhost" << false;
+    QTest::newRow("domain leading hyphen") << "domainValidator" << "-pbx.example.com" << false;
+    QTest::newRow("domain space") << "domainValidator" << "pbx example.com" << false;
+    QTest::newRow("email") << "emailValidator" << "first.last+tag@example.co.uk" << true;
+    QTest::newRow("email without domain") << "emailValidator" << "first@" << false;
+    QTest::newRow("email two ats") << "emailValidator" << "a@b@example.com" << false;
+}
+
+void tst_rootwindow::validators()
+{
+    QFETCH(QString, validator);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QCOMPARE(evaluate(validator + ".regularExpression.test('" + text + "')").toBool(), accepted);
+}
+
+void tst_rootwindow::widthModes()
+{
+    shared()->setEnableAnimations(false);
+    local()->setWindowSlim(true);
+    evaluate("window.collapse()");
+    QTRY_COMPARE(window()->width(), 424);
+    QCOMPARE(window()->minimumWidth(), 424);
+    QCOMPARE(window()->maximumWidth(), 424);
+    QTRY_COMPARE(evaluate("window.isCollapsed").toBool(), true);
+
+    // Leaving the slim mode in the preferences expands the window.
+    local()->setWindowSlim(false);
+    QTRY_COMPARE(window()->width(), 944);
+    QCOMPARE(window()->minimumWidth(), 944);
+    QCOMPARE(window()->maximumWidth(), unbounded);
+    QTRY_COMPARE(evaluate("window.isCollapsed").toBool(), false);
+
+    // Maximising from the slim mode lifts the slim bounds first.
+    local()->setWindowSlim(true);
+    evaluate("window.collapse()");
+    QTRY_COMPARE(window()->width(), 424);
+    evaluate("window.expandWithoutAnimation()");
+    QCOMPARE(local()->windowSlim(), false);
+    QCOMPARE(window()->minimumWidth(), 944);
+    QCOMPARE(window()->maximumWidth(), unbounded);
+    QTRY_COMPARE(window()->width(), 944);
+    window()->resize(1000, 800);
+    QTRY_COMPARE(window()->width(), 1000);
+}
+
+void tst_rootwindow::pageKeepsItsSizeWhileTheWidthAnimates()
+{
+    shared()->setEnableAnimations(true);
+    QTRY_COMPARE(evaluate("rootPage.width").toInt(), window()->width());
+    const QVariant pageWidth = evaluate("rootPage.width");
+    QSignalSpy collapsed(window(), SIGNAL(collapsingFinished()));
+    local()->setWindowSlim(true);
+    evaluate("window.collapse()");
+    QCOMPARE(evaluate("window.resizeAnimationRunning").toBool(), true);
+    QCOMPARE(window()->minimumWidth(), 0);
+    QTRY_VERIFY(window()->width() < pageWidth.toInt());
+    QCOMPARE(evaluate("rootPage.width"), pageWidth);
+    QVERIFY(collapsed.wait(5000));
+    QCOMPARE(window()->maximumWidth(), 424);
+    QTRY_COMPARE(evaluate("rootPage.width").toInt(), 424);
+
+    QSignalSpy expanded(window(), SIGNAL(expandingFinished()));
+    local()->setWindowSlim(false);
+    QCOMPARE(evaluate("window.expandAnimationRunning").toBool(), true);
+    QVERIFY(expanded.wait(5000));
+    QCOMPARE(window()->minimumWidth(), 944);
+    QTRY_COMPARE(evaluate("rootPage.width").toInt(), 944);
+    shared()->setEnableAnimations(false);
+}
+
+void tst_rootwindow::pageBlursWhileAPopupIsOpen()
+{
+    shared()->setEnableAnimations(false);
+    QCOMPARE(evaluate("rootPageBlur.visible").toBool(), false);
+    evaluate("messageBox.show('Title', 'Text', true, false, null)");
+    QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 1);
+    QCOMPARE(evaluate("window._rootPageBlur").toReal(), 1.0);
+    QCOMPARE(evaluate("rootPageBlur.visible").toBool(), true);
+    QCOMPARE(evaluate("rootPageBlur.radius").toReal(), 32.0);
+    // The expanded side menu blurs the dashboards only while no popup is open.
+    evaluate("sideMenu.expanded = true");
+    QCOMPARE(evaluate("window._rootLoaderBlur").toReal(), 0.0);
+    evaluate("messageBox.close()");
+    QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 0);
+    QCOMPARE(evaluate("window._rootPageBlur").toReal(), 0.0);
+    QCOMPARE(evaluate("rootPageBlur.visible").toBool(), false);
+    QCOMPARE(evaluate("window._rootLoaderBlur").toReal(), 1.0);
+    evaluate("sideMenu.expanded = false");
+    QCOMPARE(evaluate("window._rootLoaderBlur").toReal(), 0.0);
+}
+
+QString tst_rootwindow::runSecondStart(const QString& expectedGeometry)
+{
+    m_app.settings()->save();
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(expectedGeometryVariable, expectedGeometry);
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(), {});
+    if (!second.waitForFinished(60000))
+        return QStringLiteral("the second start did not end");
+    if (second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0)
+        return QString();
+    // The test's own lines: its log would cut them off.
+    QStringList failures;
+    for (const QString& line : QString::fromLocal8Bit(second.readAll()).split('\n')) {
+        const QString text = line.trimmed();
+        if (text.startsWith("FAIL") || text.startsWith("Actual") || text.startsWith("Expected")
+            || text.startsWith("Loc") || text.startsWith("QWARN"))
+            failures << text;
+    }
+    return failures.join('\n');
+}
+
+void tst_rootwindow::stateRestoredOnTheNextStart()
+{
+    window()->setGeometry(37, 45, 1000, 800);
+    QTRY_COMPARE(local()->windowGeometry(), QRectF(37, 45, 1000, 800));
+    QString failure = runSecondStart("37,45,1000,800");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // Slim: 424 wide and no wider or narrower.
+    local()->setWindowSlim(true);
+    evaluate("window.collapse()");
+    QTRY_COMPARE(window()->width(), 424);
+    failure = runSecondStart("37,45,424,800");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    local()->setWindowSlim(false);
+    QTRY_COMPARE(window()->width(), 944);
+
+    // A screen that is gone: the system's place and the first size.
+    const QString screenId = local()->windowScreenId();
+    window()->setGeometry(37, 45, 1000, 800);
+    QTRY_COMPARE(local()->windowGeometry(), QRectF(37, 45, 1000, 800));
+    local()->setWindowScreenId(QStringLiteral("unplugged"));
+    failure = runSecondStart("-1,-1,952,762");
+    local()->setWindowScreenId(screenId);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// Any index but the light theme's is the dark theme, so views always have a style.
+void tst_rootwindow::styleSwitch()
+{
+    for (const auto& [index, type] : {std::pair{1, 1}, {2, 1}, {0, 0}}) {
+        m_app.setStyle(index);
+        QCOMPARE(evaluate("CurrentStyle.type").toInt(), type);
+        QVERIFY(evaluate("CurrentStyle.object !== null").toBool());
+    }
+}
+
+// The test's session has no tray host: no tray icon, and no error of Qt's
+// for the missing one; the picture it would show is installed.
+void tst_rootwindow::trayOnlyWhereTheDesktopHasOne()
+{
+    QCOMPARE(evaluate("trayLoader.active").toBool(), m_app.osServices()->systemTrayAvailable());
+    QVERIFY(!m_app.osServices()->systemTrayAvailable());
+    QVERIFY(QImage(zuv::utility::assetsDir() + "/icons/Icon.png").size() == QSize(64, 64));
+}
+
+void tst_rootwindow::watchdogRunsWhileTheEventChannelIsDown()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.connectionManager()->connected(), 10000);
+    QCOMPARE(evaluate("connectionWatchdog.running").toBool(), false);
+    QVERIFY(m_platform.dropEventConnections() > 0);
+    QTRY_COMPARE(evaluate("connectionWatchdog.running").toBool(), true);
+    QCOMPARE(evaluate("connectionWatchdog.interval").toInt(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.connectionManager()->connected(), 30000);
+    QCOMPARE(evaluate("connectionWatchdog.running").toBool(), false);
+}
+
+void tst_rootwindow::closeMinimisesWhenAsked()
+{
+    shared()->setAppMinimizeOnClose(true);
+    QSignalSpy visibility(window(), &QWindow::visibilityChanged);
+    QVERIFY(!window()->close());
+    // Without a window manager nothing keeps the window minimised: the
+    // request is what shows.
+    QTRY_VERIFY(visibility.contains({QVariant::fromValue(QWindow::Minimized)}));
+    QVERIFY(window()->isVisible());
+    QCOMPARE(evaluate("window.isClosing").toBool(), false);
+
+    shared()->setAppMinimizeToTray(true);
+    window()->showNormal();
+    QTRY_COMPARE(window()->visibility(), QWindow::Windowed);
+    QVERIFY(!window()->close());
+    QTRY_VERIFY(!window()->isVisible());
+    shared()->setAppMinimizeToTray(false);
+    window()->showNormal();
+    QTRY_COMPARE(window()->visibility(), QWindow::Windowed);
+}
+
+void tst_rootwindow::forceCloseCloses()
+{
+    QVERIFY(shared()->appMinimizeOnClose());
+    evaluate("window.forceClose = true");
+    const QRectF saved = local()->windowGeometry();
+    QVERIFY(window()->close());
+    QVERIFY(!window()->isVisible());
+    QCOMPARE(evaluate("window.isClosing").toBool(), true);
+    QCOMPARE(local()->windowGeometry(), saved);
+}
+
+// The second start of stateRestoredOnTheNextStart.
+class tst_rootwindowrestart : public QObject
+{
+    Q_OBJECT
+
+public:
+    tst_rootwindowrestart(application& app, fakePlatformProcess&)
+        : m_app(app)
+    {
+    }
+
+private Q_SLOTS:
+    void savedStateRestored();
+
+private:
+    application& m_app;
+};
+
+void tst_rootwindowrestart::savedStateRestored()
+{
+    const QStringList parts = qEnvironmentVariable(expectedGeometryVariable).split(',');
+    QCOMPARE(parts.size(), 4);
+    const QRect expected(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
+    m_app.start();
+    QWindow* window = m_app.rootWindow();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isExposed());
+    m_app.auth()->login(demoUser, QStringLiteral("demo"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_app.auth()->status(), zuv::AuthStatus::Success, 10000);
+    QTRY_COMPARE(window->size(), expected.size());
+    if (expected.x() != -1)
+        QTRY_COMPARE(window->position(), expected.topLeft());
+    else
+        QVERIFY(window->position() != QPoint(37, 45));
+    QCOMPARE(window->visibility(), QWindow::Windowed);
+    if (expected.width() == 424) {
+        QCOMPARE(window->minimumWidth(), 424);
+        QCOMPARE(window->maximumWidth(), 424);
+    } else {
+        QCOMPARE(window->minimumWidth(), 944);
+        QCOMPARE(window->maximumWidth(), unbounded);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(expectedGeometryVariable))
+        return runWithPlatform<tst_rootwindowrestart>(argc, argv);
+    // A first start: a home of its own, which its second starts share.
+    QTemporaryDir home;
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, QFile::encodeName(home.path() + '/' + variable));
+    qputenv("HOME", QFile::encodeName(home.path()));
+    return runWithPlatform<tst_rootwindow>(argc, argv);
+}
+
+#include "tst_rootwindow.moc"

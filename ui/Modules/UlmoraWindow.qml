@@ -1,0 +1,270 @@
+import QtQuick
+import QtQuick.Window
+
+// The program's only top-level window: its widths, its place on the screens
+// from one start to the next, minimising, stay-on-top and fullscreen.
+Window {
+    id: ulmoraWindow
+
+    // End of a width change to the expanded or the slim mode.
+    signal expandingFinished()
+    signal collapsingFinished()
+    signal windowActivated()
+
+    // When true a close request really closes.
+    property bool forceClose: false
+    property bool isAuthorized: false
+    // Once closing, the window's state is no longer saved.
+    property bool isClosing: false
+    property bool isCapturingHotkey: false
+    property bool isSearchBarActive: false
+
+    readonly property int minimumSlimAppWidth: 360 + 64
+    readonly property int minimumExpandedAppWidth: 944
+    readonly property int minimumAppHeight: 754
+    readonly property bool collapseAnimationRunning: __collapseAnimation.running
+    readonly property bool expandAnimationRunning: __expandAnimation.running
+    readonly property bool resizeAnimationRunning: collapseAnimationRunning || expandAnimationRunning
+    readonly property bool isCollapsed: ulmoraWindow.width === minimumSlimAppWidth && __slim
+    // Geometry to come back to after fullscreen.
+    property rect beforeMaximizedGeometry
+
+    readonly property QtObject __shared: ZUVApplication.settings.selectedUserShared
+    readonly property QtObject __local: ZUVApplication.settings.selectedUserLocal
+    readonly property bool __slim: __local ? __local.windowSlim : false
+    readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property int __widthUnbounded: 16777215
+    property int __outgoingCallsSeen: 0
+
+    function collapse() {
+        __openWidthBounds()
+        if (__animationsOn) {
+            __collapseAnimation.restart()
+        } else {
+            width = minimumSlimAppWidth
+            __endCollapse()
+        }
+    }
+
+    function expand() {
+        __openWidthBounds()
+        if (__animationsOn) {
+            __expandAnimation.restart()
+        } else {
+            width = minimumExpandedAppWidth
+            __endExpand()
+        }
+    }
+
+    function expandWithoutAnimation() {
+        __slimWatch.enabled = false
+        // The slim mode's maximum would hold the window at its slim width.
+        maximumWidth = __widthUnbounded
+        minimumWidth = minimumExpandedAppWidth
+        width = minimumExpandedAppWidth
+        if (__local)
+            __local.windowSlim = false
+        expandingFinished()
+        __slimWatch.enabled = true
+    }
+
+    function toggleMaximized() {
+        if (visibility === Window.Maximized || visibility === Window.FullScreen) {
+            showNormal()
+        } else {
+            expandWithoutAnimation()
+            showMaximized()
+        }
+    }
+
+    function enableFullscreen() {
+        beforeMaximizedGeometry = Qt.rect(x, y, width, height)
+        minimumWidth = 1920
+        minimumHeight = 1080
+        maximumWidth = __widthUnbounded
+        showMaximized()
+    }
+
+    function disableFullscreen() {
+        minimumWidth = minimumExpandedAppWidth
+        minimumHeight = minimumAppHeight
+        showNormal()
+        x = beforeMaximizedGeometry.x
+        y = beforeMaximizedGeometry.y
+        width = beforeMaximizedGeometry.width
+        height = beforeMaximizedGeometry.height
+        maximumWidth = Qt.binding(() => __slim && !resizeAnimationRunning
+                                  ? minimumSlimAppWidth : __widthUnbounded)
+    }
+
+    function screenId(screen) {
+        return screen.name + screen.model + screen.manufacturer + screen.serialNumber
+    }
+
+    function checkScreenGeometry(screen) {
+        const saved = __local.windowGeometry
+        return saved.x >= screen.virtualX && saved.x <= screen.virtualX + screen.width
+            && saved.y >= screen.virtualY && saved.y <= screen.virtualY + screen.height
+    }
+
+    function loadWindowState() {
+        if (!__local)
+            return
+        const slim = __local.windowSlim
+        minimumWidth = slim ? minimumSlimAppWidth : minimumExpandedAppWidth
+        maximumWidth = slim ? minimumSlimAppWidth : __widthUnbounded
+        if (!__moveToSavedScreen() || !checkScreenGeometry(screen))
+            return
+        const saved = __local.windowGeometry
+        if (saved.x !== -1 && saved.y !== -1) {
+            // The stored width is never below the expanded minimum, so the
+            // slim mode takes its own.
+            const savedWidth = slim ? minimumSlimAppWidth : Math.max(saved.width, minimumExpandedAppWidth)
+            x = saved.x
+            y = saved.y
+            width = savedWidth
+            height = saved.height
+        }
+        const savedVisibility = __local.windowVisibility
+        visibility = savedVisibility === Window.Minimized || savedVisibility === Window.Hidden
+            ? Window.Windowed : savedVisibility
+        if (__shared?.stayOnTop ?? false)
+            flags |= Qt.WindowStaysOnTopHint
+    }
+
+    function saveWindowState() {
+        if (!isAuthorized || isClosing || !__local)
+            return
+        __local.windowScreenId = screenId(screen)
+        __local.windowVisibility = visibility
+        __local.windowGeometry = Qt.rect(x, y, Math.max(width, minimumExpandedAppWidth),
+                                         Math.max(height, minimumAppHeight))
+    }
+
+    // False when a screen is saved and is no longer there; an empty id
+    // keeps the screen the system chose.
+    function __moveToSavedScreen() {
+        const wanted = __local.windowScreenId
+        if (wanted === "")
+            return true
+        const screens = Qt.application.screens
+        for (let i = 0; i < screens.length; ++i) {
+            if (screenId(screens[i]) === wanted) {
+                screen = screens[i]
+                return true
+            }
+        }
+        return false
+    }
+
+    function __openWidthBounds() {
+        minimumWidth = 0
+        maximumWidth = __widthUnbounded
+    }
+
+    function __endCollapse() {
+        minimumWidth = minimumSlimAppWidth
+        maximumWidth = minimumSlimAppWidth
+        collapsingFinished()
+    }
+
+    function __endExpand() {
+        minimumWidth = minimumExpandedAppWidth
+        maximumWidth = __widthUnbounded
+        expandingFinished()
+    }
+
+    flags: Qt.Window | Qt.WindowSystemMenuHint | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
+           | Qt.CustomizeWindowHint | Qt.WindowMinMaxButtonsHint
+    width: 952
+    height: 762
+    minimumHeight: minimumAppHeight
+    visible: true
+    color: "transparent"
+    title: PRODUCT_NAME
+
+    onXChanged: saveWindowState()
+    onYChanged: saveWindowState()
+    onWidthChanged: saveWindowState()
+    onHeightChanged: saveWindowState()
+    onScreenChanged: saveWindowState()
+    onVisibilityChanged: () => {
+        saveWindowState()
+        // Out of the taskbar, still reachable from the tray.
+        if (visibility === Window.Minimized && (__shared?.appMinimizeToTray ?? false))
+            hide()
+    }
+    onClosing: close => {
+        if ((__shared?.appMinimizeOnClose ?? false) && !forceClose) {
+            close.accepted = false
+            showMinimized()
+        } else {
+            isClosing = true
+        }
+    }
+
+    Component.onCompleted: {
+        beforeMaximizedGeometry = Qt.rect(x, y, 952, 762)
+        minimumWidth = minimumExpandedAppWidth
+        maximumWidth = __widthUnbounded
+    }
+
+    NumberAnimation {
+        id: __collapseAnimation
+
+        target: ulmoraWindow
+        property: "width"
+        to: ulmoraWindow.minimumSlimAppWidth
+        duration: 350
+        easing.type: Easing.OutQuad
+        onFinished: ulmoraWindow.__endCollapse()
+    }
+
+    NumberAnimation {
+        id: __expandAnimation
+
+        target: ulmoraWindow
+        property: "width"
+        to: ulmoraWindow.minimumExpandedAppWidth
+        duration: 350
+        easing.type: Easing.OutQuad
+        onFinished: ulmoraWindow.__endExpand()
+    }
+
+    Connections {
+        id: __slimWatch
+
+        target: ulmoraWindow.__local
+        function onWindowSlimChanged() {
+            if (!ulmoraWindow.__local.windowSlim)
+                ulmoraWindow.expand()
+        }
+    }
+
+    // The taskbar badge and error state (the taskbar notifier) go here.
+
+    Connections {
+        target: ZUVApplication.models.calls
+        function onCountChanged() {
+            if (ZUVApplication.models.calls.count === 0 && (ulmoraWindow.__shared?.appMinimizeOnCallHangup ?? false))
+                ulmoraWindow.showMinimized()
+        }
+    }
+
+    // Attention on the calls manager's new incoming call goes here.
+
+    Connections {
+        target: ZUVApplication.models.outgoingCalls
+        function onCountChanged() {
+            const count = ZUVApplication.models.outgoingCalls.count
+            if (count > ulmoraWindow.__outgoingCallsSeen) {
+                ulmoraWindow.alert(3600000)
+                if (ulmoraWindow.__shared?.appRaiseOnOutgoingCall ?? false) {
+                    ulmoraWindow.show()
+                    ZUVApplication.raiseAndActivate()
+                }
+            }
+            ulmoraWindow.__outgoingCallsSeen = count
+        }
+    }
+}
