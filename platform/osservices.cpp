@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -67,6 +70,7 @@ osServices::osServices(QObject* parent)
 {
     connect(m_power, &powerEvents::hibernationStarted, this, [this] { setHibernated(true); });
     connect(m_power, &powerEvents::hibernationStopped, this, [this] { setHibernated(false); });
+    askForSystemTray();
 }
 
 void osServices::setMainWindow(QWindow* window)
@@ -105,19 +109,32 @@ bool osServices::isInStartup() const
     return QFileInfo(startupEntryPath()).isFile();
 }
 
-bool osServices::systemTrayAvailable() const
+// Qt's own tray on Linux is a StatusNotifier item: it needs a host
+// registered with the session's watcher, as Qt itself checks. The question
+// goes out without waiting, so the start never blocks on the session bus; no
+// watcher (an error answer) leaves the tray away.
+void osServices::askForSystemTray()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    // Qt's own tray on Linux is a StatusNotifier item: it needs a host
-    // registered with the session's watcher, as Qt itself checks.
-    const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(watcherService))
-        return false;
-    QDBusInterface watcher(watcherService, QStringLiteral("/StatusNotifierWatcher"), watcherService, bus);
-    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+    if (!bus.isConnected())
+        return;
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    QDBusMessage get = QDBusMessage::createMethodCall(watcher, QStringLiteral("/StatusNotifierWatcher"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << watcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *call;
+        if (reply.isValid() && reply.value().variant().toBool() && !m_systemTrayAvailable) {
+            m_systemTrayAvailable = true;
+            Q_EMIT systemTrayAvailableChanged();
+        }
+    });
 #else
-    return true;
+    m_systemTrayAvailable = true;
 #endif
 }
 

@@ -19,11 +19,15 @@ class osServices : public QObject
     Q_OBJECT
     // True from a suspend until the matching resume.
     Q_PROPERTY(bool hibernated READ hibernated NOTIFY hibernatedChanged)
+    // Whether the desktop shows a tray icon of a program without Qt Widgets.
+    // False until the desktop has answered; asked once, without waiting.
+    Q_PROPERTY(bool systemTrayAvailable READ systemTrayAvailable NOTIFY systemTrayAvailableChanged)
 
 public:
     explicit osServices(QObject* parent = nullptr);
 
     bool hibernated() const { return m_hibernated; }
+    bool systemTrayAvailable() const { return m_systemTrayAvailable; }
     // The window activateRootWindow() brings up; it may go away at any time.
     void setMainWindow(QWindow* window);
 
@@ -37,20 +41,21 @@ public Q_SLOTS:
     void activateRootWindow();
     void addToStartup(bool value);
     bool isInStartup() const;
-    // Whether the desktop shows a tray icon of a program without Qt Widgets.
-    bool systemTrayAvailable() const;
 
 Q_SIGNALS:
     void hibernatedChanged();
+    void systemTrayAvailableChanged();
 
 private:
     void setHibernated(bool value);
+    void askForSystemTray();
     void writeStartupEntry(const QString& path);
     void removeStartupEntry(const QString& path);
 
     powerEvents* m_power;
     QPointer<QWindow> m_mainWindow;
     bool m_hibernated = false;
+    bool m_systemTrayAvailable = false;
 };
 
 } // namespace zuv

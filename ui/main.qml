@@ -145,7 +145,7 @@ Modules.UlmoraWindow {
         Loader {
             id: trayLoader
 
-            active: ZUVApplication.osServices.systemTrayAvailable()
+            active: ZUVApplication.osServices.systemTrayAvailable
             sourceComponent: Platform.SystemTrayIcon {
                 visible: available
                 tooltip: PRODUCT_NAME
