@@ -203,6 +203,7 @@ Item {
 
             searchShortcut.active = false
             keyClick(Qt.Key_F, Qt.ControlModifier)
+            verify(shared.processTextInputSequence("Ctrl+F"))
             compare(activatedSpy.count, 2)
             searchShortcut.active = true
         }

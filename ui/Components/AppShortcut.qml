@@ -29,8 +29,10 @@ Item {
         onActivated: appShortcut.activated()
     }
 
+    // An inactive shortcut is off however its keys arrive.
     Connections {
         target: appShortcut.shortcutObject
+        enabled: appShortcut.active
         function onTriggeredByTextInput() {
             appShortcut.activated()
         }

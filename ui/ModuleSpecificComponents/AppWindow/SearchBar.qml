@@ -57,13 +57,6 @@ Rectangle {
             globalSignals.searchbarAccepted()
     }
 
-    // The keys typed in a text field reach a shortcut whether it is active
-    // or not, so a captured hotkey is checked here as well.
-    function __whenShortcutsEnabled(action) {
-        if (__shortcutsEnabled)
-            action()
-    }
-
     function __setSearchBarActive(active) {
         if ("isSearchBarActive" in window)
             window.isSearchBarActive = active
@@ -97,28 +90,28 @@ Rectangle {
     Components.AppShortcut {
         shortcutId: "searchFieldActivate"
         active: searchBar.__shortcutsEnabled
-        onActivated: searchBar.__whenShortcutsEnabled(searchBar.activate)
+        onActivated: searchBar.activate()
     }
 
     Components.AppShortcut {
         shortcutId: "directTransfer"
         active: searchBar.__shortcutsEnabled
-        onActivated: searchBar.__whenShortcutsEnabled(() => {
+        onActivated: {
             tolvenLog.info("SearchBar", "starting blind transfer searchbar/hotkey")
             globalSignals.startBlindTransfer()
-        })
+        }
     }
 
     Components.AppShortcut {
         shortcutId: "attendedTransfer"
         active: searchBar.__shortcutsEnabled
-        onActivated: searchBar.__whenShortcutsEnabled(globalSignals.startAttendantTransfer)
+        onActivated: globalSignals.startAttendantTransfer()
     }
 
     Components.AppShortcut {
         shortcutId: "transferToSelectedContact"
         active: searchBar.__shortcutsEnabled
-        onActivated: searchBar.__whenShortcutsEnabled(globalSignals.waitOnUser)
+        onActivated: globalSignals.waitOnUser()
     }
 
     RowLayout {
