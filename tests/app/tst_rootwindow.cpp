@@ -6,7 +6,10 @@
 #include "tests/app/platformapp.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QSignalSpy>
@@ -42,6 +45,8 @@ private Q_SLOTS:
     void initTestCase();
     void firstStartAndSignIn();
     void stateSavedWhileSignedIn();
+    void everyModuleOpensInBothDashboards();
+    void notificationButtonReachesTheApplication();
     void validators_data();
     void validators();
     void widthModes();
@@ -55,9 +60,10 @@ private Q_SLOTS:
     void forceCloseCloses();
 
 private:
-    QVariant evaluate(const QString& expression)
+    QVariant evaluate(const QString& expression) { return evaluateIn(window(), expression); }
+    static QVariant evaluateIn(QObject* scope, const QString& expression)
     {
-        QQmlExpression qml(qmlContext(window()), window(), expression);
+        QQmlExpression qml(qmlContext(scope), scope, expression);
         const QVariant value = qml.evaluate();
         if (qml.hasError())
             qWarning("%s: %s", qPrintable(expression), qPrintable(qml.error().toString()));
@@ -66,6 +72,10 @@ private:
     QWindow* window() const { return m_app.rootWindow(); }
     zuvPref::user* local() const { return m_app.settings()->selectedUserLocal(); }
     zuvPref::user* shared() const { return m_app.settings()->selectedUserShared(); }
+    // Opens every module name the dashboard on screen knows, one after another.
+    void navigateThroughEveryModule();
+    // With ZUV_SCREENSHOT_DIR set (scripts/screenshots app), saves the window as <name>.png.
+    void screenshot(const QString& name);
     // Starts this program once more in the same home: it signs in and
     // compares the window with the expectation. Returns its output on failure.
     QString runSecondStart(const QString& expectedGeometry);
@@ -91,9 +101,21 @@ void tst_rootwindow::firstStartAndSignIn()
     QCOMPARE(evaluate("zuvAuth.visible").toBool(), true);
     QCOMPARE(evaluate("rootLoader.status === Loader.Null").toBool(), true);
 
+    screenshot("signin");
     m_app.auth()->login(demoUser, QStringLiteral("demo"));
     QTRY_COMPARE_WITH_TIMEOUT(m_app.auth()->status(), zuv::AuthStatus::Success, 10000);
     QCOMPARE(evaluate("window.isAuthorized").toBool(), true);
+    QCOMPARE(evaluate("dataLoaderScreen.visible").toBool(), true);
+    screenshot("loading");
+    // The contact centre, which ends the loading screen early, comes later.
+    evaluate("dataLoaderScreen.fadeOut()");
+    QTRY_COMPARE(evaluate("dataLoaderScreen.visible").toBool(), false);
+    // A first sign-in brings the guided tour; closing it marks it seen.
+    QTRY_COMPARE(evaluate("guides.opened").toBool(), true);
+    screenshot("guide");
+    evaluate("guides.close()");
+    QTRY_COMPARE(evaluate("guides.visible").toBool(), false);
+    QCOMPARE(shared()->tutorialViewed(), true);
     QCOMPARE(evaluate("rootLoader.visible").toBool(), true);
     QCOMPARE(evaluate("zuvAuth.visible").toBool(), false);
     QCOMPARE(evaluate("sideMenu.visible").toBool(), true);
@@ -122,6 +144,95 @@ void tst_rootwindow::stateSavedWhileSignedIn()
     window()->setMinimumSize(QSize(944, 754));
     window()->resize(1000, 800);
     QTRY_COMPARE(local()->windowGeometry(), QRectF(37, 45, 1000, 800));
+}
+
+void tst_rootwindow::screenshot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ZUV_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window());
+    QVERIFY(quickWindow);
+    // Let bindings, loaders and the first frame of a change settle.
+    QTest::qWait(300);
+    QVERIFY(quickWindow->grabWindow().save(folder + '/' + name + ".png"));
+}
+
+void tst_rootwindow::navigateThroughEveryModule()
+{
+    QObject* dashboard = evaluate("rootLoader.item").value<QObject*>();
+    QVERIFY(dashboard);
+    const QStringList names = evaluateIn(dashboard, "Object.keys(moduleTable.__modules)").toStringList();
+    QVERIFY(names.contains("preferences"));
+    for (const QString& name : names) {
+        // The name the loaded view must carry; empty where the dashboard keeps
+        // that view on screen and loads nothing.
+        const QString expected = evaluateIn(dashboard, QString(
+            "(function() { const t = moduleTable.target('%1', {});"
+            " return t === null ? '' : (t.properties.objectName ?? moduleTable.__objectNameOf(t.source)) })()")
+            .arg(name)).toString();
+        const QString before = m_app.currentModuleObjectName();
+        m_app.navigateTo(name);
+        if (expected.isEmpty()) {
+            QCoreApplication::processEvents();
+            QCOMPARE(m_app.currentModuleObjectName(), before);
+            continue;
+        }
+        QTRY_COMPARE(m_app.currentModuleObjectName(), expected);
+        QCOMPARE(evaluateIn(dashboard, "moduleLoader.status === Loader.Ready").toBool(), true);
+    }
+}
+
+// Every module name opens its view (or its placeholder) in the real window,
+// in the normal and the operator layout.
+void tst_rootwindow::everyModuleOpensInBothDashboards()
+{
+    shared()->setEnableAnimations(false);
+    QTest::failOnWarning(QRegularExpression(".*"));
+    navigateThroughEveryModule();
+    if (QTest::currentTestFailed())
+        return;
+    m_app.navigateTo("preferences");
+    QTRY_COMPARE(m_app.currentModuleObjectName(), QString("preferences"));
+    screenshot("frame-light");
+    m_app.setStyle(1);
+    screenshot("frame-dark");
+    m_app.setStyle(0);
+
+    shared()->setFullscreenMode(true);
+    QTRY_COMPARE(evaluate("rootLoader.item?.objectName ?? ''").toString(), QString("fullscreenDashboard"));
+    navigateThroughEveryModule();
+    if (QTest::currentTestFailed())
+        return;
+    m_app.navigateTo("company");
+    QTRY_COMPARE(m_app.currentModuleObjectName(), QString("company"));
+    screenshot("fullscreen");
+    shared()->setFullscreenMode(false);
+    QTRY_COMPARE(evaluate("rootLoader.item?.objectName ?? ''").toString(), QString("dashboard"));
+}
+
+// A press on a desktop notification's button, in its own window, reaches the
+// application as the item's event and closes the notification.
+void tst_rootwindow::notificationButtonReachesTheApplication()
+{
+    QSignalSpy events(&m_app, &application::notificationUiEvent);
+    m_app.showNotification("buttonTest", "default", 0,
+                           QJsonObject{{"itemId", "item7"}, {"itemType", "notification"},
+                                       {"header", "Queue is full"}, {"buttonName", "Open"}});
+    QTRY_COMPARE(evaluate("trayNotifications.windows.length").toInt(), 1);
+    auto* popup = qobject_cast<QQuickWindow*>(evaluate("trayNotifications.windows[0]").value<QObject*>());
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->isExposed());
+    auto* button = popup->findChild<QQuickItem*>("actionButton");
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible() && button->width() > 0);
+    QTest::mouseClick(popup, Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_COMPARE(events.size(), 1);
+    QCOMPARE(events[0][0].toString(), QString("item7"));
+    QCOMPARE(events[0][1].toString(), QString("notification"));
+    QCOMPARE(events[0][2].toJsonObject(), QJsonObject());
+    QTRY_VERIFY(!popup->isVisible());
 }
 
 void tst_rootwindow::validators_data()
@@ -158,6 +269,7 @@ void tst_rootwindow::widthModes()
     QCOMPARE(window()->minimumWidth(), 424);
     QCOMPARE(window()->maximumWidth(), 424);
     QTRY_COMPARE(evaluate("window.isCollapsed").toBool(), true);
+    screenshot("slim");
 
     // Leaving the slim mode in the preferences expands the window.
     local()->setWindowSlim(false);
