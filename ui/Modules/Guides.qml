@@ -70,7 +70,7 @@ Components.Popup {
 
                     title: modelData.title
                     text: modelData.text
-                    image: modelData.image ? "qrc:///ui/Images/guide/" + modelData.image : ""
+                    image: modelData.image && guides.visible ? "qrc:///ui/Images/guide/" + modelData.image : ""
                 }
             }
         }
