@@ -428,11 +428,16 @@ void tst_rootwindow::closeMinimisesWhenAsked()
     QVERIFY(window()->isVisible());
     QCOMPARE(evaluate("window.isClosing").toBool(), false);
 
+    // To the tray only where there is one: the test's desktop has none, and
+    // a hidden window could not be brought back.
     shared()->setAppMinimizeToTray(true);
     window()->showNormal();
     QTRY_COMPARE(window()->visibility(), QWindow::Windowed);
+    visibility.clear();
     QVERIFY(!window()->close());
-    QTRY_VERIFY(!window()->isVisible());
+    QTRY_VERIFY(visibility.contains({QVariant::fromValue(QWindow::Minimized)}));
+    QCoreApplication::processEvents();
+    QVERIFY(window()->isVisible());
     shared()->setAppMinimizeToTray(false);
     window()->showNormal();
     QTRY_COMPARE(window()->visibility(), QWindow::Windowed);

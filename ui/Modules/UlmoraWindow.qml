@@ -190,8 +190,10 @@ Window {
     onScreenChanged: saveWindowState()
     onVisibilityChanged: () => {
         saveWindowState()
-        // Out of the taskbar, still reachable from the tray.
-        if (visibility === Window.Minimized && (__shared?.appMinimizeToTray ?? false))
+        // Out of the taskbar, still reachable from the tray; without a tray
+        // a hidden window could not be brought back.
+        if (visibility === Window.Minimized && (__shared?.appMinimizeToTray ?? false)
+                && ZUVApplication.osServices.systemTrayAvailable)
             hide()
     }
     onClosing: close => {
