@@ -268,12 +268,14 @@ Item {
             compare(help.popupModel.map(row => row.id), ["documentation"])
         }
 
-        function test_tutorialRowMarksTutorialUnseen() {
+        function test_tutorialRowShowsTheTourAgain() {
             const shared = ZUVApplication.settings.selectedUserShared
             const viewed = shared.tutorialViewed
             shared.tutorialViewed = true
+            guides.shownCount = 0
             named(sideMenu, "sideMenu_help").clicked("tutorial", 1, "Tutorial")
             verify(!shared.tutorialViewed)
+            compare(guides.shownCount, 1)
             shared.tutorialViewed = viewed
         }
 

@@ -171,9 +171,7 @@ Item {
             Qt.openUrlExternally(DOCS_URL)
         } else if (itemId === "tutorial" && __shared) {
             __shared.tutorialViewed = false
-            // The guided tour is not part of the program yet.
-            if (typeof guides !== "undefined")
-                guides.show()
+            guides.show()
         }
     }
 
