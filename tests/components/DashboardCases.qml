@@ -396,6 +396,16 @@ Item {
             compare(board.currentModuleName, "queueDetails")
         }
 
+        // A view's request for the contacts list moves the tabs like a hand would.
+        function test_switchToContactsList() {
+            const board = createDashboard(false)
+            board.listSwitcher.currentIndex = 2
+            compare(ZUVApplication.currentMainSwitcherTab, "queues")
+            globalSignals.switchToContactsList()
+            compare(board.listSwitcher.currentIndex, 0)
+            compare(ZUVApplication.currentMainSwitcherTab, "contacts")
+        }
+
         // A re-created dashboard asks again for the checked entry's module.
         function test_startReplaysMenuEntry() {
             sideMenu.currentButtonId = "company"

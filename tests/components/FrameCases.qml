@@ -212,11 +212,16 @@ Item {
         function test_fullscreenShortcutAppliesModeWithoutChangingIt(data) {
             const shared = ZUVApplication.settings.selectedUserShared
             shared.fullscreenMode = data.mode
+            mouseClick(entry("history"))
+            itemClickedSpy.clear()
             keyClick(Qt.Key_8, Qt.AltModifier)
             compare(shared.fullscreenMode, data.mode)
             compare(window.fullscreenCalls, [data.call])
             compare(itemClickedSpy.signalArguments[0][0], "fullscreenMode")
             compare(entry("fullscreenMode").checked, data.mode)
+            // The entries stay one exclusive choice.
+            verify(!entry("history").checked)
+            compare(sideMenu.currentButtonId, "fullscreenMode")
         }
 
         function test_fullscreenEntryClickTogglesMode() {
@@ -268,12 +273,14 @@ Item {
             compare(help.popupModel.map(row => row.id), ["documentation"])
         }
 
-        function test_tutorialRowMarksTutorialUnseen() {
+        function test_tutorialRowShowsTheTourAgain() {
             const shared = ZUVApplication.settings.selectedUserShared
             const viewed = shared.tutorialViewed
             shared.tutorialViewed = true
+            guides.shownCount = 0
             named(sideMenu, "sideMenu_help").clicked("tutorial", 1, "Tutorial")
             verify(!shared.tutorialViewed)
+            compare(guides.shownCount, 1)
             shared.tutorialViewed = viewed
         }
 

@@ -238,7 +238,18 @@ Item {
         }
     }
 
-    // Managers' visibility flags (chats, opening hours), the call strip's and
-    // lists' reactions, the chat shortcut and the microphone error message
-    // belong to the calls, contacts and chats views and come with them.
+    // The chats and opening-hours managers' visibility flags follow the loaded module here.
+    // A click on a call window and the end of a transfer in the call strip show the calls tab.
+
+    Connections {
+        target: globalSignals
+
+        function onSwitchToContactsList() {
+            listSwitcher.currentIndex = 0
+        }
+    }
+
+    // The queues list's request for all callers, the contacts list's drop rule,
+    // the chat shortcut on the selected contact and the microphone error
+    // message come with the lists, chats and calls.
 }

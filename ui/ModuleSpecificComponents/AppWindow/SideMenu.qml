@@ -100,11 +100,14 @@ Item {
     }
 
     // By click or by shortcut. The fullscreen entry shows the mode, not the
-    // choice, so it stays outside the group.
+    // choice, so it stays outside the group; choosing it still leaves no
+    // other entry checked.
     function __choose(entry) {
         collapse()
         if (entry.buttonId !== "fullscreenMode")
             entry.checked = true
+        else if (__group.checkedButton)
+            __group.checkedButton.checked = false
         currentButtonId = entry.buttonId
         itemClicked(entry.buttonId)
         __widenWindow()
@@ -171,9 +174,7 @@ Item {
             Qt.openUrlExternally(DOCS_URL)
         } else if (itemId === "tutorial" && __shared) {
             __shared.tutorialViewed = false
-            // The guided tour is not part of the program yet.
-            if (typeof guides !== "undefined")
-                guides.show()
+            guides.show()
         }
     }
 
