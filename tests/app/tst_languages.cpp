@@ -50,6 +50,27 @@ QStringList names(const zuv::list& languages)
     return result;
 }
 
+// A language folder with these entries, and what a load from it leaves.
+// Qt's default locale starts as Finnish, which no entry gives.
+struct loadRun
+{
+    explicit loadRun(const QStringList& entries)
+    {
+        fill(folder.path(), entries);
+        QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland));
+    }
+
+    QSharedPointer<language> load(const QString& subfolder, const QString& preferred, const QString& system)
+    {
+        return languageLoader(languages, translator, module).load(folder.path() + subfolder, preferred, system);
+    }
+
+    QTemporaryDir folder;
+    zuv::list languages;
+    QTranslator translator;
+    logTail log;
+};
+
 QByteArray infoRecord(const QString& description, const QString& data)
 {
     return (module + "\x1f " + description + "\x1f " + data + "\x1e").toUtf8();
@@ -129,26 +150,20 @@ void tst_languages::choosesLoadsAndSetsTheLocale()
     QFETCH(QString, locale);
     QFETCH(QString, login);
 
-    QTemporaryDir folder;
-    fill(folder.path(), entries);
-    QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland));
-    zuv::list languages;
-    QTranslator translator;
-    logTail log;
+    loadRun run(entries);
+    const QSharedPointer<language> chosen = run.load("", preferred, system);
 
-    const QSharedPointer<language> chosen =
-        languageLoader(languages, translator, module).load(folder.path(), preferred, system);
-
-    QCOMPARE(names(languages), listed);
+    QCOMPARE(names(run.languages), listed);
     QVERIFY(chosen);
     QCOMPARE(chosen->name(), selected);
-    QCOMPARE(chosen->filePath(), folder.path() + '/' + selected + ".qm");
-    QCOMPARE(languages.getById(selected), chosen.staticCast<zuv::listItem>());
-    QVERIFY2(log.text().contains(record), log.text().constData());
+    QCOMPARE(chosen->filePath(), run.folder.path() + '/' + selected + ".qm");
+    QCOMPARE(run.languages.getById(selected), chosen.staticCast<zuv::listItem>());
+    const QByteArray log = run.log.text();
+    QVERIFY2(log.contains(record), log.constData());
     // One file loaded, one record.
-    QCOMPARE(log.text().count("\x1f loading "), 1);
+    QCOMPARE(log.count("\x1f loading "), 1);
     QCOMPARE(QLocale().name(), locale);
-    const QString translated = translator.translate("NewUserAuth", "Login");
+    const QString translated = run.translator.translate("NewUserAuth", "Login");
     QCOMPARE(translated.isEmpty() ? QStringLiteral("Login") : translated, login);
 }
 
@@ -170,20 +185,13 @@ void tst_languages::nothingToChooseKeepsTheLocale()
     QFETCH(QString, subfolder);
     QFETCH(QStringList, listed);
 
-    QTemporaryDir folder;
-    fill(folder.path(), entries);
-    QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland));
-    zuv::list languages;
-    QTranslator translator;
-    logTail log;
-
-    const QSharedPointer<language> chosen = languageLoader(languages, translator, module)
-                                                .load(folder.path() + '/' + subfolder, "Swedish", "Swedish");
+    loadRun run(entries);
+    const QSharedPointer<language> chosen = run.load('/' + subfolder, "Swedish", "Swedish");
 
     QVERIFY(!chosen);
-    QCOMPARE(names(languages), listed);
-    QVERIFY(translator.isEmpty());
-    QVERIFY2(!log.text().contains("\x1f loading "), log.text().constData());
+    QCOMPARE(names(run.languages), listed);
+    QVERIFY(run.translator.isEmpty());
+    QVERIFY2(!run.log.text().contains("\x1f loading "), run.log.text().constData());
     QCOMPARE(QLocale().name(), QString("fi_FI"));
 }
 
