@@ -33,7 +33,7 @@ TOKEN = re.compile(r"""
   | (?P<operator>===|!==|==|!=|<=|>=|\?\?|\?\.|&&|\|\||=>|[-+*/%<>!=&|^~?:;,.(){}\[\]@#])
 """, re.VERBOSE | re.DOTALL)
 
-OPERATOR = re.compile(r"/")
+DIVISION = re.compile(r"(?P<operator>/)")
 
 COMPARISONS = {"===", "!==", "==", "!=", "in"}
 # Tokens after which an expression goes on past the end of its line.
@@ -42,6 +42,7 @@ OPEN_ENDED = {"?", ":", "+", "-", "*", "/", "%", "&&", "||", "??", "(", "[", "{"
 # Tokens that carry an expression on from the previous line.
 CONTINUING = {"?", ":", "+", "-", "*", "/", "%", "&&", "||", "??", ".", "?.", "===", "!==", "==", "!=",
               "<", ">", "<=", ">="}
+KEYWORDS = {"return", "typeof", "in", "of", "case", "new", "delete", "void", "else"}
 CLOSING = {")": "(", "]": "[", "}": "{"}
 
 
@@ -64,7 +65,7 @@ def tokens(text):
         if match and match.lastgroup == "regex" and result and (
                 result[-1].kind in ("name", "number", "string") and result[-1].value != "return"
                 or result[-1].value in (")", "]")):
-            match = OPERATOR.match(text, position)
+            match = DIVISION.match(text, position)
         if not match:
             raise SyntaxError(f"line {line}: cannot read {text[position:position + 20]!r}")
         kind = match.lastgroup
@@ -135,6 +136,11 @@ def expression_end(items, start):
     return index
 
 
+def callee(token):
+    """Whether a '(' or '[' after this token calls or indexes it."""
+    return token.kind == "name" and token.value not in KEYWORDS or token.value in (")", "]")
+
+
 def passes(items, index, start, colons):
     """Whether the literal at items[index] is not a shown text."""
     before = items[index - 1].value if index > 0 else ""
@@ -146,16 +152,12 @@ def passes(items, index, start, colons):
         value = items[position].value
         if value in CLOSING:
             depth += 1
-        elif value in ("(", "["):
-            if depth == 0:
-                opener = items[position - 1] if position > 0 else None
+        elif value in ("(", "[", "{"):
+            if depth > 0:
+                depth -= 1
+            elif value != "{" and position > 0 and callee(items[position - 1]):
                 # A call's argument, or an index.
-                if opener and (opener.kind == "name" or opener.value in (")", "]")):
-                    return True
-        elif value == "{" and depth > 0:
-            depth -= 1
-        if value in ("(", "[") and depth > 0:
-            depth -= 1
+                return True
     return False
 
 
