@@ -2,6 +2,7 @@
 
 #include "app/base/appinfo.h"
 #include "app/base/deployment.h"
+#include "app/base/languageloader.h"
 #include "app/base/logger.h"
 #include "app/base/qmlenums.h"
 #include "app/base/utility.h"
@@ -70,6 +71,7 @@ void application::start()
 {
     m_services.start();
     prepareEngine(m_engine);
+    loadTranslations();
     setStyle(settings()->lastSelectedStyle());
     m_engine.setNetworkAccessManagerFactory(m_services.accessFactory());
     m_engine.networkAccessManager();
@@ -124,6 +126,14 @@ void application::loadMainDocument()
     const QList<QObject*> roots = m_engine.rootObjects();
     m_rootWindow = roots.isEmpty() ? nullptr : qobject_cast<QWindow*>(roots.first());
     osServices()->setMainWindow(m_rootWindow);
+}
+
+void application::loadTranslations()
+{
+    languageLoader loader(*m_models.languages(), m_translator, logger::classModule(this));
+    m_models.setSelectedLanguage(loader.load(utility::assetsDir() + "/languages", settings()->lastSelectedLanguage(),
+                                             languageLoader::systemLanguageName(QLocale::system())));
+    installTranslator(&m_translator);
 }
 
 void application::setDrawMode(const QString& mode)

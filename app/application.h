@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QTranslator>
 #include <QWindow>
 
 
@@ -135,12 +136,15 @@ private:
     static void registerQmlTypes();
     void setContextProperties(QQmlContext* context);
     void loadMainDocument();
+    // The interface language: chosen, loaded and installed before any document.
+    void loadTranslations();
 
     zuv::services m_services;
     // Before the managers, which fill its lists from their constructors on.
     zuv::models m_models{m_services.restAPIManager()};
     zuv::modules m_modules{m_services, m_models};
     QQmlApplicationEngine m_engine;
+    QTranslator m_translator;
 
     QString m_currentModuleObjectName;
     QString m_currentSubmoduleObjectName;

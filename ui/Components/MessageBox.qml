@@ -86,7 +86,7 @@ Popup {
                 id: cancelButton
                 visible: false
                 style: CurrentStyle.object.button2
-                text: "Cancel"
+                text: qsTr("Cancel")
                 onClicked: messageBox.__answer(false)
             }
 
@@ -94,7 +94,7 @@ Popup {
                 id: okButton
                 visible: false
                 style: CurrentStyle.object.button3
-                text: "OK"
+                text: qsTr("OK")
                 onClicked: messageBox.__answer(true)
             }
         }

@@ -36,7 +36,7 @@ Item {
         style: CurrentStyle.object.toolButton2
         iconSource: ZUVUtility.getImage("close.svg")
         iconSize: 14
-        tip: "Close"
+        tip: qsTr("Close")
         onClicked: popupHeader.closeClicked()
     }
 }

@@ -39,7 +39,7 @@ Popup {
             backgroundColor: CurrentStyle.object.messageInput.backgroundColor
             color: CurrentStyle.object.messageInput.textColor
             placeholderTextColor: CurrentStyle.object.messageInput.input.placeholderTextColor
-            placeholderText: "Enter note (max characters 255)"
+            placeholderText: qsTr("Enter note (max characters 255)")
         }
 
         Row {
@@ -49,13 +49,13 @@ Popup {
 
             RectButton {
                 style: CurrentStyle.object.button2
-                text: "Cancel"
+                text: qsTr("Cancel")
                 onClicked: textEditor.close()
             }
 
             RectButton {
                 style: CurrentStyle.object.button3
-                text: "OK"
+                text: qsTr("OK")
                 onClicked: {
                     textEditor.okClicked(noteArea.text)
                     textEditor.close()

@@ -26,7 +26,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 20)
         elide: Text.ElideRight
-        text: "There seems to be a problem with the connection - Reconnecting"
+        text: qsTr("There seems to be a problem with the connection - Reconnecting")
         font.family: fontRegular.name
         font.pixelSize: 12
         color: "white"

@@ -1,9 +1,9 @@
 // Asks before the program quits.
 LeaveConfirmation {
     objectName: "exitConfirmationWindow"
-    title: "Close this app?"
-    text: "Are you sure you want to exit?"
-    acceptText: "Exit application"
+    title: qsTr("Close this app?")
+    text: qsTr("Are you sure you want to exit?")
+    acceptText: qsTr("Exit application")
     uncheckOnCancel: true
     leave: () => Qt.quit()
 }

@@ -37,7 +37,7 @@ Components.Popup {
         Components.CheckBox {
             id: __forget
             objectName: "__forgetAccount"
-            text: "Forget my account"
+            text: qsTr("Forget my account")
         }
 
         RowLayout {
@@ -54,7 +54,7 @@ Components.Popup {
             Components.RectButton {
                 objectName: "__cancelButton"
                 Layout.fillWidth: true
-                text: "Cancel"
+                text: qsTr("Cancel")
                 style: CurrentStyle.object.button5
                 onClicked: {
                     if (leaveConfirmation.uncheckOnCancel)

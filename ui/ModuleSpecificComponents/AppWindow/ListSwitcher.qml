@@ -83,7 +83,7 @@ Components.TabBar {
             iconSource: ZUVUtility.getImage("add.svg")
             iconSize: 16
             style: CurrentStyle.object.tabBar.buttonStyle
-            tip: "Add New Contact"
+            tip: qsTr("Add New Contact")
             onClicked: ZUVApplication.navigateTo("contactCreator", { initNumber: "" })
         }
 
@@ -173,7 +173,7 @@ Components.TabBar {
 
             x: parent.width / 2 + 10
             y: __restY
-            text: "AI"
+            text: qsTr("AI")
             font.family: fontBold.name
             font.weight: Font.Bold
             font.pixelSize: 10

@@ -1,8 +1,8 @@
 // Asks before signing out.
 LeaveConfirmation {
     objectName: "logoutConfirmationWindow"
-    title: "Log out"
-    text: "You will be returned to login screen"
-    acceptText: "Logout"
+    title: qsTr("Log out")
+    text: qsTr("You will be returned to login screen")
+    acceptText: qsTr("Logout")
     leave: () => ZUVApplication.logout()
 }

@@ -137,7 +137,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             bottomLineVisible: false
-            placeholderText: "Search / Call"
+            placeholderText: qsTr("Search / Call")
             color: searchBar.style.textColor
             placeholderTextColor: searchBar.style.placeholderTextColor
             text: ZUVApplication.models.searchText
@@ -189,7 +189,7 @@ Rectangle {
             Layout.fillHeight: true
             style: searchBar.style.button2
             iconSource: ZUVUtility.getImage("call_settings.svg")
-            tip: "Call Settings"
+            tip: qsTr("Call Settings")
             // The release outside the open menu closes it before the click
             // arrives: the press notes it, so the click does not reopen it.
             onPressed: searchBar.__menuOpenOnPress = __appMenu.visible

@@ -26,25 +26,25 @@ Item {
     // included): they give the Alt+<position> shortcuts. Diagnostics texts
     // wait for the diagnostics script, which the program does not have yet.
     readonly property var __topEntries: [
-        { buttonId: "voicemails", icon: "voicemail.svg", tip: "Voicemails and Recordings", position: 1,
+        { buttonId: "voicemails", icon: "voicemail.svg", tip: qsTr("Voicemails and Recordings"), position: 1,
           diagnostics: "sideMenu_voicemailsrecordings",
           dots: [{ style: "counter2", interval: 21000 }, { style: "defaultCounter", interval: 19000 }] },
-        { buttonId: "history", icon: "restore.svg", tip: "Calls history", position: 2,
+        { buttonId: "history", icon: "restore.svg", tip: qsTr("Calls history"), position: 2,
           diagnostics: "sideMenu_callHistory", dots: [{ style: "defaultCounter", interval: 20000 }] },
-        { buttonId: "scheduler", icon: "event_available.svg", tip: "Scheduler", position: 3,
+        { buttonId: "scheduler", icon: "event_available.svg", tip: qsTr("Scheduler"), position: 3,
           diagnostics: "sideMenu_scheduler", dots: [] },
-        { buttonId: "automationsAndIntegrations", icon: "flash_on.svg", tip: "Integrations / Automations", position: 4,
+        { buttonId: "automationsAndIntegrations", icon: "flash_on.svg", tip: qsTr("Integrations / Automations"), position: 4,
           diagnostics: "sideMenu_automationsintegrations", dots: [] },
-        { buttonId: "sms", icon: "sms.svg", tip: "SMS", position: 5, diagnostics: "sideMenu_sms", dots: [] },
-        { buttonId: "chats", icon: "chat.svg", tip: "Chats", position: 6,
+        { buttonId: "sms", icon: "sms.svg", tip: qsTr("SMS"), position: 5, diagnostics: "sideMenu_sms", dots: [] },
+        { buttonId: "chats", icon: "chat.svg", tip: qsTr("Chats"), position: 6,
           diagnostics: "sideMenu_chat", dots: [{ style: "defaultCounter", interval: 20000 }] },
-        { buttonId: "company", icon: "domain.svg", tip: "Company", position: 7,
+        { buttonId: "company", icon: "domain.svg", tip: qsTr("Company"), position: 7,
           diagnostics: "sideMenu_companyView", dots: [] },
-        { buttonId: "fullscreenMode", icon: "support_agent.svg", tip: "Fullscreen Mode", position: 8,
+        { buttonId: "fullscreenMode", icon: "support_agent.svg", tip: qsTr("Fullscreen Mode"), position: 8,
           diagnostics: "sideMenu_rarederaveMode", dots: [] }
     ]
     readonly property var __bottomEntries: [
-        { buttonId: "preferences", icon: "settings.svg", tip: "Preferences", position: 11,
+        { buttonId: "preferences", icon: "settings.svg", tip: qsTr("Preferences"), position: 11,
           diagnostics: "sideMenu_preferences", dots: [] }
     ]
 
@@ -263,7 +263,7 @@ Item {
                 objectName: "__transcriptionBadge"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: sideMenu.__ownUser?.transcriptionEnabled ?? false
-                text: "AI"
+                text: qsTr("AI")
                 font.family: fontBold.name
                 font.weight: Font.Bold
                 font.pixelSize: 10
@@ -277,7 +277,7 @@ Item {
 
                 Components.ToolTip {
                     visible: __badgeHover.containsMouse
-                    text: "Transcription active"
+                    text: qsTr("Transcription active")
                 }
             }
 
@@ -370,7 +370,7 @@ Item {
             style: sideMenu.style.button
             radius: 0
             iconSource: ZUVUtility.getImage("sparkle.svg")
-            tip: "AI assistant"
+            tip: qsTr("AI assistant")
             onClicked: {
                 ZUVApplication.navigateTo("assistant")
                 sideMenu.collapse()
@@ -388,15 +388,15 @@ Item {
             Layout.preferredHeight: sideMenu.collapsedWidth
             style: sideMenu.style.button
             iconSource: ZUVUtility.getImage("help.svg")
-            tip: "Help"
+            tip: qsTr("Help")
             dropButtonVisible: false
             defaultButtonExpandsPopup: true
             popupSpacing: 0
             verticalPopupDirection: PopupDirectionType.Up
             horizontalPopupDirection: PopupDirectionType.Right
             popupModel: sideMenu.__shared && !sideMenu.__fullscreenMode
-                        ? [{ id: "documentation", text: "Documentation" }, { id: "tutorial", text: "Tutorial" }]
-                        : [{ id: "documentation", text: "Documentation" }]
+                        ? [{ id: "documentation", text: qsTr("Documentation") }, { id: "tutorial", text: qsTr("Tutorial") }]
+                        : [{ id: "documentation", text: qsTr("Documentation") }]
             onClicked: (itemId) => sideMenu.__helpChosen(itemId)
         }
     }
@@ -414,7 +414,7 @@ Item {
             style: sideMenu.style.button
             radius: 0
             iconSource: ZUVUtility.getImage("exit_to_app.svg")
-            tip: "Log out"
+            tip: qsTr("Log out")
             onClicked: {
                 sideMenu.collapse()
                 logoutConfirmationWindow.show()
@@ -428,7 +428,7 @@ Item {
             style: sideMenu.style.button
             radius: 0
             iconSource: ZUVUtility.getImage("power.svg")
-            tip: "Exit"
+            tip: qsTr("Exit")
             onClicked: {
                 sideMenu.collapse()
                 exitConfirmationWindow.show()

@@ -30,7 +30,7 @@ ColumnLayout {
 
     MenuHeader {
         Layout.fillWidth: true
-        text: "Select display time"
+        text: qsTr("Select display time")
         backVisible: true
         onBackClicked: displayTimeSelector.pageRequested(2)
     }
@@ -38,15 +38,15 @@ ColumnLayout {
     MenuItem {
         Layout.fillWidth: true
         clickable: displayTimeSelector.number !== null
-        text: "Always"
+        text: qsTr("Always")
         onClicked: displayTimeSelector.__always()
     }
 
     MenuItem {
         Layout.fillWidth: true
         clickable: displayTimeSelector.number !== null
-        text: "Next call"
-        tip: "The display number is active for the next call or 30 seconds\nthen reverts to the previously selected number."
+        text: qsTr("Next call")
+        tip: qsTr("The display number is active for the next call or 30 seconds\nthen reverts to the previously selected number.")
         onClicked: displayTimeSelector.__nextCall()
     }
 }

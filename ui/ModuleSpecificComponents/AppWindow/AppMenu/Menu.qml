@@ -21,14 +21,14 @@ ColumnLayout {
 
     MenuHeader {
         Layout.fillWidth: true
-        text: "User settings"
+        text: qsTr("User settings")
     }
 
     // A click asks the server; the box shows its answer through the binding.
     Components.CheckBox {
         objectName: "__callWaiting"
         Layout.leftMargin: 10
-        text: "Call waiting"
+        text: qsTr("Call waiting")
         checked: menu.__ownUser?.callWaiting ?? false
         onClicked: {
             const requested = checked
@@ -40,7 +40,7 @@ ColumnLayout {
     Components.CheckBox {
         objectName: "__hideNumber"
         Layout.leftMargin: 10
-        text: "Hide number"
+        text: qsTr("Hide number")
         checked: menu.__ownUser?.hideNumber ?? false
         onClicked: {
             const requested = checked
@@ -51,21 +51,21 @@ ColumnLayout {
 
     MenuHeader {
         Layout.fillWidth: true
-        text: "Display Number"
+        text: qsTr("Display Number")
     }
 
     MenuItem {
         objectName: "__displayNumber"
         Layout.fillWidth: true
         iconName: "call_settings.svg"
-        text: menu.__number ? (menu.__number.label ?? "") : "As profile"
-        buttonText: "Change"
+        text: menu.__number ? (menu.__number.label ?? "") : qsTr("As profile")
+        buttonText: qsTr("Change")
         onButtonClicked: menu.pageRequested(2)
     }
 
     MenuHeader {
         Layout.fillWidth: true
-        text: "Call Device"
+        text: qsTr("Call Device")
     }
 
     MenuItem {
@@ -73,13 +73,13 @@ ColumnLayout {
         Layout.fillWidth: true
         iconName: "devices.svg"
         text: menu.__device ? (menu.__device.label ?? "") : ""
-        buttonText: "Change"
+        buttonText: qsTr("Change")
         onButtonClicked: menu.pageRequested(1)
     }
 
     MenuHeader {
         Layout.fillWidth: true
-        text: "Phone Service"
+        text: qsTr("Phone Service")
     }
 
     Row {
@@ -98,7 +98,7 @@ ColumnLayout {
         Text {
             objectName: "__phoneService"
             anchors.verticalCenter: parent.verticalCenter
-            text: menu.__registered ? "Connected" : "Not connected"
+            text: menu.__registered ? qsTr("Connected") : qsTr("Not connected")
             font.family: fontRegular.name
             font.pixelSize: 13
             color: CurrentStyle.object.popupWindow.defaultTextColor

@@ -22,7 +22,7 @@ ColumnLayout {
 
     MenuHeader {
         Layout.fillWidth: true
-        text: "Select number"
+        text: qsTr("Select number")
         backVisible: true
         onBackClicked: outgoingNumbersSelector.pageRequested(0)
     }
@@ -31,7 +31,7 @@ ColumnLayout {
         objectName: "__asProfile"
         Layout.fillWidth: true
         clickable: true
-        text: "As profile"
+        text: qsTr("As profile")
         onClicked: outgoingNumbersSelector.__useProfileNumber()
     }
 

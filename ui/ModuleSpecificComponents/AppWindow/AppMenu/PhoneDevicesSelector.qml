@@ -11,7 +11,7 @@ ColumnLayout {
 
     MenuHeader {
         Layout.fillWidth: true
-        text: "Select device"
+        text: qsTr("Select device")
         backVisible: true
         onBackClicked: phoneDevicesSelector.pageRequested(0)
     }

@@ -1,0 +1,888 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="en_US">
+<context>
+    <name>Auth</name>
+    <message>
+        <source>Remove settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove your settings?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutoLoginSwitch</name>
+    <message>
+        <source>Auto login</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionLostIndicator</name>
+    <message>
+        <source>There seems to be a problem with the connection - Reconnecting</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Dashboard</name>
+    <message>
+        <source>No module selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DataLoaderScreen</name>
+    <message>
+        <source>Loading your workspace..</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fetching contacts..</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting things up..</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Almost ready..</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preparing queues..</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DisplayTimeSelector</name>
+    <message>
+        <source>Select display time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Always</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The display number is active for the next call or 30 seconds
+then reverts to the previously selected number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExitConfirmationWindow</name>
+    <message>
+        <source>Close this app?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to exit?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit application</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Guides</name>
+    <message>
+        <source>Welcome</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Welcome!! This quick guide will take you through the basic features of the application.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use this field to filter contacts or queue lists. You can also type a number and hit Enter to make a call.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active Call Features</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On an active call you can use the call tab to jump to a more advanced view. Features such as dialpad, call recording and number history can be found here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transfer by Button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press the transfer button placed next to each user or Queue. Then choose whether the call is transferred directly or attended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contacts List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In the Contacts list, press on a user to show more options. Functions include start chat, add to favourites, show contact information and more.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your avatar and current profile is located in the top left corner. Click it to access your settings and preferences.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profiles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit user info or set a different profile. Select the profile of your choice and for how long the setting applies. To reset a profile, hover over it and click the X.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STEP %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LeaveConfirmation</name>
+    <message>
+        <source>Forget my account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ListSwitcher</name>
+    <message>
+        <source>Add New Contact</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LoginPassAuth</name>
+    <message>
+        <source>Invalid username or password. Please try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Token expired. Please re-enter password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This email is not associated with any SSO account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login with different user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forgot password?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LogoutConfirmationWindow</name>
+    <message>
+        <source>Log out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You will be returned to login screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>User settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call waiting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone Service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ModuleHeaderBar</name>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ModuleTable</name>
+    <message>
+        <source>Queue details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemails and Recordings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Integrations / Automations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automation details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call flow control details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New contact</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Integration details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All callers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Web chat details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sound files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call flow control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opening hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New sound file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transcription summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exception details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NewUserAuth</name>
+    <message>
+        <source>Email</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid username or password. Please try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login with Microsoft</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New user/Forgot password?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Notifications</name>
+    <message>
+        <source>CALLS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missed call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MESSAGES</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chat message received</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Livechat message received</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play sound on chat message received</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VOICEMAILS &amp; RECORDINGS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New voicemail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New shared voicemail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>QUEUES</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New call in queue(s) you are a member of</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warn on callers exceeding SLA time in queue(s) you are a member of</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Livechat in queue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OTHER</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio devices changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OutgoingNumbersSelector</name>
+    <message>
+        <source>Select number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Page</name>
+    <message>
+        <source>Screenshot placeholder</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PasswordField</name>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PhoneDevicesSelector</name>
+    <message>
+        <source>Select device</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaceholderModule</name>
+    <message>
+        <source>%1 is not available yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PopupHeader</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SamlAuth</name>
+    <message>
+        <source>Email</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This email is not associated with any SSO account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login with Microsoft</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search / Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectableTextArea</name>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectableTextLine</name>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SideMenu</name>
+    <message>
+        <source>Voicemails and Recordings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calls history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Integrations / Automations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fullscreen Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transcription active</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI assistant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tutorial</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFACode</name>
+    <message>
+        <source>Two-factor authentication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter verification code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid code. Please try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Task</name>
+    <message>
+        <source>Note text (optional), characters limit: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unhandled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TextEditor</name>
+    <message>
+        <source>Enter note (max characters 255)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TileDoubleStat</name>
+    <message>
+        <source>Avg</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptionLoader</name>
+    <message>
+        <source>AI is thinking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Just give it some time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trying to recognize voices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hang tight, we&apos;re almost there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI is diving deep into the audio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WithTextInput</name>
+    <message>
+        <source>Type your message here</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection problem detected. Would you like to restart application?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>zuvPref::user</name>
+    <message>
+        <source>Navigation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activate Search Field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contacts Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chats Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queues Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calls Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch selected Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Takes you to different views in the Side Menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call selected Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call selected Contact</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call selected contact Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call selected contact Mobile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call selected contact Work</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer incoming Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hangup Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected Contact Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold/Unhold Active Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Direct Transfer to selected Contact/Queue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attended Transfer to selected Contact</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set call on Wait to busy user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rejoin or Transfer an Attended Transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send SMS to Selected Contact</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Chat with selected Contact</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,889 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en_US">
+<context>
+    <name>Auth</name>
+    <message>
+        <source>Remove settings</source>
+        <translation>Einstellungen entfernen</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove your settings?</source>
+        <translation>Möchten Sie Ihre Einstellungen wirklich entfernen?</translation>
+    </message>
+</context>
+<context>
+    <name>AutoLoginSwitch</name>
+    <message>
+        <source>Auto login</source>
+        <translation>Automatisch anmelden</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionLostIndicator</name>
+    <message>
+        <source>There seems to be a problem with the connection - Reconnecting</source>
+        <translation>Es scheint ein Verbindungsproblem zu geben – Verbindung wird wiederhergestellt</translation>
+    </message>
+</context>
+<context>
+    <name>Dashboard</name>
+    <message>
+        <source>No module selected</source>
+        <translation>Kein Modul ausgewählt</translation>
+    </message>
+</context>
+<context>
+    <name>DataLoaderScreen</name>
+    <message>
+        <source>Loading your workspace..</source>
+        <translation>Ihr Arbeitsbereich wird geladen..</translation>
+    </message>
+    <message>
+        <source>Fetching contacts..</source>
+        <translation>Kontakte werden abgerufen..</translation>
+    </message>
+    <message>
+        <source>Setting things up..</source>
+        <translation>Alles wird eingerichtet..</translation>
+    </message>
+    <message>
+        <source>Almost ready..</source>
+        <translation>Fast fertig..</translation>
+    </message>
+    <message>
+        <source>Preparing queues..</source>
+        <translation>Warteschlangen werden vorbereitet..</translation>
+    </message>
+</context>
+<context>
+    <name>DisplayTimeSelector</name>
+    <message>
+        <source>Select display time</source>
+        <translation>Anzeigedauer wählen</translation>
+    </message>
+    <message>
+        <source>Always</source>
+        <translation>Immer</translation>
+    </message>
+    <message>
+        <source>Next call</source>
+        <translation>Nächster Anruf</translation>
+    </message>
+    <message>
+        <source>The display number is active for the next call or 30 seconds
+then reverts to the previously selected number.</source>
+        <translation>Die angezeigte Nummer gilt für den nächsten Anruf oder 30 Sekunden
+und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
+    </message>
+</context>
+<context>
+    <name>ExitConfirmationWindow</name>
+    <message>
+        <source>Close this app?</source>
+        <translation>Diese App schließen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to exit?</source>
+        <translation>Möchten Sie das Programm wirklich beenden?</translation>
+    </message>
+    <message>
+        <source>Exit application</source>
+        <translation>Anwendung beenden</translation>
+    </message>
+</context>
+<context>
+    <name>Guides</name>
+    <message>
+        <source>Welcome</source>
+        <translation>Willkommen</translation>
+    </message>
+    <message>
+        <source>Welcome!! This quick guide will take you through the basic features of the application.</source>
+        <translation>Willkommen! Diese Kurzanleitung führt Sie durch die grundlegenden Funktionen der Anwendung.</translation>
+    </message>
+    <message>
+        <source>Search Bar</source>
+        <translation>Suchleiste</translation>
+    </message>
+    <message>
+        <source>Use this field to filter contacts or queue lists. You can also type a number and hit Enter to make a call.</source>
+        <translation>Mit diesem Feld filtern Sie Kontakte oder Warteschlangen. Sie können auch eine Nummer eingeben und mit der Eingabetaste anrufen.</translation>
+    </message>
+    <message>
+        <source>Active Call Features</source>
+        <translation>Funktionen im Gespräch</translation>
+    </message>
+    <message>
+        <source>On an active call you can use the call tab to jump to a more advanced view. Features such as dialpad, call recording and number history can be found here.</source>
+        <translation>Während eines Gesprächs gelangen Sie über den Anruf-Tab zu einer erweiterten Ansicht. Dort finden Sie unter anderem Wähltastatur, Gesprächsaufzeichnung und Nummernverlauf.</translation>
+    </message>
+    <message>
+        <source>Transfer by Button</source>
+        <translation>Weiterleiten per Schaltfläche</translation>
+    </message>
+    <message>
+        <source>Press the transfer button placed next to each user or Queue. Then choose whether the call is transferred directly or attended.</source>
+        <translation>Drücken Sie die Weiterleiten-Schaltfläche neben einem Benutzer oder einer Warteschlange. Wählen Sie dann, ob der Anruf direkt oder mit Rückfrage weitergeleitet wird.</translation>
+    </message>
+    <message>
+        <source>Contacts List</source>
+        <translation>Kontaktliste</translation>
+    </message>
+    <message>
+        <source>In the Contacts list, press on a user to show more options. Functions include start chat, add to favourites, show contact information and more.</source>
+        <translation>Tippen Sie in der Kontaktliste auf einen Benutzer, um weitere Optionen zu sehen, etwa Chat starten, zu Favoriten hinzufügen oder Kontaktinformationen anzeigen.</translation>
+    </message>
+    <message>
+        <source>User Settings</source>
+        <translation>Benutzereinstellungen</translation>
+    </message>
+    <message>
+        <source>Your avatar and current profile is located in the top left corner. Click it to access your settings and preferences.</source>
+        <translation>Ihr Avatar und Ihr aktuelles Profil befinden sich oben links. Klicken Sie darauf, um Ihre Einstellungen zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Profiles</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Edit user info or set a different profile. Select the profile of your choice and for how long the setting applies. To reset a profile, hover over it and click the X.</source>
+        <translation>Bearbeiten Sie Ihre Benutzerdaten oder wählen Sie ein anderes Profil und wie lange es gelten soll. Zum Zurücksetzen eines Profils zeigen Sie darauf und klicken auf das X.</translation>
+    </message>
+    <message>
+        <source>STEP %1 of %2</source>
+        <translation>SCHRITT %1 von %2</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+</context>
+<context>
+    <name>LeaveConfirmation</name>
+    <message>
+        <source>Forget my account</source>
+        <translation>Mein Konto vergessen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>ListSwitcher</name>
+    <message>
+        <source>Add New Contact</source>
+        <translation>Neuen Kontakt hinzufügen</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>KI</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPassAuth</name>
+    <message>
+        <source>Invalid username or password. Please try again</source>
+        <translation>Ungültiger Benutzername oder ungültiges Passwort. Bitte versuchen Sie es erneut</translation>
+    </message>
+    <message>
+        <source>Token expired. Please re-enter password</source>
+        <translation>Sitzung abgelaufen. Bitte geben Sie Ihr Passwort erneut ein</translation>
+    </message>
+    <message>
+        <source>This email is not associated with any SSO account</source>
+        <translation>Diese E-Mail-Adresse gehört zu keinem SSO-Konto</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Login with different user</source>
+        <translation>Mit anderem Benutzer anmelden</translation>
+    </message>
+    <message>
+        <source>Forgot password?</source>
+        <translation>Passwort vergessen?</translation>
+    </message>
+</context>
+<context>
+    <name>LogoutConfirmationWindow</name>
+    <message>
+        <source>Log out</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <source>You will be returned to login screen</source>
+        <translation>Sie kehren zum Anmeldebildschirm zurück</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Abmelden</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>User settings</source>
+        <translation>Benutzereinstellungen</translation>
+    </message>
+    <message>
+        <source>Call waiting</source>
+        <translation>Anklopfen</translation>
+    </message>
+    <message>
+        <source>Hide number</source>
+        <translation>Nummer unterdrücken</translation>
+    </message>
+    <message>
+        <source>Display Number</source>
+        <translation>Angezeigte Nummer</translation>
+    </message>
+    <message>
+        <source>As profile</source>
+        <translation>Wie im Profil</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Ändern</translation>
+    </message>
+    <message>
+        <source>Call Device</source>
+        <translation>Anrufgerät</translation>
+    </message>
+    <message>
+        <source>Phone Service</source>
+        <translation>Telefondienst</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleHeaderBar</name>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleTable</name>
+    <message>
+        <source>Queue details</source>
+        <translation>Warteschlangendetails</translation>
+    </message>
+    <message>
+        <source>Call details</source>
+        <translation>Anrufdetails</translation>
+    </message>
+    <message>
+        <source>Voicemails and Recordings</source>
+        <translation>Sprachnachrichten und Aufzeichnungen</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation>Zeitplaner</translation>
+    </message>
+    <message>
+        <source>Integrations / Automations</source>
+        <translation>Integrationen / Automatisierungen</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Schedule details</source>
+        <translation>Zeitplandetails</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>Automation details</source>
+        <translation>Automatisierungsdetails</translation>
+    </message>
+    <message>
+        <source>User details</source>
+        <translation>Benutzerdetails</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Unternehmen</translation>
+    </message>
+    <message>
+        <source>Call flow control details</source>
+        <translation>Details der Anrufsteuerung</translation>
+    </message>
+    <message>
+        <source>New contact</source>
+        <translation>Neuer Kontakt</translation>
+    </message>
+    <message>
+        <source>Integration details</source>
+        <translation>Integrationsdetails</translation>
+    </message>
+    <message>
+        <source>All callers</source>
+        <translation>Alle Anrufer</translation>
+    </message>
+    <message>
+        <source>Web chat details</source>
+        <translation>Webchat-Details</translation>
+    </message>
+    <message>
+        <source>Sound files</source>
+        <translation>Audiodateien</translation>
+    </message>
+    <message>
+        <source>Call flow control</source>
+        <translation>Anrufsteuerung</translation>
+    </message>
+    <message>
+        <source>Opening hours</source>
+        <translation>Öffnungszeiten</translation>
+    </message>
+    <message>
+        <source>New sound file</source>
+        <translation>Neue Audiodatei</translation>
+    </message>
+    <message>
+        <source>Transcription summary</source>
+        <translation>Zusammenfassung der Transkription</translation>
+    </message>
+    <message>
+        <source>Exception details</source>
+        <translation>Ausnahmedetails</translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation>Chats</translation>
+    </message>
+</context>
+<context>
+    <name>NewUserAuth</name>
+    <message>
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>Invalid username or password. Please try again</source>
+        <translation>Ungültiger Benutzername oder ungültiges Passwort. Bitte versuchen Sie es erneut</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Login with Microsoft</source>
+        <translation>Mit Microsoft anmelden</translation>
+    </message>
+    <message>
+        <source>New user/Forgot password?</source>
+        <translation>Neuer Benutzer/Passwort vergessen?</translation>
+    </message>
+</context>
+<context>
+    <name>Notifications</name>
+    <message>
+        <source>CALLS</source>
+        <translation>ANRUFE</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>Missed call</source>
+        <translation>Verpasster Anruf</translation>
+    </message>
+    <message>
+        <source>MESSAGES</source>
+        <translation>NACHRICHTEN</translation>
+    </message>
+    <message>
+        <source>Chat message received</source>
+        <translation>Chatnachricht empfangen</translation>
+    </message>
+    <message>
+        <source>Livechat message received</source>
+        <translation>Livechat-Nachricht empfangen</translation>
+    </message>
+    <message>
+        <source>Play sound on chat message received</source>
+        <translation>Ton bei empfangener Chatnachricht abspielen</translation>
+    </message>
+    <message>
+        <source>VOICEMAILS &amp; RECORDINGS</source>
+        <translation>SPRACHNACHRICHTEN UND AUFZEICHNUNGEN</translation>
+    </message>
+    <message>
+        <source>New voicemail</source>
+        <translation>Neue Sprachnachricht</translation>
+    </message>
+    <message>
+        <source>New shared voicemail</source>
+        <translation>Neue geteilte Sprachnachricht</translation>
+    </message>
+    <message>
+        <source>New recording</source>
+        <translation>Neue Aufzeichnung</translation>
+    </message>
+    <message>
+        <source>QUEUES</source>
+        <translation>WARTESCHLANGEN</translation>
+    </message>
+    <message>
+        <source>New call in queue(s) you are a member of</source>
+        <translation>Neuer Anruf in einer Warteschlange, der Sie angehören</translation>
+    </message>
+    <message>
+        <source>Warn on callers exceeding SLA time in queue(s) you are a member of</source>
+        <translation>Warnen, wenn Anrufer in Ihren Warteschlangen die SLA-Zeit überschreiten</translation>
+    </message>
+    <message>
+        <source>New Livechat in queue</source>
+        <translation>Neuer Livechat in der Warteschlange</translation>
+    </message>
+    <message>
+        <source>OTHER</source>
+        <translation>SONSTIGES</translation>
+    </message>
+    <message>
+        <source>Audio devices changes</source>
+        <translation>Änderungen an Audiogeräten</translation>
+    </message>
+</context>
+<context>
+    <name>OutgoingNumbersSelector</name>
+    <message>
+        <source>Select number</source>
+        <translation>Nummer wählen</translation>
+    </message>
+    <message>
+        <source>As profile</source>
+        <translation>Wie im Profil</translation>
+    </message>
+</context>
+<context>
+    <name>Page</name>
+    <message>
+        <source>Screenshot placeholder</source>
+        <translation>Platzhalter für Bildschirmfoto</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordField</name>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Hide password</source>
+        <translation>Passwort verbergen</translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation>Passwort anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneDevicesSelector</name>
+    <message>
+        <source>Select device</source>
+        <translation>Gerät wählen</translation>
+    </message>
+</context>
+<context>
+    <name>PlaceholderModule</name>
+    <message>
+        <source>%1 is not available yet.</source>
+        <translation>%1 ist noch nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>PopupHeader</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>SamlAuth</name>
+    <message>
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>This email is not associated with any SSO account</source>
+        <translation>Diese E-Mail-Adresse gehört zu keinem SSO-Konto</translation>
+    </message>
+    <message>
+        <source>Login with Microsoft</source>
+        <translation>Mit Microsoft anmelden</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Delete all</source>
+        <translation>Alle löschen</translation>
+    </message>
+    <message>
+        <source>Search / Call</source>
+        <translation>Suchen / Anrufen</translation>
+    </message>
+    <message>
+        <source>Call Settings</source>
+        <translation>Anrufeinstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>SelectableTextArea</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>SelectableTextLine</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>SideMenu</name>
+    <message>
+        <source>Voicemails and Recordings</source>
+        <translation>Sprachnachrichten und Aufzeichnungen</translation>
+    </message>
+    <message>
+        <source>Calls history</source>
+        <translation>Anrufverlauf</translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation>Zeitplaner</translation>
+    </message>
+    <message>
+        <source>Integrations / Automations</source>
+        <translation>Integrationen / Automatisierungen</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation>Chats</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Unternehmen</translation>
+    </message>
+    <message>
+        <source>Fullscreen Mode</source>
+        <translation>Vollbildmodus</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>KI</translation>
+    </message>
+    <message>
+        <source>Transcription active</source>
+        <translation>Transkription aktiv</translation>
+    </message>
+    <message>
+        <source>AI assistant</source>
+        <translation>KI-Assistent</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Documentation</source>
+        <translation>Dokumentation</translation>
+    </message>
+    <message>
+        <source>Tutorial</source>
+        <translation>Einführung</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>TFACode</name>
+    <message>
+        <source>Two-factor authentication</source>
+        <translation>Zwei-Faktor-Authentifizierung</translation>
+    </message>
+    <message>
+        <source>Enter verification code</source>
+        <translation>Bestätigungscode eingeben</translation>
+    </message>
+    <message>
+        <source>Invalid code. Please try again</source>
+        <translation>Ungültiger Code. Bitte versuchen Sie es erneut</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
+<context>
+    <name>Task</name>
+    <message>
+        <source>Note text (optional), characters limit: %1</source>
+        <translation>Notiz (optional), höchstens %1 Zeichen</translation>
+    </message>
+    <message>
+        <source>Unhandled</source>
+        <translation>Unbearbeitet</translation>
+    </message>
+    <message>
+        <source>Handled</source>
+        <translation>Bearbeitet</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>TextEditor</name>
+    <message>
+        <source>Enter note (max characters 255)</source>
+        <translation>Notiz eingeben (höchstens 255 Zeichen)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TileDoubleStat</name>
+    <message>
+        <source>Avg</source>
+        <translation>Ø</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptionLoader</name>
+    <message>
+        <source>AI is thinking</source>
+        <translation>Die KI denkt nach</translation>
+    </message>
+    <message>
+        <source>Just give it some time</source>
+        <translation>Einen Moment Geduld</translation>
+    </message>
+    <message>
+        <source>Trying to recognize voices</source>
+        <translation>Stimmen werden erkannt</translation>
+    </message>
+    <message>
+        <source>Hang tight, we&apos;re almost there</source>
+        <translation>Gleich geschafft</translation>
+    </message>
+    <message>
+        <source>AI is diving deep into the audio</source>
+        <translation>Die KI analysiert das Audio gründlich</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Wird geladen...</translation>
+    </message>
+</context>
+<context>
+    <name>WithTextInput</name>
+    <message>
+        <source>Type your message here</source>
+        <translation>Nachricht hier eingeben</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Connection problem detected. Would you like to restart application?</source>
+        <translation>Ein Verbindungsproblem wurde erkannt. Möchten Sie die Anwendung neu starten?</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>zuvPref::user</name>
+    <message>
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <source>Activate Search Field</source>
+        <translation>Suchfeld aktivieren</translation>
+    </message>
+    <message>
+        <source>Contacts Tab</source>
+        <translation>Tab Kontakte</translation>
+    </message>
+    <message>
+        <source>Chats Tab</source>
+        <translation>Tab Chats</translation>
+    </message>
+    <message>
+        <source>Queues Tab</source>
+        <translation>Tab Warteschlangen</translation>
+    </message>
+    <message>
+        <source>Calls Tab</source>
+        <translation>Tab Anrufe</translation>
+    </message>
+    <message>
+        <source>Switch selected Result</source>
+        <translation>Ausgewähltes Ergebnis wechseln</translation>
+    </message>
+    <message>
+        <source>Takes you to different views in the Side Menu</source>
+        <translation>Wechselt zwischen den Ansichten des Seitenmenüs</translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>Call selected Number</source>
+        <translation>Ausgewählte Nummer anrufen</translation>
+    </message>
+    <message>
+        <source>Call selected Contact</source>
+        <translation>Ausgewählten Kontakt anrufen</translation>
+    </message>
+    <message>
+        <source>Call selected contact Home</source>
+        <translation>Ausgewählten Kontakt privat anrufen</translation>
+    </message>
+    <message>
+        <source>Call selected contact Mobile</source>
+        <translation>Ausgewählten Kontakt mobil anrufen</translation>
+    </message>
+    <message>
+        <source>Call selected contact Work</source>
+        <translation>Ausgewählten Kontakt geschäftlich anrufen</translation>
+    </message>
+    <message>
+        <source>Answer incoming Call</source>
+        <translation>Eingehenden Anruf annehmen</translation>
+    </message>
+    <message>
+        <source>Hangup Call</source>
+        <translation>Auflegen</translation>
+    </message>
+    <message>
+        <source>Selected Contact Information</source>
+        <translation>Informationen zum ausgewählten Kontakt</translation>
+    </message>
+    <message>
+        <source>Hold/Unhold Active Call</source>
+        <translation>Aktiven Anruf halten/fortsetzen</translation>
+    </message>
+    <message>
+        <source>Direct Transfer to selected Contact/Queue</source>
+        <translation>Direkt an ausgewählten Kontakt/Warteschlange weiterleiten</translation>
+    </message>
+    <message>
+        <source>Attended Transfer to selected Contact</source>
+        <translation>Mit Rückfrage an ausgewählten Kontakt weiterleiten</translation>
+    </message>
+    <message>
+        <source>Set call on Wait to busy user</source>
+        <translation>Anruf bei besetztem Benutzer anklopfen lassen</translation>
+    </message>
+    <message>
+        <source>Rejoin or Transfer an Attended Transfer</source>
+        <translation>Rückfrage zurückholen oder weiterleiten</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Sonstiges</translation>
+    </message>
+    <message>
+        <source>Send SMS to Selected Contact</source>
+        <translation>SMS an ausgewählten Kontakt senden</translation>
+    </message>
+    <message>
+        <source>Open Chat with selected Contact</source>
+        <translation>Chat mit ausgewähltem Kontakt öffnen</translation>
+    </message>
+</context>
+</TS>

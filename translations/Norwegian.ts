@@ -1,0 +1,889 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="nb_NO" sourcelanguage="en_US">
+<context>
+    <name>Auth</name>
+    <message>
+        <source>Remove settings</source>
+        <translation>Fjern innstillinger</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove your settings?</source>
+        <translation>Er du sikker på at du vil fjerne innstillingene dine?</translation>
+    </message>
+</context>
+<context>
+    <name>AutoLoginSwitch</name>
+    <message>
+        <source>Auto login</source>
+        <translation>Automatisk innlogging</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionLostIndicator</name>
+    <message>
+        <source>There seems to be a problem with the connection - Reconnecting</source>
+        <translation>Det ser ut til å være et problem med tilkoblingen – kobler til på nytt</translation>
+    </message>
+</context>
+<context>
+    <name>Dashboard</name>
+    <message>
+        <source>No module selected</source>
+        <translation>Ingen modul valgt</translation>
+    </message>
+</context>
+<context>
+    <name>DataLoaderScreen</name>
+    <message>
+        <source>Loading your workspace..</source>
+        <translation>Laster inn arbeidsområdet ditt..</translation>
+    </message>
+    <message>
+        <source>Fetching contacts..</source>
+        <translation>Henter kontakter..</translation>
+    </message>
+    <message>
+        <source>Setting things up..</source>
+        <translation>Gjør klart..</translation>
+    </message>
+    <message>
+        <source>Almost ready..</source>
+        <translation>Nesten klart..</translation>
+    </message>
+    <message>
+        <source>Preparing queues..</source>
+        <translation>Forbereder køer..</translation>
+    </message>
+</context>
+<context>
+    <name>DisplayTimeSelector</name>
+    <message>
+        <source>Select display time</source>
+        <translation>Velg visningstid</translation>
+    </message>
+    <message>
+        <source>Always</source>
+        <translation>Alltid</translation>
+    </message>
+    <message>
+        <source>Next call</source>
+        <translation>Neste samtale</translation>
+    </message>
+    <message>
+        <source>The display number is active for the next call or 30 seconds
+then reverts to the previously selected number.</source>
+        <translation>Visningsnummeret gjelder for neste samtale eller i 30 sekunder
+og går deretter tilbake til det tidligere valgte nummeret.</translation>
+    </message>
+</context>
+<context>
+    <name>ExitConfirmationWindow</name>
+    <message>
+        <source>Close this app?</source>
+        <translation>Lukke appen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to exit?</source>
+        <translation>Er du sikker på at du vil avslutte?</translation>
+    </message>
+    <message>
+        <source>Exit application</source>
+        <translation>Avslutt programmet</translation>
+    </message>
+</context>
+<context>
+    <name>Guides</name>
+    <message>
+        <source>Welcome</source>
+        <translation>Velkommen</translation>
+    </message>
+    <message>
+        <source>Welcome!! This quick guide will take you through the basic features of the application.</source>
+        <translation>Velkommen! Denne hurtigveiledningen viser deg de grunnleggende funksjonene i programmet.</translation>
+    </message>
+    <message>
+        <source>Search Bar</source>
+        <translation>Søkefelt</translation>
+    </message>
+    <message>
+        <source>Use this field to filter contacts or queue lists. You can also type a number and hit Enter to make a call.</source>
+        <translation>Bruk feltet til å filtrere kontakter eller kølister. Du kan også skrive et nummer og trykke Enter for å ringe.</translation>
+    </message>
+    <message>
+        <source>Active Call Features</source>
+        <translation>Funksjoner under samtale</translation>
+    </message>
+    <message>
+        <source>On an active call you can use the call tab to jump to a more advanced view. Features such as dialpad, call recording and number history can be found here.</source>
+        <translation>Under en pågående samtale kan du bruke samtalefanen for å gå til en mer avansert visning. Der finner du blant annet tastatur, samtaleopptak og nummerhistorikk.</translation>
+    </message>
+    <message>
+        <source>Transfer by Button</source>
+        <translation>Sett over med knapp</translation>
+    </message>
+    <message>
+        <source>Press the transfer button placed next to each user or Queue. Then choose whether the call is transferred directly or attended.</source>
+        <translation>Trykk på overføringsknappen ved siden av hver bruker eller kø. Velg deretter om samtalen skal settes over direkte eller med forespørsel.</translation>
+    </message>
+    <message>
+        <source>Contacts List</source>
+        <translation>Kontaktliste</translation>
+    </message>
+    <message>
+        <source>In the Contacts list, press on a user to show more options. Functions include start chat, add to favourites, show contact information and more.</source>
+        <translation>Trykk på en bruker i kontaktlisten for å vise flere valg, for eksempel starte chat, legge til som favoritt og vise kontaktinformasjon.</translation>
+    </message>
+    <message>
+        <source>User Settings</source>
+        <translation>Brukerinnstillinger</translation>
+    </message>
+    <message>
+        <source>Your avatar and current profile is located in the top left corner. Click it to access your settings and preferences.</source>
+        <translation>Avataren din og den gjeldende profilen finner du øverst til venstre. Klikk på den for å åpne innstillingene dine.</translation>
+    </message>
+    <message>
+        <source>Profiles</source>
+        <translation>Profiler</translation>
+    </message>
+    <message>
+        <source>Edit user info or set a different profile. Select the profile of your choice and for how long the setting applies. To reset a profile, hover over it and click the X.</source>
+        <translation>Rediger brukerinformasjon eller velg en annen profil. Velg profil og hvor lenge innstillingen skal gjelde. Tilbakestill en profil ved å holde pekeren over den og klikke på X.</translation>
+    </message>
+    <message>
+        <source>STEP %1 of %2</source>
+        <translation>TRINN %1 av %2</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Tilbake</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Fullfør</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Neste</translation>
+    </message>
+</context>
+<context>
+    <name>LeaveConfirmation</name>
+    <message>
+        <source>Forget my account</source>
+        <translation>Glem kontoen min</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Avbryt</translation>
+    </message>
+</context>
+<context>
+    <name>ListSwitcher</name>
+    <message>
+        <source>Add New Contact</source>
+        <translation>Legg til ny kontakt</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>KI</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPassAuth</name>
+    <message>
+        <source>Invalid username or password. Please try again</source>
+        <translation>Feil brukernavn eller passord. Prøv igjen</translation>
+    </message>
+    <message>
+        <source>Token expired. Please re-enter password</source>
+        <translation>Økten er utløpt. Skriv inn passordet på nytt</translation>
+    </message>
+    <message>
+        <source>This email is not associated with any SSO account</source>
+        <translation>E-postadressen hører ikke til noen SSO-konto</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Logg inn</translation>
+    </message>
+    <message>
+        <source>Login with different user</source>
+        <translation>Logg inn som en annen bruker</translation>
+    </message>
+    <message>
+        <source>Forgot password?</source>
+        <translation>Glemt passordet?</translation>
+    </message>
+</context>
+<context>
+    <name>LogoutConfirmationWindow</name>
+    <message>
+        <source>Log out</source>
+        <translation>Logg ut</translation>
+    </message>
+    <message>
+        <source>You will be returned to login screen</source>
+        <translation>Du blir sendt tilbake til innloggingsskjermen</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Logg ut</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>User settings</source>
+        <translation>Brukerinnstillinger</translation>
+    </message>
+    <message>
+        <source>Call waiting</source>
+        <translation>Samtale venter</translation>
+    </message>
+    <message>
+        <source>Hide number</source>
+        <translation>Skjul nummer</translation>
+    </message>
+    <message>
+        <source>Display Number</source>
+        <translation>Visningsnummer</translation>
+    </message>
+    <message>
+        <source>As profile</source>
+        <translation>Som profil</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Endre</translation>
+    </message>
+    <message>
+        <source>Call Device</source>
+        <translation>Samtaleenhet</translation>
+    </message>
+    <message>
+        <source>Phone Service</source>
+        <translation>Telefontjeneste</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Tilkoblet</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Ikke tilkoblet</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Avbryt</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleHeaderBar</name>
+    <message>
+        <source>Back</source>
+        <translation>Tilbake</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleTable</name>
+    <message>
+        <source>Queue details</source>
+        <translation>Kødetaljer</translation>
+    </message>
+    <message>
+        <source>Call details</source>
+        <translation>Samtaledetaljer</translation>
+    </message>
+    <message>
+        <source>Voicemails and Recordings</source>
+        <translation>Talemeldinger og opptak</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historikk</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation>Tidsplan</translation>
+    </message>
+    <message>
+        <source>Integrations / Automations</source>
+        <translation>Integrasjoner / Automatiseringer</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Innstillinger</translation>
+    </message>
+    <message>
+        <source>Schedule details</source>
+        <translation>Tidsplandetaljer</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>Automation details</source>
+        <translation>Automatiseringsdetaljer</translation>
+    </message>
+    <message>
+        <source>User details</source>
+        <translation>Brukerdetaljer</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>Call flow control details</source>
+        <translation>Detaljer for samtaleflyt</translation>
+    </message>
+    <message>
+        <source>New contact</source>
+        <translation>Ny kontakt</translation>
+    </message>
+    <message>
+        <source>Integration details</source>
+        <translation>Integrasjonsdetaljer</translation>
+    </message>
+    <message>
+        <source>All callers</source>
+        <translation>Alle innringere</translation>
+    </message>
+    <message>
+        <source>Web chat details</source>
+        <translation>Nettchatdetaljer</translation>
+    </message>
+    <message>
+        <source>Sound files</source>
+        <translation>Lydfiler</translation>
+    </message>
+    <message>
+        <source>Call flow control</source>
+        <translation>Samtaleflyt</translation>
+    </message>
+    <message>
+        <source>Opening hours</source>
+        <translation>Åpningstider</translation>
+    </message>
+    <message>
+        <source>New sound file</source>
+        <translation>Ny lydfil</translation>
+    </message>
+    <message>
+        <source>Transcription summary</source>
+        <translation>Sammendrag av transkripsjon</translation>
+    </message>
+    <message>
+        <source>Exception details</source>
+        <translation>Unntaksdetaljer</translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation>Chatter</translation>
+    </message>
+</context>
+<context>
+    <name>NewUserAuth</name>
+    <message>
+        <source>Email</source>
+        <translation>E-post</translation>
+    </message>
+    <message>
+        <source>Invalid username or password. Please try again</source>
+        <translation>Feil brukernavn eller passord. Prøv igjen</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Logg inn</translation>
+    </message>
+    <message>
+        <source>Login with Microsoft</source>
+        <translation>Logg inn med Microsoft</translation>
+    </message>
+    <message>
+        <source>New user/Forgot password?</source>
+        <translation>Ny bruker/Glemt passordet?</translation>
+    </message>
+</context>
+<context>
+    <name>Notifications</name>
+    <message>
+        <source>CALLS</source>
+        <translation>SAMTALER</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Innkommende samtale</translation>
+    </message>
+    <message>
+        <source>Missed call</source>
+        <translation>Tapt anrop</translation>
+    </message>
+    <message>
+        <source>MESSAGES</source>
+        <translation>MELDINGER</translation>
+    </message>
+    <message>
+        <source>Chat message received</source>
+        <translation>Chatmelding mottatt</translation>
+    </message>
+    <message>
+        <source>Livechat message received</source>
+        <translation>Livechatmelding mottatt</translation>
+    </message>
+    <message>
+        <source>Play sound on chat message received</source>
+        <translation>Spill av lyd når en chatmelding mottas</translation>
+    </message>
+    <message>
+        <source>VOICEMAILS &amp; RECORDINGS</source>
+        <translation>TALEMELDINGER OG OPPTAK</translation>
+    </message>
+    <message>
+        <source>New voicemail</source>
+        <translation>Ny talemelding</translation>
+    </message>
+    <message>
+        <source>New shared voicemail</source>
+        <translation>Ny delt talemelding</translation>
+    </message>
+    <message>
+        <source>New recording</source>
+        <translation>Nytt opptak</translation>
+    </message>
+    <message>
+        <source>QUEUES</source>
+        <translation>KØER</translation>
+    </message>
+    <message>
+        <source>New call in queue(s) you are a member of</source>
+        <translation>Ny samtale i kø du er medlem av</translation>
+    </message>
+    <message>
+        <source>Warn on callers exceeding SLA time in queue(s) you are a member of</source>
+        <translation>Varsle når innringere overskrider SLA-tiden i køer du er medlem av</translation>
+    </message>
+    <message>
+        <source>New Livechat in queue</source>
+        <translation>Ny livechat i kø</translation>
+    </message>
+    <message>
+        <source>OTHER</source>
+        <translation>ANNET</translation>
+    </message>
+    <message>
+        <source>Audio devices changes</source>
+        <translation>Endringer i lydenheter</translation>
+    </message>
+</context>
+<context>
+    <name>OutgoingNumbersSelector</name>
+    <message>
+        <source>Select number</source>
+        <translation>Velg nummer</translation>
+    </message>
+    <message>
+        <source>As profile</source>
+        <translation>Som profil</translation>
+    </message>
+</context>
+<context>
+    <name>Page</name>
+    <message>
+        <source>Screenshot placeholder</source>
+        <translation>Plassholder for skjermbilde</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordField</name>
+    <message>
+        <source>Password</source>
+        <translation>Passord</translation>
+    </message>
+    <message>
+        <source>Hide password</source>
+        <translation>Skjul passord</translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation>Vis passord</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneDevicesSelector</name>
+    <message>
+        <source>Select device</source>
+        <translation>Velg enhet</translation>
+    </message>
+</context>
+<context>
+    <name>PlaceholderModule</name>
+    <message>
+        <source>%1 is not available yet.</source>
+        <translation>%1 er ikke tilgjengelig ennå.</translation>
+    </message>
+</context>
+<context>
+    <name>PopupHeader</name>
+    <message>
+        <source>Close</source>
+        <translation>Lukk</translation>
+    </message>
+</context>
+<context>
+    <name>SamlAuth</name>
+    <message>
+        <source>Email</source>
+        <translation>E-post</translation>
+    </message>
+    <message>
+        <source>This email is not associated with any SSO account</source>
+        <translation>E-postadressen hører ikke til noen SSO-konto</translation>
+    </message>
+    <message>
+        <source>Login with Microsoft</source>
+        <translation>Logg inn med Microsoft</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Tilbake</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <source>Search</source>
+        <translation>Søk</translation>
+    </message>
+    <message>
+        <source>Delete all</source>
+        <translation>Slett alle</translation>
+    </message>
+    <message>
+        <source>Search / Call</source>
+        <translation>Søk / Ring</translation>
+    </message>
+    <message>
+        <source>Call Settings</source>
+        <translation>Samtaleinnstillinger</translation>
+    </message>
+</context>
+<context>
+    <name>SelectableTextArea</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopier</translation>
+    </message>
+</context>
+<context>
+    <name>SelectableTextLine</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopier</translation>
+    </message>
+</context>
+<context>
+    <name>SideMenu</name>
+    <message>
+        <source>Voicemails and Recordings</source>
+        <translation>Talemeldinger og opptak</translation>
+    </message>
+    <message>
+        <source>Calls history</source>
+        <translation>Samtalehistorikk</translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation>Tidsplan</translation>
+    </message>
+    <message>
+        <source>Integrations / Automations</source>
+        <translation>Integrasjoner / Automatiseringer</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation>Chatter</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>Fullscreen Mode</source>
+        <translation>Fullskjermmodus</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Innstillinger</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>KI</translation>
+    </message>
+    <message>
+        <source>Transcription active</source>
+        <translation>Transkripsjon aktiv</translation>
+    </message>
+    <message>
+        <source>AI assistant</source>
+        <translation>KI-assistent</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hjelp</translation>
+    </message>
+    <message>
+        <source>Documentation</source>
+        <translation>Dokumentasjon</translation>
+    </message>
+    <message>
+        <source>Tutorial</source>
+        <translation>Innføring</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>Logg ut</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Avslutt</translation>
+    </message>
+</context>
+<context>
+    <name>TFACode</name>
+    <message>
+        <source>Two-factor authentication</source>
+        <translation>Tofaktorautentisering</translation>
+    </message>
+    <message>
+        <source>Enter verification code</source>
+        <translation>Skriv inn bekreftelseskode</translation>
+    </message>
+    <message>
+        <source>Invalid code. Please try again</source>
+        <translation>Ugyldig kode. Prøv igjen</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Bekreft</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Tilbake</translation>
+    </message>
+</context>
+<context>
+    <name>Task</name>
+    <message>
+        <source>Note text (optional), characters limit: %1</source>
+        <translation>Notat (valgfritt), maks %1 tegn</translation>
+    </message>
+    <message>
+        <source>Unhandled</source>
+        <translation>Ikke behandlet</translation>
+    </message>
+    <message>
+        <source>Handled</source>
+        <translation>Behandlet</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Lagre</translation>
+    </message>
+</context>
+<context>
+    <name>TextEditor</name>
+    <message>
+        <source>Enter note (max characters 255)</source>
+        <translation>Skriv et notat (maks 255 tegn)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Avbryt</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TileDoubleStat</name>
+    <message>
+        <source>Avg</source>
+        <translation>Snitt</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Maks</translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptionLoader</name>
+    <message>
+        <source>AI is thinking</source>
+        <translation>KI tenker</translation>
+    </message>
+    <message>
+        <source>Just give it some time</source>
+        <translation>Det tar bare litt tid</translation>
+    </message>
+    <message>
+        <source>Trying to recognize voices</source>
+        <translation>Prøver å gjenkjenne stemmer</translation>
+    </message>
+    <message>
+        <source>Hang tight, we&apos;re almost there</source>
+        <translation>Vent litt, vi er nesten ferdige</translation>
+    </message>
+    <message>
+        <source>AI is diving deep into the audio</source>
+        <translation>KI går i dybden på lyden</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Laster inn...</translation>
+    </message>
+</context>
+<context>
+    <name>WithTextInput</name>
+    <message>
+        <source>Type your message here</source>
+        <translation>Skriv meldingen din her</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Warning</source>
+        <translation>Advarsel</translation>
+    </message>
+    <message>
+        <source>Connection problem detected. Would you like to restart application?</source>
+        <translation>Det er oppdaget et problem med tilkoblingen. Vil du starte programmet på nytt?</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Avslutt</translation>
+    </message>
+</context>
+<context>
+    <name>zuvPref::user</name>
+    <message>
+        <source>Navigation</source>
+        <translation>Navigering</translation>
+    </message>
+    <message>
+        <source>Activate Search Field</source>
+        <translation>Aktiver søkefeltet</translation>
+    </message>
+    <message>
+        <source>Contacts Tab</source>
+        <translation>Fanen Kontakter</translation>
+    </message>
+    <message>
+        <source>Chats Tab</source>
+        <translation>Fanen Chatter</translation>
+    </message>
+    <message>
+        <source>Queues Tab</source>
+        <translation>Fanen Køer</translation>
+    </message>
+    <message>
+        <source>Calls Tab</source>
+        <translation>Fanen Samtaler</translation>
+    </message>
+    <message>
+        <source>Switch selected Result</source>
+        <translation>Bytt valgt resultat</translation>
+    </message>
+    <message>
+        <source>Takes you to different views in the Side Menu</source>
+        <translation>Tar deg til ulike visninger i sidemenyen</translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation>Samtaler</translation>
+    </message>
+    <message>
+        <source>Call selected Number</source>
+        <translation>Ring valgt nummer</translation>
+    </message>
+    <message>
+        <source>Call selected Contact</source>
+        <translation>Ring valgt kontakt</translation>
+    </message>
+    <message>
+        <source>Call selected contact Home</source>
+        <translation>Ring valgt kontakt hjemme</translation>
+    </message>
+    <message>
+        <source>Call selected contact Mobile</source>
+        <translation>Ring valgt kontakt på mobil</translation>
+    </message>
+    <message>
+        <source>Call selected contact Work</source>
+        <translation>Ring valgt kontakt på jobb</translation>
+    </message>
+    <message>
+        <source>Answer incoming Call</source>
+        <translation>Svar på innkommende samtale</translation>
+    </message>
+    <message>
+        <source>Hangup Call</source>
+        <translation>Legg på</translation>
+    </message>
+    <message>
+        <source>Selected Contact Information</source>
+        <translation>Informasjon om valgt kontakt</translation>
+    </message>
+    <message>
+        <source>Hold/Unhold Active Call</source>
+        <translation>Sett pågående samtale på vent/hent tilbake</translation>
+    </message>
+    <message>
+        <source>Direct Transfer to selected Contact/Queue</source>
+        <translation>Sett over direkte til valgt kontakt/kø</translation>
+    </message>
+    <message>
+        <source>Attended Transfer to selected Contact</source>
+        <translation>Sett over med forespørsel til valgt kontakt</translation>
+    </message>
+    <message>
+        <source>Set call on Wait to busy user</source>
+        <translation>Sett samtalen på vent hos opptatt bruker</translation>
+    </message>
+    <message>
+        <source>Rejoin or Transfer an Attended Transfer</source>
+        <translation>Hent tilbake eller fullfør en overføring med forespørsel</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Annet</translation>
+    </message>
+    <message>
+        <source>Send SMS to Selected Contact</source>
+        <translation>Send SMS til valgt kontakt</translation>
+    </message>
+    <message>
+        <source>Open Chat with selected Contact</source>
+        <translation>Åpne chat med valgt kontakt</translation>
+    </message>
+</context>
+</TS>

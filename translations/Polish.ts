@@ -1,0 +1,889 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pl_PL" sourcelanguage="en_US">
+<context>
+    <name>Auth</name>
+    <message>
+        <source>Remove settings</source>
+        <translation>Usuń ustawienia</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove your settings?</source>
+        <translation>Czy na pewno chcesz usunąć swoje ustawienia?</translation>
+    </message>
+</context>
+<context>
+    <name>AutoLoginSwitch</name>
+    <message>
+        <source>Auto login</source>
+        <translation>Automatyczne logowanie</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionLostIndicator</name>
+    <message>
+        <source>There seems to be a problem with the connection - Reconnecting</source>
+        <translation>Wygląda na to, że wystąpił problem z połączeniem – ponowne łączenie</translation>
+    </message>
+</context>
+<context>
+    <name>Dashboard</name>
+    <message>
+        <source>No module selected</source>
+        <translation>Nie wybrano modułu</translation>
+    </message>
+</context>
+<context>
+    <name>DataLoaderScreen</name>
+    <message>
+        <source>Loading your workspace..</source>
+        <translation>Ładowanie obszaru roboczego..</translation>
+    </message>
+    <message>
+        <source>Fetching contacts..</source>
+        <translation>Pobieranie kontaktów..</translation>
+    </message>
+    <message>
+        <source>Setting things up..</source>
+        <translation>Przygotowywanie..</translation>
+    </message>
+    <message>
+        <source>Almost ready..</source>
+        <translation>Prawie gotowe..</translation>
+    </message>
+    <message>
+        <source>Preparing queues..</source>
+        <translation>Przygotowywanie kolejek..</translation>
+    </message>
+</context>
+<context>
+    <name>DisplayTimeSelector</name>
+    <message>
+        <source>Select display time</source>
+        <translation>Wybierz czas wyświetlania</translation>
+    </message>
+    <message>
+        <source>Always</source>
+        <translation>Zawsze</translation>
+    </message>
+    <message>
+        <source>Next call</source>
+        <translation>Następne połączenie</translation>
+    </message>
+    <message>
+        <source>The display number is active for the next call or 30 seconds
+then reverts to the previously selected number.</source>
+        <translation>Wyświetlany numer obowiązuje dla następnego połączenia lub przez 30 sekund,
+po czym przywracany jest poprzednio wybrany numer.</translation>
+    </message>
+</context>
+<context>
+    <name>ExitConfirmationWindow</name>
+    <message>
+        <source>Close this app?</source>
+        <translation>Zamknąć aplikację?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to exit?</source>
+        <translation>Czy na pewno chcesz zakończyć?</translation>
+    </message>
+    <message>
+        <source>Exit application</source>
+        <translation>Zamknij aplikację</translation>
+    </message>
+</context>
+<context>
+    <name>Guides</name>
+    <message>
+        <source>Welcome</source>
+        <translation>Witamy</translation>
+    </message>
+    <message>
+        <source>Welcome!! This quick guide will take you through the basic features of the application.</source>
+        <translation>Witamy! Ten krótki przewodnik przedstawi podstawowe funkcje aplikacji.</translation>
+    </message>
+    <message>
+        <source>Search Bar</source>
+        <translation>Pasek wyszukiwania</translation>
+    </message>
+    <message>
+        <source>Use this field to filter contacts or queue lists. You can also type a number and hit Enter to make a call.</source>
+        <translation>Użyj tego pola, aby filtrować kontakty lub listy kolejek. Możesz też wpisać numer i nacisnąć Enter, aby zadzwonić.</translation>
+    </message>
+    <message>
+        <source>Active Call Features</source>
+        <translation>Funkcje aktywnego połączenia</translation>
+    </message>
+    <message>
+        <source>On an active call you can use the call tab to jump to a more advanced view. Features such as dialpad, call recording and number history can be found here.</source>
+        <translation>Podczas aktywnego połączenia możesz użyć karty połączenia, aby przejść do widoku zaawansowanego. Znajdziesz tam m.in. klawiaturę, nagrywanie rozmowy i historię numerów.</translation>
+    </message>
+    <message>
+        <source>Transfer by Button</source>
+        <translation>Przekazywanie przyciskiem</translation>
+    </message>
+    <message>
+        <source>Press the transfer button placed next to each user or Queue. Then choose whether the call is transferred directly or attended.</source>
+        <translation>Naciśnij przycisk przekazania obok użytkownika lub kolejki. Następnie wybierz, czy połączenie ma zostać przekazane bezpośrednio, czy z konsultacją.</translation>
+    </message>
+    <message>
+        <source>Contacts List</source>
+        <translation>Lista kontaktów</translation>
+    </message>
+    <message>
+        <source>In the Contacts list, press on a user to show more options. Functions include start chat, add to favourites, show contact information and more.</source>
+        <translation>Na liście kontaktów naciśnij użytkownika, aby zobaczyć więcej opcji, m.in. rozpoczęcie czatu, dodanie do ulubionych i wyświetlenie informacji o kontakcie.</translation>
+    </message>
+    <message>
+        <source>User Settings</source>
+        <translation>Ustawienia użytkownika</translation>
+    </message>
+    <message>
+        <source>Your avatar and current profile is located in the top left corner. Click it to access your settings and preferences.</source>
+        <translation>Twój awatar i bieżący profil znajdują się w lewym górnym rogu. Kliknij, aby przejść do ustawień.</translation>
+    </message>
+    <message>
+        <source>Profiles</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Edit user info or set a different profile. Select the profile of your choice and for how long the setting applies. To reset a profile, hover over it and click the X.</source>
+        <translation>Edytuj dane użytkownika lub ustaw inny profil. Wybierz profil i czas jego obowiązywania. Aby zresetować profil, najedź na niego i kliknij X.</translation>
+    </message>
+    <message>
+        <source>STEP %1 of %2</source>
+        <translation>KROK %1 z %2</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Wstecz</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Zakończ</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Dalej</translation>
+    </message>
+</context>
+<context>
+    <name>LeaveConfirmation</name>
+    <message>
+        <source>Forget my account</source>
+        <translation>Zapomnij moje konto</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Anuluj</translation>
+    </message>
+</context>
+<context>
+    <name>ListSwitcher</name>
+    <message>
+        <source>Add New Contact</source>
+        <translation>Dodaj nowy kontakt</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPassAuth</name>
+    <message>
+        <source>Invalid username or password. Please try again</source>
+        <translation>Nieprawidłowa nazwa użytkownika lub hasło. Spróbuj ponownie</translation>
+    </message>
+    <message>
+        <source>Token expired. Please re-enter password</source>
+        <translation>Sesja wygasła. Wprowadź ponownie hasło</translation>
+    </message>
+    <message>
+        <source>This email is not associated with any SSO account</source>
+        <translation>Ten adres e-mail nie jest powiązany z żadnym kontem SSO</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Zaloguj</translation>
+    </message>
+    <message>
+        <source>Login with different user</source>
+        <translation>Zaloguj jako inny użytkownik</translation>
+    </message>
+    <message>
+        <source>Forgot password?</source>
+        <translation>Nie pamiętasz hasła?</translation>
+    </message>
+</context>
+<context>
+    <name>LogoutConfirmationWindow</name>
+    <message>
+        <source>Log out</source>
+        <translation>Wyloguj się</translation>
+    </message>
+    <message>
+        <source>You will be returned to login screen</source>
+        <translation>Nastąpi powrót do ekranu logowania</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Wyloguj</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>User settings</source>
+        <translation>Ustawienia użytkownika</translation>
+    </message>
+    <message>
+        <source>Call waiting</source>
+        <translation>Połączenie oczekujące</translation>
+    </message>
+    <message>
+        <source>Hide number</source>
+        <translation>Ukryj numer</translation>
+    </message>
+    <message>
+        <source>Display Number</source>
+        <translation>Wyświetlany numer</translation>
+    </message>
+    <message>
+        <source>As profile</source>
+        <translation>Jak w profilu</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Zmień</translation>
+    </message>
+    <message>
+        <source>Call Device</source>
+        <translation>Urządzenie do połączeń</translation>
+    </message>
+    <message>
+        <source>Phone Service</source>
+        <translation>Usługa telefoniczna</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Połączono</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Brak połączenia</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Anuluj</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleHeaderBar</name>
+    <message>
+        <source>Back</source>
+        <translation>Wstecz</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleTable</name>
+    <message>
+        <source>Queue details</source>
+        <translation>Szczegóły kolejki</translation>
+    </message>
+    <message>
+        <source>Call details</source>
+        <translation>Szczegóły połączenia</translation>
+    </message>
+    <message>
+        <source>Voicemails and Recordings</source>
+        <translation>Poczta głosowa i nagrania</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historia</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Czat</translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation>Harmonogram</translation>
+    </message>
+    <message>
+        <source>Integrations / Automations</source>
+        <translation>Integracje / Automatyzacje</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencje</translation>
+    </message>
+    <message>
+        <source>Schedule details</source>
+        <translation>Szczegóły harmonogramu</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>Automation details</source>
+        <translation>Szczegóły automatyzacji</translation>
+    </message>
+    <message>
+        <source>User details</source>
+        <translation>Szczegóły użytkownika</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>Call flow control details</source>
+        <translation>Szczegóły sterowania przepływem połączeń</translation>
+    </message>
+    <message>
+        <source>New contact</source>
+        <translation>Nowy kontakt</translation>
+    </message>
+    <message>
+        <source>Integration details</source>
+        <translation>Szczegóły integracji</translation>
+    </message>
+    <message>
+        <source>All callers</source>
+        <translation>Wszyscy dzwoniący</translation>
+    </message>
+    <message>
+        <source>Web chat details</source>
+        <translation>Szczegóły czatu na stronie</translation>
+    </message>
+    <message>
+        <source>Sound files</source>
+        <translation>Pliki dźwiękowe</translation>
+    </message>
+    <message>
+        <source>Call flow control</source>
+        <translation>Sterowanie przepływem połączeń</translation>
+    </message>
+    <message>
+        <source>Opening hours</source>
+        <translation>Godziny otwarcia</translation>
+    </message>
+    <message>
+        <source>New sound file</source>
+        <translation>Nowy plik dźwiękowy</translation>
+    </message>
+    <message>
+        <source>Transcription summary</source>
+        <translation>Podsumowanie transkrypcji</translation>
+    </message>
+    <message>
+        <source>Exception details</source>
+        <translation>Szczegóły wyjątku</translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation>Czaty</translation>
+    </message>
+</context>
+<context>
+    <name>NewUserAuth</name>
+    <message>
+        <source>Email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Invalid username or password. Please try again</source>
+        <translation>Nieprawidłowa nazwa użytkownika lub hasło. Spróbuj ponownie</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Zaloguj</translation>
+    </message>
+    <message>
+        <source>Login with Microsoft</source>
+        <translation>Zaloguj przez Microsoft</translation>
+    </message>
+    <message>
+        <source>New user/Forgot password?</source>
+        <translation>Nowy użytkownik/Nie pamiętasz hasła?</translation>
+    </message>
+</context>
+<context>
+    <name>Notifications</name>
+    <message>
+        <source>CALLS</source>
+        <translation>POŁĄCZENIA</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Połączenie przychodzące</translation>
+    </message>
+    <message>
+        <source>Missed call</source>
+        <translation>Nieodebrane połączenie</translation>
+    </message>
+    <message>
+        <source>MESSAGES</source>
+        <translation>WIADOMOŚCI</translation>
+    </message>
+    <message>
+        <source>Chat message received</source>
+        <translation>Otrzymano wiadomość czatu</translation>
+    </message>
+    <message>
+        <source>Livechat message received</source>
+        <translation>Otrzymano wiadomość z czatu na żywo</translation>
+    </message>
+    <message>
+        <source>Play sound on chat message received</source>
+        <translation>Odtwarzaj dźwięk po otrzymaniu wiadomości czatu</translation>
+    </message>
+    <message>
+        <source>VOICEMAILS &amp; RECORDINGS</source>
+        <translation>POCZTA GŁOSOWA I NAGRANIA</translation>
+    </message>
+    <message>
+        <source>New voicemail</source>
+        <translation>Nowa wiadomość głosowa</translation>
+    </message>
+    <message>
+        <source>New shared voicemail</source>
+        <translation>Nowa udostępniona wiadomość głosowa</translation>
+    </message>
+    <message>
+        <source>New recording</source>
+        <translation>Nowe nagranie</translation>
+    </message>
+    <message>
+        <source>QUEUES</source>
+        <translation>KOLEJKI</translation>
+    </message>
+    <message>
+        <source>New call in queue(s) you are a member of</source>
+        <translation>Nowe połączenie w kolejce, do której należysz</translation>
+    </message>
+    <message>
+        <source>Warn on callers exceeding SLA time in queue(s) you are a member of</source>
+        <translation>Ostrzegaj, gdy dzwoniący przekroczą czas SLA w kolejkach, do których należysz</translation>
+    </message>
+    <message>
+        <source>New Livechat in queue</source>
+        <translation>Nowy czat na żywo w kolejce</translation>
+    </message>
+    <message>
+        <source>OTHER</source>
+        <translation>INNE</translation>
+    </message>
+    <message>
+        <source>Audio devices changes</source>
+        <translation>Zmiany urządzeń audio</translation>
+    </message>
+</context>
+<context>
+    <name>OutgoingNumbersSelector</name>
+    <message>
+        <source>Select number</source>
+        <translation>Wybierz numer</translation>
+    </message>
+    <message>
+        <source>As profile</source>
+        <translation>Jak w profilu</translation>
+    </message>
+</context>
+<context>
+    <name>Page</name>
+    <message>
+        <source>Screenshot placeholder</source>
+        <translation>Miejsce na zrzut ekranu</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordField</name>
+    <message>
+        <source>Password</source>
+        <translation>Hasło</translation>
+    </message>
+    <message>
+        <source>Hide password</source>
+        <translation>Ukryj hasło</translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation>Pokaż hasło</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneDevicesSelector</name>
+    <message>
+        <source>Select device</source>
+        <translation>Wybierz urządzenie</translation>
+    </message>
+</context>
+<context>
+    <name>PlaceholderModule</name>
+    <message>
+        <source>%1 is not available yet.</source>
+        <translation>%1 nie jest jeszcze dostępne.</translation>
+    </message>
+</context>
+<context>
+    <name>PopupHeader</name>
+    <message>
+        <source>Close</source>
+        <translation>Zamknij</translation>
+    </message>
+</context>
+<context>
+    <name>SamlAuth</name>
+    <message>
+        <source>Email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>This email is not associated with any SSO account</source>
+        <translation>Ten adres e-mail nie jest powiązany z żadnym kontem SSO</translation>
+    </message>
+    <message>
+        <source>Login with Microsoft</source>
+        <translation>Zaloguj przez Microsoft</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Wstecz</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <source>Search</source>
+        <translation>Szukaj</translation>
+    </message>
+    <message>
+        <source>Delete all</source>
+        <translation>Usuń wszystko</translation>
+    </message>
+    <message>
+        <source>Search / Call</source>
+        <translation>Szukaj / Zadzwoń</translation>
+    </message>
+    <message>
+        <source>Call Settings</source>
+        <translation>Ustawienia połączeń</translation>
+    </message>
+</context>
+<context>
+    <name>SelectableTextArea</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopiuj</translation>
+    </message>
+</context>
+<context>
+    <name>SelectableTextLine</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopiuj</translation>
+    </message>
+</context>
+<context>
+    <name>SideMenu</name>
+    <message>
+        <source>Voicemails and Recordings</source>
+        <translation>Poczta głosowa i nagrania</translation>
+    </message>
+    <message>
+        <source>Calls history</source>
+        <translation>Historia połączeń</translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation>Harmonogram</translation>
+    </message>
+    <message>
+        <source>Integrations / Automations</source>
+        <translation>Integracje / Automatyzacje</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation>Czaty</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>Fullscreen Mode</source>
+        <translation>Tryb pełnoekranowy</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencje</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>Transcription active</source>
+        <translation>Transkrypcja aktywna</translation>
+    </message>
+    <message>
+        <source>AI assistant</source>
+        <translation>Asystent AI</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Pomoc</translation>
+    </message>
+    <message>
+        <source>Documentation</source>
+        <translation>Dokumentacja</translation>
+    </message>
+    <message>
+        <source>Tutorial</source>
+        <translation>Samouczek</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>Wyloguj się</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Zakończ</translation>
+    </message>
+</context>
+<context>
+    <name>TFACode</name>
+    <message>
+        <source>Two-factor authentication</source>
+        <translation>Uwierzytelnianie dwuskładnikowe</translation>
+    </message>
+    <message>
+        <source>Enter verification code</source>
+        <translation>Wprowadź kod weryfikacyjny</translation>
+    </message>
+    <message>
+        <source>Invalid code. Please try again</source>
+        <translation>Nieprawidłowy kod. Spróbuj ponownie</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Zweryfikuj</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Wstecz</translation>
+    </message>
+</context>
+<context>
+    <name>Task</name>
+    <message>
+        <source>Note text (optional), characters limit: %1</source>
+        <translation>Notatka (opcjonalnie), limit znaków: %1</translation>
+    </message>
+    <message>
+        <source>Unhandled</source>
+        <translation>Nieobsłużone</translation>
+    </message>
+    <message>
+        <source>Handled</source>
+        <translation>Obsłużone</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Zapisz</translation>
+    </message>
+</context>
+<context>
+    <name>TextEditor</name>
+    <message>
+        <source>Enter note (max characters 255)</source>
+        <translation>Wpisz notatkę (maks. 255 znaków)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Anuluj</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TileDoubleStat</name>
+    <message>
+        <source>Avg</source>
+        <translation>Śr.</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Maks.</translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptionLoader</name>
+    <message>
+        <source>AI is thinking</source>
+        <translation>AI myśli</translation>
+    </message>
+    <message>
+        <source>Just give it some time</source>
+        <translation>To potrwa tylko chwilę</translation>
+    </message>
+    <message>
+        <source>Trying to recognize voices</source>
+        <translation>Rozpoznawanie głosów</translation>
+    </message>
+    <message>
+        <source>Hang tight, we&apos;re almost there</source>
+        <translation>Chwileczkę, już prawie gotowe</translation>
+    </message>
+    <message>
+        <source>AI is diving deep into the audio</source>
+        <translation>AI dokładnie analizuje nagranie</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Ładowanie...</translation>
+    </message>
+</context>
+<context>
+    <name>WithTextInput</name>
+    <message>
+        <source>Type your message here</source>
+        <translation>Wpisz tutaj wiadomość</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Warning</source>
+        <translation>Ostrzeżenie</translation>
+    </message>
+    <message>
+        <source>Connection problem detected. Would you like to restart application?</source>
+        <translation>Wykryto problem z połączeniem. Czy chcesz ponownie uruchomić aplikację?</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Zakończ</translation>
+    </message>
+</context>
+<context>
+    <name>zuvPref::user</name>
+    <message>
+        <source>Navigation</source>
+        <translation>Nawigacja</translation>
+    </message>
+    <message>
+        <source>Activate Search Field</source>
+        <translation>Aktywuj pole wyszukiwania</translation>
+    </message>
+    <message>
+        <source>Contacts Tab</source>
+        <translation>Karta Kontakty</translation>
+    </message>
+    <message>
+        <source>Chats Tab</source>
+        <translation>Karta Czaty</translation>
+    </message>
+    <message>
+        <source>Queues Tab</source>
+        <translation>Karta Kolejki</translation>
+    </message>
+    <message>
+        <source>Calls Tab</source>
+        <translation>Karta Połączenia</translation>
+    </message>
+    <message>
+        <source>Switch selected Result</source>
+        <translation>Zmień wybrany wynik</translation>
+    </message>
+    <message>
+        <source>Takes you to different views in the Side Menu</source>
+        <translation>Przełącza widoki w menu bocznym</translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation>Dzwonienie</translation>
+    </message>
+    <message>
+        <source>Call selected Number</source>
+        <translation>Zadzwoń pod wybrany numer</translation>
+    </message>
+    <message>
+        <source>Call selected Contact</source>
+        <translation>Zadzwoń do wybranego kontaktu</translation>
+    </message>
+    <message>
+        <source>Call selected contact Home</source>
+        <translation>Zadzwoń do wybranego kontaktu – dom</translation>
+    </message>
+    <message>
+        <source>Call selected contact Mobile</source>
+        <translation>Zadzwoń do wybranego kontaktu – komórka</translation>
+    </message>
+    <message>
+        <source>Call selected contact Work</source>
+        <translation>Zadzwoń do wybranego kontaktu – praca</translation>
+    </message>
+    <message>
+        <source>Answer incoming Call</source>
+        <translation>Odbierz połączenie przychodzące</translation>
+    </message>
+    <message>
+        <source>Hangup Call</source>
+        <translation>Rozłącz</translation>
+    </message>
+    <message>
+        <source>Selected Contact Information</source>
+        <translation>Informacje o wybranym kontakcie</translation>
+    </message>
+    <message>
+        <source>Hold/Unhold Active Call</source>
+        <translation>Zawieś/wznów aktywne połączenie</translation>
+    </message>
+    <message>
+        <source>Direct Transfer to selected Contact/Queue</source>
+        <translation>Przekaż bezpośrednio do wybranego kontaktu/kolejki</translation>
+    </message>
+    <message>
+        <source>Attended Transfer to selected Contact</source>
+        <translation>Przekaż z konsultacją do wybranego kontaktu</translation>
+    </message>
+    <message>
+        <source>Set call on Wait to busy user</source>
+        <translation>Ustaw połączenie w oczekiwaniu u zajętego użytkownika</translation>
+    </message>
+    <message>
+        <source>Rejoin or Transfer an Attended Transfer</source>
+        <translation>Wróć do rozmowy lub dokończ przekazanie z konsultacją</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Inne</translation>
+    </message>
+    <message>
+        <source>Send SMS to Selected Contact</source>
+        <translation>Wyślij SMS do wybranego kontaktu</translation>
+    </message>
+    <message>
+        <source>Open Chat with selected Contact</source>
+        <translation>Otwórz czat z wybranym kontaktem</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,889 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="sv_SE" sourcelanguage="en_US">
+<context>
+    <name>Auth</name>
+    <message>
+        <source>Remove settings</source>
+        <translation>Ta bort inställningar</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove your settings?</source>
+        <translation>Är du säker på att du vill ta bort dina inställningar?</translation>
+    </message>
+</context>
+<context>
+    <name>AutoLoginSwitch</name>
+    <message>
+        <source>Auto login</source>
+        <translation>Automatisk inloggning</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionLostIndicator</name>
+    <message>
+        <source>There seems to be a problem with the connection - Reconnecting</source>
+        <translation>Det verkar vara problem med anslutningen – återansluter</translation>
+    </message>
+</context>
+<context>
+    <name>Dashboard</name>
+    <message>
+        <source>No module selected</source>
+        <translation>Ingen modul vald</translation>
+    </message>
+</context>
+<context>
+    <name>DataLoaderScreen</name>
+    <message>
+        <source>Loading your workspace..</source>
+        <translation>Laddar din arbetsyta..</translation>
+    </message>
+    <message>
+        <source>Fetching contacts..</source>
+        <translation>Hämtar kontakter..</translation>
+    </message>
+    <message>
+        <source>Setting things up..</source>
+        <translation>Förbereder..</translation>
+    </message>
+    <message>
+        <source>Almost ready..</source>
+        <translation>Nästan klart..</translation>
+    </message>
+    <message>
+        <source>Preparing queues..</source>
+        <translation>Förbereder köer..</translation>
+    </message>
+</context>
+<context>
+    <name>DisplayTimeSelector</name>
+    <message>
+        <source>Select display time</source>
+        <translation>Välj visningstid</translation>
+    </message>
+    <message>
+        <source>Always</source>
+        <translation>Alltid</translation>
+    </message>
+    <message>
+        <source>Next call</source>
+        <translation>Nästa samtal</translation>
+    </message>
+    <message>
+        <source>The display number is active for the next call or 30 seconds
+then reverts to the previously selected number.</source>
+        <translation>Visningsnumret gäller för nästa samtal eller i 30 sekunder
+och återgår sedan till det tidigare valda numret.</translation>
+    </message>
+</context>
+<context>
+    <name>ExitConfirmationWindow</name>
+    <message>
+        <source>Close this app?</source>
+        <translation>Stänga appen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to exit?</source>
+        <translation>Är du säker på att du vill avsluta?</translation>
+    </message>
+    <message>
+        <source>Exit application</source>
+        <translation>Avsluta programmet</translation>
+    </message>
+</context>
+<context>
+    <name>Guides</name>
+    <message>
+        <source>Welcome</source>
+        <translation>Välkommen</translation>
+    </message>
+    <message>
+        <source>Welcome!! This quick guide will take you through the basic features of the application.</source>
+        <translation>Välkommen! Den här snabbguiden visar dig programmets grundläggande funktioner.</translation>
+    </message>
+    <message>
+        <source>Search Bar</source>
+        <translation>Sökfält</translation>
+    </message>
+    <message>
+        <source>Use this field to filter contacts or queue lists. You can also type a number and hit Enter to make a call.</source>
+        <translation>Använd fältet för att filtrera kontakter eller kölistor. Du kan också skriva ett nummer och trycka på Enter för att ringa.</translation>
+    </message>
+    <message>
+        <source>Active Call Features</source>
+        <translation>Funktioner under samtal</translation>
+    </message>
+    <message>
+        <source>On an active call you can use the call tab to jump to a more advanced view. Features such as dialpad, call recording and number history can be found here.</source>
+        <translation>Under ett pågående samtal kan du använda samtalsfliken för att gå till en mer avancerad vy. Där finns bland annat knappsats, samtalsinspelning och nummerhistorik.</translation>
+    </message>
+    <message>
+        <source>Transfer by Button</source>
+        <translation>Koppla med knapp</translation>
+    </message>
+    <message>
+        <source>Press the transfer button placed next to each user or Queue. Then choose whether the call is transferred directly or attended.</source>
+        <translation>Tryck på kopplingsknappen bredvid varje användare eller kö. Välj sedan om samtalet ska kopplas direkt eller med förfrågan.</translation>
+    </message>
+    <message>
+        <source>Contacts List</source>
+        <translation>Kontaktlista</translation>
+    </message>
+    <message>
+        <source>In the Contacts list, press on a user to show more options. Functions include start chat, add to favourites, show contact information and more.</source>
+        <translation>Tryck på en användare i kontaktlistan för att visa fler alternativ, till exempel starta chatt, lägga till som favorit och visa kontaktinformation.</translation>
+    </message>
+    <message>
+        <source>User Settings</source>
+        <translation>Användarinställningar</translation>
+    </message>
+    <message>
+        <source>Your avatar and current profile is located in the top left corner. Click it to access your settings and preferences.</source>
+        <translation>Din avatar och din aktuella profil finns i det övre vänstra hörnet. Klicka på den för att nå dina inställningar.</translation>
+    </message>
+    <message>
+        <source>Profiles</source>
+        <translation>Profiler</translation>
+    </message>
+    <message>
+        <source>Edit user info or set a different profile. Select the profile of your choice and for how long the setting applies. To reset a profile, hover over it and click the X.</source>
+        <translation>Redigera användaruppgifter eller välj en annan profil. Välj profil och hur länge inställningen ska gälla. Återställ en profil genom att hålla muspekaren över den och klicka på X.</translation>
+    </message>
+    <message>
+        <source>STEP %1 of %2</source>
+        <translation>STEG %1 av %2</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Tillbaka</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Klar</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Nästa</translation>
+    </message>
+</context>
+<context>
+    <name>LeaveConfirmation</name>
+    <message>
+        <source>Forget my account</source>
+        <translation>Glöm mitt konto</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Avbryt</translation>
+    </message>
+</context>
+<context>
+    <name>ListSwitcher</name>
+    <message>
+        <source>Add New Contact</source>
+        <translation>Lägg till ny kontakt</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPassAuth</name>
+    <message>
+        <source>Invalid username or password. Please try again</source>
+        <translation>Fel användarnamn eller lösenord. Försök igen</translation>
+    </message>
+    <message>
+        <source>Token expired. Please re-enter password</source>
+        <translation>Sessionen har gått ut. Ange lösenordet igen</translation>
+    </message>
+    <message>
+        <source>This email is not associated with any SSO account</source>
+        <translation>E-postadressen hör inte till något SSO-konto</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Logga in</translation>
+    </message>
+    <message>
+        <source>Login with different user</source>
+        <translation>Logga in som annan användare</translation>
+    </message>
+    <message>
+        <source>Forgot password?</source>
+        <translation>Glömt lösenordet?</translation>
+    </message>
+</context>
+<context>
+    <name>LogoutConfirmationWindow</name>
+    <message>
+        <source>Log out</source>
+        <translation>Logga ut</translation>
+    </message>
+    <message>
+        <source>You will be returned to login screen</source>
+        <translation>Du kommer tillbaka till inloggningsskärmen</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Logga ut</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>User settings</source>
+        <translation>Användarinställningar</translation>
+    </message>
+    <message>
+        <source>Call waiting</source>
+        <translation>Samtal väntar</translation>
+    </message>
+    <message>
+        <source>Hide number</source>
+        <translation>Dölj nummer</translation>
+    </message>
+    <message>
+        <source>Display Number</source>
+        <translation>Visningsnummer</translation>
+    </message>
+    <message>
+        <source>As profile</source>
+        <translation>Enligt profil</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Ändra</translation>
+    </message>
+    <message>
+        <source>Call Device</source>
+        <translation>Samtalsenhet</translation>
+    </message>
+    <message>
+        <source>Phone Service</source>
+        <translation>Telefontjänst</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Ansluten</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Inte ansluten</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Avbryt</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleHeaderBar</name>
+    <message>
+        <source>Back</source>
+        <translation>Tillbaka</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleTable</name>
+    <message>
+        <source>Queue details</source>
+        <translation>Ködetaljer</translation>
+    </message>
+    <message>
+        <source>Call details</source>
+        <translation>Samtalsdetaljer</translation>
+    </message>
+    <message>
+        <source>Voicemails and Recordings</source>
+        <translation>Röstmeddelanden och inspelningar</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historik</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chatt</translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation>Schemaläggare</translation>
+    </message>
+    <message>
+        <source>Integrations / Automations</source>
+        <translation>Integrationer / Automatiseringar</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Inställningar</translation>
+    </message>
+    <message>
+        <source>Schedule details</source>
+        <translation>Schemadetaljer</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>Automation details</source>
+        <translation>Automatiseringsdetaljer</translation>
+    </message>
+    <message>
+        <source>User details</source>
+        <translation>Användardetaljer</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Företag</translation>
+    </message>
+    <message>
+        <source>Call flow control details</source>
+        <translation>Detaljer för samtalsflöde</translation>
+    </message>
+    <message>
+        <source>New contact</source>
+        <translation>Ny kontakt</translation>
+    </message>
+    <message>
+        <source>Integration details</source>
+        <translation>Integrationsdetaljer</translation>
+    </message>
+    <message>
+        <source>All callers</source>
+        <translation>Alla uppringare</translation>
+    </message>
+    <message>
+        <source>Web chat details</source>
+        <translation>Webbchattdetaljer</translation>
+    </message>
+    <message>
+        <source>Sound files</source>
+        <translation>Ljudfiler</translation>
+    </message>
+    <message>
+        <source>Call flow control</source>
+        <translation>Samtalsflöde</translation>
+    </message>
+    <message>
+        <source>Opening hours</source>
+        <translation>Öppettider</translation>
+    </message>
+    <message>
+        <source>New sound file</source>
+        <translation>Ny ljudfil</translation>
+    </message>
+    <message>
+        <source>Transcription summary</source>
+        <translation>Sammanfattning av transkription</translation>
+    </message>
+    <message>
+        <source>Exception details</source>
+        <translation>Undantagsdetaljer</translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation>Chattar</translation>
+    </message>
+</context>
+<context>
+    <name>NewUserAuth</name>
+    <message>
+        <source>Email</source>
+        <translation>E-post</translation>
+    </message>
+    <message>
+        <source>Invalid username or password. Please try again</source>
+        <translation>Fel användarnamn eller lösenord. Försök igen</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Logga in</translation>
+    </message>
+    <message>
+        <source>Login with Microsoft</source>
+        <translation>Logga in med Microsoft</translation>
+    </message>
+    <message>
+        <source>New user/Forgot password?</source>
+        <translation>Ny användare/Glömt lösenordet?</translation>
+    </message>
+</context>
+<context>
+    <name>Notifications</name>
+    <message>
+        <source>CALLS</source>
+        <translation>SAMTAL</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Inkommande samtal</translation>
+    </message>
+    <message>
+        <source>Missed call</source>
+        <translation>Missat samtal</translation>
+    </message>
+    <message>
+        <source>MESSAGES</source>
+        <translation>MEDDELANDEN</translation>
+    </message>
+    <message>
+        <source>Chat message received</source>
+        <translation>Chattmeddelande mottaget</translation>
+    </message>
+    <message>
+        <source>Livechat message received</source>
+        <translation>Livechattmeddelande mottaget</translation>
+    </message>
+    <message>
+        <source>Play sound on chat message received</source>
+        <translation>Spela ljud när ett chattmeddelande tas emot</translation>
+    </message>
+    <message>
+        <source>VOICEMAILS &amp; RECORDINGS</source>
+        <translation>RÖSTMEDDELANDEN OCH INSPELNINGAR</translation>
+    </message>
+    <message>
+        <source>New voicemail</source>
+        <translation>Nytt röstmeddelande</translation>
+    </message>
+    <message>
+        <source>New shared voicemail</source>
+        <translation>Nytt delat röstmeddelande</translation>
+    </message>
+    <message>
+        <source>New recording</source>
+        <translation>Ny inspelning</translation>
+    </message>
+    <message>
+        <source>QUEUES</source>
+        <translation>KÖER</translation>
+    </message>
+    <message>
+        <source>New call in queue(s) you are a member of</source>
+        <translation>Nytt samtal i kö där du är medlem</translation>
+    </message>
+    <message>
+        <source>Warn on callers exceeding SLA time in queue(s) you are a member of</source>
+        <translation>Varna när uppringare överskrider SLA-tiden i köer där du är medlem</translation>
+    </message>
+    <message>
+        <source>New Livechat in queue</source>
+        <translation>Ny livechatt i kö</translation>
+    </message>
+    <message>
+        <source>OTHER</source>
+        <translation>ÖVRIGT</translation>
+    </message>
+    <message>
+        <source>Audio devices changes</source>
+        <translation>Ändringar av ljudenheter</translation>
+    </message>
+</context>
+<context>
+    <name>OutgoingNumbersSelector</name>
+    <message>
+        <source>Select number</source>
+        <translation>Välj nummer</translation>
+    </message>
+    <message>
+        <source>As profile</source>
+        <translation>Enligt profil</translation>
+    </message>
+</context>
+<context>
+    <name>Page</name>
+    <message>
+        <source>Screenshot placeholder</source>
+        <translation>Platshållare för skärmbild</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordField</name>
+    <message>
+        <source>Password</source>
+        <translation>Lösenord</translation>
+    </message>
+    <message>
+        <source>Hide password</source>
+        <translation>Dölj lösenord</translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation>Visa lösenord</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneDevicesSelector</name>
+    <message>
+        <source>Select device</source>
+        <translation>Välj enhet</translation>
+    </message>
+</context>
+<context>
+    <name>PlaceholderModule</name>
+    <message>
+        <source>%1 is not available yet.</source>
+        <translation>%1 är inte tillgängligt ännu.</translation>
+    </message>
+</context>
+<context>
+    <name>PopupHeader</name>
+    <message>
+        <source>Close</source>
+        <translation>Stäng</translation>
+    </message>
+</context>
+<context>
+    <name>SamlAuth</name>
+    <message>
+        <source>Email</source>
+        <translation>E-post</translation>
+    </message>
+    <message>
+        <source>This email is not associated with any SSO account</source>
+        <translation>E-postadressen hör inte till något SSO-konto</translation>
+    </message>
+    <message>
+        <source>Login with Microsoft</source>
+        <translation>Logga in med Microsoft</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Tillbaka</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <source>Search</source>
+        <translation>Sök</translation>
+    </message>
+    <message>
+        <source>Delete all</source>
+        <translation>Radera alla</translation>
+    </message>
+    <message>
+        <source>Search / Call</source>
+        <translation>Sök / Ring</translation>
+    </message>
+    <message>
+        <source>Call Settings</source>
+        <translation>Samtalsinställningar</translation>
+    </message>
+</context>
+<context>
+    <name>SelectableTextArea</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopiera</translation>
+    </message>
+</context>
+<context>
+    <name>SelectableTextLine</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopiera</translation>
+    </message>
+</context>
+<context>
+    <name>SideMenu</name>
+    <message>
+        <source>Voicemails and Recordings</source>
+        <translation>Röstmeddelanden och inspelningar</translation>
+    </message>
+    <message>
+        <source>Calls history</source>
+        <translation>Samtalshistorik</translation>
+    </message>
+    <message>
+        <source>Scheduler</source>
+        <translation>Schemaläggare</translation>
+    </message>
+    <message>
+        <source>Integrations / Automations</source>
+        <translation>Integrationer / Automatiseringar</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation>Chattar</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Företag</translation>
+    </message>
+    <message>
+        <source>Fullscreen Mode</source>
+        <translation>Helskärmsläge</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Inställningar</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>Transcription active</source>
+        <translation>Transkription aktiv</translation>
+    </message>
+    <message>
+        <source>AI assistant</source>
+        <translation>AI-assistent</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hjälp</translation>
+    </message>
+    <message>
+        <source>Documentation</source>
+        <translation>Dokumentation</translation>
+    </message>
+    <message>
+        <source>Tutorial</source>
+        <translation>Introduktion</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>Logga ut</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Avsluta</translation>
+    </message>
+</context>
+<context>
+    <name>TFACode</name>
+    <message>
+        <source>Two-factor authentication</source>
+        <translation>Tvåfaktorsautentisering</translation>
+    </message>
+    <message>
+        <source>Enter verification code</source>
+        <translation>Ange verifieringskod</translation>
+    </message>
+    <message>
+        <source>Invalid code. Please try again</source>
+        <translation>Ogiltig kod. Försök igen</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Verifiera</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Tillbaka</translation>
+    </message>
+</context>
+<context>
+    <name>Task</name>
+    <message>
+        <source>Note text (optional), characters limit: %1</source>
+        <translation>Anteckning (valfri), högst %1 tecken</translation>
+    </message>
+    <message>
+        <source>Unhandled</source>
+        <translation>Ej hanterad</translation>
+    </message>
+    <message>
+        <source>Handled</source>
+        <translation>Hanterad</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Spara</translation>
+    </message>
+</context>
+<context>
+    <name>TextEditor</name>
+    <message>
+        <source>Enter note (max characters 255)</source>
+        <translation>Skriv en anteckning (högst 255 tecken)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Avbryt</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TileDoubleStat</name>
+    <message>
+        <source>Avg</source>
+        <translation>Snitt</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptionLoader</name>
+    <message>
+        <source>AI is thinking</source>
+        <translation>AI tänker</translation>
+    </message>
+    <message>
+        <source>Just give it some time</source>
+        <translation>Det tar bara en liten stund</translation>
+    </message>
+    <message>
+        <source>Trying to recognize voices</source>
+        <translation>Försöker känna igen röster</translation>
+    </message>
+    <message>
+        <source>Hang tight, we&apos;re almost there</source>
+        <translation>Vänta lite, vi är nästan klara</translation>
+    </message>
+    <message>
+        <source>AI is diving deep into the audio</source>
+        <translation>AI går på djupet i ljudet</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Laddar...</translation>
+    </message>
+</context>
+<context>
+    <name>WithTextInput</name>
+    <message>
+        <source>Type your message here</source>
+        <translation>Skriv ditt meddelande här</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Warning</source>
+        <translation>Varning</translation>
+    </message>
+    <message>
+        <source>Connection problem detected. Would you like to restart application?</source>
+        <translation>Problem med anslutningen upptäcktes. Vill du starta om programmet?</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Avsluta</translation>
+    </message>
+</context>
+<context>
+    <name>zuvPref::user</name>
+    <message>
+        <source>Navigation</source>
+        <translation>Navigering</translation>
+    </message>
+    <message>
+        <source>Activate Search Field</source>
+        <translation>Aktivera sökfältet</translation>
+    </message>
+    <message>
+        <source>Contacts Tab</source>
+        <translation>Fliken Kontakter</translation>
+    </message>
+    <message>
+        <source>Chats Tab</source>
+        <translation>Fliken Chattar</translation>
+    </message>
+    <message>
+        <source>Queues Tab</source>
+        <translation>Fliken Köer</translation>
+    </message>
+    <message>
+        <source>Calls Tab</source>
+        <translation>Fliken Samtal</translation>
+    </message>
+    <message>
+        <source>Switch selected Result</source>
+        <translation>Byt valt resultat</translation>
+    </message>
+    <message>
+        <source>Takes you to different views in the Side Menu</source>
+        <translation>Tar dig till olika vyer i sidomenyn</translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation>Samtal</translation>
+    </message>
+    <message>
+        <source>Call selected Number</source>
+        <translation>Ring valt nummer</translation>
+    </message>
+    <message>
+        <source>Call selected Contact</source>
+        <translation>Ring vald kontakt</translation>
+    </message>
+    <message>
+        <source>Call selected contact Home</source>
+        <translation>Ring vald kontakt hem</translation>
+    </message>
+    <message>
+        <source>Call selected contact Mobile</source>
+        <translation>Ring vald kontakt på mobilen</translation>
+    </message>
+    <message>
+        <source>Call selected contact Work</source>
+        <translation>Ring vald kontakt på arbetet</translation>
+    </message>
+    <message>
+        <source>Answer incoming Call</source>
+        <translation>Svara på inkommande samtal</translation>
+    </message>
+    <message>
+        <source>Hangup Call</source>
+        <translation>Lägg på</translation>
+    </message>
+    <message>
+        <source>Selected Contact Information</source>
+        <translation>Information om vald kontakt</translation>
+    </message>
+    <message>
+        <source>Hold/Unhold Active Call</source>
+        <translation>Parkera/återta pågående samtal</translation>
+    </message>
+    <message>
+        <source>Direct Transfer to selected Contact/Queue</source>
+        <translation>Koppla direkt till vald kontakt/kö</translation>
+    </message>
+    <message>
+        <source>Attended Transfer to selected Contact</source>
+        <translation>Koppla med förfrågan till vald kontakt</translation>
+    </message>
+    <message>
+        <source>Set call on Wait to busy user</source>
+        <translation>Ställ samtalet i väntan hos upptagen användare</translation>
+    </message>
+    <message>
+        <source>Rejoin or Transfer an Attended Transfer</source>
+        <translation>Återta eller slutför en koppling med förfrågan</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Övrigt</translation>
+    </message>
+    <message>
+        <source>Send SMS to Selected Contact</source>
+        <translation>Skicka SMS till vald kontakt</translation>
+    </message>
+    <message>
+        <source>Open Chat with selected Contact</source>
+        <translation>Öppna chatt med vald kontakt</translation>
+    </message>
+</context>
+</TS>
