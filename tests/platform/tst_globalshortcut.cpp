@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -144,9 +145,17 @@ void tst_globalshortcut::grabAndPress()
     QVERIFY(shortcut.setShortcut(QKeySequence(sequence)));
     QVERIFY(shortcut.isValid());
 
+    // A window of the program has the focus and gets what the grab does not take.
+    QWindow window;
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
     otherClient keyboard;
-    // The key with one modifier too many, then the combination itself: only
-    // the second counts, and the events come in order.
+    // The key alone and with one modifier too many, then the combination
+    // itself: only the last counts, and the events come in order.
+    if (!modifierCodes.isEmpty())
+        keyboard.type({}, keycode(key));
     keyboard.type(modifierCodes + QList<xcb_keycode_t>{keycode(XK_Super_L)}, keycode(key));
     keyboard.type(modifierCodes, keycode(key));
     QVERIFY(activated.wait(5000));
