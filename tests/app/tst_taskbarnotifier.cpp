@@ -165,11 +165,8 @@ void tst_taskbarnotifier::pictures()
 int main(int argc, char** argv)
 {
     privateBus session;
-    if (!session.start()) {
-        qCritical("%s", qPrintable(session.errorString()));
+    if (!session.startAsSessionBus())
         return 1;
-    }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", session.address().toUtf8());
     QGuiApplication app(argc, argv);
     QGuiApplication::setDesktopFileName("zuv");
     tst_taskbarnotifier test;
