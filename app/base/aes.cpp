@@ -7,6 +7,7 @@
 
 #include <openssl/evp.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,9 @@ enum class direction { decrypt = 0, encrypt = 1 };
 // Both steps of the cipher over the whole input; nothing when any step fails.
 std::optional<QByteArray> runCipher(direction way, const QByteArray& key, const QByteArray& iv, const QByteArray& input)
 {
+    // The cipher counts in int, and the output has a block more than the input.
+    if (input.size() > std::numeric_limits<int>::max() - 2 * ivLength)
+        return std::nullopt;
     cipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
     const auto* ivBytes = reinterpret_cast<const unsigned char*>(iv.constData());
