@@ -6,7 +6,10 @@
 #include "app/base/logger.h"
 #include "app/base/qmlenums.h"
 #include "app/base/utility.h"
+#include "app/badgeimageprovider.h"
+#include "app/hotkey.h"
 #include "app/localsvgicon.h"
+#include "app/taskbarnotifier.h"
 #include "app/media/outputdevicechoice.h"
 #include "app/media/player.h"
 #include "app/media/recorder.h"
@@ -86,6 +89,7 @@ void application::prepareEngine(QQmlEngine& engine)
     engine.addImportPath(":/ui");
     engine.addImportPath(":/Styles");
     engine.addImportPath(":/Images");
+    engine.addImageProvider(QLatin1String(taskbarNotifier::imageProviderId), new badgeImageProvider);
 }
 
 void application::registerQmlTypes()
@@ -96,6 +100,8 @@ void application::registerQmlTypes()
                                       [](QQmlEngine*, QJSEngine*) -> QObject* { return new utility; });
     qmlRegisterType<player>("zuv.components", 1, 0, "ZUVPlayer");
     qmlRegisterType<recorder>("zuv.components", 1, 0, "ZUVRecorder");
+    qmlRegisterType<hotkey>("zuv.components", 1, 0, "ZUVHotkey");
+    qmlRegisterType<taskbarNotifier>("zuv.components", 1, 0, "ZUVTaskbarNotifier");
 }
 
 void application::setContextProperties(QQmlContext* context)

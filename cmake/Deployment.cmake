@@ -5,3 +5,22 @@ set(ZUV_DEFAULT_API_URL "https://api.varnis.example/v1" CACHE STRING "API base U
 set(ZUV_DEFAULT_EVENTS_URL "wss://events.varnis.example:443/ws" CACHE STRING "Event-channel URL")
 set(ZUV_DEFAULT_DOCS_URL "https://docs.varnis.example/" CACHE STRING "Documentation page URL")
 set(ZUV_DEFAULT_OAUTH_CLIENT_ID "gfew.qikhwjz.cgq" CACHE STRING "OAuth client id of the sign-in")
+
+# The scrambler key (16 ASCII characters) and the AI engine's key passphrase
+# in scrambled form (64 bytes as 128 hexadecimal digits). The system
+# configuration's "scramblerKey" and "scrambledPassphrase" override them.
+set(ZUV_DEFAULT_SCRAMBLER_KEY "Rk4vW9qTz2LmX7pB" CACHE STRING "Scrambler key, 16 ASCII letters or digits")
+set(ZUV_DEFAULT_SCRAMBLED_PASSPHRASE
+  "38245f420455231736480855357a0801235d5f321049433e4365235a6f503e08221979321e7b342c10012a0b34661972262c712703432727186a7d172a522025"
+  CACHE STRING "Scrambled key passphrase, 128 hexadecimal digits")
+string(LENGTH "${ZUV_DEFAULT_SCRAMBLER_KEY}" zuv_scrambler_key_length)
+if(NOT zuv_scrambler_key_length EQUAL 16 OR NOT ZUV_DEFAULT_SCRAMBLER_KEY MATCHES "^[A-Za-z0-9]+$")
+  message(FATAL_ERROR "ZUV_DEFAULT_SCRAMBLER_KEY must be 16 ASCII letters or digits")
+endif()
+if(NOT ZUV_DEFAULT_SCRAMBLED_PASSPHRASE MATCHES "^[0-9a-fA-F]+$")
+  message(FATAL_ERROR "ZUV_DEFAULT_SCRAMBLED_PASSPHRASE must be hexadecimal digits")
+endif()
+string(LENGTH "${ZUV_DEFAULT_SCRAMBLED_PASSPHRASE}" zuv_scrambled_passphrase_length)
+if(NOT zuv_scrambled_passphrase_length EQUAL 128)
+  message(FATAL_ERROR "ZUV_DEFAULT_SCRAMBLED_PASSPHRASE must be 128 hexadecimal digits")
+endif()

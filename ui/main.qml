@@ -149,7 +149,8 @@ Modules.UlmoraWindow {
             sourceComponent: Platform.SystemTrayIcon {
                 visible: available
                 tooltip: PRODUCT_NAME
-                icon.source: (Qt.platform.os === "windows" ? "file:///" : "file://") + ZUVUtility.assetsDir() + "/icons/Icon.png"
+                icon.source: window.taskbarPicture.toString() !== "" ? window.taskbarPicture
+                             : (Qt.platform.os === "windows" ? "file:///" : "file://") + ZUVUtility.assetsDir() + "/icons/Icon.png"
                 menu: Platform.Menu {
                     Platform.MenuItem {
                         text: qsTr("Quit")

@@ -94,11 +94,8 @@ void tst_systemtray::answer()
 int main(int argc, char** argv)
 {
     privateBus session;
-    if (!session.start()) {
-        qCritical("%s", qPrintable(session.errorString()));
+    if (!session.startAsSessionBus())
         return 1;
-    }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", session.address().toUtf8());
     QCoreApplication app(argc, argv);
     tst_systemtray test;
     return QTest::qExec(&test, argc, argv);

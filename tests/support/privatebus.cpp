@@ -37,3 +37,13 @@ bool privateBus::start()
         m_error = QStringLiteral("dbus-daemon gave an empty address");
     return !m_address.isEmpty();
 }
+
+bool privateBus::startAsSessionBus()
+{
+    if (!start()) {
+        qCritical("%s", qPrintable(m_error));
+        return false;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    return true;
+}

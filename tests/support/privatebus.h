@@ -20,6 +20,10 @@ public:
     // False (see errorString) when dbus-daemon is missing or did not give
     // its address in time.
     bool start();
+    // start(), then the process's session bus is this one; a failure is
+    // reported as a critical message. For a test's main(), before the
+    // application object connects to any bus.
+    bool startAsSessionBus();
     // What DBUS_SESSION_BUS_ADDRESS or DBUS_SYSTEM_BUS_ADDRESS takes.
     QString address() const { return m_address; }
     QString errorString() const { return m_error; }

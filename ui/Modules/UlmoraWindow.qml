@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import zuv.components 1.0
 
 // The program's only top-level window: its widths, its place on the screens
 // from one start to the next, minimising, stay-on-top and fullscreen.
@@ -18,6 +19,8 @@ Window {
     property bool isClosing: false
     property bool isCapturingHotkey: false
     property bool isSearchBarActive: false
+    // The unread badge or the warning, for the tray; empty when neither shows.
+    readonly property url taskbarPicture: taskbarNotifier.picture
 
     readonly property int minimumSlimAppWidth: 360 + 64
     readonly property int minimumExpandedAppWidth: 944
@@ -243,7 +246,18 @@ Window {
         }
     }
 
-    // The taskbar badge and error state (the taskbar notifier) go here.
+    ZUVTaskbarNotifier {
+        id: taskbarNotifier
+
+        objectName: "taskbarNotifier"
+        value: {
+            const models = ZUVApplication.models
+            return models.unreadVoicemailsCount + models.unreadRecordingsCount + models.unreadMissedCallsCount
+                    + models.unreadChatMessagesCount + models.unreadWebchatMessagesCount
+                    + models.unreadTicketsCommonCount
+        }
+        error: !ZUVApplication.connectionManager.connected && ulmoraWindow.isAuthorized
+    }
 
     Connections {
         target: ZUVApplication.models.calls

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace zuv {
+
+// Repeating-key XOR with the build's scrambler key: byte i is combined with
+// key byte i mod 16. Applying it twice gives the input back.
+QByteArray xorScramble(const QByteArray& data);
+
+} // namespace zuv
