@@ -36,6 +36,9 @@ Rectangle {
         RecordCell {
             id: __time
             width: 60
+            leftPadding: 0
+            rightPadding: 0
+            wrapMode: Text.NoWrap
             horizontalAlignment: Text.AlignHCenter
             text: Qt.formatDateTime(recordRow.listItem.dateTime, "hh:mm:ss")
         }
