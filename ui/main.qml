@@ -232,7 +232,8 @@ Modules.UlmoraWindow {
     AppWindow.ExitConfirmationWindow { id: exitConfirmationWindow }
     AppWindow.LogoutConfirmationWindow { id: logoutConfirmationWindow }
     // The message templates (messageTemplates) and the tags editor (tagsEditor) go here.
-    // The call pickers (callsMerge, callsConference) and the log viewer (logsReader) go here.
+    // The call pickers (callsMerge, callsConference) go here.
+    Modules.LogsReader { id: logsReader }
     // The transcription and voicemail popups (transcriptionSummaryPopup,
     // transcriptionPopup, handleVoicemailPopup) and schedulerInfoPopup go here.
     Modules.Guides { id: guides }

@@ -2,19 +2,25 @@
 
 #include "app/base/list.h"
 #include "app/base/listproxy.h"
+#include "app/base/logdayfile.h"
 #include "app/base/logmodulename.h"
 #include "app/base/logrecord.h"
 #include "app/base/redaction.h"
 #include "app/base/utility.h"
 #include "platform/platformlog.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
-#include <QMutexLocker>
+#include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMutexLocker>
+#include <QUrl>
 #include <QThread>
 
 #include <unistd.h>
 
+#include <optional>
 #include <utility>
 
 namespace zuv {
@@ -224,24 +230,19 @@ void logger::write(int level, const QString& moduleName, const QString& descript
         const bool outer = std::exchange(t_writing, true);
         dayChanged = switchDayFile();
         writeLocked(record, context);
+        // Inside the lock: a file the viewer reads holds exactly the records
+        // that are no longer pending for the lists.
+        keepRecord(record);
         t_writing = outer;
     }
     if (dayChanged)
         Q_EMIT currentLogFileNameChanged();
-    keepRecord(record);
 }
 
 void logger::writeLocked(const entry& record, const QMessageLogContext& context)
 {
-    if (!m_file.isOpen()) {
-        m_file.setFileName(m_currentLogFileName);
-        // Unbuffered, so that the records before a crash are on disk. Records
-        // tell who called whom: only the user reads them, also in a day file
-        // an older version created.
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, userOnly))
-            m_file.setPermissions(userOnly);
-    }
-    if (m_file.isOpen()) {
+    // Unbuffered, so that the records before a crash are on disk.
+    if (openLogFile(m_dayFileName, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         m_file.write(fileLine(record.dateTime, record.level, record.threadId, record.moduleName,
                               record.description, record.data));
     }
@@ -262,11 +263,10 @@ bool logger::switchDayFile()
     m_currentDay = today;
     if (!firstRecord)
         removeOldFiles();
-    const QString fileName = logFileName();
-    if (fileName == m_currentLogFileName)
+    m_dayFileName = logFileName();
+    if (m_suspended || m_dayFileName == m_currentLogFileName)
         return false;
-    m_file.close();
-    m_currentLogFileName = fileName;
+    m_currentLogFileName = m_dayFileName;
     return true;
 }
 
@@ -291,6 +291,8 @@ void logger::removeOldFiles() const
 // records keeps a long log cheap.
 void logger::keepRecord(const entry& record)
 {
+    if (m_suspended)
+        return;
     QMutexLocker lock(&m_pendingMutex);
     m_pending.append(record);
     if (m_flushQueued)
@@ -329,9 +331,157 @@ void logger::addPendingToLists()
         if (m_knownModules.contains(record.moduleName))
             continue;
         m_knownModules.insert(record.moduleName);
-        m_modulesNames->append(QSharedPointer<logModuleName>::create(record.moduleName));
+        m_modulesNames->append(moduleItem(record.moduleName));
     }
     Q_EMIT modulesNamesChanged();
+}
+
+// One file object serves the writes and the viewer's reads, under the
+// logger's mutex, so a read never sees half a record. After a read the next
+// record reopens the file for appending.
+bool logger::openLogFile(const QString& fileName, QIODevice::OpenMode mode)
+{
+    if (m_file.isOpen() && m_file.fileName() == fileName && m_file.openMode() == mode)
+        return true;
+    m_file.close();
+    if (fileName.isEmpty())
+        return false;
+    m_file.setFileName(fileName);
+    if (!(mode & QIODevice::WriteOnly))
+        return m_file.open(mode);
+    // Records tell who called whom: only the user reads them, also in a day
+    // file an older version created.
+    if (!m_file.open(mode, userOnly))
+        return false;
+    m_file.setPermissions(userOnly);
+    return true;
+}
+
+void logger::loadFile(const QString& fileName)
+{
+    const QString path = fileName.startsWith(QStringLiteral("file:")) ? QUrl(fileName).toLocalFile() : fileName;
+    bool nameChanged = false;
+    QByteArray content;
+    {
+        QMutexLocker lock(&m_mutex);
+        nameChanged = showFile(path);
+        content = readShownFile().value_or(QByteArray());
+    }
+    if (nameChanged)
+        Q_EMIT currentLogFileNameChanged();
+    takeFileIntoLists(content);
+}
+
+// The records still pending for the lists are in today's file by now: the
+// read brings them, or, for another file, resuming does.
+bool logger::showFile(const QString& fileName)
+{
+    m_suspended = fileName != logFileName();
+    {
+        QMutexLocker lock(&m_pendingMutex);
+        m_pending.clear();
+    }
+    if (fileName == m_currentLogFileName)
+        return false;
+    m_currentLogFileName = fileName;
+    return true;
+}
+
+std::optional<QByteArray> logger::readShownFile()
+{
+    QMutexLocker lock(&m_mutex);
+    const bool outer = std::exchange(t_writing, true);
+    std::optional<QByteArray> content;
+    if (openLogFile(m_currentLogFileName, QIODevice::ReadOnly) && m_file.seek(0))
+        content = m_file.readAll();
+    t_writing = outer;
+    return content;
+}
+
+void logger::takeFileIntoLists(const QByteArray& content)
+{
+    const logDayFile file(content);
+    m_knownModules.clear();
+    QList<QSharedPointer<listItem>> modules;
+    for (const QString& name : file.moduleNames()) {
+        m_knownModules.insert(name);
+        modules << moduleItem(name);
+    }
+    m_modulesNames->update(modules);
+    m_records->update(file.records());
+    m_visibleRecords->invalidate();
+    Q_EMIT modulesNamesChanged();
+}
+
+void logger::clean()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        {
+            QMutexLocker pendingLock(&m_pendingMutex);
+            m_pending.clear();
+        }
+        // Only a file of the log goes: a file opened from elsewhere is the user's.
+        if (!m_currentLogFileName.isEmpty()
+            && QFileInfo(m_currentLogFileName).absolutePath() == QFileInfo(logFilePath()).absoluteFilePath()) {
+            m_file.close();
+            QFile::remove(m_currentLogFileName);
+        }
+    }
+    m_knownModules.clear();
+    m_records->clear();
+    m_modulesNames->clear();
+    Q_EMIT modulesNamesChanged();
+}
+
+void logger::copyToClipboard()
+{
+    if (const auto content = readShownFile())
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(*content), QClipboard::Clipboard);
+}
+
+void logger::copyRowsToClipboard(int beginIndex, int endIndex)
+{
+    const int count = m_visibleRecords->count();
+    if (beginIndex == -1 || endIndex == -1 || beginIndex >= count || endIndex >= count)
+        return;
+    QString text;
+    for (int row = qMax(beginIndex, 0); row <= endIndex; ++row) {
+        if (const auto record = m_visibleRecords->getAt(row).dynamicCast<logRecord>())
+            text += record->displayLine();
+    }
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void logger::showAllModules(bool yes)
+{
+    m_holdRefilter = true;
+    for (int row = 0; row < m_modulesNames->count(); ++row) {
+        if (const auto item = m_modulesNames->getAt(row).dynamicCast<logModuleName>())
+            item->setChecked(yes);
+    }
+    m_holdRefilter = false;
+    m_visibleRecords->invalidate();
+}
+
+void logger::openLogsFolder()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(logFilePath()));
+}
+
+// Ticking a module in the viewer shows or hides its records at once.
+QSharedPointer<logModuleName> logger::moduleItem(const QString& name)
+{
+    auto item = QSharedPointer<logModuleName>::create(name);
+    connect(item.data(), &logModuleName::dataChanged, this, &logger::refilterRecords);
+    return item;
+}
+
+void logger::refilterRecords()
+{
+    if (!m_holdRefilter)
+        m_visibleRecords->invalidate();
 }
 
 } // namespace zuv

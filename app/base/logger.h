@@ -7,11 +7,15 @@
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QSet>
+#include <QSharedPointer>
+
+#include <optional>
 
 namespace zuv {
 
 class list;
 class listProxy;
+class logModuleName;
 
 // The process-wide application log. Records go to a user-only (0600) day
 // file "dd-MM-yyyy.log" in the "logs" folder of the local data folder, to the
@@ -24,7 +28,8 @@ class logger : public QObject
     Q_PROPERTY(zuv::listProxy* visibleRecords READ visibleRecords CONSTANT)
     // One item per module name seen, in order of first appearance.
     Q_PROPERTY(zuv::list* modulesNames READ modulesNames CONSTANT)
-    // Full path of the day file in use; empty until the first record.
+    // Full path of the day file in use, or of the older file the viewer
+    // shows; empty until the first record.
     Q_PROPERTY(QString currentLogFileName READ currentLogFileName NOTIFY currentLogFileNameChanged)
     // Debug switches read by the calls manager, the queue manager and the CRM connectors.
     Q_PROPERTY(bool logWebsocketCallsEvents READ logWebsocketCallsEvents WRITE setLogWebsocketCallsEvents NOTIFY logWebsocketCallsEventsChanged)
@@ -63,6 +68,21 @@ public Q_SLOTS:
     // The logs folder, created when missing.
     QString logFilePath() const;
 
+    // The viewer's operations. Showing a file other than today's holds back
+    // the records made meanwhile from the lists (they still go to today's
+    // file) until today's file is loaded again. fileName may be a file URL.
+    void loadFile(const QString& fileName);
+    // Empties the lists and deletes the file shown, when it lies in the logs
+    // folder; the next record creates today's file again.
+    void clean();
+    // The whole file shown, as text.
+    void copyToClipboard();
+    // Display lines of the visible rows from beginIndex to endIndex.
+    void copyRowsToClipboard(int beginIndex, int endIndex);
+    void showAllModules(bool yes);
+    // Opens the logs folder in the desktop's file browser.
+    void openLogsFolder();
+
 Q_SIGNALS:
     void currentLogFileNameChanged();
     void modulesNamesChanged();
@@ -92,6 +112,15 @@ private:
     void keepRecord(const entry& record);
     void addPendingToLists();
     static void flushDropped();
+    // Keeps the one file object open on fileName in mode, reopening it when
+    // either differs: the viewer reads the file that records are written to.
+    bool openLogFile(const QString& fileName, QIODevice::OpenMode mode);
+    // The whole file shown; nothing when it cannot be opened.
+    std::optional<QByteArray> readShownFile();
+    bool showFile(const QString& fileName);
+    void takeFileIntoLists(const QByteArray& content);
+    QSharedPointer<logModuleName> moduleItem(const QString& name);
+    void refilterRecords();
 
     mutable QRecursiveMutex m_mutex;
     QtMessageHandler m_previousHandler = nullptr;
@@ -104,6 +133,11 @@ private:
     bool m_flushQueued = false;
     QFile m_file;
     QString m_currentLogFileName;
+    // Today's file, which records go to also while the viewer shows another.
+    QString m_dayFileName;
+    // Set while the viewer shows a file other than today's.
+    bool m_suspended = false;
+    bool m_holdRefilter = false;
     QDate m_currentDay;
     bool m_logWebsocketCallsEvents = false;
     bool m_logWebsocketQueuesEvents = false;

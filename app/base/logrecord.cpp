@@ -2,6 +2,12 @@
 
 namespace zuv {
 
+namespace {
+
+constexpr auto dateTimeFormat = "dd-MM-yyyy hh:mm:ss";
+
+} // namespace
+
 logRecord::logRecord(const QDateTime& dateTime, int level, const QString& moduleName,
                      const QString& threadId, const QString& description, const QString& data)
     : m_dateTime(dateTime)
@@ -11,6 +17,23 @@ logRecord::logRecord(const QDateTime& dateTime, int level, const QString& module
     , m_description(description)
     , m_data(data)
 {
+}
+
+QSharedPointer<logRecord> logRecord::parse(const QString& text)
+{
+    const QStringList fields = text.split(QStringLiteral("\x1f "));
+    if (fields.size() != 6)
+        return QSharedPointer<logRecord>::create(QDateTime(), 0, QString(), QString(), QString(), QString());
+    const QDateTime dateTime = QDateTime::fromString(fields.at(0), dateTimeFormat);
+    return QSharedPointer<logRecord>::create(dateTime, fields.at(1).toInt(), fields.at(3), fields.at(2),
+                                             fields.at(4), fields.at(5));
+}
+
+QString logRecord::displayLine() const
+{
+    return QStringList{m_dateTime.toString(dateTimeFormat), QString::number(m_level), m_threadId, m_moduleName,
+                       m_description, m_data}.join(QStringLiteral(" | "))
+           + '\n';
 }
 
 QString logRecord::levelName(int level)

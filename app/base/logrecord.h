@@ -24,6 +24,10 @@ public:
     logRecord(const QDateTime& dateTime, int level, const QString& moduleName,
               const QString& threadId, const QString& description, const QString& data);
 
+    // One record as the day file holds it (the text between two record
+    // terminators). Anything but six fields gives a record with every field
+    // empty, so a damaged line still shows as a row.
+    static QSharedPointer<logRecord> parse(const QString& text);
     static QString levelName(int level);
 
     QDateTime dateTime() const { return m_dateTime; }
@@ -33,6 +37,8 @@ public:
     QString threadId() const { return m_threadId; }
     QString description() const { return m_description; }
     QString data() const { return m_data; }
+    // The line the viewer copies: the fields joined by " | ", ending in a line feed.
+    QString displayLine() const;
 
     bool parseFromJSON(const QJsonObject& object) override;
     bool update(QSharedPointer<listItem> other) override;

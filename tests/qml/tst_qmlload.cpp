@@ -1,4 +1,5 @@
 #include "app/base/appinfo.h"
+#include "app/base/logrecord.h"
 #include "app/base/utility.h"
 #include "app/application.h"
 #include "app/media/player.h"
@@ -56,6 +57,10 @@ QVariantMap requiredProperties(const QString& url, QObject* page)
         {"qrc:/ui/ModuleSpecificComponents/TrayNotifications/WithCall.qml", trayNotification},
         {"qrc:/ui/ModuleSpecificComponents/TrayNotifications/WithTextInput.qml", trayNotification},
         {"qrc:/ui/Components/ModuleBase.qml", [](QObject* parent) { return QVariantMap{{"fadeAnimationTarget", QVariant::fromValue(parent)}}; }},
+        {"qrc:/ui/ModuleSpecificComponents/Logger/RecordDelegate.qml", [](QObject*) {
+             static const auto record = zuv::logRecord::parse("01-12-2026 08:00:00\x1f 1\x1f 7\x1f m\x1f d\x1f ");
+             return QVariantMap{{"index", 0}, {"listItem", QVariant::fromValue<QObject*>(record.data())}};
+         }},
         {"qrc:/ui/Components/MediaBar.qml", [](QObject* parent) {
              return QVariantMap{{"player", QVariant::fromValue<QObject*>(new zuv::player(qobject_cast<QQuickItem*>(parent)))}};
          }},

@@ -132,7 +132,12 @@ Item {
 
         HoverHandler { id: __toolsHover }
 
-        // The "Logs reader" button takes its place here with the log viewer.
+        Components.ToolButton {
+            objectName: "logsReaderButton"
+            iconSource: ZUVUtility.getImage("article.svg")
+            tip: qsTr("Logs reader")
+            onClicked: logsReader.showCurrentLog()
+        }
 
         Components.ToolButton {
             objectName: "removeSettingsButton"
