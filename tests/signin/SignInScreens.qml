@@ -4,9 +4,9 @@ import "qrc:/ui/Modules" as Modules
 import "qrc:/ui/ModuleSpecificComponents/Authorization" as Authorization
 import "qrc:/ui/ModuleSpecificComponents/AppWindow" as AppWindow
 
-// The sign-in screens as the main window arranges them: the sign-in module
-// until the login succeeds, the connection bar in the workspace, the loading
-// screen over everything.
+// The sign-in screens as the main window arranges them: the sign-in module,
+// hidden while a session runs, the connection bar in the workspace, the
+// loading screen over everything.
 Item {
     readonly property bool signedIn: ZUVApplication.modules.auth.status === AuthStatus.Success
 
@@ -15,7 +15,7 @@ Item {
     Loader {
         objectName: "authLoader"
         anchors.fill: parent
-        active: !parent.signedIn
+        visible: !parent.signedIn
         sourceComponent: Modules.Auth {}
     }
 

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void firstStartShowsTheNewUserForm();
     void wrongPasswordShowsTheError();
     void twoFactorCodeSignsIn();
+    void refusedSessionAsksForThePassword();
     void lostEventChannelShowsTheBar();
     void storedAccountSignsInWithItsToken();
 
@@ -144,6 +145,28 @@ void tst_signinscreens::twoFactorCodeSignsIn()
     QCOMPARE(watchdog->property("interval").toInt(), 60000);
 }
 
+// The platform refuses the session's refresh token: the screen comes back
+// with the stored account's form (not the form of the first sign-in) and asks
+// for the password; signing in again works.
+void tst_signinscreens::refusedSessionAsksForThePassword()
+{
+    QCOMPARE(status(), AuthStatus::Success);
+    QVERIFY(m_platform.setFailure(QStringLiteral("POST"), QStringLiteral("/oauth2/refresh-token"), 401, 0, 1));
+    m_app.connectionManager()->refreshTokenRequest();
+    QTRY_COMPARE(status(), AuthStatus::RefreshTokenError);
+    QTRY_VERIFY(item("auth")->isVisible());
+    QCOMPARE(formName(), QStringLiteral("LoginPassAuth"));
+    QCOMPARE(item("userDropdown")->property("displayText").toString(), QStringLiteral("tfa@example.com"));
+    QCOMPARE(message(), QStringLiteral("Token expired. Please re-enter password"));
+
+    type("passwordField", QStringLiteral("demo"));
+    QTest::keyClick(&m_view, Qt::Key_Return);
+    QTRY_COMPARE(formName(), QStringLiteral("TFACode"));
+    type("codeField", QStringLiteral("123456"));
+    QTest::keyClick(&m_view, Qt::Key_Return);
+    QTRY_COMPARE(status(), AuthStatus::Success);
+}
+
 // The bar shows while the event channel is down after a sign-in and goes
 // when it is back; the reconnection does not bring the loading screen back.
 void tst_signinscreens::lostEventChannelShowsTheBar()
@@ -176,8 +199,11 @@ void tst_signinscreens::lostEventChannelShowsTheBar()
 // signs in on the screen's creation.
 void tst_signinscreens::storedAccountSignsInWithItsToken()
 {
+    // A new screen, shown as at the next start.
     QQuickItem* loader = item("authLoader");
     loader->setProperty("active", false);
+    QTRY_VERIFY(!item("auth"));
+    loader->setProperty("visible", true);
     m_app.settings()->setAutoLogin(false);
     loader->setProperty("active", true);
     QTRY_VERIFY(item("auth"));

@@ -11,6 +11,8 @@ Window {
     required property QtObject qScreen
     required property string notificationId
     readonly property int rightMargin: 20
+    // Of the fades and of the glide to a new place.
+    property int animationDuration: 120
 
     signal hideAnimationFinished()
 
@@ -41,7 +43,7 @@ Window {
     x: qScreen.availableGeometry.x + qScreen.availableGeometry.width - width - rightMargin
 
     Behavior on y {
-        NumberAnimation { duration: 120; easing.type: Easing.InOutQuad }
+        NumberAnimation { duration: notificationWindow.animationDuration; easing.type: Easing.InOutQuad }
     }
 
     NumberAnimation {
@@ -49,7 +51,7 @@ Window {
         target: notificationWindow
         property: "opacity"
         to: 1
-        duration: 120
+        duration: notificationWindow.animationDuration
         easing.type: Easing.InOutQuad
     }
 
@@ -59,7 +61,7 @@ Window {
             target: notificationWindow
             property: "opacity"
             to: 0
-            duration: 120
+            duration: notificationWindow.animationDuration
             easing.type: Easing.InOutQuad
         }
         ScriptAction { script: notificationWindow.__hidden() }

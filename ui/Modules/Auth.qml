@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.enums 1.0
 import zuv.utility 1.0
 import "../Components" as Components
 import "../ModuleSpecificComponents/Authorization" as Authorization
@@ -17,6 +18,7 @@ Item {
     readonly property alias form: formLoader.item
 
     property string __formName: ""
+    property bool __signedIn: false
     readonly property QtObject __appStyle: CurrentStyle.object.app
     readonly property var __settings: ZUVApplication.settings
     readonly property bool __animations: __settings.selectedUserShared?.enableAnimations ?? false
@@ -35,6 +37,7 @@ Item {
     Component.onCompleted: {
         showForm(__startForm())
         const modules = ZUVApplication.modules
+        __signedIn = modules.auth.status === AuthStatus.Success
         modules.auth.init()
         const selected = __settings.selectedUserShared
         if (__settings.autoLogin && selected && selected.refreshToken !== "")
@@ -108,6 +111,20 @@ Item {
         function onSsoClicked() { auth.showForm("SamlAuth") }
         function onNewUserClicked() { auth.showForm("NewUserAuth") }
         function onCancelClicked() { auth.showForm("NewUserAuth") }
+    }
+
+    // The screen stays while a session runs. When the session ends (its token
+    // refused), the account is stored by now: its form starts afresh, without
+    // what was typed for the last sign-in.
+    Connections {
+        target: ZUVApplication.modules.auth
+
+        function onStatusChanged() {
+            const signedIn = ZUVApplication.modules.auth.status === AuthStatus.Success
+            if (auth.__signedIn && !signedIn)
+                auth.showForm(auth.__startForm())
+            auth.__signedIn = signedIn
+        }
     }
 
     Connections {

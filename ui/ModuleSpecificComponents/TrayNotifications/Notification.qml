@@ -46,6 +46,7 @@ Components.NotificationWindow {
     }
 
     timeout: autoCloseBlocked ? 0 : entryTimeout
+    animationDuration: 250
     height: Math.max(58, contentHeight)
     y: stackBottom - height - rightMargin
     onOpacityChanged: (value) => { if (value >= 1) __faded = true }
