@@ -1,8 +1,8 @@
 #include "app/application.h"
 #include "app/base/appinfo.h"
 #include "app/base/list.h"
-#include "app/base/logger.h"
 #include "app/base/pendingcmdlaction.h"
+#include "tests/support/logtail.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -41,12 +41,6 @@ int runChild(int argc, char** argv)
         return 99;
     result.write(QJsonDocument(QJsonObject{{"ends", code.has_value()}, {"actions", actions}}).toJson());
     return code.value_or(0);
-}
-
-QByteArray logText()
-{
-    QFile file(zuv::logger::instance()->logFileName());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -115,6 +109,7 @@ void tst_commandline::arguments()
     QFETCH(QStringList, actions);
     QFETCH(QString, says);
 
+    const logTail log;
     QTemporaryDir folder;
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -136,9 +131,8 @@ void tst_commandline::arguments()
     QCOMPARE(child.exitCode(), qMax(exitCode, 0));
     QCOMPARE(result.value("actions").toVariant().toStringList(), actions);
     QVERIFY2(output.contains(says), qPrintable(output));
-    const QByteArray log = logText();
-    QVERIFY(!log.contains("pw-on-stdin"));
-    QVERIFY(!log.contains("pw-in-args"));
+    QVERIFY(!log.text().contains("pw-on-stdin"));
+    QVERIFY(!log.text().contains("pw-in-args"));
 }
 
 void tst_commandline::actionSurvivesTheInstanceMessage_data()

@@ -1,11 +1,10 @@
 #include "app/application.h"
 #include "app/base/appinfo.h"
 #include "app/base/list.h"
-#include "app/base/logger.h"
 #include "app/base/qtlocalpeer.h"
 #include "app/programentry.h"
+#include "tests/support/logtail.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -63,12 +62,6 @@ QString socketOf(const QProcess& process)
 QString frameClient()
 {
     return qEnvironmentVariable("ZUV_TEST_SOURCE_DIR") + "/tests/instance/frameclient.py";
-}
-
-QByteArray logText()
-{
-    QFile file(zuv::logger::instance()->logFileName());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -158,8 +151,7 @@ QString tst_instancechannel::runClient(const QStringList& arguments, bool asNobo
 // starts end without starting. "forcestart" starts one all the same.
 void tst_instancechannel::laterStartsHandOverAndEnd()
 {
-    const QByteArray sentOk("sending message to other app instance\x1f result: ok");
-    const qsizetype sentBefore = logText().count(sentOk);
+    const logTail log;
     for (const auto& [arguments, action] : {std::pair{QStringList{"-c", "callto:123"}, QString("action call 123")},
                                             {QStringList{"tel:%2B4670"}, QString("action call +4670")},
                                             {QStringList{"-ha"}, QString("action hangup")}}) {
@@ -169,7 +161,7 @@ void tst_instancechannel::laterStartsHandOverAndEnd()
         QVERIFY(!later->readAllStandardOutput().contains("started"));
         QCOMPARE(nextLineOfFirst(), action);
     }
-    QCOMPARE(logText().count(sentOk) - sentBefore, 3);
+    QCOMPARE(log.text().count("sending message to other app instance\x1f result: ok"), 3);
 
     QProcess* forced = startLater({"forcestart"});
     QCOMPARE(forced->exitCode(), 0);
@@ -211,6 +203,7 @@ void tst_instancechannel::anotherUserIsRefused()
 {
     if (geteuid() != 0)
         QSKIP("needs root to run a client as another user");
+    const logTail log;
     const QString socket = socketOf(*m_first);
     const QString folder = QtLocalPeer::runtimeFolder();
     const QFile::Permissions folderMode = QFile::permissions(folder);
@@ -219,7 +212,7 @@ void tst_instancechannel::anotherUserIsRefused()
     QVERIFY(QFile::setPermissions(socket, QFile::Permissions(0x7777)));
     const QString answer = runClient({"frame", R"({"data":"123","type":"call"})"}, true);
     QCOMPARE(answer, QString());
-    QTRY_VERIFY(logText().contains("instance channel refused a peer of another user\x1f uid: 65534"));
+    QTRY_VERIFY(log.text().contains("instance channel refused a peer of another user\x1f uid: 65534"));
     QCOMPARE(runClient({"frame", R"({"data":"","type":"hangup"})"}), QString("ack"));
     QCOMPARE(nextLineOfFirst(), QString("action hangup"));
 }

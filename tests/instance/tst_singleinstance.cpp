@@ -1,7 +1,7 @@
-#include "app/base/logger.h"
 #include "app/base/qtlocalpeer.h"
 #include "app/base/qtlockedfile.h"
 #include "app/base/qtsingleapplication.h"
+#include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 
 #include <QLocalSocket>
@@ -72,12 +72,6 @@ QByteArray frame(const QByteArray& body, quint32 announced)
     QByteArray bytes(4, Qt::Uninitialized);
     qToBigEndian(announced, bytes.data());
     return bytes + body;
-}
-
-QByteArray logText()
-{
-    QFile file(zuv::logger::instance()->logFileName());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -162,6 +156,7 @@ void tst_singleinstance::receiving()
     QFETCH(int, pauseMs);
     QFETCH(QString, message);
 
+    const logTail log;
     manualClock time;
     QtLocalPeer receiver(nullptr, peerId(1), &time);
     QVERIFY(!receiver.isClient());
@@ -190,7 +185,7 @@ void tst_singleinstance::receiving()
         QTRY_COMPARE(sender.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(sender.readAll(), QByteArray());
         QVERIFY(received.isEmpty());
-        QVERIFY(logText().contains("QtLocalPeer: Message reception failed"));
+        QVERIFY(log.text().contains("QtLocalPeer: Message reception failed"));
         return;
     }
     QTRY_COMPARE(sender.bytesAvailable(), 3);
@@ -224,9 +219,10 @@ void tst_singleinstance::fullTableTakesNoMore()
         ids << pid;
     }
     writeTable(m_table, ids);
+    const logTail log;
     QCOMPARE(runGuardedChild(), QString("running 0"));
     QCOMPARE(tableIds(m_table), ids);
-    QVERIFY(logText().contains("instance table full, process not registered"));
+    QVERIFY(log.text().contains("instance table full, process not registered"));
 }
 
 int main(int argc, char** argv)
