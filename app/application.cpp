@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTimer>
 #include <QQmlComponent>
@@ -54,9 +55,11 @@ QString styleDocument(int index)
 
 } // namespace
 
-application::application(const QString&, int& argc, char** argv)
-    : QGuiApplication(argc, argv)
+application::application(const QString& appId, int& argc, char** argv)
+    : QtSingleApplication(appId, argc, argv)
 {
+    connect(this, &QtSingleApplication::messageReceived, this,
+            [this](const QString& message) { m_commandLine.takeMessage(message); });
     // The end of a run is a step of its own, while everything still exists;
     // the destructors only free.
     connect(this, &QCoreApplication::aboutToQuit, &m_services, &services::shutdown);
@@ -145,6 +148,19 @@ void application::loadTranslations()
 void application::setDrawMode(const QString& mode)
 {
     settings()->setDrawMode(mode);
+}
+
+std::optional<int> application::processCommandLine()
+{
+    // A process without standard input reads an empty password.
+    QFile input;
+    input.open(stdin, QIODevice::ReadOnly);
+    return m_commandLine.process(arguments(), input);
+}
+
+void application::calltoProtocolHandler(const QUrl& url)
+{
+    m_commandLine.openLink(url);
 }
 
 QString application::serverHost() const

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "app/base/commandline.h"
+#include "app/base/qtsingleapplication.h"
 #include "app/models.h"
 #include "app/modules.h"
 #include "backend/services.h"
 
-#include <QGuiApplication>
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -21,7 +22,7 @@ namespace zuv {
 //
 // The QML engine is made after the services, the model hub and the managers,
 // and destroyed before them, so that the scene never outlives what it binds to.
-class application : public QGuiApplication
+class application : public QtSingleApplication
 {
     Q_OBJECT
     Q_PROPERTY(zuv::connectionManager* connectionManager READ connectionManager CONSTANT)
@@ -52,9 +53,8 @@ class application : public QGuiApplication
     Q_PROPERTY(QString currentMainSwitcherTab READ currentMainSwitcherTab WRITE setCurrentMainSwitcherTab NOTIFY currentMainSwitcherTabChanged)
 
 public:
-    // appId names the instance for the single-instance guard, whose base
-    // class takes it.
-    application([[maybe_unused]] const QString& appId, int& argc, char** argv);
+    // appId names the instance for the single-instance guard.
+    application(const QString& appId, int& argc, char** argv);
     ~application() override;
 
     // Registers the QML types and context, loads the style and main.qml.
@@ -65,6 +65,9 @@ public:
     void prepareEngine(QQmlEngine& engine);
     // Takes the draw mode the entry settled on; a changed one is remembered.
     void setDrawMode(const QString& mode);
+    // The program's arguments become pending actions, or go to the running
+    // instance; an exit code when the process must end at once.
+    std::optional<int> processCommandLine();
 
     QQmlApplicationEngine& engine() { return m_engine; }
     zuv::services* services() { return &m_services; }
@@ -118,6 +121,8 @@ public Q_SLOTS:
     // An empty id gets the next of a process-wide decreasing counter ("-1", "-2", ...).
     void showNotification(QString id, const QString& type, int timeout, const QJsonObject& data);
     void removeNotification(const QString& id);
+    // A tel:, callto: or sip: link becomes a pending call.
+    void calltoProtocolHandler(const QUrl& url);
 
 Q_SIGNALS:
     void moduleNavigationRequested(const QString& moduleObjectName, const QJsonObject& initData);
@@ -143,6 +148,7 @@ private:
     // Before the managers, which fill its lists from their constructors on.
     zuv::models m_models{m_services.restAPIManager()};
     zuv::modules m_modules{m_services, m_models};
+    zuv::commandLine m_commandLine{*this, *m_models.pendingCmdlActions()};
     QQmlApplicationEngine m_engine;
     QTranslator m_translator;
 

@@ -8,6 +8,7 @@
 #include "app/base/utility.h"
 
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace zuv {
 
@@ -26,7 +27,13 @@ int programEntry::run(int argc, char** argv, const std::function<void(applicatio
 
         application app(appInfo::instanceId, argc, argv);
         app.setDrawMode(mode);
-        // The command line and the single-instance exit come in here, before start().
+        if (const std::optional<int> code = app.processCommandLine())
+            return *code;
+        if (app.isRunning() && !forced(arguments)) {
+            logger::instance()->warning("main", "other app instance is already running");
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            return app.exec();
+        }
         app.start();
         logStartRecords();
         if (started)
@@ -34,6 +41,12 @@ int programEntry::run(int argc, char** argv, const std::function<void(applicatio
         exitCode = app.exec();
     } while (exitCode == restartCode);
     return exitCode;
+}
+
+// A restart's new process starts while the old one still ends.
+bool programEntry::forced(const QStringList& arguments)
+{
+    return arguments.size() >= 2 && arguments.at(1) == QLatin1String("forcestart");
 }
 
 void programEntry::logStartRecords()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 
 namespace zuv {
@@ -20,6 +22,8 @@ public:
     static int run(int argc, char** argv, const std::function<void(application&)>& started = {});
 
 private:
+    // "forcestart" as the first argument skips the single-instance exit.
+    static bool forced(const QStringList& arguments);
     static void logStartRecords();
 };
 

@@ -108,7 +108,8 @@ void tst_entry::drawMode_data()
     QTest::newRow("soft remembered") << "soft" << QStringList() << Qt::AA_UseSoftwareOpenGL << "soft";
     QTest::newRow("-o SOFT") << "Angle" << QStringList{"-o", "SOFT"} << Qt::AA_UseSoftwareOpenGL << "SOFT";
     QTest::newRow("-opengl System") << "soft" << QStringList{"-opengl", "System"} << Qt::AA_UseDesktopOpenGL << "System";
-    QTest::newRow("-o as last argument") << "soft" << QStringList{"x", "-o"} << Qt::AA_UseSoftwareOpenGL << "soft";
+    // After "--" the command line takes "-o" as a plain argument, so the program starts.
+    QTest::newRow("-o as last argument") << "soft" << QStringList{"--", "x", "-o"} << Qt::AA_UseSoftwareOpenGL << "soft";
     QTest::newRow("two dashes ignored") << "Angle" << QStringList{"--opengl", "soft"} << Qt::AA_UseOpenGLES << "Angle";
     QTest::newRow("first of two wins") << "" << QStringList{"-o", "angle", "-o", "soft"} << Qt::AA_UseOpenGLES << "angle";
 }

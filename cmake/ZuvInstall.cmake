@@ -1,0 +1,25 @@
+# The install step: the program with its assets in a folder of its own (it
+# reads them from beside its executable), a command in the binaries folder,
+# the icon, and the desktop entry that makes the program the handler of
+# tel:, callto: and sip: links (the link comes as its first argument).
+include(GNUInstallDirs)
+
+set(ZUV_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/ostrand)
+set(ZUV_INSTALLED_PROGRAM ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zuv)
+
+install(TARGETS zuv RUNTIME DESTINATION ${ZUV_INSTALL_PROGRAM_DIR})
+install(DIRECTORY ${PROJECT_BINARY_DIR}/assets DESTINATION ${ZUV_INSTALL_PROGRAM_DIR})
+# A relative link, so that a staged install (DESTDIR) runs as well.
+file(RELATIVE_PATH program_from_bin ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${ZUV_INSTALL_PROGRAM_DIR}/zuv)
+install(CODE "
+  set(link \"\$ENV{DESTDIR}${ZUV_INSTALLED_PROGRAM}\")
+  cmake_path(GET link PARENT_PATH folder)
+  file(MAKE_DIRECTORY \"\${folder}\")
+  file(CREATE_LINK \"${program_from_bin}\" \"\${link}\" SYMBOLIC)
+  message(STATUS \"Installing: \${link}\")
+")
+install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/Icon.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps RENAME ostrand.png)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/ostrand.desktop.in ${PROJECT_BINARY_DIR}/ostrand.desktop @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/ostrand.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
