@@ -70,6 +70,7 @@ Modules.UlmoraWindow {
                 window.loadWindowState()
                 window.isAuthorized = true
                 zuvAuth.visible = false
+                rootLoader.active = true
                 rootLoader.visible = true
             } else {
                 window.isAuthorized = false
@@ -190,8 +191,10 @@ Modules.UlmoraWindow {
             anchors.leftMargin: sideMenu.collapsedWidth + 5
             asynchronous: true
             visible: false
-            // Nothing of the dashboards loads before a sign-in needs them.
-            active: visible
+            // Nothing of the dashboards loads before a sign-in needs them; once
+            // loaded they stay, since Qt takes a dashboard still being built
+            // asynchronously down with a crash.
+            active: false
             source: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
                     ? "qrc:///ui/FullscreenModules/Dashboard.qml" : "qrc:///ui/Modules/Dashboard.qml"
         }
