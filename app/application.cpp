@@ -58,6 +58,9 @@ QString styleDocument(int index)
 application::application(const QString& appId, int& argc, char** argv)
     : QtSingleApplication(appId, argc, argv)
 {
+    // The installed desktop entry: the desktop's launcher finds the
+    // program's badge and windows by it.
+    setDesktopFileName(QStringLiteral("ostrand"));
     connect(this, &QtSingleApplication::messageReceived, this,
             [this](const QString& message) { m_commandLine.takeMessage(message); });
     // The end of a run is a step of its own, while everything still exists;

@@ -40,15 +40,15 @@ void commandLine::addOptions()
 {
     // "-ha" and "-opengl" are whole option names, not bundles of letters.
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    m_parser.setApplicationDescription(QStringLiteral("Ulmora - solves your communication needs"));
+    m_parser.setApplicationDescription(tr("Ulmora - solves your communication needs"));
     m_help = QSharedPointer<QCommandLineOption>::create(m_parser.addHelpOption());
     m_version = QSharedPointer<QCommandLineOption>::create(m_parser.addVersionOption());
-    m_call = QSharedPointer<QCommandLineOption>::create(QStringList{"c", "call"}, "Call a number", "call");
-    m_hangup = QSharedPointer<QCommandLineOption>::create(QStringList{"ha", "hangup"}, "Hangup active call");
-    m_user = QSharedPointer<QCommandLineOption>::create(QStringList{"u", "user"}, "Set username", "user");
-    m_password = QSharedPointer<QCommandLineOption>::create(QStringList{"p", "password"}, "Set password", "password");
+    m_call = QSharedPointer<QCommandLineOption>::create(QStringList{"c", "call"}, tr("Call a number"), "call");
+    m_hangup = QSharedPointer<QCommandLineOption>::create(QStringList{"ha", "hangup"}, tr("Hangup active call"));
+    m_user = QSharedPointer<QCommandLineOption>::create(QStringList{"u", "user"}, tr("Set username"), "user");
+    m_password = QSharedPointer<QCommandLineOption>::create(QStringList{"p", "password"}, tr("Set password"), "password");
     m_opengl = QSharedPointer<QCommandLineOption>::create(
-        QStringList{"o", "opengl"}, "Type of OpenGL API used [system | angle | soft]", "opengl");
+        QStringList{"o", "opengl"}, tr("Type of OpenGL API used [system | angle | soft]"), "opengl");
     for (const auto& option : {m_call, m_hangup, m_user, m_password, m_opengl})
         m_parser.addOption(*option);
 }
@@ -90,8 +90,8 @@ std::optional<int> commandLine::parse(const QStringList& arguments)
     }
     const QString password = m_parser.value(*m_password);
     if (!password.isEmpty() && password != passwordFromInput) {
-        printError(QStringLiteral("A password is not taken from the command line, where other users can read it. "
-                                  "Give \"-p -\" and write the password to standard input."));
+        printError(tr("A password is not taken from the command line, where other users can read it. "
+                      "Give \"-p -\" and write the password to standard input."));
         return 1;
     }
     return std::nullopt;

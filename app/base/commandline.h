@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QSharedPointer>
 #include <QStringList>
 
@@ -24,6 +25,8 @@ class list;
 // the running instance instead. Records carry the application's module name.
 class commandLine
 {
+    Q_DECLARE_TR_FUNCTIONS(commandLine)
+
 public:
     // How long a later start waits for the running instance's answer.
     static constexpr int sendTimeoutMs = 5000;
