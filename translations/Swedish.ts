@@ -11,6 +11,10 @@
         <source>Are you sure you want to remove your settings?</source>
         <translation>Är du säker på att du vill ta bort dina inställningar?</translation>
     </message>
+    <message>
+        <source>Logs reader</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AutoLoginSwitch</name>
@@ -232,6 +236,65 @@ och återgår sedan till det tidigare valda numret.</translation>
     </message>
 </context>
 <context>
+    <name>LogsReader</name>
+    <message>
+        <source>Logs reader</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log file (*.log)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy logs to clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open logs location folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load log from file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clean logs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jump to beginning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jump to end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calls websocket events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queues websocket events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Integration events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get back to active app logging</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Menu</name>
     <message>
         <source>User settings</source>
@@ -396,6 +459,21 @@ och återgår sedan till det tidigare valda numret.</translation>
     </message>
 </context>
 <context>
+    <name>ModulesList</name>
+    <message>
+        <source>Filter Module</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>show all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hide all</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NewUserAuth</name>
     <message>
         <source>Email</source>
@@ -541,6 +619,25 @@ och återgår sedan till det tidigare valda numret.</translation>
     <message>
         <source>Close</source>
         <translation>Stäng</translation>
+    </message>
+</context>
+<context>
+    <name>RecordsList</name>
+    <message>
+        <source>time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>module name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>data</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -766,6 +863,37 @@ och återgår sedan till det tidigare valda numret.</translation>
     <message>
         <source>Type your message here</source>
         <translation>Skriv ditt meddelande här</translation>
+    </message>
+</context>
+<context>
+    <name>commandLine</name>
+    <message>
+        <source>Ulmora - solves your communication needs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hangup active call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type of OpenGL API used [system | angle | soft]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A password is not taken from the command line, where other users can read it. Give &quot;-p -&quot; and write the password to standard input.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
