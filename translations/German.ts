@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Logs reader</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokollanzeige</translation>
     </message>
 </context>
 <context>
@@ -239,59 +239,59 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     <name>LogsReader</name>
     <message>
         <source>Logs reader</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokollanzeige</translation>
     </message>
     <message>
         <source>Choose file</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei wählen</translation>
     </message>
     <message>
         <source>Log file (*.log)</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokolldatei (*.log)</translation>
     </message>
     <message>
         <source>Copy logs to clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokolle in die Zwischenablage kopieren</translation>
     </message>
     <message>
         <source>Open logs location folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokollordner öffnen</translation>
     </message>
     <message>
         <source>Load log from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokoll aus Datei laden</translation>
     </message>
     <message>
         <source>Clean logs</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokolle löschen</translation>
     </message>
     <message>
         <source>Jump to beginning</source>
-        <translation type="unfinished"></translation>
+        <translation>Zum Anfang springen</translation>
     </message>
     <message>
         <source>Jump to end</source>
-        <translation type="unfinished"></translation>
+        <translation>Zum Ende springen</translation>
     </message>
     <message>
         <source>Debug</source>
-        <translation type="unfinished"></translation>
+        <translation>Debug</translation>
     </message>
     <message>
         <source>Calls websocket events</source>
-        <translation type="unfinished"></translation>
+        <translation>WebSocket-Ereignisse der Anrufe</translation>
     </message>
     <message>
         <source>Queues websocket events</source>
-        <translation type="unfinished"></translation>
+        <translation>WebSocket-Ereignisse der Warteschlangen</translation>
     </message>
     <message>
         <source>Integration events</source>
-        <translation type="unfinished"></translation>
+        <translation>Integrationsereignisse</translation>
     </message>
     <message>
         <source>Get back to active app logging</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück zur aktuellen Protokollierung</translation>
     </message>
 </context>
 <context>
@@ -462,15 +462,15 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     <name>ModulesList</name>
     <message>
         <source>Filter Module</source>
-        <translation type="unfinished"></translation>
+        <translation>Module filtern</translation>
     </message>
     <message>
         <source>show all</source>
-        <translation type="unfinished"></translation>
+        <translation>alle anzeigen</translation>
     </message>
     <message>
         <source>hide all</source>
-        <translation type="unfinished"></translation>
+        <translation>alle ausblenden</translation>
     </message>
 </context>
 <context>
@@ -625,19 +625,19 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     <name>RecordsList</name>
     <message>
         <source>time</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeit</translation>
     </message>
     <message>
         <source>module name</source>
-        <translation type="unfinished"></translation>
+        <translation>Modulname</translation>
     </message>
     <message>
         <source>description</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung</translation>
     </message>
     <message>
         <source>data</source>
-        <translation type="unfinished"></translation>
+        <translation>Daten</translation>
     </message>
 </context>
 <context>
@@ -869,31 +869,31 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     <name>commandLine</name>
     <message>
         <source>Ulmora - solves your communication needs</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulmora - die Lösung für Ihre Kommunikation</translation>
     </message>
     <message>
         <source>Call a number</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Nummer anrufen</translation>
     </message>
     <message>
         <source>Hangup active call</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktiven Anruf beenden</translation>
     </message>
     <message>
         <source>Set username</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzername festlegen</translation>
     </message>
     <message>
         <source>Set password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort festlegen</translation>
     </message>
     <message>
         <source>Type of OpenGL API used [system | angle | soft]</source>
-        <translation type="unfinished"></translation>
+        <translation>Art der verwendeten OpenGL-API [system | angle | soft]</translation>
     </message>
     <message>
         <source>A password is not taken from the command line, where other users can read it. Give &quot;-p -&quot; and write the password to standard input.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Passwort wird nicht von der Befehlszeile übernommen, da andere Benutzer es dort lesen können. Geben Sie &quot;-p -&quot; an und schreiben Sie das Passwort in die Standardeingabe.</translation>
     </message>
 </context>
 <context>

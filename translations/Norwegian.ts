@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Logs reader</source>
-        <translation type="unfinished"></translation>
+        <translation>Loggleser</translation>
     </message>
 </context>
 <context>
@@ -239,59 +239,59 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     <name>LogsReader</name>
     <message>
         <source>Logs reader</source>
-        <translation type="unfinished"></translation>
+        <translation>Loggleser</translation>
     </message>
     <message>
         <source>Choose file</source>
-        <translation type="unfinished"></translation>
+        <translation>Velg fil</translation>
     </message>
     <message>
         <source>Log file (*.log)</source>
-        <translation type="unfinished"></translation>
+        <translation>Loggfil (*.log)</translation>
     </message>
     <message>
         <source>Copy logs to clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopier logger til utklippstavlen</translation>
     </message>
     <message>
         <source>Open logs location folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Åpne loggmappen</translation>
     </message>
     <message>
         <source>Load log from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Last inn logg fra fil</translation>
     </message>
     <message>
         <source>Clean logs</source>
-        <translation type="unfinished"></translation>
+        <translation>Slett logger</translation>
     </message>
     <message>
         <source>Jump to beginning</source>
-        <translation type="unfinished"></translation>
+        <translation>Gå til starten</translation>
     </message>
     <message>
         <source>Jump to end</source>
-        <translation type="unfinished"></translation>
+        <translation>Gå til slutten</translation>
     </message>
     <message>
         <source>Debug</source>
-        <translation type="unfinished"></translation>
+        <translation>Feilsøking</translation>
     </message>
     <message>
         <source>Calls websocket events</source>
-        <translation type="unfinished"></translation>
+        <translation>Websocket-hendelser for samtaler</translation>
     </message>
     <message>
         <source>Queues websocket events</source>
-        <translation type="unfinished"></translation>
+        <translation>Websocket-hendelser for køer</translation>
     </message>
     <message>
         <source>Integration events</source>
-        <translation type="unfinished"></translation>
+        <translation>Integrasjonshendelser</translation>
     </message>
     <message>
         <source>Get back to active app logging</source>
-        <translation type="unfinished"></translation>
+        <translation>Tilbake til appens aktive logging</translation>
     </message>
 </context>
 <context>
@@ -462,15 +462,15 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     <name>ModulesList</name>
     <message>
         <source>Filter Module</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtrer moduler</translation>
     </message>
     <message>
         <source>show all</source>
-        <translation type="unfinished"></translation>
+        <translation>vis alle</translation>
     </message>
     <message>
         <source>hide all</source>
-        <translation type="unfinished"></translation>
+        <translation>skjul alle</translation>
     </message>
 </context>
 <context>
@@ -625,19 +625,19 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     <name>RecordsList</name>
     <message>
         <source>time</source>
-        <translation type="unfinished"></translation>
+        <translation>tid</translation>
     </message>
     <message>
         <source>module name</source>
-        <translation type="unfinished"></translation>
+        <translation>modulnavn</translation>
     </message>
     <message>
         <source>description</source>
-        <translation type="unfinished"></translation>
+        <translation>beskrivelse</translation>
     </message>
     <message>
         <source>data</source>
-        <translation type="unfinished"></translation>
+        <translation>data</translation>
     </message>
 </context>
 <context>
@@ -869,31 +869,31 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     <name>commandLine</name>
     <message>
         <source>Ulmora - solves your communication needs</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulmora - løser dine kommunikasjonsbehov</translation>
     </message>
     <message>
         <source>Call a number</source>
-        <translation type="unfinished"></translation>
+        <translation>Ring et nummer</translation>
     </message>
     <message>
         <source>Hangup active call</source>
-        <translation type="unfinished"></translation>
+        <translation>Legg på pågående samtale</translation>
     </message>
     <message>
         <source>Set username</source>
-        <translation type="unfinished"></translation>
+        <translation>Angi brukernavn</translation>
     </message>
     <message>
         <source>Set password</source>
-        <translation type="unfinished"></translation>
+        <translation>Angi passord</translation>
     </message>
     <message>
         <source>Type of OpenGL API used [system | angle | soft]</source>
-        <translation type="unfinished"></translation>
+        <translation>Type OpenGL-API som brukes [system | angle | soft]</translation>
     </message>
     <message>
         <source>A password is not taken from the command line, where other users can read it. Give &quot;-p -&quot; and write the password to standard input.</source>
-        <translation type="unfinished"></translation>
+        <translation>Et passord godtas ikke fra kommandolinjen, der andre brukere kan lese det. Oppgi &quot;-p -&quot; og skriv passordet til standard inn.</translation>
     </message>
 </context>
 <context>

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Logs reader</source>
-        <translation type="unfinished"></translation>
+        <translation>Przeglądarka logów</translation>
     </message>
 </context>
 <context>
@@ -239,59 +239,59 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     <name>LogsReader</name>
     <message>
         <source>Logs reader</source>
-        <translation type="unfinished"></translation>
+        <translation>Przeglądarka logów</translation>
     </message>
     <message>
         <source>Choose file</source>
-        <translation type="unfinished"></translation>
+        <translation>Wybierz plik</translation>
     </message>
     <message>
         <source>Log file (*.log)</source>
-        <translation type="unfinished"></translation>
+        <translation>Plik logu (*.log)</translation>
     </message>
     <message>
         <source>Copy logs to clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopiuj logi do schowka</translation>
     </message>
     <message>
         <source>Open logs location folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Otwórz folder z logami</translation>
     </message>
     <message>
         <source>Load log from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Wczytaj log z pliku</translation>
     </message>
     <message>
         <source>Clean logs</source>
-        <translation type="unfinished"></translation>
+        <translation>Wyczyść logi</translation>
     </message>
     <message>
         <source>Jump to beginning</source>
-        <translation type="unfinished"></translation>
+        <translation>Przejdź na początek</translation>
     </message>
     <message>
         <source>Jump to end</source>
-        <translation type="unfinished"></translation>
+        <translation>Przejdź na koniec</translation>
     </message>
     <message>
         <source>Debug</source>
-        <translation type="unfinished"></translation>
+        <translation>Debugowanie</translation>
     </message>
     <message>
         <source>Calls websocket events</source>
-        <translation type="unfinished"></translation>
+        <translation>Zdarzenia websocket połączeń</translation>
     </message>
     <message>
         <source>Queues websocket events</source>
-        <translation type="unfinished"></translation>
+        <translation>Zdarzenia websocket kolejek</translation>
     </message>
     <message>
         <source>Integration events</source>
-        <translation type="unfinished"></translation>
+        <translation>Zdarzenia integracji</translation>
     </message>
     <message>
         <source>Get back to active app logging</source>
-        <translation type="unfinished"></translation>
+        <translation>Wróć do bieżących logów aplikacji</translation>
     </message>
 </context>
 <context>
@@ -462,15 +462,15 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     <name>ModulesList</name>
     <message>
         <source>Filter Module</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtruj moduły</translation>
     </message>
     <message>
         <source>show all</source>
-        <translation type="unfinished"></translation>
+        <translation>pokaż wszystkie</translation>
     </message>
     <message>
         <source>hide all</source>
-        <translation type="unfinished"></translation>
+        <translation>ukryj wszystkie</translation>
     </message>
 </context>
 <context>
@@ -625,19 +625,19 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     <name>RecordsList</name>
     <message>
         <source>time</source>
-        <translation type="unfinished"></translation>
+        <translation>czas</translation>
     </message>
     <message>
         <source>module name</source>
-        <translation type="unfinished"></translation>
+        <translation>nazwa modułu</translation>
     </message>
     <message>
         <source>description</source>
-        <translation type="unfinished"></translation>
+        <translation>opis</translation>
     </message>
     <message>
         <source>data</source>
-        <translation type="unfinished"></translation>
+        <translation>dane</translation>
     </message>
 </context>
 <context>
@@ -869,31 +869,31 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     <name>commandLine</name>
     <message>
         <source>Ulmora - solves your communication needs</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulmora - rozwiązanie Twoich potrzeb komunikacyjnych</translation>
     </message>
     <message>
         <source>Call a number</source>
-        <translation type="unfinished"></translation>
+        <translation>Zadzwoń pod numer</translation>
     </message>
     <message>
         <source>Hangup active call</source>
-        <translation type="unfinished"></translation>
+        <translation>Rozłącz aktywne połączenie</translation>
     </message>
     <message>
         <source>Set username</source>
-        <translation type="unfinished"></translation>
+        <translation>Ustaw nazwę użytkownika</translation>
     </message>
     <message>
         <source>Set password</source>
-        <translation type="unfinished"></translation>
+        <translation>Ustaw hasło</translation>
     </message>
     <message>
         <source>Type of OpenGL API used [system | angle | soft]</source>
-        <translation type="unfinished"></translation>
+        <translation>Rodzaj używanego API OpenGL [system | angle | soft]</translation>
     </message>
     <message>
         <source>A password is not taken from the command line, where other users can read it. Give &quot;-p -&quot; and write the password to standard input.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hasło nie jest przyjmowane z wiersza poleceń, gdzie inni użytkownicy mogą je odczytać. Podaj &quot;-p -&quot; i wpisz hasło na standardowe wejście.</translation>
     </message>
 </context>
 <context>

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Logs reader</source>
-        <translation type="unfinished"></translation>
+        <translation>Loggläsare</translation>
     </message>
 </context>
 <context>
@@ -239,59 +239,59 @@ och återgår sedan till det tidigare valda numret.</translation>
     <name>LogsReader</name>
     <message>
         <source>Logs reader</source>
-        <translation type="unfinished"></translation>
+        <translation>Loggläsare</translation>
     </message>
     <message>
         <source>Choose file</source>
-        <translation type="unfinished"></translation>
+        <translation>Välj fil</translation>
     </message>
     <message>
         <source>Log file (*.log)</source>
-        <translation type="unfinished"></translation>
+        <translation>Loggfil (*.log)</translation>
     </message>
     <message>
         <source>Copy logs to clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopiera loggar till urklipp</translation>
     </message>
     <message>
         <source>Open logs location folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Öppna loggmappen</translation>
     </message>
     <message>
         <source>Load log from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Läs in logg från fil</translation>
     </message>
     <message>
         <source>Clean logs</source>
-        <translation type="unfinished"></translation>
+        <translation>Rensa loggar</translation>
     </message>
     <message>
         <source>Jump to beginning</source>
-        <translation type="unfinished"></translation>
+        <translation>Gå till början</translation>
     </message>
     <message>
         <source>Jump to end</source>
-        <translation type="unfinished"></translation>
+        <translation>Gå till slutet</translation>
     </message>
     <message>
         <source>Debug</source>
-        <translation type="unfinished"></translation>
+        <translation>Felsökning</translation>
     </message>
     <message>
         <source>Calls websocket events</source>
-        <translation type="unfinished"></translation>
+        <translation>Websocket-händelser för samtal</translation>
     </message>
     <message>
         <source>Queues websocket events</source>
-        <translation type="unfinished"></translation>
+        <translation>Websocket-händelser för köer</translation>
     </message>
     <message>
         <source>Integration events</source>
-        <translation type="unfinished"></translation>
+        <translation>Integrationshändelser</translation>
     </message>
     <message>
         <source>Get back to active app logging</source>
-        <translation type="unfinished"></translation>
+        <translation>Tillbaka till appens aktuella loggning</translation>
     </message>
 </context>
 <context>
@@ -462,15 +462,15 @@ och återgår sedan till det tidigare valda numret.</translation>
     <name>ModulesList</name>
     <message>
         <source>Filter Module</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtrera moduler</translation>
     </message>
     <message>
         <source>show all</source>
-        <translation type="unfinished"></translation>
+        <translation>visa alla</translation>
     </message>
     <message>
         <source>hide all</source>
-        <translation type="unfinished"></translation>
+        <translation>dölj alla</translation>
     </message>
 </context>
 <context>
@@ -625,19 +625,19 @@ och återgår sedan till det tidigare valda numret.</translation>
     <name>RecordsList</name>
     <message>
         <source>time</source>
-        <translation type="unfinished"></translation>
+        <translation>tid</translation>
     </message>
     <message>
         <source>module name</source>
-        <translation type="unfinished"></translation>
+        <translation>modulnamn</translation>
     </message>
     <message>
         <source>description</source>
-        <translation type="unfinished"></translation>
+        <translation>beskrivning</translation>
     </message>
     <message>
         <source>data</source>
-        <translation type="unfinished"></translation>
+        <translation>data</translation>
     </message>
 </context>
 <context>
@@ -869,31 +869,31 @@ och återgår sedan till det tidigare valda numret.</translation>
     <name>commandLine</name>
     <message>
         <source>Ulmora - solves your communication needs</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulmora - löser dina kommunikationsbehov</translation>
     </message>
     <message>
         <source>Call a number</source>
-        <translation type="unfinished"></translation>
+        <translation>Ring ett nummer</translation>
     </message>
     <message>
         <source>Hangup active call</source>
-        <translation type="unfinished"></translation>
+        <translation>Lägg på pågående samtal</translation>
     </message>
     <message>
         <source>Set username</source>
-        <translation type="unfinished"></translation>
+        <translation>Ange användarnamn</translation>
     </message>
     <message>
         <source>Set password</source>
-        <translation type="unfinished"></translation>
+        <translation>Ange lösenord</translation>
     </message>
     <message>
         <source>Type of OpenGL API used [system | angle | soft]</source>
-        <translation type="unfinished"></translation>
+        <translation>Typ av OpenGL-API som används [system | angle | soft]</translation>
     </message>
     <message>
         <source>A password is not taken from the command line, where other users can read it. Give &quot;-p -&quot; and write the password to standard input.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ett lösenord tas inte emot från kommandoraden, där andra användare kan läsa det. Ange &quot;-p -&quot; och skriv lösenordet till standardinmatningen.</translation>
     </message>
 </context>
 <context>
