@@ -22,10 +22,10 @@ namespace zuv {
 namespace {
 
 constexpr auto qtModuleName = "qtInternals";
+constexpr auto reporterModule = "sentryReporter";
 constexpr char fieldSeparator[] = "\x1f ";
 constexpr char recordEnd[] = "\x1e\n";
 constexpr int keptDays = 7;
-constexpr QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Set while this thread runs the write steps: a Qt message raised there (by
 // the file or model classes) must not come back into the logger.
@@ -124,8 +124,11 @@ logger::logger()
 logger::~logger()
 {
     qInstallMessageHandler(m_previousHandler);
-    QMutexLocker lock(&m_mutex);
-    m_file.close();
+}
+
+void logger::flush()
+{
+    m_fileWriter.flush();
 }
 
 QString logger::currentLogFileName() const
@@ -205,8 +208,9 @@ void logger::messageHandler(QtMsgType type, const QMessageLogContext& context, c
     self->write(type, QString::fromUtf8(context.file), message, QString(), context);
 }
 
-// One lock only: Qt's messages and the logging calls both take the logger's
-// mutex and nothing else, so no two threads can wait for each other's lock.
+// No lock for the record itself: its line is made on the calling thread and
+// queued for the writer thread; only the first record of a day takes the
+// logger's mutex, to move to the new day file.
 void logger::write(int level, const QString& moduleName, const QString& description,
                    const QString& data, const QMessageLogContext& context)
 {
@@ -218,33 +222,23 @@ void logger::write(int level, const QString& moduleName, const QString& descript
                        currentThreadId(),
                        redaction::mask(description),
                        redaction::mask(data)};
-    bool dayChanged = false;
-    {
-        QMutexLocker lock(&m_mutex);
-        const bool outer = std::exchange(t_writing, true);
-        dayChanged = switchDayFile();
-        writeLocked(record, context);
-        t_writing = outer;
-    }
+    const bool outer = std::exchange(t_writing, true);
+    const bool dayChanged = switchDayFile(record.dateTime.date());
+    // The day file's first record of the process says whether crashes are reported.
+    if (dayChanged && !m_reporterStateLogged.exchange(true))
+        write(QtDebugMsg, QString::fromLatin1(reporterModule), m_reporter.state(), QString(), QMessageLogContext());
+    m_fileWriter.append(fileLine(record.dateTime, record.level, record.threadId, record.moduleName,
+                                 record.description, record.data));
+    m_reporter.report(record.level, record.moduleName, record.description);
+    passOn(record, context);
+    t_writing = outer;
     if (dayChanged)
         Q_EMIT currentLogFileNameChanged();
     keepRecord(record);
 }
 
-void logger::writeLocked(const entry& record, const QMessageLogContext& context)
+void logger::passOn(const entry& record, const QMessageLogContext& context) const
 {
-    if (!m_file.isOpen()) {
-        m_file.setFileName(m_currentLogFileName);
-        // Unbuffered, so that the records before a crash are on disk. Records
-        // tell who called whom: only the user reads them, also in a day file
-        // an older version created.
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, userOnly))
-            m_file.setPermissions(userOnly);
-    }
-    if (m_file.isOpen()) {
-        m_file.write(fileLine(record.dateTime, record.level, record.threadId, record.moduleName,
-                              record.description, record.data));
-    }
     if (m_previousHandler) {
         m_previousHandler(QtMsgType(record.level), context,
                           consoleLine(record.dateTime, record.threadId, record.description, record.data));
@@ -252,22 +246,27 @@ void logger::writeLocked(const entry& record, const QMessageLogContext& context)
 }
 
 // Moves to the new day's file at the first record of a day, and clears out
-// old files then, rather than scanning the folder for every record.
-bool logger::switchDayFile()
+// old files then, rather than scanning the folder for every record. A record
+// made just before midnight and queued just after stays in the new file.
+bool logger::switchDayFile(const QDate& day)
 {
-    const QDate today = QDate::currentDate();
-    if (today == m_currentDay)
+    const qint64 julianDay = day.toJulianDay();
+    if (julianDay <= m_currentDay.load(std::memory_order_acquire))
         return false;
-    const bool firstRecord = m_currentDay.isNull();
-    m_currentDay = today;
-    if (!firstRecord)
+    QMutexLocker lock(&m_mutex);
+    const qint64 current = m_currentDay.load();
+    if (julianDay <= current)
+        return false;
+    if (current != 0)
         removeOldFiles();
     const QString fileName = logFileName();
-    if (fileName == m_currentLogFileName)
-        return false;
-    m_file.close();
-    m_currentLogFileName = fileName;
-    return true;
+    const bool changed = fileName != m_currentLogFileName;
+    if (changed) {
+        m_currentLogFileName = fileName;
+        m_fileWriter.setFile(QFile::encodeName(fileName));
+    }
+    m_currentDay.store(julianDay, std::memory_order_release);
+    return changed;
 }
 
 // Age is taken from the last modification: Linux file systems do not all keep

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "app/base/logfilewriter.h"
+#include "app/base/sentryreporter.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QMutex>
-#include <QFile>
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QSet>
+
+#include <atomic>
 
 namespace zuv {
 
@@ -15,8 +19,10 @@ class listProxy;
 
 // The process-wide application log. Records go to a user-only (0600) day
 // file "dd-MM-yyyy.log" in the "logs" folder of the local data folder, to the
-// in-memory record list that the log viewer shows, and on to the message
-// handler that was installed before this one. Safe to call from any thread.
+// in-memory record list that the log viewer shows, to the crash reporter,
+// and on to the message handler that was installed before this one. Safe to
+// call from any thread. Lines reach the file from a writer thread: readers in
+// this process call flush() first.
 class logger : public QObject
 {
     Q_OBJECT
@@ -50,6 +56,10 @@ public:
     void setLogWebsocketQueuesEvents(bool value);
     bool logIntegrationsEvents() const { return m_logIntegrationsEvents; }
     void setLogIntegrationsEvents(bool value);
+
+    // Returns once every record logged so far is in the day file.
+    void flush();
+    sentryReporter& reporter() { return m_reporter; }
 
 public Q_SLOTS:
     // Level 0, like debug.
@@ -86,13 +96,15 @@ private:
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
     void write(int level, const QString& moduleName, const QString& description, const QString& data,
                const QMessageLogContext& context);
-    void writeLocked(const entry& record, const QMessageLogContext& context);
-    bool switchDayFile();
+    void passOn(const entry& record, const QMessageLogContext& context) const;
+    bool switchDayFile(const QDate& day);
     void removeOldFiles() const;
     void keepRecord(const entry& record);
     void addPendingToLists();
     static void flushDropped();
 
+    // First of all members: the log reports from its first record on.
+    sentryReporter m_reporter;
     mutable QRecursiveMutex m_mutex;
     QtMessageHandler m_previousHandler = nullptr;
     list* m_records = nullptr;
@@ -102,9 +114,11 @@ private:
     QMutex m_pendingMutex;
     QList<entry> m_pending;
     bool m_flushQueued = false;
-    QFile m_file;
+    logFileWriter m_fileWriter;
     QString m_currentLogFileName;
-    QDate m_currentDay;
+    // Julian day of the day file in use; checked by every record without a lock.
+    std::atomic<qint64> m_currentDay{0};
+    std::atomic<bool> m_reporterStateLogged{false};
     bool m_logWebsocketCallsEvents = false;
     bool m_logWebsocketQueuesEvents = false;
     bool m_logIntegrationsEvents = false;
