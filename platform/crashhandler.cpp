@@ -78,21 +78,9 @@ bool readSlot(unsigned number, char* target, int* length)
     return slot.seq.load(std::memory_order_relaxed) == before && slot.number.load(std::memory_order_relaxed) == number;
 }
 
-// Async-signal-safe output: plain write(2) of bytes already at hand.
-void writeAll(int fd, const char* bytes, size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, length);
-        if (written <= 0)
-            return;
-        bytes += written;
-        length -= size_t(written);
-    }
-}
-
 void writeText(int fd, const char* text)
 {
-    writeAll(fd, text, std::strlen(text));
+    crashHandler::writeAll(fd, text, std::strlen(text));
 }
 
 void writeNumber(int fd, unsigned long long value, unsigned base)
@@ -103,7 +91,7 @@ void writeNumber(int fd, unsigned long long value, unsigned base)
         digits[--at] = "0123456789abcdef"[value % base];
         value /= base;
     } while (value > 0);
-    writeAll(fd, digits + at, sizeof digits - size_t(at));
+    crashHandler::writeAll(fd, digits + at, sizeof digits - size_t(at));
 }
 
 void writeField(int fd, const char* name, unsigned long long value, bool hex)
@@ -132,7 +120,7 @@ void writeBreadcrumbs(int fd)
         if (!readSlot(i, copy, &length))
             continue;
         writeText(fd, "breadcrumb ");
-        writeAll(fd, copy, size_t(length));
+        crashHandler::writeAll(fd, copy, size_t(length));
         writeText(fd, "\n");
     }
 }
@@ -148,7 +136,7 @@ void writeMaps(int fd)
     char buffer[4096];
     ssize_t got;
     while ((got = ::read(maps, buffer, sizeof buffer)) > 0)
-        writeAll(fd, buffer, size_t(got));
+        crashHandler::writeAll(fd, buffer, size_t(got));
     ::close(maps);
 }
 
@@ -168,7 +156,7 @@ void writeReport(int signalNumber, const siginfo_t* info)
     writeField(fd, "time", unsigned(::time(nullptr)), false);
     if (const fixedText* text = context.load()) {
         writeText(fd, "context ");
-        writeAll(fd, text->bytes.constData(), size_t(text->bytes.size()));
+        crashHandler::writeAll(fd, text->bytes.constData(), size_t(text->bytes.size()));
         writeText(fd, "\n");
     }
     writeFrames(fd);
@@ -279,6 +267,17 @@ void crashHandler::addBreadcrumb(const QByteArray& json)
     slot.length.store(int(json.size()), std::memory_order_relaxed);
     slot.number.store(number, std::memory_order_relaxed);
     slot.seq.store((seq | 1u) + 1u, std::memory_order_release);
+}
+
+void crashHandler::writeAll(int fd, const char* bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, bytes, length);
+        if (written <= 0)
+            return;
+        bytes += written;
+        length -= size_t(written);
+    }
 }
 
 QList<QByteArray> crashHandler::breadcrumbs()

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
+
 namespace zuv {
 
 // Catches the fatal signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) of the
@@ -40,6 +42,8 @@ public:
     static void addBreadcrumb(const QByteArray& json);
     // The breadcrumbs kept, oldest first.
     static QList<QByteArray> breadcrumbs();
+    // Plain write(2) until done or failed; async-signal-safe, for flush hooks.
+    static void writeAll(int fd, const char* bytes, size_t length);
 
     static constexpr int breadcrumbBytes = 1024;
     static constexpr auto reportSuffix = ".crash";

@@ -3,6 +3,7 @@
 #include "platform/crashhandler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -17,22 +18,14 @@ namespace {
 constexpr size_t ringBytes = 4 * 1024 * 1024;
 // Longer lines (whole reply bodies) are written at once instead of queued.
 constexpr size_t longestQueuedLine = ringBytes / 4;
+// How long the writer thread lets lines gather before it writes them, unless
+// the ring fills up first: one wake-up per record would cost more than the write.
+constexpr auto gatherTime = std::chrono::milliseconds(2);
+constexpr size_t eagerFill = ringBytes / 4;
 // How long the crash handler lets a write in progress on another thread finish.
 constexpr int crashWaitMs = 2000;
 
 std::atomic<logFileWriter*> instanceForCrash{nullptr};
-
-// Plain write(2) until done: also used in the crash handler.
-void writeAll(int fd, const char* bytes, size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, length);
-        if (written <= 0)
-            return;
-        bytes += written;
-        length -= size_t(written);
-    }
-}
 
 // Writes the ring's bytes [from, to) (positions since the start) to fd.
 void writeRange(int fd, const char* ring, size_t capacity, size_t from, size_t to)
@@ -42,8 +35,8 @@ void writeRange(int fd, const char* ring, size_t capacity, size_t from, size_t t
     const size_t start = from % capacity;
     const size_t length = to - from;
     const size_t first = std::min(length, capacity - start);
-    writeAll(fd, ring + start, first);
-    writeAll(fd, ring, length - first);
+    crashHandler::writeAll(fd, ring + start, first);
+    crashHandler::writeAll(fd, ring, length - first);
 }
 
 } // namespace
@@ -99,7 +92,7 @@ void logFileWriter::append(const QByteArray& line)
             return;
     }
     copyIn(line);
-    if (m_writerIdle) {
+    if (m_writerIdle || m_queued.load() - m_written.load() > eagerFill) {
         m_writerIdle = false;
         m_wake.notify_one();
     }
@@ -122,6 +115,8 @@ void logFileWriter::run()
             m_wake.wait(lock);
             continue;
         }
+        if (!m_stopping)
+            m_wake.wait_for(lock, gatherTime);
         lock.unlock();
         if (!writePending())
             return;
@@ -144,7 +139,7 @@ bool logFileWriter::writePending(const QByteArray& extra)
     const size_t to = m_queued.load(std::memory_order_acquire);
     writeRange(fd, m_ring.get(), m_capacity, from, to);
     if (fd >= 0)
-        writeAll(fd, extra.constData(), size_t(extra.size()));
+        crashHandler::writeAll(fd, extra.constData(), size_t(extra.size()));
     // Lines the file could not take are dropped: the ring must not stall.
     m_written.store(to, std::memory_order_release);
     m_writingThread.store(0);

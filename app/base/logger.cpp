@@ -22,7 +22,6 @@ namespace zuv {
 namespace {
 
 constexpr auto qtModuleName = "qtInternals";
-constexpr auto reporterModule = "sentryReporter";
 constexpr char fieldSeparator[] = "\x1f ";
 constexpr char recordEnd[] = "\x1e\n";
 constexpr int keptDays = 7;
@@ -42,6 +41,13 @@ bool isNoise(int level, const QString& moduleName, const QString& description, c
 {
     if (level != QtDebugMsg && level != QtInfoMsg)
         return false;
+    // Each text has "buff" or "re-enter" whole in one field however it spans
+    // the joined fields: most records are let through without joining them.
+    const auto mayBeNoise = [](const QString& field) {
+        return field.contains(QLatin1String("buff")) || field.contains(QLatin1String("re-enter"));
+    };
+    if (!mayBeNoise(moduleName) && !mayBeNoise(description) && !mayBeNoise(data))
+        return false;
     static const QStringList noise = {"calloc buff:", "free buff", "re-enter static instance of"};
     const QString joined = moduleName + ' ' + description + ' ' + data;
     for (const QString& text : noise) {
@@ -51,10 +57,41 @@ bool isNoise(int level, const QString& moduleName, const QString& description, c
     return false;
 }
 
+// Local time without the time-zone lookup for every record (glibc checks its
+// zone file under a process-wide lock each time): each thread asks for the
+// offset once a second.
+QDateTime recordTime()
+{
+    thread_local qint64 second = -1;
+    thread_local int offset = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now / 1000 != second) {
+        second = now / 1000;
+        offset = QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc();
+    }
+    return QDateTime::fromMSecsSinceEpoch(now, Qt::OffsetFromUTC, offset);
+}
+
+// The time stamp changes once a second: each thread formats it only then.
+QByteArray timeStamp(const QDateTime& dateTime)
+{
+    thread_local qint64 second = -1;
+    thread_local QByteArray stamp;
+    const qint64 now = dateTime.toSecsSinceEpoch();
+    if (now != second) {
+        second = now;
+        stamp = dateTime.toString("dd-MM-yyyy hh:mm:ss").toUtf8();
+    }
+    return stamp;
+}
+
 QByteArray fileLine(const QDateTime& dateTime, int level, const QString& threadId,
                     const QString& moduleName, const QString& description, const QString& data)
 {
-    QByteArray line = dateTime.toString("dd-MM-yyyy hh:mm:ss").toUtf8();
+    QByteArray line;
+    // One allocation per line: Latin-1 fields take one byte a character, most text is that.
+    line.reserve(64 + threadId.size() + moduleName.size() + description.size() + data.size());
+    line += timeStamp(dateTime);
     line += fieldSeparator;
     line += QByteArray::number(level);
     line += fieldSeparator;
@@ -72,7 +109,7 @@ QByteArray fileLine(const QDateTime& dateTime, int level, const QString& threadI
 QString consoleLine(const QDateTime& dateTime, const QString& threadId,
                     const QString& description, const QString& data)
 {
-    QString line = dateTime.toString("hh:mm:ss") + " | " + threadId + " | " + description;
+    QString line = QString::fromLatin1(timeStamp(dateTime).mid(11)) + " | " + threadId + " | " + description;
     if (!data.isEmpty())
         line += " | " + data;
     return line;
@@ -216,7 +253,7 @@ void logger::write(int level, const QString& moduleName, const QString& descript
 {
     if (isNoise(level, moduleName, description, data))
         return;
-    const entry record{QDateTime::currentDateTime(),
+    const entry record{recordTime(),
                        level,
                        moduleName.isEmpty() ? QString::fromLatin1(qtModuleName) : moduleName,
                        currentThreadId(),
@@ -224,9 +261,6 @@ void logger::write(int level, const QString& moduleName, const QString& descript
                        redaction::mask(data)};
     const bool outer = std::exchange(t_writing, true);
     const bool dayChanged = switchDayFile(record.dateTime.date());
-    // The day file's first record of the process says whether crashes are reported.
-    if (dayChanged && !m_reporterStateLogged.exchange(true))
-        write(QtDebugMsg, QString::fromLatin1(reporterModule), m_reporter.state(), QString(), QMessageLogContext());
     m_fileWriter.append(fileLine(record.dateTime, record.level, record.threadId, record.moduleName,
                                  record.description, record.data));
     m_reporter.report(record.level, record.moduleName, record.description);

@@ -118,7 +118,6 @@ private:
     QString m_currentLogFileName;
     // Julian day of the day file in use; checked by every record without a lock.
     std::atomic<qint64> m_currentDay{0};
-    std::atomic<bool> m_reporterStateLogged{false};
     bool m_logWebsocketCallsEvents = false;
     bool m_logWebsocketQueuesEvents = false;
     bool m_logIntegrationsEvents = false;
