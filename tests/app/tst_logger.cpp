@@ -200,6 +200,9 @@ void tst_logger::redaction_data()
         << R"(a["{\"event\":\"x\",\"access_token\":\"***\"}"])";
     QTest::newRow("header inside a line") << "request headers Authorization: Basic dXNlcjpwYXNz"
                                           << "request headers Authorization: ***";
+    QTest::newRow("mixed case secret") << R"({"clientSECRET":"s1"})" << R"({"clientSECRET":"***"})";
+    QTest::newRow("pwd at the end of the text") << "login db_pwd=x" << "login db_pwd=***";
+    QTest::newRow("credential") << R"({"Credentials": "c1"})" << R"({"Credentials": "***"})";
     QTest::newRow("plain text untouched") << "basic settings loaded for ann@example" << "basic settings loaded for ann@example";
     QTest::newRow("keys of other fields untouched") << R"({"key":"Ctrl+K","tokens":[]})" << R"({"key":"Ctrl+K","tokens":"***"})";
 }
