@@ -340,7 +340,7 @@ void logger::keepRecord(const entry& record, const QByteArray& line)
     m_fileWriter.append(line);
     if (m_suspended)
         return;
-    m_pending.append(record);
+    m_pending.push_back(record);
     if (m_flushQueued)
         return;
     m_flushQueued = true;
@@ -359,7 +359,7 @@ void logger::flushDropped()
 
 void logger::addPendingToLists()
 {
-    QList<entry> batch;
+    std::deque<entry> batch;
     {
         QMutexLocker lock(&m_pendingMutex);
         batch.swap(m_pending);
@@ -367,7 +367,7 @@ void logger::addPendingToLists()
         qRemovePostRoutine(&logger::flushDropped);
     }
     QList<QSharedPointer<listItem>> newestFirst;
-    newestFirst.reserve(batch.size());
+    newestFirst.reserve(qsizetype(batch.size()));
     for (auto record = batch.crbegin(); record != batch.crend(); ++record) {
         newestFirst << QSharedPointer<logRecord>::create(record->dateTime, record->level, record->moduleName,
                                                          record->threadId, record->description, record->data);

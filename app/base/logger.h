@@ -13,6 +13,7 @@
 #include <QSharedPointer>
 
 #include <atomic>
+#include <deque>
 
 namespace zuv {
 
@@ -138,7 +139,8 @@ private:
     listProxy* m_visibleRecords = nullptr;
     QSet<QString> m_knownModules;
     QMutex m_pendingMutex;
-    QList<entry> m_pending;
+    // Grows in blocks: a long list is never moved under the lock that every record takes.
+    std::deque<entry> m_pending;
     bool m_flushQueued = false;
     logFileWriter m_fileWriter;
     QString m_currentLogFileName;
