@@ -385,6 +385,7 @@ bool models::setOwnUserById(const QString& listId)
         return false;
     }
     m_ownUser = std::move(entry);
+    logger::instance()->reporter().setUserTag(ownUserBaseId());
     Q_EMIT ownUserChanged();
     return true;
 }

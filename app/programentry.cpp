@@ -60,6 +60,7 @@ void programEntry::logStartRecords()
     log->info("main", "assets dir", utility::assetsDir());
     log->info("main", "temp folder location", QStandardPaths::writableLocation(QStandardPaths::TempLocation));
     log->info("main", "logs file location", log->logFilePath());
+    log->info("main", "crash reporting", log->reporter().state());
 }
 
 } // namespace zuv

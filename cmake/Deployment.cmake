@@ -1,6 +1,6 @@
 # Deployment values: build-time defaults, overridden at run time by the system
 # configuration and by the ZUV_API_URL / ZUV_EVENTS_URL / ZUV_DOCS_URL /
-# ZUV_OAUTH_CLIENT_ID environment variables.
+# ZUV_OAUTH_CLIENT_ID / ZUV_CRASH_DSN environment variables.
 set(ZUV_DEFAULT_API_URL "https://api.varnis.example/v1" CACHE STRING "API base URL")
 set(ZUV_DEFAULT_EVENTS_URL "wss://events.varnis.example:443/ws" CACHE STRING "Event-channel URL")
 set(ZUV_DEFAULT_DOCS_URL "https://docs.varnis.example/" CACHE STRING "Documentation page URL")
@@ -24,3 +24,4 @@ string(LENGTH "${ZUV_DEFAULT_SCRAMBLED_PASSPHRASE}" zuv_scrambled_passphrase_len
 if(NOT zuv_scrambled_passphrase_length EQUAL 128)
   message(FATAL_ERROR "ZUV_DEFAULT_SCRAMBLED_PASSPHRASE must be 128 hexadecimal digits")
 endif()
+set(ZUV_DEFAULT_CRASH_DSN "" CACHE STRING "Crash-report service DSN (empty: no crash reporting)")

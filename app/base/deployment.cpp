@@ -39,4 +39,9 @@ QString deployment::oauthClientId()
     return deploymentValue("ZUV_OAUTH_CLIENT_ID", "oauthClientId", ZUV_DEFAULT_OAUTH_CLIENT_ID);
 }
 
+QString deployment::crashReportDsn()
+{
+    return deploymentValue("ZUV_CRASH_DSN", "crashReportDsn", ZUV_DEFAULT_CRASH_DSN);
+}
+
 } // namespace zuv

@@ -5,11 +5,11 @@
 namespace zuv {
 
 // The deployment values: where the platform's API, event channel and
-// documentation are, and the OAuth client id the sign-in sends. Each comes
-// from the environment (ZUV_API_URL, ZUV_EVENTS_URL, ZUV_DOCS_URL,
-// ZUV_OAUTH_CLIENT_ID) when set, else from the system configuration
-// ("apiUrl", "eventsUrl", "docsUrl", "oauthClientId"), else from the build's
-// default.
+// documentation are, the OAuth client id the sign-in sends and the
+// crash-report service's DSN. Each comes from the environment (ZUV_API_URL,
+// ZUV_EVENTS_URL, ZUV_DOCS_URL, ZUV_OAUTH_CLIENT_ID, ZUV_CRASH_DSN) when set,
+// else from the system configuration ("apiUrl", "eventsUrl", "docsUrl",
+// "oauthClientId", "crashReportDsn"), else from the build's default.
 class deployment
 {
 public:
@@ -17,6 +17,8 @@ public:
     static QString eventsUrl();
     static QString docsUrl();
     static QString oauthClientId();
+    // Empty unless the deployment reports crashes.
+    static QString crashReportDsn();
 };
 
 } // namespace zuv

@@ -15,12 +15,12 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMutexLocker>
+#include <QScopedValueRollback>
 #include <QUrl>
 #include <QThread>
 
 #include <unistd.h>
 
-#include <optional>
 #include <utility>
 
 namespace zuv {
@@ -31,7 +31,6 @@ constexpr auto qtModuleName = "qtInternals";
 constexpr char fieldSeparator[] = "\x1f ";
 constexpr char recordEnd[] = "\x1e\n";
 constexpr int keptDays = 7;
-constexpr QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Set while this thread runs the write steps: a Qt message raised there (by
 // the file or model classes) must not come back into the logger.
@@ -48,6 +47,13 @@ bool isNoise(int level, const QString& moduleName, const QString& description, c
 {
     if (level != QtDebugMsg && level != QtInfoMsg)
         return false;
+    // Each text has "buff" or "re-enter" whole in one field however it spans
+    // the joined fields: most records are let through without joining them.
+    const auto mayBeNoise = [](const QString& field) {
+        return field.contains(QLatin1String("buff")) || field.contains(QLatin1String("re-enter"));
+    };
+    if (!mayBeNoise(moduleName) && !mayBeNoise(description) && !mayBeNoise(data))
+        return false;
     static const QStringList noise = {"calloc buff:", "free buff", "re-enter static instance of"};
     const QString joined = moduleName + ' ' + description + ' ' + data;
     for (const QString& text : noise) {
@@ -57,10 +63,41 @@ bool isNoise(int level, const QString& moduleName, const QString& description, c
     return false;
 }
 
+// Local time without the time-zone lookup for every record (glibc checks its
+// zone file under a process-wide lock each time): each thread asks for the
+// offset once a second.
+QDateTime recordTime()
+{
+    thread_local qint64 second = -1;
+    thread_local int offset = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now / 1000 != second) {
+        second = now / 1000;
+        offset = QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc();
+    }
+    return QDateTime::fromMSecsSinceEpoch(now, Qt::OffsetFromUTC, offset);
+}
+
+// The time stamp changes once a second: each thread formats it only then.
+QByteArray timeStamp(const QDateTime& dateTime)
+{
+    thread_local qint64 second = -1;
+    thread_local QByteArray stamp;
+    const qint64 now = dateTime.toSecsSinceEpoch();
+    if (now != second) {
+        second = now;
+        stamp = dateTime.toString("dd-MM-yyyy hh:mm:ss").toUtf8();
+    }
+    return stamp;
+}
+
 QByteArray fileLine(const QDateTime& dateTime, int level, const QString& threadId,
                     const QString& moduleName, const QString& description, const QString& data)
 {
-    QByteArray line = dateTime.toString("dd-MM-yyyy hh:mm:ss").toUtf8();
+    QByteArray line;
+    // One allocation per line: Latin-1 fields take one byte a character, most text is that.
+    line.reserve(64 + threadId.size() + moduleName.size() + description.size() + data.size());
+    line += timeStamp(dateTime);
     line += fieldSeparator;
     line += QByteArray::number(level);
     line += fieldSeparator;
@@ -78,7 +115,7 @@ QByteArray fileLine(const QDateTime& dateTime, int level, const QString& threadI
 QString consoleLine(const QDateTime& dateTime, const QString& threadId,
                     const QString& description, const QString& data)
 {
-    QString line = dateTime.toString("hh:mm:ss") + " | " + threadId + " | " + description;
+    QString line = QString::fromLatin1(timeStamp(dateTime).mid(11)) + " | " + threadId + " | " + description;
     if (!data.isEmpty())
         line += " | " + data;
     return line;
@@ -130,8 +167,11 @@ logger::logger()
 logger::~logger()
 {
     qInstallMessageHandler(m_previousHandler);
-    QMutexLocker lock(&m_mutex);
-    m_file.close();
+}
+
+void logger::flush()
+{
+    m_fileWriter.flush();
 }
 
 QString logger::currentLogFileName() const
@@ -211,14 +251,15 @@ void logger::messageHandler(QtMsgType type, const QMessageLogContext& context, c
     self->write(type, QString::fromUtf8(context.file), message, QString(), context);
 }
 
-// One lock only: Qt's messages and the logging calls both take the logger's
-// mutex and nothing else, so no two threads can wait for each other's lock.
+// The line is made on the calling thread, outside any lock, and queued for
+// the writer thread; only the first record of a day takes the logger's mutex,
+// to move to the new day file.
 void logger::write(int level, const QString& moduleName, const QString& description,
                    const QString& data, const QMessageLogContext& context)
 {
     if (isNoise(level, moduleName, description, data))
         return;
-    const entry record{QDateTime::currentDateTime(),
+    const entry record{recordTime(),
                        level,
                        moduleName.isEmpty() ? QString::fromLatin1(qtModuleName) : moduleName,
                        currentThreadId(),
@@ -226,26 +267,19 @@ void logger::write(int level, const QString& moduleName, const QString& descript
                        redaction::mask(data)};
     bool dayChanged = false;
     {
-        QMutexLocker lock(&m_mutex);
-        const bool outer = std::exchange(t_writing, true);
-        dayChanged = switchDayFile();
-        writeLocked(record, context);
-        // Inside the lock: a file the viewer reads holds exactly the records
-        // that are no longer pending for the lists.
-        keepRecord(record);
-        t_writing = outer;
+        const QScopedValueRollback writing(t_writing, true);
+        dayChanged = switchDayFile(record.dateTime.date());
+        keepRecord(record, fileLine(record.dateTime, record.level, record.threadId, record.moduleName,
+                                    record.description, record.data));
+        m_reporter.report(record.level, record.moduleName, record.description);
+        passOn(record, context);
     }
     if (dayChanged)
         Q_EMIT currentLogFileNameChanged();
 }
 
-void logger::writeLocked(const entry& record, const QMessageLogContext& context)
+void logger::passOn(const entry& record, const QMessageLogContext& context) const
 {
-    // Unbuffered, so that the records before a crash are on disk.
-    if (openLogFile(m_dayFileName, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        m_file.write(fileLine(record.dateTime, record.level, record.threadId, record.moduleName,
-                              record.description, record.data));
-    }
     if (m_previousHandler) {
         m_previousHandler(QtMsgType(record.level), context,
                           consoleLine(record.dateTime, record.threadId, record.description, record.data));
@@ -253,17 +287,26 @@ void logger::writeLocked(const entry& record, const QMessageLogContext& context)
 }
 
 // Moves to the new day's file at the first record of a day, and clears out
-// old files then, rather than scanning the folder for every record.
-bool logger::switchDayFile()
+// old files then, rather than scanning the folder for every record. A record
+// made just before midnight and queued just after stays in the new file.
+bool logger::switchDayFile(const QDate& day)
 {
-    const QDate today = QDate::currentDate();
-    if (today == m_currentDay)
+    const qint64 julianDay = day.toJulianDay();
+    if (julianDay <= m_currentDay.load(std::memory_order_acquire))
         return false;
-    const bool firstRecord = m_currentDay.isNull();
-    m_currentDay = today;
-    if (!firstRecord)
+    QMutexLocker lock(&m_mutex);
+    const qint64 current = m_currentDay.load();
+    if (julianDay <= current)
+        return false;
+    if (current != 0)
         removeOldFiles();
-    m_dayFileName = logFileName();
+    const QString fileName = logFileName();
+    if (fileName != m_dayFileName) {
+        m_dayFileName = fileName;
+        m_fileWriter.setFile(QFile::encodeName(fileName));
+    }
+    m_currentDay.store(julianDay, std::memory_order_release);
+    // The viewer's file stays while it shows an older one.
     if (m_suspended || m_dayFileName == m_currentLogFileName)
         return false;
     m_currentLogFileName = m_dayFileName;
@@ -288,13 +331,16 @@ void logger::removeOldFiles() const
 // The lists are models read on the main thread. Records reach them on its
 // next turn of the event loop, in batches: a view over a list pays for every
 // insertion with work in the list's size, so one insertion per burst of
-// records keeps a long log cheap.
-void logger::keepRecord(const entry& record)
+// records keeps a long log cheap. The line is queued for the file under the
+// same lock: the viewer, flushing the file under it, finds every record
+// either in the file or in the pending batch, never in both.
+void logger::keepRecord(const entry& record, const QByteArray& line)
 {
+    QMutexLocker lock(&m_pendingMutex);
+    m_fileWriter.append(line);
     if (m_suspended)
         return;
-    QMutexLocker lock(&m_pendingMutex);
-    m_pending.append(record);
+    m_pending.push_back(record);
     if (m_flushQueued)
         return;
     m_flushQueued = true;
@@ -313,7 +359,7 @@ void logger::flushDropped()
 
 void logger::addPendingToLists()
 {
-    QList<entry> batch;
+    std::deque<entry> batch;
     {
         QMutexLocker lock(&m_pendingMutex);
         batch.swap(m_pending);
@@ -321,7 +367,7 @@ void logger::addPendingToLists()
         qRemovePostRoutine(&logger::flushDropped);
     }
     QList<QSharedPointer<listItem>> newestFirst;
-    newestFirst.reserve(batch.size());
+    newestFirst.reserve(qsizetype(batch.size()));
     for (auto record = batch.crbegin(); record != batch.crend(); ++record) {
         newestFirst << QSharedPointer<logRecord>::create(record->dateTime, record->level, record->moduleName,
                                                          record->threadId, record->description, record->data);
@@ -336,66 +382,45 @@ void logger::addPendingToLists()
     Q_EMIT modulesNamesChanged();
 }
 
-// One file object serves the writes and the viewer's reads, under the
-// logger's mutex, so a read never sees half a record. After a read the next
-// record reopens the file for appending.
-bool logger::openLogFile(const QString& fileName, QIODevice::OpenMode mode)
-{
-    if (m_file.isOpen() && m_file.fileName() == fileName && m_file.openMode() == mode)
-        return true;
-    m_file.close();
-    if (fileName.isEmpty())
-        return false;
-    m_file.setFileName(fileName);
-    if (!(mode & QIODevice::WriteOnly))
-        return m_file.open(mode);
-    // Records tell who called whom: only the user reads them, also in a day
-    // file an older version created.
-    if (!m_file.open(mode, userOnly))
-        return false;
-    m_file.setPermissions(userOnly);
-    return true;
-}
-
 void logger::loadFile(const QString& fileName)
 {
     const QString path = fileName.startsWith(QStringLiteral("file:")) ? QUrl(fileName).toLocalFile() : fileName;
+    QFile file;
+    qint64 size = -1;
     bool nameChanged = false;
-    QByteArray content;
     {
         QMutexLocker lock(&m_mutex);
+        QMutexLocker pendingLock(&m_pendingMutex);
         nameChanged = showFile(path);
-        content = readShownFile().value_or(QByteArray());
+        size = openShownFile(file);
     }
     if (nameChanged)
         Q_EMIT currentLogFileNameChanged();
-    takeFileIntoLists(content);
+    takeFileIntoLists(size < 0 ? QByteArray() : file.read(size));
 }
 
-// The records still pending for the lists are in today's file by now: the
-// read brings them, or, for another file, resuming does.
+// The records still pending for the lists are in today's file once it is
+// flushed: the read brings them, or, for another file, resuming does.
 bool logger::showFile(const QString& fileName)
 {
     m_suspended = fileName != logFileName();
-    {
-        QMutexLocker lock(&m_pendingMutex);
-        m_pending.clear();
-    }
+    m_pending.clear();
     if (fileName == m_currentLogFileName)
         return false;
     m_currentLogFileName = fileName;
     return true;
 }
 
-std::optional<QByteArray> logger::readShownFile()
+// Records queued later may reach the file while it is read: only the size
+// it has now is read.
+qint64 logger::openShownFile(QFile& file)
 {
-    QMutexLocker lock(&m_mutex);
-    const bool outer = std::exchange(t_writing, true);
-    std::optional<QByteArray> content;
-    if (openLogFile(m_currentLogFileName, QIODevice::ReadOnly) && m_file.seek(0))
-        content = m_file.readAll();
-    t_writing = outer;
-    return content;
+    const QScopedValueRollback writing(t_writing, true);
+    m_fileWriter.flush();
+    if (m_currentLogFileName.isEmpty())
+        return -1;
+    file.setFileName(m_currentLogFileName);
+    return file.open(QIODevice::ReadOnly) ? file.size() : -1;
 }
 
 void logger::takeFileIntoLists(const QByteArray& content)
@@ -417,14 +442,15 @@ void logger::clean()
 {
     {
         QMutexLocker lock(&m_mutex);
-        {
-            QMutexLocker pendingLock(&m_pendingMutex);
-            m_pending.clear();
-        }
+        QMutexLocker pendingLock(&m_pendingMutex);
+        m_pending.clear();
         // Only a file of the log goes: a file opened from elsewhere is the user's.
         if (!m_currentLogFileName.isEmpty()
             && QFileInfo(m_currentLogFileName).absolutePath() == QFileInfo(logFilePath()).absoluteFilePath()) {
-            m_file.close();
+            const QScopedValueRollback writing(t_writing, true);
+            // The writer lets go of the removed file; the next record creates it again.
+            if (m_currentLogFileName == m_dayFileName)
+                m_fileWriter.setFile(QFile::encodeName(m_dayFileName));
             QFile::remove(m_currentLogFileName);
         }
     }
@@ -436,8 +462,14 @@ void logger::clean()
 
 void logger::copyToClipboard()
 {
-    if (const auto content = readShownFile())
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(*content), QClipboard::Clipboard);
+    QFile file;
+    qint64 size = -1;
+    {
+        QMutexLocker lock(&m_mutex);
+        size = openShownFile(file);
+    }
+    if (size >= 0)
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(file.read(size)), QClipboard::Clipboard);
 }
 
 void logger::copyRowsToClipboard(int beginIndex, int endIndex)

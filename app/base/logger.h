@@ -1,15 +1,19 @@
 #pragma once
 
+#include "app/base/logfilewriter.h"
+#include "app/base/sentryreporter.h"
+
 #include <QDate>
 #include <QDateTime>
-#include <QMutex>
 #include <QFile>
+#include <QMutex>
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QSet>
 #include <QSharedPointer>
 
-#include <optional>
+#include <atomic>
+#include <deque>
 
 namespace zuv {
 
@@ -19,8 +23,10 @@ class logModuleName;
 
 // The process-wide application log. Records go to a user-only (0600) day
 // file "dd-MM-yyyy.log" in the "logs" folder of the local data folder, to the
-// in-memory record list that the log viewer shows, and on to the message
-// handler that was installed before this one. Safe to call from any thread.
+// in-memory record list that the log viewer shows, to the crash reporter,
+// and on to the message handler that was installed before this one. Safe to
+// call from any thread. Lines reach the file from a writer thread: readers in
+// this process call flush() first.
 class logger : public QObject
 {
     Q_OBJECT
@@ -55,6 +61,10 @@ public:
     void setLogWebsocketQueuesEvents(bool value);
     bool logIntegrationsEvents() const { return m_logIntegrationsEvents; }
     void setLogIntegrationsEvents(bool value);
+
+    // Returns once every record logged so far is in the day file.
+    void flush();
+    sentryReporter& reporter() { return m_reporter; }
 
 public Q_SLOTS:
     // Level 0, like debug.
@@ -106,22 +116,22 @@ private:
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
     void write(int level, const QString& moduleName, const QString& description, const QString& data,
                const QMessageLogContext& context);
-    void writeLocked(const entry& record, const QMessageLogContext& context);
-    bool switchDayFile();
+    void passOn(const entry& record, const QMessageLogContext& context) const;
+    bool switchDayFile(const QDate& day);
     void removeOldFiles() const;
-    void keepRecord(const entry& record);
+    void keepRecord(const entry& record, const QByteArray& line);
     void addPendingToLists();
     static void flushDropped();
-    // Keeps the one file object open on fileName in mode, reopening it when
-    // either differs: the viewer reads the file that records are written to.
-    bool openLogFile(const QString& fileName, QIODevice::OpenMode mode);
-    // The whole file shown; nothing when it cannot be opened.
-    std::optional<QByteArray> readShownFile();
     bool showFile(const QString& fileName);
+    // Opens the shown file with every record queued so far in it; returns
+    // the size to read, -1 when it cannot be opened.
+    qint64 openShownFile(QFile& file);
     void takeFileIntoLists(const QByteArray& content);
     QSharedPointer<logModuleName> moduleItem(const QString& name);
     void refilterRecords();
 
+    // First of all members: the log reports from its first record on.
+    sentryReporter m_reporter;
     mutable QRecursiveMutex m_mutex;
     QtMessageHandler m_previousHandler = nullptr;
     list* m_records = nullptr;
@@ -129,16 +139,19 @@ private:
     listProxy* m_visibleRecords = nullptr;
     QSet<QString> m_knownModules;
     QMutex m_pendingMutex;
-    QList<entry> m_pending;
+    // Grows in blocks: a long list is never moved under the lock that every record takes.
+    std::deque<entry> m_pending;
     bool m_flushQueued = false;
-    QFile m_file;
+    logFileWriter m_fileWriter;
     QString m_currentLogFileName;
     // Today's file, which records go to also while the viewer shows another.
     QString m_dayFileName;
-    // Set while the viewer shows a file other than today's.
+    // Set while the viewer shows a file other than today's; guarded by both
+    // mutexes, so either one is enough to read it.
     bool m_suspended = false;
     bool m_holdRefilter = false;
-    QDate m_currentDay;
+    // Julian day of the day file in use; checked by every record without a lock.
+    std::atomic<qint64> m_currentDay{0};
     bool m_logWebsocketCallsEvents = false;
     bool m_logWebsocketQueuesEvents = false;
     bool m_logIntegrationsEvents = false;

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <array>
+
 namespace zuv {
 
 namespace {
@@ -54,15 +56,30 @@ const QList<rule>& rules()
 }
 
 // Cheap test that skips the expressions for the many records that cannot
-// hold a secret.
-bool mayHoldSecret(const QString& text)
+// hold a secret: one pass over the text, trying the markers only where a
+// character can start one.
+bool mayHoldSecret(QStringView text)
 {
-    static const QStringList markers = {"bearer", "token", "passw", "pwd",
-                                        "secret", "key", "cookie", "authorization",
-                                        "credential", "@", "/websocket", "/saml/authed/"};
-    for (const QString& marker : markers) {
-        if (text.contains(marker, Qt::CaseInsensitive))
-            return true;
+    static const QList<QLatin1StringView> markers = {
+        QLatin1StringView("bearer"),        QLatin1StringView("token"),  QLatin1StringView("passw"),
+        QLatin1StringView("pwd"),           QLatin1StringView("secret"), QLatin1StringView("key"),
+        QLatin1StringView("cookie"),        QLatin1StringView("authorization"), QLatin1StringView("credential"),
+        QLatin1StringView("@"),             QLatin1StringView("/websocket"),    QLatin1StringView("/saml/authed/")};
+    static const std::array<bool, 128> startsMarker = [] {
+        std::array<bool, 128> starts{};
+        for (const QLatin1StringView marker : markers)
+            starts[marker.front().unicode()] = true;
+        return starts;
+    }();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text[i].toLower();
+        if (character.unicode() >= startsMarker.size() || !startsMarker[character.unicode()])
+            continue;
+        const QStringView rest = text.sliced(i);
+        for (const QLatin1StringView marker : markers) {
+            if (marker.front() == character && rest.startsWith(marker, Qt::CaseInsensitive))
+                return true;
+        }
     }
     return false;
 }

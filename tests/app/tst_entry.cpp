@@ -68,6 +68,7 @@ QString storedDrawMode()
 
 int countInLog(const QByteArray& needle)
 {
+    zuv::logger::instance()->flush();
     QFile file(zuv::logger::instance()->logFileName());
     return file.open(QIODevice::ReadOnly) ? int(file.readAll().count(needle)) : 0;
 }

@@ -23,6 +23,7 @@ namespace {
 
 QByteArray todaysFile()
 {
+    logger::instance()->flush();
     QFile file(logger::instance()->logFileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void recordListsAndModuleFilter();
     void switchesSignalOnlyOnChange();
     void concurrentRecordsDoNotInterleave();
+    void recordsKeepTheirOrder();
 
 private:
     QString m_logsFolder;
@@ -198,6 +200,9 @@ void tst_logger::redaction_data()
         << R"(a["{\"event\":\"x\",\"access_token\":\"***\"}"])";
     QTest::newRow("header inside a line") << "request headers Authorization: Basic dXNlcjpwYXNz"
                                           << "request headers Authorization: ***";
+    QTest::newRow("mixed case secret") << R"({"clientSECRET":"s1"})" << R"({"clientSECRET":"***"})";
+    QTest::newRow("pwd at the end of the text") << "login db_pwd=x" << "login db_pwd=***";
+    QTest::newRow("credential") << R"({"Credentials": "c1"})" << R"({"Credentials": "***"})";
     QTest::newRow("plain text untouched") << "basic settings loaded for ann@example" << "basic settings loaded for ann@example";
     QTest::newRow("keys of other fields untouched") << R"({"key":"Ctrl+K","tokens":[]})" << R"({"key":"Ctrl+K","tokens":"***"})";
 }
@@ -284,6 +289,33 @@ void tst_logger::concurrentRecordsDoNotInterleave()
 
     // Records made on the workers reach the viewer's list through the event loop.
     QTRY_VERIFY(logger::instance()->visibleRecords()->getAt(0).dynamicCast<zuv::logRecord>()->description().startsWith("thread"));
+}
+
+// More than the writer's queue holds, with a record too long to queue in
+// the middle: every record arrives whole, in the order it was logged.
+void tst_logger::recordsKeepTheirOrder()
+{
+    constexpr int perSide = 30000;
+    const QString filler(80, QChar('o'));
+    const QString longData(3 * 1024 * 1024, QChar('L'));
+    const int before = records(todaysFile()).size();
+    for (int i = 0; i < 2 * perSide; ++i) {
+        logger::instance()->info("order", QStringLiteral("order %1 ").arg(i) + filler);
+        if (i == perSide)
+            logger::instance()->info("order", "long one", longData);
+    }
+    const QList<QByteArray> all = records(todaysFile());
+    QCOMPARE(all.size() - before, 2 * perSide + 1);
+    int expected = 0;
+    for (qsizetype i = before; i < all.size(); ++i) {
+        const QByteArray description = all.at(i).split('\x1f').value(4);
+        if (description == " long one") {
+            QCOMPARE(expected, perSide + 1);
+            QVERIFY(all.at(i).endsWith(longData.toLatin1()));
+            continue;
+        }
+        QCOMPARE(description, " order " + QByteArray::number(expected++) + ' ' + filler.toLatin1());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_logger)

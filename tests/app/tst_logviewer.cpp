@@ -27,6 +27,7 @@ constexpr auto clipboardSentinel = "clipboard untouched";
 
 QByteArray readAll(const QString& path)
 {
+    logger::instance()->flush();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -266,6 +266,7 @@ void tst_signin::noSecretInLogOrSettingsFiles()
         subject.store.save();
         QTRY_VERIFY(!subject.store.secretsPending());
     }
+    zuv::logger::instance()->flush();
     const QByteArray log = fileText(zuv::logger::instance()->logFileName());
     QVERIFY(log.contains("network error"));
     const QByteArray local = fileText(zuv::settings::localFilePath());

@@ -93,6 +93,11 @@ void adminServer::addRoutes()
         m_events->reset();
         return outcome(ok, error);
     });
+    m_server.route("/ingest", Method::Get, [this] { return QHttpServerResponse(m_platform->ingest().received()); });
+    m_server.route("/ingest", Method::Delete, [this] {
+        m_platform->ingest().clear();
+        return done();
+    });
     m_server.route("/signin", Method::Post, [this](const QHttpServerRequest& request) {
         QString error;
         const bool ok = m_platform->signin()->configure(QJsonDocument::fromJson(request.body()).object(), &error);

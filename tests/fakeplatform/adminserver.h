@@ -16,6 +16,8 @@ class fakePlatform;
 //   PUT /tokens              {"tokens": [...]}: the valid bearer tokens
 //   POST /reset              back to the fixtures on disk; the event channel reset
 //   POST /signin             sign-in options (see signinRoutes::configure)
+//   GET /ingest              the crash-report envelopes received (see ingestEndpoint)
+//   DELETE /ingest           forgets them
 // The event channel (answers {"ok": true, "reached": <connections>}):
 //   POST /events             {"name", "payload"} or an array of them: one "a" frame each
 //   POST /events/frame       {"text"}: a frame as it stands

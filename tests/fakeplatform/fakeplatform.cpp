@@ -90,6 +90,7 @@ bool fakePlatform::reset(QString* error)
     setTokens(m_initialTokens);
     m_failures.clear();
     m_log.clear();
+    m_ingest.clear();
     return true;
 }
 
@@ -191,6 +192,10 @@ std::optional<fakePlatform::failureRule> fakePlatform::takeFailure(const fakeReq
 
 fakePlatform::answer fakePlatform::handle(const fakeRequest& request)
 {
+    if (ingestEndpoint::matches(request.path)) {
+        const ingestEndpoint::answer reply = m_ingest.receive(request);
+        return {reply.status, reply.body, "application/json", {}};
+    }
     const routeTable::route* route =
         request.routePath.isNull() ? nullptr : m_routes.find(request.method, request.routePath);
     if (!route)

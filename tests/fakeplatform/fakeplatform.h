@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/fakeplatform/fakerequest.h"
+#include "tests/fakeplatform/ingestendpoint.h"
 #include "tests/fakeplatform/requestlog.h"
 #include "tests/fakeplatform/routetable.h"
 
@@ -60,6 +61,8 @@ public:
     bool hasToken(const QString& token) const { return m_tokens.contains(token); }
     // The sign-in routes, which tests configure (token lifetime, single sign-on).
     signinRoutes* signin() const { return m_signin; }
+    // The crash-report service's envelope endpoint (outside the base path).
+    ingestEndpoint& ingest() { return m_ingest; }
 
     // Whether a status code can be sent (the server only knows the named ones).
     static bool isSendableStatus(int status);
@@ -100,6 +103,7 @@ private:
     // The sign-in grants and single sign-on, over the accounts of "accounts.json".
     signinRoutes* m_signin = nullptr;
     routeTable m_routes;
+    ingestEndpoint m_ingest;
     QList<failureRule> m_failures;
     requestLog m_log;
     // Built-in behaviours that a route names as its "handler".

@@ -108,6 +108,16 @@ QUrl fakePlatformProcess::url(const QString& path) const
     return QUrl(apiUrl() + path);
 }
 
+QString fakePlatformProcess::crashDsn() const
+{
+    return QStringLiteral("http://%1@127.0.0.1:%2/42").arg(QLatin1String(crashKey)).arg(m_apiPort);
+}
+
+QJsonArray fakePlatformProcess::ingested()
+{
+    return QJsonDocument::fromJson(admin("GET", "/ingest").value_or(QByteArray())).array();
+}
+
 QString fakePlatformProcess::fixturesDir()
 {
     return QStringLiteral(FAKEPLATFORM_FIXTURES_DIR);

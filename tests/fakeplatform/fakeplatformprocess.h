@@ -100,6 +100,14 @@ public:
     // see tests/fakeplatform/README.md.
     QJsonObject eventChannelState();
 
+    // A DSN of the crash-report service whose envelopes the stand-in takes
+    // (what ZUV_CRASH_DSN takes), with the key crashKey.
+    QString crashDsn() const;
+    static constexpr auto crashKey = "0123456789abcdef0123456789abcdef";
+    // The envelopes received: [{"project", "key", "header", "items":
+    // [{"header", "payload"}], "error" (empty when accepted)}].
+    QJsonArray ingested();
+
     // A header of a recorded request (case-insensitive); null when absent.
     static QString header(const QJsonObject& request, const QString& name);
 

@@ -23,6 +23,7 @@ namespace {
 
 QByteArray logText()
 {
+    zuv::logger::instance()->flush();
     QFile file(zuv::logger::instance()->logFileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

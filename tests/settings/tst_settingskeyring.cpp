@@ -99,6 +99,7 @@ void tst_settingskeyring::init()
 void tst_settingskeyring::tokenKeptInCredentialStore()
 {
     const QString token = "keyring-token-%41+/=";
+    zuv::logger::instance()->flush();
     const qint64 mark = bytesOf(zuv::logger::instance()->logFileName()).size();
     {
         settings store;
@@ -109,6 +110,7 @@ void tst_settingskeyring::tokenKeptInCredentialStore()
     QVERIFY(!QFile::exists(secretFile()));
     QVERIFY(!bytesOf(sharedFile()).contains(token.toUtf8()));
     QVERIFY(!bytesOf(localFile()).contains(token.toUtf8()));
+    zuv::logger::instance()->flush();
     QVERIFY(!bytesOf(zuv::logger::instance()->logFileName()).mid(mark).contains("no credential store answers"));
 
     settings fresh;

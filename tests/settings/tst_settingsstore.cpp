@@ -72,11 +72,13 @@ QStringList loginsIn(const QString& path)
 // What the log file gained since a mark taken with logSize().
 qint64 logSize()
 {
+    zuv::logger::instance()->flush();
     return QFileInfo(zuv::logger::instance()->logFileName()).size();
 }
 
 QByteArray logSince(qint64 mark)
 {
+    zuv::logger::instance()->flush();
     return bytesOf(zuv::logger::instance()->logFileName()).mid(mark);
 }
 
@@ -638,6 +640,7 @@ void tst_settingsstore::refreshTokenKeptOutOfFiles()
         waitForSecrets(store);
         store.setAutoSave(true);
     }
+    zuv::logger::instance()->flush();
     for (const QString& path : {localFile(), sharedFile(), zuv::logger::instance()->logFileName()}) {
         const QByteArray bytes = bytesOf(path);
         QVERIFY2(!bytes.isEmpty(), qPrintable(path));
