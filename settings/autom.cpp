@@ -1,9 +1,16 @@
 #include "settings/autom.h"
 
+#include "app/base/logger.h"
 #include "settings/sectionjson.h"
 
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QSignalBlocker>
+#include <QUrl>
 
+#include <algorithm>
 #include <limits>
 
 namespace zuvPref {
@@ -16,6 +23,9 @@ const QString actionTypeKey = QStringLiteral("actionType");
 const QString actionTargetKey = QStringLiteral("actionTarget");
 const QString actionTargetArgsKey = QStringLiteral("actionTargetArgs");
 const QString clipboardKey = QStringLiteral("clipboardContentTemplate");
+
+// Values of actionType that have a handler.
+enum : int { programAction = 0, webPageAction = 1, clipboardAction = 2 };
 
 // Rules are created and read on the GUI thread only.
 quint64 lastRuleNumber = 0;
@@ -34,6 +44,48 @@ void reserveRuleId(const QString& id)
     if (isNumber && QString::number(number) == id && number > lastRuleNumber
         && number < std::numeric_limits<quint64>::max())
         lastRuleNumber = number;
+}
+
+// Puts each placeholder's value into the text in one pass, so a value that
+// looks like a placeholder itself is kept as it is. Where two placeholders
+// start at the same place, the earlier pair wins.
+QString substituted(const QString& text, const autom::placeholderList& placeholders)
+{
+    QString result;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QStringView rest = QStringView(text).mid(at);
+        const auto match = std::find_if(placeholders.begin(), placeholders.end(), [rest](const auto& pair) {
+            return !pair.first.isEmpty() && rest.startsWith(pair.first);
+        });
+        if (match == placeholders.end()) {
+            result += text.at(at++);
+        } else {
+            result += match->second;
+            at += match->first.size();
+        }
+    }
+    return result;
+}
+
+// The values as they may stand anywhere in a web address: every character
+// that means something there (/ ? & # : and so on) is percent-encoded.
+autom::placeholderList urlEncoded(autom::placeholderList placeholders)
+{
+    for (auto& pair : placeholders)
+        pair.second = QString::fromLatin1(QUrl::toPercentEncoding(pair.second));
+    return placeholders;
+}
+
+bool isWebAddress(const QUrl& url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
+        && !url.host().isEmpty();
+}
+
+bool isRemoteNumber(const QString& placeholder)
+{
+    return placeholder == QLatin1String("$(REMOTE_NUMBER)") || placeholder == QLatin1String("$(CALLERNUMBER)");
 }
 
 } // namespace
@@ -73,6 +125,73 @@ void autom::setClipboardContentTemplate(const QString& value)
 {
     if (assignIfChanged(m_clipboardContentTemplate, value))
         Q_EMIT dataChanged();
+}
+
+void autom::run(const placeholderList& placeholders) const
+{
+    switch (m_actionType) {
+    case programAction:
+        startProgram(placeholders);
+        return;
+    case webPageAction:
+        openWebPage(placeholders);
+        return;
+    case clipboardAction:
+        copyToClipboard(placeholders);
+        return;
+    default:
+        zuv::logger::instance()->error(zuv::logger::classModule(this), QStringLiteral("missing handler"),
+                                       QStringLiteral("action type: ") + QString::number(m_actionType));
+    }
+}
+
+// The template is split before the values go in: a value with blanks,
+// quotes or shell syntax stays one argument, and no shell is involved.
+void autom::startProgram(const placeholderList& placeholders) const
+{
+    QStringList arguments = QProcess::splitCommand(m_actionTargetArgs);
+    for (QString& argument : arguments)
+        argument = substituted(argument, placeholders);
+    if (QProcess::startDetached(m_actionTarget, arguments))
+        return;
+    zuv::logger::instance()->error(zuv::logger::classModule(this), QStringLiteral("start detached process"),
+                                   QStringLiteral("action type: ") + m_actionTarget + QStringLiteral(" app args: ")
+                                       + arguments.join(QLatin1Char(' ')));
+}
+
+// The caller's values cannot make the address anything but the page the
+// template names, and nothing but a web page is handed to the desktop.
+void autom::openWebPage(const placeholderList& placeholders) const
+{
+    const QUrl url(substituted(m_actionTarget, urlEncoded(placeholders)), QUrl::TolerantMode);
+    if (!isWebAddress(url)) {
+        zuv::logger::instance()->warning(zuv::logger::classModule(this),
+                                         QStringLiteral("web address refused: only http and https are opened"),
+                                         m_actionTarget);
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+// A template that is empty when the remote number's pair comes (from the
+// start, or emptied by the values before) copies that number.
+void autom::copyToClipboard(const placeholderList& placeholders) const
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    QString text = m_clipboardContentTemplate;
+    for (const auto& [placeholder, value] : placeholders) {
+        if (text.isEmpty() && isRemoteNumber(placeholder)) {
+            text = value;
+            break;
+        }
+        text.replace(placeholder, value);
+    }
+    if (!text.isEmpty())
+        clipboard->setText(text, QClipboard::Clipboard);
 }
 
 QString autom::displayText() const

@@ -2,12 +2,21 @@
 
 #include "settings/calltriggers.h"
 
+#include <QList>
+#include <QPair>
+
 namespace zuvPref {
 
 // One call automation: when a call event matches its triggers and phone
 // devices, the client starts a program, opens a web address or copies a
 // text, with details of the call put in through placeholders. Kept in the
 // machine-bound preference record's "automations" list, keyed by id.
+//
+// The program of a rule is started as it is written, with the argument
+// template split into arguments before the call's values go into each one:
+// a caller's name or number never becomes a program, an extra argument or
+// shell syntax. Values put into a web address are percent-encoded, and only
+// http and https addresses are opened.
 //
 // A new rule takes the next number of a process-wide counter as its id; the
 // counter moves past every numeric id read from a file, so a new rule never
@@ -31,8 +40,16 @@ class autom : public callTriggers
     Q_PROPERTY(QString clipboardContentTemplate READ clipboardContentTemplate WRITE setClipboardContentTemplate NOTIFY dataChanged)
 
 public:
+    // The values of one call event: (placeholder, value) pairs, such as
+    // ("$(REMOTE_NUMBER)", "+3120..."), in the calls subsystem's order.
+    using placeholderList = QList<QPair<QString, QString>>;
+
     // Defaults, with the next free number as id.
     autom();
+
+    // Performs the rule's action for one call event; never waits for the
+    // started program or the desktop.
+    void run(const placeholderList& placeholders) const;
 
     QString name() const { return m_name; }
     void setName(const QString& value);
@@ -56,6 +73,10 @@ public:
     QJsonObject toJSON() const override;
 
 private:
+    void startProgram(const placeholderList& placeholders) const;
+    void openWebPage(const placeholderList& placeholders) const;
+    void copyToClipboard(const placeholderList& placeholders) const;
+
     QString m_name;
     int m_actionType = 0;
     QString m_actionTarget;
