@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Styles
 import "qrc:/ui/ModuleSpecificComponents/AppWindow" as AppWindow
 import "qrc:/ui/ModuleSpecificComponents/Preferences" as Preferences
 
@@ -9,6 +10,12 @@ Item {
     id: cases
 
     anchors.fill: parent
+
+    // The module frame's background, which the page is drawn on.
+    Rectangle {
+        anchors.fill: parent
+        color: CurrentStyle.object.module.backgroundColor1
+    }
 
     AppWindow.SearchBar {
         id: searchBar

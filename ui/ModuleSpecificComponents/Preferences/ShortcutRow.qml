@@ -30,7 +30,8 @@ Item {
 
     Text {
         objectName: "descriptionText"
-        x: shortcutRow.descriptionX
+        anchors.left: parent.left
+        anchors.leftMargin: shortcutRow.descriptionX
         anchors.right: __changeButton.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
