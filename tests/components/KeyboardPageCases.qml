@@ -134,12 +134,11 @@ Item {
         function test_rowsFollowTheTableByCategory() {
             const list = shortcutList()
             compare(list.count, 23)
-            const headers = []
-            for (const category of ["Navigation", "Calling", "Other"]) {
-                list.positionViewAtIndex(shared.visibleShortcuts.findIndex(
-                    category === "Navigation" ? "searchFieldActivate"
-                        : category === "Calling" ? "callGlobalSelectedNumber" : "smsToSelectedContact"),
-                    ListView.Beginning)
+            const firstOfCategory = { "Navigation": "searchFieldActivate", "Calling": "callGlobalSelectedNumber",
+                                      "Other": "smsToSelectedContact" }
+            for (const category in firstOfCategory) {
+                list.positionViewAtIndex(shared.visibleShortcuts.findIndex(firstOfCategory[category]),
+                                         ListView.Beginning)
                 const header = findItem(list.contentItem, item => item.category === category)
                 verify(header, category)
                 compare(header.height, 30)
