@@ -13,6 +13,19 @@ QKeySequence fromText(const QString& text)
     return QKeySequence(text, QKeySequence::PortableText);
 }
 
+// Qt reads a text it does not understand ("Ctrl + F", a lone "Ctrl") as an
+// unknown key, which no key press ever matches.
+bool typeable(const QKeySequence& keys)
+{
+    if (keys.isEmpty())
+        return false;
+    for (int chord = 0; chord < keys.count(); ++chord) {
+        if (keys[chord].key() == Qt::Key_unknown)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 shortcut::shortcut() = default;
@@ -64,9 +77,12 @@ QJsonObject shortcut::toJSON() const
 
 void shortcut::setNewSequence(const QString& sequence)
 {
-    if (!m_editable)
+    // A text that cannot be typed would leave the shortcut dead, with a
+    // display text that promises keys it no longer has.
+    const QKeySequence keys = fromText(sequence);
+    if (!m_editable || !typeable(keys))
         return;
-    m_sequence = fromText(sequence);
+    m_sequence = keys;
     m_displayText = QString(sequence).replace(u'+', QStringLiteral(" + "));
     Q_EMIT dataChanged();
 }

@@ -45,7 +45,8 @@ public:
 
 public Q_SLOTS:
     // An editable shortcut takes the portable sequence text, shows it with a
-    // blank around every "+", and emits dataChanged; others ignore it.
+    // blank around every "+", and emits dataChanged; others ignore it, and so
+    // does every shortcut a text Qt reads as no key or an unknown key.
     void setNewSequence(const QString& sequence);
 
 Q_SIGNALS:

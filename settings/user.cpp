@@ -132,7 +132,7 @@ user::user()
       }
 {
     wireDepartmentViews();
-    fillDefaultShortcuts();
+    m_shortcuts.insert(0, defaultShortcutTable());
     connect(this, &user::fullscreenModeChanged, &m_visibleShortcuts, &QSortFilterProxyModel::invalidate);
     m_visibleShortcuts.setSourceModel(&m_shortcuts);
     m_visibleShortcuts.setFilterFunction([this](int row) {
@@ -496,16 +496,36 @@ void user::toggleDepartmentVisible(const QString& departmentId)
         item->setVisible(!item->visible());
 }
 
-void user::fillDefaultShortcuts()
+void user::resetShortcutsToDefaults()
 {
-    QList<QSharedPointer<zuv::listItem>> batch;
+    QList<QSharedPointer<zuv::listItem>> table = defaultShortcutTable();
+    for (QSharedPointer<zuv::listItem>& item : table) {
+        const auto fresh = item.objectCast<shortcut>();
+        if (const QSharedPointer<shortcut> kept = m_shortcuts.getById(fresh->id()).objectCast<shortcut>()) {
+            kept->parseFromJSON(fresh->toJSON());
+            item = kept;
+        }
+    }
+    // Usually every row is the one it was, and views need not start over.
+    bool sameRows = m_shortcuts.count() == table.size();
+    for (int row = 0; sameRows && row < table.size(); ++row)
+        sameRows = m_shortcuts.getAt(row) == table.at(row);
+    if (sameRows)
+        return;
+    m_shortcuts.clear();
+    m_shortcuts.insert(0, table);
+}
+
+QList<QSharedPointer<zuv::listItem>> user::defaultShortcutTable()
+{
+    QList<QSharedPointer<zuv::listItem>> table;
     for (const defaultShortcut& row : defaultShortcuts) {
-        batch.append(QSharedPointer<shortcut>::create(QString::fromLatin1(row.id), tr(row.category),
+        table.append(QSharedPointer<shortcut>::create(QString::fromLatin1(row.id), tr(row.category),
                                                       QString::fromLatin1(row.sequence),
                                                       QString::fromLatin1(row.displayText), row.editable,
                                                       row.visibleInFullscreen, tr(row.description)));
     }
-    m_shortcuts.insert(0, batch);
+    return table;
 }
 
 void user::wireDepartmentViews()

@@ -247,6 +247,10 @@ public Q_SLOTS:
     void expandAllDepartmentsAndFolders();
     // Flips the visible flag of the first department with that id.
     void toggleDepartmentVisible(const QString& departmentId);
+    // Makes the shortcut table the default one again: default keys, texts,
+    // flags and order. Shortcuts with a default id keep their objects, so
+    // views bound to them follow the change.
+    void resetShortcutsToDefaults();
 
 Q_SIGNALS:
     void alternativeContactsSortingChanged();
@@ -285,7 +289,7 @@ Q_SIGNALS:
     void showUserInfoOnAnsweringMissedCallChanged();
 
 private:
-    void fillDefaultShortcuts();
+    static QList<QSharedPointer<zuv::listItem>> defaultShortcutTable();
     void wireDepartmentViews();
     QSharedPointer<zuvPref::shortcut> shortcutAt(int row) const;
     QSharedPointer<zuvPref::department> departmentAt(int row) const;

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void initTestCase();
     void firstStartAndSignIn();
     void stateSavedWhileSignedIn();
+    void shortcutsWorkAndWaitWhileKeysAreCaptured();
     void everyModuleOpensInBothDashboards();
     void notificationButtonReachesTheApplication();
     void validators_data();
@@ -144,6 +145,45 @@ void tst_rootwindow::stateSavedWhileSignedIn()
     window()->setMinimumSize(QSize(944, 754));
     window()->resize(1000, 800);
     QTRY_COMPARE(local()->windowGeometry(), QRectF(37, 45, 1000, 800));
+}
+
+// The window's own shortcuts as the user presses them, a recorded one among
+// them; all of them wait while the Keyboard page captures keys.
+void tst_rootwindow::shortcutsWorkAndWaitWhileKeysAreCaptured()
+{
+    shared()->setEnableAnimations(false);
+    // Shortcuts go to the active window; with no window manager nothing
+    // activates it by itself.
+    window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+    auto* field = window()->findChild<QQuickItem*>("searchBar")->findChild<QQuickItem*>("__field");
+    auto* tabs = window()->findChild<QQuickItem*>("listSwitcher");
+    QVERIFY(field && tabs);
+    shared()->findShortcut("searchFieldActivate")->setNewSequence("Ctrl+Shift+K");
+    // The focus starts outside the dashboards' focus scopes, which would hand
+    // it back to the search field.
+    const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        evaluate("sideMenu.forceActiveFocus()");
+        QTest::keyClick(window(), key, modifiers);
+    };
+    for (const bool capturing : {true, false}) {
+        evaluate(capturing ? "window.hotkeyCapturing = true" : "window.hotkeyCapturing = false");
+        tabs->setProperty("currentIndex", 0);
+        const QString menuBefore = evaluate("sideMenu.currentButtonId").toString();
+        press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(field->hasActiveFocus(), !capturing);
+        press(Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(tabs->property("currentIndex").toInt(), capturing ? 0 : 1);
+        press(Qt::Key_2, Qt::AltModifier);
+        QCOMPARE(evaluate("sideMenu.currentButtonId").toString() != menuBefore, !capturing);
+    }
+    press(Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!field->hasActiveFocus());
+    shared()->resetShortcutsToDefaults();
+    press(Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(field->hasActiveFocus());
+    tabs->setProperty("currentIndex", 0);
+    evaluate("sideMenu.uncheck()");
 }
 
 void tst_rootwindow::screenshot(const QString& name)

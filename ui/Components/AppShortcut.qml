@@ -13,19 +13,14 @@ Item {
 
     signal activated()
 
-    function __takeSequence() {
-        // Taken once per look-up; a record's later edits arrive with the next one.
-        __shortcut.sequence = shortcutObject ? shortcutObject.sequence : ""
-    }
-
     objectName: "appShortcut"
     visible: false
 
-    onShortcutObjectChanged: __takeSequence()
-    Component.onCompleted: __takeSequence()
-
     Shortcut {
         id: __shortcut
+        // Follows the record, so that a key recorded on the Keyboard page
+        // works at once.
+        sequence: appShortcut.shortcutObject ? appShortcut.shortcutObject.sequence : ""
         onActivated: appShortcut.activated()
     }
 

@@ -1,0 +1,3 @@
+FrameRoot {
+    cases: "KeyboardPageCases.qml"
+}

@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import Styles
+import zuv.components 1.0
+import "../../Components" as Components
+
+// The account's keyboard shortcuts by category. "Change" captures a new key
+// combination for an editable shortcut while the message box is open; OK
+// takes it unless another shortcut has it already.
+Item {
+    id: keyboardPage
+
+    readonly property QtObject __record: ZUVApplication.settings.selectedUserShared ?? null
+    // The shortcut being changed (empty: no capture runs) and the keys
+    // captured for it so far, at first its current display text.
+    property string __capturedShortcutId: ""
+    property string __capturedSequence: ""
+    readonly property real __descriptionX: Math.round(width * 0.35)
+
+    function __prompt() {
+        if (__record && __record.isShortcutSequenceInUse(__capturedSequence))
+            return qsTr("Keyboard Shortcut (%1) is already in use. Please select another one.").arg(__capturedSequence)
+        return qsTr("Please select keyboard shortcut. The current one is: %1").arg(__capturedSequence)
+    }
+
+    function __startCapture(shortcutItem) {
+        __keyCapture.enabled = true
+        window.hotkeyCapturing = true
+        __capturedSequence = shortcutItem.displayText
+        __capturedShortcutId = shortcutItem.id
+        messageBox.show(qsTr("Select Keyboard Shortcut"), __prompt(), true, true, __captureAnswer)
+        // After the box has opened: it takes the focus when it opens.
+        __keyCapture.forceActiveFocus()
+    }
+
+    function __capture(sequence) {
+        __capturedSequence = sequence
+        messageBox.setText(__prompt())
+    }
+
+    // Every way the capture ends (OK, Cancel, the box closed otherwise, the
+    // page unloaded) gives the window its shortcuts back.
+    function __endCapture() {
+        __captureAnswer.enabled = false
+        __keyCapture.enabled = false
+        window.hotkeyCapturing = false
+        __capturedShortcutId = ""
+    }
+
+    function __applyCapture() {
+        const shortcutItem = __record ? __record.findShortcut(__capturedShortcutId) : null
+        const sequence = __capturedSequence
+        __endCapture()
+        if (shortcutItem && !__record.isShortcutSequenceInUse(sequence))
+            shortcutItem.setNewSequence(sequence)
+    }
+
+    Component.onDestruction: {
+        if (__capturedShortcutId === "")
+            return
+        const boxIsOurs = messageBox.connector === __captureAnswer
+        __endCapture()
+        if (boxIsOurs)
+            messageBox.close()
+    }
+
+    ZUVHotkey {
+        id: __keyCapture
+        objectName: "keyCapture"
+        enabled: false
+        onSequencePressed: sequence => keyboardPage.__capture(sequence)
+        // The box does not see the keys while they are captured; Escape
+        // still closes it, which cancels.
+        Keys.onEscapePressed: messageBox.close()
+    }
+
+    Connections {
+        id: __captureAnswer
+        target: messageBox
+        enabled: false
+        function onOkClicked() {
+            keyboardPage.__applyCapture()
+        }
+        function onCancelClicked() {
+            keyboardPage.__endCapture()
+        }
+    }
+
+    Connections {
+        id: __resetAnswer
+        target: messageBox
+        enabled: false
+        function onOkClicked() {
+            __resetAnswer.enabled = false
+            keyboardPage.__record?.resetShortcutsToDefaults()
+        }
+    }
+
+    ListView {
+        id: __shortcutList
+        objectName: "shortcutList"
+        anchors.top: parent.top
+        anchors.topMargin: 20
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: __resetButton.top
+        anchors.bottomMargin: 12
+        clip: true
+        model: keyboardPage.__record?.visibleShortcuts ?? null
+        section.property: "listItem.category"
+        section.delegate: ShortcutSectionHeader {
+            required property string section
+            width: ListView.view.width
+            category: section
+            descriptionX: keyboardPage.__descriptionX
+        }
+        delegate: ShortcutRow {
+            required property QtObject listItem
+            width: ListView.view.width
+            shortcutItem: listItem
+            descriptionX: keyboardPage.__descriptionX
+            onChangeClicked: keyboardPage.__startCapture(listItem)
+        }
+
+        Controls.ScrollIndicator.vertical: Components.ScrollIndicator {}
+    }
+
+    Components.RectButton {
+        id: __resetButton
+        objectName: "resetButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        enabled: keyboardPage.__record !== null
+        style: CurrentStyle.object.button2
+        text: qsTr("Reset to defaults")
+        onClicked: messageBox.show(qsTr("Reset Keyboard Shortcuts"),
+                                   qsTr("All keyboard shortcuts go back to their defaults. Continue?"),
+                                   true, true, __resetAnswer)
+    }
+}
