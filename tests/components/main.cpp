@@ -1,8 +1,11 @@
 #include "app/application.h"
 #include "app/base/appinfo.h"
+#include "app/base/languageloader.h"
+#include "app/base/utility.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTranslator>
 #include <QtQuickTest/quicktest.h>
 
 namespace {
@@ -35,6 +38,14 @@ int main(int argc, char** argv)
     zuv::application app(zuv::appInfo::instanceId, argc, argv);
     // A signed-in user's shared record: animations and shortcuts come from it.
     app.settings()->init(QStringLiteral("gallery@test.invalid"), QString(), false);
+    // The language choice's cases list the translation files as the program
+    // does at start; the other groups keep the list empty.
+    QTranslator translator;
+    if (qEnvironmentVariableIsSet("ZUV_TEST_LIST_LANGUAGES")) {
+        zuv::languageLoader loader(*app.models()->languages(), translator, QStringLiteral("tests"));
+        app.models()->setSelectedLanguage(
+            loader.load(zuv::utility::assetsDir() + "/languages", QStringLiteral("English"), QString()));
+    }
     componentsSetup setup(app);
     return quick_test_main_with_setup(argc, argv, "components", ZUV_COMPONENTS_DIR, &setup);
 }

@@ -14,7 +14,7 @@ QtObject {
     readonly property var pendingDocuments: [
         "Modules/QueueDetails.qml", "Modules/CallDetails.qml", "Modules/VoicemailsAndRecordings.qml",
         "Modules/History.qml", "Modules/ChatDetails.qml", "Modules/Scheduler.qml",
-        "Modules/AutomationsAndIntegrations.qml", "Modules/Preferences.qml", "Modules/ScheduleDetails.qml",
+        "Modules/AutomationsAndIntegrations.qml", "Modules/ScheduleDetails.qml",
         "Modules/Sms.qml", "Modules/AutomationDetails.qml", "Modules/UserDetails.qml", "Modules/Company.qml",
         "Modules/CallFlowControlDetails.qml", "Modules/ContactCreator.qml", "Modules/IntegrationDetails.qml",
         "Modules/AllCallers.qml", "Modules/WebchatHistoryDetails.qml", "Modules/SoundFiles.qml",

@@ -29,7 +29,6 @@ Flickable {
               { name: "audioDevicesChanges", label: qsTr("Audio devices changes") }] }
     ]
 
-    objectName: "Notifications"
     contentHeight: __column.height + 2 * __column.y
     clip: true
 

@@ -1,0 +1,3 @@
+PreferencesRoot {
+    cases: "PreferencesCases.qml"
+}
