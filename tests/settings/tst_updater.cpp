@@ -2,10 +2,10 @@
 #include "settings/settings.h"
 #include "settings/updater.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/support/desktophandover.h"
 #include "tests/support/manualclock.h"
 
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -45,18 +45,6 @@ protected:
     }
 };
 
-// Takes what the program hands to the desktop.
-class desktopHandover : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 // "2.2.10" of stable with a Linux download, or "2.2.10/-" without one.
 QJsonObject release(const QString& description, const QString& branch = "stable")
 {
@@ -89,7 +77,6 @@ class tst_updater : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -122,7 +109,7 @@ private:
     manualClock m_clock;
     zuv::list m_versions;
     std::unique_ptr<zuv::settings> m_settings;
-    desktopHandover m_desktop;
+    desktopHandover m_desktop{"file"};
     int m_replies = 0;
     QStringList m_heard;
 };
@@ -134,12 +121,6 @@ void tst_updater::initTestCase()
     QVERIFY(m_systemConfig.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_systemConfig.path());
     connect(&m_network, &QNetworkAccessManager::finished, this, [this] { ++m_replies; });
-    QDesktopServices::setUrlHandler("file", &m_desktop, "open");
-}
-
-void tst_updater::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler("file");
 }
 
 void tst_updater::init()

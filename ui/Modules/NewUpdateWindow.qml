@@ -52,6 +52,8 @@ Item {
         ignoreUnknownSignals: true
 
         function onLatestVersionChanged() {
+            if (!newUpdateWindow.__holdsPackage)
+                newUpdateWindow.__step = ""
             if (newUpdateWindow.updater.newVersionDetected) {
                 __reminderTimer.stop()
                 newUpdateWindow.__paused = false
