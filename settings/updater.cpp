@@ -161,10 +161,7 @@ void updater::fillVersions(const QJsonArray& elements)
         auto item = QSharedPointer<version>::create();
         item->parseFromJSON(element.toObject());
         item->setDownloadTarget(m_network, downloadRoot());
-        connect(item.data(), &version::downloadingFinished, this, [this](const QString& path, bool success) {
-            if (success)
-                m_verifiedPackages.insert(path);
-        });
+        connect(item.data(), &version::packageVerified, this, [this](const QString& path) { m_verifiedPackages.insert(path); });
         batch.append(item);
     }
     m_versions->update(batch);

@@ -116,6 +116,8 @@ void version::onFinished(const QString& fileName, bool success)
     m_download->deleteLater();
     m_downloading = false;
     m_downloadProgress = success ? 1 : 0;
+    if (success)
+        Q_EMIT packageVerified(fileName);
     Q_EMIT downloadingFinished(fileName, success);
     Q_EMIT dataChanged();
 }

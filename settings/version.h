@@ -53,6 +53,8 @@ public Q_SLOTS:
     void download();
 
 Q_SIGNALS:
+    // Comes first, so that whoever hears downloadingFinished may open the file.
+    void packageVerified(const QString& fileName);
     void downloadingFinished(const QString& fileName, bool success);
 
 private:

@@ -45,6 +45,7 @@ private:
     QQuickItem* child(const char* name) const;
     QString message() const { return child("__updateMessage")->property("text").toString(); }
     void click(const char* name);
+    void screenshot(const QString& name);
 
     application& m_app;
     fakePlatformProcess& m_platform;
@@ -117,11 +118,21 @@ void tst_updatewindow::click(const char* name)
     QVERIFY(QMetaObject::invokeMethod(child(name), "clicked"));
 }
 
+// Saved when ZUV_SCREENSHOT_DIR names a folder, to look at.
+void tst_updatewindow::screenshot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ZUV_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        QVERIFY(m_view.grabWindow().save(folder + "/update-window-" + name + ".png"));
+}
+
 void tst_updatewindow::downloadsAndOpensOnlyWhenAsked()
 {
     offer(QCryptographicHash::hash(package, QCryptographicHash::Sha1).toHex().toUpper());
+    screenshot("offer");
     click("__updateNowButton");
     QTRY_COMPARE(message(), "The update has been downloaded and verified. Open the installer now?");
+    screenshot("ready");
     QVERIFY(!child("__updateNowButton")->isVisible());
     QVERIFY(m_desktop.opened.isEmpty());
 
@@ -131,6 +142,7 @@ void tst_updatewindow::downloadsAndOpensOnlyWhenAsked()
     QVERIFY(m_desktop.opened.at(0).toLocalFile().endsWith(".deb"));
     QCOMPARE(message(), "The installer has been opened. Follow its steps to finish the update.");
     QVERIFY(!child("__openInstallerButton")->isVisible());
+    screenshot("opened");
 
     click("__closeButton");
     QVERIFY(!m_window->isVisible());
