@@ -23,11 +23,14 @@ bool platform::parseFromJSON(const QJsonObject& object)
 
 bool platform::update(QSharedPointer<zuv::listItem> other)
 {
-    if (!other) {
-        logger::instance()->error(logger::classModule(this), "update: item pointer is null");
-        return false;
-    }
-    return true;
+    return updateSourceExists(*this, other);
+}
+
+bool updateSourceExists(const listItem& item, const QSharedPointer<zuv::listItem>& other)
+{
+    if (!other)
+        logger::instance()->error(logger::classModule(&item), "update: item pointer is null");
+    return !other.isNull();
 }
 
 } // namespace zuv

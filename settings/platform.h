@@ -35,4 +35,8 @@ private:
     bool m_current = false;
 };
 
+// What update() of the release items checks: that the other item exists
+// (logged as an error under item's class when it does not).
+bool updateSourceExists(const listItem& item, const QSharedPointer<zuv::listItem>& other);
+
 } // namespace zuv

@@ -1,6 +1,5 @@
 #include "settings/version.h"
 
-#include "app/base/logger.h"
 #include "app/base/utility.h"
 #include "settings/packagedownload.h"
 #include "settings/updatechannel.h"
@@ -58,11 +57,7 @@ bool version::parseFromJSON(const QJsonObject& object)
 
 bool version::update(QSharedPointer<zuv::listItem> other)
 {
-    if (!other) {
-        logger::instance()->error(logger::classModule(this), "update: item pointer is null");
-        return false;
-    }
-    return true;
+    return updateSourceExists(*this, other);
 }
 
 bool version::compareNumbers(const QString& a, const QString& b)

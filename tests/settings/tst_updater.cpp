@@ -2,6 +2,7 @@
 #include "settings/settings.h"
 #include "settings/updater.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/settings/systemscope.h"
 #include "tests/support/desktophandover.h"
 #include "tests/support/manualclock.h"
 
@@ -160,12 +161,7 @@ void tst_updater::setVersions(const char* path, const QByteArray& body)
 
 void tst_updater::setDisableUpdater(const QVariant& value)
 {
-    QSettings system(QSettings::NativeFormat, QSettings::SystemScope, "Kestovar", "Ostrand");
-    if (value.isValid())
-        system.setValue("disableUpdater", value);
-    else
-        system.remove("disableUpdater");
-    system.sync();
+    QVERIFY(systemScope::setValue("disableUpdater", value));
 }
 
 void tst_updater::versionDocuments_data()
