@@ -66,7 +66,9 @@ void packageDownload::start(const QUrl& url, const QString& sha1, qint64 length)
         return fail("update address refused", url.toString(QUrl::RemoveUserInfo));
     if (sha1.isEmpty() || length <= 0)
         return fail("update has no checksum or length", QStringLiteral("length: %1").arg(length));
-    if (!m_network || !prepareTarget())
+    if (!m_network)
+        return fail("update download has no network");
+    if (!prepareTarget())
         return fail("couldn't write update to file", QStringLiteral("fileName: ") + m_path);
     QNetworkRequest request(url);
     // Every hop is checked in onRedirected.

@@ -102,7 +102,7 @@ private:
     void setVersions(const char* path, const QByteArray& body);
     void setDisableUpdater(const QVariant& value);
     QSharedPointer<version> offerPackage(updater& checker, const QString& url, const QString& sha1, qint64 length);
-    QStringList recordSignals(updater& checker);
+    void recordSignals(updater& checker);
 
     fakePlatformProcess m_platform;
     QTemporaryDir m_systemConfig;
@@ -204,7 +204,7 @@ void tst_updater::versionDocuments_data()
 }
 
 // The updater's signals from now on, in the order they come, into m_heard.
-QStringList tst_updater::recordSignals(updater& checker)
+void tst_updater::recordSignals(updater& checker)
 {
     m_heard.clear();
     const auto record = [this, &checker](void (updater::*signal)(), const QString& name) {
@@ -214,7 +214,6 @@ QStringList tst_updater::recordSignals(updater& checker)
     record(&updater::newVersionDetectedChanged, "newVersionDetectedChanged");
     record(&updater::upToDate, "upToDate");
     record(&updater::skipped, "skipped");
-    return m_heard;
 }
 
 void tst_updater::versionDocuments()
