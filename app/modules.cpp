@@ -1,6 +1,7 @@
 #include "app/modules.h"
 
 #include "app/models.h"
+#include "app/base/timesource.h"
 #include "backend/services.h"
 
 namespace zuv {
@@ -9,6 +10,7 @@ modules::modules(services& core, models& hub, QObject* parent)
     : QObject(parent)
     , m_auth(core.connectionManager(), core.saml(), core.websocket(), core.settings(), core.restAPIManager(),
              hub.pendingCmdlActions())
+    , m_updater(core.restAPIManager(), hub.versions(), core.settings(), timeSource::system())
     , m_chain(&m_auth, core.settings())
 {
     using stage = startChain::stage;

@@ -3,6 +3,7 @@
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
+#include "settings/updater.h"
 
 #include <QObject>
 
@@ -20,6 +21,7 @@ class modules : public QObject
     Q_OBJECT
     Q_PROPERTY(zuv::auth* auth READ auth CONSTANT)
     Q_PROPERTY(zuv::proxy* proxy READ proxy CONSTANT)
+    Q_PROPERTY(zuv::updater* updater READ updater CONSTANT)
 
 public:
     // core and hub must outlive the registry.
@@ -27,11 +29,13 @@ public:
 
     zuv::auth* auth() { return &m_auth; }
     zuv::proxy* proxy() { return &m_proxy; }
+    zuv::updater* updater() { return &m_updater; }
     startChain& chain() { return m_chain; }
 
 private:
     zuv::auth m_auth;
     zuv::proxy m_proxy;
+    zuv::updater m_updater;
     // After the managers: it is wired to them.
     startChain m_chain;
 };

@@ -172,13 +172,18 @@ Modules.UlmoraWindow {
 
         Modules.TrayNotifications { id: trayNotifications }
 
-        // The update window (updaterWindow) goes here; the sign-in form
-        // hides while it is visible.
+        Modules.NewUpdateWindow {
+            id: updaterWindow
+
+            anchors.fill: parent
+            z: 100
+        }
 
         Modules.Auth {
             id: zuvAuth
 
             anchors.fill: parent
+            formVisible: !updaterWindow.visible
         }
 
         Loader {

@@ -34,6 +34,12 @@ QString deployment::docsUrl()
     return deploymentValue("ZUV_DOCS_URL", "docsUrl", ZUV_DEFAULT_DOCS_URL);
 }
 
+QString deployment::updateUrl()
+{
+    const QString configured = deploymentValue("ZUV_UPDATE_URL", "updateUrl", "");
+    return configured.isEmpty() ? apiUrl() : configured;
+}
+
 QString deployment::oauthClientId()
 {
     return deploymentValue("ZUV_OAUTH_CLIENT_ID", "oauthClientId", ZUV_DEFAULT_OAUTH_CLIENT_ID);

@@ -10,12 +10,15 @@ namespace zuv {
 // ZUV_EVENTS_URL, ZUV_DOCS_URL, ZUV_OAUTH_CLIENT_ID, ZUV_CRASH_DSN) when set,
 // else from the system configuration ("apiUrl", "eventsUrl", "docsUrl",
 // "oauthClientId", "crashReportDsn"), else from the build's default.
+// The update channel's base (ZUV_UPDATE_URL, "updateUrl") defaults to the
+// API base URL.
 class deployment
 {
 public:
     static QString apiUrl();
     static QString eventsUrl();
     static QString docsUrl();
+    static QString updateUrl();
     static QString oauthClientId();
     // Empty unless the deployment reports crashes.
     static QString crashReportDsn();

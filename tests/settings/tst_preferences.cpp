@@ -4,6 +4,7 @@
 #include "settings/department.h"
 #include "settings/shortcut.h"
 #include "settings/user.h"
+#include "tests/settings/systemscope.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,13 +85,7 @@ void tst_preferences::init()
 
 void tst_preferences::setSystemHeadset(const QVariant& value)
 {
-    QSettings system(QSettings::NativeFormat, QSettings::SystemScope, "Kestovar", "Ostrand");
-    if (value.isValid())
-        system.setValue("headset", value);
-    else
-        system.remove("headset");
-    system.sync();
-    QCOMPARE(system.status(), QSettings::NoError);
+    QVERIFY(systemScope::setValue("headset", value));
 }
 
 void tst_preferences::updateTakesNothing()
