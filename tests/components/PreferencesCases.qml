@@ -190,7 +190,7 @@ Item {
         // test on any); with a screenshot folder set a picture of each is kept.
         function test_pagesInBothStyles_data() {
             const rows = []
-            for (const tab of [["general", 0], ["notifications", 1], ["audio", 2], ["system", 4]])
+            for (const tab of [["general", 0], ["notifications", 1], ["audio", 2], ["keyboard", 3], ["system", 4]])
                 for (const style of ["light", "dark"])
                     rows.push({ tag: tab[0] + "-" + style, tab: tab[1], style: style })
             return rows
@@ -198,8 +198,8 @@ Item {
 
         function test_pagesInBothStyles(data) {
             ZUVApplication.setStyle(data.style === "dark" ? 1 : 0)
-            const frame = createFrame(["generalPreferences", "notificationsPreferences", "audioPreferences", "",
-                                       "systemPreferences"][data.tab])
+            const frame = createFrame(["generalPreferences", "notificationsPreferences", "audioPreferences",
+                                       "keyboardPreferences", "systemPreferences"][data.tab])
             frame.height = 762
             compare(frame.currentTab, data.tab)
             if (data.tab === 4)
