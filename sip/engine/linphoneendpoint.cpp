@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QElapsedTimer>
 
 #include <linphone++/linphone.hh>
 
@@ -121,13 +123,20 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
     {
         std::shared_ptr<linphone::Account> library;
         int registrarPort = 0;
+        // A failed registration is tried again: first after firstRetry,
+        // then every retry seconds, each with up to randomRetry more.
+        std::unique_ptr<timer> retry;
+        int firstRetrySec = 0;
+        int retrySec = 0;
+        int randomRetrySec = 0;
+        bool failedBefore = false;
     };
 
     struct slotCall
     {
         std::shared_ptr<linphone::Call> library;
         callInfo info;
-        QDateTime connectedAt;
+        QElapsedTimer connected;
     };
 
     explicit state(linphoneEndpoint& owner, timeSource* source)
@@ -197,15 +206,18 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
             ep.reportRegStarted(*object, library->getParams()->registerEnabled());
             break;
         case R::Ok:
+            stopRetry(*object);
             ep.reportRegState(*object, regStateInfo{0, 200, static_cast<unsigned>(library->getParams()->getExpires()),
                                                     text(message)});
             break;
         case R::Cleared:
+            stopRetry(*object);
             ep.reportRegState(*object, regStateInfo{0, 200, 0, text(message)});
             break;
         case R::Failed: {
             const auto info = library->getErrorInfo();
             const int code = info ? info->getProtocolCode() : 0;
+            scheduleRetry(*object);
             ep.reportRegState(*object, regStateInfo{0, code, 0, info ? text(info->getPhrase()) : text(message)});
             break;
         }
@@ -247,7 +259,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
             report(slot, callState::early, 183);
             break;
         case S::Connected:
-            call.connectedAt = time->now();
+            call.connected.start();
             report(slot, callState::confirmed, 200);
             break;
         case S::StreamsRunning:
@@ -266,6 +278,34 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         default:
             break;
         }
+    }
+
+    void scheduleRetry(account& object)
+    {
+        accountEntry& entry = accounts[&object];
+        if (!entry.library->getParams()->registerEnabled())
+            return;
+        if (!entry.retry) {
+            entry.retry = time->createTimer();
+            entry.retry->setSingleShot(true);
+            auto library = entry.library;
+            QObject::connect(entry.retry.get(), &timer::timeout, entry.retry.get(), [library] {
+                library->refreshRegister();
+            });
+        }
+        const int base = entry.failedBefore ? entry.retrySec : entry.firstRetrySec;
+        const int spread = entry.randomRetrySec > 0 ? QRandomGenerator::global()->bounded(entry.randomRetrySec + 1) : 0;
+        entry.failedBefore = true;
+        if (base + spread > 0)
+            entry.retry->start((base + spread) * 1000);
+    }
+
+    void stopRetry(account& object)
+    {
+        accountEntry& entry = accounts[&object];
+        entry.failedBefore = false;
+        if (entry.retry)
+            entry.retry->stop();
     }
 
     void incoming(const std::shared_ptr<linphone::Call>& library)
@@ -309,9 +349,9 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
             return;
         const auto errorInfo = call.library->getErrorInfo();
         const int code = errorInfo ? errorInfo->getProtocolCode() : 0;
-        call.info.lastStatusCode = code > 0 ? code : (call.connectedAt.isValid() ? 200 : 0);
+        call.info.lastStatusCode = code > 0 ? code : (call.connected.isValid() ? 200 : 0);
         call.info.lastReason = errorInfo ? text(errorInfo->getPhrase()) : QString();
-        call.info.connectDurationMs = call.connectedAt.isValid() ? call.connectedAt.msecsTo(time->now()) : 0;
+        call.info.connectDurationMs = call.connected.isValid() ? qMax<qint64>(1, call.connected.elapsed()) : 0;
         call.info.media = mediaStatus::none;
         call.info.state = callState::disconnected;
         ep.reportCallState(slot);
@@ -320,12 +360,12 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
 
     void noteActivity()
     {
-        lastActivity = time->now();
+        sinceActivity.start();
     }
 
     bool busy() const
     {
-        if (lastActivity.isValid() && lastActivity.msecsTo(time->now()) < busyAfterEventMs)
+        if (sinceActivity.isValid() && sinceActivity.elapsed() < busyAfterEventMs)
             return true;
         for (const auto& [slot, call] : calls) {
             if (call.library && isTransitional(call.library->getState()))
@@ -404,12 +444,13 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
     std::shared_ptr<linphone::Core> core;
     std::shared_ptr<linphone::CoreListener> handle;
     std::shared_ptr<linphone::LoggingServiceListener> logHandle;
-    std::unique_ptr<timer> tick;
+    // The loop that drives the library in real time.
+    std::unique_ptr<QTimer> tick;
     std::map<int, std::unique_ptr<QSocketNotifier>> notifiers;
     std::map<account*, accountEntry> accounts;
     std::map<int, slotCall> calls;
     QMap<QString, int> codecPriorities;
-    QDateTime lastActivity;
+    QElapsedTimer sinceActivity;
     int pendingSlot = -1;
     int nextAccountId = 0;
 };
@@ -565,8 +606,9 @@ void linphoneEndpoint::libStart()
     d->core->iterate();
     if (d->core->getGlobalState() != linphone::GlobalState::On)
         throw error(0, QStringLiteral("start"), QStringLiteral("the library did not reach its running state"));
-    d->tick = d->time->createTimer();
-    QObject::connect(d->tick.get(), &timer::timeout, d->tick.get(), [this] { d->iterate(); });
+    d->tick = std::make_unique<QTimer>();
+    d->tick->setTimerType(Qt::PreciseTimer);
+    QObject::connect(d->tick.get(), &QTimer::timeout, d->tick.get(), [this] { d->iterate(); });
     d->tick->start(idleTickMs);
 }
 
@@ -674,8 +716,7 @@ int linphoneEndpoint::accountCreate(account& acc, const accountConfig& config)
     auto params = d->core->createAccountParams();
     // apply below
     auto library = d->core->createAccount(params);
-    state::accountEntry entry{library, 0};
-    d->accounts[&acc] = entry;
+    d->accounts[&acc].library = library;
     try {
         accountModify(acc, config);
     } catch (const error&) {
@@ -726,6 +767,9 @@ void linphoneEndpoint::accountModify(account& acc, const accountConfig& config)
     d->core->setMediaEncryptionMandatory(config.srtp == srtpUse::mandatory);
 
     found->second.registrarPort = registrarPort(registrar);
+    found->second.firstRetrySec = config.firstRetryIntervalSec;
+    found->second.retrySec = config.retryIntervalSec;
+    found->second.randomRetrySec = config.randomRetryIntervalSec;
     check(found->second.library->setParams(params), title, QStringLiteral("the library refused the settings"));
     d->rescanSockets();
 }
@@ -866,8 +910,8 @@ callInfo linphoneEndpoint::callGetInfo(int slot) const
     if (found == d->calls.end())
         throw error(0, QStringLiteral("call info"), QStringLiteral("no such call"));
     callInfo info = found->second.info;
-    if (info.state != callState::disconnected && found->second.connectedAt.isValid())
-        info.connectDurationMs = found->second.connectedAt.msecsTo(d->time->now());
+    if (info.state != callState::disconnected && found->second.connected.isValid())
+        info.connectDurationMs = qMax<qint64>(1, found->second.connected.elapsed());
     return info;
 }
 

@@ -12,11 +12,12 @@ namespace zuv::engine {
 
 // The endpoint on liblinphone. The core is driven on the thread that called
 // libInit: fast while a call or a registration is under way, slowly when
-// idle, and at once when one of its SIP sockets has data.
+// idle, and at once when one of its SIP sockets has data. The retries of a
+// failed registration run on the time source.
 class linphoneEndpoint : public endpoint
 {
 public:
-    // time: where the idle and busy ticks come from; the machine's time when null.
+    // time: where the registration retries take their time from; the machine's when null.
     explicit linphoneEndpoint(timeSource* time = nullptr);
     ~linphoneEndpoint() override;
 
