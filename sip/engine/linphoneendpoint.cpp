@@ -82,7 +82,6 @@ bool isTransitional(linphone::Call::State state)
 struct socketPorts
 {
     bool inet = false;
-    int type = 0;
     int local = 0;
     int remote = 0;
 };
@@ -107,8 +106,6 @@ socketPorts portsOf(int fd)
         return ports;
     ports.inet = true;
     ports.local = portOf(address);
-    length = sizeof ports.type;
-    getsockopt(fd, SOL_SOCKET, SO_TYPE, &ports.type, &length);
     length = sizeof address;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
         ports.remote = portOf(address);
@@ -122,7 +119,6 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
     struct accountEntry
     {
         std::shared_ptr<linphone::Account> library;
-        int registrarPort = 0;
         // A failed registration is tried again: first after firstRetry,
         // then every retry seconds, each with up to randomRetry more.
         std::unique_ptr<timer> retry;
@@ -224,7 +220,6 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         case R::None:
             break;
         }
-        rescanSockets();
     }
 
     void onCallStateChanged(const std::shared_ptr<linphone::Core>&, const std::shared_ptr<linphone::Call>& library,
@@ -392,8 +387,10 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
     }
 
     // Watches the SIP sockets so that a message is handled when it arrives,
-    // not at the next tick: the sockets bound to the SIP ports and the
-    // stream connections to a registrar.
+    // not at the next tick: the sockets bound to the SIP ports that have no
+    // peer (the UDP socket and the listening ones). They live as long as
+    // their transport; connections come and go, and a closed descriptor may
+    // soon stand for something else, so those wait for the tick.
     void rescanSockets()
     {
         if (!core)
@@ -404,10 +401,6 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
             if (port > 0)
                 localPorts.insert(port);
         }
-        std::set<int> registrarPorts;
-        for (const auto& [object, entry] : accounts)
-            registrarPorts.insert(entry.registrarPort);
-
         std::set<int> wanted;
         if (DIR* folder = opendir("/proc/self/fd")) {
             while (dirent* item = readdir(folder)) {
@@ -416,10 +409,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
                 if (!ok || fd == dirfd(folder))
                     continue;
                 const socketPorts ports = portsOf(fd);
-                if (!ports.inet)
-                    continue;
-                if (localPorts.count(ports.local)
-                    || (ports.type == SOCK_STREAM && ports.remote > 0 && registrarPorts.count(ports.remote)))
+                if (ports.inet && ports.remote == 0 && localPorts.count(ports.local))
                     wanted.insert(fd);
             }
             closedir(folder);
@@ -469,14 +459,6 @@ std::shared_ptr<linphone::Address> address(const QString& uri, const QString& ti
     if (!result)
         throw error(0, title, QStringLiteral("not a SIP address: ") + uri);
     return result;
-}
-
-// The port a registrar URI names; the transport's default when it names none.
-int registrarPort(const std::shared_ptr<const linphone::Address>& registrar)
-{
-    if (registrar->getPort() > 0)
-        return registrar->getPort();
-    return registrar->getTransport() == linphone::TransportType::Tls ? 5061 : 5060;
 }
 
 } // namespace
@@ -766,12 +748,10 @@ void linphoneEndpoint::accountModify(account& acc, const accountConfig& config)
     check(d->core->setMediaEncryption(encryption), title, QStringLiteral("SRTP is not available"));
     d->core->setMediaEncryptionMandatory(config.srtp == srtpUse::mandatory);
 
-    found->second.registrarPort = registrarPort(registrar);
     found->second.firstRetrySec = config.firstRetryIntervalSec;
     found->second.retrySec = config.retryIntervalSec;
     found->second.randomRetrySec = config.randomRetryIntervalSec;
     check(found->second.library->setParams(params), title, QStringLiteral("the library refused the settings"));
-    d->rescanSockets();
 }
 
 void linphoneEndpoint::accountRemove(account& acc)
