@@ -1,3 +1,5 @@
+#include "tests/support/baresipprocess.h"
+#include "tests/support/rtpeventsink.h"
 #include "tests/support/sippeers.h"
 #include "tests/support/testcertificates.h"
 
@@ -29,6 +31,24 @@ QStringList receivedStatuses(const sippProcess& sipp)
             statuses << QString::number(message.statusCode()) + QLatin1Char(' ') + message.header(QStringLiteral("CSeq"));
     statuses.removeDuplicates();
     return statuses;
+}
+
+// An RTP packet: version 2, payload type, timestamp, contributing sources,
+// then the payload.
+QByteArray rtpPacket(int payloadType, quint32 timestamp, const QByteArray& payload, int sources = 0)
+{
+    QByteArray packet(12 + 4 * sources, '\0');
+    packet[0] = char(0x80 | sources);
+    packet[1] = char(payloadType);
+    qToBigEndian(timestamp, packet.data() + 4);
+    return packet + payload;
+}
+
+// A telephone event: code, end flag, volume 10, duration 800.
+QByteArray dtmfEvent(int event, bool end)
+{
+    const char bytes[] = {char(event), char((end ? 0x80 : 0) | 10), char(0x03), char(0x20)};
+    return QByteArray(bytes, sizeof(bytes));
 }
 
 // Run as a child by leavesNothingBehindAfterACrash: starts the peers, says
@@ -65,6 +85,8 @@ private slots:
     void refusesACertificateThatDoesNotVerify_data();
     void refusesACertificateThatDoesNotVerify();
     void leavesNothingBehindAfterACrash();
+    void rtpEventSinkKeepsEachEndedEventOnce();
+    void baresipAnswersThroughTheProxy();
 };
 
 void tst_sippeers::registersWithDigest_data()
@@ -132,6 +154,8 @@ void tst_sippeers::callsThroughTheProxy_data()
                                                    << 36 << answered;
     QTest::newRow("udp, answerer hangs up") << sipTransport::udp << sipTransport::udp << "uas-hangup" << "uac" << 36
                                             << answered;
+    QTest::newRow("udp, answerer busy") << sipTransport::udp << sipTransport::udp << "uas-busy" << "uac-refused" << 36
+                                        << QStringList{"100 1 INVITE", "486 1 INVITE"};
     QTest::newRow("udp, 8193-byte X-GUID") << sipTransport::udp << sipTransport::udp << "uas" << "uac-hangup" << 8193
                                            << answeredWithEarlyMedia;
 }
@@ -168,6 +192,21 @@ void tst_sippeers::callsThroughTheProxy()
     QCOMPARE(invite.header(QStringLiteral("X-ChannelID")), QStringLiteral("channel-7"));
     QVERIFY2(invite.header(QStringLiteral("From")).startsWith(QStringLiteral("\"Ann Caller\" <sip:+4655512@")),
              qPrintable(invite.header(QStringLiteral("From"))));
+
+    // The proxy timed the far end's answers of this call.
+    QStringList timed;
+    for (const kamailioProcess::answerTime& answer : peers.proxy().answerTimes()) {
+        QCOMPARE(answer.callId, invite.header(QStringLiteral("Call-ID")));
+        QVERIFY2(answer.us > 0, qPrintable(QString::number(answer.us)));
+        timed << QString::number(answer.status);
+    }
+    QStringList answers = callerGets.filter(QRegularExpression(QStringLiteral("^(180|183|200) ")));
+    for (QString& answer : answers)
+        answer = answer.section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(timed, answers);
+
+    if (!answers.contains(QStringLiteral("200")))
+        return;
     const bool answererHangsUp = answerer == QStringLiteral("uas-hangup");
     QVERIFY((answererHangsUp ? uac : uas)->received(QStringLiteral("BYE")).isRequest());
     QCOMPARE((answererHangsUp ? uas : uac)->received(QStringLiteral("BYE"), 200).statusCode(), 200);
@@ -236,6 +275,61 @@ void tst_sippeers::leavesNothingBehindAfterACrash()
     const peerFolder next(QStringLiteral("kamailio"));
     QVERIFY(next.isValid());
     QVERIFY(!QFileInfo::exists(crashedFolder));
+}
+
+void tst_sippeers::rtpEventSinkKeepsEachEndedEventOnce()
+{
+    rtpEventSink sink;
+    QVERIFY(sink.open(101));
+    const QList<QByteArray> packets{
+        rtpPacket(0, 1000, QByteArray(160, '\x7f')), // audio
+        rtpPacket(101, 2000, dtmfEvent(1, false)),     // "1" still sounding
+        rtpPacket(101, 2000, dtmfEvent(1, true)),
+        rtpPacket(101, 2000, dtmfEvent(1, true)),      // the repeated end
+        rtpPacket(101, 2000, dtmfEvent(1, true)),
+        rtpPacket(101, 3000, dtmfEvent(11, true), 2),  // "#" with two contributing sources
+        rtpPacket(101, 4000, dtmfEvent(1, true)),      // "1" again, a new event
+        rtpPacket(96, 5000, dtmfEvent(2, true)),       // another payload type
+        rtpPacket(101, 6000, dtmfEvent(16, true)),     // flash: no digit
+        rtpPacket(101, 7000, QByteArray(2, '\0')),     // too short
+        QByteArray("not rtp"),
+    };
+    QUdpSocket sender;
+    for (const QByteArray& packet : packets)
+        sender.writeDatagram(packet, QHostAddress::LocalHost, sink.port());
+    QTRY_COMPARE(sink.packets(), packets.size() - 1);
+    QCOMPARE(sink.digits(), QStringLiteral("1#1"));
+}
+
+void tst_sippeers::baresipAnswersThroughTheProxy()
+{
+    sipPeers peers;
+    peers.proxy().setUser(QStringLiteral("baseline"), QStringLiteral("baseline-password"));
+    QVERIFY2(peers.start(), qPrintable(peers.errorString()));
+    baresipProcess refused;
+    QVERIFY(!refused.start(QStringLiteral("baseline"), QStringLiteral("wrong"), peers.proxy().address(sipTransport::udp),
+                           5000));
+    baresipProcess baseline;
+    QVERIFY2(baseline.start(QStringLiteral("baseline"), QStringLiteral("baseline-password"),
+                            peers.proxy().address(sipTransport::udp)),
+             qPrintable(baseline.errorString()));
+
+    sippProcess* uac = peers.callTo(QStringLiteral("uac-hangup"), QStringLiteral("baseline"), sipTransport::udp,
+                                    [](sippProcess& sipp) {
+                                        sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Bench"));
+                                        sipp.setKey(QStringLiteral("caller_number"), QStringLiteral("100"));
+                                        sipp.setKey(QStringLiteral("guid"), QStringLiteral("g"));
+                                        sipp.setKey(QStringLiteral("channel"), QStringLiteral("c"));
+                                        sipp.setCalls(3);
+                                        sipp.setExtraArguments({QStringLiteral("-l"), QStringLiteral("1")});
+                                    });
+    QVERIFY2(uac, qPrintable(peers.errorString()));
+    QVERIFY2(uac->waitForFinished() && uac->succeeded(), qPrintable(uac->report() + baseline.output()));
+
+    QStringList timed;
+    for (const kamailioProcess::answerTime& answer : peers.proxy().answerTimes())
+        timed << QString::number(answer.status);
+    QCOMPARE(timed, QStringList({"180", "200", "180", "200", "180", "200"}));
 }
 
 int main(int argc, char** argv)

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int startAttempts = 3;
@@ -171,4 +173,20 @@ QList<kamailioProcess::request> kamailioProcess::requests() const
         seen.append({m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5), m.captured(6)});
     }
     return seen;
+}
+
+QList<kamailioProcess::answerTime> kamailioProcess::answerTimes() const
+{
+    static const QRegularExpression line(QStringLiteral("peers: answer\t([^\t]*)\t(\\d+)\t(-?\\d+)"));
+    QList<answerTime> answers;
+    for (auto it = line.globalMatch(log()); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const answerTime answer{m.captured(1), m.captured(2).toInt(), m.captured(3).toLongLong()};
+        const bool repeated = std::any_of(answers.cbegin(), answers.cend(), [&answer](const answerTime& seen) {
+            return seen.callId == answer.callId && seen.status == answer.status;
+        });
+        if (!repeated)
+            answers.append(answer);
+    }
+    return answers;
 }

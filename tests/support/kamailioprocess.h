@@ -39,6 +39,15 @@ public:
         QString userAgent; // "<null>" when absent
     };
 
+    // How long the far end took to send a provisional or final answer to an
+    // INVITE the proxy relayed: from the INVITE leaving to the answer arriving.
+    struct answerTime
+    {
+        QString callId;
+        int status = 0; // 180, 183 or 200
+        qint64 us = 0;
+    };
+
     explicit kamailioProcess(QObject* parent = nullptr);
     ~kamailioProcess() override;
 
@@ -71,6 +80,9 @@ public:
     QString log() const { return QString::fromUtf8(m_log); }
     // The out-of-dialog requests received so far, in order.
     QList<request> requests() const;
+    // The answers relayed so far, in order; the first of each status per
+    // INVITE (retransmissions left out).
+    QList<answerTime> answerTimes() const;
 
 private:
     bool writeConfiguration();
