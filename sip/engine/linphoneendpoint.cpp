@@ -501,6 +501,9 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     core->setUserAgent(utf8(slash < 0 ? config.userAgent : config.userAgent.left(slash)),
                        utf8(slash < 0 ? QString() : config.userAgent.mid(slash + 1)));
     core->setMaxCalls(config.maxCalls);
+    // The Contact is the transport's own address: a registrar that hands out
+    // GRUUs would otherwise make it an address only that registrar resolves.
+    core->removeSupportedTag("gruu");
     core->enableVideoCapture(false);
     core->enableVideoDisplay(false);
     auto noVideo = factory->createVideoActivationPolicy();
@@ -515,6 +518,7 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     // The program plays its own tones and decides itself how long a call may ring.
     core->setRing("");
     core->setRingback("");
+    core->setPlayFile("");
     core->setIncTimeout(24 * 3600);
     core->verifyServerCertificates(true);
     core->verifyServerCn(true);

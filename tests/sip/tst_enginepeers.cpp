@@ -5,6 +5,7 @@
 #include "sip/engine/engineerror.h"
 #include "sip/engine/linphoneendpoint.h"
 #include "tests/support/manualclock.h"
+#include "tests/support/rtpeventsink.h"
 #include "tests/support/sippeers.h"
 
 #include <QTemporaryDir>
@@ -294,6 +295,63 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(incoming.last.state, callState::disconnected, peerTimeoutMs);
         QVERIFY2(uac->waitForFinished() && uac->succeeded(), qPrintable(uac->report()));
         QVERIFY(uac->received(QStringLiteral("INVITE"), 180).startLine().contains(QLatin1String("180")));
+    }
+
+    void holdsResumesTransfersAndSendsDigits()
+    {
+        start(sipTransport::udp);
+        m_account->create(aliceAt(sipTransport::udp));
+        QTRY_VERIFY_WITH_TIMEOUT(m_account->registered(), peerTimeoutMs);
+        rtpEventSink media;
+        QVERIFY(media.open());
+        auto* uas = new sippProcess(QStringLiteral("uas-midcall"), m_peers.get());
+        uas->setKey(QStringLiteral("rtp_port"), QString::number(media.port()));
+        QVERIFY2(uas->listen(), qPrintable(uas->report()));
+        QVERIFY2(m_peers->registerContact(QStringLiteral("bob"), m_peers->proxy().harnessPassword(), uas->port(),
+                                          sipTransport::udp),
+                 qPrintable(m_peers->errorString()));
+
+        peerCall outgoing(*m_account);
+        outgoing.makeCall(toUser(QStringLiteral("bob")), {});
+        QTRY_COMPARE_WITH_TIMEOUT(outgoing.media.value(0), mediaStatus::active, peerTimeoutMs);
+
+        // Digits as RFC 2833 events on the RTP stream.
+        outgoing.dialDtmf(QStringLiteral("1#"));
+        QTRY_COMPARE_WITH_TIMEOUT(media.digits(), QStringLiteral("1#"), peerTimeoutMs);
+
+        outgoing.setHold();
+        QTRY_COMPARE_WITH_TIMEOUT(outgoing.media.last(), mediaStatus::localHold, peerTimeoutMs);
+        // A second hold while held is refused, and says why.
+        try {
+            outgoing.setHold();
+            QFAIL("a held call was held again");
+        } catch (const error& e) {
+            QCOMPARE(e.status(), error::invalidOperation);
+        }
+        outgoing.reinvite(callOpParam{0, {}, true});
+        QTRY_COMPARE_WITH_TIMEOUT(outgoing.media.last(), mediaStatus::active, peerTimeoutMs);
+
+        outgoing.xfer(QStringLiteral("sip:carol@127.0.0.1"));
+        // The far end takes the REFER and reports the transfer done; the
+        // library then ends the call itself.
+        QTRY_COMPARE_WITH_TIMEOUT(outgoing.last.state, callState::disconnected, peerTimeoutMs);
+        QVERIFY2(uas->waitForFinished() && uas->succeeded(), qPrintable(uas->report()));
+        const sippMessage refer = uas->received(QStringLiteral("REFER"));
+        QVERIFY2(refer.header(QStringLiteral("Refer-To")).contains(QLatin1String("sip:carol@127.0.0.1")),
+                 qPrintable(refer.header(QStringLiteral("Refer-To"))));
+        // The offers of the call, retransmissions left out: call, hold, resume.
+        QStringList directions;
+        for (const sippMessage& m : uas->messages()) {
+            if (m.isSent() || !m.isRequest() || m.method() != QLatin1String("INVITE"))
+                continue;
+            const QString direction = m.body().contains("a=sendonly")   ? QStringLiteral("sendonly")
+                                      : m.body().contains("a=inactive") ? QStringLiteral("inactive")
+                                                                        : QStringLiteral("sendrecv");
+            if (directions.isEmpty() || directions.last() != direction)
+                directions.append(direction);
+        }
+        QCOMPARE(directions, QStringList({QStringLiteral("sendrecv"), QStringLiteral("sendonly"),
+                                          QStringLiteral("sendrecv")}));
     }
 };
 
