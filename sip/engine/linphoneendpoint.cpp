@@ -312,6 +312,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
             library->decline(linphone::Reason::Busy);
             return;
         }
+        library->notifyRinging();
         const auto from = library->getRemoteAddress();
         slotCall& call = calls[slot];
         call = slotCall{};
@@ -424,7 +425,12 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
             if (notifiers.count(fd))
                 continue;
             auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] { iterate(); });
+            // The library may finish handling a message only at a later
+            // iteration: stay quick for a moment after data arrived.
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] {
+                noteActivity();
+                iterate();
+            });
             notifiers.emplace(fd, std::move(notifier));
         }
     }
@@ -514,7 +520,9 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     core->setMediaResourceMode(linphone::MediaResourceMode::SharedMediaResources);
     core->setUseRfc2833ForDtmf(true);
     core->setUseInfoForDtmf(false);
-    core->enableAutoSendRinging(true);
+    // Ringing is sent by the engine itself, before anyone hears of the call,
+    // so that every INVITE gets its 180 at once, even one answered at once.
+    core->enableAutoSendRinging(false);
     // The program plays its own tones and decides itself how long a call may ring.
     core->setRing("");
     core->setRingback("");
@@ -802,7 +810,7 @@ void linphoneEndpoint::callAnswer(int slot, const callOpParam& param)
     const int code = param.statusCode;
     d->noteActivity();
     if (code == 180) {
-        // The library rang as the INVITE came in; the call's owner hears of it now.
+        // The engine rang as the INVITE came in; the call's owner hears of it now.
         if (entry.info.state == callState::incoming)
             d->report(slot, callState::early, 180);
         return;

@@ -8,7 +8,9 @@
 #include "tests/support/rtpeventsink.h"
 #include "tests/support/sippeers.h"
 
+#include <QMutex>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <memory>
@@ -55,6 +57,30 @@ public:
     callInfo last;
 };
 
+// Records on which thread the registration reports arrive.
+class threadAccount : public account
+{
+public:
+    using account::account;
+
+    void onRegState(const regStateInfo& info) override
+    {
+        QMutexLocker lock(&mutex);
+        if (info.code == 200 && info.expiration > 0)
+            registeredOn = QThread::currentThread();
+    }
+
+    QThread* registered()
+    {
+        QMutexLocker lock(&mutex);
+        return registeredOn;
+    }
+
+private:
+    QMutex mutex;
+    QThread* registeredOn = nullptr;
+};
+
 class peerAccount : public account
 {
 public:
@@ -69,6 +95,8 @@ public:
         guid = answered->remoteHeader("X-GUID");
         channel = answered->remoteHeader("x-channelid");
         answered->answer(callOpParam{180, {}, false});
+        if (answerAtOnce)
+            answered->answer(callOpParam{200, {}, false});
     }
 
     bool registered() const { return !reports.isEmpty() && reports.last().code == 200 && reports.last().expiration > 0; }
@@ -77,6 +105,7 @@ public:
     incomingCallParam incoming;
     QString guid;
     QString channel;
+    bool answerAtOnce = false;
     std::unique_ptr<peerCall> answered;
 };
 
@@ -181,6 +210,44 @@ private Q_SLOTS:
                  qPrintable(request.expires + QLatin1Char(' ') + request.contact));
     }
 
+    void deliversCallbacksOnItsOwnThread()
+    {
+        m_peers = std::make_unique<sipPeers>();
+        m_peers->proxy().setUser(alice, alicePassword);
+        QVERIFY2(m_peers->start(), qPrintable(m_peers->errorString()));
+        const accountConfig config = aliceAt(sipTransport::udp);
+
+        QThread sipThread;
+        QObject onSipThread;
+        onSipThread.moveToThread(&sipThread);
+        sipThread.start();
+        std::unique_ptr<linphoneEndpoint> engine;
+        std::unique_ptr<threadAccount> acc;
+        auto runThere = [&](auto work) {
+            QMetaObject::invokeMethod(&onSipThread, work, Qt::BlockingQueuedConnection);
+        };
+        runThere([&] {
+            engine = std::make_unique<linphoneEndpoint>();
+            endpointConfig setup;
+            setup.userAgent = userAgent;
+            setup.dataFolder = m_root.filePath(QStringLiteral("data"));
+            setup.pluginFolder = m_root.filePath(QStringLiteral("plugins"));
+            engine->libInit(setup);
+            engine->libStart();
+            engine->transportCreate(transportType::udp, transportConfig{49152, 1000, {}});
+            acc = std::make_unique<threadAccount>(*engine);
+            acc->create(config);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(acc->registered(), peerTimeoutMs);
+        QCOMPARE(acc->registered(), &sipThread);
+        runThere([&] {
+            acc.reset();
+            engine.reset();
+        });
+        sipThread.quit();
+        QVERIFY(sipThread.wait());
+    }
+
     void retriesAFailedRegistrationLater()
     {
         start(sipTransport::udp);
@@ -259,15 +326,20 @@ private Q_SLOTS:
     void takesAnIncomingCallWithItsHeaders_data()
     {
         QTest::addColumn<QString>("guid");
-        QTest::newRow("short") << QStringLiteral("7f1c6c1e-guid");
+        QTest::addColumn<bool>("answerAtOnce");
+        QTest::newRow("short") << QStringLiteral("7f1c6c1e-guid") << false;
         // Longer than the 8192 bytes the program takes: the engine hands it on whole.
-        QTest::newRow("8193 bytes") << QString(8193, QLatin1Char('g'));
+        QTest::newRow("8193 bytes") << QString(8193, QLatin1Char('g')) << false;
+        // Even a call answered inside the report rings first.
+        QTest::newRow("answered at once") << QStringLiteral("g") << true;
     }
 
     void takesAnIncomingCallWithItsHeaders()
     {
         QFETCH(QString, guid);
+        QFETCH(bool, answerAtOnce);
         start(sipTransport::udp);
+        m_account->answerAtOnce = answerAtOnce;
         m_account->create(aliceAt(sipTransport::udp));
         QTRY_VERIFY_WITH_TIMEOUT(m_account->registered(), peerTimeoutMs);
         sippProcess* uac = m_peers->callTo(QStringLiteral("uac"), alice, sipTransport::udp, [&](sippProcess& sipp) {
@@ -286,10 +358,11 @@ private Q_SLOTS:
         QCOMPARE(m_account->guid, guid);
         QCOMPARE(m_account->channel, QStringLiteral("chan-17"));
         peerCall& incoming = *m_account->answered;
-        QCOMPARE(incoming.states, (QList<QPair<callState, int>>{{callState::early, 180}}));
+        QCOMPARE(incoming.states.value(0), qMakePair(callState::early, 180));
         QCOMPARE(incoming.getInfo().role, callRole::callee);
 
-        incoming.answer(callOpParam{200, {}, false});
+        if (!answerAtOnce)
+            incoming.answer(callOpParam{200, {}, false});
         QTRY_COMPARE_WITH_TIMEOUT(incoming.last.state, callState::confirmed, peerTimeoutMs);
         incoming.hangup();
         QTRY_COMPARE_WITH_TIMEOUT(incoming.last.state, callState::disconnected, peerTimeoutMs);
