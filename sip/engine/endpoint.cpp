@@ -18,6 +18,11 @@ endpoint::~endpoint() = default;
 
 void endpoint::setMaxCalls(int count)
 {
+    // Objects of earlier calls must not act on the calls that take their slots next.
+    for (slotEntry& entry : m_entries) {
+        if (entry.object)
+            entry.object->m_attached = false;
+    }
     m_slots = callSlots(count);
     m_entries.assign(static_cast<std::size_t>(m_slots.count()), slotEntry{});
 }

@@ -21,7 +21,8 @@ class call;
 // accounts and calls. Failing operations throw engine::error.
 //
 // The endpoint owns the call slot table: a call's id is its slot (0 to
-// maxCalls - 1), known before its INVITE leaves. The library side (the real
+// maxCalls - 1), known before its INVITE leaves. Accounts and calls are
+// destroyed before their endpoint. The library side (the real
 // library or the fake of the tests) implements the protected operations and
 // reports through the protected report functions, which deliver the
 // callbacks.
@@ -72,7 +73,8 @@ protected:
     virtual callInfo callGetInfo(int slot) const = 0;
     virtual QString callRemoteHeader(int slot, const QByteArray& name) const = 0;
 
-    // The table has room for maxCalls calls; resets the table.
+    // The table has room for count calls; empties the table, and the objects
+    // of the calls in it no longer stand for any call.
     void setMaxCalls(int count);
 
     // Reports of the library side.

@@ -175,6 +175,23 @@ private Q_SLOTS:
         QCOMPARE(engine.requests(QStringLiteral("refuse")).first().param.statusCode, 486);
     }
 
+    void aRestartForgetsTheCallsOfBefore()
+    {
+        fakeEndpoint engine;
+        recordingAccount acc(engine);
+        start(engine, acc);
+        auto before = dial(engine, acc);
+        engine.libDestroy();
+        engine.libInit(endpointConfig{});
+        auto after = dial(engine, acc);
+        QCOMPARE(after->getId(), 0);
+        engine.clearRequests();
+        // The old object's end must not hang up the new call in its slot.
+        before.reset();
+        QVERIFY(engine.requests(QStringLiteral("hangup")).isEmpty());
+        QVERIFY(after->isActive());
+    }
+
     void failedDialLeavesNoLiveCall()
     {
         fakeEndpoint engine;
