@@ -7,6 +7,7 @@
 #include "sip/engine/account.h"
 #include "sip/engine/call.h"
 #include "sip/engine/linphoneendpoint.h"
+#include "tests/sip/engineconfig.h"
 #include "tests/support/baresipprocess.h"
 #include "tests/support/sippeers.h"
 
@@ -113,11 +114,7 @@ int main(int argc, char** argv)
         return 1;
     }
     linphoneEndpoint engine;
-    endpointConfig config;
-    config.userAgent = QStringLiteral("bench");
-    config.dataFolder = home.filePath(QStringLiteral("engine"));
-    config.pluginFolder = home.filePath(QStringLiteral("plugins"));
-    engine.libInit(config);
+    engine.libInit(engineConfigIn(home.path(), QStringLiteral("bench")));
     for (const auto& [codec, priority] : {std::pair{"G722", 255}, {"opus", 254}, {"PCMA/8000", 253}, {"PCMU/8000", 252}})
         engine.setCodecPriority(QString::fromLatin1(codec), priority);
     engine.libStart();

@@ -3,6 +3,7 @@
 # (liblinphone and the libraries under it): the rest of the program speaks
 # to the engine layer only.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/SourceIncludes.cmake)
 string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 set(library_headers "^(linphone|linphone\\+\\+|mediastreamer2|belle-sip|bctoolbox|ortp|belr|belcard)/")
 
@@ -11,15 +12,13 @@ foreach(folder IN LISTS FOLDERS)
   if(NOT IS_DIRECTORY "${SOURCE_DIR}/${folder}")
     continue()
   endif()
-  file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.hpp"
-       "${SOURCE_DIR}/${folder}/*.cpp")
+  zuv_source_files("${SOURCE_DIR}" "${folder}" files)
   foreach(file IN LISTS files)
     if(file MATCHES "^sip/engine/" OR file MATCHES "^tests/fixtures/")
       continue()
     endif()
-    file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
-    foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" included "${line}")
+    zuv_included_headers("${SOURCE_DIR}/${file}" includes)
+    foreach(included IN LISTS includes)
       if(included MATCHES "${library_headers}")
         string(APPEND violations "${file}: includes ${included}; only sip/engine may\n")
       endif()

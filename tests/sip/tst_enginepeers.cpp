@@ -4,6 +4,7 @@
 #include "sip/engine/call.h"
 #include "sip/engine/engineerror.h"
 #include "sip/engine/linphoneendpoint.h"
+#include "tests/sip/engineconfig.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/rtpeventsink.h"
 #include "tests/support/sippeers.h"
@@ -124,25 +125,34 @@ private:
 
     // Starts kamailio (alice with her password; a TLS certificate for
     // tlsName), and the engine with a transport of that kind; the account is
-    // not created yet.
-    void start(sipTransport transport, const QString& tlsName = tlsHost)
+    // not created yet. False (with a warning) when kamailio did not start.
+    [[nodiscard]] bool start(sipTransport transport, const QString& tlsName = tlsHost)
     {
         m_peers = std::make_unique<sipPeers>();
         m_peers->proxy().setUser(alice, alicePassword);
         m_peers->proxy().setTlsServerNames({tlsName});
-        QVERIFY2(m_peers->start(), qPrintable(m_peers->errorString()));
+        if (!m_peers->start()) {
+            qWarning("%s", qPrintable(m_peers->errorString()));
+            return false;
+        }
         m_time = std::make_unique<manualClock>();
         m_engine = std::make_unique<linphoneEndpoint>(m_time.get());
-        endpointConfig config;
-        config.userAgent = userAgent;
-        config.dataFolder = m_root.filePath(QStringLiteral("data"));
-        config.pluginFolder = m_root.filePath(QStringLiteral("plugins"));
-        m_engine->libInit(config);
+        m_engine->libInit(engineConfigIn(m_root.path(), userAgent));
         m_engine->libStart();
         transportConfig ports{49152, 1000, {}};
         ports.tls.rootCaFile = m_peers->proxy().caCertificatePath();
         m_engine->transportCreate(engineTransport(transport), ports);
         m_account = std::make_unique<peerAccount>(*m_engine);
+        return true;
+    }
+
+    // start() over UDP, then alice registers; false when she did not.
+    [[nodiscard]] bool startRegistered()
+    {
+        if (!start(sipTransport::udp))
+            return false;
+        m_account->create(aliceAt(sipTransport::udp));
+        return QTest::qWaitFor([this] { return m_account->registered(); }, peerTimeoutMs);
     }
 
     accountConfig aliceAt(sipTransport transport, const QString& password = alicePassword) const
@@ -198,7 +208,7 @@ private Q_SLOTS:
     void registersWithDigest()
     {
         QFETCH(sipTransport, transport);
-        start(transport);
+        QVERIFY(start(transport));
         m_account->create(aliceAt(transport));
         QTRY_VERIFY_WITH_TIMEOUT(m_account->registered(), peerTimeoutMs);
         QCOMPARE(m_account->reports.last().expiration, 300u);
@@ -228,11 +238,7 @@ private Q_SLOTS:
         };
         runThere([&] {
             engine = std::make_unique<linphoneEndpoint>();
-            endpointConfig setup;
-            setup.userAgent = userAgent;
-            setup.dataFolder = m_root.filePath(QStringLiteral("data"));
-            setup.pluginFolder = m_root.filePath(QStringLiteral("plugins"));
-            engine->libInit(setup);
+            engine->libInit(engineConfigIn(m_root.path(), userAgent));
             engine->libStart();
             engine->transportCreate(transportType::udp, transportConfig{49152, 1000, {}});
             acc = std::make_unique<threadAccount>(*engine);
@@ -250,7 +256,7 @@ private Q_SLOTS:
 
     void retriesAFailedRegistrationLater()
     {
-        start(sipTransport::udp);
+        QVERIFY(start(sipTransport::udp));
         m_account->create(aliceAt(sipTransport::udp, QStringLiteral("wrong")));
         QTRY_VERIFY_WITH_TIMEOUT(!m_account->reports.isEmpty(), peerTimeoutMs);
         QCOMPARE(m_account->reports.last().code, 401);
@@ -273,7 +279,7 @@ private Q_SLOTS:
 
     void refusesAServerWhoseCertificateDoesNotVerify()
     {
-        start(sipTransport::tls, QStringLiteral("sip.example.org"));
+        QVERIFY(start(sipTransport::tls, QStringLiteral("sip.example.org")));
         m_account->create(aliceAt(sipTransport::tls));
         QTRY_VERIFY_WITH_TIMEOUT(!m_account->reports.isEmpty(), peerTimeoutMs);
         QVERIFY(!m_account->registered());
@@ -282,9 +288,7 @@ private Q_SLOTS:
 
     void callsASippAnswerer()
     {
-        start(sipTransport::udp);
-        m_account->create(aliceAt(sipTransport::udp));
-        QTRY_VERIFY_WITH_TIMEOUT(m_account->registered(), peerTimeoutMs);
+        QVERIFY(startRegistered());
         sippProcess* uas = m_peers->answerAs(QStringLiteral("uas"), QStringLiteral("bob"), sipTransport::udp);
         QVERIFY2(uas, qPrintable(m_peers->errorString()));
 
@@ -308,9 +312,7 @@ private Q_SLOTS:
 
     void reportsABusyAnswer()
     {
-        start(sipTransport::udp);
-        m_account->create(aliceAt(sipTransport::udp));
-        QTRY_VERIFY_WITH_TIMEOUT(m_account->registered(), peerTimeoutMs);
+        QVERIFY(startRegistered());
         sippProcess* uas = m_peers->answerAs(QStringLiteral("uas-busy"), QStringLiteral("bob"), sipTransport::udp);
         QVERIFY2(uas, qPrintable(m_peers->errorString()));
 
@@ -338,10 +340,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, guid);
         QFETCH(bool, answerAtOnce);
-        start(sipTransport::udp);
+        QVERIFY(startRegistered());
         m_account->answerAtOnce = answerAtOnce;
-        m_account->create(aliceAt(sipTransport::udp));
-        QTRY_VERIFY_WITH_TIMEOUT(m_account->registered(), peerTimeoutMs);
         sippProcess* uac = m_peers->callTo(QStringLiteral("uac"), alice, sipTransport::udp, [&](sippProcess& sipp) {
             sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Ann Example"));
             sipp.setKey(QStringLiteral("caller_number"), QStringLiteral("+4612345"));
@@ -372,9 +372,7 @@ private Q_SLOTS:
 
     void holdsResumesTransfersAndSendsDigits()
     {
-        start(sipTransport::udp);
-        m_account->create(aliceAt(sipTransport::udp));
-        QTRY_VERIFY_WITH_TIMEOUT(m_account->registered(), peerTimeoutMs);
+        QVERIFY(startRegistered());
         rtpEventSink media;
         QVERIFY(media.open());
         auto* uas = new sippProcess(QStringLiteral("uas-midcall"), m_peers.get());

@@ -6,6 +6,7 @@
 #include "sip/engine/call.h"
 #include "sip/engine/engineerror.h"
 #include "sip/engine/linphoneendpoint.h"
+#include "tests/sip/engineconfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,8 @@ using namespace zuv::engine;
 
 namespace {
 
+const QString userAgent = QStringLiteral("Zuv 2.2.4 test test/Debian GNU/Linux 12 (bookworm)");
+
 class stateCall : public call
 {
 public:
@@ -32,15 +35,6 @@ public:
 
     callInfo last;
 };
-
-endpointConfig configIn(const QString& root)
-{
-    endpointConfig config;
-    config.userAgent = QStringLiteral("Zuv 2.2.4 test test/Debian GNU/Linux 12 (bookworm)");
-    config.dataFolder = root + QStringLiteral("/data");
-    config.pluginFolder = root + QStringLiteral("/plugins");
-    return config;
-}
 
 } // namespace
 
@@ -58,7 +52,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_root.isValid());
         m_engine = std::make_unique<linphoneEndpoint>();
-        m_engine->libInit(configIn(m_root.path()));
+        m_engine->libInit(engineConfigIn(m_root.path(), userAgent));
         for (const auto& [codec, priority] : {std::pair{"G722", 255}, {"opus", 254}, {"PCMA/8000", 253},
                                               {"PCMU/8000", 252}})
             m_engine->setCodecPriority(QString::fromLatin1(codec), priority);
@@ -115,7 +109,7 @@ private Q_SLOTS:
             calls.back()->makeCall(destination, callOpParam{0, {{"X-PJSIP-CallId", QByteArray::number(id + 100)}}, false});
         }
         QList<int> seen;
-        QString userAgent;
+        QString agent;
         const QRegularExpression header(QStringLiteral("^X-PJSIP-CallId: *(\\d+)\\r$"),
                                         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -127,17 +121,17 @@ private Q_SLOTS:
                     const auto match = header.match(message);
                     if (match.hasMatch() && !seen.contains(match.captured(1).toInt()))
                         seen.append(match.captured(1).toInt());
-                    const auto agent = QRegularExpression(QStringLiteral("^User-Agent: *(.*)\\r$"),
-                                                          QRegularExpression::MultilineOption).match(message);
-                    if (agent.hasMatch())
-                        userAgent = agent.captured(1);
+                    const auto agentLine = QRegularExpression(QStringLiteral("^User-Agent: *(.*)\\r$"),
+                                                              QRegularExpression::MultilineOption).match(message);
+                    if (agentLine.hasMatch())
+                        agent = agentLine.captured(1);
                 }
                 return seen.size() == 4;
             }(),
             10000);
         std::sort(seen.begin(), seen.end());
         QCOMPARE(seen, QList<int>({100, 101, 102, 103}));
-        QCOMPARE(userAgent, QStringLiteral("Zuv 2.2.4 test test/Debian GNU/Linux 12 (bookworm)"));
+        QCOMPARE(agent, userAgent);
 
         // Full: a fifth call has no slot.
         stateCall fifth(*m_account);
