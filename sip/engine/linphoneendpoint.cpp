@@ -527,6 +527,9 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     core->setRing("");
     core->setRingback("");
     core->setPlayFile("");
+    // Nor does the library ring: it would open a sound device for every INVITE,
+    // which costs a few milliseconds before the 180 leaves.
+    core->enableNativeRinging(true);
     core->setIncTimeout(24 * 3600);
     core->verifyServerCertificates(true);
     core->verifyServerCn(true);
