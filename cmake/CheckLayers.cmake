@@ -3,6 +3,7 @@
 # of a project folder that is no layer (tests, bench, ui), whatever the
 # include's form ("app/x.h", <app/x.h>, "../app/x.h").
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/SourceIncludes.cmake)
 string(REPLACE "," ";" LAYERS "${LAYERS}")
 
 # The layer a path (relative to SOURCE_DIR) belongs to: the longest layer
@@ -28,8 +29,7 @@ foreach(layer IN LISTS LAYERS)
   if(NOT IS_DIRECTORY "${SOURCE_DIR}/${layer}")
     continue()
   endif()
-  file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.hpp"
-       "${SOURCE_DIR}/${layer}/*.cpp")
+  zuv_source_files("${SOURCE_DIR}" "${layer}" files)
   foreach(file IN LISTS files)
     layer_of("${file}" own)
     list(GET LAYERS ${own} own_folder)
@@ -37,9 +37,8 @@ foreach(layer IN LISTS LAYERS)
       continue() # a deeper layer's file; checked with that layer
     endif()
     get_filename_component(dir "${SOURCE_DIR}/${file}" DIRECTORY)
-    file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
-    foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" included "${line}")
+    zuv_included_headers("${SOURCE_DIR}/${file}" includes)
+    foreach(included IN LISTS includes)
       # As the compiler looks for it: beside the file first, then from the top.
       get_filename_component(beside "${dir}/${included}" ABSOLUTE)
       if(EXISTS "${beside}")

@@ -12,6 +12,7 @@ set(ZUV_LAYERS
   settings
   app/media
   backend
+  sip/engine
   sip
   calls
   contacts

@@ -1,0 +1,13 @@
+#include "sip/engine/engineerror.h"
+
+namespace zuv::engine {
+
+error::error(int status, const QString& title, const QString& reason)
+    : m_status(status)
+    , m_title(title)
+    , m_reason(reason)
+    , m_what((title + QStringLiteral(": ") + reason).toUtf8())
+{
+}
+
+} // namespace zuv::engine

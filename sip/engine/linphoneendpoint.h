@@ -1,0 +1,59 @@
+#pragma once
+
+#include "sip/engine/endpoint.h"
+
+#include <memory>
+
+namespace zuv {
+class timeSource;
+}
+
+namespace zuv::engine {
+
+// The endpoint on liblinphone. The core is driven on the thread that called
+// libInit: fast while a call or a registration is under way, slowly when
+// idle, and at once when one of its SIP sockets has data. The retries of a
+// failed registration run on the time source.
+class linphoneEndpoint : public endpoint
+{
+public:
+    // time: where the registration retries take their time from; the machine's when null.
+    explicit linphoneEndpoint(timeSource* time = nullptr);
+    ~linphoneEndpoint() override;
+
+    void libInit(const endpointConfig& config) override;
+    void setCodecPriority(const QString& codecId, int priority) override;
+    void libStart() override;
+    int transportCreate(transportType type, const transportConfig& config) override;
+    void handleIpChange() override;
+    void hangupAllCalls() override;
+    void libDestroy() override;
+
+    // The codec names of the audio payloads in the order they are offered,
+    // enabled ones only.
+    QStringList audioCodecOrder() const;
+    // The local port of a created transport; 0 when there is none.
+    int transportPort(transportType type) const;
+    // True once the core reached its running state.
+    bool isRunning() const;
+
+protected:
+    int accountCreate(account& acc, const accountConfig& config) override;
+    void accountModify(account& acc, const accountConfig& config) override;
+    void accountRemove(account& acc) override;
+    void callMake(int slot, const QString& destination, const callOpParam& param) override;
+    void callAnswer(int slot, const callOpParam& param) override;
+    void callHangup(int slot, const callOpParam& param) override;
+    void callSetHold(int slot) override;
+    void callReinvite(int slot, const callOpParam& param) override;
+    void callXfer(int slot, const QString& destination) override;
+    void callDialDtmf(int slot, const QString& digits) override;
+    callInfo callGetInfo(int slot) const override;
+    QString callRemoteHeader(int slot, const QByteArray& name) const override;
+
+private:
+    struct state;
+    std::unique_ptr<state> d;
+};
+
+} // namespace zuv::engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tests/support/peerfolder.h"
+#include "tests/support/peerprocess.h"
+
+#include <QObject>
+
+// baresip as a far end that answers every call at once: the baseline
+// softphone of the SIP benchmark. Its configuration lives in a private folder
+// (its own SIP port on 127.0.0.1, G.711, audio from a silent file, nothing
+// from the user's ~/.baresip); start() returns once it has registered.
+//
+//     baresipProcess baseline;
+//     QVERIFY2(baseline.start("bench", password, proxy.address(sipTransport::udp)),
+//              qPrintable(baseline.errorString()));
+class baresipProcess : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit baresipProcess(QObject* parent = nullptr);
+    ~baresipProcess() override;
+
+    // Registers user at registrar ("host:port", UDP) with password; false
+    // (see errorString) when it did not register in time.
+    bool start(const QString& user, const QString& password, const QString& registrar, int timeoutMs = 15000);
+    void stop();
+    QString errorString() const { return m_error; }
+    quint16 port() const { return m_port; }
+    // What it printed so far.
+    QString output() const { return QString::fromUtf8(m_output); }
+
+private:
+    bool writeConfiguration(const QString& user, const QString& password, const QString& registrar);
+
+    peerFolder m_folder{QStringLiteral("baresip")};
+    peerProcess m_process;
+    QByteArray m_output;
+    QString m_error;
+    quint16 m_port = 0;
+};

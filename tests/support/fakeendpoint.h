@@ -1,0 +1,117 @@
+#pragma once
+
+#include "sip/engine/endpoint.h"
+#include "sip/engine/engineerror.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// The SIP engine of unit tests: no library and no network. It records every
+// operation made on it, in order, and lets the test play the library's part
+// by driving the callbacks: registration reports, incoming INVITEs with
+// their headers, call and media states. Nothing changes state on its own:
+// a hang-up is only recorded until the test reports the call disconnected.
+//
+//     fakeEndpoint engine;
+//     worker.start(engine);
+//     engine.regState(0, 200, 300);
+//     const int slot = engine.incomingCall("Ann", "sip:200@host", {{"X-GUID", "g1"}});
+//     QCOMPARE(engine.requests().last().operation, "answer");
+class fakeEndpoint : public zuv::engine::endpoint
+{
+public:
+    struct request
+    {
+        // libInit, setCodecPriority, libStart, transportCreate, handleIpChange,
+        // hangupAllCalls, libDestroy, accountCreate, accountModify,
+        // accountRemove, makeCall, answer, hangup, setHold, reinvite, xfer,
+        // dialDtmf.
+        QString operation;
+        // The call's slot; -1 for the endpoint's and the account's operations.
+        int slot = -1;
+        // The destination, the digits, the codec or the transport's name.
+        QString argument;
+        zuv::engine::callOpParam param;
+    };
+
+    fakeEndpoint();
+    ~fakeEndpoint() override;
+
+    void libInit(const zuv::engine::endpointConfig& config) override;
+    void setCodecPriority(const QString& codecId, int priority) override;
+    void libStart() override;
+    int transportCreate(zuv::engine::transportType type, const zuv::engine::transportConfig& config) override;
+    void handleIpChange() override;
+    void hangupAllCalls() override;
+    void libDestroy() override;
+
+    // What was asked of the engine, oldest first.
+    const QList<request>& requests() const { return m_requests; }
+    // The requests named operation, oldest first.
+    QList<request> requests(const QString& operation) const;
+    void clearRequests() { m_requests.clear(); }
+    const zuv::engine::endpointConfig& config() const { return m_config; }
+    // Codec name to priority, as last set.
+    const QMap<QString, int>& codecPriorities() const { return m_codecPriorities; }
+    const QList<QPair<zuv::engine::transportType, zuv::engine::transportConfig>>& transports() const
+    {
+        return m_transports;
+    }
+    // The configuration of the last accountCreate or accountModify.
+    const std::optional<zuv::engine::accountConfig>& accountConfig() const { return m_accountConfig; }
+
+    // The next request of this operation throws the error instead of being recorded.
+    void failNext(const QString& operation, const zuv::engine::error& error);
+
+    // Reports to the (first created) account.
+    void regStarted(bool renew);
+    void regState(int status, int code, unsigned expiration, const QString& reason = QString());
+    // A new INVITE with these From values and headers; returns its slot, or
+    // -1 when every slot is taken (recorded as a refusal with 486).
+    int incomingCall(const QString& fromName, const QString& fromUri,
+                     const QHash<QByteArray, QString>& headers = {});
+    // Moves a live call to a state with a status code and reports it;
+    // disconnected ends it and frees its slot.
+    void setCallState(int slot, zuv::engine::callState state, int statusCode = 0, qint64 connectDurationMs = 0);
+    void setMediaState(int slot, zuv::engine::mediaStatus media);
+    QList<int> liveCalls() const { return liveSlots(); }
+
+protected:
+    int accountCreate(zuv::engine::account& acc, const zuv::engine::accountConfig& config) override;
+    void accountModify(zuv::engine::account& acc, const zuv::engine::accountConfig& config) override;
+    void accountRemove(zuv::engine::account& acc) override;
+    void callMake(int slot, const QString& destination, const zuv::engine::callOpParam& param) override;
+    void callAnswer(int slot, const zuv::engine::callOpParam& param) override;
+    void callHangup(int slot, const zuv::engine::callOpParam& param) override;
+    void callSetHold(int slot) override;
+    void callReinvite(int slot, const zuv::engine::callOpParam& param) override;
+    void callXfer(int slot, const QString& destination) override;
+    void callDialDtmf(int slot, const QString& digits) override;
+    zuv::engine::callInfo callGetInfo(int slot) const override;
+    QString callRemoteHeader(int slot, const QByteArray& name) const override;
+
+private:
+    struct fakeCall
+    {
+        zuv::engine::callInfo info;
+        QHash<QByteArray, QString> headers;
+    };
+
+    // Records the request, or throws the error set for it.
+    void record(const QString& operation, int slot = -1, const QString& argument = QString(),
+                const zuv::engine::callOpParam& param = {});
+    zuv::engine::account& firstAccount() const;
+
+    zuv::engine::endpointConfig m_config;
+    QMap<QString, int> m_codecPriorities;
+    QList<QPair<zuv::engine::transportType, zuv::engine::transportConfig>> m_transports;
+    std::optional<zuv::engine::accountConfig> m_accountConfig;
+    QList<request> m_requests;
+    QHash<QString, zuv::engine::error> m_failures;
+    QHash<int, fakeCall> m_calls;
+    int m_nextAccountId = 0;
+};

@@ -1,0 +1,54 @@
+#include "tests/support/peerprocess.h"
+
+#include "tests/support/waitfor.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int termTimeoutMs = 5000;
+
+} // namespace
+
+peerProcess::peerProcess(QObject* parent)
+    : QProcess(parent)
+{
+    setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        // SIGTERM rather than SIGKILL: kamailio's main process then ends its children.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
+    connect(this, &QProcess::started, this, [this] { m_group = processId(); });
+}
+
+peerProcess::~peerProcess()
+{
+    stop();
+}
+
+void peerProcess::stop()
+{
+    if (m_group <= 0)
+        return;
+    const pid_t group = pid_t(m_group);
+    m_group = 0;
+    if (state() != QProcess::NotRunning) {
+        ::kill(-group, SIGTERM);
+        if (!waitForFinished(termTimeoutMs))
+            ::kill(-group, SIGKILL);
+        waitForFinished();
+    }
+    // Children the program left behind when it ended on its own.
+    ::kill(-group, SIGKILL);
+}
+
+bool peerProcess::waitForEnd(int timeoutMs)
+{
+    if (state() != QProcess::NotRunning)
+        waitFor(timeoutMs, [this](QEventLoop& loop) {
+            connect(this, &QProcess::finished, &loop, &QEventLoop::quit);
+        });
+    return state() == QProcess::NotRunning;
+}

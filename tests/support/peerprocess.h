@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QProcess>
+
+// A peer program run by a test (kamailio, sipp, baresip). It runs in a
+// process group of its own, so that stop() also reaches the children it
+// forks, and gets SIGTERM when the test's process dies, a crash included.
+class peerProcess : public QProcess
+{
+    Q_OBJECT
+
+public:
+    explicit peerProcess(QObject* parent = nullptr);
+    ~peerProcess() override;
+
+    // SIGTERM to the group, then SIGKILL when it has not ended in time.
+    void stop();
+    // Waits for the end while the test's events run; false when still running.
+    bool waitForEnd(int timeoutMs);
+
+private:
+    qint64 m_group = 0;
+};

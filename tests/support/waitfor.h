@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QTimer>
+
+// Runs a local event loop until one of the signals that connectQuit connects
+// to the loop's quit() arrives, or timeoutMs has passed; events of the test's
+// own objects run meanwhile.
+template <typename Connect>
+void waitFor(int timeoutMs, Connect connectQuit)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connectQuit(loop);
+    timer.start(timeoutMs);
+    loop.exec();
+}
