@@ -1,28 +1,13 @@
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
+#include "tests/support/waitfor.h"
+
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTimer>
-
-namespace {
-
-// Runs a local event loop until one of the connected signals quits it or the time is up.
-template <typename Connect>
-void waitFor(int timeoutMs, Connect connectQuit)
-{
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connectQuit(loop);
-    timer.start(timeoutMs);
-    loop.exec();
-}
-
-} // namespace
 
 fakePlatformProcess::fakePlatformProcess(QObject* parent)
     : QObject(parent)

@@ -12,21 +12,7 @@ namespace {
 
 const QString prefix = QStringLiteral("zuv-peer-");
 
-} // namespace
-
-peerFolder::peerFolder(const QString& kind)
-    : m_dir((removeOrphans(), QDir::temp().filePath(prefix + QString::number(QCoreApplication::applicationPid())
-                                                     + QLatin1Char('-') + kind + QStringLiteral("-XXXXXX"))))
-{
-}
-
-bool peerFolder::write(const QString& name, const QByteArray& content) const
-{
-    QSaveFile file(filePath(name));
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
-}
-
-void peerFolder::removeOrphans()
+void removeOrphans()
 {
     static const QRegularExpression owned(QLatin1Char('^') + prefix + QStringLiteral("(\\d+)-"));
     const QDir temp = QDir::temp();
@@ -39,4 +25,25 @@ void peerFolder::removeOrphans()
         if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH && !QDir(temp.filePath(name)).removeRecursively())
             QDir(temp.filePath(name)).removeRecursively();
     }
+}
+
+// The name of a new folder; what crashed tests left goes first.
+QString folderTemplate(const QString& kind)
+{
+    removeOrphans();
+    return QDir::temp().filePath(prefix + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') + kind
+                                 + QStringLiteral("-XXXXXX"));
+}
+
+} // namespace
+
+peerFolder::peerFolder(const QString& kind)
+    : m_dir(folderTemplate(kind))
+{
+}
+
+bool peerFolder::write(const QString& name, const QByteArray& content) const
+{
+    QSaveFile file(filePath(name));
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
 }

@@ -18,7 +18,5 @@ public:
     bool write(const QString& name, const QByteArray& content) const;
 
 private:
-    static void removeOrphans();
-
     QTemporaryDir m_dir;
 };

@@ -47,14 +47,13 @@ sippProcess* sipPeers::answerAs(const QString& scenario, const QString& user, si
 
 sippProcess* sipPeers::startClient(sippProcess* sipp, sipTransport transport)
 {
-    const QString remote = clientAddress(transport);
-    if (remote.isEmpty() || !sipp->call(remote)) {
-        if (m_error.isEmpty() || !remote.isEmpty())
-            m_error = sipp->report();
-        delete sipp;
-        return nullptr;
-    }
-    return sipp;
+    const QString remote = clientAddress(transport); // sets errorString when empty
+    if (!remote.isEmpty() && sipp->call(remote))
+        return sipp;
+    if (!remote.isEmpty())
+        m_error = sipp->report();
+    delete sipp;
+    return nullptr;
 }
 
 bool sipPeers::registerContact(const QString& user, const QString& password, quint16 contactPort,

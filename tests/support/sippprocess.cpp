@@ -67,7 +67,7 @@ QStringList sippProcess::arguments() const
     return arguments + m_extra;
 }
 
-bool sippProcess::launch(const QStringList& extra)
+bool sippProcess::launch(const QStringList& leading)
 {
     stop();
     m_error.clear();
@@ -83,7 +83,7 @@ bool sippProcess::launch(const QStringList& extra)
     m_port = freeLoopbackSipPort();
     m_mediaPort = freeLoopbackRtpPort();
     m_ended = false;
-    m_process.start(QStringLiteral("sipp"), extra + arguments());
+    m_process.start(QStringLiteral("sipp"), leading + arguments());
     if (!m_process.waitForStarted()) {
         m_error = QStringLiteral("sipp did not start: ") + m_process.errorString();
         return false;

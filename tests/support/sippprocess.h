@@ -75,7 +75,8 @@ public:
 
 private:
     QStringList arguments() const;
-    bool launch(const QStringList& arguments);
+    // Starts sipp with leading (the remote address of a client) before the options.
+    bool launch(const QStringList& leading);
 
     const QString m_scenario;
     peerFolder m_folder;
