@@ -317,7 +317,8 @@ private Q_SLOTS:
         QVERIFY2(uas, qPrintable(m_peers->errorString()));
 
         peerCall outgoing(*m_account);
-        outgoing.makeCall(toUser(QStringLiteral("bob")), {});
+        outgoing.makeCall(toUser(QStringLiteral("bob")),
+                          callOpParam{0, {{"X-PJSIP-CallId", QByteArray::number(outgoing.getId() + 100)}}, false});
         QTRY_COMPARE_WITH_TIMEOUT(outgoing.last.state, callState::disconnected, peerTimeoutMs);
         QCOMPARE(outgoing.last.lastStatusCode, 486);
         QCOMPARE(outgoing.last.connectDurationMs, 0);
@@ -383,7 +384,8 @@ private Q_SLOTS:
                  qPrintable(m_peers->errorString()));
 
         peerCall outgoing(*m_account);
-        outgoing.makeCall(toUser(QStringLiteral("bob")), {});
+        outgoing.makeCall(toUser(QStringLiteral("bob")),
+                          callOpParam{0, {{"X-PJSIP-CallId", QByteArray::number(outgoing.getId() + 100)}}, false});
         QTRY_COMPARE_WITH_TIMEOUT(outgoing.media.value(0), mediaStatus::active, peerTimeoutMs);
 
         // Digits as RFC 2833 events on the RTP stream.
