@@ -3,6 +3,7 @@
 #include "tests/support/sippeers.h"
 
 #include <QString>
+#include <QTest>
 #include <QtGlobal>
 
 #include <memory>
@@ -29,6 +30,15 @@ inline std::unique_ptr<sipPeers> startPeers(const QString& tlsName = tlsHost)
         return nullptr;
     }
     return peers;
+}
+
+// A "transport" column with a row for each transport.
+inline void addTransportRows()
+{
+    QTest::addColumn<sipTransport>("transport");
+    QTest::newRow("udp") << sipTransport::udp;
+    QTest::newRow("tcp") << sipTransport::tcp;
+    QTest::newRow("tls") << sipTransport::tls;
 }
 
 // The host a client registers at over transport.

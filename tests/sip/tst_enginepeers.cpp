@@ -181,13 +181,7 @@ private Q_SLOTS:
         m_peers.reset();
     }
 
-    void registersWithDigest_data()
-    {
-        QTest::addColumn<sipTransport>("transport");
-        QTest::newRow("udp") << sipTransport::udp;
-        QTest::newRow("tcp") << sipTransport::tcp;
-        QTest::newRow("tls") << sipTransport::tls;
-    }
+    void registersWithDigest_data() { addTransportRows(); }
 
     void registersWithDigest()
     {

@@ -136,13 +136,7 @@ private Q_SLOTS:
         m_events.clear();
     }
 
-    void registersOverEachTransport_data()
-    {
-        QTest::addColumn<sipTransport>("transport");
-        QTest::newRow("udp") << sipTransport::udp;
-        QTest::newRow("tcp") << sipTransport::tcp;
-        QTest::newRow("tls") << sipTransport::tls;
-    }
+    void registersOverEachTransport_data() { addTransportRows(); }
 
     void registersOverEachTransport()
     {
