@@ -268,8 +268,10 @@ void sipWorker::makeCall(const QString& number)
         return;
     }
     const int id = placed->programId();
+    // "#" is not allowed as such in a SIP URI's user part.
+    const QString user = QString(number).replace(QLatin1Char('#'), QLatin1String("%23"));
     const QString destination =
-        QStringLiteral("sip:%1@%2:%3;transport=%4").arg(number, m_stored.host).arg(m_stored.port).arg(m_stored.transport);
+        QStringLiteral("sip:%1@%2:%3;transport=%4").arg(user, m_stored.host).arg(m_stored.port).arg(m_stored.transport);
     try {
         placed->makeCall(destination, callOpParam{0, {{"X-PJSIP-CallId", QByteArray::number(id)}}, false});
     } catch (const engine::error& e) {

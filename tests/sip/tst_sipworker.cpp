@@ -282,6 +282,8 @@ private Q_SLOTS:
         const auto dialled = m_engine->requests(QStringLiteral("makeCall"));
         QCOMPARE(dialled.size(), 4);
         QCOMPARE(dialled[1].argument, QStringLiteral("sip:+46701@sip.example.org:5060;transport=udp"));
+        QCOMPARE(dialled[2].argument, QStringLiteral("sip:*21%23@sip.example.org:5060;transport=udp"));
+        QCOMPARE(initialized[2].value(2), QStringLiteral("*21#"));
         QStringList headers;
         for (const auto& r : dialled)
             headers.append(QString::fromLatin1(r.param.headers.value(0).first + ": " + r.param.headers.value(0).second));

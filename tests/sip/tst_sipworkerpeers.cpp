@@ -107,6 +107,15 @@ private:
                                peerTimeoutMs);
     }
 
+    bool invitedByAlice() const
+    {
+        for (const auto& r : m_peers->proxy().requests()) {
+            if (r.method == QLatin1String("INVITE") && r.from == alice)
+                return true;
+        }
+        return false;
+    }
+
     static int countReceived(const sippProcess& sipp, const QString& method)
     {
         int count = 0;
@@ -208,6 +217,19 @@ private Q_SLOTS:
                  QStringLiteral("100"));
         QCOMPARE(busy->received(QStringLiteral("INVITE")).header(QStringLiteral("X-PJSIP-CallId")),
                  QStringLiteral("101"));
+    }
+
+    // A service code with "#" goes out as a valid request.
+    void dialsAServiceCode()
+    {
+        QVERIFY(startRegistered());
+        onWorker([w = m_worker] { w->makeCall(QStringLiteral("*21#")); });
+        QTRY_VERIFY_WITH_TIMEOUT(invitedByAlice(), peerTimeoutMs);
+        QCOMPARE(events(QStringLiteral("callInitialized")), (QList<QVariantList>{{100, 0, QStringLiteral("*21#")}}));
+        QVERIFY(events(QStringLiteral("error")).isEmpty());
+        onWorker([w = m_worker] { w->hangup(100); });
+        QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callHangup")), (QList<QVariantList>{{100, true, true}}),
+                                  peerTimeoutMs);
     }
 
     void takesCalls_data()
