@@ -5,6 +5,7 @@
 #include "sip/engine/engineerror.h"
 #include "sip/engine/linphoneendpoint.h"
 #include "tests/sip/engineconfig.h"
+#include "tests/sip/peerfixture.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/rtpeventsink.h"
 #include "tests/support/sippeers.h"
@@ -18,14 +19,11 @@
 #include <vector>
 
 using namespace zuv::engine;
+using namespace peerFixture;
 
 namespace {
 
-const QString alice = QStringLiteral("alice");
-const QString alicePassword = QStringLiteral("alice's secret");
 const QString userAgent = QStringLiteral("Zuv 2.2.4 test test/Debian GNU/Linux 12 (bookworm)");
-const QString tlsHost = QStringLiteral("localhost");
-constexpr int peerTimeoutMs = 15000;
 
 transportType engineTransport(sipTransport transport)
 {
@@ -128,13 +126,9 @@ private:
     // not created yet. False (with a warning) when kamailio did not start.
     [[nodiscard]] bool start(sipTransport transport, const QString& tlsName = tlsHost)
     {
-        m_peers = std::make_unique<sipPeers>();
-        m_peers->proxy().setUser(alice, alicePassword);
-        m_peers->proxy().setTlsServerNames({tlsName});
-        if (!m_peers->start()) {
-            qWarning("%s", qPrintable(m_peers->errorString()));
+        m_peers = startPeers(tlsName);
+        if (!m_peers)
             return false;
-        }
         m_time = std::make_unique<manualClock>();
         m_engine = std::make_unique<linphoneEndpoint>(m_time.get());
         m_engine->libInit(engineConfigIn(m_root.path(), userAgent));
@@ -159,10 +153,8 @@ private:
     {
         accountConfig config;
         config.idUri = QStringLiteral("sip:alice@127.0.0.1");
-        // The TLS library checks host names only, not addresses, against the certificate.
-        const QString host = transport == sipTransport::tls ? tlsHost : QString::fromLatin1(kamailioProcess::host);
         config.registrarUri = QStringLiteral("sip:%1:%2;transport=%3")
-                                  .arg(host)
+                                  .arg(registrarHost(transport))
                                   .arg(m_peers->proxy().port(transport))
                                   .arg(sipTransportName(transport));
         config.authCreds = {authCredential{QStringLiteral("digest"), QStringLiteral("*"), alice, password}};
@@ -176,15 +168,7 @@ private:
         return QStringLiteral("sip:%1@%2;transport=udp").arg(user, m_peers->proxy().address(sipTransport::udp));
     }
 
-    QList<kamailioProcess::request> registersOfAlice() const
-    {
-        QList<kamailioProcess::request> found;
-        for (const auto& r : m_peers->proxy().requests()) {
-            if (r.method == QLatin1String("REGISTER") && r.from == alice)
-                found.append(r);
-        }
-        return found;
-    }
+    QList<kamailioProcess::request> registersOfAlice() const { return peerFixture::registersOfAlice(*m_peers); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_root.isValid()); }
@@ -197,13 +181,7 @@ private Q_SLOTS:
         m_peers.reset();
     }
 
-    void registersWithDigest_data()
-    {
-        QTest::addColumn<sipTransport>("transport");
-        QTest::newRow("udp") << sipTransport::udp;
-        QTest::newRow("tcp") << sipTransport::tcp;
-        QTest::newRow("tls") << sipTransport::tls;
-    }
+    void registersWithDigest_data() { addTransportRows(); }
 
     void registersWithDigest()
     {
@@ -222,9 +200,8 @@ private Q_SLOTS:
 
     void deliversCallbacksOnItsOwnThread()
     {
-        m_peers = std::make_unique<sipPeers>();
-        m_peers->proxy().setUser(alice, alicePassword);
-        QVERIFY2(m_peers->start(), qPrintable(m_peers->errorString()));
+        m_peers = startPeers();
+        QVERIFY(m_peers);
         const accountConfig config = aliceAt(sipTransport::udp);
 
         QThread sipThread;
@@ -376,12 +353,8 @@ private Q_SLOTS:
         QVERIFY(startRegistered());
         rtpEventSink media;
         QVERIFY(media.open());
-        auto* uas = new sippProcess(QStringLiteral("uas-midcall"), m_peers.get());
-        uas->setKey(QStringLiteral("rtp_port"), QString::number(media.port()));
-        QVERIFY2(uas->listen(), qPrintable(uas->report()));
-        QVERIFY2(m_peers->registerContact(QStringLiteral("bob"), m_peers->proxy().harnessPassword(), uas->port(),
-                                          sipTransport::udp),
-                 qPrintable(m_peers->errorString()));
+        sippProcess* uas = answerMidCall(*m_peers, QStringLiteral("bob"), media.port());
+        QVERIFY(uas);
 
         peerCall outgoing(*m_account);
         outgoing.makeCall(toUser(QStringLiteral("bob")),

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/base/siperror.h"
+#include "app/base/sipregistrationstate.h"
+#include "sip/callaudiosetup.h"
+#include "sip/engine/accountconfig.h"
+#include "sip/engine/callinfo.h"
+#include "sip/engine/endpointconfig.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+namespace zuv {
+
+namespace engine {
+class endpoint;
+class error;
+}
+
+class account;
+class call;
+class callTones;
+
+// The softphone engine proper: the SIP endpoint, the one account, the live
+// calls. It lives on the SIP thread and is reached through queued calls;
+// the engine delivers every callback on that thread too, so the worker
+// needs no lock.
+//
+// A call's program id is its engine slot + 100 (100 to 103); it travels in
+// the INVITE header X-PJSIP-CallId.
+class sipWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    // folders: the engine's data and plugin folders; tls: how TLS checks the
+    // server; tones: the call-progress tones (none when null).
+    sipWorker(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
+              const engine::tlsSettings& tls = {}, std::shared_ptr<callTones> tones = nullptr);
+    ~sipWorker() override;
+
+    SipRegistrationState::Enum registrationState() const { return m_registrationState; }
+    // The program ids of the live calls, oldest first.
+    QList<int> callIds() const;
+
+public Q_SLOTS:
+    void init(const QString& branding, const QString& appVersion, const QString& versionBuild,
+              const QString& versionBranch);
+    void createAccount(const QString& host, const QString& username, const QString& password, const QString& srtp,
+                       const QString& transport, int port);
+    void shutdown();
+
+    void makeCall(const QString& number);
+    void answer(int callId);
+    void hangup(int callId);
+    void hold(int callId);
+    void unhold(int callId);
+    void transfer(int callId, const QString& number);
+    void dtmf(int callId, const QString& digits);
+    void activateCall(int callId);
+
+Q_SIGNALS:
+    void initialized();
+    void accountCreated();
+    void accountModified();
+    void registrationStateChanged(SipRegistrationState::Enum state);
+    void error(zuv::SipError::Enum code, int status, const QString& title, const QString& reason,
+               const QString& data);
+    void finished();
+    void callInitialized(int callId, int accountId, const QString& number);
+    void callIncoming(int callId, int accountId, const QString& guid, const QString& channelId, const QString& name,
+                      const QString& number);
+    void callAnswered(int callId, bool isOutgoing);
+    void callHangup(int callId, bool isOutgoing, bool isRejected);
+
+private Q_SLOTS:
+    void registrationStarted(bool renew);
+    void registrationStateReported(int status, int code, uint expiration);
+
+private:
+    struct accountParameters
+    {
+        QString host;
+        QString username;
+        QString password;
+        QString srtp;
+        QString transport;
+        int port = 0;
+        bool operator==(const accountParameters&) const = default;
+    };
+
+    void incomingCall(const engine::incomingCallParam& param);
+    void applyAccount(const accountParameters& parameters);
+    engine::accountConfig accountConfigFor(const accountParameters& parameters) const;
+    // A call object on slot (-1: the next free one), in the list when it got a slot.
+    std::shared_ptr<call> newCall(int slot);
+    std::shared_ptr<call> findCall(int callId) const;
+    void setRegistrationState(SipRegistrationState::Enum state);
+    void reportError(SipError::Enum code, const engine::error& e);
+    void logDebug(const QString& text) const;
+    void logWarning(const QString& text) const;
+    int accountId() const;
+
+    callAudioSetup m_defaults;
+    std::unique_ptr<engine::endpoint> m_endpoint;
+    engine::endpointConfig m_folders;
+    engine::tlsSettings m_tls;
+    std::shared_ptr<callTones> m_tones;
+    std::unique_ptr<account> m_account;
+    QList<std::shared_ptr<call>> m_calls;
+    QSet<QString> m_transports;
+    SipRegistrationState::Enum m_registrationState = SipRegistrationState::Unregistered;
+    accountParameters m_stored;
+    bool m_started = false;
+};
+
+} // namespace zuv
