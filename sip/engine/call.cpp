@@ -3,6 +3,7 @@
 #include "sip/engine/account.h"
 #include "sip/engine/endpoint.h"
 #include "sip/engine/engineerror.h"
+#include "sip/engine/extraaudiodevice.h"
 
 namespace zuv::engine {
 
@@ -109,6 +110,24 @@ void call::dialDtmf(const QString& digits)
 QString call::remoteHeader(const QByteArray& name) const
 {
     return ep().callRemoteHeader(liveSlot("header"), name);
+}
+
+void call::setSoundDevice(const extraAudioDevice& device)
+{
+    const int slot = liveSlot("sound device");
+    if (!device.isOpened())
+        throw error(0, QStringLiteral("sound device"), QStringLiteral("the device is not open"));
+    ep().callSetSoundDevice(slot, device.playbackDevice(), device.captureDevice());
+}
+
+void call::adjustTxLevel(float level)
+{
+    ep().callAdjustTxLevel(liveSlot("tx level"), level);
+}
+
+void call::adjustRxLevel(float level)
+{
+    ep().callAdjustRxLevel(liveSlot("rx level"), level);
 }
 
 void call::onCallState() {}

@@ -9,6 +9,7 @@ namespace zuv::engine {
 
 class account;
 class endpoint;
+class extraAudioDevice;
 
 // One SIP call of an account. Derive from it and override the callbacks;
 // they run on the SIP thread. Failing operations throw engine::error.
@@ -48,6 +49,13 @@ public:
     void dialDtmf(const QString& digits);
     // A header of the received INVITE; empty when absent.
     QString remoteHeader(const QByteArray& name) const;
+
+    // The call's audio, while getInfo().media is active: it plays on the
+    // playback side of an open device and is taken from its capture side.
+    void setSoundDevice(const extraAudioDevice& device);
+    // Gain of what is sent (tx) and heard (rx); 1.0 unchanged, 0 silent.
+    void adjustTxLevel(float level);
+    void adjustRxLevel(float level);
 
     account& acc() const { return m_account; }
 

@@ -1,20 +1,59 @@
 #include "sip/engine/endpoint.h"
 
 #include "sip/engine/account.h"
+#include "sip/engine/audiomediaplayer.h"
+#include "sip/engine/audiomediaport.h"
 #include "sip/engine/call.h"
+#include "sip/engine/engineerror.h"
+
+#include <atomic>
 
 #include <algorithm>
 #include <cstddef>
 
 namespace zuv::engine {
 
+namespace {
+
+std::atomic<endpoint*> g_instance{nullptr};
+
+} // namespace
+
 endpoint::endpoint()
     : m_slots(4)
     , m_entries(4)
 {
+    g_instance = this;
 }
 
-endpoint::~endpoint() = default;
+endpoint::~endpoint()
+{
+    endpoint* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
+}
+
+endpoint* endpoint::instance()
+{
+    return g_instance;
+}
+
+endpoint& endpoint::running(const char* operation)
+{
+    endpoint* e = g_instance;
+    if (!e)
+        throw error(0, QString::fromLatin1(operation), QStringLiteral("no engine"));
+    return *e;
+}
+
+void endpoint::reportPlayerEof(audioMediaPlayer& player)
+{
+    player.onEof2();
+}
+
+void endpoint::reportFrame(audioMediaPort& port, const qint16* samples, int count)
+{
+    port.onFrameReceived(samples, count);
+}
 
 void endpoint::setMaxCalls(int count)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sip/engine/accountconfig.h"
+#include "sip/engine/audiodevinfo.h"
 #include "sip/engine/callinfo.h"
 #include "sip/engine/callslots.h"
 #include "sip/engine/endpointconfig.h"
@@ -14,7 +15,10 @@
 namespace zuv::engine {
 
 class account;
+class audioMediaPlayer;
+class audioMediaPort;
 class call;
+class extraAudioDevice;
 
 // The SIP library of one process. Everything runs on the thread that called
 // libInit (the SIP thread): the operations and every callback of the
@@ -52,9 +56,26 @@ public:
 
     int maxCalls() const { return m_slots.count(); }
 
+    // Audio devices. audDevRefresh scans the system's devices again; the
+    // indexes of audDevEnum stay valid until the next scan.
+    virtual void audDevRefresh() = 0;
+    virtual std::vector<audioDevInfo> audDevEnum() const = 0;
+    // Also for defaultCaptureDevice and defaultPlaybackDevice: the device
+    // the system uses, with its index in the list (id -1 when there is none).
+    virtual audioDevInfo audDevGetInfo(int deviceId) const = 0;
+
+    // The endpoint of the process, the one created last; null when none
+    // exists. The media classes, which are made without one, use it.
+    static endpoint* instance();
+    // The same, for an operation that needs one: throws when none exists.
+    static endpoint& running(const char* operation);
+
 protected:
     friend class account;
+    friend class audioMediaPlayer;
+    friend class audioMediaPort;
     friend class call;
+    friend class extraAudioDevice;
 
     // Account side. accountCreate returns the account's id.
     virtual int accountCreate(account& acc, const accountConfig& config) = 0;
@@ -72,6 +93,25 @@ protected:
     virtual void callDialDtmf(int slot, const QString& digits) = 0;
     virtual callInfo callGetInfo(int slot) const = 0;
     virtual QString callRemoteHeader(int slot, const QByteArray& name) const = 0;
+    // The call's audio plays on playbackDevice and is taken from captureDevice.
+    virtual void callSetSoundDevice(int slot, int playbackDevice, int captureDevice) = 0;
+    // Gain of the audio sent (tx) or heard (rx); 1.0 unchanged, 0 silent.
+    virtual void callAdjustTxLevel(int slot, float level) = 0;
+    virtual void callAdjustRxLevel(int slot, float level) = 0;
+
+    // Media side. Objects the implementation does not know (made for an
+    // earlier endpoint, or already released) are ignored by the release
+    // operations, which must not throw.
+    // Throws when either index names no device.
+    virtual void soundDeviceOpen(const extraAudioDevice& device) = 0;
+    // Throws when the file cannot be played.
+    virtual void playerCreate(audioMediaPlayer& player, const QString& file, bool loop) = 0;
+    virtual void playerStart(audioMediaPlayer& player, const extraAudioDevice& device) = 0;
+    virtual void playerStop(audioMediaPlayer& player) = 0;
+    virtual void playerRelease(audioMediaPlayer& player) noexcept = 0;
+    // The capture side of device feeds port in port.format(), until portRelease.
+    virtual void portConnect(audioMediaPort& port, const extraAudioDevice& device) = 0;
+    virtual void portRelease(audioMediaPort& port) noexcept = 0;
 
     // The table has room for count calls; empties the table, and the objects
     // of the calls in it no longer stand for any call.
@@ -89,6 +129,10 @@ protected:
     // after its object heard of it.
     void reportCallState(int slot);
     void reportCallMediaState(int slot);
+    // A file played once ended; any thread.
+    static void reportPlayerEof(audioMediaPlayer& player);
+    // One frame for a connected port; on the media thread that captured it.
+    static void reportFrame(audioMediaPort& port, const qint16* samples, int count);
     // Slots of calls that exist in the library.
     QList<int> liveSlots() const;
     const std::vector<account*>& accounts() const { return m_accounts; }

@@ -917,4 +917,20 @@ QString linphoneEndpoint::callRemoteHeader(int slot, const QByteArray& name) con
     return remote ? text(remote->getCustomHeader(name.toStdString())) : QString();
 }
 
+
+// Audio: filled in by the audio layer.
+void linphoneEndpoint::audDevRefresh() {}
+std::vector<audioDevInfo> linphoneEndpoint::audDevEnum() const { return {}; }
+audioDevInfo linphoneEndpoint::audDevGetInfo(int) const { return {}; }
+void linphoneEndpoint::callSetSoundDevice(int, int, int) {}
+void linphoneEndpoint::callAdjustTxLevel(int, float) {}
+void linphoneEndpoint::callAdjustRxLevel(int, float) {}
+void linphoneEndpoint::soundDeviceOpen(const extraAudioDevice&) {}
+void linphoneEndpoint::playerCreate(audioMediaPlayer&, const QString&, bool) {}
+void linphoneEndpoint::playerStart(audioMediaPlayer&, const extraAudioDevice&) {}
+void linphoneEndpoint::playerStop(audioMediaPlayer&) {}
+void linphoneEndpoint::playerRelease(audioMediaPlayer&) noexcept {}
+void linphoneEndpoint::portConnect(audioMediaPort&, const extraAudioDevice&) {}
+void linphoneEndpoint::portRelease(audioMediaPort&) noexcept {}
+
 } // namespace zuv::engine

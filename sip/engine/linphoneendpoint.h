@@ -28,6 +28,9 @@ public:
     void handleIpChange() override;
     void hangupAllCalls() override;
     void libDestroy() override;
+    void audDevRefresh() override;
+    std::vector<audioDevInfo> audDevEnum() const override;
+    audioDevInfo audDevGetInfo(int deviceId) const override;
 
     // The codec names of the audio payloads in the order they are offered,
     // enabled ones only.
@@ -50,6 +53,16 @@ protected:
     void callDialDtmf(int slot, const QString& digits) override;
     callInfo callGetInfo(int slot) const override;
     QString callRemoteHeader(int slot, const QByteArray& name) const override;
+    void callSetSoundDevice(int slot, int playbackDevice, int captureDevice) override;
+    void callAdjustTxLevel(int slot, float level) override;
+    void callAdjustRxLevel(int slot, float level) override;
+    void soundDeviceOpen(const extraAudioDevice& device) override;
+    void playerCreate(audioMediaPlayer& player, const QString& file, bool loop) override;
+    void playerStart(audioMediaPlayer& player, const extraAudioDevice& device) override;
+    void playerStop(audioMediaPlayer& player) override;
+    void playerRelease(audioMediaPlayer& player) noexcept override;
+    void portConnect(audioMediaPort& port, const extraAudioDevice& device) override;
+    void portRelease(audioMediaPort& port) noexcept override;
 
 private:
     struct state;

@@ -226,3 +226,18 @@ void fakeEndpoint::setMediaState(int slot, mediaStatus media)
     found->info.media = media;
     reportCallMediaState(slot);
 }
+
+// Audio: filled in by the audio layer.
+void fakeEndpoint::audDevRefresh() {}
+std::vector<zuv::engine::audioDevInfo> fakeEndpoint::audDevEnum() const { return {}; }
+zuv::engine::audioDevInfo fakeEndpoint::audDevGetInfo(int) const { return {}; }
+void fakeEndpoint::callSetSoundDevice(int, int, int) {}
+void fakeEndpoint::callAdjustTxLevel(int, float) {}
+void fakeEndpoint::callAdjustRxLevel(int, float) {}
+void fakeEndpoint::soundDeviceOpen(const zuv::engine::extraAudioDevice&) {}
+void fakeEndpoint::playerCreate(zuv::engine::audioMediaPlayer&, const QString&, bool) {}
+void fakeEndpoint::playerStart(zuv::engine::audioMediaPlayer&, const zuv::engine::extraAudioDevice&) {}
+void fakeEndpoint::playerStop(zuv::engine::audioMediaPlayer&) {}
+void fakeEndpoint::playerRelease(zuv::engine::audioMediaPlayer&) noexcept {}
+void fakeEndpoint::portConnect(zuv::engine::audioMediaPort&, const zuv::engine::extraAudioDevice&) {}
+void fakeEndpoint::portRelease(zuv::engine::audioMediaPort&) noexcept {}

@@ -48,6 +48,9 @@ public:
     void handleIpChange() override;
     void hangupAllCalls() override;
     void libDestroy() override;
+    void audDevRefresh() override;
+    std::vector<zuv::engine::audioDevInfo> audDevEnum() const override;
+    zuv::engine::audioDevInfo audDevGetInfo(int deviceId) const override;
 
     // What was asked of the engine, oldest first.
     const QList<request>& requests() const { return m_requests; }
@@ -93,6 +96,16 @@ protected:
     void callDialDtmf(int slot, const QString& digits) override;
     zuv::engine::callInfo callGetInfo(int slot) const override;
     QString callRemoteHeader(int slot, const QByteArray& name) const override;
+    void callSetSoundDevice(int slot, int playbackDevice, int captureDevice) override;
+    void callAdjustTxLevel(int slot, float level) override;
+    void callAdjustRxLevel(int slot, float level) override;
+    void soundDeviceOpen(const zuv::engine::extraAudioDevice& device) override;
+    void playerCreate(zuv::engine::audioMediaPlayer& player, const QString& file, bool loop) override;
+    void playerStart(zuv::engine::audioMediaPlayer& player, const zuv::engine::extraAudioDevice& device) override;
+    void playerStop(zuv::engine::audioMediaPlayer& player) override;
+    void playerRelease(zuv::engine::audioMediaPlayer& player) noexcept override;
+    void portConnect(zuv::engine::audioMediaPort& port, const zuv::engine::extraAudioDevice& device) override;
+    void portRelease(zuv::engine::audioMediaPort& port) noexcept override;
 
 private:
     struct fakeCall
