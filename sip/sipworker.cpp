@@ -382,6 +382,31 @@ void sipWorker::activateCall(int callId)
         c->setActive(c->programId() == callId);
 }
 
+void sipWorker::refreshAudioDevices() {}
+void sipWorker::setDefaultMicrophone(int) {}
+void sipWorker::setDefaultSpeaker(int) {}
+void sipWorker::setMicrophone(int, int) {}
+void sipWorker::setSpeaker(int, int) {}
+void sipWorker::setMicrophoneDefaultLevel(float) {}
+void sipWorker::setSpeakerDefaultLevel(float) {}
+void sipWorker::setMicrophoneLevel(int, float) {}
+void sipWorker::setSpeakerLevel(int, float) {}
+void sipWorker::muteMicrophone(int) {}
+void sipWorker::unmuteMicrophone(int) {}
+void sipWorker::muteSpeaker(int) {}
+void sipWorker::unmuteSpeaker(int) {}
+void sipWorker::setMicrophoneTesterEnabled(bool) {}
+void sipWorker::setRingToneFile(const QString&) {}
+void sipWorker::setRingingToneFile(const QString&) {}
+void sipWorker::setWaitingToneFile(const QString&) {}
+void sipWorker::setDisconnectToneFile(const QString&) {}
+void sipWorker::setBusyToneFile(const QString&) {}
+void sipWorker::enableRingTone(bool) {}
+void sipWorker::enableRingingTone(bool) {}
+void sipWorker::enableWaitingTone(bool) {}
+void sipWorker::enableDisconnectTone(bool) {}
+void sipWorker::enableBusyTone(bool) {}
+
 void sipWorker::reportError(SipError::Enum code, const engine::error& e)
 {
     Q_EMIT error(code, e.status(), e.title(), e.reason(), QString());

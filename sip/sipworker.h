@@ -7,6 +7,7 @@
 #include "sip/engine/callinfo.h"
 #include "sip/engine/endpointconfig.h"
 
+#include <QJsonArray>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -63,6 +64,35 @@ public Q_SLOTS:
     void dtmf(int callId, const QString& digits);
     void activateCall(int callId);
 
+    // Audio devices and levels. Device ids are indexes of the last device
+    // list; -1 and -2 are the system's default capture and playback devices.
+    void refreshAudioDevices();
+    void setDefaultMicrophone(int deviceId);
+    void setDefaultSpeaker(int deviceId);
+    void setMicrophone(int callId, int deviceId);
+    void setSpeaker(int callId, int deviceId);
+    void setMicrophoneDefaultLevel(float level);
+    void setSpeakerDefaultLevel(float level);
+    void setMicrophoneLevel(int callId, float level);
+    void setSpeakerLevel(int callId, float level);
+    void muteMicrophone(int callId);
+    void unmuteMicrophone(int callId);
+    void muteSpeaker(int callId);
+    void unmuteSpeaker(int callId);
+    void setMicrophoneTesterEnabled(bool enable);
+
+    // Tone files and switches, kept by the tone player.
+    void setRingToneFile(const QString& file);
+    void setRingingToneFile(const QString& file);
+    void setWaitingToneFile(const QString& file);
+    void setDisconnectToneFile(const QString& file);
+    void setBusyToneFile(const QString& file);
+    void enableRingTone(bool yes);
+    void enableRingingTone(bool yes);
+    void enableWaitingTone(bool yes);
+    void enableDisconnectTone(bool yes);
+    void enableBusyTone(bool yes);
+
 Q_SIGNALS:
     void initialized();
     void accountCreated();
@@ -76,6 +106,16 @@ Q_SIGNALS:
                       const QString& number);
     void callAnswered(int callId, bool isOutgoing);
     void callHangup(int callId, bool isOutgoing, bool isRejected);
+
+    void audioDevicesListRefreshed(const QJsonArray& audioDevices);
+    void microphoneLevelChanged(int callId, float level);
+    void speakerLevelChanged(int callId, float level);
+    void microphoneMuted(int callId);
+    void microphoneUnmuted(int callId);
+    void speakerMuted(int callId);
+    void speakerUnmuted(int callId);
+    // The microphone tester's level, 0 to 1.
+    void voiceStrengthLevelChanged(float level);
 
 private Q_SLOTS:
     void registrationStarted(bool renew);
