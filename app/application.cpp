@@ -13,6 +13,7 @@
 #include "app/media/outputdevicechoice.h"
 #include "app/media/player.h"
 #include "app/media/recorder.h"
+#include "sip/engine/linphoneendpoint.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -41,6 +42,16 @@ constexpr int restartSecretsWaitMs = 5000;
 // across a rebuild of the application.
 std::atomic<int> nextNotificationId{-1};
 
+// The engine's data folder, and a plugin folder of its own that stays empty:
+// the system's plugins of the library drag Qt 5 into the process.
+engine::endpointConfig sipFolders()
+{
+    engine::endpointConfig folders;
+    folders.dataFolder = utility::localDir() + QStringLiteral("/sip/data");
+    folders.pluginFolder = utility::localDir() + QStringLiteral("/sip/plugins");
+    return folders;
+}
+
 QString styleDocument(int index)
 {
     switch (index) {
@@ -57,7 +68,9 @@ QString styleDocument(int index)
 
 application::application(const QString& appId, int& argc, char** argv)
     : QtSingleApplication(appId, argc, argv)
+    , m_sip(std::make_unique<engine::linphoneEndpoint>(), sipFolders())
 {
+    connect(&m_sip, &sip::error, this, &application::logSipError);
     // The installed desktop entry: the desktop's launcher finds the
     // program's badge and windows by it.
     setDesktopFileName(QStringLiteral("ostrand"));
@@ -85,6 +98,7 @@ void application::start()
     m_engine.setNetworkAccessManagerFactory(m_services.accessFactory());
     m_engine.networkAccessManager();
     loadMainDocument();
+    m_sip.init(appInfo::branding, appInfo::version, appInfo::versionBuild, appInfo::versionBranch);
 }
 
 void application::prepareEngine(QQmlEngine& engine)
@@ -146,6 +160,14 @@ void application::loadTranslations()
     m_models.setSelectedLanguage(loader.load(utility::assetsDir() + "/languages", settings()->lastSelectedLanguage(),
                                              languageLoader::systemLanguageName(QLocale::system())));
     installTranslator(&m_translator);
+}
+
+void application::logSipError(SipError::Enum, int status, const QString& title, const QString& reason,
+                              const QString& data)
+{
+    logger::instance()->error(logger::classModule(this), QStringLiteral("sip error"),
+                              QStringLiteral("title: %1 reason: %2 status: %3 data: %4")
+                                  .arg(title, reason, QString::number(status), data));
 }
 
 void application::setDrawMode(const QString& mode)

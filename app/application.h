@@ -5,6 +5,7 @@
 #include "app/models.h"
 #include "app/modules.h"
 #include "backend/services.h"
+#include "sip/sip.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -30,6 +31,8 @@ class application : public QtSingleApplication
     Q_PROPERTY(zuv::restAPIManager* restAPIManager READ restAPIManager CONSTANT)
     Q_PROPERTY(zuv::websocket* websocket READ websocket CONSTANT)
     Q_PROPERTY(zuv::permissions* permissions READ permissions CONSTANT)
+    // The softphone engine.
+    Q_PROPERTY(zuv::sip* sip READ sip CONSTANT)
     Q_PROPERTY(zuv::settings* settings READ settings CONSTANT)
     // Every shared list, view and selection of the interface.
     Q_PROPERTY(zuv::models* models READ models CONSTANT)
@@ -78,6 +81,7 @@ public:
     zuv::permissions* permissions() { return m_services.permissions(); }
     zuv::settings* settings() { return m_services.settings(); }
     zuv::osServices* osServices() { return m_services.osServices(); }
+    zuv::sip* sip() { return &m_sip; }
     zuv::models* models() { return &m_models; }
     zuv::modules* modules() { return &m_modules; }
     zuv::auth* auth() { return m_modules.auth(); }
@@ -143,8 +147,12 @@ private:
     void loadMainDocument();
     // The interface language: chosen, loaded and installed before any document.
     void loadTranslations();
+    // One error record per failure the engine reports.
+    void logSipError(SipError::Enum code, int status, const QString& title, const QString& reason,
+                     const QString& data);
 
     zuv::services m_services;
+    zuv::sip m_sip;
     // Before the managers, which fill its lists from their constructors on.
     zuv::models m_models{m_services.restAPIManager()};
     zuv::modules m_modules{m_services, m_models};

@@ -1,10 +1,14 @@
 #include "app/base/appinfo.h"
 #include "app/application.h"
+#include "app/base/logrecord.h"
+#include "app/base/utility.h"
 #include "settings/user.h"
+#include "tests/support/logtail.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QDir>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSysInfo>
@@ -29,6 +33,7 @@ private Q_SLOTS:
     void writablePropertiesSignalOnlyOnChange();
     void styles();
     void userAgent();
+    void softphoneEngine();
 
 private:
     QVariant evaluate(const QString& expression)
@@ -170,6 +175,30 @@ void tst_application::userAgent()
     QCOMPARE(m_app.restAPIManager()->userAgent(), base + " Jabra");
     m_app.settings()->selectedUserLocal()->audio()->setUseJabraHeadset(false);
     QCOMPARE(m_app.restAPIManager()->userAgent(), base);
+}
+
+// The engine starts with the interface, in folders of the program's own,
+// and each failure it reports becomes one error record without its code.
+void tst_application::softphoneEngine()
+{
+    QCOMPARE(evaluate("ZUVApplication.sip.registrationState").toInt(), 0);
+    QCOMPARE(evaluate("typeof ZUVApplication.sip.makeCall").toString(), QString("function"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.sip()->isInitialized(), 20000);
+    QVERIFY(QFileInfo(zuv::utility::localDir() + "/sip/data").isDir());
+    QCOMPARE(QDir(zuv::utility::localDir() + "/sip/plugins").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+
+    logTail log;
+    Q_EMIT m_app.sip()->error(zuv::SipError::Account, 171039, "account", "refused", "");
+    const QStringList records = QString::fromUtf8(log.text()).split("\x1e\n");
+    const auto written = std::find_if(records.begin(), records.end(),
+                                      [](const QString& r) { return r.contains("sip error"); });
+    QVERIFY2(written != records.end(), log.text().constData());
+    const auto record = zuv::logRecord::parse(*written);
+    QCOMPARE(record->level(), 2);
+    QCOMPARE(record->description(), QString("sip error"));
+    QCOMPARE(record->moduleName(), QString("class zuv::application"));
+    QCOMPARE(record->data(), QString("title: account reason: refused status: 171039 data: "));
 }
 
 int main(int argc, char** argv)

@@ -32,7 +32,7 @@ void fakeEndpoint::record(const QString& operation, int slot, const QString& arg
         m_failures.erase(failure);
         throw e;
     }
-    m_requests.append(request{operation, slot, argument, param});
+    m_requests.append(request{operation, slot, argument, param, QThread::currentThread()});
 }
 
 QList<fakeEndpoint::request> fakeEndpoint::requests(const QString& operation) const

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QThread>
 
 #include <optional>
 
@@ -36,6 +37,8 @@ public:
         // The destination, the digits, the codec or the transport's name.
         QString argument;
         zuv::engine::callOpParam param;
+        // The thread it was made on.
+        QThread* thread = nullptr;
     };
 
     fakeEndpoint();

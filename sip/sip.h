@@ -1,0 +1,133 @@
+#pragma once
+
+#include "app/base/siperror.h"
+#include "app/base/sipregistrationstate.h"
+#include "sip/engine/endpointconfig.h"
+
+#include <QJsonArray>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThread>
+
+#include <memory>
+
+namespace zuv {
+
+namespace engine {
+class endpoint;
+}
+
+class sipWorker;
+
+// The one door into the softphone engine, on the GUI thread. It owns the SIP
+// thread and the worker that runs there: every request is queued to the
+// worker slot of the same name, and the worker's signals come back queued and
+// are emitted again here. Program call ids and device indexes are the
+// worker's.
+//
+// The engine starts with init() and ends on the application's aboutToQuit
+// (or, at the latest, in the destructor); requests after that are dropped.
+class sip : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(SipRegistrationState::Enum registrationState READ registrationState NOTIFY registrationStateChanged)
+
+public:
+    // endpoint: the SIP library the worker drives; folders: its data and
+    // plugin folders; tls: how a TLS transport checks the server.
+    sip(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
+        const engine::tlsSettings& tls = {}, QObject* parent = nullptr);
+    // Ends the engine when that has not happened yet and waits for the SIP thread.
+    ~sip() override;
+
+    SipRegistrationState::Enum registrationState() const { return m_registrationState; }
+    // Whether the engine reported itself started.
+    bool isInitialized() const { return m_initialized; }
+
+public Q_SLOTS:
+    // Starts the SIP thread and the engine on it; once only.
+    void init(const QString& branding, const QString& appVersion, const QString& versionBuild,
+              const QString& versionBranch);
+    void createAccount(const QString& host, const QString& username, const QString& password, const QString& srtp,
+                       const QString& transport, int port);
+    void setMicrophoneTesterEnabled(bool enabled);
+    void activateCall(int callId);
+    void makeCall(const QString& number);
+    void refreshAudioDevices();
+    void answer(int callId);
+    void hangup(int callId);
+    void hold(int callId);
+    void unhold(int callId);
+    void transfer(int callId, const QString& number);
+    void dtmf(int callId, const QString& digits);
+    void setDefaultSpeaker(int deviceId);
+    void setDefaultMicrophone(int deviceId);
+    void setSpeaker(int callId, int deviceId);
+    void setMicrophone(int callId, int deviceId);
+    void setSpeakerLevel(int callId, float level);
+    void setMicrophoneLevel(int callId, float level);
+    void setSpeakerDefaultLevel(float level);
+    void setMicrophoneDefaultLevel(float level);
+    void muteSpeaker(int callId);
+    void unmuteSpeaker(int callId);
+    // Forwarded only when this facade has not muted the call yet.
+    void muteMicrophone(int callId);
+    // Forwarded only when this facade muted the call.
+    void unmuteMicrophone(int callId);
+    void setDisconnectToneFile(const QString& file);
+    void setRingToneFile(const QString& file);
+    void setRingingToneFile(const QString& file);
+    void setWaitingToneFile(const QString& file);
+    void setBusyToneFile(const QString& file);
+    void enableDisconnectTone(bool yes);
+    void enableRingingTone(bool yes);
+    void enableWaitingTone(bool yes);
+    void enableBusyTone(bool yes);
+    // The engine never plays its ring tone (the call item rings), so the
+    // switch always goes to the worker as off.
+    void enableRingTone(bool yes);
+
+Q_SIGNALS:
+    void error(zuv::SipError::Enum code, int status, const QString& title, const QString& reason,
+               const QString& data);
+    void speakerLevelChanged(int callId, float level);
+    void microphoneLevelChanged(int callId, float level);
+    void speakerMuted(int callId);
+    void speakerUnmuted(int callId);
+    void microphoneMuted(int callId);
+    void microphoneUnmuted(int callId);
+    void voiceStrengthLevelChanged(float level);
+    void audioDevicesListRefreshed(const QJsonArray& audioDevices);
+    void initialized();
+    void accountCreated();
+    void registrationStateChanged();
+    void callInitialized(int callId, int accountId, const QString& number);
+    void callAnswered(int callId, bool isOutgoing);
+    void callHangup(int callId, bool isOutgoing, bool isRejected);
+    void callIncoming(int callId, int accountId, const QString& guid, const QString& channelId, const QString& name,
+                      const QString& number);
+
+private:
+    void relayWorkerSignals();
+    void workerInitialized();
+    void workerRegistrationStateChanged(SipRegistrationState::Enum state);
+    void workerCallHangup(int callId, bool isOutgoing, bool isRejected);
+    // Queues the worker's shutdown once; no request goes to the worker after it.
+    void stop();
+    // Queues slot with args to the worker, unless the engine is being stopped.
+    template <typename... Params, typename... Args>
+    void queue(void (sipWorker::*slot)(Params...), Args... args);
+
+    QSet<int> m_mutedCalls;
+    // Deleted on the SIP thread as that thread ends; by the destructor when
+    // the thread never started.
+    sipWorker* m_worker;
+    QThread m_thread;
+    bool m_initialized = false;
+    SipRegistrationState::Enum m_registrationState = SipRegistrationState::Unregistered;
+    bool m_started = false;
+    bool m_stopping = false;
+};
+
+} // namespace zuv
