@@ -487,14 +487,22 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
         if (folder.isEmpty() || !QDir().mkpath(folder))
             throw error(0, QStringLiteral("init"), QStringLiteral("cannot create the folder ") + folder);
     }
+    // Before anything of the library runs: until a listener exists, its
+    // records go to standard output instead of the log.
+    d->logHandle = std::shared_ptr<linphone::LoggingServiceListener>(d.get(), [](linphone::LoggingServiceListener*) {});
+    auto logging = linphone::LoggingService::get();
+    logging->setLogLevel(linphone::LogLevel::Warning);
+    logging->addListener(d->logHandle);
     auto factory = linphone::Factory::get();
     factory->setMspluginsDir(utf8(config.pluginFolder));
     factory->setDataDir(utf8(config.dataFolder));
     factory->setConfigDir(utf8(config.dataFolder));
     // No configuration file: nothing of the account, its password included, is written to disk.
     auto core = factory->createCore("", "", nullptr);
-    if (!core)
+    if (!core) {
+        logging->removeListener(d->logHandle);
         throw error(0, QStringLiteral("init"), QStringLiteral("the library could not be created"));
+    }
     auto settings = core->getConfig();
     // The program says when the network changes; with only a loopback
     // interface the library's own monitor would believe it is down.
@@ -536,10 +544,6 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     // The state outlives the core; the library only borrows it.
     d->handle = std::shared_ptr<linphone::CoreListener>(d.get(), [](linphone::CoreListener*) {});
     core->addListener(d->handle);
-    d->logHandle = std::shared_ptr<linphone::LoggingServiceListener>(d.get(), [](linphone::LoggingServiceListener*) {});
-    auto logging = linphone::LoggingService::get();
-    logging->setLogLevel(linphone::LogLevel::Warning);
-    logging->addListener(d->logHandle);
     d->core = core;
     d->calls.clear();
     d->codecPriorities.clear();
