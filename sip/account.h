@@ -8,7 +8,7 @@
 namespace zuv {
 
 // The SIP account of the worker: the engine's account callbacks as signals.
-class account : public QObject, public engine::account
+class account : public QObject, public zuv::engine::account
 {
     Q_OBJECT
 

@@ -1,24 +1,43 @@
 #include "sip/call.h"
 
 #include "app/base/logger.h"
+#include "app/base/timer.h"
+#include "app/base/timesource.h"
 #include "sip/account.h"
 #include "sip/calltones.h"
 #include "sip/engine/engineerror.h"
+#include "sip/engine/extraaudiodevice.h"
+#include "sip/sipaudiomutex.h"
 
 namespace zuv {
 
 using engine::callInfo;
 using engine::callRole;
 using engine::callState;
+using engine::mediaStatus;
 
-call::call(account& acc, const callAudioSetup& setup, callTones& tones)
+namespace {
+
+// Time for further device changes to arrive before the media is renegotiated.
+constexpr int reconfigureDelayMs = 250;
+
+} // namespace
+
+call::call(account& acc, const callAudioSetup& setup, callTones& tones, timeSource& time)
     : engine::call(acc, setup.slot)
     , m_setup(setup)
     , m_tones(tones)
+    , m_time(time)
 {
 }
 
 call::~call() = default;
+
+callAudioSetup call::setup() const
+{
+    QMutexLocker lock(&m_deviceMutex);
+    return m_setup;
+}
 
 void call::warn(const QString& text) const
 {
@@ -28,12 +47,13 @@ void call::warn(const QString& text) const
 void call::onCallState()
 {
     try {
+        const callAudioSetup devices = setup();
         const callInfo info = getInfo();
         const bool isOutgoing = info.role == callRole::caller;
         switch (info.state) {
         case callState::early:
             if (info.lastStatusCode == 180 && isOutgoing)
-                m_tones.playRinging(m_setup.speakerDevice, m_setup.microphoneDevice);
+                m_tones.playRinging(devices.speakerDevice, devices.microphoneDevice);
             else if (info.lastStatusCode == 183)
                 m_tones.stopAll(); // the far end's early media replaces our ring-back
             break;
@@ -42,7 +62,7 @@ void call::onCallState()
             Q_EMIT answered(isOutgoing);
             break;
         case callState::disconnected:
-            onDisconnected(info, isOutgoing);
+            onDisconnected(info, isOutgoing, devices);
             break;
         default:
             break;
@@ -52,17 +72,17 @@ void call::onCallState()
     }
 }
 
-void call::onDisconnected(const callInfo& info, bool isOutgoing)
+void call::onDisconnected(const callInfo& info, bool isOutgoing, const callAudioSetup& devices)
 {
     m_tones.stopAll();
     if (info.connectDurationMs != 0) {
-        m_tones.playDisconnect(m_setup.speakerDevice, m_setup.microphoneDevice);
+        m_tones.playDisconnect(devices.speakerDevice, devices.microphoneDevice);
         Q_EMIT ended(isOutgoing, false);
         return;
     }
     // Every call that never connected counts as rejected; only a caller refused as busy hears it.
     if (isOutgoing && info.lastStatusCode == 486)
-        m_tones.playBusy(m_setup.speakerDevice, m_setup.microphoneDevice);
+        m_tones.playBusy(devices.speakerDevice, devices.microphoneDevice);
     Q_EMIT ended(isOutgoing, true);
 }
 
@@ -130,9 +150,156 @@ void call::xfer(const QString& number)
     }
 }
 
+void call::onCallMediaState()
+{
+    m_reinvitePending = false;
+    try {
+        const callAudioSetup devices = setup();
+        if (!m_soundDevice || m_openedSpeakerDevice != devices.speakerDevice ||
+            m_openedMicrophoneDevice != devices.microphoneDevice)
+            openSoundDevice(devices);
+        if (!m_soundDevice || !m_soundDevice->isOpened())
+            return;
+        processAudioMedia([this, &devices] {
+            adjustTxLevel(m_microphoneMuted ? 0.0f : devices.microphoneLevel);
+            adjustRxLevel(m_speakerMuted ? 0.0f : devices.speakerLevel);
+            setSoundDevice(*m_soundDevice);
+        });
+    } catch (const engine::error& e) {
+        warn(QStringLiteral("call media state error: %1").arg(e.reason()));
+    }
+}
+
+void call::openSoundDevice(const callAudioSetup& devices)
+{
+    QMutexLocker audio(&sipAudioMutex());
+    // The old device goes first: a failed opening leaves none, so the next
+    // media update tries again.
+    m_soundDevice.reset();
+    auto device = std::make_shared<engine::extraAudioDevice>(devices.speakerDevice, devices.microphoneDevice);
+    device->open();
+    m_soundDevice = device;
+    m_openedSpeakerDevice = devices.speakerDevice;
+    m_openedMicrophoneDevice = devices.microphoneDevice;
+}
+
+void call::processAudioMedia(const std::function<void()>& operation)
+{
+    try {
+        // The engine gives a call one audio stream; held or not agreed yet, it is left alone.
+        if (getInfo().media == mediaStatus::active)
+            operation();
+    } catch (const engine::error& e) {
+        warn(QStringLiteral("processAudioMedia error: %1").arg(e.reason()));
+    }
+}
+
+void call::applyGain(side which, float level)
+{
+    processAudioMedia([this, which, level] {
+        if (which == side::microphone)
+            adjustTxLevel(level);
+        else
+            adjustRxLevel(level);
+    });
+}
+
+void call::setMicrophoneLevel(float level)
+{
+    if (!m_microphoneMuted)
+        applyGain(side::microphone, level);
+}
+
+void call::setSpeakerLevel(float level)
+{
+    if (!m_speakerMuted)
+        applyGain(side::speaker, level);
+}
+
+void call::setMuted(side which, bool muted)
+{
+    (which == side::microphone ? m_microphoneMuted : m_speakerMuted) = muted;
+    applyGain(which, muted ? 0.0f : 1.0f);
+}
+
+void call::muteMicrophone()
+{
+    setMuted(side::microphone, true);
+}
+
+void call::unmuteMicrophone()
+{
+    setMuted(side::microphone, false);
+}
+
+void call::muteSpeaker()
+{
+    setMuted(side::speaker, true);
+}
+
+void call::unmuteSpeaker()
+{
+    setMuted(side::speaker, false);
+}
+
+void call::setMicrophoneDevice(int deviceId)
+{
+    setDevice(&callAudioSetup::microphoneDevice, deviceId);
+}
+
+void call::setSpeakerDevice(int deviceId)
+{
+    setDevice(&callAudioSetup::speakerDevice, deviceId);
+}
+
+void call::setDevice(int callAudioSetup::*device, int deviceId)
+{
+    {
+        QMutexLocker lock(&m_deviceMutex);
+        if (m_setup.*device == deviceId)
+            return;
+        m_setup.*device = deviceId;
+    }
+    if (m_active)
+        scheduleReconfigure();
+}
+
+void call::scheduleReconfigure()
+{
+    if (!m_reconfigureTimer) {
+        m_reconfigureTimer = m_time.createTimer();
+        m_reconfigureTimer->setSingleShot(true);
+        connect(m_reconfigureTimer.get(), &timer::timeout, this, &call::reconfigure);
+    }
+    m_reconfigureTimer->start(reconfigureDelayMs);
+}
+
+void call::reconfigure()
+{
+    if (!m_active)
+        return;
+    try {
+        if (getInfo().state != callState::confirmed)
+            return;
+        if (m_reinvitePending) {
+            scheduleReconfigure();
+            return;
+        }
+        m_reinvitePending = true;
+        reinvite();
+    } catch (const engine::error& e) {
+        m_reinvitePending = false;
+        warn(QStringLiteral("audio reconfigure error: %1").arg(e.reason()));
+        // Another INVITE transaction of the call is under way: try again later.
+        if (e.status() == engine::error::invalidOperation)
+            scheduleReconfigure();
+    }
+}
+
 void call::setActive(bool active)
 {
-    m_active = active;
+    if (m_active.exchange(active) != active)
+        reconfigure();
 }
 
 } // namespace zuv

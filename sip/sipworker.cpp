@@ -7,7 +7,11 @@
 #include "sip/calltones.h"
 #include "sip/engine/endpoint.h"
 #include "sip/engine/engineerror.h"
+#include "sip/microphonetester.h"
+#include "sip/sipaudiomutex.h"
+#include "sip/wavplayer.h"
 
+#include <QJsonObject>
 #include <QSysInfo>
 
 #include <random>
@@ -76,14 +80,55 @@ engine::srtpUse srtpUseOf(const QString& srtp)
     return engine::srtpUse::disabled;
 }
 
+// The kept device with the given channels that the system uses by default,
+// else the first kept one with such channels; -1 when none has them.
+int defaultAmong(const QList<engine::audioDevInfo>& kept, int systemDefault, int engine::audioDevInfo::*channels)
+{
+    int first = -1;
+    for (const auto& device : kept) {
+        if (device.*channels <= 0)
+            continue;
+        if (device.id == systemDefault)
+            return device.id;
+        if (first < 0)
+            first = device.id;
+    }
+    return first;
+}
+
+// The devices the user may choose, in the engine's order: unnamed ones and
+// the virtual devices of Teams are left out.
+QJsonArray deviceList(const std::vector<engine::audioDevInfo>& devices, int defaultCapture, int defaultPlayback)
+{
+    QList<engine::audioDevInfo> kept;
+    for (const auto& device : devices) {
+        if (!device.name.isEmpty() && !device.name.contains(QLatin1String("teams"), Qt::CaseInsensitive))
+            kept.append(device);
+    }
+    const int input = defaultAmong(kept, defaultCapture, &engine::audioDevInfo::inputCount);
+    const int output = defaultAmong(kept, defaultPlayback, &engine::audioDevInfo::outputCount);
+    QJsonArray list;
+    for (const auto& device : kept) {
+        list.append(QJsonObject{{QStringLiteral("id"), device.id},
+                                {QStringLiteral("name"), device.name},
+                                {QStringLiteral("isInput"), device.inputCount > 0},
+                                {QStringLiteral("isOutput"), device.outputCount > 0},
+                                {QStringLiteral("isDefaultInput"), device.id == input},
+                                {QStringLiteral("isDefaultOutput"), device.id == output}});
+    }
+    return list;
+}
+
 } // namespace
 
 sipWorker::sipWorker(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
-                     const engine::tlsSettings& tls, std::shared_ptr<callTones> tones)
+                     const engine::tlsSettings& tls, std::shared_ptr<callTones> tones, timeSource* time)
     : m_endpoint(std::move(endpoint))
     , m_folders(folders)
     , m_tls(tls)
-    , m_tones(tones ? std::move(tones) : std::make_shared<callTones>())
+    // The process's tone player outlives every worker: not owned here.
+    , m_tones(tones ? std::move(tones) : std::shared_ptr<callTones>(&wavPlayer::instance(), [](callTones*) {}))
+    , m_time(time)
 {
 }
 
@@ -136,6 +181,12 @@ void sipWorker::init(const QString& branding, const QString& appVersion, const Q
             Qt::QueuedConnection);
     connect(m_account.get(), &account::registrationState, this, &sipWorker::registrationStateReported,
             Qt::QueuedConnection);
+    if (!m_tester) {
+        m_tester = new microphoneTester(this);
+        connect(m_tester, &microphoneTester::levelChanged, this, &sipWorker::voiceStrengthLevelChanged);
+        connect(m_tester, &microphoneTester::error, this, &sipWorker::error);
+    }
+    refreshAudioDevices();
     Q_EMIT initialized();
 }
 
@@ -210,6 +261,8 @@ void sipWorker::shutdown()
             logWarning(QStringLiteral("shutdown hangup error: %1").arg(e.reason()));
         }
     }
+    if (m_tester)
+        m_tester->stop();
     m_tones->stopAll();
     m_calls.clear();
     m_account.reset();
@@ -303,7 +356,7 @@ std::shared_ptr<call> sipWorker::newCall(int slot)
 {
     callAudioSetup setup = m_defaults;
     setup.slot = slot;
-    auto created = std::make_shared<call>(*m_account, setup, *m_tones);
+    auto created = std::make_shared<call>(*m_account, setup, *m_tones, *m_time);
     if (created->getId() < 0)
         return created;
     const int id = created->programId();
@@ -377,35 +430,188 @@ void sipWorker::dtmf(int callId, const QString& digits)
 void sipWorker::activateCall(int callId)
 {
     logDebug(QStringLiteral("activateCall - %1").arg(callId));
-    const auto calls = m_calls;
-    for (const auto& c : calls)
-        c->setActive(c->programId() == callId);
+    forEachCall([callId](call& c) { c.setActive(c.programId() == callId); });
 }
 
-void sipWorker::refreshAudioDevices() {}
-void sipWorker::setDefaultMicrophone(int) {}
-void sipWorker::setDefaultSpeaker(int) {}
-void sipWorker::setMicrophone(int, int) {}
-void sipWorker::setSpeaker(int, int) {}
-void sipWorker::setMicrophoneDefaultLevel(float) {}
-void sipWorker::setSpeakerDefaultLevel(float) {}
-void sipWorker::setMicrophoneLevel(int, float) {}
-void sipWorker::setSpeakerLevel(int, float) {}
-void sipWorker::muteMicrophone(int) {}
-void sipWorker::unmuteMicrophone(int) {}
-void sipWorker::muteSpeaker(int) {}
-void sipWorker::unmuteSpeaker(int) {}
-void sipWorker::setMicrophoneTesterEnabled(bool) {}
-void sipWorker::setRingToneFile(const QString&) {}
-void sipWorker::setRingingToneFile(const QString&) {}
-void sipWorker::setWaitingToneFile(const QString&) {}
-void sipWorker::setDisconnectToneFile(const QString&) {}
-void sipWorker::setBusyToneFile(const QString&) {}
-void sipWorker::enableRingTone(bool) {}
-void sipWorker::enableRingingTone(bool) {}
-void sipWorker::enableWaitingTone(bool) {}
-void sipWorker::enableDisconnectTone(bool) {}
-void sipWorker::enableBusyTone(bool) {}
+void sipWorker::refreshAudioDevices()
+{
+    std::vector<engine::audioDevInfo> devices;
+    engine::audioDevInfo capture;
+    engine::audioDevInfo playback;
+    try {
+        QMutexLocker audio(&sipAudioMutex());
+        m_endpoint->audDevRefresh();
+        devices = m_endpoint->audDevEnum();
+        capture = m_endpoint->audDevGetInfo(engine::defaultCaptureDevice);
+        playback = m_endpoint->audDevGetInfo(engine::defaultPlaybackDevice);
+    } catch (const engine::error& e) {
+        logWarning(QStringLiteral("refresh audio devices error: %1").arg(e.reason()));
+        reportError(SipError::AudioDevices, e);
+        return;
+    }
+    Q_EMIT audioDevicesListRefreshed(deviceList(devices, capture.id, playback.id));
+}
+
+void sipWorker::setDefaultMicrophone(int deviceId)
+{
+    logDebug(QStringLiteral("setDefaultMicrophone - %1").arg(deviceId));
+    m_defaults.microphoneDevice = deviceId;
+    forEachCall([deviceId](call& c) { c.setMicrophoneDevice(deviceId); });
+}
+
+void sipWorker::setDefaultSpeaker(int deviceId)
+{
+    logDebug(QStringLiteral("setDefaultSpeaker - %1").arg(deviceId));
+    m_defaults.speakerDevice = deviceId;
+    forEachCall([deviceId](call& c) { c.setSpeakerDevice(deviceId); });
+}
+
+void sipWorker::setMicrophoneDefaultLevel(float level)
+{
+    m_defaults.microphoneLevel = level;
+    forEachCall([level](call& c) { c.setMicrophoneLevel(level); });
+}
+
+void sipWorker::setSpeakerDefaultLevel(float level)
+{
+    m_defaults.speakerLevel = level;
+    forEachCall([level](call& c) { c.setSpeakerLevel(level); });
+}
+
+void sipWorker::setMicrophone(int callId, int deviceId)
+{
+    logDebug(QStringLiteral("setMicrophone - %1 %2").arg(callId).arg(deviceId));
+    withCall(callId, [deviceId](call& c) { c.setMicrophoneDevice(deviceId); });
+}
+
+void sipWorker::setSpeaker(int callId, int deviceId)
+{
+    logDebug(QStringLiteral("setSpeaker - %1 %2").arg(callId).arg(deviceId));
+    withCall(callId, [deviceId](call& c) { c.setSpeakerDevice(deviceId); });
+}
+
+void sipWorker::setMicrophoneLevel(int callId, float level)
+{
+    if (withCall(callId, [level](call& c) { c.setMicrophoneLevel(level); }))
+        Q_EMIT microphoneLevelChanged(callId, level);
+}
+
+void sipWorker::setSpeakerLevel(int callId, float level)
+{
+    if (withCall(callId, [level](call& c) { c.setSpeakerLevel(level); }))
+        Q_EMIT speakerLevelChanged(callId, level);
+}
+
+void sipWorker::muteMicrophone(int callId)
+{
+    logDebugFor("muteMicrophone", callId);
+    if (withCall(callId, &call::muteMicrophone))
+        Q_EMIT microphoneMuted(callId);
+}
+
+void sipWorker::unmuteMicrophone(int callId)
+{
+    logDebugFor("unmuteMicrophone", callId);
+    if (withCall(callId, &call::unmuteMicrophone))
+        Q_EMIT microphoneUnmuted(callId);
+}
+
+void sipWorker::muteSpeaker(int callId)
+{
+    logDebugFor("muteSpeaker", callId);
+    if (withCall(callId, &call::muteSpeaker))
+        Q_EMIT speakerMuted(callId);
+}
+
+void sipWorker::unmuteSpeaker(int callId)
+{
+    logDebugFor("unmuteSpeaker", callId);
+    if (withCall(callId, &call::unmuteSpeaker))
+        Q_EMIT speakerUnmuted(callId);
+}
+
+void sipWorker::setMicrophoneTesterEnabled(bool enable)
+{
+    if (!m_tester) {
+        logWarning(QStringLiteral("setMicrophoneTesterEnabled ignored - tester not initialized"));
+        return;
+    }
+    if (enable)
+        m_tester->start(m_defaults.microphoneDevice, m_defaults.speakerDevice);
+    else
+        m_tester->stop();
+}
+
+void sipWorker::setRingToneFile(const QString& file)
+{
+    m_tones->setFile(callTones::tone::ring, file);
+}
+
+void sipWorker::setRingingToneFile(const QString& file)
+{
+    m_tones->setFile(callTones::tone::ringing, file);
+}
+
+void sipWorker::setWaitingToneFile(const QString& file)
+{
+    m_tones->setFile(callTones::tone::waiting, file);
+}
+
+void sipWorker::setDisconnectToneFile(const QString& file)
+{
+    m_tones->setFile(callTones::tone::disconnect, file);
+}
+
+void sipWorker::setBusyToneFile(const QString& file)
+{
+    m_tones->setFile(callTones::tone::busy, file);
+}
+
+void sipWorker::enableRingTone(bool yes)
+{
+    m_tones->setEnabled(callTones::tone::ring, yes);
+}
+
+void sipWorker::enableRingingTone(bool yes)
+{
+    m_tones->setEnabled(callTones::tone::ringing, yes);
+}
+
+void sipWorker::enableWaitingTone(bool yes)
+{
+    m_tones->setEnabled(callTones::tone::waiting, yes);
+}
+
+void sipWorker::enableDisconnectTone(bool yes)
+{
+    m_tones->setEnabled(callTones::tone::disconnect, yes);
+}
+
+void sipWorker::enableBusyTone(bool yes)
+{
+    m_tones->setEnabled(callTones::tone::busy, yes);
+}
+
+bool sipWorker::withCall(int callId, const std::function<void(call&)>& operation) const
+{
+    const auto found = findCall(callId);
+    if (found)
+        operation(*found);
+    return found != nullptr;
+}
+
+void sipWorker::forEachCall(const std::function<void(call&)>& operation) const
+{
+    // A copy: an operation may end a call and so change the list.
+    const auto calls = m_calls;
+    for (const auto& c : calls)
+        operation(*c);
+}
+
+void sipWorker::logDebugFor(const char* slot, int callId) const
+{
+    logDebug(QStringLiteral("%1 - %2").arg(QLatin1String(slot)).arg(callId));
+}
 
 void sipWorker::reportError(SipError::Enum code, const engine::error& e)
 {

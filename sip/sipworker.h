@@ -2,6 +2,7 @@
 
 #include "app/base/siperror.h"
 #include "app/base/sipregistrationstate.h"
+#include "app/base/timesource.h"
 #include "sip/callaudiosetup.h"
 #include "sip/engine/accountconfig.h"
 #include "sip/engine/callinfo.h"
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace zuv {
@@ -25,6 +27,7 @@ class error;
 class account;
 class call;
 class callTones;
+class microphoneTester;
 
 // The softphone engine proper: the SIP endpoint, the one account, the live
 // calls. It lives on the SIP thread and is reached through queued calls;
@@ -39,9 +42,11 @@ class sipWorker : public QObject
 
 public:
     // folders: the engine's data and plugin folders; tls: how TLS checks the
-    // server; tones: the call-progress tones (none when null).
+    // server; tones: the call-progress tones (the process's tone player when
+    // null); time: the clock of the calls' device-change delay.
     sipWorker(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
-              const engine::tlsSettings& tls = {}, std::shared_ptr<callTones> tones = nullptr);
+              const engine::tlsSettings& tls = {}, std::shared_ptr<callTones> tones = nullptr,
+              timeSource* time = timeSource::system());
     ~sipWorker() override;
 
     SipRegistrationState::Enum registrationState() const { return m_registrationState; }
@@ -144,12 +149,19 @@ private:
     void logDebug(const QString& text) const;
     void logWarning(const QString& text) const;
     int accountId() const;
+    // Runs operation on the call with this program id; false when there is none.
+    bool withCall(int callId, const std::function<void(call&)>& operation) const;
+    // Runs operation on every call, outside any iteration of the list.
+    void forEachCall(const std::function<void(call&)>& operation) const;
+    void logDebugFor(const char* slot, int callId) const;
 
     callAudioSetup m_defaults;
     std::unique_ptr<engine::endpoint> m_endpoint;
     engine::endpointConfig m_folders;
     engine::tlsSettings m_tls;
     std::shared_ptr<callTones> m_tones;
+    timeSource* m_time;
+    microphoneTester* m_tester = nullptr;
     std::unique_ptr<account> m_account;
     QList<std::shared_ptr<call>> m_calls;
     QSet<QString> m_transports;

@@ -26,9 +26,9 @@ public:
     QStringList played;
 
 private:
-    void record(const char* tone, int speaker, int microphone)
+    void record(const char* name, int speaker, int microphone)
     {
-        played.append(QStringLiteral("%1 %2 %3").arg(QLatin1String(tone)).arg(speaker).arg(microphone));
+        played.append(QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(speaker).arg(microphone));
     }
 };
 
@@ -93,7 +93,8 @@ private Q_SLOTS:
     {
         startWorker();
         QCOMPARE(operations().first(), QStringLiteral("libInit"));
-        QCOMPARE(operations().last(), QStringLiteral("libStart"));
+        // The device list is made once the engine runs.
+        QCOMPARE(operations().mid(operations().size() - 2), (QStringList{"libStart", "audDevRefresh"}));
         QVERIFY(m_engine->config().userAgent.startsWith(QLatin1String("Zuv 2.2.4 test main/")));
         QCOMPARE(m_engine->config().dataFolder, QStringLiteral("/data"));
         QCOMPARE(m_engine->codecPriorities(), (QMap<QString, int>{{QStringLiteral("G722"), 255},

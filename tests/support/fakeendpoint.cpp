@@ -1,6 +1,11 @@
 #include "tests/support/fakeendpoint.h"
 
 #include "sip/engine/account.h"
+#include "sip/engine/audiomediaplayer.h"
+#include "sip/engine/audiomediaport.h"
+#include "sip/engine/extraaudiodevice.h"
+
+#include <cstddef>
 
 using namespace zuv::engine;
 
@@ -32,7 +37,7 @@ void fakeEndpoint::record(const QString& operation, int slot, const QString& arg
         m_failures.erase(failure);
         throw e;
     }
-    m_requests.append(request{operation, slot, argument, param, QThread::currentThread()});
+    m_requests.append(request{operation, slot, argument, param});
 }
 
 QList<fakeEndpoint::request> fakeEndpoint::requests(const QString& operation) const
@@ -227,17 +232,147 @@ void fakeEndpoint::setMediaState(int slot, mediaStatus media)
     reportCallMediaState(slot);
 }
 
-// Audio: filled in by the audio layer.
-void fakeEndpoint::audDevRefresh() {}
-std::vector<zuv::engine::audioDevInfo> fakeEndpoint::audDevEnum() const { return {}; }
-zuv::engine::audioDevInfo fakeEndpoint::audDevGetInfo(int) const { return {}; }
-void fakeEndpoint::callSetSoundDevice(int, int, int) {}
-void fakeEndpoint::callAdjustTxLevel(int, float) {}
-void fakeEndpoint::callAdjustRxLevel(int, float) {}
-void fakeEndpoint::soundDeviceOpen(const zuv::engine::extraAudioDevice&) {}
-void fakeEndpoint::playerCreate(zuv::engine::audioMediaPlayer&, const QString&, bool) {}
-void fakeEndpoint::playerStart(zuv::engine::audioMediaPlayer&, const zuv::engine::extraAudioDevice&) {}
-void fakeEndpoint::playerStop(zuv::engine::audioMediaPlayer&) {}
-void fakeEndpoint::playerRelease(zuv::engine::audioMediaPlayer&) noexcept {}
-void fakeEndpoint::portConnect(zuv::engine::audioMediaPort&, const zuv::engine::extraAudioDevice&) {}
-void fakeEndpoint::portRelease(zuv::engine::audioMediaPort&) noexcept {}
+void fakeEndpoint::setAudioDevices(const std::vector<audioDevInfo>& devices, int defaultCapture,
+                                   int defaultPlayback)
+{
+    m_devices = devices;
+    for (std::size_t i = 0; i < m_devices.size(); ++i)
+        m_devices[i].id = static_cast<int>(i);
+    m_defaultCapture = defaultCapture;
+    m_defaultPlayback = defaultPlayback;
+}
+
+void fakeEndpoint::audDevRefresh()
+{
+    record(QStringLiteral("audDevRefresh"));
+}
+
+std::vector<audioDevInfo> fakeEndpoint::audDevEnum() const
+{
+    return m_devices;
+}
+
+audioDevInfo fakeEndpoint::audDevGetInfo(int deviceId) const
+{
+    if (deviceId == defaultCaptureDevice || deviceId == defaultPlaybackDevice) {
+        const int index = deviceId == defaultCaptureDevice ? m_defaultCapture : m_defaultPlayback;
+        return index >= 0 ? m_devices.at(static_cast<std::size_t>(index)) : audioDevInfo{};
+    }
+    checkDevice(deviceId);
+    return m_devices.at(static_cast<std::size_t>(deviceId));
+}
+
+void fakeEndpoint::checkDevice(int index) const
+{
+    const bool isDefault = index == defaultCaptureDevice || index == defaultPlaybackDevice;
+    if (!isDefault && (index < 0 || index >= static_cast<int>(m_devices.size())))
+        throw error(420006, QStringLiteral("audio device"), QStringLiteral("no device %1").arg(index));
+}
+
+namespace {
+
+QString devicesOf(int playback, int capture)
+{
+    return QStringLiteral("%1 %2").arg(playback).arg(capture);
+}
+
+QString devicesOf(const extraAudioDevice& device)
+{
+    return devicesOf(device.playbackDevice(), device.captureDevice());
+}
+
+} // namespace
+
+void fakeEndpoint::callSetSoundDevice(int slot, int playbackDevice, int captureDevice)
+{
+    record(QStringLiteral("setSoundDevice"), slot, devicesOf(playbackDevice, captureDevice));
+}
+
+void fakeEndpoint::callAdjustTxLevel(int slot, float level)
+{
+    record(QStringLiteral("txLevel"), slot, QString::number(level));
+}
+
+void fakeEndpoint::callAdjustRxLevel(int slot, float level)
+{
+    record(QStringLiteral("rxLevel"), slot, QString::number(level));
+}
+
+void fakeEndpoint::soundDeviceOpen(const extraAudioDevice& device)
+{
+    record(QStringLiteral("soundDeviceOpen"), -1, devicesOf(device));
+    checkDevice(device.playbackDevice());
+    checkDevice(device.captureDevice());
+}
+
+QString fakeEndpoint::fileOf(const audioMediaPlayer& player) const
+{
+    for (const auto& [object, file] : m_players) {
+        if (object == &player)
+            return file;
+    }
+    return QString();
+}
+
+void fakeEndpoint::playerCreate(audioMediaPlayer& player, const QString& file, bool loop)
+{
+    record(QStringLiteral("playerCreate"), -1, file + (loop ? QStringLiteral(" loop") : QStringLiteral(" once")));
+    m_players.append({&player, file});
+}
+
+void fakeEndpoint::playerStart(audioMediaPlayer& player, const extraAudioDevice& device)
+{
+    record(QStringLiteral("playerStart"), -1, fileOf(player) + QLatin1Char(' ') + devicesOf(device));
+}
+
+void fakeEndpoint::playerStop(audioMediaPlayer& player)
+{
+    record(QStringLiteral("playerStop"), -1, fileOf(player));
+}
+
+void fakeEndpoint::playerRelease(audioMediaPlayer& player) noexcept
+{
+    const QString file = fileOf(player);
+    if (m_players.removeIf([&player](const auto& entry) { return entry.first == &player; }) > 0)
+        m_requests.append(request{QStringLiteral("playerRelease"), -1, file, {}});
+}
+
+void fakeEndpoint::portConnect(audioMediaPort& port, const extraAudioDevice& device)
+{
+    record(QStringLiteral("portConnect"), -1, port.name() + QLatin1Char(' ') + devicesOf(device));
+    if (!m_ports.contains(&port))
+        m_ports.append(&port);
+}
+
+void fakeEndpoint::portRelease(audioMediaPort& port) noexcept
+{
+    if (m_ports.removeAll(&port) > 0)
+        m_requests.append(request{QStringLiteral("portRelease"), -1, port.name(), {}});
+}
+
+bool fakeEndpoint::playerEof(const QString& file)
+{
+    for (auto entry = m_players.crbegin(); entry != m_players.crend(); ++entry) {
+        if (entry->second == file) {
+            reportPlayerEof(*entry->first);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList fakeEndpoint::livePlayers() const
+{
+    QStringList files;
+    for (const auto& entry : m_players)
+        files.append(entry.second);
+    return files;
+}
+
+int fakeEndpoint::frame(const QList<qint16>& samples)
+{
+    const QList<audioMediaPort*> ports = m_ports;
+    for (audioMediaPort* port : ports)
+        reportFrame(*port, samples.constData(), static_cast<int>(samples.size()));
+    return static_cast<int>(ports.size());
+}

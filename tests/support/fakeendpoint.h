@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <optional>
@@ -30,15 +31,21 @@ public:
         // libInit, setCodecPriority, libStart, transportCreate, handleIpChange,
         // hangupAllCalls, libDestroy, accountCreate, accountModify,
         // accountRemove, makeCall, answer, hangup, setHold, reinvite, xfer,
-        // dialDtmf.
+        // dialDtmf; audio: audDevRefresh, soundDeviceOpen, setSoundDevice,
+        // txLevel, rxLevel, playerCreate, playerStart, playerStop,
+        // playerRelease, portConnect, portRelease.
         QString operation;
         // The call's slot; -1 for the endpoint's and the account's operations.
         int slot = -1;
-        // The destination, the digits, the codec or the transport's name.
+        // The destination, the digits, the codec or the transport's name;
+        // for audio: "playback capture" of a device, a level, a file name
+        // followed by " loop" or " once" (playerCreate), a file name and the
+        // device (playerStart), a file name (playerStop, playerRelease), a
+        // port's name and the device (portConnect).
         QString argument;
         zuv::engine::callOpParam param;
         // The thread it was made on.
-        QThread* thread = nullptr;
+        QThread* thread = QThread::currentThread();
     };
 
     fakeEndpoint();
@@ -86,6 +93,17 @@ public:
     void setMediaState(int slot, zuv::engine::mediaStatus media);
     QList<int> liveCalls() const { return liveSlots(); }
 
+    // The system's devices, and the indexes of its default capture and
+    // playback device in that list (-1: none). None at first.
+    void setAudioDevices(const std::vector<zuv::engine::audioDevInfo>& devices, int defaultCapture,
+                         int defaultPlayback);
+    // The newest player of file still alive reports its end; false when there is none.
+    bool playerEof(const QString& file);
+    // Players alive now, by file, oldest first.
+    QStringList livePlayers() const;
+    // One captured frame for every connected port; the number of ports reached.
+    int frame(const QList<qint16>& samples);
+
 protected:
     int accountCreate(zuv::engine::account& acc, const zuv::engine::accountConfig& config) override;
     void accountModify(zuv::engine::account& acc, const zuv::engine::accountConfig& config) override;
@@ -121,6 +139,9 @@ private:
     void record(const QString& operation, int slot = -1, const QString& argument = QString(),
                 const zuv::engine::callOpParam& param = {});
     zuv::engine::account& firstAccount() const;
+    // Throws unless the index is a default device or one of the list.
+    void checkDevice(int index) const;
+    QString fileOf(const zuv::engine::audioMediaPlayer& player) const;
 
     zuv::engine::endpointConfig m_config;
     QMap<QString, int> m_codecPriorities;
@@ -130,4 +151,10 @@ private:
     QHash<QString, zuv::engine::error> m_failures;
     QHash<int, fakeCall> m_calls;
     int m_nextAccountId = 0;
+    std::vector<zuv::engine::audioDevInfo> m_devices;
+    int m_defaultCapture = -1;
+    int m_defaultPlayback = -1;
+    // Alive players with their files, oldest first; connected ports.
+    QList<QPair<zuv::engine::audioMediaPlayer*, QString>> m_players;
+    QList<zuv::engine::audioMediaPort*> m_ports;
 };

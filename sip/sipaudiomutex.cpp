@@ -1,0 +1,11 @@
+#include "sip/sipaudiomutex.h"
+
+namespace zuv {
+
+QMutex& sipAudioMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+} // namespace zuv
