@@ -1,6 +1,7 @@
 #include "sip/sip.h"
 
 #include "app/base/logger.h"
+#include "sip/calltones.h"
 #include "sip/engine/endpoint.h"
 #include "sip/sipworker.h"
 
@@ -9,9 +10,9 @@
 namespace zuv {
 
 sip::sip(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
-         const engine::tlsSettings& tls, QObject* parent)
+         const engine::tlsSettings& tls, std::shared_ptr<callTones> tones, timeSource* time, QObject* parent)
     : QObject(parent)
-    , m_worker(new sipWorker(std::move(endpoint), folders, tls))
+    , m_worker(new sipWorker(std::move(endpoint), folders, tls, std::move(tones), time))
 {
     m_thread.setObjectName(QStringLiteral("SIP"));
     relayWorkerSignals();

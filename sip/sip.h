@@ -2,6 +2,7 @@
 
 #include "app/base/siperror.h"
 #include "app/base/sipregistrationstate.h"
+#include "app/base/timesource.h"
 #include "sip/engine/endpointconfig.h"
 
 #include <QJsonArray>
@@ -18,6 +19,7 @@ namespace engine {
 class endpoint;
 }
 
+class callTones;
 class sipWorker;
 
 // The one door into the softphone engine, on the GUI thread. It owns the SIP
@@ -35,9 +37,12 @@ class sip : public QObject
 
 public:
     // endpoint: the SIP library the worker drives; folders: its data and
-    // plugin folders; tls: how a TLS transport checks the server.
+    // plugin folders; tls: how a TLS transport checks the server; tones: the
+    // call-progress tones (the process's tone player when null); time: the
+    // clock of the calls' device changes. All go to the worker.
     sip(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
-        const engine::tlsSettings& tls = {}, QObject* parent = nullptr);
+        const engine::tlsSettings& tls = {}, std::shared_ptr<callTones> tones = nullptr,
+        timeSource* time = timeSource::system(), QObject* parent = nullptr);
     // Ends the engine when that has not happened yet and waits for the SIP thread.
     ~sip() override;
 

@@ -2,8 +2,10 @@
 // SIP thread: requests reach the worker there, the worker's signals come
 // back on the GUI thread, the microphone mute guard, the registration state,
 // errors, and the end of the engine.
+#include "sip/calltones.h"
 #include "sip/sip.h"
 #include "tests/support/fakeendpoint.h"
+#include "tests/support/manualclock.h"
 
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
 
 using namespace zuv;
 using engine::callState;
@@ -47,6 +50,28 @@ private Q_SLOTS:
     }
 };
 
+// The tone settings the worker hands on, with the thread each arrived on.
+class recordingTones : public callTones
+{
+public:
+    void setFile(tone kind, const QString& file) override { note(QStringLiteral("file %1 %2").arg(name(kind), file)); }
+    void setEnabled(tone kind, bool yes) override
+    {
+        note(QStringLiteral("enabled %1 %2").arg(name(kind), yes ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+
+    QList<QPair<QString, QThread*>> settings;
+
+private:
+    static QString name(tone kind)
+    {
+        static const QStringList names = {QStringLiteral("ring"), QStringLiteral("ringing"), QStringLiteral("waiting"),
+                                          QStringLiteral("disconnect"), QStringLiteral("busy")};
+        return names.at(static_cast<int>(kind));
+    }
+    void note(const QString& text) { settings.append({text, QThread::currentThread()}); }
+};
+
 // A request made of the facade for the live call.
 using request = std::function<void(sip&, int callId)>;
 
@@ -65,6 +90,9 @@ private:
     // Owned by the worker, and gone with it when the SIP thread ends: read
     // only on the SIP thread.
     fakeEndpoint* m_engine = nullptr;
+    std::shared_ptr<recordingTones> m_tones;
+    // Used on the SIP thread only, where the calls' timers live.
+    std::unique_ptr<manualClock> m_clock;
     std::unique_ptr<sip> m_sip;
     std::unique_ptr<emissionLog> m_log;
     QThread* m_sipThread = nullptr;
@@ -75,9 +103,12 @@ private:
     {
         auto engine = std::make_unique<fakeEndpoint>();
         m_engine = engine.get();
+        m_engine->setAudioDevices({{0, QStringLiteral("Headset"), 1, 2}}, 0, 0);
+        m_tones = std::make_shared<recordingTones>();
+        m_clock = std::make_unique<manualClock>();
         engine::endpointConfig folders;
         folders.dataFolder = QStringLiteral("/data");
-        m_sip = std::make_unique<sip>(std::move(engine), folders);
+        m_sip = std::make_unique<sip>(std::move(engine), folders, engine::tlsSettings{}, m_tones, m_clock.get());
         m_log = std::make_unique<emissionLog>(*m_sip);
     }
 
@@ -125,13 +156,55 @@ private:
         int slot = -1;
         onSipThread([&] { slot = m_engine->incomingCall(QStringLiteral("Bob"), caller); });
         m_sip->answer(slot + 100);
+        onSipThread([&] { m_engine->setCallState(slot, callState::confirmed, 200); });
+        m_sip->activateCall(slot + 100);
         onSipThread([&] {
-            m_engine->setCallState(slot, callState::confirmed, 200);
             m_engine->setMediaState(slot, engine::mediaStatus::active);
             m_engine->clearRequests();
         });
         settle();
         m_log->names.clear();
+        return slot + 100;
+    }
+
+    // What the worker did, on which thread: the engine's operations with
+    // their argument, and the tone settings.
+    QList<QPair<QString, QThread*>> workerSide()
+    {
+        QList<QPair<QString, QThread*>> done;
+        onSipThread([&] {
+            for (const auto& r : m_engine->requests())
+                done.append({(r.operation + u' ' + r.argument).trimmed(), r.thread});
+            done += m_tones->settings;
+        });
+        return done;
+    }
+
+    // The facade's signals seen so far of these names, in order.
+    QStringList emitted(const QStringList& names) const
+    {
+        QStringList seen;
+        for (const QString& name : m_log->names) {
+            if (names.contains(name))
+                seen.append(name);
+        }
+        return seen;
+    }
+
+    // Ends the call of id and lets the other slots take and end a call each,
+    // so that the next call gets id again.
+    // The id of the new call.
+    int reuseId(int callId)
+    {
+        int slot = -1;
+        onSipThread([&] {
+            m_engine->setCallState(callId - 100, callState::disconnected);
+            for (int other = 1; other < m_engine->maxCalls(); ++other)
+                m_engine->setCallState(m_engine->incomingCall(QStringLiteral("Eve"), caller), callState::disconnected);
+            slot = m_engine->incomingCall(QStringLiteral("Bob"), caller);
+            m_engine->setCallState(slot, callState::confirmed, 200);
+            m_engine->setMediaState(slot, engine::mediaStatus::active);
+        });
         return slot + 100;
     }
 
@@ -156,6 +229,8 @@ private Q_SLOTS:
         // Ends the engine without an aboutToQuit: the destructor must not wait forever.
         m_log.reset();
         m_sip.reset();
+        m_clock.reset();
+        m_tones.reset();
         m_engine = nullptr;
         m_sipThread = nullptr;
         m_probe = nullptr;
@@ -164,42 +239,70 @@ private Q_SLOTS:
     void requestsRunOnTheSipThread_data()
     {
         QTest::addColumn<request>("ask");
-        QTest::addColumn<QString>("operation");
-        QTest::addColumn<QString>("argument");
-        const auto row = [](const char* name, request ask, const char* operation, const char* argument = "") {
-            QTest::newRow(name) << ask << QString::fromLatin1(operation) << QString::fromLatin1(argument);
+        QTest::addColumn<QString>("done");
+        const auto row = [](const char* name, request ask, const char* done) {
+            QTest::newRow(name) << ask << QString::fromLatin1(done);
         };
         row("createAccount, same again", [](sip& s, int) {
             s.createAccount(host, QStringLiteral("alice"), QStringLiteral("secret"), QString(), QStringLiteral("udp"),
                             5060);
         }, "handleIpChange");
-        row("makeCall", [](sip& s, int) { s.makeCall(QStringLiteral("201")); }, "makeCall", "sip:201@sip.example.org");
+        row("makeCall", [](sip& s, int) { s.makeCall(QStringLiteral("201")); }, "makeCall sip:201@sip.example.org");
         row("hangup", [](sip& s, int id) { s.hangup(id); }, "hangup");
         row("hold", [](sip& s, int id) { s.hold(id); }, "setHold");
         row("unhold", [](sip& s, int id) { s.hold(id); s.unhold(id); }, "reinvite");
-        row("transfer", [](sip& s, int id) { s.transfer(id, QStringLiteral("300")); }, "xfer", "300");
-        row("dtmf", [](sip& s, int id) { s.dtmf(id, QStringLiteral("12#")); }, "dialDtmf", "12#");
+        row("transfer", [](sip& s, int id) { s.transfer(id, QStringLiteral("300")); }, "xfer 300");
+        row("dtmf", [](sip& s, int id) { s.dtmf(id, QStringLiteral("12#")); }, "dialDtmf 12#");
+        row("activateCall", [](sip& s, int id) { s.activateCall(0); s.activateCall(id); }, "reinvite");
+        row("refreshAudioDevices", [](sip& s, int) { s.refreshAudioDevices(); }, "audDevRefresh");
+        row("setDefaultSpeaker", [](sip& s, int) { s.setDefaultSpeaker(0); }, "reinvite");
+        row("setDefaultMicrophone", [](sip& s, int) { s.setDefaultMicrophone(0); }, "reinvite");
+        row("setSpeaker", [](sip& s, int id) { s.setSpeaker(id, 0); }, "reinvite");
+        row("setMicrophone", [](sip& s, int id) { s.setMicrophone(id, 0); }, "reinvite");
+        row("setSpeakerLevel", [](sip& s, int id) { s.setSpeakerLevel(id, 0.5f); }, "rxLevel 0.5");
+        row("setMicrophoneLevel", [](sip& s, int id) { s.setMicrophoneLevel(id, 0.5f); }, "txLevel 0.5");
+        row("setSpeakerDefaultLevel", [](sip& s, int) { s.setSpeakerDefaultLevel(0.25f); }, "rxLevel 0.25");
+        row("setMicrophoneDefaultLevel", [](sip& s, int) { s.setMicrophoneDefaultLevel(0.25f); }, "txLevel 0.25");
+        row("muteSpeaker", [](sip& s, int id) { s.muteSpeaker(id); }, "rxLevel 0");
+        row("unmuteSpeaker", [](sip& s, int id) { s.muteSpeaker(id); s.unmuteSpeaker(id); }, "rxLevel 1");
+        row("muteMicrophone", [](sip& s, int id) { s.muteMicrophone(id); }, "txLevel 0");
+        row("unmuteMicrophone", [](sip& s, int id) { s.muteMicrophone(id); s.unmuteMicrophone(id); }, "txLevel 1");
+        row("setMicrophoneTesterEnabled", [](sip& s, int) { s.setMicrophoneTesterEnabled(true); }, "portConnect");
+        row("setRingToneFile", [](sip& s, int) { s.setRingToneFile(QStringLiteral("a.wav")); }, "file ring a.wav");
+        row("setRingingToneFile", [](sip& s, int) { s.setRingingToneFile(QStringLiteral("b.wav")); },
+            "file ringing b.wav");
+        row("setWaitingToneFile", [](sip& s, int) { s.setWaitingToneFile(QStringLiteral("c.wav")); },
+            "file waiting c.wav");
+        row("setDisconnectToneFile", [](sip& s, int) { s.setDisconnectToneFile(QStringLiteral("d.wav")); },
+            "file disconnect d.wav");
+        row("setBusyToneFile", [](sip& s, int) { s.setBusyToneFile(QStringLiteral("e.wav")); }, "file busy e.wav");
+        row("enableRingingTone", [](sip& s, int) { s.enableRingingTone(false); }, "enabled ringing false");
+        row("enableWaitingTone", [](sip& s, int) { s.enableWaitingTone(false); }, "enabled waiting false");
+        row("enableDisconnectTone", [](sip& s, int) { s.enableDisconnectTone(false); }, "enabled disconnect false");
+        row("enableBusyTone", [](sip& s, int) { s.enableBusyTone(false); }, "enabled busy false");
+        // The engine never plays the ring tone kind: the switch goes on as off.
+        row("enableRingTone", [](sip& s, int) { s.enableRingTone(true); }, "enabled ring false");
     }
 
     // Each request reaches the worker slot of its name, with its arguments,
-    // on the SIP thread; nothing of it runs on the caller's thread.
+    // on the SIP thread; nothing of it runs on the caller's thread. Device
+    // changes take effect after their delay.
     void requestsRunOnTheSipThread()
     {
         QFETCH(request, ask);
-        QFETCH(QString, operation);
-        QFETCH(QString, argument);
+        QFETCH(QString, done);
         QVERIFY(start());
         const int callId = startCall();
         ask(*m_sip, callId);
-        settle();
-        const auto made = requests();
-        QVERIFY2(!made.isEmpty(), "nothing reached the engine");
-        for (const auto& r : made)
-            QVERIFY2(r.thread == m_sipThread, qPrintable(r.operation));
-        const auto named = std::find_if(made.begin(), made.end(), [&](const auto& r) { return r.operation == operation; });
-        QVERIFY2(named != made.end(), qPrintable(operations().join(u' ')));
-        if (!argument.isEmpty())
-            QVERIFY2(named->argument.contains(argument), qPrintable(named->argument));
+        onSipThread([&] { m_clock->advance(250); });
+        const auto seen = workerSide();
+        QStringList texts;
+        for (const auto& [text, thread] : seen) {
+            texts.append(text);
+            QVERIFY2(thread == m_sipThread, qPrintable(text));
+        }
+        QVERIFY2(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(done); }),
+                 qPrintable(texts.join(QStringLiteral(", "))));
     }
 
     void answerReachesTheIncomingCall()
@@ -220,6 +323,42 @@ private Q_SLOTS:
         QVERIFY(made.first().thread == m_sipThread);
     }
 
+    void microphoneMuteGuard_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("forwarded");
+        const QString muted = QStringLiteral("microphoneMuted");
+        const QString unmuted = QStringLiteral("microphoneUnmuted");
+        QTest::newRow("mute twice forwards once") << QStringList{"mute", "mute"} << QStringList{muted};
+        QTest::newRow("unmute of a call never muted forwards nothing") << QStringList{"unmute"} << QStringList{};
+        QTest::newRow("unmute twice forwards once")
+            << QStringList{"mute", "unmute", "unmute"} << QStringList{muted, unmuted};
+        QTest::newRow("a new call with the id of a muted one can be muted")
+            << QStringList{"mute", "reuse", "mute"} << QStringList{muted, muted};
+        QTest::newRow("a new call with the id of a muted one needs no unmute")
+            << QStringList{"mute", "reuse", "unmute"} << QStringList{muted};
+    }
+
+    // The facade forwards a microphone mute only when it changes what it
+    // asked for the call; a call that ended is forgotten.
+    void microphoneMuteGuard()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, forwarded);
+        QVERIFY(start());
+        int callId = startCall();
+        for (const QString& step : steps) {
+            if (step == u"mute")
+                m_sip->muteMicrophone(callId);
+            else if (step == u"unmute")
+                m_sip->unmuteMicrophone(callId);
+            else
+                QCOMPARE(reuseId(callId), callId);
+            settle();
+        }
+        QCOMPARE(emitted({QStringLiteral("microphoneMuted"), QStringLiteral("microphoneUnmuted")}), forwarded);
+    }
+
     // A tour of the engine's reports: each arrives from the facade, on the GUI thread.
     void signalsArriveOnTheGuiThread()
     {
@@ -238,12 +377,29 @@ private Q_SLOTS:
         m_sip->makeCall(QStringLiteral("201"));
         onSipThread([&] { m_engine->setCallState(1, callState::disconnected, 486); });
         m_sip->makeCall(QStringLiteral("not a number"));
+        onSipThread([&] { m_engine->setMediaState(0, engine::mediaStatus::active); });
+        m_sip->setSpeakerLevel(100, 0.5f);
+        m_sip->setMicrophoneLevel(100, 0.5f);
+        m_sip->muteSpeaker(100);
+        m_sip->unmuteSpeaker(100);
+        m_sip->muteMicrophone(100);
+        m_sip->unmuteMicrophone(100);
+        m_sip->refreshAudioDevices();
+        m_sip->setMicrophoneTesterEnabled(true);
+        // Frames come from a media thread of their own.
+        onSipThread([&] { std::thread([&] { m_engine->frame({1000, -1000}); }).join(); });
         settle();
+        QTRY_VERIFY(m_log->names.contains(QStringLiteral("voiceStrengthLevelChanged")));
 
-        const QStringList expected = {QStringLiteral("initialized"),     QStringLiteral("accountCreated"),
-                                      QStringLiteral("registrationStateChanged"), QStringLiteral("callIncoming"),
-                                      QStringLiteral("callAnswered"),    QStringLiteral("callInitialized"),
-                                      QStringLiteral("callHangup"),      QStringLiteral("error")};
+        const QStringList expected = {
+            QStringLiteral("initialized"),       QStringLiteral("accountCreated"),
+            QStringLiteral("registrationStateChanged"), QStringLiteral("callIncoming"),
+            QStringLiteral("callAnswered"),      QStringLiteral("callInitialized"),
+            QStringLiteral("callHangup"),        QStringLiteral("error"),
+            QStringLiteral("speakerLevelChanged"), QStringLiteral("microphoneLevelChanged"),
+            QStringLiteral("speakerMuted"),      QStringLiteral("speakerUnmuted"),
+            QStringLiteral("microphoneMuted"),   QStringLiteral("microphoneUnmuted"),
+            QStringLiteral("audioDevicesListRefreshed")};
         for (const QString& name : expected)
             QVERIFY2(m_log->names.contains(name), qPrintable(name + QStringLiteral(" missing from ") + m_log->names.join(u' ')));
         QCOMPARE(m_log->threads, QSet<QThread*>{QThread::currentThread()});
@@ -295,6 +451,12 @@ private Q_SLOTS:
                })
             << QStringLiteral("accountModify") << SipError::Account << 171039 << QStringLiteral("account")
             << QStringLiteral("refused");
+        QTest::newRow("device list refused")
+            << request([](sip& s, int) { s.refreshAudioDevices(); }) << QStringLiteral("audDevRefresh")
+            << SipError::AudioDevices << 171039 << QStringLiteral("audio devices") << QStringLiteral("refused");
+        QTest::newRow("microphone refused")
+            << request([](sip& s, int) { s.setMicrophoneTesterEnabled(true); }) << QStringLiteral("soundDeviceOpen")
+            << SipError::Microphone << 171039 << QStringLiteral("sound device") << QStringLiteral("refused");
         QTest::newRow("call refused")
             << request([](sip& s, int) { s.makeCall(QStringLiteral("201")); }) << QStringLiteral("makeCall")
             << SipError::MakeCall << 171039 << QStringLiteral("make call") << QStringLiteral("refused");
@@ -353,13 +515,15 @@ private Q_SLOTS:
     void aboutToQuitEndsTheEngine()
     {
         QVERIFY(start());
+        settle();
+        m_log->names.clear();
         QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
         QCoreApplication::exec();
         QTRY_VERIFY(m_sipThread->isFinished());
-        m_sip->makeCall(QStringLiteral("201"));
+        m_sip->makeCall(QStringLiteral("not a number"));
         init();
         QCoreApplication::processEvents();
-        QCOMPARE(m_log->names, QStringList{QStringLiteral("initialized")});
+        QCOMPARE(m_log->names, QStringList());
     }
 };
 
