@@ -1,6 +1,11 @@
 // The audio side of the SIP worker and its calls against the fake engine:
 // the device list, default and per-call devices, levels and mutes, the
 // delayed renegotiation after a device change, tones through the tone player.
+#include "sip/account.h"
+#include "sip/audiomediaplayer.h"
+#include "sip/audiomediaport.h"
+#include "sip/call.h"
+#include "sip/calltones.h"
 #include "sip/sipaudiomutex.h"
 #include "sip/sipworker.h"
 #include "sip/wavplayer.h"
@@ -393,6 +398,24 @@ private Q_SLOTS:
         m_engine->clearRequests();
         m_worker->activateCall(103);
         QCOMPARE(reinvites(), 0);
+    }
+
+    // Each wrapper of an engine class is also found under the engine class's name.
+    void wrappersAnswerTheEngineNames()
+    {
+        fakeEndpoint engine;
+        manualClock clock;
+        callTones silent;
+        zuv::account acc(engine);
+        zuv::call c(acc, callAudioSetup{}, silent, clock);
+        zuv::audioMediaPlayer player;
+        zuv::audioMediaPort port;
+        QCOMPARE(acc.qt_metacast("zuv::engine::account"), static_cast<void*>(static_cast<engine::account*>(&acc)));
+        QCOMPARE(c.qt_metacast("zuv::engine::call"), static_cast<void*>(static_cast<engine::call*>(&c)));
+        QCOMPARE(player.qt_metacast("zuv::engine::audioMediaPlayer"),
+                 static_cast<void*>(static_cast<engine::audioMediaPlayer*>(&player)));
+        QCOMPARE(port.qt_metacast("zuv::engine::audioMediaPort"),
+                 static_cast<void*>(static_cast<engine::audioMediaPort*>(&port)));
     }
 
     void tonesFollowTheCall_data()
