@@ -38,7 +38,9 @@ QStringList describe(const QJsonArray& list)
                               (d[QStringLiteral("isOutput")].toBool() ? QLatin1Char('o') : QLatin1Char('-')) +
                               (d[QStringLiteral("isDefaultInput")].toBool() ? QLatin1Char('I') : QLatin1Char('-')) +
                               (d[QStringLiteral("isDefaultOutput")].toBool() ? QLatin1Char('O') : QLatin1Char('-'));
-        lines.append(QStringLiteral("%1 %2 %3").arg(d[QStringLiteral("id")].toInt()).arg(d[QStringLiteral("name")].toString(), flags));
+        lines.append(QStringLiteral("%1 %2 %3")
+                         .arg(d[QStringLiteral("id")].toInt())
+                         .arg(d[QStringLiteral("name")].toString(), flags));
     }
     return lines;
 }
@@ -165,7 +167,8 @@ private Q_SLOTS:
         worker.init(QStringLiteral("Zuv"), QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("m"));
         QCOMPARE(lists.size(), 1);
 
-        fake.failNext(QStringLiteral("audDevRefresh"), engine::error(420001, QStringLiteral("scan"), QStringLiteral("gone")));
+        fake.failNext(QStringLiteral("audDevRefresh"),
+                      engine::error(420001, QStringLiteral("scan"), QStringLiteral("gone")));
         worker.refreshAudioDevices();
         QCOMPARE(lists.size(), 1);
         QCOMPARE(errors.size(), 1);
@@ -307,7 +310,8 @@ private Q_SLOTS:
         m_engine->clearRequests();
         m_worker->unmuteMicrophone(100);
         m_engine->setMediaState(0, mediaStatus::active);
-        QCOMPARE(audioRequests(), (QStringList{"txLevel 0 1", "txLevel 0 0.5", "rxLevel 0 0", "setSoundDevice 0 -2 3"}));
+        QCOMPARE(audioRequests(),
+                 (QStringList{"txLevel 0 1", "txLevel 0 0.5", "rxLevel 0 0", "setSoundDevice 0 -2 3"}));
     }
 
     // Two changes within 250 ms make one re-INVITE; while it has no media
