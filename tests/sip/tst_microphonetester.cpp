@@ -27,14 +27,6 @@ class tst_microphonetester : public QObject
 private:
     std::unique_ptr<fakeEndpoint> m_engine;
 
-    QStringList requests() const
-    {
-        QStringList lines;
-        for (const auto& r : m_engine->requests())
-            lines.append(QStringLiteral("%1 %2").arg(r.operation, r.argument));
-        return lines;
-    }
-
     void deliverOnMediaThread(const frames& sent)
     {
         std::thread media([this, &sent] {
@@ -90,13 +82,13 @@ private Q_SLOTS:
         microphoneTester tester;
         QSignalSpy spy(&tester, &microphoneTester::levelChanged);
         tester.stop();
-        QCOMPARE(requests(), QStringList{});
+        QCOMPARE(m_engine->requestLines(), QStringList{});
         tester.start(1, 0);
         tester.start(-1, -2);
-        QCOMPARE(requests(), (QStringList{"soundDeviceOpen 0 1", "portConnect micTester 0 1"}));
+        QCOMPARE(m_engine->requestLines(), (QStringList{"soundDeviceOpen 0 1", "portConnect micTester 0 1"}));
         deliverOnMediaThread({{1000}});
         tester.stop();
-        QCOMPARE(requests().last(), QStringLiteral("portRelease micTester"));
+        QCOMPARE(m_engine->requestLines().last(), QStringLiteral("portRelease micTester"));
         QCOMPARE(m_engine->frame({500}), 0);
         tester.start(1, 0);
         deliverOnMediaThread({{500}});
@@ -126,12 +118,12 @@ private Q_SLOTS:
         QVERIFY(tester.isRunning());
         m_engine->clearRequests();
         tester.start(1, 0);
-        QCOMPARE(requests(), QStringList{});
+        QCOMPARE(m_engine->requestLines(), QStringList{});
 
         tester.stop();
         QVERIFY(!tester.isRunning());
         tester.start(1, 0);
-        QCOMPARE(requests(), (QStringList{"soundDeviceOpen 0 1", "portConnect micTester 0 1"}));
+        QCOMPARE(m_engine->requestLines(), (QStringList{"soundDeviceOpen 0 1", "portConnect micTester 0 1"}));
         QCOMPARE(errors.size(), 1);
     }
 

@@ -1,6 +1,11 @@
 // The audio side of the SIP worker and its calls against the fake engine:
 // the device list, default and per-call devices, levels and mutes, the
 // delayed renegotiation after a device change, tones through the tone player.
+#include "sip/account.h"
+#include "sip/audiomediaplayer.h"
+#include "sip/audiomediaport.h"
+#include "sip/call.h"
+#include "sip/calltones.h"
 #include "sip/sipaudiomutex.h"
 #include "sip/sipworker.h"
 #include "sip/wavplayer.h"
@@ -33,7 +38,9 @@ QStringList describe(const QJsonArray& list)
                               (d[QStringLiteral("isOutput")].toBool() ? QLatin1Char('o') : QLatin1Char('-')) +
                               (d[QStringLiteral("isDefaultInput")].toBool() ? QLatin1Char('I') : QLatin1Char('-')) +
                               (d[QStringLiteral("isDefaultOutput")].toBool() ? QLatin1Char('O') : QLatin1Char('-'));
-        lines.append(QStringLiteral("%1 %2 %3").arg(d[QStringLiteral("id")].toInt()).arg(d[QStringLiteral("name")].toString(), flags));
+        lines.append(QStringLiteral("%1 %2 %3")
+                         .arg(d[QStringLiteral("id")].toInt())
+                         .arg(d[QStringLiteral("name")].toString(), flags));
     }
     return lines;
 }
@@ -160,7 +167,8 @@ private Q_SLOTS:
         worker.init(QStringLiteral("Zuv"), QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("m"));
         QCOMPARE(lists.size(), 1);
 
-        fake.failNext(QStringLiteral("audDevRefresh"), engine::error(420001, QStringLiteral("scan"), QStringLiteral("gone")));
+        fake.failNext(QStringLiteral("audDevRefresh"),
+                      engine::error(420001, QStringLiteral("scan"), QStringLiteral("gone")));
         worker.refreshAudioDevices();
         QCOMPARE(lists.size(), 1);
         QCOMPARE(errors.size(), 1);
@@ -302,7 +310,8 @@ private Q_SLOTS:
         m_engine->clearRequests();
         m_worker->unmuteMicrophone(100);
         m_engine->setMediaState(0, mediaStatus::active);
-        QCOMPARE(audioRequests(), (QStringList{"txLevel 0 1", "txLevel 0 0.5", "rxLevel 0 0", "setSoundDevice 0 -2 3"}));
+        QCOMPARE(audioRequests(),
+                 (QStringList{"txLevel 0 1", "txLevel 0 0.5", "rxLevel 0 0", "setSoundDevice 0 -2 3"}));
     }
 
     // Two changes within 250 ms make one re-INVITE; while it has no media
@@ -393,6 +402,24 @@ private Q_SLOTS:
         m_engine->clearRequests();
         m_worker->activateCall(103);
         QCOMPARE(reinvites(), 0);
+    }
+
+    // Each wrapper of an engine class is also found under the engine class's name.
+    void wrappersAnswerTheEngineNames()
+    {
+        fakeEndpoint engine;
+        manualClock clock;
+        callTones silent;
+        zuv::account acc(engine);
+        zuv::call c(acc, callAudioSetup{}, silent, clock);
+        zuv::audioMediaPlayer player;
+        zuv::audioMediaPort port;
+        QCOMPARE(acc.qt_metacast("zuv::engine::account"), static_cast<void*>(static_cast<engine::account*>(&acc)));
+        QCOMPARE(c.qt_metacast("zuv::engine::call"), static_cast<void*>(static_cast<engine::call*>(&c)));
+        QCOMPARE(player.qt_metacast("zuv::engine::audioMediaPlayer"),
+                 static_cast<void*>(static_cast<engine::audioMediaPlayer*>(&player)));
+        QCOMPARE(port.qt_metacast("zuv::engine::audioMediaPort"),
+                 static_cast<void*>(static_cast<engine::audioMediaPort*>(&port)));
     }
 
     void tonesFollowTheCall_data()

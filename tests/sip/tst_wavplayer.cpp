@@ -21,14 +21,6 @@ private:
     std::unique_ptr<fakeEndpoint> m_engine;
     std::unique_ptr<wavPlayer> m_player;
 
-    QStringList requests() const
-    {
-        QStringList lines;
-        for (const auto& r : m_engine->requests())
-            lines.append(QStringLiteral("%1 %2").arg(r.operation, r.argument));
-        return lines;
-    }
-
     void play(tone kind)
     {
         switch (kind) {
@@ -94,7 +86,7 @@ private Q_SLOTS:
         else if (setting == QLatin1String("stopped"))
             m_player->stop();
         play(kind);
-        QCOMPARE(requests(), expected);
+        QCOMPARE(m_engine->requestLines(), expected);
     }
 
     // A tone played once stops at its end; the looped ring-back does not.
@@ -127,7 +119,7 @@ private Q_SLOTS:
         m_player->playBusy(0, 2);
         QCoreApplication::processEvents();
         QCOMPARE(m_engine->livePlayers(), QStringList{"busy.wav"});
-        QCOMPARE(requests().last(), QStringLiteral("playerStart busy.wav 0 2"));
+        QCOMPARE(m_engine->requestLines().last(), QStringLiteral("playerStart busy.wav 0 2"));
     }
 
     // Playing again replaces the tone; stopAll stops every playing tone.
@@ -140,10 +132,10 @@ private Q_SLOTS:
         m_engine->clearRequests();
         m_player->stopAll();
         QCOMPARE(m_engine->livePlayers(), QStringList{});
-        QCOMPARE(requests(), (QStringList{"playerStop ringing.wav", "playerRelease ringing.wav", "playerStop busy.wav",
-                                          "playerRelease busy.wav"}));
+        QCOMPARE(m_engine->requestLines(), (QStringList{"playerStop ringing.wav", "playerRelease ringing.wav",
+                                                        "playerStop busy.wav", "playerRelease busy.wav"}));
         m_player->stopAll();
-        QCOMPARE(m_engine->requests().size(), 4);
+        QCOMPARE(m_engine->requestLines().size(), 4);
     }
 
     // A failing step leaves nothing playing and nothing to stop.
@@ -163,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(m_engine->livePlayers(), QStringList{});
         m_engine->clearRequests();
         m_player->stopAll();
-        QCOMPARE(requests(), QStringList{});
+        QCOMPARE(m_engine->requestLines(), QStringList{});
         m_player->playBusy(1, 3);
         QCOMPARE(m_engine->livePlayers(), QStringList{"busy.wav"});
     }

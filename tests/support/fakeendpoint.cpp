@@ -50,6 +50,14 @@ QList<fakeEndpoint::request> fakeEndpoint::requests(const QString& operation) co
     return found;
 }
 
+QStringList fakeEndpoint::requestLines() const
+{
+    QStringList lines;
+    for (const request& r : m_requests)
+        lines.append(QStringLiteral("%1 %2").arg(r.operation, r.argument));
+    return lines;
+}
+
 void fakeEndpoint::failNext(const QString& operation, const error& e)
 {
     m_failures.insert(operation, e);

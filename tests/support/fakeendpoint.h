@@ -66,6 +66,8 @@ public:
     const QList<request>& requests() const { return m_requests; }
     // The requests named operation, oldest first.
     QList<request> requests(const QString& operation) const;
+    // "operation argument" of every request, oldest first.
+    QStringList requestLines() const;
     void clearRequests() { m_requests.clear(); }
     const zuv::engine::endpointConfig& config() const { return m_config; }
     // Codec name to priority, as last set.
