@@ -68,7 +68,7 @@ void sip::init(const QString& branding, const QString& appVersion, const QString
                const QString& versionBranch)
 {
     if (m_started || m_stopping) {
-        logger::instance()->warning(logger::classModule(this), QStringLiteral("init ignored - engine already started"));
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("init ignored - engine started before"));
         return;
     }
     m_started = true;
