@@ -112,7 +112,7 @@ private:
         m_log = std::make_unique<emissionLog>(*m_sip);
     }
 
-    void init()
+    void initEngine()
     {
         m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("main"));
     }
@@ -122,7 +122,7 @@ private:
     {
         makeFacade();
         QSignalSpy initialized(m_sip.get(), &sip::initialized);
-        init();
+        initEngine();
         if (!initialized.wait())
             return false;
         // The worker's report of the start came after the engine's start: no race.
@@ -492,7 +492,7 @@ private Q_SLOTS:
         makeFacade();
         QSignalSpy errors(m_sip.get(), &sip::error);
         m_engine->failNext(QStringLiteral("libStart"), engine::error(7, QStringLiteral("start"), QStringLiteral("no")));
-        init();
+        initEngine();
         QVERIFY(errors.wait());
         QCOMPARE(errors.first().at(0).value<SipError::Enum>(), SipError::Init);
         QVERIFY(!m_sip->isInitialized());
@@ -503,7 +503,7 @@ private Q_SLOTS:
     void initTwiceIsRefused()
     {
         QVERIFY(start());
-        init();
+        initEngine();
         settle();
         QCOMPARE(operations().count(QStringLiteral("libInit")), 1);
         QCOMPARE(m_log->names.count(QStringLiteral("initialized")), 1);
@@ -521,7 +521,7 @@ private Q_SLOTS:
         QCoreApplication::exec();
         QTRY_VERIFY(m_sipThread->isFinished());
         m_sip->makeCall(QStringLiteral("not a number"));
-        init();
+        initEngine();
         QCoreApplication::processEvents();
         QCOMPARE(m_log->names, QStringList());
     }
