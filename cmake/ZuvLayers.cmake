@@ -27,9 +27,14 @@ set(ZUV_LAYERS
 
 # Compiler options of the project's own targets: strict warnings (errors
 # when the environment variable CI is set, or ZUV_WERROR is on) and,
-# with ZUV_SANITIZE, AddressSanitizer and UndefinedBehaviorSanitizer.
+# with ZUV_SANITIZE, AddressSanitizer and UndefinedBehaviorSanitizer, with
+# ZUV_SANITIZE_THREAD, ThreadSanitizer (the two exclude each other).
 option(ZUV_WERROR "Treat warnings of the project's own code as errors" OFF)
 option(ZUV_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(ZUV_SANITIZE_THREAD "Build everything with ThreadSanitizer" OFF)
+if(ZUV_SANITIZE AND ZUV_SANITIZE_THREAD)
+  message(FATAL_ERROR "ZUV_SANITIZE and ZUV_SANITIZE_THREAD exclude each other")
+endif()
 set(_zuv_werror ${ZUV_WERROR})
 if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "0")
   set(_zuv_werror ON)
@@ -41,6 +46,12 @@ target_compile_options(zuvoptions INTERFACE
   $<$<BOOL:${_zuv_werror}>:-Werror>)
 if(ZUV_SANITIZE)
   set(_zuv_sanitize -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(zuvoptions INTERFACE ${_zuv_sanitize})
+  target_link_options(zuvoptions INTERFACE ${_zuv_sanitize})
+elseif(ZUV_SANITIZE_THREAD)
+  set(_zuv_sanitize -fsanitize=thread -fno-omit-frame-pointer)
+  # Qt's headers use fences ThreadSanitizer cannot follow; it says so for every file.
+  target_compile_options(zuvoptions INTERFACE -Wno-tsan)
   target_compile_options(zuvoptions INTERFACE ${_zuv_sanitize})
   target_link_options(zuvoptions INTERFACE ${_zuv_sanitize})
 endif()

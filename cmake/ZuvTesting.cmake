@@ -22,7 +22,7 @@ function(zuv_add_test_run name)
     set(T_TIMEOUT 60)
   endif()
   # The sanitizers make everything several times slower.
-  if(ZUV_SANITIZE)
+  if(ZUV_SANITIZE OR ZUV_SANITIZE_THREAD)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 5")
   endif()
   add_test(NAME ${name} COMMAND ${T_EXECUTABLE} ${T_ARGS})

@@ -189,6 +189,20 @@ private Q_SLOTS:
         QVERIFY(events(QStringLiteral("error")).isEmpty());
     }
 
+    // The same account again is taken for a changed network: the
+    // registration is renewed, the account stays as it was.
+    void renewsTheRegistrationForTheSameAccount()
+    {
+        QVERIFY(startRegistered());
+        const qsizetype before = registersOfAlice(*m_peers).size();
+        createAccount(sipTransport::udp);
+        QTRY_VERIFY_WITH_TIMEOUT(registersOfAlice(*m_peers).size() > before, peerTimeoutMs);
+        QCOMPARE(registersOfAlice(*m_peers).last().transport, QStringLiteral("udp"));
+        QVERIFY(events(QStringLiteral("accountModified")).isEmpty());
+        QCOMPARE(events(QStringLiteral("registration")), QList<QVariantList>{{1}});
+        QVERIFY(events(QStringLiteral("error")).isEmpty());
+    }
+
     // Ids 100 and 101 travel in the INVITEs; an answered call and a busy one.
     void placesCalls()
     {
