@@ -85,11 +85,6 @@ std::shared_ptr<linphone::AudioDevice> linphoneDevices::playback(int deviceId) c
     return resolve(deviceId, false);
 }
 
-bool linphoneDevices::contains(const std::string& id) const
-{
-    return indexOf(m_devices, id) >= 0;
-}
-
 std::shared_ptr<linphone::AudioDevice> linphoneDevices::resolve(int deviceId, bool forCapture) const
 {
     const bool isDefault = deviceId == defaultCaptureDevice || deviceId == defaultPlaybackDevice;

@@ -30,8 +30,6 @@ public:
     // default. Throws engine::error when there is no such device.
     std::shared_ptr<linphone::AudioDevice> capture(int deviceId) const;
     std::shared_ptr<linphone::AudioDevice> playback(int deviceId) const;
-    // True when the device with that library id is still listed.
-    bool contains(const std::string& id) const;
 
 private:
     std::shared_ptr<linphone::AudioDevice> resolve(int deviceId, bool forCapture) const;

@@ -270,6 +270,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
             report(slot, callState::confirmed, 200);
             break;
         case S::StreamsRunning:
+            noteDevices(call);
             // New streams start at the library's levels: the call's own hold.
             applyLevels(call);
             reportMedia(slot, mediaStatus::active);
@@ -384,35 +385,15 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
             library->setSpeakerVolumeGain(call.rxLevel);
     }
 
-    // Calls whose device is gone after a rescan continue on the default one.
-    void moveCallsOffVanishedDevices()
+    // The devices the call's streams run on, unless the engine's user chose others already.
+    static void noteDevices(slotCall& call)
     {
-        for (auto& [slot, call] : calls) {
-            if (!call.library)
-                continue;
-            try {
-                if (!call.outputDevice.empty() && !devices.contains(call.outputDevice))
-                    setOutput(call, devices.playback(defaultPlaybackDevice));
-                if (!call.inputDevice.empty() && !devices.contains(call.inputDevice))
-                    setInput(call, devices.capture(defaultCaptureDevice));
-            } catch (const error& e) {
-                logger::instance()->warning(moduleName, QStringLiteral("call %1 keeps a lost device").arg(slot),
-                                            e.reason());
-            }
-            applyLevels(call);
-        }
-    }
-
-    static void setOutput(slotCall& call, const std::shared_ptr<linphone::AudioDevice>& device)
-    {
-        call.library->setOutputAudioDevice(device);
-        call.outputDevice = device->getId();
-    }
-
-    static void setInput(slotCall& call, const std::shared_ptr<linphone::AudioDevice>& device)
-    {
-        call.library->setInputAudioDevice(device);
-        call.inputDevice = device->getId();
+        if (call.outputDevice.empty())
+            if (const auto output = call.library->getOutputAudioDevice())
+                call.outputDevice = output->getId();
+        if (call.inputDevice.empty())
+            if (const auto input = call.library->getInputAudioDevice())
+                call.inputDevice = input->getId();
     }
 
     void noteActivity()
@@ -998,8 +979,9 @@ void linphoneEndpoint::audDevRefresh()
     if (!d->core)
         throw error(0, QStringLiteral("audio devices"), QStringLiteral("the library is not running"));
     d->core->reloadSoundDevices();
+    // A call whose device went away goes on on the default one: the sound
+    // server moves its streams there, and the library starts its next streams there.
     d->devices.load(d->core);
-    d->moveCallsOffVanishedDevices();
 }
 
 std::vector<audioDevInfo> linphoneEndpoint::audDevEnum() const
@@ -1017,10 +999,19 @@ void linphoneEndpoint::callSetSoundDevice(int slot, int playbackDevice, int capt
     state::slotCall& entry = d->entry(slot, "sound device");
     const auto output = d->devices.playback(playbackDevice);
     const auto input = d->devices.capture(captureDevice);
-    state::setOutput(entry, output);
-    state::setInput(entry, input);
-    // A new sound card opens new streams in the sound server, at full gain.
+    const bool changed = entry.outputDevice != output->getId() || entry.inputDevice != input->getId();
+    entry.library->setOutputAudioDevice(output);
+    entry.library->setInputAudioDevice(input);
+    entry.outputDevice = output->getId();
+    entry.inputDevice = input->getId();
     state::applyLevels(entry);
+    // The library's PulseAudio cards cannot move a running stream; streams
+    // take the call's devices when they start, which a new offer makes them do.
+    if (changed && entry.library->getState() == linphone::Call::State::StreamsRunning) {
+        d->noteActivity();
+        check(entry.library->update(d->core->createCallParams(entry.library)), QStringLiteral("sound device"),
+              QStringLiteral("the call's streams cannot be restarted"));
+    }
 }
 
 void linphoneEndpoint::callAdjustTxLevel(int slot, float level)

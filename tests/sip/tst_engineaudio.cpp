@@ -35,6 +35,8 @@ constexpr int toneAmplitude = 8000;
 // Mean absolute levels (16-bit scale): a tone of toneAmplitude is near 5000.
 constexpr double audible = 1000;
 constexpr double silent = 50;
+// What reaches the far end: the call's echo canceller soon damps a steady tone to about 900.
+constexpr double sent = 300;
 // Enough recorded audio to judge a level: 300 ms at 16 kHz.
 constexpr int judgedSamples = 4800;
 
@@ -131,9 +133,21 @@ class tst_engineaudio : public QObject
 private:
     QTemporaryDir m_root;
     pulseAudioProcess m_pulse;
+    std::unique_ptr<sipPeers> m_peers;
     std::unique_ptr<linphoneEndpoint> m_engine;
+    std::unique_ptr<audioAccount> m_account;
 
     int device(const QString& name) const { return indexOf(m_engine->audDevEnum(), name); }
+
+    // The index of a named device; an index past the list for an unknown
+    // name; defaultId for no name.
+    int indexFor(const QString& name, int defaultId) const
+    {
+        if (name.isEmpty())
+            return defaultId;
+        const int index = device(name);
+        return index >= 0 ? index : int(m_engine->audDevEnum().size());
+    }
 
     // Records a source until it heard enough to judge its level.
     [[nodiscard]] bool record(pulseRecorder& recorder, const QString& source)
@@ -162,11 +176,77 @@ private:
             peerTimeoutMs);
     }
 
-    static bool receivedEnough(rtpAudioPeer& peer)
+    // The level of the next stretch of audio the far end receives; -1 when none came.
+    static double receivedLevel(rtpAudioPeer& far)
     {
-        peer.clear();
-        return QTest::qWaitFor([&] { return peer.packets() >= 15; }, peerTimeoutMs);
+        far.clear();
+        return QTest::qWaitFor([&] { return far.packets() >= 15; }, peerTimeoutMs) ? far.meanLevel() : -1;
     }
+
+    // Waits until a whole stretch the far end receives is silent (the sound path drains first).
+    static bool sendsSilence(rtpAudioPeer& far)
+    {
+        far.clear();
+        return QTest::qWaitFor(
+            [&] {
+                if (far.packets() < 15)
+                    return false;
+                const bool quiet = far.meanLevel() < silent;
+                far.clear();
+                return quiet;
+            },
+            peerTimeoutMs);
+    }
+
+    // Alice registered at kamailio, calling bob (sipp taking re-INVITEs)
+    // whose audio is far's; the call's sound device is playback
+    // and the microphone. False (with a warning) when it did not get that far.
+    [[nodiscard]] bool callBob(rtpAudioPeer& far, audioCall*& outgoing, int playback)
+    {
+        m_peers = startPeers();
+        if (!m_peers || !far.open())
+            return false;
+        m_engine->transportCreate(transportType::udp, transportConfig{49152, 1000, {}});
+        m_account = std::make_unique<audioAccount>(*m_engine);
+        accountConfig config;
+        config.idUri = QStringLiteral("sip:alice@127.0.0.1");
+        config.registrarUri = QStringLiteral("sip:%1;transport=udp").arg(m_peers->proxy().address(sipTransport::udp));
+        config.authCreds = {authCredential{QStringLiteral("digest"), QStringLiteral("*"), alice, alicePassword}};
+        m_account->create(config);
+        if (!QTest::qWaitFor([this] { return m_account->registered; }, peerTimeoutMs))
+            return false;
+        auto* uas = new sippProcess(QStringLiteral("uas-audio"), m_peers.get());
+        uas->setKey(QStringLiteral("rtp_port"), QString::number(far.port()));
+        if (!uas->listen()
+            || !m_peers->registerContact(QStringLiteral("bob"), m_peers->proxy().harnessPassword(), uas->port(),
+                                         sipTransport::udp))
+            return false;
+        outgoing = new audioCall(*m_account);
+        m_calls.emplace_back(outgoing);
+        outgoing->makeCall(QStringLiteral("sip:bob@%1;transport=udp").arg(m_peers->proxy().address(sipTransport::udp)),
+                           callOpParam{0, {{"X-PJSIP-CallId", "100"}}, false});
+        if (!QTest::qWaitFor([&] { return outgoing->media.value(0) == mediaStatus::active; }, peerTimeoutMs))
+            return false;
+        extraAudioDevice sound(playback, device(QString::fromLatin1(pulseAudioProcess::microphoneDescription)));
+        sound.open();
+        // Another device than the one the streams started on starts them anew.
+        const bool restarts = playback != defaultPlaybackDevice && playback != m_engine->audDevGetInfo(defaultPlaybackDevice).id;
+        const qsizetype updates = outgoing->media.size();
+        outgoing->setSoundDevice(sound);
+        return !restarts || QTest::qWaitFor([&] { return outgoing->media.size() > updates; }, peerTimeoutMs);
+    }
+
+    // Holds and resumes the call: its streams start anew.
+    static bool holdAndResume(audioCall& outgoing)
+    {
+        outgoing.setHold();
+        if (!QTest::qWaitFor([&] { return outgoing.media.last() == mediaStatus::localHold; }, peerTimeoutMs))
+            return false;
+        outgoing.reinvite(callOpParam{0, {}, true});
+        return QTest::qWaitFor([&] { return outgoing.media.last() == mediaStatus::active; }, peerTimeoutMs);
+    }
+
+    std::vector<std::unique_ptr<audioCall>> m_calls;
 
 private Q_SLOTS:
     void initTestCase()
@@ -187,7 +267,13 @@ private Q_SLOTS:
         m_pulse.playTone(0);
     }
 
-    void cleanup() { m_engine.reset(); }
+    void cleanup()
+    {
+        m_calls.clear();
+        m_account.reset();
+        m_engine.reset();
+        m_peers.reset();
+    }
 
     void listsTheSoundServersDevices_data()
     {
@@ -245,9 +331,7 @@ private Q_SLOTS:
         QFETCH(QString, playback);
         QFETCH(QString, capture);
         QFETCH(bool, opens);
-        const int play = playback.isEmpty() ? defaultPlaybackDevice : device(playback);
-        const int take = capture.isEmpty() ? defaultCaptureDevice : device(capture);
-        extraAudioDevice sound(play < -2 || play == -1 ? 99 : play, take == -1 && !capture.isEmpty() ? 99 : take);
+        extraAudioDevice sound(indexFor(playback, defaultPlaybackDevice), indexFor(capture, defaultCaptureDevice));
         if (opens) {
             sound.open();
             QVERIFY(sound.isOpened());
@@ -356,6 +440,70 @@ private Q_SLOTS:
         QVERIFY(record(clock, QStringLiteral("microphone")));
         QVERIFY(heardEnough(clock));
         QCOMPARE(port.frameCount(), frames);
+    }
+
+    void routesACallToItsSoundDevice()
+    {
+        rtpAudioPeer far;
+        audioCall* outgoing = nullptr;
+        QVERIFY(callBob(far, outgoing, device(QStringLiteral("Speakers"))));
+        pulseRecorder chosen;
+        pulseRecorder other;
+        QVERIFY(record(chosen, QStringLiteral("speakers.monitor")));
+        QVERIFY(record(other, QStringLiteral("headset.monitor")));
+
+        // What the far end says is heard on the chosen device only.
+        far.playTone(toneAmplitude);
+        QTRY_VERIFY_WITH_TIMEOUT(chosen.meanLevel() > audible, peerTimeoutMs);
+        QVERIFY(heardEnough(other));
+        QVERIFY2(other.meanLevel() < silent, qPrintable(QString::number(other.meanLevel())));
+        // And what the microphone hears reaches the far end.
+        m_pulse.playTone(toneAmplitude);
+        QTRY_VERIFY_WITH_TIMEOUT(receivedLevel(far) > sent, peerTimeoutMs);
+        // Heard at level 0 is nothing at all.
+        outgoing->adjustRxLevel(0);
+        QVERIFY(becomesSilent(chosen));
+        outgoing->hangup();
+    }
+
+    void keepsASilencedMicrophoneSilentThroughHoldAndResume()
+    {
+        rtpAudioPeer far;
+        audioCall* outgoing = nullptr;
+        QVERIFY(callBob(far, outgoing, defaultPlaybackDevice));
+        m_pulse.playTone(toneAmplitude);
+        QTRY_VERIFY_WITH_TIMEOUT(receivedLevel(far) > sent, peerTimeoutMs);
+
+        outgoing->adjustTxLevel(0);
+        QVERIFY(sendsSilence(far));
+        QVERIFY(holdAndResume(*outgoing));
+        const double resumed = receivedLevel(far);
+        QVERIFY2(resumed >= 0 && resumed < silent, qPrintable(QString::number(resumed)));
+
+        outgoing->adjustTxLevel(1);
+        QTRY_VERIFY_WITH_TIMEOUT(receivedLevel(far) > sent, peerTimeoutMs);
+        outgoing->hangup();
+    }
+
+    void continuesACallOnTheDefaultWhenItsDeviceGoes()
+    {
+        QVERIFY2(m_pulse.addSink(QStringLiteral("dock"), QStringLiteral("Dock")), qPrintable(m_pulse.errorString()));
+        m_engine->audDevRefresh();
+        rtpAudioPeer far;
+        audioCall* outgoing = nullptr;
+        QVERIFY(callBob(far, outgoing, device(QStringLiteral("Dock"))));
+        pulseRecorder fallback;
+        QVERIFY(record(fallback, QStringLiteral("headset.monitor")));
+        far.playTone(toneAmplitude);
+
+        // Unplugged mid-call: the call goes on on the default device, also
+        // once its streams start anew.
+        QVERIFY(m_pulse.removeSink(QStringLiteral("dock")));
+        m_engine->audDevRefresh();
+        QVERIFY(holdAndResume(*outgoing));
+        QVERIFY(heardEnough(fallback));
+        QTRY_VERIFY_WITH_TIMEOUT(fallback.meanLevel() > audible, peerTimeoutMs);
+        outgoing->hangup();
     }
 };
 

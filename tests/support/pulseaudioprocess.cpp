@@ -2,9 +2,12 @@
 
 #include "tests/support/waitfor.h"
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QtMath>
+
+#include <chrono>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,9 +16,7 @@ namespace {
 
 const QByteArray readyLine = "Daemon startup complete.";
 constexpr int toolTimeoutMs = 10000;
-constexpr int feedPeriodMs = 10;
-// Written ahead of real time, so that a late tick of the test's loop leaves no gap.
-constexpr int feedAheadMs = 60;
+constexpr auto feedPeriod = std::chrono::milliseconds(5);
 constexpr double toneHz = 440.0;
 
 } // namespace
@@ -25,8 +26,6 @@ pulseAudioProcess::pulseAudioProcess(QObject* parent)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { m_log += m_process.readAllStandardOutput(); });
-    m_feed.setTimerType(Qt::PreciseTimer);
-    connect(&m_feed, &QTimer::timeout, this, &pulseAudioProcess::feedMicrophone);
 }
 
 pulseAudioProcess::~pulseAudioProcess()
@@ -85,21 +84,19 @@ bool pulseAudioProcess::start(int timeoutMs)
     }
     // Read and write, so that opening never waits for the server's side.
     const int fd = ::open(pipe.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 || !m_pipe.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    if (fd < 0) {
         m_error = QStringLiteral("cannot open the microphone's pipe ") + pipe;
         stop();
         return false;
     }
-    m_fed.start();
-    m_samplesFed = 0;
-    m_feed.start(feedPeriodMs);
+    m_feeding = true;
+    m_feeder = std::thread([this, fd] { feedMicrophone(fd); });
     return true;
 }
 
 void pulseAudioProcess::stop()
 {
-    m_feed.stop();
-    m_pipe.close();
+    stopFeeding();
     m_sinkModules.clear();
     m_process.stop();
 }
@@ -145,18 +142,33 @@ void pulseAudioProcess::playTone(int amplitude)
     m_amplitude = amplitude;
 }
 
-void pulseAudioProcess::feedMicrophone()
+void pulseAudioProcess::stopFeeding()
 {
-    const qint64 due = (m_fed.elapsed() + feedAheadMs) * microphoneRate / 1000;
-    if (due <= m_samplesFed)
-        return;
+    m_feeding = false;
+    if (m_feeder.joinable())
+        m_feeder.join();
+}
+
+void pulseAudioProcess::feedMicrophone(int fd)
+{
+    using clock = std::chrono::steady_clock;
+    const auto started = clock::now();
+    qint64 fed = 0;
     QByteArray chunk;
-    chunk.reserve(int((due - m_samplesFed) * 2));
-    for (qint64 n = m_samplesFed; n < due; ++n) {
-        const auto sample = qint16(qRound(m_amplitude * qSin(2 * M_PI * toneHz * double(n) / microphoneRate)));
-        chunk.append(char(sample & 0xff)).append(char((sample >> 8) & 0xff));
+    while (m_feeding) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - started).count();
+        const qint64 due = elapsed * microphoneRate / 1000000;
+        chunk.clear();
+        const int amplitude = m_amplitude;
+        for (; fed < due; ++fed) {
+            const auto sample = qint16(qRound(amplitude * qSin(2 * M_PI * toneHz * double(fed) / microphoneRate)));
+            chunk.append(char(sample & 0xff)).append(char((sample >> 8) & 0xff));
+        }
+        // A full pipe means nobody listens: those samples are dropped, as a device would.
+        if (!chunk.isEmpty() && ::write(fd, chunk.constData(), size_t(chunk.size())) < 0) {
+            // Nothing to do: the next round writes what is due then.
+        }
+        std::this_thread::sleep_for(feedPeriod);
     }
-    // A full pipe means the server is behind: those samples are dropped, as a device would.
-    m_pipe.write(chunk);
-    m_samplesFed = due;
+    ::close(fd);
 }

@@ -3,17 +3,18 @@
 #include "tests/support/peerfolder.h"
 #include "tests/support/peerprocess.h"
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QMap>
 #include <QObject>
-#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 // A PulseAudio sound server of a test's own, in a private folder (its HOME
 // and XDG_RUNTIME_DIR), reached at serverAddress(): null sinks added by name
 // with their own description (what the programs list), and a virtual
 // microphone fed from a pipe (16 kHz mono 16-bit) that plays a tone or
-// silence in real time. It stops with the object; a crashed test's server
+// silence in real time, paced by a thread of its own (the server takes what
+// the pipe holds at once, and programs may take their clock from it). It stops with the object; a crashed test's server
 // gets SIGTERM with it.
 //
 //     pulseAudioProcess pulse;
@@ -47,16 +48,15 @@ public:
 
 private:
     bool pactl(const QStringList& arguments, QByteArray* output = nullptr);
-    void feedMicrophone();
+    void feedMicrophone(int fd);
+    void stopFeeding();
 
     peerFolder m_folder{QStringLiteral("pulse")};
     peerProcess m_process;
     QByteArray m_log;
     QString m_error;
     QMap<QString, QByteArray> m_sinkModules;
-    QFile m_pipe;
-    QTimer m_feed;
-    QElapsedTimer m_fed;
-    qint64 m_samplesFed = 0;
-    int m_amplitude = 0;
+    std::thread m_feeder;
+    std::atomic<bool> m_feeding{false};
+    std::atomic<int> m_amplitude{0};
 };
