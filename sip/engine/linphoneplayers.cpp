@@ -33,7 +33,6 @@ struct linphonePlayers::entry : public linphone::PlayerListener
     QString file;
     bool loop = false;
     bool playing = false;
-    bool eofReported = false;
 };
 
 linphonePlayers::linphonePlayers(QObject* context, eofFunction onEof)
@@ -76,36 +75,43 @@ void linphonePlayers::create(const std::shared_ptr<linphone::Core>& core, audioM
     m_players[&player] = std::move(created);
 }
 
+linphonePlayers::entry* linphonePlayers::find(audioMediaPlayer* player) const
+{
+    const auto found = m_players.find(player);
+    return found == m_players.end() ? nullptr : found->second.get();
+}
+
+void linphonePlayers::close(entry& e) noexcept
+{
+    e.library->removeListener(e.handle);
+    e.library->close();
+}
+
 void linphonePlayers::start(audioMediaPlayer& player, const std::string& card)
 {
     QMutexLocker lock(&m_mutex);
-    const auto found = m_players.find(&player);
-    if (found == m_players.end())
+    entry* e = find(&player);
+    if (!e)
         throw error(0, title, QStringLiteral("no such player"));
-    entry& e = *found->second;
-    if (e.card != card || e.library->getState() == linphone::Player::State::Closed) {
-        auto library = open(card, e.file);
-        e.library->removeListener(e.handle);
-        e.library->close();
-        e.library = library;
-        e.card = card;
-        e.library->addListener(e.handle);
+    if (e->card != card || e->library->getState() == linphone::Player::State::Closed) {
+        auto library = open(card, e->file);
+        close(*e);
+        e->library = library;
+        e->card = card;
+        e->library->addListener(e->handle);
     }
-    e.eofReported = false;
-    if (e.library->seek(0) != 0 || e.library->start() != 0)
-        throw error(0, title, QStringLiteral("the file cannot be played: ") + e.file);
-    e.playing = true;
+    if (e->library->seek(0) != 0 || e->library->start() != 0)
+        throw error(0, title, QStringLiteral("the file cannot be played: ") + e->file);
+    e->playing = true;
 }
 
 void linphonePlayers::stop(audioMediaPlayer& player)
 {
     QMutexLocker lock(&m_mutex);
-    const auto found = m_players.find(&player);
-    if (found == m_players.end())
-        return;
-    entry& e = *found->second;
-    e.playing = false;
-    e.library->pause();
+    if (entry* e = find(&player)) {
+        e->playing = false;
+        e->library->pause();
+    }
 }
 
 void linphonePlayers::release(audioMediaPlayer& player) noexcept
@@ -119,8 +125,7 @@ void linphonePlayers::release(audioMediaPlayer& player) noexcept
         gone = std::move(found->second);
         m_players.erase(found);
     }
-    gone->library->removeListener(gone->handle);
-    gone->library->close();
+    close(*gone);
 }
 
 void linphonePlayers::releaseAll() noexcept
@@ -130,50 +135,42 @@ void linphonePlayers::releaseAll() noexcept
         QMutexLocker lock(&m_mutex);
         all.swap(m_players);
     }
-    for (auto& [object, e] : all) {
-        e->library->removeListener(e->handle);
-        e->library->close();
-    }
+    for (auto& [object, e] : all)
+        close(*e);
 }
 
 void linphonePlayers::ended(audioMediaPlayer* player)
 {
     QMutexLocker lock(&m_mutex);
-    const auto found = m_players.find(player);
-    if (found == m_players.end() || !found->second->playing)
+    entry* e = find(player);
+    if (!e || !e->playing)
         return;
-    entry& e = *found->second;
-    if (e.loop) {
+    if (e->loop) {
         // Not from inside the library's report: on the SIP thread, a moment later.
         QMetaObject::invokeMethod(m_context, [this, player] { restart(player); }, Qt::QueuedConnection);
         return;
     }
-    // The library's player would go on: it stops here, on the SIP thread.
-    e.playing = false;
+    // Reported once: a file played once ends its playing. The library's
+    // player would go on; it is paused on the SIP thread.
+    e->playing = false;
     QMetaObject::invokeMethod(m_context, [this, player] { finish(player); }, Qt::QueuedConnection);
-    if (!e.eofReported) {
-        e.eofReported = true;
-        m_onEof(*player);
-    }
+    m_onEof(*player);
 }
 
 void linphonePlayers::finish(audioMediaPlayer* player)
 {
     QMutexLocker lock(&m_mutex);
-    const auto found = m_players.find(player);
-    if (found != m_players.end() && !found->second->playing)
-        found->second->library->pause();
+    entry* e = find(player);
+    if (e && !e->playing)
+        e->library->pause();
 }
 
 void linphonePlayers::restart(audioMediaPlayer* player)
 {
     QMutexLocker lock(&m_mutex);
-    const auto found = m_players.find(player);
-    if (found == m_players.end() || !found->second->playing)
-        return;
-    entry& e = *found->second;
-    if (e.library->seek(0) != 0 || e.library->start() != 0)
-        e.playing = false;
+    entry* e = find(player);
+    if (e && e->playing && (e->library->seek(0) != 0 || e->library->start() != 0))
+        e->playing = false;
 }
 
 } // namespace zuv::engine

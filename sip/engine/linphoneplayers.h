@@ -47,6 +47,9 @@ private:
     struct entry;
 
     std::shared_ptr<linphone::Player> open(const std::string& card, const QString& file);
+    // The player's entry; null when none. The caller holds the mutex.
+    entry* find(audioMediaPlayer* player) const;
+    static void close(entry& e) noexcept;
     void ended(audioMediaPlayer* player);
     void restart(audioMediaPlayer* player);
     void finish(audioMediaPlayer* player);

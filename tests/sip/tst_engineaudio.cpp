@@ -214,26 +214,35 @@ private:
         config.authCreds = {authCredential{QStringLiteral("digest"), QStringLiteral("*"), alice, alicePassword}};
         m_account->create(config);
         if (!QTest::qWaitFor([this] { return m_account->registered; }, peerTimeoutMs))
-            return false;
+            return failed("alice did not register");
         auto* uas = new sippProcess(QStringLiteral("uas-audio"), m_peers.get());
         uas->setKey(QStringLiteral("rtp_port"), QString::number(far.port()));
-        if (!uas->listen()
-            || !m_peers->registerContact(QStringLiteral("bob"), m_peers->proxy().harnessPassword(), uas->port(),
-                                         sipTransport::udp))
-            return false;
-        outgoing = new audioCall(*m_account);
-        m_calls.emplace_back(outgoing);
+        if (!uas->listen())
+            return failed(uas->report());
+        if (!m_peers->registerContact(QStringLiteral("bob"), m_peers->proxy().harnessPassword(), uas->port(),
+                                      sipTransport::udp))
+            return failed(m_peers->errorString());
+        outgoing = m_calls.emplace_back(std::make_unique<audioCall>(*m_account)).get();
         outgoing->makeCall(QStringLiteral("sip:bob@%1;transport=udp").arg(m_peers->proxy().address(sipTransport::udp)),
                            callOpParam{0, {{"X-PJSIP-CallId", "100"}}, false});
         if (!QTest::qWaitFor([&] { return outgoing->media.value(0) == mediaStatus::active; }, peerTimeoutMs))
-            return false;
+            return failed(QStringLiteral("the call's media did not start\n") + uas->report());
         extraAudioDevice sound(playback, device(QString::fromLatin1(pulseAudioProcess::microphoneDescription)));
         sound.open();
         // Another device than the one the streams started on starts them anew.
-        const bool restarts = playback != defaultPlaybackDevice && playback != m_engine->audDevGetInfo(defaultPlaybackDevice).id;
+        const bool restarts =
+            playback != defaultPlaybackDevice && playback != m_engine->audDevGetInfo(defaultPlaybackDevice).id;
         const qsizetype updates = outgoing->media.size();
         outgoing->setSoundDevice(sound);
-        return !restarts || QTest::qWaitFor([&] { return outgoing->media.size() > updates; }, peerTimeoutMs);
+        if (restarts && !QTest::qWaitFor([&] { return outgoing->media.size() > updates; }, peerTimeoutMs))
+            return failed(QStringLiteral("the streams did not start anew\n") + uas->report());
+        return true;
+    }
+
+    static bool failed(const QString& why)
+    {
+        qWarning("%s", qPrintable(why));
+        return false;
     }
 
     // Holds and resumes the call: its streams start anew.
