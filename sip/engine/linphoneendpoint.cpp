@@ -27,6 +27,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -139,8 +140,8 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         std::shared_ptr<linphone::Call> library;
         callInfo info;
         QElapsedTimer connected;
-        // What the engine's user chose: the devices (library ids; empty
-        // while the library's own) and the gains of what is sent and heard.
+        // The call's devices (library ids; empty until its streams first
+        // ran) and the gains of what is sent and heard.
         std::string inputDevice;
         std::string outputDevice;
         float txLevel = 1.0f;
@@ -271,7 +272,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
             break;
         case S::StreamsRunning:
             noteDevices(call);
-            // New streams start at the library's levels: the call's own hold.
+            // New streams start at the library's levels: the call's own are applied again.
             applyLevels(call);
             reportMedia(slot, mediaStatus::active);
             break;
@@ -370,8 +371,10 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
     }
 
     // A level of 0 mutes: nothing is sent (heard) at all. Other levels are
-    // the gain of the call's own capture (playback) stream in the sound
-    // server, which leaves the device and the other calls alone.
+    // the volume of the call's own capture (playback) stream in the sound
+    // server, which leaves the device and the other calls alone. PulseAudio
+    // scales a stream's volume by its cube: the cube root makes the level a
+    // factor of the samples, as the engine's callers mean it.
     static void applyLevels(slotCall& call)
     {
         auto& library = call.library;
@@ -380,9 +383,9 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         if (library->getState() != linphone::Call::State::StreamsRunning)
             return;
         if (call.txLevel > 0.0f)
-            library->setMicrophoneVolumeGain(call.txLevel);
+            library->setMicrophoneVolumeGain(std::cbrt(call.txLevel));
         if (call.rxLevel > 0.0f)
-            library->setSpeakerVolumeGain(call.rxLevel);
+            library->setSpeakerVolumeGain(std::cbrt(call.rxLevel));
     }
 
     // The devices the call's streams run on, unless the engine's user chose others already.

@@ -161,20 +161,23 @@ private:
         return QTest::qWaitFor([&] { return recorder.sampleCount() >= judgedSamples; }, peerTimeoutMs);
     }
 
-    // Waits until a whole judged stretch of the recording is silent.
-    static bool becomesSilent(pulseRecorder& recorder)
+    // Waits until a whole judged stretch of the recording stays below level
+    // (the sound path drains first).
+    static bool settlesBelow(pulseRecorder& recorder, double level)
     {
         recorder.clear();
         return QTest::qWaitFor(
             [&] {
                 if (recorder.sampleCount() < judgedSamples)
                     return false;
-                const bool quiet = recorder.meanLevel() < silent;
+                const bool below = recorder.meanLevel() < level;
                 recorder.clear();
-                return quiet;
+                return below;
             },
             peerTimeoutMs);
     }
+
+    static bool becomesSilent(pulseRecorder& recorder) { return settlesBelow(recorder, silent); }
 
     // The level of the next stretch of audio the far end receives; -1 when none came.
     static double receivedLevel(rtpAudioPeer& far)
@@ -469,7 +472,14 @@ private Q_SLOTS:
         // And what the microphone hears reaches the far end.
         m_pulse.playTone(toneAmplitude);
         QTRY_VERIFY_WITH_TIMEOUT(receivedLevel(far) > sent, peerTimeoutMs);
-        // Heard at level 0 is nothing at all.
+        // Heard at level 0.5 is half as loud; at level 0 nothing at all.
+        QVERIFY(heardEnough(chosen));
+        const double full = chosen.meanLevel();
+        outgoing->adjustRxLevel(0.5f);
+        QVERIFY(settlesBelow(chosen, 0.75 * full));
+        QVERIFY(heardEnough(chosen));
+        const double half = chosen.meanLevel() / full;
+        QVERIFY2(half > 0.35 && half < 0.65, qPrintable(QString::number(half)));
         outgoing->adjustRxLevel(0);
         QVERIFY(becomesSilent(chosen));
         outgoing->hangup();
