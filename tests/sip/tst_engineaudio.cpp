@@ -37,8 +37,9 @@ constexpr double audible = 1000;
 constexpr double silent = 50;
 // What reaches the far end: the call's echo canceller soon damps a steady tone to about 900.
 constexpr double sent = 300;
-// Enough recorded audio to judge a level: 300 ms at 16 kHz.
+// Enough audio to judge a level: 300 ms at 16 kHz, or in 20 ms packets.
 constexpr int judgedSamples = 4800;
+constexpr int judgedPackets = 15;
 
 // A 16 kHz mono 16-bit WAV file with a 440 Hz sine of durationMs.
 bool writeSine(const QString& path, int durationMs)
@@ -149,12 +150,13 @@ private:
         return index >= 0 ? index : int(m_engine->audDevEnum().size());
     }
 
-    // Records a source until it heard enough to judge its level.
+    // Starts recording a source of the sound server (a sink's monitor, say).
     [[nodiscard]] bool record(pulseRecorder& recorder, const QString& source)
     {
         return recorder.start(m_pulse.serverAddress(), source);
     }
 
+    // Forgets what was recorded and waits for a fresh stretch long enough to judge.
     static bool heardEnough(pulseRecorder& recorder)
     {
         recorder.clear();
@@ -183,7 +185,7 @@ private:
     static double receivedLevel(rtpAudioPeer& far)
     {
         far.clear();
-        return QTest::qWaitFor([&] { return far.packets() >= 15; }, peerTimeoutMs) ? far.meanLevel() : -1;
+        return QTest::qWaitFor([&] { return far.packets() >= judgedPackets; }, peerTimeoutMs) ? far.meanLevel() : -1;
     }
 
     // Waits until a whole stretch the far end receives is silent (the sound path drains first).
@@ -192,7 +194,7 @@ private:
         far.clear();
         return QTest::qWaitFor(
             [&] {
-                if (far.packets() < 15)
+                if (far.packets() < judgedPackets)
                     return false;
                 const bool quiet = far.meanLevel() < silent;
                 far.clear();
