@@ -156,52 +156,42 @@ private:
         return recorder.start(m_pulse.serverAddress(), source);
     }
 
-    // Forgets what was recorded and waits for a fresh stretch long enough to judge.
-    static bool heardEnough(pulseRecorder& recorder)
+    // Enough of a fresh stretch to judge its level.
+    static bool judged(const pulseRecorder& recorder) { return recorder.sampleCount() >= judgedSamples; }
+    static bool judged(const rtpAudioPeer& far) { return far.packets() >= judgedPackets; }
+
+    // Forgets what was heard and waits for a fresh stretch long enough to judge.
+    template <typename Listener>
+    static bool heardEnough(Listener& listener)
     {
-        recorder.clear();
-        return QTest::qWaitFor([&] { return recorder.sampleCount() >= judgedSamples; }, peerTimeoutMs);
+        listener.clear();
+        return QTest::qWaitFor([&] { return judged(listener); }, peerTimeoutMs);
     }
 
-    // Waits until a whole judged stretch of the recording stays below level
-    // (the sound path drains first).
-    static bool settlesBelow(pulseRecorder& recorder, double level)
+    // Waits until a whole judged stretch stays below level (the sound path drains first).
+    template <typename Listener>
+    static bool settlesBelow(Listener& listener, double level)
     {
-        recorder.clear();
+        listener.clear();
         return QTest::qWaitFor(
             [&] {
-                if (recorder.sampleCount() < judgedSamples)
+                if (!judged(listener))
                     return false;
-                const bool below = recorder.meanLevel() < level;
-                recorder.clear();
+                const bool below = listener.meanLevel() < level;
+                listener.clear();
                 return below;
             },
             peerTimeoutMs);
     }
 
-    static bool becomesSilent(pulseRecorder& recorder) { return settlesBelow(recorder, silent); }
+    template <typename Listener>
+    static bool becomesSilent(Listener& listener)
+    {
+        return settlesBelow(listener, silent);
+    }
 
     // The level of the next stretch of audio the far end receives; -1 when none came.
-    static double receivedLevel(rtpAudioPeer& far)
-    {
-        far.clear();
-        return QTest::qWaitFor([&] { return far.packets() >= judgedPackets; }, peerTimeoutMs) ? far.meanLevel() : -1;
-    }
-
-    // Waits until a whole stretch the far end receives is silent (the sound path drains first).
-    static bool sendsSilence(rtpAudioPeer& far)
-    {
-        far.clear();
-        return QTest::qWaitFor(
-            [&] {
-                if (far.packets() < judgedPackets)
-                    return false;
-                const bool quiet = far.meanLevel() < silent;
-                far.clear();
-                return quiet;
-            },
-            peerTimeoutMs);
-    }
+    static double receivedLevel(rtpAudioPeer& far) { return heardEnough(far) ? far.meanLevel() : -1; }
 
     // Alice registered at kamailio, calling bob (sipp taking re-INVITEs)
     // whose audio is far's; the call's sound device is playback
@@ -496,7 +486,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(receivedLevel(far) > sent, peerTimeoutMs);
 
         outgoing->adjustTxLevel(0);
-        QVERIFY(sendsSilence(far));
+        QVERIFY(becomesSilent(far));
         QVERIFY(holdAndResume(*outgoing));
         const double resumed = receivedLevel(far);
         QVERIFY2(resumed >= 0 && resumed < silent, qPrintable(QString::number(resumed)));
