@@ -4,8 +4,13 @@
 #include "app/base/timer.h"
 #include "app/base/timesource.h"
 #include "sip/engine/account.h"
+#include "sip/engine/audiomediaport.h"
 #include "sip/engine/call.h"
+#include "sip/engine/capturemeter.h"
 #include "sip/engine/engineerror.h"
+#include "sip/engine/extraaudiodevice.h"
+#include "sip/engine/linphonedevices.h"
+#include "sip/engine/linphoneplayers.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +20,14 @@
 #include <QElapsedTimer>
 
 #include <linphone++/linphone.hh>
+#include <linphone/core.h>
 
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -133,6 +140,12 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         std::shared_ptr<linphone::Call> library;
         callInfo info;
         QElapsedTimer connected;
+        // The call's devices (library ids; empty until its streams first
+        // ran) and the gains of what is sent and heard.
+        std::string inputDevice;
+        std::string outputDevice;
+        float txLevel = 1.0f;
+        float rxLevel = 1.0f;
     };
 
     explicit state(linphoneEndpoint& owner, timeSource* source)
@@ -258,6 +271,9 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
             report(slot, callState::confirmed, 200);
             break;
         case S::StreamsRunning:
+            noteDevices(call);
+            // New streams start at the library's levels: the call's own are applied again.
+            applyLevels(call);
             reportMedia(slot, mediaStatus::active);
             break;
         case S::Paused:
@@ -354,6 +370,35 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         calls.erase(slot);
     }
 
+    // A level of 0 mutes: nothing is sent (heard) at all. Other levels are
+    // the volume of the call's own capture (playback) stream in the sound
+    // server, which leaves the device and the other calls alone. PulseAudio
+    // scales a stream's volume by its cube: the cube root makes the level a
+    // factor of the samples, as the engine's callers mean it.
+    static void applyLevels(slotCall& call)
+    {
+        auto& library = call.library;
+        library->setMicrophoneMuted(call.txLevel <= 0.0f);
+        library->setSpeakerMuted(call.rxLevel <= 0.0f);
+        if (library->getState() != linphone::Call::State::StreamsRunning)
+            return;
+        if (call.txLevel > 0.0f)
+            library->setMicrophoneVolumeGain(std::cbrt(call.txLevel));
+        if (call.rxLevel > 0.0f)
+            library->setSpeakerVolumeGain(std::cbrt(call.rxLevel));
+    }
+
+    // The devices the call's streams run on, unless the engine's user chose others already.
+    static void noteDevices(slotCall& call)
+    {
+        if (call.outputDevice.empty())
+            if (const auto output = call.library->getOutputAudioDevice())
+                call.outputDevice = output->getId();
+        if (call.inputDevice.empty())
+            if (const auto input = call.library->getInputAudioDevice())
+                call.inputDevice = input->getId();
+    }
+
     void noteActivity()
     {
         sinceActivity.start();
@@ -446,6 +491,11 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
     std::map<account*, accountEntry> accounts;
     std::map<int, slotCall> calls;
     QMap<QString, int> codecPriorities;
+    linphoneDevices devices;
+    // Where queued work of the players runs: the SIP thread.
+    std::unique_ptr<QObject> context;
+    std::unique_ptr<linphonePlayers> players;
+    std::map<audioMediaPort*, std::unique_ptr<captureMeter>> meters;
     QElapsedTimer sinceActivity;
     int pendingSlot = -1;
     int nextAccountId = 0;
@@ -547,6 +597,9 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     d->core = core;
     d->calls.clear();
     d->codecPriorities.clear();
+    d->context = std::make_unique<QObject>();
+    d->players = std::make_unique<linphonePlayers>(d->context.get(),
+                                                   [](audioMediaPlayer& player) { reportPlayerEof(player); });
     setMaxCalls(config.maxCalls);
 }
 
@@ -607,6 +660,7 @@ void linphoneEndpoint::libStart()
     d->core->iterate();
     if (d->core->getGlobalState() != linphone::GlobalState::On)
         throw error(0, QStringLiteral("start"), QStringLiteral("the library did not reach its running state"));
+    d->devices.load(d->core);
     d->tick = std::make_unique<QTimer>();
     d->tick->setTimerType(Qt::PreciseTimer);
     QObject::connect(d->tick.get(), &QTimer::timeout, d->tick.get(), [this] { d->iterate(); });
@@ -698,6 +752,11 @@ void linphoneEndpoint::libDestroy()
         return;
     d->tick.reset();
     d->notifiers.clear();
+    // Players and meters hold sound cards of the core: they go first.
+    d->players.reset();
+    d->meters.clear();
+    d->devices.clear();
+    d->context.reset();
     d->core->terminateAllCalls();
     for (auto& [object, entry] : d->accounts)
         d->core->removeAccount(entry.library);
@@ -922,19 +981,108 @@ QString linphoneEndpoint::callRemoteHeader(int slot, const QByteArray& name) con
 }
 
 
-// Audio: filled in by the audio layer.
-void linphoneEndpoint::audDevRefresh() {}
-std::vector<audioDevInfo> linphoneEndpoint::audDevEnum() const { return {}; }
-audioDevInfo linphoneEndpoint::audDevGetInfo(int) const { return {}; }
-void linphoneEndpoint::callSetSoundDevice(int, int, int) {}
-void linphoneEndpoint::callAdjustTxLevel(int, float) {}
-void linphoneEndpoint::callAdjustRxLevel(int, float) {}
-void linphoneEndpoint::soundDeviceOpen(const extraAudioDevice&) {}
-void linphoneEndpoint::playerCreate(audioMediaPlayer&, const QString&, bool) {}
-void linphoneEndpoint::playerStart(audioMediaPlayer&, const extraAudioDevice&) {}
-void linphoneEndpoint::playerStop(audioMediaPlayer&) {}
-void linphoneEndpoint::playerRelease(audioMediaPlayer&) noexcept {}
-void linphoneEndpoint::portConnect(audioMediaPort&, const extraAudioDevice&) {}
-void linphoneEndpoint::portRelease(audioMediaPort&) noexcept {}
+void linphoneEndpoint::audDevRefresh()
+{
+    if (!d->core)
+        throw error(0, QStringLiteral("audio devices"), QStringLiteral("the library is not running"));
+    d->core->reloadSoundDevices();
+    // A call whose device went away goes on on the default one: the sound
+    // server moves its streams there, and the library starts its next streams there.
+    d->devices.load(d->core);
+}
+
+std::vector<audioDevInfo> linphoneEndpoint::audDevEnum() const
+{
+    return d->devices.list();
+}
+
+audioDevInfo linphoneEndpoint::audDevGetInfo(int deviceId) const
+{
+    return d->devices.info(deviceId);
+}
+
+void linphoneEndpoint::callSetSoundDevice(int slot, int playbackDevice, int captureDevice)
+{
+    state::slotCall& entry = d->entry(slot, "sound device");
+    const auto output = d->devices.playback(playbackDevice);
+    const auto input = d->devices.capture(captureDevice);
+    const bool changed = entry.outputDevice != output->getId() || entry.inputDevice != input->getId();
+    entry.library->setOutputAudioDevice(output);
+    entry.library->setInputAudioDevice(input);
+    entry.outputDevice = output->getId();
+    entry.inputDevice = input->getId();
+    state::applyLevels(entry);
+    // The library's PulseAudio cards cannot move a running stream; streams
+    // take the call's devices when they start, which a new offer makes them do.
+    if (changed && entry.library->getState() == linphone::Call::State::StreamsRunning) {
+        d->noteActivity();
+        check(entry.library->update(d->core->createCallParams(entry.library)), QStringLiteral("sound device"),
+              QStringLiteral("the call's streams cannot be restarted"));
+    }
+}
+
+void linphoneEndpoint::callAdjustTxLevel(int slot, float level)
+{
+    state::slotCall& entry = d->entry(slot, "tx level");
+    entry.txLevel = qMax(0.0f, level);
+    state::applyLevels(entry);
+}
+
+void linphoneEndpoint::callAdjustRxLevel(int slot, float level)
+{
+    state::slotCall& entry = d->entry(slot, "rx level");
+    entry.rxLevel = qMax(0.0f, level);
+    state::applyLevels(entry);
+}
+
+void linphoneEndpoint::soundDeviceOpen(const extraAudioDevice& device)
+{
+    if (!d->core)
+        throw error(0, QStringLiteral("open sound device"), QStringLiteral("the library is not running"));
+    d->devices.playback(device.playbackDevice());
+    d->devices.capture(device.captureDevice());
+}
+
+void linphoneEndpoint::playerCreate(audioMediaPlayer& player, const QString& file, bool loop)
+{
+    if (!d->core)
+        throw error(0, QStringLiteral("player"), QStringLiteral("the library is not running"));
+    d->players->create(d->core, player, file, loop, d->devices.playback(defaultPlaybackDevice)->getId());
+}
+
+void linphoneEndpoint::playerStart(audioMediaPlayer& player, const extraAudioDevice& device)
+{
+    if (!d->core)
+        throw error(0, QStringLiteral("player"), QStringLiteral("the library is not running"));
+    d->players->start(player, d->devices.playback(device.playbackDevice())->getId());
+}
+
+void linphoneEndpoint::playerStop(audioMediaPlayer& player)
+{
+    if (d->players)
+        d->players->stop(player);
+}
+
+void linphoneEndpoint::playerRelease(audioMediaPlayer& player) noexcept
+{
+    if (d->players)
+        d->players->release(player);
+}
+
+void linphoneEndpoint::portConnect(audioMediaPort& port, const extraAudioDevice& device)
+{
+    if (!d->core)
+        throw error(0, QStringLiteral("capture meter"), QStringLiteral("the library is not running"));
+    const std::string card = d->devices.capture(device.captureDevice())->getId();
+    d->meters.erase(&port);
+    d->meters[&port] = std::make_unique<captureMeter>(
+        linphone_core_get_ms_factory(d->core->cPtr()), card, port,
+        [](audioMediaPort& target, const qint16* samples, int count) { reportFrame(target, samples, count); });
+}
+
+void linphoneEndpoint::portRelease(audioMediaPort& port) noexcept
+{
+    d->meters.erase(&port);
+}
 
 } // namespace zuv::engine
