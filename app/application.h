@@ -5,6 +5,8 @@
 #include "app/models.h"
 #include "app/modules.h"
 #include "backend/services.h"
+#include "platform/hidapibusylight.h"
+#include "sip/busylight.h"
 #include "sip/sip.h"
 
 #include <QJsonObject>
@@ -159,6 +161,8 @@ private:
     zuv::commandLine m_commandLine{*this, *m_models.pendingCmdlActions()};
     QQmlApplicationEngine m_engine;
     QTranslator m_translator;
+    // The lamps on the desk; not exposed to QML.
+    zuv::busylight m_busylight{std::make_unique<hidapiBusylight>()};
 
     QString m_currentModuleObjectName;
     QString m_currentSubmoduleObjectName;
