@@ -183,21 +183,21 @@ void headset::sdkMessageReceived(const QJsonObject& message)
         handleCallEvent(from, type, message.value(QStringLiteral("callId")).toInt(-1));
 }
 
-void headset::handleCallEvent(const sdk* sender, const QString& type, int callId)
+void headset::handleCallEvent(const sdk* from, const QString& type, int callId)
 {
-    const callSignal event = callEvents().value(type);
+    const callSignal raise = callEvents().value(type);
     // Other types ("pong" among them) carry nothing for the program.
-    if (event && sender->enabled())
-        Q_EMIT(this->*event)(callId);
+    if (raise && from->enabled())
+        Q_EMIT(this->*raise)(callId);
 }
 
-void headset::handleHeadsetEvent(sdk* sender, const QString& type, const QString& name)
+void headset::handleHeadsetEvent(sdk* from, const QString& type, const QString& name)
 {
     if (type == QLatin1String("headsetConnected"))
-        sender->setHeadsetAttached(true);
+        from->setHeadsetAttached(true);
     else if (type == QLatin1String("headsetRemoved"))
-        sender->setHeadsetAttached(false);
-    Q_EMIT(this->*headsetEvents().value(type))(sender->type(), name);
+        from->setHeadsetAttached(false);
+    Q_EMIT(this->*headsetEvents().value(type))(from->type(), name);
 }
 
 } // namespace zuv

@@ -69,8 +69,8 @@ private Q_SLOTS:
 private:
     // Writes the command to every family that is enabled and has a headset.
     void sendToAttached(const QString& command, int callId);
-    void handleCallEvent(const sdk* sender, const QString& type, int callId);
-    void handleHeadsetEvent(sdk* sender, const QString& type, const QString& name);
+    void handleCallEvent(const sdk* from, const QString& type, int callId);
+    void handleHeadsetEvent(sdk* from, const QString& type, const QString& name);
 
     QList<sdk*> m_sdks;
 };

@@ -1,59 +1,54 @@
 #include "sip/headsettype.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zuv {
 
 namespace {
 
-// The bridge key of a single family, empty for any other value.
-QString bridgeKey(HeadsetType::Enum type)
+struct family
 {
-    switch (type) {
-    case HeadsetType::Epos:
-        return QStringLiteral("hsbridge1");
-    case HeadsetType::Jabra:
-        return QStringLiteral("hsbridge2");
-    case HeadsetType::Yealink:
-        return QStringLiteral("hsbridge3");
-    case HeadsetType::Poly:
-        return QStringLiteral("hsbridge4");
-    case HeadsetType::None:
-    case HeadsetType::Automatic:
-        break;
-    }
-    return QString();
+    HeadsetType::Enum type;
+    // Empty for a value that names no single family.
+    const char* bridgeKey;
+    const char* displayName;
+};
+
+constexpr family families[] = {
+    {HeadsetType::None, "", "None"},
+    {HeadsetType::Epos, "hsbridge1", "EPOS"},
+    {HeadsetType::Jabra, "hsbridge2", "Jabra"},
+    {HeadsetType::Yealink, "hsbridge3", "Yealink"},
+    {HeadsetType::Poly, "hsbridge4", "Poly"},
+};
+
+constexpr family unknown = {HeadsetType::Automatic, "", "Unknown"};
+
+const family& familyOf(HeadsetType::Enum type)
+{
+    const auto found = std::find_if(std::begin(families), std::end(families),
+                                    [type](const family& each) { return each.type == type; });
+    return found == std::end(families) ? unknown : *found;
 }
 
 } // namespace
 
 QString headsetProgramName(HeadsetType::Enum type)
 {
-    const QString key = bridgeKey(type);
+    const QString key = QString::fromLatin1(familyOf(type).bridgeKey);
     return key.isEmpty() ? QStringLiteral("Unknown") : key;
 }
 
 QString headsetServerName(HeadsetType::Enum type)
 {
-    const QString key = bridgeKey(type);
+    const QString key = QString::fromLatin1(familyOf(type).bridgeKey);
     return key.isEmpty() ? QString() : QStringLiteral("zuv-headset-") + key;
 }
 
 QString headsetDisplayName(HeadsetType::Enum type)
 {
-    switch (type) {
-    case HeadsetType::None:
-        return QStringLiteral("None");
-    case HeadsetType::Epos:
-        return QStringLiteral("EPOS");
-    case HeadsetType::Jabra:
-        return QStringLiteral("Jabra");
-    case HeadsetType::Yealink:
-        return QStringLiteral("Yealink");
-    case HeadsetType::Poly:
-        return QStringLiteral("Poly");
-    case HeadsetType::Automatic:
-        break;
-    }
-    return QStringLiteral("Unknown");
+    return QString::fromLatin1(familyOf(type).displayName);
 }
 
 } // namespace zuv
