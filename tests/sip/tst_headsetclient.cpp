@@ -46,7 +46,8 @@ public:
     bool connectBridge(HeadsetType::Enum type, bridgeControl& control)
     {
         const QString label = headsetDisplayName(type);
-        if (!waitForLog(label + QStringLiteral(": listening")))
+        // Started first, so that its connection timer runs.
+        if (!waitForLog(label + QStringLiteral(" SDK process started")) || !waitForLog(label + QStringLiteral(": listening")))
             return false;
         if (!control.connectTo(headset::socketFolder() + QLatin1Char('/') + headsetServerName(type)))
             return false;
