@@ -2,6 +2,8 @@
 
 #include "platform/registry.h"
 
+#include <QCoreApplication>
+
 namespace zuv {
 
 namespace {
@@ -48,6 +50,12 @@ QString deployment::oauthClientId()
 QString deployment::crashReportDsn()
 {
     return deploymentValue("ZUV_CRASH_DSN", "crashReportDsn", ZUV_DEFAULT_CRASH_DSN);
+}
+
+QString deployment::bridgeDir()
+{
+    const QString configured = deploymentValue("ZUV_BRIDGE_DIR", "bridgeDir", "");
+    return configured.isEmpty() ? QCoreApplication::applicationDirPath() : configured;
 }
 
 } // namespace zuv

@@ -11,7 +11,9 @@ namespace zuv {
 // else from the system configuration ("apiUrl", "eventsUrl", "docsUrl",
 // "oauthClientId", "crashReportDsn"), else from the build's default.
 // The update channel's base (ZUV_UPDATE_URL, "updateUrl") defaults to the
-// API base URL.
+// API base URL. The headset bridge programs' folder (ZUV_BRIDGE_DIR,
+// "bridgeDir") defaults to the program's own folder, the private folder
+// the installation puts it in.
 class deployment
 {
 public:
@@ -22,6 +24,7 @@ public:
     static QString oauthClientId();
     // Empty unless the deployment reports crashes.
     static QString crashReportDsn();
+    static QString bridgeDir();
 };
 
 } // namespace zuv
