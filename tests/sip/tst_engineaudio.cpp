@@ -469,9 +469,10 @@ private Q_SLOTS:
         const double full = chosen.meanLevel();
         outgoing->adjustRxLevel(0.5f);
         QVERIFY(settlesBelow(chosen, 0.75 * full));
-        QVERIFY(heardEnough(chosen));
-        const double half = chosen.meanLevel() / full;
-        QVERIFY2(half > 0.35 && half < 0.65, qPrintable(QString::number(half)));
+        // The recorder's window may still hold some of the louder audio.
+        const auto half = [&] { return chosen.meanLevel() / full; };
+        QTRY_VERIFY2_WITH_TIMEOUT(half() > 0.35 && half() < 0.65, qPrintable(QString::number(half())),
+                                  peerTimeoutMs);
         outgoing->adjustRxLevel(0);
         QVERIFY(becomesSilent(chosen));
         outgoing->hangup();
