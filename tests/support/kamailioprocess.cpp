@@ -1,7 +1,6 @@
 #include "tests/support/kamailioprocess.h"
 
 #include "tests/support/freeport.h"
-#include "tests/support/waitfor.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +34,7 @@ QByteArray quoted(const QString& text)
 kamailioProcess::kamailioProcess(QObject* parent)
     : QObject(parent)
 {
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { m_log += m_process.readAllStandardOutput(); });
+    m_process.keepOutput();
 }
 
 kamailioProcess::~kamailioProcess()
@@ -114,7 +112,6 @@ bool kamailioProcess::writeConfiguration()
 
 bool kamailioProcess::launch(int timeoutMs)
 {
-    m_log.clear();
     m_port = freeLoopbackSipPort();
     m_tlsPort = freeLoopbackPort();
     const QString listen = QString::fromLatin1(host) + QLatin1Char(':');
@@ -126,16 +123,7 @@ bool kamailioProcess::launch(int timeoutMs)
                      "-l", QStringLiteral("udp:") + listen + QString::number(m_port),
                      "-l", QStringLiteral("tcp:") + listen + QString::number(m_port),
                      "-l", QStringLiteral("tls:") + listen + QString::number(m_tlsPort)});
-    waitFor(timeoutMs, [this](QEventLoop& loop) {
-        connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [this, &loop] {
-            if (m_log.contains(readyLine))
-                loop.quit();
-        });
-        connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
-        connect(&m_process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    });
-    m_log += m_process.readAllStandardOutput();
-    if (m_process.state() == QProcess::Running && m_log.contains(readyLine))
+    if (m_process.waitForOutput(readyLine, timeoutMs))
         return true;
     m_error = m_process.state() == QProcess::NotRunning
                   ? QStringLiteral("kamailio ended at start (%1):\n%2").arg(m_process.errorString(), log())

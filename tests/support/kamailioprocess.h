@@ -77,7 +77,7 @@ public:
     qint64 processId() const { return m_process.processId(); }
     QString folder() const { return m_folder.path(); }
     // What it logged so far.
-    QString log() const { return QString::fromUtf8(m_log); }
+    QString log() const { return QString::fromUtf8(m_process.output()); }
     // The out-of-dialog requests received so far, in order.
     QList<request> requests() const;
     // The answers relayed so far, in order; the first of each status per
@@ -94,7 +94,6 @@ private:
     QMap<QString, QString> m_users;
     QString m_harnessPassword;
     QStringList m_tlsNames{QString::fromLatin1(host)};
-    QByteArray m_log;
     QString m_error;
     quint16 m_port = 0;
     quint16 m_tlsPort = 0;

@@ -52,3 +52,30 @@ bool peerProcess::waitForEnd(int timeoutMs)
         });
     return state() == QProcess::NotRunning;
 }
+
+void peerProcess::keepOutput()
+{
+    setProcessChannelMode(QProcess::MergedChannels);
+    connect(this, &QProcess::readyReadStandardOutput, this, [this] { m_output += readAllStandardOutput(); });
+    connect(this, &QProcess::stateChanged, this, [this](QProcess::ProcessState state) {
+        if (state == QProcess::Starting)
+            m_output.clear();
+    });
+}
+
+bool peerProcess::waitForOutput(const QByteArray& text, int timeoutMs)
+{
+    m_output += readAllStandardOutput();
+    if (!m_output.contains(text) && state() != QProcess::NotRunning) {
+        waitFor(timeoutMs, [this, &text](QEventLoop& loop) {
+            connect(this, &QProcess::readyReadStandardOutput, &loop, [this, &text, &loop] {
+                if (m_output.contains(text))
+                    loop.quit();
+            });
+            connect(this, &QProcess::finished, &loop, &QEventLoop::quit);
+            connect(this, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        });
+    }
+    m_output += readAllStandardOutput();
+    return state() == QProcess::Running && m_output.contains(text);
+}

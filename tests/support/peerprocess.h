@@ -18,6 +18,14 @@ public:
     // Waits for the end while the test's events run; false when still running.
     bool waitForEnd(int timeoutMs);
 
+    // Keeps what the program prints on both channels in output(), anew at every start.
+    void keepOutput();
+    const QByteArray& output() const { return m_output; }
+    // Waits while the test's events run until the output holds text or the
+    // program ended; true when it holds it and the program still runs.
+    bool waitForOutput(const QByteArray& text, int timeoutMs);
+
 private:
     qint64 m_group = 0;
+    QByteArray m_output;
 };

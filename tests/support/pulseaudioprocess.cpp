@@ -1,6 +1,5 @@
 #include "tests/support/pulseaudioprocess.h"
 
-#include "tests/support/waitfor.h"
 
 #include <QByteArray>
 #include <QProcessEnvironment>
@@ -24,8 +23,7 @@ constexpr double toneHz = 440.0;
 pulseAudioProcess::pulseAudioProcess(QObject* parent)
     : QObject(parent)
 {
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { m_log += m_process.readAllStandardOutput(); });
+    m_process.keepOutput();
 }
 
 pulseAudioProcess::~pulseAudioProcess()
@@ -42,7 +40,6 @@ bool pulseAudioProcess::start(int timeoutMs)
 {
     stop();
     m_error.clear();
-    m_log.clear();
     if (!m_folder.isValid()) {
         m_error = QStringLiteral("no private folder for pulseaudio: ") + m_folder.path();
         return false;
@@ -68,17 +65,9 @@ bool pulseAudioProcess::start(int timeoutMs)
                                    .arg(microphoneRate)
                                    .arg(QLatin1String(microphoneDescription))
                                + pipe});
-    waitFor(timeoutMs, [this](QEventLoop& loop) {
-        connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [this, &loop] {
-            if (m_log.contains(readyLine))
-                loop.quit();
-        });
-        connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
-        connect(&m_process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    });
-    m_log += m_process.readAllStandardOutput();
-    if (m_process.state() != QProcess::Running || !m_log.contains(readyLine) || m_log.contains("Failed to load module")) {
-        m_error = QStringLiteral("pulseaudio did not start:\n") + QString::fromUtf8(m_log);
+    const bool ready = m_process.waitForOutput(readyLine, timeoutMs);
+    if (!ready || m_process.output().contains("Failed to load module")) {
+        m_error = QStringLiteral("pulseaudio did not start:\n") + QString::fromUtf8(m_process.output());
         stop();
         return false;
     }

@@ -53,7 +53,6 @@ private:
 
     peerFolder m_folder{QStringLiteral("pulse")};
     peerProcess m_process;
-    QByteArray m_log;
     QString m_error;
     QMap<QString, QByteArray> m_sinkModules;
     std::thread m_feeder;
