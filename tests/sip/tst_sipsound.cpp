@@ -175,13 +175,9 @@ private:
             failed(QStringLiteral("no port for the far end's audio"));
             return nullptr;
         }
-        auto* uas = new sippProcess(QStringLiteral("uas-audio"), m_peers.get());
-        uas->setKey(QStringLiteral("rtp_port"), QString::number(far.port()));
-        if (!uas->listen() ||
-            !m_peers->registerContact(number, m_peers->proxy().harnessPassword(), uas->port(), sipTransport::udp)) {
-            failed(uas->report() + m_peers->errorString());
+        sippProcess* uas = answerWithMedia(*m_peers, QStringLiteral("uas-audio"), number, far.port());
+        if (!uas)
             return nullptr;
-        }
         const qsizetype before = m_answered.size();
         m_sip->makeCall(number);
         if (!QTest::qWaitFor([&] { return m_answered.size() > before; }, peerTimeoutMs)) {
