@@ -399,6 +399,23 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
                 call.inputDevice = input->getId();
     }
 
+    // A new offer, on the SIP thread's next turn: called from inside the
+    // library's report of the running streams, the offer would go out before
+    // the ACK of the answer they run on, and a strict far end ends the call.
+    void restartStreams(const std::shared_ptr<linphone::Call>& library)
+    {
+        QMetaObject::invokeMethod(
+            tick.get(),
+            [this, library] {
+                if (!core || library->getState() != linphone::Call::State::StreamsRunning)
+                    return;
+                noteActivity();
+                if (library->update(core->createCallParams(library)) != 0)
+                    logger::instance()->warning(moduleName, QStringLiteral("the call's streams cannot be restarted"));
+            },
+            Qt::QueuedConnection);
+    }
+
     void noteActivity()
     {
         sinceActivity.start();
@@ -1014,11 +1031,8 @@ void linphoneEndpoint::callSetSoundDevice(int slot, int playbackDevice, int capt
     state::applyLevels(entry);
     // The library's PulseAudio cards cannot move a running stream; streams
     // take the call's devices when they start, which a new offer makes them do.
-    if (changed && entry.library->getState() == linphone::Call::State::StreamsRunning) {
-        d->noteActivity();
-        check(entry.library->update(d->core->createCallParams(entry.library)), QStringLiteral("sound device"),
-              QStringLiteral("the call's streams cannot be restarted"));
-    }
+    if (changed && entry.library->getState() == linphone::Call::State::StreamsRunning)
+        d->restartStreams(entry.library);
 }
 
 void linphoneEndpoint::callAdjustTxLevel(int slot, float level)

@@ -58,11 +58,11 @@ inline QList<kamailioProcess::request> registersOfAlice(sipPeers& peers)
     return found;
 }
 
-// A sipp answering as user with the mid-call scenario (hold, resume,
-// transfer), sending its RTP to rtpPort; null (with a warning) when it did not start.
-inline sippProcess* answerMidCall(sipPeers& peers, const QString& user, quint16 rtpPort)
+// A sipp answering as user with scenario, whose SDP names rtpPort
+// (-key rtp_port) for the audio; null (with a warning) when it did not start.
+inline sippProcess* answerWithMedia(sipPeers& peers, const QString& scenario, const QString& user, quint16 rtpPort)
 {
-    auto* uas = new sippProcess(QStringLiteral("uas-midcall"), &peers);
+    auto* uas = new sippProcess(scenario, &peers);
     uas->setKey(QStringLiteral("rtp_port"), QString::number(rtpPort));
     if (!uas->listen()) {
         qWarning("%s", qPrintable(uas->report()));
@@ -73,6 +73,13 @@ inline sippProcess* answerMidCall(sipPeers& peers, const QString& user, quint16 
         return nullptr;
     }
     return uas;
+}
+
+// A sipp answering as user with the mid-call scenario (hold, resume,
+// transfer), sending its RTP to rtpPort; null (with a warning) when it did not start.
+inline sippProcess* answerMidCall(sipPeers& peers, const QString& user, quint16 rtpPort)
+{
+    return answerWithMedia(peers, QStringLiteral("uas-midcall"), user, rtpPort);
 }
 
 } // namespace peerFixture

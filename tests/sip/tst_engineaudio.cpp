@@ -7,6 +7,7 @@
 #include "sip/engine/engineerror.h"
 #include "sip/engine/extraaudiodevice.h"
 #include "sip/engine/linphoneendpoint.h"
+#include "tests/sip/audiolistening.h"
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/peerfixture.h"
 #include "tests/support/pulseaudioprocess.h"
@@ -27,19 +28,11 @@
 
 using namespace zuv::engine;
 using namespace peerFixture;
+using namespace audioListening;
 
 namespace {
 
 const QString userAgent = QStringLiteral("Zuv audio test");
-constexpr int toneAmplitude = 8000;
-// Mean absolute levels (16-bit scale): a tone of toneAmplitude is near 5000.
-constexpr double audible = 1000;
-constexpr double silent = 50;
-// What reaches the far end: the call's echo canceller soon damps a steady tone to about 900.
-constexpr double sent = 300;
-// Enough audio to judge a level: 300 ms at 16 kHz, or in 20 ms packets.
-constexpr int judgedSamples = 4800;
-constexpr int judgedPackets = 15;
 
 // A 16 kHz mono 16-bit WAV file with a 440 Hz sine of durationMs.
 bool writeSine(const QString& path, int durationMs)
@@ -155,43 +148,6 @@ private:
     {
         return recorder.start(m_pulse.serverAddress(), source);
     }
-
-    // Enough of a fresh stretch to judge its level.
-    static bool judged(const pulseRecorder& recorder) { return recorder.sampleCount() >= judgedSamples; }
-    static bool judged(const rtpAudioPeer& far) { return far.packets() >= judgedPackets; }
-
-    // Forgets what was heard and waits for a fresh stretch long enough to judge.
-    template <typename Listener>
-    static bool heardEnough(Listener& listener)
-    {
-        listener.clear();
-        return QTest::qWaitFor([&] { return judged(listener); }, peerTimeoutMs);
-    }
-
-    // Waits until a whole judged stretch stays below level (the sound path drains first).
-    template <typename Listener>
-    static bool settlesBelow(Listener& listener, double level)
-    {
-        listener.clear();
-        return QTest::qWaitFor(
-            [&] {
-                if (!judged(listener))
-                    return false;
-                const bool below = listener.meanLevel() < level;
-                listener.clear();
-                return below;
-            },
-            peerTimeoutMs);
-    }
-
-    template <typename Listener>
-    static bool becomesSilent(Listener& listener)
-    {
-        return settlesBelow(listener, silent);
-    }
-
-    // The level of the next stretch of audio the far end receives; -1 when none came.
-    static double receivedLevel(rtpAudioPeer& far) { return heardEnough(far) ? far.meanLevel() : -1; }
 
     // Alice registered at kamailio, calling bob (sipp taking re-INVITEs)
     // whose audio is far's; the call's sound device is playback
