@@ -60,7 +60,13 @@ QJsonArray records(const QString& kind)
         return fixture("remoteparties.json").object().value("remote").toArray();
     if (kind == "phoneDevice")
         return fixture("accounts.json").array();
-    return fixture("callerids.json").array();
+    if (kind == "outgoingNumber")
+        return fixture("callerids.json").array();
+    if (kind == "transcription")
+        return {fixture("transcript.json").object(), fixture("transcript-processing.json").object()};
+    if (kind == "transcriptionMessage")
+        return fixture("transcriptevents.json").object().value("segments").toArray();
+    return fixture("transcriptevents.json").object().value("summaries").toArray();
 }
 
 QSharedPointer<zuv::listItem> make(const QString& kind)
@@ -133,6 +139,14 @@ private Q_SLOTS:
     void callContactLooksUpTheDirectory_data();
     void callContactLooksUpTheDirectory();
     void callContactWithoutKeysKeepsItsEntry();
+    void speakerNames_data();
+    void speakerNames();
+    void storedTranscript();
+    void transcriptSegmentsReplacedInOneInsertion();
+    void transcriptQueueId_data();
+    void transcriptQueueId();
+    void transcriptSummaryArrivingAlone();
+    void transcriptUpdateTakesSegmentsAndSummaries();
 
 private:
     zuv::list m_devices;
@@ -248,6 +262,28 @@ void tst_callitems::parseRecords_data()
         << "outgoingNumber" << 1 << QVariantMap{{"id", "13"}, {"e164Number", "46812345679"}} << QStringList();
     QTest::newRow("outgoingNumber: label of a wrong type")
         << "outgoingNumber" << 2 << QVariantMap{{"type", ""}, {"label", ""}} << QStringList{"label"};
+
+    QTest::newRow("transcription: text queue id")
+        << "transcription" << 0 << QVariantMap{{"id", "tr-9"}, {"hasQueueId", true}} << QStringList();
+    QTest::newRow("transcriptionMessage: live segment of a guest")
+        << "transcriptionMessage" << 0 << QVariantMap{{"id", "s7"}, {"text", "Can you hear me?"},
+                                                      {"speakerId", "Speaker 7"}}
+        << QStringList();
+    QTest::newRow("transcriptionMessage: bare guest prefix stays")
+        << "transcriptionMessage" << 1 << QVariantMap{{"speakerId", "Guest-"}} << QStringList();
+    QTest::newRow("transcriptionMessage: payload not an object")
+        << "transcriptionMessage" << 2 << QVariantMap{{"id", "9"}, {"text", ""}, {"speakerId", ""}}
+        << QStringList{"payload"};
+    QTest::newRow("transcriptionSummary: summary wins over text, transcript id as id")
+        << "transcriptionSummary" << 0
+        << QVariantMap{{"id", "tr-5"}, {"name", "summary_long"}, {"state", "done"}, {"summary", "Long one."},
+                       {"added", QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::UTC)}, {"started", QDateTime()}}
+        << QStringList();
+    QTest::newRow("transcriptionSummary: id wins, text as summary")
+        << "transcriptionSummary" << 1 << QVariantMap{{"id", "tr-6"}, {"summary", "Short one."}} << QStringList();
+    QTest::newRow("transcriptionSummary: unreadable date")
+        << "transcriptionSummary" << 2 << QVariantMap{{"added", QDateTime()}, {"summary", "Medium."}}
+        << QStringList{"added"};
 }
 
 void tst_callitems::parseRecords()
@@ -265,7 +301,9 @@ void tst_callitems::parseRecords()
     const QStringList differences = mismatches(*item, expected);
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
     QCOMPARE(unreadableKeys(log.text()), unreadable);
-    QVERIFY(!changed.isEmpty());
+    // A live segment is read before any list shows it and announces nothing of its own.
+    if (kind != "transcriptionMessage")
+        QVERIFY(!changed.isEmpty());
 }
 
 void tst_callitems::updateInPlace_data()
@@ -294,6 +332,14 @@ void tst_callitems::updateInPlace_data()
         << "outgoingNumber" << 1 << 0
         << QVariantMap{{"id", "12"}, {"label", "Switchboard"}, {"e164Number", "+46812345678"}, {"type", "company"},
                        {"name", "Main line"}, {"displayText", "Switchboard"}};
+    QTest::newRow("transcription: status and queue")
+        << "transcription" << 1 << 0 << QVariantMap{{"id", "tr-9"}, {"hasQueueId", true}};
+    QTest::newRow("transcriptionMessage: text and speaker")
+        << "transcriptionMessage" << 1 << 0
+        << QVariantMap{{"id", "s7"}, {"text", "Can you hear me?"}, {"speakerId", "Speaker 7"}};
+    QTest::newRow("transcriptionSummary: keeps its own id")
+        << "transcriptionSummary" << 0 << 1
+        << QVariantMap{{"id", "tr-5"}, {"name", "summary_short"}, {"summary", "Short one."}, {"added", QDateTime()}};
 }
 
 void tst_callitems::updateInPlace()
@@ -428,6 +474,128 @@ void tst_callitems::callContactWithoutKeysKeepsItsEntry()
     party.setContact(known);
     party.setName("Anna");
     QCOMPARE(changed.size(), 0);
+}
+
+void tst_callitems::speakerNames_data()
+{
+    QTest::addColumn<QString>("speakerId");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("unknown in capitals") << "UNKNOWN" << "Unknown Speaker";
+    QTest::newRow("guest in lower case") << "guest-7" << "Speaker 7";
+    QTest::newRow("guest with a name") << "Guest-Anna B" << "Speaker Anna B";
+    QTest::newRow("bare guest prefix") << "Guest-" << "Guest-";
+    QTest::newRow("anyone else") << "Agent" << "Agent";
+    QTest::newRow("unknown as part of a name") << "Unknown2" << "Unknown2";
+}
+
+void tst_callitems::speakerNames()
+{
+    QFETCH(QString, speakerId);
+    QFETCH(QString, shown);
+    QCOMPARE(zuv::transcriptionMessage::speakerName(speakerId), shown);
+}
+
+void tst_callitems::storedTranscript()
+{
+    const auto transcript = parsed("transcription", 0).objectCast<zuv::transcription>();
+    QCOMPARE(transcript->callGuid(), QString("7d1c2b7e-0f2c-4c4b-9d7a-2a3f0a9e6c11"));
+    QCOMPARE(transcript->status(), QString("done"));
+
+    QStringList segments;
+    for (int row = 0; row < transcript->messages()->count(); ++row) {
+        const auto message = transcript->messages()->getAt(row).objectCast<zuv::transcriptionMessage>();
+        segments << QStringList{message->id(), message->transcriptId(), message->speakerId(), message->text()}.join('|');
+    }
+    QCOMPARE(segments, (QStringList{"s1|tr-9|Agent|Hello, how can I help?", "s2|tr-9|Speaker 2|My phone is broken.",
+                                    "s3|tr-9|Unknown Speaker|(noise)"}));
+
+    const zuv::transcriptionSummary& brief = transcript->shortSummary();
+    QCOMPARE(brief.summary(), QString("Broken phone."));
+    QCOMPARE(brief.state(), QString("done"));
+    QCOMPARE(brief.finished(), QDateTime(QDate(2026, 12, 1), QTime(10, 0, 9), Qt::UTC));
+    // The long one failed; the medium one is no summary of ours.
+    QCOMPARE(transcript->longSummary().state(), QString("failed"));
+    QVERIFY(transcript->longSummary().summary().isEmpty());
+    QCOMPARE(transcript->property("shortSummary").value<zuv::listItem*>(), &brief);
+}
+
+void tst_callitems::transcriptSegmentsReplacedInOneInsertion()
+{
+    const auto transcript = parsed("transcription", 1).objectCast<zuv::transcription>();
+    QCOMPARE(transcript->messages()->count(), 1);
+    QSignalSpy inserted(transcript->messages(), &QAbstractItemModel::rowsInserted);
+
+    transcript->parseFromJSON(records("transcription").at(0).toObject());
+    QCOMPARE(transcript->messages()->count(), 3);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(transcript->messages()->getAt(0)->property("text"), QVariant("Hello, how can I help?"));
+
+    transcript->parseFromJSON({{"status", "done"}});
+    QCOMPARE(transcript->messages()->count(), 3);
+    transcript->parseFromJSON({{"text", QJsonArray()}});
+    QCOMPARE(transcript->messages()->count(), 0);
+}
+
+void tst_callitems::transcriptQueueId_data()
+{
+    QTest::addColumn<QJsonValue>("queueId");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("text") << QJsonValue("17") << "17";
+    QTest::newRow("number") << QJsonValue(17) << "17";
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "";
+    QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << "";
+}
+
+void tst_callitems::transcriptQueueId()
+{
+    QFETCH(QJsonValue, queueId);
+    QFETCH(QString, kept);
+
+    zuv::transcription transcript;
+    transcript.parseFromJSON({{"ast_queue_id", "3"}});
+    QJsonObject record{{"transcript_id", "tr-1"}};
+    if (!queueId.isUndefined())
+        record.insert("ast_queue_id", queueId);
+    transcript.parseFromJSON(record);
+    QCOMPARE(transcript.queueId(), kept);
+    QCOMPARE(transcript.hasQueueId(), !kept.isEmpty());
+}
+
+void tst_callitems::transcriptSummaryArrivingAlone()
+{
+    zuv::transcription transcript;
+    transcript.parseFromJSON(records("transcription").at(0).toObject());
+    QSignalSpy changed(&transcript, &zuv::listItem::dataChanged);
+
+    logTail log;
+    transcript.setSummary({});
+    QVERIFY(log.text().contains("setSummary: value is null"));
+    QCOMPARE(changed.size(), 0);
+
+    transcript.setSummary(parsed("transcriptionSummary", 2).objectCast<zuv::transcriptionSummary>());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(transcript.shortSummary().summary(), QString("Broken phone."));
+    QCOMPARE(transcript.longSummary().summary(), QString());
+
+    transcript.setSummary(parsed("transcriptionSummary", 0).objectCast<zuv::transcriptionSummary>());
+    QCOMPARE(transcript.longSummary().summary(), QString("Long one."));
+    QCOMPARE(transcript.longSummary().id(), QString("tr-9"));
+    QCOMPARE(transcript.shortSummary().summary(), QString("Broken phone."));
+}
+
+void tst_callitems::transcriptUpdateTakesSegmentsAndSummaries()
+{
+    const QSharedPointer<zuv::listItem> shown = parsed("transcription", 1);
+    const auto fresh = parsed("transcription", 0).objectCast<zuv::transcription>();
+    const auto transcript = shown.objectCast<zuv::transcription>();
+    QVERIFY(transcript->update(fresh));
+
+    QCOMPARE(transcript->status(), QString("done"));
+    QCOMPARE(transcript->queueId(), QString("17"));
+    QCOMPARE(transcript->messages()->count(), 3);
+    QCOMPARE(transcript->messages()->getAt(2), fresh->messages()->getAt(2));
+    QCOMPARE(transcript->shortSummary().summary(), QString("Broken phone."));
+    QCOMPARE(transcript->longSummary().state(), QString("failed"));
 }
 
 QTEST_MAIN(tst_callitems)
