@@ -1,0 +1,88 @@
+#include "calls/callcontact.h"
+
+#include "calls/jsonrecord.h"
+
+#include <QVariant>
+
+#include <utility>
+
+namespace zuv {
+
+callContact::directoryLookup callContact::s_contactById;
+callContact::directoryLookup callContact::s_contactByNumber;
+
+void callContact::setDirectory(directoryLookup byId, directoryLookup byNumber)
+{
+    s_contactById = std::move(byId);
+    s_contactByNumber = std::move(byNumber);
+}
+
+void callContact::setContact(const QSharedPointer<zuv::listItem>& value)
+{
+    if (m_contact == value)
+        return;
+    m_contact = value;
+    Q_EMIT dataChanged();
+}
+
+void callContact::setName(const QString& value)
+{
+    if (m_name == value)
+        return;
+    m_name = value;
+    Q_EMIT dataChanged();
+}
+
+void callContact::setNumber(const QString& value)
+{
+    if (m_number == value)
+        return;
+    m_number = value;
+    Q_EMIT dataChanged();
+}
+
+QString callContact::displayName() const
+{
+    // The entry's class lives in the directory layer above; its name is
+    // reached through its property.
+    return m_contact ? m_contact->property("fullName").toString() : m_name;
+}
+
+bool callContact::parseFromJSON(const QJsonObject& object)
+{
+    const jsonRecord record(object, this);
+    record.readText("name", m_name);
+    record.readText("number", m_number);
+    if (m_name.compare(QLatin1String("ringback"), Qt::CaseInsensitive) == 0)
+        m_name += QLatin1Char(' ') + m_number;
+
+    // The directory's list ids; a user id wins over a contact id.
+    QString key;
+    QString id;
+    if (record.readText("pbx_contact_id", id))
+        key = id + QStringLiteral("_contact");
+    if (record.readText("pbx_user_id", id))
+        key = id + QStringLiteral("_user");
+
+    if (!key.isEmpty())
+        m_contact = s_contactById ? s_contactById(key) : nullptr;
+    else if (!m_number.isEmpty())
+        m_contact = s_contactByNumber ? s_contactByNumber(m_number) : nullptr;
+    Q_EMIT dataChanged();
+    return true;
+}
+
+bool callContact::update(QSharedPointer<zuv::listItem> other)
+{
+    const callContact* source = updateSource<callContact>(other);
+    if (!source)
+        return false;
+    setDeprecated(source->deprecated());
+    m_name = source->m_name;
+    m_number = source->m_number;
+    m_contact = source->m_contact;
+    Q_EMIT dataChanged();
+    return true;
+}
+
+} // namespace zuv

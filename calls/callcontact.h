@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/base/listitem.h"
+
+#include <QSharedPointer>
+#include <QString>
+
+#include <functional>
+
+namespace zuv {
+
+// One remote party of a call: the name and number the back end (or the SIP
+// request) gives for the far end, and the directory entry found for it. The
+// list id stays empty unless a caller sets it.
+class callContact : public listItem
+{
+    Q_OBJECT
+    // The directory entry, null when none was found.
+    Q_PROPERTY(zuv::listItem* contact READ contactPointer NOTIFY dataChanged)
+    Q_PROPERTY(QString name READ name NOTIFY dataChanged)
+    Q_PROPERTY(QString number READ number NOTIFY dataChanged)
+
+public:
+    // A look-up in the company directory: the entry for a list id or a
+    // number, null when there is none.
+    using directoryLookup = std::function<QSharedPointer<zuv::listItem>(const QString&)>;
+
+    // The directory lives above this layer; the application hands down its
+    // two look-ups once. Without them no entry is found.
+    static void setDirectory(directoryLookup byId, directoryLookup byNumber);
+
+    QSharedPointer<zuv::listItem> contact() const { return m_contact; }
+    void setContact(const QSharedPointer<zuv::listItem>& value);
+    QString name() const { return m_name; }
+    void setName(const QString& value);
+    QString number() const { return m_number; }
+    void setNumber(const QString& value);
+
+    // The directory entry's full name when there is an entry, else the name.
+    QString displayName() const;
+
+    // Reads "name" and "number" and finds the directory entry: by the ids
+    // of the record when it has them, else by the number.
+    bool parseFromJSON(const QJsonObject& object) override;
+    // Takes the other party's flag, name, number and entry; keeps the id.
+    bool update(QSharedPointer<zuv::listItem> other) override;
+
+private:
+    zuv::listItem* contactPointer() const { return m_contact.data(); }
+
+    static directoryLookup s_contactById;
+    static directoryLookup s_contactByNumber;
+
+    QSharedPointer<zuv::listItem> m_contact;
+    QString m_name;
+    QString m_number;
+};
+
+} // namespace zuv

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/base/channelstatus.h"
+#include "app/base/listitem.h"
+#include "calls/phonedevice.h"
+
+#include <QPointer>
+#include <QSharedPointer>
+#include <QString>
+
+namespace zuv {
+
+class list;
+
+// One leg of a call on one of the signed-in user's phone devices: the back
+// end's channel record, plus the program call id when the leg is a SIP call
+// of this client. Its list id is the back end's channel id.
+class channel : public listItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString phoneDeviceId READ phoneDeviceId WRITE setPhoneDeviceId NOTIFY dataChanged)
+    Q_PROPERTY(QString statusText READ statusText WRITE setStatusText NOTIFY dataChanged)
+    Q_PROPERTY(int sipCallId READ sipCallId WRITE setSipCallId NOTIFY dataChanged)
+    Q_PROPERTY(zuv::phoneDevice* phoneDevice READ phoneDevicePointer NOTIFY dataChanged)
+    Q_PROPERTY(zuv::ChannelStatus::Enum status READ status WRITE setStatus NOTIFY dataChanged)
+    Q_PROPERTY(bool isSipChannel READ isSipChannel NOTIFY dataChanged)
+    Q_PROPERTY(bool answer READ answer NOTIFY dataChanged)
+
+public:
+    // The list of the user's phone devices in which channels resolve their
+    // device; the application hands it down once (it lives above this
+    // layer). Without one, channels resolve no device.
+    static void setPhoneDevices(const zuv::list* devices);
+
+    QString phoneDeviceId() const { return m_phoneDeviceId; }
+    void setPhoneDeviceId(const QString& value);
+    QString statusText() const { return m_statusText; }
+    void setStatusText(const QString& value);
+    // -1 when the leg is not a SIP call of this client.
+    int sipCallId() const { return m_sipCallId; }
+    void setSipCallId(int value);
+    QSharedPointer<zuv::phoneDevice> phoneDevice() const { return m_phoneDevice; }
+    void setPhoneDevice(const QSharedPointer<zuv::phoneDevice>& value);
+    // May hold a value that names no enumerator (-1 for an unreadable state).
+    ChannelStatus::Enum status() const { return ChannelStatus::Enum(m_status); }
+    void setStatus(int value);
+    bool isSipChannel() const { return m_sipCallId != -1; }
+    // The back end may answer this leg for the user.
+    bool answer() const { return m_answer; }
+
+    // The label of the resolved phone device; empty without one.
+    QString displayText() const override;
+    // Reads the channel record's keys that are present and resolves the
+    // phone device again from phoneDeviceId.
+    bool parseFromJSON(const QJsonObject& object) override;
+    // Takes the other channel's state; a SIP call id this client assigned
+    // survives a copy that does not carry one.
+    bool update(QSharedPointer<zuv::listItem> other) override;
+
+private:
+    zuv::phoneDevice* phoneDevicePointer() const { return m_phoneDevice.data(); }
+    QSharedPointer<zuv::phoneDevice> findPhoneDevice() const;
+
+    static QPointer<const zuv::list> s_phoneDevices;
+
+    QString m_phoneDeviceId;
+    QString m_statusText;
+    int m_sipCallId = -1;
+    bool m_answer = false;
+    QSharedPointer<zuv::phoneDevice> m_phoneDevice;
+    int m_status = ChannelStatus::Unknown;
+};
+
+} // namespace zuv

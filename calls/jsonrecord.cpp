@@ -1,0 +1,124 @@
+#include "calls/jsonrecord.h"
+
+#include "app/base/logger.h"
+#include "app/base/utility.h"
+
+#include <QLatin1String>
+
+namespace zuv {
+
+namespace {
+
+QString typeName(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("number");
+    case QJsonValue::String:
+        return QStringLiteral("string");
+    case QJsonValue::Array:
+        return QStringLiteral("array");
+    case QJsonValue::Object:
+        return QStringLiteral("object");
+    default:
+        return QStringLiteral("undefined");
+    }
+}
+
+} // namespace
+
+jsonRecord::jsonRecord(const QJsonObject& object, const QObject* owner)
+    : m_object(object)
+    , m_owner(owner)
+{
+}
+
+bool jsonRecord::has(const char* key) const
+{
+    return m_object.contains(QLatin1String(key));
+}
+
+QJsonValue jsonRecord::value(const char* key) const
+{
+    return m_object.value(QLatin1String(key));
+}
+
+bool jsonRecord::readText(const char* key, QString& field) const
+{
+    if (!has(key))
+        return false;
+    const QJsonValue v = value(key);
+    if (!v.isString() && !v.isDouble() && !v.isNull())
+        reportUnreadable(key);
+    field = utility::parseString(v);
+    return true;
+}
+
+bool jsonRecord::readInt(const char* key, int& field) const
+{
+    if (!has(key))
+        return false;
+    const QJsonValue v = value(key);
+    // -1 is also a value the platform sends; only a value that is not one
+    // of the readable forms is reported.
+    const int number = utility::parseInt(v, -1);
+    if (number == -1 && utility::parseInt(v, 0) == 0)
+        reportUnreadable(key);
+    field = number;
+    return true;
+}
+
+bool jsonRecord::readBool(const char* key, bool& field) const
+{
+    if (!has(key))
+        return false;
+    const QJsonValue v = value(key);
+    if (!v.isBool() && !v.isDouble() && !v.isString())
+        reportUnreadable(key);
+    field = utility::parseBool(v, false);
+    return true;
+}
+
+bool jsonRecord::readDateTime(const char* key, QDateTime& field) const
+{
+    if (!has(key))
+        return false;
+    const QJsonValue v = value(key);
+    field = utility::parseDateTime(v);
+    const bool blank = v.isNull() || (v.isString() && v.toString().isEmpty());
+    if (!field.isValid() && !blank)
+        reportUnreadable(key);
+    return true;
+}
+
+QJsonObject jsonRecord::object(const char* key) const
+{
+    if (!has(key))
+        return {};
+    const QJsonValue v = value(key);
+    if (!v.isObject())
+        reportUnreadable(key);
+    return v.toObject();
+}
+
+QJsonArray jsonRecord::array(const char* key) const
+{
+    if (!has(key))
+        return {};
+    const QJsonValue v = value(key);
+    if (!v.isArray())
+        reportUnreadable(key);
+    return v.toArray();
+}
+
+void jsonRecord::reportUnreadable(const char* key) const
+{
+    logger::instance()->warning(logger::classModule(m_owner), QStringLiteral("unreadable value"),
+                                QLatin1String(key) + QStringLiteral(": ") + typeName(value(key)));
+}
+
+} // namespace zuv

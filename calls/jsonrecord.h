@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+class QObject;
+
+namespace zuv {
+
+// Reads the keys of one platform record into an item's fields with the
+// shared lenient readers. A key is read only when the record has it; a value
+// the reader cannot take gives the reader's default and a warning under the
+// owner's class, so a malformed record is visible in the log but never stops
+// the rest of the record from being read. Values are never logged: records
+// carry names and numbers.
+class jsonRecord
+{
+public:
+    jsonRecord(const QJsonObject& object, const QObject* owner);
+
+    bool has(const char* key) const;
+    QJsonValue value(const char* key) const;
+
+    // Each reads the key when present into field and returns whether it was.
+    // Text: a string, a number or null (the null text); anything else gives
+    // the empty text.
+    bool readText(const char* key, QString& field) const;
+    // Integer: a whole number or a decimal string; anything else gives -1.
+    bool readInt(const char* key, int& field) const;
+    // Flag: a boolean, a number (0 false) or a string ("" and "0" false);
+    // anything else gives false.
+    bool readBool(const char* key, bool& field) const;
+    // ISO 8601 date-time text; null and the empty text give an invalid
+    // date-time silently, anything else unreadable with a warning.
+    bool readDateTime(const char* key, QDateTime& field) const;
+
+    // The key's object or array; empty when absent, and with a warning when
+    // present as something else.
+    QJsonObject object(const char* key) const;
+    QJsonArray array(const char* key) const;
+
+    // Warns that key held a value of an unexpected type.
+    void reportUnreadable(const char* key) const;
+
+private:
+    QJsonObject m_object;
+    const QObject* m_owner;
+};
+
+} // namespace zuv
