@@ -24,8 +24,8 @@ const QString incoming = QStringLiteral("IN");
 
 } // namespace
 
-call::call(std::shared_ptr<const callEnvironment> environment)
-    : m_environment(std::move(environment))
+call::call(const zuv::callsContext* context)
+    : m_context(context)
 {
     m_ringChannels.setSourceModel(&m_channels);
     m_ringChannels.setFilterFunction([this](int row) { return acceptsRingChannel(row); });
@@ -519,12 +519,12 @@ QString call::conferenceExtraName() const
 
 zuvPref::user* call::sharedUser() const
 {
-    return m_environment && m_environment->sharedUser ? m_environment->sharedUser() : nullptr;
+    return m_context && m_context->sharedUser ? m_context->sharedUser() : nullptr;
 }
 
 void call::fetch(const QStringList& segments, std::function<void(const QByteArray&)> onReply)
 {
-    if (!m_environment || !m_environment->rest)
+    if (!m_context || !m_context->rest)
         return;
     // Ids and numbers are whole segments: a remote number cannot reach
     // another resource.
@@ -536,7 +536,7 @@ void call::fetch(const QStringList& segments, std::function<void(const QByteArra
     networkRequest* sent = request.get();
     // The call is the context: a reply after the call is gone is dropped.
     connect(sent, &networkRequest::finished, this, [sent, onReply = std::move(onReply)] { onReply(sent->readAll()); });
-    m_environment->rest->send(std::move(request));
+    m_context->rest->send(std::move(request));
 }
 
 void call::requestHistory()
@@ -551,7 +551,7 @@ void call::requestCallTravel()
 {
     const zuvPref::user* user = sharedUser();
     if (!user || !user->showCallTravel() || !(hasRingingIncomingChannel() || user->fullscreenMode()) || !m_isAncestor
-        || !m_environment->acl || !m_environment->acl->callTravelPermitted())
+        || !m_context->access || !m_context->access->callTravelPermitted())
         return;
     fetch({QStringLiteral("user"), QStringLiteral("calltravel"), m_callGuid},
           [this](const QByteArray& body) { fillCallTravel(body); });
@@ -578,7 +578,7 @@ void call::fillHistory(const QByteArray& body)
             continue;
         }
         // The contact of an earlier call is the colleague who took part in it.
-        auto row = QSharedPointer<callHistory>::create(false);
+        auto row = QSharedPointer<callHistory>::create(m_context, false);
         row->parseFromJSON(value.toObject());
         rows.append(row);
     }
@@ -588,11 +588,11 @@ void call::fillHistory(const QByteArray& body)
 
 void call::fillCallTravel(const QByteArray& body)
 {
-    callTravel::buildList(m_callTravel, body, m_direction, callTravel::live);
+    callTravel::fillList(m_callTravel, body, m_direction, callTravel::mode::live, m_context);
     if (m_callTravel.count() > 1)
         findUserDetailsInCallTravel();
-    if (m_environment->callsWithCallTravel)
-        m_environment->callsWithCallTravel->invalidate();
+    if (m_context->callsWithCallTravel)
+        m_context->callsWithCallTravel->invalidate();
 }
 
 void call::findUserDetailsInCallTravel()
@@ -602,13 +602,13 @@ void call::findUserDetailsInCallTravel()
         logger::instance()->warning(logger::classModule(this), "findUserDetailsInCallTravel: shared user is null");
         return;
     }
-    if (!user->showUserInfoOnAnsweringMissedCall() || !m_environment->contactById)
+    if (!user->showUserInfoOnAnsweringMissedCall() || !m_context->contactById)
         return;
     for (int row = m_callTravel.count() - 1; row >= 0; --row) {
         const QSharedPointer<zuv::callTravel> step = m_callTravel.getAt(row).objectCast<zuv::callTravel>();
         if (!step || !step->isUserStep())
             continue;
-        if (const QSharedPointer<listItem> entry = m_environment->contactById(step->appId() + QStringLiteral("_user"))) {
+        if (const QSharedPointer<listItem> entry = m_context->contactById(step->appId() + QStringLiteral("_user"))) {
             m_userToShow = entry;
             m_showUserDetails = true;
             Q_EMIT dataChanged();

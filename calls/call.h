@@ -5,7 +5,7 @@
 #include "app/base/listitem.h"
 #include "app/base/listproxy.h"
 #include "calls/callcontact.h"
-#include "calls/callenvironment.h"
+#include "calls/callscontext.h"
 #include "calls/channel.h"
 #include "calls/phonedevice.h"
 
@@ -16,7 +16,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
 namespace zuv {
 
@@ -89,8 +88,10 @@ public:
     using channelPointer = QSharedPointer<zuv::channel>;
     using callContactPointer = QSharedPointer<zuv::callContact>;
 
-    // environment may be null: the call then fetches nothing.
-    explicit call(std::shared_ptr<const callEnvironment> environment = {});
+    // REST layer, permissions, preference records, directory and hub views
+    // come from context (none: the call fetches nothing), which must outlive
+    // the call.
+    explicit call(const zuv::callsContext* context = nullptr);
 
     // Fills a fresh call from one call record; appends to the child lists
     // without clearing them. Always true.
@@ -232,7 +233,7 @@ private:
     void fillCallTravel(const QByteArray& body);
     void fillTranscription(const QString& transcriptId, const QByteArray& body);
 
-    const std::shared_ptr<const callEnvironment> m_environment;
+    const zuv::callsContext* m_context;
 
     QString m_callGuid;
     ContactStatus::Enum m_status = ContactStatus::Idle;
