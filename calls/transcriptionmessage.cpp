@@ -1,0 +1,66 @@
+#include "calls/transcriptionmessage.h"
+
+#include "calls/jsonrecord.h"
+
+namespace zuv {
+
+void transcriptionMessage::setTranscriptId(const QString& value)
+{
+    m_transcriptId = value;
+}
+
+QString transcriptionMessage::speakerName(const QString& speakerId)
+{
+    static const QString guest = QStringLiteral("Guest-");
+    if (speakerId.compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0)
+        return tr("Unknown Speaker");
+    if (speakerId.size() > guest.size() && speakerId.startsWith(guest, Qt::CaseInsensitive))
+        return tr("Speaker %1").arg(speakerId.mid(guest.size()));
+    return speakerId;
+}
+
+void transcriptionMessage::readSpeaker(const jsonRecord& record)
+{
+    if (record.readText("speaker_id", m_speakerId))
+        m_speakerId = speakerName(m_speakerId);
+}
+
+bool transcriptionMessage::parseSegment(const QJsonObject& object)
+{
+    const jsonRecord record(object, this);
+    QString id;
+    if (record.readText("segment_id", id))
+        setId(id);
+    readSpeaker(record);
+    record.readText("segment_text", m_text);
+    return true;
+}
+
+bool transcriptionMessage::parseFromJSON(const QJsonObject& object)
+{
+    const jsonRecord record(object, this);
+    record.readText("transcript_id", m_transcriptId);
+    QString id;
+    if (record.readText("segment_id", id))
+        setId(id);
+    const jsonRecord payload(record.object("payload"), this);
+    payload.readText("text", m_text);
+    readSpeaker(payload);
+    return true;
+}
+
+bool transcriptionMessage::update(QSharedPointer<zuv::listItem> other)
+{
+    const transcriptionMessage* source = updateSource<transcriptionMessage>(other);
+    if (!source)
+        return false;
+    setId(source->id());
+    setDeprecated(source->deprecated());
+    m_text = source->m_text;
+    m_speakerId = source->m_speakerId;
+    m_transcriptId = source->m_transcriptId;
+    Q_EMIT dataChanged();
+    return true;
+}
+
+} // namespace zuv
