@@ -479,7 +479,7 @@ QString call::contactAvatar() const
     const QUrl url = apiUrl::build(
         {QStringLiteral("user"), entry->property("baseId").toString(), QStringLiteral("avatar"), avatarId,
          QStringLiteral("image")});
-    return url.isValid() ? url.toString() : QString();
+    return url.isValid() ? url.toString(QUrl::FullyEncoded) : QString();
 }
 
 QString call::callContactName(const zuv::callContact* contact) const

@@ -8,6 +8,7 @@
 #include "tests/support/logtail.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
