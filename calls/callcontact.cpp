@@ -56,12 +56,13 @@ bool callContact::parseFromJSON(const QJsonObject& object)
     if (m_name.compare(QLatin1String("ringback"), Qt::CaseInsensitive) == 0)
         m_name += QLatin1Char(' ') + m_number;
 
-    // The directory's list ids; a user id wins over a contact id.
+    // The directory's list ids; a user id wins over a contact id. An empty
+    // or null id names nobody.
     QString key;
     QString id;
-    if (record.readText("pbx_contact_id", id))
+    if (record.readText("pbx_contact_id", id) && !id.isEmpty())
         key = id + QStringLiteral("_contact");
-    if (record.readText("pbx_user_id", id))
+    if (record.readText("pbx_user_id", id) && !id.isEmpty())
         key = id + QStringLiteral("_user");
 
     if (!key.isEmpty())
