@@ -2,13 +2,12 @@
 
 #include "app/base/list.h"
 #include "app/base/listitem.h"
+#include "calls/callscontext.h"
 
 #include <QJsonObject>
 #include <QSharedPointer>
-#include <QStringList>
 
-// A directory entry with the properties the calls layer reads by name,
-// standing in for the directory's own contact class (a layer above).
+// The avatar a directory entry has selected ("cacheUrl").
 class avatarEntry : public QObject
 {
     Q_OBJECT
@@ -18,51 +17,83 @@ public:
     QString cacheUrl;
 };
 
+// What the calls layer reads of the items above it, as plain items: a
+// directory entry ("baseId", "name", "surname", "fullName", "extension",
+// "avatarId", "selectedAvatar") and a queue ("serviceLevelTime").
 class directoryEntry : public zuv::listItem
 {
     Q_OBJECT
-    Q_PROPERTY(QString baseId MEMBER baseId CONSTANT)
-    Q_PROPERTY(QString name MEMBER name CONSTANT)
-    Q_PROPERTY(QString surname MEMBER surname CONSTANT)
-    Q_PROPERTY(QString fullName READ fullName CONSTANT)
-    Q_PROPERTY(QString avatarId MEMBER avatarId CONSTANT)
-    Q_PROPERTY(QObject* selectedAvatar READ selectedAvatar CONSTANT)
+    Q_PROPERTY(QString baseId READ baseId CONSTANT)
+    Q_PROPERTY(QString name MEMBER m_name NOTIFY dataChanged)
+    Q_PROPERTY(QString surname MEMBER m_surname NOTIFY dataChanged)
+    Q_PROPERTY(QString fullName READ fullName NOTIFY dataChanged)
+    Q_PROPERTY(QString extension MEMBER m_extension NOTIFY dataChanged)
+    Q_PROPERTY(QString avatarId MEMBER m_avatarId NOTIFY dataChanged)
+    Q_PROPERTY(QObject* selectedAvatar READ selectedAvatar NOTIFY dataChanged)
+    Q_PROPERTY(int serviceLevelTime MEMBER m_serviceLevelTime NOTIFY dataChanged)
 
 public:
-    // A colleague ("<baseId>_user") or a contact ("<baseId>_contact").
-    static QSharedPointer<directoryEntry> make(const QString& baseId, const QString& suffix, const QString& name,
-                                               const QString& surname, const QStringList& numbers = {})
+    static QSharedPointer<directoryEntry> person(const QString& listId, const QString& name, const QString& surname,
+                                                 const QString& extension = QString())
     {
         auto entry = QSharedPointer<directoryEntry>::create();
-        entry->setId(baseId + suffix);
-        entry->baseId = baseId;
-        entry->name = name;
-        entry->surname = surname;
-        entry->numbers = numbers;
+        entry->setId(listId);
+        entry->m_name = name;
+        entry->m_surname = surname;
+        entry->m_extension = extension;
         return entry;
     }
 
-    QString fullName() const { return surname.isEmpty() ? name : name + ' ' + surname; }
-    QObject* selectedAvatar() const { return avatar.cacheUrl.isEmpty() ? nullptr : const_cast<avatarEntry*>(&avatar); }
+    static QSharedPointer<directoryEntry> queue(const QString& id, int serviceLevelTime)
+    {
+        auto entry = QSharedPointer<directoryEntry>::create();
+        entry->setId(id);
+        entry->m_serviceLevelTime = serviceLevelTime;
+        return entry;
+    }
+
+    // The platform id: the list id without its "_user" or "_contact".
+    QString baseId() const { return id().section('_', 0, 0); }
+    QString fullName() const { return m_surname.isEmpty() ? m_name : m_name + ' ' + m_surname; }
+    QObject* selectedAvatar() { return m_avatar.cacheUrl.isEmpty() ? nullptr : &m_avatar; }
+    // A cached image (empty: none selected) and the platform's image id.
+    void setAvatar(const QString& cacheUrl, const QString& avatarId)
+    {
+        m_avatar.cacheUrl = cacheUrl;
+        m_avatarId = avatarId;
+    }
 
     bool parseFromJSON(const QJsonObject&) override { return true; }
     bool update(QSharedPointer<zuv::listItem>) override { return true; }
 
-    QString baseId;
-    QString name;
-    QString surname;
-    QString avatarId;
-    QStringList numbers;
-    avatarEntry avatar;
+private:
+    QString m_name;
+    QString m_surname;
+    QString m_extension;
+    QString m_avatarId;
+    avatarEntry m_avatar;
+    int m_serviceLevelTime = 0;
 };
 
-// The first entry with that number, as the directory answers it.
-inline QSharedPointer<zuv::listItem> entryByNumber(const zuv::list& directory, const QString& number)
+// A directory and a queue list behind a calls context, as the application
+// hands them down.
+struct directoryFixture
 {
-    for (int row = 0; row < directory.count(); ++row) {
-        const auto entry = directory.getAt(row).objectCast<directoryEntry>();
-        if (entry && entry->numbers.contains(number))
-            return entry;
+    zuv::list directory;
+    zuv::list queues;
+    zuv::callsContext context;
+
+    explicit directoryFixture(zuv::timeSource* time = zuv::timeSource::system())
+    {
+        context.time = time;
+        context.queues = &queues;
+        context.contactById = [this](const QString& listId) { return directory.getById(listId); };
+        context.contactByNumber = [this](const QString& number) -> QSharedPointer<zuv::listItem> {
+            for (int row = 0; row < directory.count(); ++row) {
+                if (directory.getAt(row)->property("extension").toString() == number)
+                    return directory.getAt(row);
+            }
+            return nullptr;
+        };
     }
-    return {};
-}
+};

@@ -95,17 +95,16 @@ private Q_SLOTS:
     void avatar();
 
 private:
-    zuv::list m_directory;
+    directoryFixture m_fixture;
 };
 
 void tst_call::initTestCase()
 {
     qputenv("ZUV_API_URL", "https://api.example.invalid/v1");
-    m_directory.append(directoryEntry::make("u7", "_user", "Ada", "Lundqvist"));
-    m_directory.append(directoryEntry::make("c5", "_contact", "Reception", "", {"200"}));
-    m_directory.append(directoryEntry::make("c6", "_contact", "Bo", "Ekman", {"201"}));
-    zuv::callContact::setDirectory([this](const QString& id) { return m_directory.getById(id); },
-                                   [this](const QString& number) { return entryByNumber(m_directory, number); });
+    m_fixture.directory.append(directoryEntry::person("u7_user", "Ada", "Lundqvist"));
+    m_fixture.directory.append(directoryEntry::person("c5_contact", "Reception", "", "200"));
+    m_fixture.directory.append(directoryEntry::person("c6_contact", "Bo", "Ekman", "201"));
+    zuv::callContact::setDirectory(m_fixture.context.contactById, m_fixture.context.contactByNumber);
 }
 
 void tst_call::cleanupTestCase()
@@ -495,9 +494,7 @@ void tst_call::avatar()
 {
     QFETCH(QString, cacheUrl);
     QFETCH(QString, avatarId);
-    const auto entry = m_directory.getById("u7_user").objectCast<directoryEntry>();
-    entry->avatar.cacheUrl = cacheUrl;
-    entry->avatarId = avatarId;
+    m_fixture.directory.getById("u7_user").objectCast<directoryEntry>()->setAvatar(cacheUrl, avatarId);
     QTEST(fromFixture("c-in-ring")->contactAvatar(), "avatar");
     QCOMPARE(fromFixture("c-out-up")->contactAvatar(), QString());
 }

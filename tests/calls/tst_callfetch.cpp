@@ -100,10 +100,10 @@ private:
     std::unique_ptr<zuv::permissions> m_permissions;
     std::unique_ptr<zuvPref::user> m_user;
     bool m_userSelected = true;
-    zuv::list m_directory;
+    directoryFixture m_fixture;
+    zuv::callsContext& m_context = m_fixture.context;
     zuv::list m_calls;
     zuv::listProxy m_callsWithCallTravel;
-    zuv::callsContext m_context;
 };
 
 void tst_callfetch::initTestCase()
@@ -115,11 +115,9 @@ void tst_callfetch::initTestCase()
     m_permissions = std::make_unique<zuv::permissions>(m_rest.get());
     m_permissions->setOwnUserIdSource([] { return QStringLiteral("u1"); });
 
-    m_directory.append(directoryEntry::make("u7", "_user", "Ada", "Lundqvist"));
-    m_directory.append(directoryEntry::make("u8", "_user", "Bo", ""));
-    const auto byId = [this](const QString& id) { return m_directory.getById(id); };
-    const auto byNumber = [this](const QString& number) { return entryByNumber(m_directory, number); };
-    zuv::callContact::setDirectory(byId, byNumber);
+    m_fixture.directory.append(directoryEntry::person("u7_user", "Ada", "Lundqvist"));
+    m_fixture.directory.append(directoryEntry::person("u8_user", "Bo", ""));
+    zuv::callContact::setDirectory(m_context.contactById, m_context.contactByNumber);
 
     // The hub's view shows the calls whose route has more than one step.
     m_callsWithCallTravel.setSourceModel(&m_calls);
@@ -130,8 +128,6 @@ void tst_callfetch::initTestCase()
 
     m_context.rest = m_rest.get();
     m_context.access = m_permissions.get();
-    m_context.contactById = byId;
-    m_context.contactByNumber = byNumber;
     m_context.sharedUser = [this] { return m_userSelected ? m_user.get() : nullptr; };
     m_context.callsWithCallTravel = &m_callsWithCallTravel;
 }
