@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkProxy>
@@ -681,6 +682,16 @@ void tst_fakeplatform::callsAreKeptPerUser()
     QCOMPARE(send("POST", m_platform.url("/channel/ch-a/hold"), {}, token.toUtf8()).status, 200);
     QCOMPARE(takeEvents(demo).size(), 1);
     QCOMPARE(takeEvents(tester), QJsonArray());
+
+    // The demo's incoming call, as the README tells to post it.
+    QFile file(fakePlatformProcess::fixturesDir() + "/calls/demo-incoming.json");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject demoCall = QJsonDocument::fromJson(file.readAll()).object();
+    const QString guid = demoCall["guid"].toString();
+    QCOMPARE(m_platform.putCall(demoCall["call"].toObject(), guid, demoCall["user"].toString()), guid);
+    const QJsonArray pushed = takeEvents(demo);
+    QCOMPARE(pushed.size(), 1);
+    QCOMPARE(pushed[0]["payload"]["calls"][guid]["local"][0]["state_text"].toString(), "Ring");
 }
 
 // Dialling from a device rings it first; the platform's record gets what a
