@@ -1,5 +1,6 @@
 #include "tests/fakeplatform/adminserver.h"
 
+#include "tests/fakeplatform/callroutes.h"
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
 #include "tests/fakeplatform/signinroutes.h"
@@ -32,6 +33,11 @@ QHttpServerResponse reached(int connections)
     return QHttpServerResponse(QJsonObject{{"ok", true}, {"reached", connections}});
 }
 
+QHttpServerResponse reachedOrFailed(const std::optional<int>& connections, const QString& error)
+{
+    return connections ? reached(*connections) : failed(error);
+}
+
 QJsonObject bodyObject(const QHttpServerRequest& request)
 {
     return QJsonDocument::fromJson(request.body()).object();
@@ -46,6 +52,7 @@ adminServer::adminServer(fakePlatform* platform, eventChannel* events, QObject* 
 {
     addRoutes();
     addEventRoutes();
+    addCallRoutes();
 }
 
 bool adminServer::listen(quint16 port, QString* error)
@@ -145,5 +152,26 @@ void adminServer::addEventRoutes()
             return failed("intervalMs must be a number of 0 or more");
         m_events->setHeartbeatInterval(interval.toInt());
         return done();
+    });
+}
+
+void adminServer::addCallRoutes()
+{
+    m_server.route("/calls", Method::Get, [this] { return QHttpServerResponse(m_platform->calls()->state()); });
+    m_server.route("/calls", Method::Post, [this](const QHttpServerRequest& request) {
+        QString guid;
+        QString error;
+        const std::optional<int> connections = m_platform->calls()->putCall(bodyObject(request), &guid, &error);
+        if (!connections)
+            return failed(error);
+        return QHttpServerResponse(QJsonObject{{"ok", true}, {"reached", *connections}, {"guid", guid}});
+    });
+    m_server.route("/calls/end", Method::Post, [this](const QHttpServerRequest& request) {
+        QString error;
+        return reachedOrFailed(m_platform->calls()->endCall(bodyObject(request), &error), error);
+    });
+    m_server.route("/calls/transcription", Method::Post, [this](const QHttpServerRequest& request) {
+        QString error;
+        return reachedOrFailed(m_platform->calls()->transcription(bodyObject(request), &error), error);
     });
 }

@@ -27,6 +27,11 @@ class fakePlatform;
 //   POST /events/silence     the open connections get nothing more
 //   PUT /events/heartbeat    {"intervalMs"} (0: none)
 //   GET /events              connections and their state (see eventChannel::state)
+// Calls (see callRoutes; each push answers {"ok": true, "reached": <connections>}):
+//   GET /calls               every user's calls: {user: {guid: record}}
+//   POST /calls              {"user", "guid", "call"}: adds or replaces a call (answer adds "guid")
+//   POST /calls/end          {"user", "guid"}: the remote party hangs up
+//   POST /calls/transcription {"user", "guid", "event", ...}: a transcription event
 // Errors are 400 with {"error": "..."}.
 class adminServer : public QObject
 {
@@ -42,6 +47,7 @@ public:
 private:
     void addRoutes();
     void addEventRoutes();
+    void addCallRoutes();
 
     fakePlatform* m_platform;
     eventChannel* m_events;

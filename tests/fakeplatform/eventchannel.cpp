@@ -76,10 +76,16 @@ void eventChannel::setHeartbeatInterval(int intervalMs)
 
 int eventChannel::pushEvents(const QJsonArray& events)
 {
+    return pushEvents(events, nullptr);
+}
+
+int eventChannel::pushEvents(const QJsonArray& events, const std::function<bool(const QString&)>& toToken)
+{
     int reached = 0;
     for (const QJsonValue& event : events) {
         const QJsonValue payload = event["payload"];
-        reached = send(eventFrame(event["name"].toString(), payload.isUndefined() ? QJsonObject() : payload), true);
+        const QString frame = eventFrame(event["name"].toString(), payload.isUndefined() ? QJsonObject() : payload);
+        reached = send(frame, true, toToken);
     }
     return reached;
 }
@@ -251,11 +257,12 @@ void eventChannel::refuseAuthorization(client& peer, const QString& reason)
     peer.socket->sendTextMessage(QStringLiteral(R"(c[401,"Unauthorized"])"));
 }
 
-int eventChannel::send(const QString& text, bool authenticatedOnly)
+int eventChannel::send(const QString& text, bool authenticatedOnly, const std::function<bool(const QString&)>& toToken)
 {
     int reached = 0;
     for (const auto& peer : std::as_const(m_clients)) {
-        const bool accepts = peer->authenticated || (peer->opened && !authenticatedOnly);
+        const bool accepts =
+            (peer->authenticated || (peer->opened && !authenticatedOnly)) && (!toToken || toToken(peer->token));
         if (peer->socket && !peer->silent && accepts) {
             peer->socket->sendTextMessage(text);
             ++reached;

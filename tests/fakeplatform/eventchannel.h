@@ -53,6 +53,8 @@ public:
     // One "a" frame per event {"name", "payload"}, in order. Each function
     // that sends returns the number of connections it reached.
     int pushEvents(const QJsonArray& events);
+    // The same, to the connections whose token passes toToken only.
+    int pushEvents(const QJsonArray& events, const std::function<bool(const QString&)>& toToken);
     // The text as it stands, as one text frame.
     int pushFrame(const QString& text);
     // Largest message pushMessageOfSize makes.
@@ -105,7 +107,8 @@ private:
     void refuseAuthorization(client& peer, const QString& reason);
     // Sends text to every connection that is not silent and authenticated
     // (or only opened, for heartbeats); returns how many it reached.
-    int send(const QString& text, bool authenticatedOnly);
+    int send(const QString& text, bool authenticatedOnly,
+             const std::function<bool(const QString&)>& toToken = nullptr);
     // Sends a text or binary message to every authenticated connection that
     // is not silent, in frames of at most frameBytes (0: one frame).
     int sendInFrames(const QString& text, const QByteArray& binary, qint64 frameBytes);

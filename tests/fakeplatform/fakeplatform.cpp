@@ -1,5 +1,6 @@
 #include "tests/fakeplatform/fakeplatform.h"
 
+#include "tests/fakeplatform/callroutes.h"
 #include "tests/fakeplatform/signinroutes.h"
 
 #include <QDir>
@@ -15,16 +16,6 @@
 #include <memory>
 
 namespace {
-
-fakePlatform::answer textAnswer(int status, const QByteArray& text)
-{
-    return {status, text, "text/plain", {}};
-}
-
-fakePlatform::answer jsonAnswer(int status, const QJsonDocument& document)
-{
-    return {status, document.toJson(QJsonDocument::Compact), "application/json", {}};
-}
 
 QByteArray contentTypeOf(const QString& fileName)
 {
@@ -52,6 +43,10 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     m_handlers.insert("echo", [this](const fakeRequest& request) { return echo(request); });
     m_signin = new signinRoutes([this](const QString& token) { m_tokens.insert(token); }, this);
     m_signin->addHandlers(m_handlers);
+    m_calls = new callRoutes([this](const QString& token) { return userOf(token); },
+                             [this](const QString& file) { return fromReplyObject(QJsonObject{{"file", file}}); },
+                             this);
+    m_calls->addHandlers(m_handlers);
     m_server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         receive(request, std::move(responder));
     });
@@ -87,6 +82,7 @@ bool fakePlatform::reset(QString* error)
         return false;
     m_routes = loaded;
     m_signin->reset(accounts);
+    m_calls->reset();
     setTokens(m_initialTokens);
     m_failures.clear();
     m_log.clear();
@@ -101,6 +97,12 @@ bool fakePlatform::setRoute(const QJsonObject& route, QString* error)
         return false;
     m_routes.set(*value);
     return true;
+}
+
+QString fakePlatform::userOf(const QString& token) const
+{
+    const QString login = m_signin->loginOf(token);
+    return login.isEmpty() ? token : login;
 }
 
 bool fakePlatform::checkRoute(const routeTable::route& value, QString* error) const
@@ -158,7 +160,7 @@ void fakePlatform::receive(const QHttpServerRequest& request, QHttpServerRespond
     const fakeRequest copy = m_log.add(request, m_basePath);
     const std::optional<failureRule> failure = takeFailure(copy);
     const auto answerFor = [this, copy, failure] {
-        return failure && failure->status ? textAnswer(failure->status, failure->body) : handle(copy);
+        return failure && failure->status ? answer::text(failure->status, failure->body) : handle(copy);
     };
     if (!failure || failure->delayMs == 0) {
         send(responder, answerFor(), copy.seq);
@@ -199,9 +201,9 @@ fakePlatform::answer fakePlatform::handle(const fakeRequest& request)
     const routeTable::route* route =
         request.routePath.isNull() ? nullptr : m_routes.find(request.method, request.routePath);
     if (!route)
-        return textAnswer(404, "no such route");
+        return answer::text(404, "no such route");
     if (route->auth && !authorized(request))
-        return textAnswer(401, "unauthorized");
+        return answer::text(401, "unauthorized");
     if (!route->handler.isEmpty())
         return m_handlers.value(route->handler)(request);
     return fromReplyObject(route->reply);
@@ -221,10 +223,8 @@ void fakePlatform::send(QHttpServerResponder& responder, const answer& reply, qi
 
 bool fakePlatform::authorized(const fakeRequest& request) const
 {
-    const QByteArray value = request.header("Authorization");
-    if (!value.startsWith("Bearer "))
-        return false;
-    return m_tokens.contains(QString::fromUtf8(value.mid(7)));
+    const QString token = request.bearerToken();
+    return !token.isEmpty() && m_tokens.contains(token);
 }
 
 fakePlatform::answer fakePlatform::fromReplyObject(const QJsonObject& reply) const
@@ -234,12 +234,12 @@ fakePlatform::answer fakePlatform::fromReplyObject(const QJsonObject& reply) con
     if (reply.contains("json")) {
         const QJsonValue json = reply.value("json");
         const QJsonDocument document = json.isArray() ? QJsonDocument(json.toArray()) : QJsonDocument(json.toObject());
-        result = jsonAnswer(result.status, document);
+        result = answer::json(result.status, document);
     } else if (reply.contains("file")) {
         const QString path = fixturePath(reply.value("file").toString());
         QFile file(path);
         if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-            return textAnswer(500, "fixture not readable: " + reply.value("file").toString().toUtf8());
+            return answer::text(500, "fixture not readable: " + reply.value("file").toString().toUtf8());
         result.body = file.readAll();
         result.contentType = contentTypeOf(file.fileName());
     } else if (reply.contains("body")) {
@@ -283,5 +283,15 @@ bool fakePlatform::loadJsonFile(const QString& name, QJsonArray* array, QString*
 
 fakePlatform::answer fakePlatform::echo(const fakeRequest& request) const
 {
-    return jsonAnswer(200, QJsonDocument(request.toJson()));
+    return answer::json(200, QJsonDocument(request.toJson()));
+}
+
+fakePlatform::answer fakePlatform::answer::text(int status, const QByteArray& text)
+{
+    return {status, text, "text/plain", {}};
+}
+
+fakePlatform::answer fakePlatform::answer::json(int status, const QJsonDocument& document)
+{
+    return {status, document.toJson(QJsonDocument::Compact), "application/json", {}};
 }

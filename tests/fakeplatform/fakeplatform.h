@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QHttpServer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class callRoutes;
 class signinRoutes;
 
 // The platform's REST API as the client sees it: routes answered from JSON
@@ -33,6 +35,9 @@ public:
         QByteArray body;
         QByteArray contentType;
         QList<QPair<QByteArray, QByteArray>> headers;
+
+        static answer text(int status, const QByteArray& text);
+        static answer json(int status, const QJsonDocument& document);
     };
 
     // fixturesDir holds "routes.json", "accounts.json" and the reply files;
@@ -61,6 +66,11 @@ public:
     bool hasToken(const QString& token) const { return m_tokens.contains(token); }
     // The sign-in routes, which tests configure (token lifetime, single sign-on).
     signinRoutes* signin() const { return m_signin; }
+    // The calls of each user and the channel operations on them.
+    callRoutes* calls() const { return m_calls; }
+    // The user a bearer token belongs to: the login of its account, or the
+    // token itself for a token of no account.
+    QString userOf(const QString& token) const;
     // The crash-report service's envelope endpoint (outside the base path).
     ingestEndpoint& ingest() { return m_ingest; }
 
@@ -102,6 +112,7 @@ private:
     QSet<QString> m_tokens;
     // The sign-in grants and single sign-on, over the accounts of "accounts.json".
     signinRoutes* m_signin = nullptr;
+    callRoutes* m_calls = nullptr;
     routeTable m_routes;
     ingestEndpoint m_ingest;
     QList<failureRule> m_failures;

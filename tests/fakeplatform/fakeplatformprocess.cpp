@@ -166,6 +166,34 @@ bool fakePlatformProcess::configureSignIn(const QJsonObject& options)
     return admin("POST", "/signin", QJsonDocument(options).toJson()).has_value();
 }
 
+QString fakePlatformProcess::putCall(const QJsonObject& record, const QString& guid, const QString& user)
+{
+    QJsonObject body{{"user", user}, {"call", record}};
+    if (!guid.isEmpty())
+        body["guid"] = guid;
+    const std::optional<QByteArray> answer = admin("POST", "/calls", QJsonDocument(body).toJson());
+    return answer ? QJsonDocument::fromJson(*answer)["guid"].toString() : QString();
+}
+
+int fakePlatformProcess::endCall(const QString& guid, const QString& user)
+{
+    return eventCall("/calls/end", QJsonDocument(QJsonObject{{"user", user}, {"guid", guid}}));
+}
+
+int fakePlatformProcess::pushTranscription(const QString& guid, const QJsonObject& event, const QString& user)
+{
+    QJsonObject body = event;
+    body["user"] = user;
+    body["guid"] = guid;
+    return eventCall("/calls/transcription", QJsonDocument(body));
+}
+
+QJsonObject fakePlatformProcess::calls()
+{
+    const std::optional<QByteArray> answer = admin("GET", "/calls");
+    return answer ? QJsonDocument::fromJson(*answer).object() : QJsonObject();
+}
+
 int fakePlatformProcess::pushEvent(const QString& name, const QJsonValue& payload)
 {
     return eventCall("/events", QJsonDocument(QJsonObject{{"name", name}, {"payload", payload}}));

@@ -100,6 +100,19 @@ public:
     // see tests/fakeplatform/README.md.
     QJsonObject eventChannelState();
 
+    // The calls each user has on the platform (see tests/fakeplatform/README.md,
+    // "Calls"). A user is the login of a signed-in account, or a bare token.
+    // Adds or replaces a call record (missing parts filled in) and pushes the
+    // user's "UserCalls"; the call's GUID, empty when the admin call failed.
+    QString putCall(const QJsonObject& record, const QString& guid = {}, const QString& user = defaultToken);
+    // The call ends as when the remote party hangs up; "UserCalls" is pushed.
+    int endCall(const QString& guid, const QString& user = defaultToken);
+    // A transcription event of a call: {"event": "started" | "segment" |
+    // "stopped", "transcriptId" (started), "text" and "speakerId" (segment)}.
+    int pushTranscription(const QString& guid, const QJsonObject& event, const QString& user = defaultToken);
+    // Every user's calls: {user: {guid: record}}.
+    QJsonObject calls();
+
     // A DSN of the crash-report service whose envelopes the stand-in takes
     // (what ZUV_CRASH_DSN takes), with the key crashKey.
     QString crashDsn() const;

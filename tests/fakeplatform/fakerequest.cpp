@@ -1,6 +1,16 @@
 #include "tests/fakeplatform/fakerequest.h"
 
 #include <QJsonObject>
+#include <QUrl>
+
+namespace {
+
+QByteArray formDecoded(QByteArray text)
+{
+    return QByteArray::fromPercentEncoding(text.replace('+', ' '));
+}
+
+} // namespace
 
 QByteArray fakeRequest::header(const QByteArray& name) const
 {
@@ -26,4 +36,25 @@ QJsonObject fakeRequest::toJson() const
                        {"headers", headerObject},
                        {"body", QString::fromUtf8(body)},
                        {"status", status}};
+}
+
+QString fakeRequest::bearerToken() const
+{
+    const QByteArray value = header("Authorization");
+    return value.startsWith("Bearer ") ? QString::fromUtf8(value.mid(7)) : QString();
+}
+
+QString fakeRequest::segment(int index) const
+{
+    return QUrl::fromPercentEncoding(routePath.split('/').value(index).toUtf8());
+}
+
+QString fakeRequest::formValue(const QByteArray& key) const
+{
+    for (const QByteArray& pair : body.split('&')) {
+        const qsizetype equals = pair.indexOf('=');
+        if (formDecoded(pair.left(equals < 0 ? pair.size() : equals)) == key)
+            return QString::fromUtf8(formDecoded(equals < 0 ? QByteArray() : pair.mid(equals + 1)));
+    }
+    return QString();
 }

@@ -21,6 +21,14 @@ struct fakeRequest
 
     // Value of the first header of that name (case-insensitive); null when absent.
     QByteArray header(const QByteArray& name) const;
+    // The bearer token of the Authorization header; empty when there is none.
+    QString bearerToken() const;
+    // Segment index of routePath, percent-decoded; empty when there is none.
+    QString segment(int index) const;
+    // A field of an application/x-www-form-urlencoded body, decoded as a web
+    // server does ("+" is a blank), so that a client that does not escape a
+    // value gets it back changed.
+    QString formValue(const QByteArray& key) const;
     // {seq, method, path, query, headers {lower-case name: value}, body, status}
     QJsonObject toJson() const;
 };

@@ -2,6 +2,7 @@
 // and its event channel for tests and the local demo. Prints one line when it listens:
 //   fakeplatform ready api=<port> admin=<port> base=<path> events=<port> events-url=<url>
 #include "tests/fakeplatform/adminserver.h"
+#include "tests/fakeplatform/callroutes.h"
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
 
@@ -67,6 +68,10 @@ int main(int argc, char** argv)
     fakePlatform platform(parser.value(fixtures), parser.value(basePath), parser.values(token));
     eventChannel events([&platform](const QString& value) { return platform.hasToken(value); }, channelOptions);
     adminServer admin(&platform, &events);
+    platform.calls()->setPush([&platform, &events](const QString& user, const QJsonArray& pushed) {
+        return events.pushEvents(pushed,
+                                 [&platform, &user](const QString& held) { return platform.userOf(held) == user; });
+    });
     if (!platform.reset(&error))
         return fail(error);
     if (!platform.listen(parser.value(apiPort).toUShort(), &error))

@@ -2,45 +2,10 @@
 
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QUrl>
 
 namespace {
 
 const QString defaultSamlUrl = QStringLiteral("https://sso.example.invalid/login");
-
-fakePlatform::answer textAnswer(int status, const QByteArray& text)
-{
-    return {status, text, "text/plain", {}};
-}
-
-fakePlatform::answer jsonAnswer(int status, const QJsonObject& object)
-{
-    return {status, QJsonDocument(object).toJson(QJsonDocument::Compact), "application/json", {}};
-}
-
-QByteArray formDecoded(QByteArray text)
-{
-    return QByteArray::fromPercentEncoding(text.replace('+', ' '));
-}
-
-// A field of an application/x-www-form-urlencoded body, decoded as a web
-// server does ("+" is a blank), so that a client that does not escape a
-// value gets it back changed.
-QString formValue(const QByteArray& body, const QByteArray& key)
-{
-    for (const QByteArray& pair : body.split('&')) {
-        const qsizetype equals = pair.indexOf('=');
-        if (formDecoded(pair.left(equals < 0 ? pair.size() : equals)) == key)
-            return QString::fromUtf8(formDecoded(equals < 0 ? QByteArray() : pair.mid(equals + 1)));
-    }
-    return QString();
-}
-
-// Segment index of the path below the base path, percent-decoded.
-QString pathSegment(const fakeRequest& request, int index)
-{
-    return QUrl::fromPercentEncoding(request.routePath.split('/').value(index).toUtf8());
-}
 
 // Letters, digits and the characters a base64 token brings: "+", "/", "=".
 QString tokenText(const char* prefix, int serial)
@@ -51,13 +16,13 @@ QString tokenText(const char* prefix, int serial)
 
 bool isClientRequest(const fakeRequest& request, const char* grantType)
 {
-    return formValue(request.body, "client_id").size() > 0
-           && (!grantType || formValue(request.body, "grant_type") == QLatin1String(grantType));
+    return request.formValue("client_id").size() > 0
+           && (!grantType || request.formValue("grant_type") == QLatin1String(grantType));
 }
 
 fakePlatform::answer invalidRequest()
 {
-    return jsonAnswer(400, QJsonObject{{"error", "invalid_request"}});
+    return fakePlatform::answer::json(400, QJsonDocument(QJsonObject{{"error", "invalid_request"}}));
 }
 
 } // namespace
@@ -85,6 +50,7 @@ void signinRoutes::reset(const QJsonArray& accounts)
         const QJsonObject account = value.toObject();
         m_refreshTokens.insert(account.value("refresh_token").toString(), account.value("username").toString());
     }
+    m_accessTokens.clear();
     m_samlSessions.clear();
     m_issued = 0;
     m_expiresIn = 0;
@@ -118,15 +84,27 @@ QJsonObject signinRoutes::findAccount(const QString& username, bool saml) const
     return QJsonObject();
 }
 
+QString signinRoutes::loginOf(const QString& accessToken) const
+{
+    if (const auto granted = m_accessTokens.constFind(accessToken); granted != m_accessTokens.cend())
+        return *granted;
+    for (const QJsonValue& value : m_accounts) {
+        if (value["access_token"].toString() == accessToken)
+            return value["username"].toString();
+    }
+    return QString();
+}
+
 fakePlatform::answer signinRoutes::grant(const QJsonObject& account, const QString& accessToken,
                                          const QString& refreshToken)
 {
     m_makeValid(accessToken);
+    m_accessTokens.insert(accessToken, account.value("username").toString());
     m_refreshTokens.insert(refreshToken, account.value("username").toString());
     const QJsonValue expiresIn = m_expiresIn > 0 ? QJsonValue(m_expiresIn) : account.value("expires_in");
-    return jsonAnswer(200, QJsonObject{{"access_token", accessToken},
-                                       {"refresh_token", refreshToken},
-                                       {"expires_in", expiresIn}});
+    return fakePlatform::answer::json(200, QJsonDocument(QJsonObject{{"access_token", accessToken},
+                                                                      {"refresh_token", refreshToken},
+                                                                      {"expires_in", expiresIn}}));
 }
 
 // The password grant: 401 (not JSON) for unknown credentials, 402 (not JSON)
@@ -136,13 +114,13 @@ fakePlatform::answer signinRoutes::passwordLogin(const fakeRequest& request)
 {
     if (!isClientRequest(request, "password"))
         return invalidRequest();
-    const QJsonObject account = findAccount(formValue(request.body, "username"), false);
-    if (account.isEmpty() || account.value("password").toString() != formValue(request.body, "password"))
-        return textAnswer(401, "invalid username or password");
+    const QJsonObject account = findAccount(request.formValue("username"), false);
+    if (account.isEmpty() || account.value("password").toString() != request.formValue("password"))
+        return fakePlatform::answer::text(401, "invalid username or password");
     const QString tfa = account.value("tfa").toString();
-    const QString code = formValue(request.body, "tfa");
+    const QString code = request.formValue("tfa");
     if (!tfa.isEmpty() && code != tfa)
-        return textAnswer(402, code.isEmpty() ? "two-factor code required" : "invalid two-factor code");
+        return fakePlatform::answer::text(402, code.isEmpty() ? "two-factor code required" : "invalid two-factor code");
     return grant(account, account.value("access_token").toString(), account.value("refresh_token").toString());
 }
 
@@ -152,12 +130,12 @@ fakePlatform::answer signinRoutes::refreshToken(const fakeRequest& request)
 {
     if (!isClientRequest(request, "refresh_token"))
         return invalidRequest();
-    const QString login = m_refreshTokens.take(formValue(request.body, "refresh_token"));
+    const QString login = m_refreshTokens.take(request.formValue("refresh_token"));
     QJsonObject account = findAccount(login, false);
     if (account.isEmpty())
         account = findAccount(login, true);
     if (login.isEmpty() || account.isEmpty())
-        return textAnswer(401, "invalid refresh token");
+        return fakePlatform::answer::text(401, "invalid refresh token");
     ++m_issued;
     const QString accessToken = account.value("access_token").toString() + '.' + QString::number(m_issued);
     return grant(account, accessToken, tokenText("rt", m_issued));
@@ -169,25 +147,25 @@ fakePlatform::answer signinRoutes::samlUrl(const fakeRequest& request)
 {
     if (!isClientRequest(request, nullptr))
         return invalidRequest();
-    const QString email = pathSegment(request, 3);
+    const QString email = request.segment(3);
     if (findAccount(email, true).isEmpty())
-        return textAnswer(404, "no single sign-on account");
+        return fakePlatform::answer::text(404, "no single sign-on account");
     const QString cookie = tokenText("c", ++m_issued);
     m_samlSessions.insert(cookie, samlSession{email, m_samlPendingPolls});
-    return jsonAnswer(200, QJsonObject{{"cookie", cookie}, {"url", m_samlUrl}});
+    return fakePlatform::answer::json(200, QJsonDocument(QJsonObject{{"cookie", cookie}, {"url", m_samlUrl}}));
 }
 
 // GET /saml/authed/<e-mail>/<cookie>: {} while the browser sign-in is "not
 // done yet", then the tokens once; 401 for an unknown pair.
 fakePlatform::answer signinRoutes::samlAuthed(const fakeRequest& request)
 {
-    const QString email = pathSegment(request, 3);
-    const auto session = m_samlSessions.find(pathSegment(request, 4));
+    const QString email = request.segment(3);
+    const auto session = m_samlSessions.find(request.segment(4));
     if (session == m_samlSessions.end() || session->email != email)
-        return textAnswer(401, "unknown single sign-on session");
+        return fakePlatform::answer::text(401, "unknown single sign-on session");
     if (session->pendingPolls > 0) {
         --session->pendingPolls;
-        return jsonAnswer(200, QJsonObject());
+        return fakePlatform::answer::json(200, QJsonDocument(QJsonObject()));
     }
     m_samlSessions.erase(session);
     const QJsonObject account = findAccount(email, true);

@@ -37,6 +37,9 @@ public:
     // (polls answered {} before the tokens), "samlUrl" (the browser address
     // handed out). False with an error text for a value of the wrong kind.
     bool configure(const QJsonObject& options, QString* error);
+    // The login of the account an access token belongs to (its own or one
+    // granted here); empty for a token of no account.
+    QString loginOf(const QString& accessToken) const;
 
 private:
     struct samlSession
@@ -57,6 +60,8 @@ private:
     QJsonArray m_accounts;
     // Refresh token -> login of its account.
     QHash<QString, QString> m_refreshTokens;
+    // Access token granted here -> login of its account.
+    QHash<QString, QString> m_accessTokens;
     // Cookie -> sign-on session.
     QHash<QString, samlSession> m_samlSessions;
     int m_issued = 0;

@@ -2,7 +2,9 @@
 // its token check, its failure injection and its request log.
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkProxy>
@@ -10,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUuid>
 #include <QWebSocket>
 
 namespace {
@@ -22,6 +25,68 @@ struct answer
 };
 
 const QByteArray authenticate = "[\"[\\\"authenticate\\\",{\\\"authorization\\\":\\\"Bearer test-token\\\"}]\"]";
+
+// A channel leg of the user: "Ring" (5) or "Up" (6), answerable from here.
+QJsonObject leg(const QString& id, const QString& device, int state)
+{
+    return {{"id", id},
+            {"pbx_account_id", device},
+            {"state", state},
+            {"state_text", state == 6 ? "Up" : "Ring"},
+            {"answer", 1}};
+}
+
+QJsonObject callRecord(const QJsonArray& local, const QString& number)
+{
+    return {{"added", "2026-12-15T08:00:00Z"},
+            {"direction", "IN"},
+            {"local", local},
+            {"remote", QJsonArray{QJsonObject{{"name", "Caller " + number}, {"number", number}}}}};
+}
+
+// In conversation on dev-1.
+QJsonObject talking()
+{
+    return callRecord({leg("ch-a", "dev-1", 6)}, "+4930555010");
+}
+
+// Ringing on dev-1 and dev-2.
+QJsonObject ringing()
+{
+    return callRecord({leg("ch-b1", "dev-1", 5), leg("ch-b2", "dev-2", 5)}, "+4930555020");
+}
+
+// In conversation on dev-2.
+QJsonObject secondTalking()
+{
+    return callRecord({leg("ch-c", "dev-2", 6)}, "+4930555030");
+}
+
+QJsonObject with(QJsonObject object, const QString& key, const QJsonValue& value)
+{
+    object[key] = value;
+    return object;
+}
+
+// The events of "a" frames, in order: [{"name", "payload"}]; other frames left out.
+QJsonArray eventsOf(const QStringList& frames)
+{
+    QJsonArray events;
+    for (const QString& frame : frames) {
+        if (!frame.startsWith('a'))
+            continue;
+        for (const QJsonValue& message : QJsonDocument::fromJson(frame.mid(1).toUtf8()).array()) {
+            const QJsonArray event = QJsonDocument::fromJson(message.toString().toUtf8()).array();
+            events.append(QJsonObject{{"name", event[0]}, {"payload", event[1]}});
+        }
+    }
+    return events;
+}
+
+QJsonObject userCallsEvent(const QJsonObject& calls)
+{
+    return {{"name", "UserCalls"}, {"payload", QJsonObject{{"calls", calls}}}};
+}
 
 // A client of the stand-in's event channel that keeps every frame it gets.
 struct channelClient
@@ -68,13 +133,27 @@ private Q_SLOTS:
     void eventChannelSends();
     void eventChannelSizedMessages();
     void stopClosesPorts();
+    void channelOperation_data();
+    void channelOperation();
+    void channelOperationRefused_data();
+    void channelOperationRefused();
+    void callsAreKeptPerUser();
+    void dialAndRemoteHangup();
+    void liveTranscription();
+    void callFixtures_data();
+    void callFixtures();
 
 private:
     answer send(const QByteArray& verb, const QUrl& url, const QByteArray& body = {},
                 const QByteArray& token = fakePlatformProcess::defaultToken);
 
-    // Opens a connection on the default token's channel path and authenticates it.
-    void openAuthenticated(channelClient& client);
+    // Opens a connection on the token's channel path and authenticates it.
+    void openAuthenticated(channelClient& client, const QString& token = fakePlatformProcess::defaultToken);
+    // The events the client got until now (a marker pushed after them has
+    // arrived; markers left out), leaving its frames empty.
+    QJsonArray takeEvents(channelClient& client);
+    // Puts the calls {guid: record} in the default user's state.
+    void putCalls(const QJsonObject& calls);
 
     fakePlatformProcess m_platform;
     QNetworkAccessManager m_network;
@@ -333,12 +412,12 @@ void tst_fakeplatform::eventChannelAdmission()
     QCOMPARE(state["clients"][0]["server"].toString(), refused == "path" ? "" : "042");
 }
 
-void tst_fakeplatform::openAuthenticated(channelClient& client)
+void tst_fakeplatform::openAuthenticated(channelClient& client, const QString& token)
 {
     const int before = m_platform.eventChannelState()["authenticated"].toInt();
-    QVERIFY(client.open(m_platform.eventsUrl() + "/123/test-token/websocket"));
+    QVERIFY(client.open(m_platform.eventsUrl() + "/123/" + QUrl::toPercentEncoding(token) + "/websocket"));
     QTRY_COMPARE(client.frames, QStringList{"o"});
-    client.socket.sendBinaryMessage(authenticate);
+    client.socket.sendBinaryMessage(QByteArray(authenticate).replace("test-token", token.toUtf8()));
     QTRY_COMPARE(m_platform.eventChannelState()["authenticated"].toInt(), before + 1);
 }
 
@@ -424,6 +503,291 @@ void tst_fakeplatform::stopClosesPorts()
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(!socket.waitForConnected(2000));
+}
+
+QJsonArray tst_fakeplatform::takeEvents(channelClient& client)
+{
+    const QString marker = QUuid::createUuid().toString();
+    if (m_platform.pushEvent("Marker", marker) < 1)
+        return {QJsonObject{{"name", "marker not delivered"}}};
+    QJsonArray events;
+    const bool arrived = QTest::qWaitFor([&] {
+        events = eventsOf(client.frames);
+        return !events.isEmpty() && events.last()["payload"] == QJsonValue(marker);
+    });
+    if (!arrived)
+        return {QJsonObject{{"name", "marker not received"}}};
+    client.frames.clear();
+    QJsonArray taken;
+    for (const QJsonValue& event : std::as_const(events)) {
+        if (event["name"] != QJsonValue("Marker"))
+            taken.append(event);
+    }
+    return taken;
+}
+
+void tst_fakeplatform::putCalls(const QJsonObject& calls)
+{
+    for (auto it = calls.begin(); it != calls.end(); ++it)
+        QCOMPARE(m_platform.putCall(it.value().toObject(), it.key()), it.key());
+}
+
+// Each channel operation, as the call views send it, changes the user's
+// calls as the platform does and pushes the whole snapshot once.
+void tst_fakeplatform::channelOperation_data()
+{
+    QTest::addColumn<QJsonObject>("before");
+    QTest::addColumn<QByteArray>("verb");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QJsonObject>("after");
+    const QJsonObject calls{{"call-a", talking()}, {"call-b", ringing()}};
+    const QJsonObject held = with(calls, "call-a", with(talking(), "hold", QJsonObject{{"duration", 0}}));
+    const QJsonObject transferring =
+        with(calls, "call-a", with(talking(), "atxfer", QJsonObject{{"id", "atx-1"}, {"exten", "205"}}));
+    const QJsonObject recording =
+        with(calls, "call-a", with(talking(), "recording", QJsonObject{{"id", "rec-1"}, {"duration", 0}}));
+    const QJsonObject withoutA{{"call-b", ringing()}};
+    const QJsonObject two{{"call-a", talking()}, {"call-c", secondTalking()}};
+
+    QTest::newRow("answer: the other ringing leg ends")
+        << calls << QByteArray("POST") << "/channel/ch-b2/answer" << QByteArray()
+        << with(calls, "call-b", with(ringing(), "local", QJsonArray{leg("ch-b2", "dev-2", 6)}));
+    QTest::newRow("hang up one leg") << calls << QByteArray("DELETE") << "/channel/ch-b1" << QByteArray()
+                                     << with(calls, "call-b", with(ringing(), "local", QJsonArray{leg("ch-b2", "dev-2", 5)}));
+    QTest::newRow("hang up the last leg") << calls << QByteArray("DELETE") << "/channel/ch-a" << QByteArray()
+                                          << withoutA;
+    QTest::newRow("hold") << calls << QByteArray("POST") << "/channel/ch-a/hold" << QByteArray() << held;
+    QTest::newRow("resume") << held << QByteArray("DELETE") << "/channel/ch-a/hold" << QByteArray() << calls;
+    QTest::newRow("blind transfer") << calls << QByteArray("POST") << "/channel/ch-a/transfer"
+                                    << QByteArray("exten=205**1") << withoutA;
+    QTest::newRow("attended transfer") << calls << QByteArray("POST") << "/channel/ch-a/atxfer"
+                                       << QByteArray("exten=205") << transferring;
+    QTest::newRow("complete attended transfer") << transferring << QByteArray("POST")
+                                                << "/channel/ch-a/atxfer/transfer" << QByteArray() << withoutA;
+    QTest::newRow("cancel attended transfer") << transferring << QByteArray("DELETE") << "/channel/ch-a/atxfer"
+                                              << QByteArray() << calls;
+    QTest::newRow("wait on a colleague") << calls << QByteArray("POST") << "/channel/ch-a/waiton/42" << QByteArray()
+                                         << withoutA;
+    QTest::newRow("record") << calls << QByteArray("POST") << "/channel/ch-a/record" << QByteArray() << recording;
+    QTest::newRow("stop recording") << recording << QByteArray("POST") << "/recording/live/rec-1/stop"
+                                    << QByteArray() << calls;
+    QTest::newRow("dtmf, escaped") << calls << QByteArray("POST") << "/channel/ch-a/dtmf" << QByteArray("digit=%23")
+                                   << calls;
+    QTest::newRow("join: the user leaves both") << two << QByteArray("POST") << "/channel/ch-c/join/ch-a"
+                                                << QByteArray() << QJsonObject();
+    QJsonArray merged = talking()["remote"].toArray();
+    merged.append(secondTalking()["remote"][0]);
+    QTest::newRow("merge: the other call's party joins")
+        << two << QByteArray("POST") << "/channel/ch-a/merge/ch-c" << QByteArray()
+        << QJsonObject{{"call-a", with(talking(), "remote", merged)}};
+    QJsonObject moved = leg("ch-1", "desk phone", 5);
+    QTest::newRow("move to a device, blank unescaped")
+        << calls << QByteArray("POST") << "/channel/ch-a/move-to/account" << QByteArray("pbx_account_id=desk phone")
+        << with(calls, "call-a", with(talking(), "local", QJsonArray{leg("ch-a", "dev-1", 6), moved}));
+}
+
+void tst_fakeplatform::channelOperation()
+{
+    QFETCH(QJsonObject, before);
+    QFETCH(QByteArray, verb);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QJsonObject, after);
+    channelClient subscriber;
+    openAuthenticated(subscriber);
+    putCalls(before);
+    QCOMPARE(takeEvents(subscriber).size(), before.size());
+
+    const answer reply = send(verb, m_platform.url(path), body);
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(takeEvents(subscriber), QJsonArray{userCallsEvent(after)});
+    QCOMPARE(QJsonDocument::fromJson(send("GET", m_platform.url("/user/calls")).body).object(),
+             QJsonObject({{"calls", after}}));
+    const QJsonArray log = m_platform.requestsTo(QString::fromLatin1(verb), "/v1" + path);
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0]["body"].toString(), QString::fromUtf8(body));
+}
+
+// A refused or failed operation changes nothing and pushes nothing.
+void tst_fakeplatform::channelOperationRefused_data()
+{
+    QTest::addColumn<QByteArray>("verb");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::newRow("answer a leg in use") << QByteArray("POST") << "/channel/ch-a/answer" << QByteArray() << 409;
+    QTest::newRow("unknown channel") << QByteArray("DELETE") << "/channel/ch-x" << QByteArray() << 404;
+    QTest::newRow("another user's channel") << QByteArray("DELETE") << "/channel/ch-other" << QByteArray() << 404;
+    QTest::newRow("transfer without number") << QByteArray("POST") << "/channel/ch-a/transfer" << QByteArray("exten=")
+                                             << 400;
+    QTest::newRow("transfer a ringing leg") << QByteArray("POST") << "/channel/ch-b1/transfer"
+                                            << QByteArray("exten=205") << 409;
+    QTest::newRow("resume a call not held") << QByteArray("DELETE") << "/channel/ch-a/hold" << QByteArray() << 409;
+    QTest::newRow("complete no transfer") << QByteArray("POST") << "/channel/ch-a/atxfer/transfer" << QByteArray()
+                                          << 409;
+    QTest::newRow("stop unknown recording") << QByteArray("POST") << "/recording/live/rec-9/stop" << QByteArray()
+                                            << 404;
+    QTest::newRow("dtmf of two keys") << QByteArray("POST") << "/channel/ch-a/dtmf" << QByteArray("digit=12") << 400;
+    QTest::newRow("join legs of one call") << QByteArray("POST") << "/channel/ch-b1/join/ch-b2" << QByteArray()
+                                           << 409;
+    QTest::newRow("move without device") << QByteArray("POST") << "/channel/ch-a/move-to/account" << QByteArray()
+                                         << 400;
+    QTest::newRow("injected failure") << QByteArray("POST") << "/channel/ch-a/hold" << QByteArray() << 503;
+    QTest::newRow("no token") << QByteArray("POST") << "/channel/ch-a/hold" << QByteArray() << 401;
+}
+
+void tst_fakeplatform::channelOperationRefused()
+{
+    QFETCH(QByteArray, verb);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    channelClient subscriber;
+    openAuthenticated(subscriber);
+    const QJsonObject calls{{"call-a", talking()}, {"call-b", ringing()}};
+    putCalls(calls);
+    QVERIFY(!m_platform.putCall(callRecord({leg("ch-other", "dev-9", 6)}, "+4930555099"), "call-o", "other")
+                 .isEmpty());
+    if (status == 503)
+        QVERIFY(m_platform.setFailure("POST", "/channel/{id}/hold", 503, 0, 1));
+    takeEvents(subscriber);
+
+    QCOMPARE(send(verb, m_platform.url(path), body, status == 401 ? QByteArray() : "test-token").status, status);
+    QCOMPARE(takeEvents(subscriber), QJsonArray());
+    QCOMPARE(m_platform.calls()["test-token"].toObject(), calls);
+    QCOMPARE(m_platform.calls()["other"].toObject().keys(), QStringList{"call-o"});
+    QCOMPARE(m_platform.requestsTo(QString::fromLatin1(verb), "/v1" + path).size(), 1);
+}
+
+// A user's calls and pushes reach that user's connections only; a signed-in
+// account is one user whatever token it holds.
+void tst_fakeplatform::callsAreKeptPerUser()
+{
+    const QByteArray form = "password=demo&username=demo%40example.com&tfa=&client_id=c&grant_type=password";
+    const QString token = QJsonDocument::fromJson(send("POST", m_platform.url("/oauth2/user-credentials"), form, {}).body)
+                              ["access_token"]
+                                  .toString();
+    channelClient demo;
+    openAuthenticated(demo, token);
+    channelClient tester;
+    openAuthenticated(tester);
+
+    QCOMPARE(m_platform.putCall(talking(), "call-d", "demo@example.com"), "call-d");
+    QCOMPARE(takeEvents(demo), QJsonArray{userCallsEvent({{"call-d", talking()}})});
+    QCOMPARE(takeEvents(tester), QJsonArray());
+    QCOMPARE(QJsonDocument::fromJson(send("GET", m_platform.url("/user/calls")).body).object(),
+             QJsonObject({{"calls", QJsonObject()}}));
+    QCOMPARE(send("POST", m_platform.url("/channel/ch-a/hold")).status, 404);
+    QCOMPARE(send("POST", m_platform.url("/channel/ch-a/hold"), {}, token.toUtf8()).status, 200);
+    QCOMPARE(takeEvents(demo).size(), 1);
+    QCOMPARE(takeEvents(tester), QJsonArray());
+
+    // The demo's incoming call, as the README tells to post it.
+    QFile file(fakePlatformProcess::fixturesDir() + "/calls/demo-incoming.json");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject demoCall = QJsonDocument::fromJson(file.readAll()).object();
+    const QString guid = demoCall["guid"].toString();
+    QCOMPARE(m_platform.putCall(demoCall["call"].toObject(), guid, demoCall["user"].toString()), guid);
+    const QJsonArray pushed = takeEvents(demo);
+    QCOMPARE(pushed.size(), 1);
+    QCOMPARE(pushed[0]["payload"]["calls"][guid]["local"][0]["state_text"].toString(), "Ring");
+}
+
+// Dialling from a device rings it first; the platform's record gets what a
+// bare record leaves out, and the remote party's hang-up ends the call.
+void tst_fakeplatform::dialAndRemoteHangup()
+{
+    channelClient subscriber;
+    openAuthenticated(subscriber);
+    QCOMPARE(send("POST", m_platform.url("/account/dev-1/call"), "exten=").status, 400);
+    QCOMPARE(send("POST", m_platform.url("/account/dev-1/call"), "exten=004930555010").status, 200);
+    const QJsonArray pushed = takeEvents(subscriber);
+    QCOMPARE(pushed.size(), 1);
+    const QJsonObject calls = pushed[0]["payload"]["calls"].toObject();
+    QCOMPARE(calls.size(), 1);
+    const QJsonObject call = calls.begin().value().toObject();
+    QCOMPARE(call["direction"].toString(), "OUT");
+    QVERIFY(QDateTime::fromString(call["added"].toString(), Qt::ISODate).isValid());
+    QCOMPARE(call["remote"], QJsonArray({QJsonObject{{"number", "004930555010"}}}));
+    QCOMPARE(call["local"][0]["pbx_account_id"].toString(), "dev-1");
+    QCOMPARE(call["local"][0]["state"].toInt(), 5);
+    QVERIFY(!call["local"][0]["id"].toString().isEmpty());
+
+    const QString incoming = m_platform.putCall({});
+    QVERIFY(!incoming.isEmpty());
+    const QJsonArray added = takeEvents(subscriber);
+    const QJsonObject filled = added[0]["payload"]["calls"][incoming].toObject();
+    QCOMPARE(filled["direction"].toString(), "IN");
+    QCOMPARE(filled["local"][0]["state_text"].toString(), "Ring");
+
+    QCOMPARE(m_platform.endCall(calls.begin().key()), 1);
+    const QJsonArray ended = takeEvents(subscriber);
+    QCOMPARE(ended[0]["payload"]["calls"].toObject().keys(), QStringList{incoming});
+    QCOMPARE(m_platform.endCall(calls.begin().key()), -1);
+    QVERIFY(m_platform.putCall({{"local", QJsonArray()}}).isEmpty());
+    QVERIFY(m_platform.putCall({{"local", QJsonArray{1}}}).isEmpty());
+    QVERIFY(m_platform.putCall({}, {}, {}).isEmpty());
+}
+
+// A live transcript: started (the snapshot carries its id), segments in
+// order, stopped; fetching it gives the segments pushed so far.
+void tst_fakeplatform::liveTranscription()
+{
+    channelClient subscriber;
+    openAuthenticated(subscriber);
+    putCalls({{"call-a", talking()}});
+    QCOMPARE(m_platform.pushTranscription("call-a", {{"event", "segment"}, {"text", "early"}}), -1);
+    takeEvents(subscriber);
+
+    QCOMPARE(m_platform.pushTranscription("call-a", {{"event", "started"}, {"transcriptId", "tr-1"}}), 1);
+    const QStringList texts{"Hello", "Hi, how can I help?", "About my order"};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QJsonObject segment{{"event", "segment"}, {"text", texts[i]}, {"speakerId", i % 2 ? "Agent" : "guest-1"}};
+        QCOMPARE(m_platform.pushTranscription("call-a", segment), 1);
+    }
+    QCOMPARE(m_platform.pushTranscription("call-a", {{"event", "stopped"}}), 1);
+    const QJsonArray events = takeEvents(subscriber);
+    QStringList names;
+    for (const QJsonValue& event : events)
+        names << event["name"].toString();
+    QCOMPARE(names, QStringList({"TranscriptionStarted", "UserCalls", "TranscriptionSegmentAdded",
+                                 "TranscriptionSegmentAdded", "TranscriptionSegmentAdded", "TranscriptionStopped"}));
+    QCOMPARE(events[0]["payload"]["meta"]["call_id"].toString(), "call-a");
+    QCOMPARE(events[0]["payload"]["transcript_id"].toString(), "tr-1");
+    QCOMPARE(events[1]["payload"]["calls"]["call-a"]["transcript_id"].toString(), "tr-1");
+    const QJsonObject third = events[4]["payload"].toObject();
+    QCOMPARE(third["transcript_id"].toString(), "tr-1");
+    QCOMPARE(third["segment_id"].toString(), "3");
+    QCOMPARE(third["payload"].toObject(), QJsonObject({{"text", texts[2]}, {"speaker_id", "guest-1"}}));
+
+    const QJsonArray stored = QJsonDocument::fromJson(send("GET", m_platform.url("/transcript/tr-1")).body)["text"].toArray();
+    QCOMPARE(stored.size(), 3);
+    QCOMPARE(stored[1].toObject(),
+             QJsonObject({{"segment_id", "2"}, {"speaker_id", "Agent"}, {"segment_text", texts[1]}}));
+}
+
+// The on-demand lists answer from fixtures, whatever the id in the path.
+void tst_fakeplatform::callFixtures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("history of a number") << "/user/call/%2B4930555010" << "info" << 3;
+    QTest::newRow("call travel") << "/user/calltravel/5f0c2a7e-1b3d-4c55-9e21-7a6b8c9d0e11" << "info" << 4;
+    QTest::newRow("stored transcript") << "/transcript/tr-9101" << "text" << 3;
+}
+
+void tst_fakeplatform::callFixtures()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, list);
+    QFETCH(int, rows);
+    const answer reply = send("GET", m_platform.url(path));
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.contentType, "application/json");
+    QCOMPARE(QJsonDocument::fromJson(reply.body)[list].toArray().size(), rows);
+    QCOMPARE(send("GET", m_platform.url(path), {}, {}).status, 401);
 }
 
 QTEST_GUILESS_MAIN(tst_fakeplatform)

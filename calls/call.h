@@ -1,0 +1,273 @@
+#pragma once
+
+#include "app/base/contactstatus.h"
+#include "app/base/list.h"
+#include "app/base/listitem.h"
+#include "app/base/listproxy.h"
+#include "calls/callcontact.h"
+#include "calls/callscontext.h"
+#include "calls/channel.h"
+#include "calls/phonedevice.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zuv {
+
+class jsonRecord;
+
+// One conversation of the signed-in user as the platform reports it: its own
+// legs (channels), the remote parties, hold, recording and transfer state,
+// and three lists fetched on demand (earlier calls with the remote number,
+// the call's route through the PBX, the live transcript). The owner of the
+// call list parses every snapshot into a fresh call, merges it into the call
+// it keeps (update) and adopts a new one (connectSignals); only an adopted
+// call fetches anything.
+class call : public listItem
+{
+    Q_OBJECT
+    // The call record's key in a snapshot, or the SIP header's GUID.
+    Q_PROPERTY(QString callGuid READ callGuid WRITE setCallGuid NOTIFY dataChanged)
+    Q_PROPERTY(zuv::ContactStatus::Enum status READ status WRITE setStatus NOTIFY dataChanged)
+    Q_PROPERTY(QDateTime added READ added WRITE setAdded NOTIFY dataChanged)
+    Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY dataChanged)
+    // The dialled number the call came in on.
+    Q_PROPERTY(QString did READ did WRITE setDid NOTIFY dataChanged)
+    // "IN" or "OUT", compared case-sensitively.
+    Q_PROPERTY(QString direction READ direction WRITE setDirection NOTIFY dataChanged)
+    Q_PROPERTY(QString diversion READ diversion WRITE setDiversion NOTIFY dataChanged)
+    // Id of a running attended transfer.
+    Q_PROPERTY(QString atxferId READ atxferId WRITE setAtxferId NOTIFY dataChanged)
+    // Seconds since the call began; seconds of conversation.
+    Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY dataChanged)
+    Q_PROPERTY(int talktime READ talktime WRITE setTalktime NOTIFY dataChanged)
+    // The record carries a "hold" object.
+    Q_PROPERTY(bool hold READ hold NOTIFY dataChanged)
+    // Never set: resuming is never blocked.
+    Q_PROPERTY(bool unholdBlocked READ unholdBlocked NOTIFY unholdBlockedChanged)
+    // A hold request waits for the next snapshot.
+    Q_PROPERTY(bool holdBlocked READ holdBlocked NOTIFY holdBlockedChanged)
+    Q_PROPERTY(bool microphoneMuted READ microphoneMuted NOTIFY dataChanged)
+    Q_PROPERTY(bool speakersMuted READ speakersMuted NOTIFY dataChanged)
+    Q_PROPERTY(int holdDuration READ holdDuration WRITE setHoldDuration NOTIFY dataChanged)
+    // Id of the live recording; empty while not recording.
+    Q_PROPERTY(QString recordingId READ recordingId WRITE setRecordingId NOTIFY dataChanged)
+    Q_PROPERTY(int recordingDuration READ recordingDuration WRITE setRecordingDuration NOTIFY dataChanged)
+    // A colleague who handled the call was found in its call travel.
+    Q_PROPERTY(bool showUserDetails READ showUserDetails NOTIFY dataChanged)
+    // That colleague's directory entry; null when none.
+    Q_PROPERTY(zuv::listItem* userToShow READ userToShow NOTIFY dataChanged)
+    // The channel in conversation; null when none.
+    Q_PROPERTY(zuv::channel* activeChannel READ activeChannel NOTIFY dataChanged)
+    Q_PROPERTY(zuv::list* channels READ channels CONSTANT)
+    // The channels this user can answer now.
+    Q_PROPERTY(zuv::listProxy* ringChannels READ ringChannels NOTIFY dataChanged)
+    Q_PROPERTY(zuv::list* callContacts READ callContacts CONSTANT)
+    // Earlier calls with the first remote number.
+    Q_PROPERTY(zuv::list* history READ history CONSTANT)
+    // The call's route steps.
+    Q_PROPERTY(zuv::list* callTravel READ callTravel CONSTANT)
+    Q_PROPERTY(zuv::list* transcriptionMessages READ transcriptionMessages CONSTANT)
+    Q_PROPERTY(QString transcriptionId READ transcriptionId NOTIFY dataChanged)
+    // The first remote party; null when the record had none.
+    Q_PROPERTY(zuv::callContact* firstCallContact READ firstCallContact NOTIFY dataChanged)
+    Q_PROPERTY(bool archived READ archived WRITE setArchived NOTIFY dataChanged)
+    // A channel carries a program call id.
+    Q_PROPERTY(bool isSipCall READ isSipCall NOTIFY dataChanged)
+    // An incoming call with a channel this user can answer.
+    Q_PROPERTY(bool isIncoming READ isIncoming NOTIFY dataChanged)
+    // Kept in the call list and wired; a copy made only to be merged stays false.
+    Q_PROPERTY(bool isAncestor READ isAncestor NOTIFY dataChanged)
+
+public:
+    using channelPointer = QSharedPointer<zuv::channel>;
+    using callContactPointer = QSharedPointer<zuv::callContact>;
+
+    // REST layer, permissions, preference records, directory and hub views
+    // come from context (none: the call fetches nothing), which must outlive
+    // the call.
+    explicit call(const zuv::callsContext* context = nullptr);
+
+    // Fills a fresh call from one call record; appends to the child lists
+    // without clearing them. Always true.
+    bool parseFromJSON(const QJsonObject& json) override;
+    // Merges a newer copy of the same call; false (with a warning) without one.
+    bool update(QSharedPointer<zuv::listItem> other) override;
+
+    // Adoption by the owner of the call list: from now on the call fetches
+    // its lists. Once only.
+    void connectSignals();
+
+    QString callGuid() const { return m_callGuid; }
+    void setCallGuid(const QString& value);
+    ContactStatus::Enum status() const { return m_status; }
+    void setStatus(ContactStatus::Enum value);
+    QDateTime added() const { return m_added; }
+    void setAdded(const QDateTime& value);
+    QString userId() const { return m_userId; }
+    void setUserId(const QString& value);
+    QString did() const { return m_did; }
+    void setDid(const QString& value);
+    QString direction() const { return m_direction; }
+    void setDirection(const QString& value);
+    QString diversion() const { return m_diversion; }
+    void setDiversion(const QString& value);
+    QString atxferId() const { return m_atxferId; }
+    void setAtxferId(const QString& value);
+    int duration() const { return m_duration; }
+    void setDuration(int value);
+    int talktime() const { return m_talktime; }
+    void setTalktime(int value);
+    bool hold() const { return m_hold; }
+    bool unholdBlocked() const { return false; }
+    bool holdBlocked() const { return m_holdBlocked; }
+    bool microphoneMuted() const { return m_microphoneMuted; }
+    bool speakersMuted() const { return m_speakersMuted; }
+    int holdDuration() const { return m_holdDuration; }
+    void setHoldDuration(int value);
+    QString recordingId() const { return m_recordingId; }
+    void setRecordingId(const QString& value);
+    int recordingDuration() const { return m_recordingDuration; }
+    void setRecordingDuration(int value);
+    bool showUserDetails() const { return m_showUserDetails; }
+    zuv::listItem* userToShow() const { return m_userToShow.data(); }
+    zuv::channel* activeChannel() const { return m_activeChannel.data(); }
+    channelPointer activeChannelPointer() const { return m_activeChannel; }
+    // On a change: assigns, emits answered(direction), then dataChanged.
+    void setActiveChannel(const channelPointer& value);
+    zuv::list* channels() { return &m_channels; }
+    zuv::listProxy* ringChannels() { return &m_ringChannels; }
+    zuv::list* callContacts() { return &m_callContacts; }
+    zuv::list* history() { return &m_history; }
+    zuv::list* callTravel() { return &m_callTravel; }
+    zuv::list* transcriptionMessages() { return &m_transcriptionMessages; }
+    QString transcriptionId() const { return m_transcriptionId; }
+    // Assigns without a signal (a transcript started; its segments follow live).
+    void setTranscriptionId(const QString& value);
+    zuv::callContact* firstCallContact() const { return m_firstCallContact.data(); }
+    callContactPointer firstCallContactPointer() const { return m_firstCallContact; }
+    void setFirstCallContact(const callContactPointer& value);
+    bool archived() const { return m_archived; }
+    void setArchived(bool value);
+    bool isSipCall() const { return sipCallId() != -1; }
+    bool isIncoming() const;
+    bool isAncestor() const { return m_isAncestor; }
+
+    // The first call of calls that matches, tested in this order: the GUID
+    // (when the call has one), the given channel (by its id and program call
+    // id), the program call id of a SIP call, the first remote number (when
+    // number is not empty). row gets the row, -1 with a null result.
+    static QSharedPointer<call> findInList(const zuv::list& calls, const QString& guid, const QString& number,
+                                           const channelPointer& channel, int sipCallId, int* row = nullptr);
+    // The first call whose transcription id equals the text.
+    static QSharedPointer<call> findByTranscriptionId(const zuv::list& calls, const QString& transcriptionId);
+
+    // The first channel with that id (when not empty) or that program call
+    // id (when not -1).
+    channelPointer findChannel(const QString& channelId, int sipCallId) const;
+    // The first channel ringing for this user (status Ring).
+    channelPointer ringingChannel() const;
+    // The program call id of the first SIP channel; -1 when none.
+    int sipCallId() const;
+    // A channel rings and the call is incoming (or was moved to a device).
+    bool hasRingingIncomingChannel() const;
+    // Some channel passes the ringChannels filter.
+    bool hasAnswerableRingingChannel() const;
+    // The phone device of the active channel; null without one.
+    QSharedPointer<zuv::phoneDevice> activeChannelPhoneDevice() const;
+
+    // Display texts; each is empty when what it names is missing.
+    Q_INVOKABLE QString contactName() const;
+    Q_INVOKABLE QString contactNumber() const;
+    Q_INVOKABLE QString contactNameOrNumber() const;
+    Q_INVOKABLE QString contactAvatar() const;
+    // The directory name of the party, its own name when it starts with
+    // "RET:" (a transfer coming back), else its name or number.
+    Q_INVOKABLE QString callContactName(const zuv::callContact* contact) const;
+    Q_INVOKABLE QString callContactNameOrNumber(const zuv::callContact* contact) const;
+    // As callContactName without the "RET:" rule.
+    Q_INVOKABLE QString displayContactName(const zuv::callContact* contact) const;
+    Q_INVOKABLE QString displayCallAvatar() const { return {}; }
+    // The names of the parties after the first, one per line.
+    Q_INVOKABLE QString conferenceExtraName() const;
+
+    // Looks for the colleague who took the call in the call travel, from
+    // the last step back.
+    void findUserDetailsInCallTravel();
+
+public Q_SLOTS:
+    // Earlier calls with the first remote number; once per adopted call.
+    void requestHistory();
+    // The route so far, while the call rings for this user (or in full-screen mode).
+    void requestCallTravel();
+    // The stored segments of the transcript, replacing the list.
+    void requestTranscription();
+
+Q_SIGNALS:
+    void holdBlockedChanged();
+    void unholdBlockedChanged();
+    // Raised by the views to open the colleague's details.
+    void qmlRequestShowUserDetails();
+    // The active channel changed, or the call got its first one.
+    void answered(const QString& direction);
+
+private:
+    // The preference record for call travel and user details, null when none.
+    zuvPref::user* sharedUser() const;
+    // Sends a GET for the path's segments; onReply gets the reply body on
+    // success, only while this call exists.
+    void fetch(const QStringList& segments, std::function<void(const QByteArray&)> onReply);
+
+    void parseChannels(const jsonRecord& record);
+    void parseCallContacts(const jsonRecord& record);
+    void mergeChannels(const call& other);
+    // Stores the id; an adopted call fetches the transcript of a new id.
+    void takeTranscriptionId(const QString& value);
+    bool acceptsRingChannel(int row) const;
+    void fillHistory(const QByteArray& body);
+    void fillCallTravel(const QByteArray& body);
+    void fillTranscription(const QString& transcriptId, const QByteArray& body);
+
+    const zuv::callsContext* m_context;
+
+    QString m_callGuid;
+    ContactStatus::Enum m_status = ContactStatus::Idle;
+    QDateTime m_added;
+    QString m_userId;
+    QString m_did;
+    QString m_direction;
+    QString m_diversion;
+    QString m_atxferId;
+    int m_duration = 0;
+    int m_talktime = 0;
+    bool m_hold = false;
+    bool m_holdBlocked = false;
+    bool m_microphoneMuted = false;
+    bool m_speakersMuted = false;
+    int m_holdDuration = 0;
+    QString m_recordingId;
+    int m_recordingDuration = 0;
+    bool m_showUserDetails = false;
+    QSharedPointer<zuv::listItem> m_userToShow;
+    channelPointer m_activeChannel;
+    zuv::list m_channels;
+    zuv::listProxy m_ringChannels;
+    zuv::list m_callContacts;
+    zuv::list m_history;
+    zuv::list m_callTravel;
+    zuv::list m_transcriptionMessages;
+    QString m_transcriptionId;
+    callContactPointer m_firstCallContact;
+    bool m_archived = false;
+    bool m_isAncestor = false;
+    // Set when the call was moved to another of the user's devices: its
+    // ringing leg there may be answered although the call is outgoing.
+    bool m_movedToDevice = false;
+};
+
+} // namespace zuv
