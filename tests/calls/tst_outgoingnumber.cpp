@@ -1,6 +1,7 @@
 // What a caller-id number asks of the platform stand-in: the paths of its
 // two slots, with the number's id kept inside one path segment.
 #include "backend/restapimanager.h"
+#include "calls/callscontext.h"
 #include "calls/outgoingnumber.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/logtail.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
 private:
     fakePlatformProcess m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;
+    zuv::callsContext m_context;
 };
 
 void tst_outgoingnumber::initTestCase()
@@ -33,6 +35,7 @@ void tst_outgoingnumber::initTestCase()
     qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
     m_rest = std::make_unique<zuv::restAPIManager>();
     m_rest->setAccessToken(fakePlatformProcess::defaultToken);
+    m_context.rest = m_rest.get();
 }
 
 void tst_outgoingnumber::init()
@@ -67,7 +70,7 @@ void tst_outgoingnumber::requests()
     QFETCH(bool, yes);
     QFETCH(QStringList, paths);
 
-    zuv::outgoingNumber number(m_rest.get());
+    zuv::outgoingNumber number(&m_context);
     number.setId(id);
     if (activate)
         number.activate(yes);
