@@ -27,10 +27,10 @@
 
 namespace {
 
-// The records of the stand-in's "/user/call/<number>" reply.
+// Call records as the platform's "/user/call/<number>" reply gives them.
 QJsonArray historyRecords()
 {
-    QFile file(fakePlatformProcess::fixturesDir() + "/calls/history.json");
+    QFile file(QStringLiteral(ZUV_CALLS_FIXTURES) + "/history-records.json");
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object().value("info").toArray();
