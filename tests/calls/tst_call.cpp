@@ -23,10 +23,13 @@ QJsonObject snapshot(const QString& name)
     return QJsonDocument::fromJson(callsFixture(name)).object().value("calls").toObject();
 }
 
+// The context the calls of these tests find their parties' entries through.
+const zuv::callsContext* partiesContext = nullptr;
+
 // A fresh call parsed from one record, as the owner of the call list makes it.
 callPointer parsed(const QJsonObject& record, const QString& guid = QString())
 {
-    auto item = callPointer::create();
+    auto item = callPointer::create(partiesContext);
     item->setCallGuid(guid);
     item->parseFromJSON(record);
     return item;
@@ -66,7 +69,6 @@ class tst_call : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void parse_data();
     void parse();
     void malformedRecords_data();
@@ -94,12 +96,7 @@ void tst_call::initTestCase()
     m_fixture.directory.append(directoryEntry::person("u7_user", "Ada", "Lundqvist"));
     m_fixture.directory.append(directoryEntry::person("c5_contact", "Reception", "", "200"));
     m_fixture.directory.append(directoryEntry::person("c6_contact", "Bo", "Ekman", "201"));
-    zuv::callContact::setDirectory(m_fixture.context.contactById, m_fixture.context.contactByNumber);
-}
-
-void tst_call::cleanupTestCase()
-{
-    zuv::callContact::setDirectory({}, {});
+    partiesContext = &m_fixture.context;
 }
 
 void tst_call::parse_data()
