@@ -131,7 +131,8 @@ bool tst_callhistory::replyHandled(QSignalSpy& finished)
 
 bool tst_callhistory::grantCallTravel(bool granted)
 {
-    const QJsonObject grant{{"general", QJsonArray{QJsonObject{{"permission", 2}, {"type", "call_travel"}, {"namespace", "user"}}}}};
+    const QJsonObject entry{{"permission", 2}, {"type", "call_travel"}, {"namespace", "user"}};
+    const QJsonObject grant{{"general", QJsonArray{entry}}};
     if (!m_platform.setReply("GET", "/user/{id}/acl/permission", {{"json", granted ? grant : QJsonObject{}}}))
         return false;
     QSignalSpy initialized(m_permissions.get(), &zuv::permissions::initialized);
