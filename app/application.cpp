@@ -80,6 +80,9 @@ application::application(const QString& appId, int& argc, char** argv)
     // the destructors only free.
     connect(this, &QCoreApplication::aboutToQuit, &m_services, &services::shutdown);
     outputDeviceChoice::install(settings(), models()->outputAudioDevices());
+    audioPreferences* audio = m_modules.audioPreferences();
+    audio->setBusylight(&m_busylight);
+    connect(audio, &audioPreferences::notificationRequested, this, &application::showNotification);
 }
 
 application::~application()

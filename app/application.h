@@ -157,7 +157,7 @@ private:
     zuv::sip m_sip;
     // Before the managers, which fill its lists from their constructors on.
     zuv::models m_models{m_services.restAPIManager()};
-    zuv::modules m_modules{m_services, m_models};
+    zuv::modules m_modules{m_services, m_models, m_sip};
     zuv::commandLine m_commandLine{*this, *m_models.pendingCmdlActions()};
     QQmlApplicationEngine m_engine;
     QTranslator m_translator;
