@@ -377,6 +377,16 @@ private Q_SLOTS:
                                                  noticeData("Input device changed (saved)", "Headset")}));
     }
 
+    // The engine numbers devices by position: the same microphone under a
+    // new index is no change.
+    void renumberedDeviceIsNotAnnounced()
+    {
+        QVERIFY(start({{0, "Built-in", 1, 2}}, 0, 0));
+        changeDevices({{0, "USB", 0, 2}, {1, "Built-in", 1, 2}}, 1, 1);
+        QCOMPARE(m_prefs->selectedInputDeviceId(), 1);
+        QCOMPARE(m_notices->count(), 0);
+    }
+
     // With the switch off nothing is announced; switched on, the next change
     // still counts as the first.
     void noticeSwitch()
