@@ -1,6 +1,5 @@
 #include "sip/audiodevice.h"
 
-#include "app/base/listproxy.h"
 #include "app/base/utility.h"
 
 namespace zuv {
@@ -96,17 +95,6 @@ void audioDevice::fromQtDevice(const QAudioDevice& device, bool isOutput)
     m_isDefaultInput = device.isDefault() && !isOutput;
     m_isDefaultOutput = device.isDefault() && isOutput;
     Q_EMIT dataChanged();
-}
-
-QSharedPointer<audioDevice> audioDevice::findAudioDeviceByName(const listProxy* devices, const QString& name)
-{
-    const int rows = devices ? devices->count() : 0;
-    for (int row = 0; row < rows; ++row) {
-        QSharedPointer<audioDevice> device = devices->getAt(row).objectCast<audioDevice>();
-        if (device && device->name() == name)
-            return device;
-    }
-    return nullptr;
 }
 
 } // namespace zuv

@@ -8,8 +8,6 @@
 
 namespace zuv {
 
-class listProxy;
-
 // One audio device as the preferences show it: a device of the SIP engine
 // (id: the engine's device index in decimal) or an output of the system
 // (id: the system's device id).
@@ -44,9 +42,6 @@ public:
     bool update(QSharedPointer<zuv::listItem> other) override;
     // A system device; isOutput tells which of the system's lists it is from.
     void fromQtDevice(const QAudioDevice& device, bool isOutput);
-
-    // The first device of the view, in row order, with exactly that name; null when none.
-    static QSharedPointer<audioDevice> findAudioDeviceByName(const listProxy* devices, const QString& name);
 
 private:
     void setQuietId(const QString& value);

@@ -22,7 +22,21 @@ namespace zuv {
 namespace {
 
 constexpr int refreshDelayMs = 500;
+constexpr int devicePollMs = 250;
 constexpr int noticeTimeoutMs = 7000;
+
+// The system's devices and which are the defaults, comparable between two moments.
+QStringList systemDevices()
+{
+    QStringList devices;
+    const auto note = [&devices](const QList<QAudioDevice>& list, QLatin1Char side) {
+        for (const QAudioDevice& device : list)
+            devices.append(side + QString::fromUtf8(device.id()) + (device.isDefault() ? QStringLiteral("*") : QString()));
+    };
+    note(QMediaDevices::audioInputs(), QLatin1Char('i'));
+    note(QMediaDevices::audioOutputs(), QLatin1Char('o'));
+    return devices;
+}
 
 QString toneAsset(const char* name)
 {
@@ -41,10 +55,13 @@ audioPreferences::audioPreferences(sip* facade, connectionManager* connection, s
     , m_lists(lists)
     , m_selectedCall(std::move(selectedCall))
     , m_refreshTimer(time->createTimer())
+    , m_devicePoll(time->createTimer())
 {
     m_refreshTimer->setInterval(refreshDelayMs);
     m_refreshTimer->setSingleShot(true);
     connect(m_refreshTimer.get(), &timer::timeout, this, &audioPreferences::requestRefreshAudioDevices);
+    m_devicePoll->setInterval(devicePollMs);
+    connect(m_devicePoll.get(), &timer::timeout, this, &audioPreferences::checkSystemDevices);
     connect(&m_ringTonePreview, &tone::playingChanged, this, &audioPreferences::isRingTonePlayingChanged);
 
     if (m_connection->connected())
@@ -136,6 +153,17 @@ void audioPreferences::connectAudioDeviceSignals()
             qOverload<>(&timer::start), Qt::UniqueConnection);
     connect(&m_mediaDevices, &QMediaDevices::audioOutputsChanged, m_refreshTimer.get(),
             qOverload<>(&timer::start), Qt::UniqueConnection);
+    m_systemDevices = systemDevices();
+    m_devicePoll->start();
+}
+
+void audioPreferences::checkSystemDevices()
+{
+    QStringList now = systemDevices();
+    if (now == m_systemDevices)
+        return;
+    m_systemDevices = std::move(now);
+    m_refreshTimer->start();
 }
 
 void audioPreferences::requestRefreshAudioDevices()
@@ -323,7 +351,8 @@ void audioPreferences::qmlSetDefaultInputAudioDevice(const QString& deviceId)
         return;
     const int id = deviceId.toInt();
     m_facade->setDefaultMicrophone(id);
-    user->audio()->setInputDeviceName(device->property("name").toString());
+    m_inputNotice.selectedName = device->property("name").toString();
+    user->audio()->setInputDeviceName(m_inputNotice.selectedName);
     setSelectedInputDeviceId(id);
 }
 
@@ -337,7 +366,8 @@ void audioPreferences::qmlSetDefaultOutputAudioDevice(const QString& deviceId)
         return;
     const int id = deviceId.toInt();
     m_facade->setDefaultSpeaker(id);
-    user->audio()->setOutputDeviceName(device->property("name").toString());
+    m_outputNotice.selectedName = device->property("name").toString();
+    user->audio()->setOutputDeviceName(m_outputNotice.selectedName);
     setSelectedOutputDeviceId(id);
 }
 
@@ -357,6 +387,8 @@ void audioPreferences::qmlSetDefaultQtRingAudioDevice(const QString& deviceId)
     if (!user)
         return;
     user->audio()->setQtRingDeviceId(deviceId);
+    const QSharedPointer<listItem> device = m_lists.qtRingAudioDevices->getById(deviceId);
+    m_ringNotice.selectedName = device ? device->property("name").toString() : QString();
     setSelectedQtRingDeviceId(deviceId);
 }
 
@@ -414,10 +446,13 @@ void audioPreferences::showNewRingDeviceTrayMessage(const QString& deviceId, boo
 }
 
 // The first call of each kind is silent, so the choice made at start-up is
-// never announced; so is a device whose name was the last one announced.
+// never announced; so is a device whose name was the last one announced, or
+// is the selected one's.
 void audioPreferences::announce(noticeState& state, const char* function, const char* idPrefix,
                                 const QString& deviceId, bool changed, const QString& name, const char* header)
 {
+    changed = changed && name != state.selectedName;
+    state.selectedName = name;
     zuvPref::user* shared = m_store->selectedSharedRecord();
     if (!shared) {
         logError(QLatin1String(function) + QStringLiteral(": shared user is null"));

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -114,12 +115,16 @@ private Q_SLOTS:
     void sipAudioDevicesListRefresh(const QJsonArray& audioDevices);
     void qtAudioDevicesListRefresh();
     void requestRefreshAudioDevices();
+    void checkSystemDevices();
 
 private:
     // What the notices of one kind of device remember.
     struct noticeState
     {
         QString lastName;
+        // The engine numbers its devices by position: a device that keeps its
+        // name under a new index is the same device.
+        QString selectedName;
         bool firstCallDone = false;
     };
 
@@ -154,6 +159,10 @@ private:
     tone m_ringTonePreview;
     QMediaDevices m_mediaDevices;
     std::unique_ptr<timer> m_refreshTimer;
+    // Qt 6.4's PulseAudio backend keeps its device lists current but never
+    // signals a change: the lists are compared on this timer instead.
+    std::unique_ptr<timer> m_devicePoll;
+    QStringList m_systemDevices;
     int m_selectedInputDeviceId = -1;
     noticeState m_inputNotice;
     int m_selectedOutputDeviceId = -2;
