@@ -1,6 +1,6 @@
 #include "sip/account.h"
 
-namespace zuv {
+namespace zuv::worker {
 
 account::account(engine::endpoint& ep)
     : engine::account(ep)
@@ -24,4 +24,4 @@ void account::onRegState(const engine::regStateInfo& info)
     Q_EMIT registrationState(info.status, info.code, info.expiration, info.reason);
 }
 
-} // namespace zuv
+} // namespace zuv::worker

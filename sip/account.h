@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-namespace zuv {
+namespace zuv::worker {
 
 // The SIP account of the worker: the engine's account callbacks as signals.
 class account : public QObject, public zuv::engine::account
@@ -27,4 +27,4 @@ protected:
     void onRegState(const engine::regStateInfo& info) override;
 };
 
-} // namespace zuv
+} // namespace zuv::worker

@@ -9,7 +9,7 @@
 #include "sip/engine/extraaudiodevice.h"
 #include "sip/sipaudiomutex.h"
 
-namespace zuv {
+namespace zuv::worker {
 
 using engine::callInfo;
 using engine::callRole;
@@ -302,4 +302,4 @@ void call::setActive(bool active)
         reconfigure();
 }
 
-} // namespace zuv
+} // namespace zuv::worker

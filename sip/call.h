@@ -17,10 +17,13 @@ namespace engine {
 class extraAudioDevice;
 }
 
-class account;
 class callTones;
 class timeSource;
 class timer;
+
+namespace worker {
+
+class account;
 
 // One SIP call of the worker: plays the call-progress tone of each state,
 // reports the call answered and ended, connects its audio to a sound device
@@ -110,4 +113,5 @@ private:
     std::atomic<bool> m_reinvitePending{false};
 };
 
+} // namespace worker
 } // namespace zuv

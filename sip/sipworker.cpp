@@ -174,12 +174,12 @@ void sipWorker::init(const QString& branding, const QString& appVersion, const Q
         reportError(SipError::Init, e);
         return;
     }
-    m_account = std::make_unique<account>(*m_endpoint);
+    m_account = std::make_unique<worker::account>(*m_endpoint);
     // Inside the engine's report, so the call object exists before the INVITE is answered.
-    connect(m_account.get(), &account::incomingCall, this, &sipWorker::incomingCall, Qt::DirectConnection);
-    connect(m_account.get(), &account::registrationStarted, this, &sipWorker::registrationStarted,
+    connect(m_account.get(), &worker::account::incomingCall, this, &sipWorker::incomingCall, Qt::DirectConnection);
+    connect(m_account.get(), &worker::account::registrationStarted, this, &sipWorker::registrationStarted,
             Qt::QueuedConnection);
-    connect(m_account.get(), &account::registrationState, this, &sipWorker::registrationStateReported,
+    connect(m_account.get(), &worker::account::registrationState, this, &sipWorker::registrationStateReported,
             Qt::QueuedConnection);
     if (!m_tester) {
         m_tester = new microphoneTester(this);
@@ -315,7 +315,7 @@ void sipWorker::makeCall(const QString& number)
         logWarning(QStringLiteral("maximum active calls exceeded"));
         return;
     }
-    const std::shared_ptr<call> placed = newCall(-1);
+    const std::shared_ptr<worker::call> placed = newCall(-1);
     if (placed->getId() < 0) {
         logWarning(QStringLiteral("no free call id available"));
         return;
@@ -339,7 +339,7 @@ void sipWorker::makeCall(const QString& number)
 void sipWorker::incomingCall(const engine::incomingCallParam& param)
 {
     try {
-        const std::shared_ptr<call> received = newCall(param.callId);
+        const std::shared_ptr<worker::call> received = newCall(param.callId);
         received->answerWith(callOpParam{180, {}, false});
         Q_EMIT callIncoming(received->programId(), accountId(), limited(received->remoteHeader("X-GUID")),
                             limited(received->remoteHeader("X-ChannelID")), limited(param.fromName),
@@ -352,31 +352,31 @@ void sipWorker::incomingCall(const engine::incomingCallParam& param)
     }
 }
 
-std::shared_ptr<call> sipWorker::newCall(int slot)
+std::shared_ptr<worker::call> sipWorker::newCall(int slot)
 {
     callAudioSetup setup = m_defaults;
     setup.slot = slot;
-    auto created = std::make_shared<call>(*m_account, setup, *m_tones, *m_time);
+    auto created = std::make_shared<worker::call>(*m_account, setup, *m_tones, *m_time);
     if (created->getId() < 0)
         return created;
     const int id = created->programId();
-    call* object = created.get();
+    worker::call* object = created.get();
     // Queued: the call reports from inside the engine's callback, and its
     // end drops the object that is still reporting.
-    connect(object, &call::answered, this, [this, id](bool isOutgoing) { Q_EMIT callAnswered(id, isOutgoing); },
+    connect(object, &worker::call::answered, this, [this, id](bool isOutgoing) { Q_EMIT callAnswered(id, isOutgoing); },
             Qt::QueuedConnection);
     connect(
-        object, &call::ended, this,
+        object, &worker::call::ended, this,
         [this, id, object](bool isOutgoing, bool rejected) {
             Q_EMIT callHangup(id, isOutgoing, rejected);
-            m_calls.removeIf([object](const std::shared_ptr<call>& c) { return c.get() == object; });
+            m_calls.removeIf([object](const std::shared_ptr<worker::call>& c) { return c.get() == object; });
         },
         Qt::QueuedConnection);
     m_calls.append(created);
     return created;
 }
 
-std::shared_ptr<call> sipWorker::findCall(int callId) const
+std::shared_ptr<worker::call> sipWorker::findCall(int callId) const
 {
     for (const auto& c : m_calls) {
         if (c->programId() == callId)
@@ -430,7 +430,7 @@ void sipWorker::dtmf(int callId, const QString& digits)
 void sipWorker::activateCall(int callId)
 {
     logDebug(QStringLiteral("activateCall - %1").arg(callId));
-    forEachCall([callId](call& c) { c.setActive(c.programId() == callId); });
+    forEachCall([callId](worker::call& c) { c.setActive(c.programId() == callId); });
 }
 
 void sipWorker::refreshAudioDevices()
@@ -456,77 +456,77 @@ void sipWorker::setDefaultMicrophone(int deviceId)
 {
     logDebug(QStringLiteral("setDefaultMicrophone - %1").arg(deviceId));
     m_defaults.microphoneDevice = deviceId;
-    forEachCall([deviceId](call& c) { c.setMicrophoneDevice(deviceId); });
+    forEachCall([deviceId](worker::call& c) { c.setMicrophoneDevice(deviceId); });
 }
 
 void sipWorker::setDefaultSpeaker(int deviceId)
 {
     logDebug(QStringLiteral("setDefaultSpeaker - %1").arg(deviceId));
     m_defaults.speakerDevice = deviceId;
-    forEachCall([deviceId](call& c) { c.setSpeakerDevice(deviceId); });
+    forEachCall([deviceId](worker::call& c) { c.setSpeakerDevice(deviceId); });
 }
 
 void sipWorker::setMicrophoneDefaultLevel(float level)
 {
     m_defaults.microphoneLevel = level;
-    forEachCall([level](call& c) { c.setMicrophoneLevel(level); });
+    forEachCall([level](worker::call& c) { c.setMicrophoneLevel(level); });
 }
 
 void sipWorker::setSpeakerDefaultLevel(float level)
 {
     m_defaults.speakerLevel = level;
-    forEachCall([level](call& c) { c.setSpeakerLevel(level); });
+    forEachCall([level](worker::call& c) { c.setSpeakerLevel(level); });
 }
 
 void sipWorker::setMicrophone(int callId, int deviceId)
 {
     logDebug(QStringLiteral("setMicrophone - %1 %2").arg(callId).arg(deviceId));
-    withCall(callId, [deviceId](call& c) { c.setMicrophoneDevice(deviceId); });
+    withCall(callId, [deviceId](worker::call& c) { c.setMicrophoneDevice(deviceId); });
 }
 
 void sipWorker::setSpeaker(int callId, int deviceId)
 {
     logDebug(QStringLiteral("setSpeaker - %1 %2").arg(callId).arg(deviceId));
-    withCall(callId, [deviceId](call& c) { c.setSpeakerDevice(deviceId); });
+    withCall(callId, [deviceId](worker::call& c) { c.setSpeakerDevice(deviceId); });
 }
 
 void sipWorker::setMicrophoneLevel(int callId, float level)
 {
-    if (withCall(callId, [level](call& c) { c.setMicrophoneLevel(level); }))
+    if (withCall(callId, [level](worker::call& c) { c.setMicrophoneLevel(level); }))
         Q_EMIT microphoneLevelChanged(callId, level);
 }
 
 void sipWorker::setSpeakerLevel(int callId, float level)
 {
-    if (withCall(callId, [level](call& c) { c.setSpeakerLevel(level); }))
+    if (withCall(callId, [level](worker::call& c) { c.setSpeakerLevel(level); }))
         Q_EMIT speakerLevelChanged(callId, level);
 }
 
 void sipWorker::muteMicrophone(int callId)
 {
     logDebugFor("muteMicrophone", callId);
-    if (withCall(callId, &call::muteMicrophone))
+    if (withCall(callId, &worker::call::muteMicrophone))
         Q_EMIT microphoneMuted(callId);
 }
 
 void sipWorker::unmuteMicrophone(int callId)
 {
     logDebugFor("unmuteMicrophone", callId);
-    if (withCall(callId, &call::unmuteMicrophone))
+    if (withCall(callId, &worker::call::unmuteMicrophone))
         Q_EMIT microphoneUnmuted(callId);
 }
 
 void sipWorker::muteSpeaker(int callId)
 {
     logDebugFor("muteSpeaker", callId);
-    if (withCall(callId, &call::muteSpeaker))
+    if (withCall(callId, &worker::call::muteSpeaker))
         Q_EMIT speakerMuted(callId);
 }
 
 void sipWorker::unmuteSpeaker(int callId)
 {
     logDebugFor("unmuteSpeaker", callId);
-    if (withCall(callId, &call::unmuteSpeaker))
+    if (withCall(callId, &worker::call::unmuteSpeaker))
         Q_EMIT speakerUnmuted(callId);
 }
 
@@ -592,7 +592,7 @@ void sipWorker::enableBusyTone(bool yes)
     m_tones->setEnabled(callTones::tone::busy, yes);
 }
 
-bool sipWorker::withCall(int callId, const std::function<void(call&)>& operation) const
+bool sipWorker::withCall(int callId, const std::function<void(worker::call&)>& operation) const
 {
     const auto found = findCall(callId);
     if (found)
@@ -600,7 +600,7 @@ bool sipWorker::withCall(int callId, const std::function<void(call&)>& operation
     return found != nullptr;
 }
 
-void sipWorker::forEachCall(const std::function<void(call&)>& operation) const
+void sipWorker::forEachCall(const std::function<void(worker::call&)>& operation) const
 {
     // A copy: an operation may end a call and so change the list.
     const auto calls = m_calls;

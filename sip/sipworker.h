@@ -24,8 +24,10 @@ class endpoint;
 class error;
 }
 
+namespace worker {
 class account;
 class call;
+}
 class callTones;
 class microphoneTester;
 
@@ -142,17 +144,17 @@ private:
     void applyAccount(const accountParameters& parameters);
     engine::accountConfig accountConfigFor(const accountParameters& parameters) const;
     // A call object on slot (-1: the next free one), in the list when it got a slot.
-    std::shared_ptr<call> newCall(int slot);
-    std::shared_ptr<call> findCall(int callId) const;
+    std::shared_ptr<worker::call> newCall(int slot);
+    std::shared_ptr<worker::call> findCall(int callId) const;
     void setRegistrationState(SipRegistrationState::Enum state);
     void reportError(SipError::Enum code, const engine::error& e);
     void logDebug(const QString& text) const;
     void logWarning(const QString& text) const;
     int accountId() const;
     // Runs operation on the call with this program id; false when there is none.
-    bool withCall(int callId, const std::function<void(call&)>& operation) const;
+    bool withCall(int callId, const std::function<void(worker::call&)>& operation) const;
     // Runs operation on every call, outside any iteration of the list.
-    void forEachCall(const std::function<void(call&)>& operation) const;
+    void forEachCall(const std::function<void(worker::call&)>& operation) const;
     void logDebugFor(const char* slot, int callId) const;
 
     callAudioSetup m_defaults;
@@ -162,8 +164,8 @@ private:
     std::shared_ptr<callTones> m_tones;
     timeSource* m_time;
     microphoneTester* m_tester = nullptr;
-    std::unique_ptr<account> m_account;
-    QList<std::shared_ptr<call>> m_calls;
+    std::unique_ptr<worker::account> m_account;
+    QList<std::shared_ptr<worker::call>> m_calls;
     QSet<QString> m_transports;
     SipRegistrationState::Enum m_registrationState = SipRegistrationState::Unregistered;
     accountParameters m_stored;

@@ -410,8 +410,8 @@ private Q_SLOTS:
         fakeEndpoint engine;
         manualClock clock;
         callTones silent;
-        zuv::account acc(engine);
-        zuv::call c(acc, callAudioSetup{}, silent, clock);
+        zuv::worker::account acc(engine);
+        zuv::worker::call c(acc, callAudioSetup{}, silent, clock);
         zuv::audioMediaPlayer player;
         zuv::audioMediaPort port;
         QCOMPARE(acc.qt_metacast("zuv::engine::account"), static_cast<void*>(static_cast<engine::account*>(&acc)));
