@@ -162,8 +162,13 @@ private:
     // Before the managers, which fill its lists from their constructors on.
     zuv::models m_models{m_services.restAPIManager()};
     zuv::modules m_modules{m_services, m_models};
-    zuv::headsetsManager m_headsetsManager{m_services.settings(), m_services.connectionManager(), m_modules.auth(),
-                                           &m_sip, deployment::bridgeDir()};
+    zuv::headsetsManager m_headsetsManager{m_services.settings(),
+                                           m_services.connectionManager(),
+                                           m_modules.auth(),
+                                           &m_sip,
+                                           [this] { return m_models.selectedCall(); },
+                                           m_models.calls(),
+                                           deployment::bridgeDir()};
     zuv::commandLine m_commandLine{*this, *m_models.pendingCmdlActions()};
     QQmlApplicationEngine m_engine;
     QTranslator m_translator;

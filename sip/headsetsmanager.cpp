@@ -1,7 +1,10 @@
 #include "sip/headsetsmanager.h"
 
 #include "app/base/authstatus.h"
+#include "app/base/list.h"
+#include "app/base/listitem.h"
 #include "app/base/logger.h"
+#include "app/base/utility.h"
 #include "backend/auth.h"
 #include "backend/connectionmanager.h"
 #include "settings/audio.h"
@@ -10,28 +13,30 @@
 #include "sip/headset.h"
 #include "sip/sip.h"
 
-#include <QRegularExpression>
-
 namespace zuv {
 
 namespace {
 
 const QString moduleName = QStringLiteral("class zuv::headsetsManager");
 
-// The same rule the softphone applies before it dials.
-bool isDialable(const QString& number)
+// The program call id of a call item's SIP channel; -1 when it has none.
+int sipCallIdOf(const listItem* call)
 {
-    static const QRegularExpression dialable(QStringLiteral("^\\+?[0-9*#]+$"));
-    return dialable.match(number).hasMatch();
+    bool ok = false;
+    const int id = call->property("sipCallId").toInt(&ok);
+    return ok ? id : -1;
 }
 
 } // namespace
 
 headsetsManager::headsetsManager(settings* settings, connectionManager* connection, auth* login, sip* softphone,
-                                 const QString& directory, timeSource* time)
+                                 std::function<listItem*()> selectedCall, list* calls, const QString& directory,
+                                 timeSource* time)
     : m_settings(settings)
     , m_connection(connection)
     , m_sip(softphone)
+    , m_selectedCall(std::move(selectedCall))
+    , m_calls(calls)
     , m_headset(std::make_unique<headset>(directory, time))
 {
     connect(m_settings, &settings::selectedUserLocalChanged, this, &headsetsManager::localUserSelected,
@@ -51,6 +56,8 @@ void headsetsManager::connectSip()
 {
     connect(m_sip, &sip::callIncoming, this, &headsetsManager::sipCallIncoming, Qt::QueuedConnection);
     connect(m_sip, &sip::callInitialized, this, &headsetsManager::sipCallInitialized, Qt::QueuedConnection);
+    connect(m_sip, &sip::microphoneMuted, this, &headsetsManager::sipMicrophoneMuted, Qt::QueuedConnection);
+    connect(m_sip, &sip::microphoneUnmuted, this, &headsetsManager::sipMicrophoneUnmuted, Qt::QueuedConnection);
     connect(m_sip, &sip::callAnswered, this, &headsetsManager::sipCallAnswered, Qt::QueuedConnection);
     connect(m_sip, &sip::callHangup, this, &headsetsManager::sipCallHangup, Qt::QueuedConnection);
 }
@@ -120,9 +127,12 @@ void headsetsManager::hookPreferences()
     updateHeadsetType();
 }
 
+// An attach report before sign-in lands here too: the families stay
+// disabled until the user's preferences are taken.
 void headsetsManager::updateHeadsetType()
 {
-    m_headset->enableHeadset(headsetTypeFromPreferences());
+    m_enabledType = m_preferencesHooked ? headsetTypeFromPreferences() : HeadsetType::None;
+    m_headset->enableHeadset(m_enabledType);
     emit isHeadsetConnectedChanged();
 }
 
@@ -133,6 +143,37 @@ void headsetsManager::setAttached(HeadsetType::Enum type, bool attached, const Q
     updateHeadsetType();
 }
 
+void headsetsManager::selectedCallChanged()
+{
+    listItem* call = m_selectedCall();
+    if (!call) {
+        m_lastActivatedCallId = -1;
+        return;
+    }
+    // A call without its SIP channel yet is activated once the channel comes.
+    if (sipCallIdOf(call) == -1)
+        connect(call, &listItem::dataChanged, this, &headsetsManager::selectedCallDataChanged, Qt::UniqueConnection);
+    else
+        activateSelectedCall();
+}
+
+void headsetsManager::selectedCallDataChanged()
+{
+    activateSelectedCall();
+}
+
+void headsetsManager::activateSelectedCall()
+{
+    const listItem* call = m_selectedCall();
+    if (!call)
+        return;
+    const int callId = sipCallIdOf(call);
+    if (callId == -1 || callId == m_lastActivatedCallId)
+        return;
+    m_headset->setCallActivate(callId);
+    m_lastActivatedCallId = callId;
+}
+
 void headsetsManager::log(const QString& text)
 {
     logger::instance()->info(moduleName, QStringLiteral("Headset Log"), text);
@@ -141,6 +182,19 @@ void headsetsManager::log(const QString& text)
 void headsetsManager::error(const QString& text)
 {
     logger::instance()->info(moduleName, QStringLiteral("Headset Error"), text);
+}
+
+// With several calls a headset cannot tell which one the mute is about.
+void headsetsManager::sipMicrophoneMuted(int callId)
+{
+    if (m_calls->count() == 1)
+        m_headset->setCallMicrophoneMute(callId);
+}
+
+void headsetsManager::sipMicrophoneUnmuted(int callId)
+{
+    if (m_calls->count() == 1)
+        m_headset->setCallMicrophoneUnmute(callId);
 }
 
 void headsetsManager::sipCallIncoming(int callId, int, const QString&, const QString&, const QString&, const QString&)
@@ -173,13 +227,22 @@ void headsetsManager::sipCallHangup(int callId, bool isOutgoing, bool isRejected
         isRejected ? m_headset->setCallRemoteReject(callId) : m_headset->setCallRemoteHangup(callId);
 }
 
-// A bridge is outside input: dial only a plain number, and only while a
-// family is enabled (the bridges of disabled families still report).
-void headsetsManager::headsetCallOriginated(const QString& number)
+// A bridge is outside input: dial only a plain number, and only from a
+// family that is enabled (the bridges of disabled families still report);
+// with the automatic choice, from a family with a headset attached.
+bool headsetsManager::isDialingFamily(HeadsetType::Enum type) const
 {
-    if (headsetTypeFromPreferences() == HeadsetType::None || !isDialable(number)) {
+    if (m_enabledType == HeadsetType::Automatic)
+        return m_attachedTypes.value(type, false);
+    return m_enabledType != HeadsetType::None && type == m_enabledType;
+}
+
+void headsetsManager::headsetCallOriginated(HeadsetType::Enum headsetType, const QString& number)
+{
+    if (!isDialingFamily(headsetType) || !utility::isPhoneNumber(number)) {
         logger::instance()->info(moduleName, QStringLiteral("Headset dial request dropped"),
-                                 QStringLiteral("not dialable or no headset family enabled"));
+                                 headsetDisplayName(headsetType)
+                                     + QStringLiteral(": not dialable or not from an enabled headset family"));
         return;
     }
     m_sip->makeCall(number);
