@@ -71,6 +71,8 @@ application::application(const QString& appId, int& argc, char** argv)
     , m_sip(std::make_unique<engine::linphoneEndpoint>(), sipFolders())
 {
     connect(&m_sip, &sip::error, this, &application::logSipError);
+    connect(&m_models, &models::selectedCallChanged, &m_headsetsManager, &headsetsManager::selectedCallChanged,
+            Qt::QueuedConnection);
     // The installed desktop entry: the desktop's launcher finds the
     // program's badge and windows by it.
     setDesktopFileName(QStringLiteral("ostrand"));
@@ -80,6 +82,9 @@ application::application(const QString& appId, int& argc, char** argv)
     // the destructors only free.
     connect(this, &QCoreApplication::aboutToQuit, &m_services, &services::shutdown);
     outputDeviceChoice::install(settings(), models()->outputAudioDevices());
+    audioPreferences* audio = m_modules.audioPreferences();
+    audio->setBusylight(&m_busylight);
+    connect(audio, &audioPreferences::notificationRequested, this, &application::showNotification);
 }
 
 application::~application()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/base/commandline.h"
+#include "app/base/deployment.h"
 #include "app/base/qtsingleapplication.h"
 #include "app/models.h"
 #include "app/modules.h"
 #include "backend/services.h"
 #include "platform/hidapibusylight.h"
 #include "sip/busylight.h"
+#include "sip/headsetsmanager.h"
 #include "sip/sip.h"
 
 #include <QJsonObject>
@@ -35,6 +37,7 @@ class application : public QtSingleApplication
     Q_PROPERTY(zuv::permissions* permissions READ permissions CONSTANT)
     // The softphone engine.
     Q_PROPERTY(zuv::sip* sip READ sip CONSTANT)
+    Q_PROPERTY(zuv::headsetsManager* headsetsManager READ headsetsManager CONSTANT)
     Q_PROPERTY(zuv::settings* settings READ settings CONSTANT)
     // Every shared list, view and selection of the interface.
     Q_PROPERTY(zuv::models* models READ models CONSTANT)
@@ -84,6 +87,7 @@ public:
     zuv::settings* settings() { return m_services.settings(); }
     zuv::osServices* osServices() { return m_services.osServices(); }
     zuv::sip* sip() { return &m_sip; }
+    zuv::headsetsManager* headsetsManager() { return &m_headsetsManager; }
     zuv::models* models() { return &m_models; }
     zuv::modules* modules() { return &m_modules; }
     zuv::auth* auth() { return m_modules.auth(); }
@@ -157,7 +161,14 @@ private:
     zuv::sip m_sip;
     // Before the managers, which fill its lists from their constructors on.
     zuv::models m_models{m_services.restAPIManager()};
-    zuv::modules m_modules{m_services, m_models};
+    zuv::modules m_modules{m_services, m_models, m_sip};
+    zuv::headsetsManager m_headsetsManager{m_services.settings(),
+                                           m_services.connectionManager(),
+                                           m_modules.auth(),
+                                           &m_sip,
+                                           [this] { return m_models.selectedCall(); },
+                                           m_models.calls(),
+                                           deployment::bridgeDir()};
     zuv::commandLine m_commandLine{*this, *m_models.pendingCmdlActions()};
     QQmlApplicationEngine m_engine;
     QTranslator m_translator;

@@ -6,13 +6,19 @@
 
 namespace zuv {
 
-modules::modules(services& core, models& hub, QObject* parent)
+modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     : QObject(parent)
     , m_auth(core.connectionManager(), core.saml(), core.websocket(), core.settings(), core.restAPIManager(),
              hub.pendingCmdlActions())
     , m_updater(core.restAPIManager(), hub.versions(), core.settings(), timeSource::system())
+    , m_audioPreferences(&facade, core.connectionManager(), core.settings(),
+                         {hub.audioDevices(), hub.inputAudioDevices(), hub.outputAudioDevices(),
+                          hub.qtRingAudioDevices()},
+                         [&hub] { return hub.selectedCall(); })
     , m_chain(&m_auth, core.settings())
 {
+    connect(&hub, &models::ownUserChanged, &m_audioPreferences,
+            [this, &hub] { m_audioPreferences.ownUserChanged(hub.ownUser()); });
     using stage = startChain::stage;
     zuv::permissions* acl = core.permissions();
     acl->setOwnUserIdSource([&hub] { return hub.ownUserBaseId(); });

@@ -4,6 +4,7 @@
 #include "backend/auth.h"
 #include "backend/proxy.h"
 #include "settings/updater.h"
+#include "sip/audiopreferences.h"
 
 #include <QObject>
 
@@ -11,6 +12,7 @@ namespace zuv {
 
 class models;
 class services;
+class sip;
 
 // The feature managers of the program, which QML reaches as
 // ZUVApplication.modules.<name>, and the wiring of what starts after a
@@ -22,20 +24,23 @@ class modules : public QObject
     Q_PROPERTY(zuv::auth* auth READ auth CONSTANT)
     Q_PROPERTY(zuv::proxy* proxy READ proxy CONSTANT)
     Q_PROPERTY(zuv::updater* updater READ updater CONSTANT)
+    Q_PROPERTY(zuv::audioPreferences* audioPreferences READ audioPreferences CONSTANT)
 
 public:
-    // core and hub must outlive the registry.
-    modules(services& core, models& hub, QObject* parent = nullptr);
+    // core, hub and facade must outlive the registry.
+    modules(services& core, models& hub, sip& facade, QObject* parent = nullptr);
 
     zuv::auth* auth() { return &m_auth; }
     zuv::proxy* proxy() { return &m_proxy; }
     zuv::updater* updater() { return &m_updater; }
+    zuv::audioPreferences* audioPreferences() { return &m_audioPreferences; }
     startChain& chain() { return m_chain; }
 
 private:
     zuv::auth m_auth;
     zuv::proxy m_proxy;
     zuv::updater m_updater;
+    zuv::audioPreferences m_audioPreferences;
     // After the managers: it is wired to them.
     startChain m_chain;
 };

@@ -68,6 +68,9 @@ public:
 
     zuvPref::user* selectedUserLocal() const;
     zuvPref::user* selectedUserShared() const;
+    // The selected records themselves: null while none is selected.
+    zuvPref::user* selectedLocalRecord() const { return m_selectedLocal.data(); }
+    zuvPref::user* selectedSharedRecord() const { return m_selectedShared.data(); }
     zuv::list* usersLocal() { return &m_usersLocal; }
     zuv::list* usersShared() { return &m_usersShared; }
     QStringList skippedVersions() const { return m_skippedVersions; }

@@ -172,7 +172,7 @@ void headset::sdkMessageReceived(const QJsonObject& message)
     const QString type = message.value(QStringLiteral("type")).toString();
     const QString label = headsetDisplayName(from->type()) + QStringLiteral(": ");
     if (type == QLatin1String("callOriginated"))
-        Q_EMIT callOriginated(message.value(QStringLiteral("number")).toString());
+        Q_EMIT callOriginated(from->type(), message.value(QStringLiteral("number")).toString());
     else if (type == QLatin1String("log"))
         Q_EMIT log(label + message.value(QStringLiteral("text")).toString());
     else if (type == QLatin1String("error"))

@@ -34,9 +34,9 @@ Q_SIGNALS:
     void callRejected(int callId);
     void callMuted(int callId);
     void callUnmuted(int callId);
-    // The number as the bridge sent it; whether it may be dialled is the
-    // receiver's decision.
-    void callOriginated(const QString& number);
+    // The number as the bridge of that family sent it, whether or not the
+    // family is enabled; whether it may be dialled is the receiver's decision.
+    void callOriginated(zuv::HeadsetType::Enum headsetType, const QString& number);
     void log(const QString& text);
     void error(const QString& text);
     void headsetConnected(zuv::HeadsetType::Enum headsetType, const QString& name);

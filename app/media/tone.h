@@ -21,6 +21,8 @@ public:
 
     // 0 to 1.
     void setVolume(float volume);
+    float volume() const { return m_effect.volume(); }
+    bool isPlaying() const { return m_effect.isPlaying(); }
     // Stops the effect first; QSoundEffect::Infinite loops until stop().
     void setLoopCount(int count);
 

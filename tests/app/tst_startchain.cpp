@@ -5,7 +5,9 @@
 #include "app/modules.h"
 #include "backend/services.h"
 #include "contacts/contactsmodel.h"
+#include "sip/sip.h"
 #include "tests/backend/tst_signinrig.h"
+#include "tests/support/fakeendpoint.h"
 
 #include <QTest>
 
@@ -108,7 +110,8 @@ struct chainRig
     manualClock time;
     zuv::services core{&time};
     zuv::models hub{core.restAPIManager()};
-    zuv::modules registry{core, hub};
+    zuv::sip facade{std::make_unique<fakeEndpoint>(), {}};
+    zuv::modules registry{core, hub, facade};
     QStringList started;
     directoryManager contacts{&hub, &started};
     recordingManager omnigroups{QStringLiteral("omnigroups"), &started};

@@ -151,7 +151,7 @@ Item {
         }
 
         // What only the page of each tab holds.
-        readonly property var tabMarkers: ["startup", "incomingCall", "pagePlaceholderText", "", "branchDropdown"]
+        readonly property var tabMarkers: ["startup", "incomingCall", "inputDeviceDropdown", "", "branchDropdown"]
 
         function test_submoduleNameSelectsTab_data() {
             return [
@@ -182,8 +182,7 @@ Item {
             compare(frame.currentTab, 4)
             verify(findChild(frame.pageItem, "branchDropdown"))
             mouseClick(findChild(frame, "audioTab"))
-            tryVerify(() => findChild(frame.pageItem, "pagePlaceholderText") !== null)
-            compare(findChild(frame.pageItem, "pagePlaceholderText").text, "Audio preferences are not available yet.")
+            tryVerify(() => findChild(frame.pageItem, "inputDeviceDropdown") !== null)
         }
 
         // Every page shows in both styles without a warning (init fails the

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "audiodevicesfixture.h"
 #include "app/base/appinfo.h"
 #include "app/base/languageloader.h"
 #include "app/base/utility.h"
@@ -10,8 +11,9 @@
 
 namespace {
 
-// Gives every engine of the test run what the program's engine has, and the
-// folder the gallery writes its pictures to (empty: none are written).
+// Gives every engine of the test run what the program's engine has, the
+// folder the gallery writes its pictures to (empty: none are written) and
+// the filler of the audio device lists.
 class componentsSetup : public QObject
 {
     Q_OBJECT
@@ -25,10 +27,12 @@ public Q_SLOTS:
         m_app.prepareEngine(*engine);
         engine->rootContext()->setContextProperty("galleryScreenshotDir",
                                                   qEnvironmentVariable("ZUV_SCREENSHOT_DIR"));
+        engine->rootContext()->setContextProperty("audioDevicesFixture", &m_audioDevices);
     }
 
 private:
     zuv::application& m_app;
+    audioDevicesFixture m_audioDevices;
 };
 
 } // namespace

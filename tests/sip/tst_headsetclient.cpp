@@ -99,7 +99,9 @@ private:
         recordHeadset(&headset::headsetRemoved, "headsetRemoved");
         recordHeadset(&headset::headsetAvailable, "headsetAvailable");
         QObject::connect(client.get(), &headset::callOriginated, client.get(),
-                         [this](const QString& number) { events.append(QStringLiteral("callOriginated ") + number); });
+                         [this](HeadsetType::Enum type, const QString& number) {
+                             events.append(QStringLiteral("callOriginated %1 %2").arg(int(type)).arg(number));
+                         });
         QObject::connect(client.get(), &headset::log, client.get(), [this](const QString& text) { logs.append(text); });
         QObject::connect(client.get(), &headset::error, client.get(), [this](const QString& text) { errors.append(text); });
     }
@@ -209,7 +211,7 @@ private Q_SLOTS:
         QTest::newRow("call event of a family not enabled")
             << epos << QByteArray(R"({"callId":105,"type":"callAccepted"})") << QStringList{};
         QTest::newRow("number dialled on a family not enabled")
-            << epos << QByteArray(R"({"number":"+4930 123","type":"callOriginated"})") << QStringList{"callOriginated +4930 123"};
+            << epos << QByteArray(R"({"number":"+4930 123","type":"callOriginated"})") << QStringList{"callOriginated 3 +4930 123"};
         QTest::newRow("headset events")
             << epos
             << QByteArray(R"({"name":"A","type":"headsetConnected"}{"name":"A","type":"headsetRemoved"}{"type":"headsetAvailable"})")

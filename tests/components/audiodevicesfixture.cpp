@@ -1,0 +1,16 @@
+#include "audiodevicesfixture.h"
+
+#include "app/base/list.h"
+#include "sip/audiodevice.h"
+
+#include <QJsonObject>
+
+void audioDevicesFixture::fill(zuv::list* devices, const QJsonArray& entries) const
+{
+    devices->clear();
+    for (const auto& entry : entries) {
+        auto device = QSharedPointer<zuv::audioDevice>::create();
+        device->parseFromJSON(entry.toObject());
+        devices->append(device);
+    }
+}

@@ -1,0 +1,408 @@
+// The headsets manager between the SIP facade (fake engine on its own SIP
+// thread) and bridge doubles started as its bridge programs: the sign-in
+// gate, call events to headset commands, headset buttons to the facade, the
+// dial requests a bridge may make, the families attached, and the selected
+// call.
+#include "sip/sip.h"
+#include "tests/sip/headsetrig.h"
+#include "tests/support/fakeendpoint.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+using namespace zuv;
+using engine::callState;
+
+namespace {
+
+const QString host = QStringLiteral("sip.example.org");
+const QString caller = QStringLiteral("sip:200@sip.example.org");
+
+} // namespace
+
+class tst_headsetsmanager : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Short, so that socket paths stay within the system's limit.
+    QTemporaryDir m_runtime;
+    // Owned by the worker: used on the SIP thread only.
+    fakeEndpoint* m_engine = nullptr;
+    std::unique_ptr<manualClock> m_sipClock;
+    std::unique_ptr<sip> m_sip;
+    QObject* m_probe = nullptr;
+    std::unique_ptr<headsetRig> m_rig;
+
+    // The facade started with an account, and the manager with doubles of installed.
+    [[nodiscard]] bool start(const QList<HeadsetType::Enum>& installed)
+    {
+        auto engine = std::make_unique<fakeEndpoint>();
+        m_engine = engine.get();
+        m_sipClock = std::make_unique<manualClock>();
+        m_sip = std::make_unique<sip>(std::move(engine), engine::endpointConfig{}, engine::tlsSettings{}, nullptr,
+                                      m_sipClock.get());
+        QSignalSpy initialized(m_sip.get(), &sip::initialized);
+        m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("main"));
+        if (!initialized.wait())
+            return false;
+        m_probe = new QObject;
+        m_probe->moveToThread(m_engine->requests(QStringLiteral("libInit")).first().thread);
+        connect(m_probe->thread(), &QThread::finished, m_probe, &QObject::deleteLater);
+        m_sip->createAccount(host, QStringLiteral("alice"), QStringLiteral("secret"), QString(), QStringLiteral("udp"),
+                             5060);
+        m_rig = std::make_unique<headsetRig>(m_sip.get(), installed);
+        return true;
+    }
+
+    // A signed-in user whose choice is Jabra, with a Jabra headset attached.
+    [[nodiscard]] bool startWithJabra()
+    {
+        if (!start({HeadsetType::Jabra}))
+            return false;
+        m_rig->choose(HeadsetType::Jabra);
+        m_rig->signIn();
+        return m_rig->connectBridge(HeadsetType::Jabra) && m_rig->report(HeadsetType::Jabra, true);
+    }
+
+    // Runs work on the SIP thread after every request made before, and waits for it.
+    template <typename Work>
+    void onSipThread(Work work)
+    {
+        QMetaObject::invokeMethod(m_probe, work, Qt::BlockingQueuedConnection);
+    }
+
+    // Everything requested so far has run, and what the facade emitted on
+    // the way has reached the manager.
+    void settle()
+    {
+        onSipThread([] {});
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    int incomingCall()
+    {
+        int slot = -1;
+        onSipThread([&] { slot = m_engine->incomingCall(QStringLiteral("Bob"), caller); });
+        return slot + 100;
+    }
+
+    void setCallState(int callId, callState state, int status = 0, qint64 connectedMs = 0)
+    {
+        onSipThread([&] { m_engine->setCallState(callId - 100, state, status, connectedMs); });
+    }
+
+    // The engine's operations of that name, with their call's slot, status
+    // code and argument.
+    QStringList engineRequests(const QString& operation)
+    {
+        QStringList made;
+        onSipThread([&] {
+            for (const auto& r : m_engine->requests(operation))
+                made.append(QStringLiteral("%1 %2 %3 %4")
+                                .arg(r.operation)
+                                .arg(r.slot)
+                                .arg(r.param.statusCode)
+                                .arg(r.argument)
+                                .trimmed());
+        });
+        return made;
+    }
+
+    // An incoming call, answered and in conversation; its id.
+    int answeredCall()
+    {
+        const int callId = incomingCall();
+        m_sip->answer(callId);
+        setCallState(callId, callState::confirmed, 200);
+        onSipThread([&] { m_engine->setMediaState(callId - 100, engine::mediaStatus::active); });
+        return callId;
+    }
+
+    bool waitForEngine(const QString& operation)
+    {
+        return QTest::qWaitFor([&] { return !engineRequests(operation).isEmpty(); }, headsetRig::waitMs);
+    }
+
+    // The answer of the call with 200, not the ringing it starts with.
+    bool waitForAnswer(int callId)
+    {
+        const QString answer = QStringLiteral("answer %1 200").arg(callId - 100);
+        return QTest::qWaitFor([&] { return engineRequests(QStringLiteral("answer")).contains(answer); },
+                               headsetRig::waitMs);
+    }
+
+    int answers()
+    {
+        return int(engineRequests(QStringLiteral("answer")).filter(QStringLiteral(" 200")).size());
+    }
+
+    void fromJabra(const QByteArray& message)
+    {
+        m_rig->bridges[HeadsetType::Jabra].send(message);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+
+    void cleanup()
+    {
+        m_rig.reset();
+        m_sip.reset();
+        m_sipClock.reset();
+        m_engine = nullptr;
+        m_probe = nullptr;
+    }
+
+    void nothingReachesABridgeBeforeSignIn()
+    {
+        QVERIFY(start({HeadsetType::Jabra}));
+        m_rig->choose(HeadsetType::Jabra);
+        QVERIFY(m_rig->connectBridge(HeadsetType::Jabra));
+        QVERIFY(m_rig->report(HeadsetType::Jabra, true));
+        const int early = incomingCall();
+        fromJabra(headsetCommand("callAccepted", early));
+        setCallState(early, callState::disconnected);
+        settle();
+        QCOMPARE(m_rig->roundTrip(HeadsetType::Jabra), QByteArray());
+
+        // The accept of the early call came first on the same stream: once
+        // the later one is answered, the early one would have been too.
+        m_rig->signIn();
+        const int later = incomingCall();
+        fromJabra(headsetCommand("callAccepted", later));
+        QCOMPARE(m_rig->commands(HeadsetType::Jabra, headsetCommand("callIncoming", later)),
+                 headsetCommand("callIncoming", later));
+        QVERIFY(waitForAnswer(later));
+        QCOMPARE(answers(), 1);
+    }
+
+    void incomingCallRingsByRingToneChoice_data()
+    {
+        QTest::addColumn<bool>("ringTone");
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("ring tone") << true << QByteArray("callIncoming");
+        QTest::newRow("silent") << false << QByteArray("callIncomingSilent");
+    }
+
+    void incomingCallRingsByRingToneChoice()
+    {
+        QFETCH(bool, ringTone);
+        QFETCH(QByteArray, command);
+        QVERIFY(startWithJabra());
+        m_rig->audio()->setPlayJabraRingTone(ringTone);
+        const int callId = incomingCall();
+        QCOMPARE(m_rig->commands(HeadsetType::Jabra, headsetCommand(command, callId)), headsetCommand(command, callId));
+    }
+
+    // Each end of a call goes out paired with its direction: an outgoing
+    // call ends locally, an incoming one remotely.
+    void callEventsBecomeCommands_data()
+    {
+        QTest::addColumn<bool>("outgoing");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("incoming, answered, ended") << false << true
+                                                   << QStringList{"callIncoming", "callLocalAnswer", "callRemoteHangup"};
+        QTest::newRow("incoming, never answered") << false << false << QStringList{"callIncoming", "callRemoteReject"};
+        QTest::newRow("outgoing, answered, ended") << true << true
+                                                   << QStringList{"callOutgoing", "callRemoteAnswer", "callLocalHangup"};
+        QTest::newRow("outgoing, refused") << true << false << QStringList{"callOutgoing", "callLocalReject"};
+    }
+
+    void callEventsBecomeCommands()
+    {
+        QFETCH(bool, outgoing);
+        QFETCH(bool, connected);
+        QFETCH(QStringList, commands);
+        QVERIFY(startWithJabra());
+        int callId = 100;
+        if (outgoing)
+            m_sip->makeCall(QStringLiteral("201"));
+        else
+            callId = incomingCall();
+        if (connected) {
+            if (!outgoing)
+                m_sip->answer(callId);
+            setCallState(callId, callState::confirmed, 200);
+        }
+        setCallState(callId, callState::disconnected, connected ? 200 : 486, connected ? 1000 : 0);
+        QByteArray expected;
+        for (const QString& command : std::as_const(commands))
+            expected += headsetCommand(qPrintable(command), callId);
+        QCOMPARE(m_rig->commands(HeadsetType::Jabra, expected), expected);
+    }
+
+    void headsetButtonsReachTheCall()
+    {
+        QVERIFY(startWithJabra());
+        const int callId = incomingCall();
+        fromJabra(headsetCommand("callAccepted", callId));
+        QVERIFY(waitForAnswer(callId));
+        setCallState(callId, callState::confirmed, 200);
+        onSipThread([&] { m_engine->setMediaState(callId - 100, engine::mediaStatus::active); });
+
+        QSignalSpy muted(m_sip.get(), &sip::microphoneMuted);
+        QSignalSpy unmuted(m_sip.get(), &sip::microphoneUnmuted);
+        fromJabra(headsetCommand("callMuted", callId));
+        QVERIFY(muted.wait(headsetRig::waitMs));
+        fromJabra(headsetCommand("callUnmuted", callId));
+        QVERIFY(unmuted.wait(headsetRig::waitMs));
+        fromJabra(headsetCommand("callDisconnected", callId));
+        QVERIFY(waitForEngine(QStringLiteral("hangup")));
+        QCOMPARE(muted.first().first().toInt(), callId);
+        QCOMPARE(unmuted.first().first().toInt(), callId);
+        QCOMPARE(engineRequests(QStringLiteral("hangup")).size(), 1);
+    }
+
+    // With one call the headset follows the program's mute; with none or
+    // several it cannot tell which call is meant.
+    void microphoneMuteReachesTheHeadset_data()
+    {
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("one call") << 1 << true;
+        QTest::newRow("no call listed") << 0 << false;
+        QTest::newRow("two calls") << 2 << false;
+    }
+
+    void microphoneMuteReachesTheHeadset()
+    {
+        QFETCH(int, listed);
+        QFETCH(bool, sent);
+        QVERIFY(startWithJabra());
+        for (int i = 0; i < listed; ++i)
+            m_rig->calls.append(QSharedPointer<callDouble>::create());
+        const int callId = answeredCall();
+        QSignalSpy unmuted(m_sip.get(), &sip::microphoneUnmuted);
+        m_sip->muteMicrophone(callId);
+        m_sip->unmuteMicrophone(callId);
+        QVERIFY(unmuted.wait(headsetRig::waitMs));
+        // The hang-up goes out whatever the count: it closes what came before.
+        setCallState(callId, callState::disconnected, 200, 1000);
+        QByteArray expected = headsetCommand("callIncoming", callId) + headsetCommand("callLocalAnswer", callId);
+        if (sent)
+            expected += headsetCommand("callMicrophoneMute", callId) + headsetCommand("callMicrophoneUnmute", callId);
+        expected += headsetCommand("callRemoteHangup", callId);
+        QCOMPARE(m_rig->commands(HeadsetType::Jabra, expected), expected);
+    }
+
+    // A bridge is outside input: it dials only a number a phone could dial,
+    // and only from a family the user enabled.
+    void dialRequests_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("attached");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("dialled");
+        const int jabra = HeadsetType::Jabra;
+        const int automatic = HeadsetType::Automatic;
+        QTest::newRow("number") << jabra << true << "+4930123" << true;
+        QTest::newRow("service code") << jabra << true << "*21#" << true;
+        QTest::newRow("chosen family without headset") << jabra << false << "201" << true;
+        QTest::newRow("letters") << jabra << true << "alice" << false;
+        QTest::newRow("parameter") << jabra << true << "201;user=phone" << false;
+        QTest::newRow("empty") << jabra << true << "" << false;
+        QTest::newRow("spaces") << jabra << true << "+49 30 123" << false;
+        QTest::newRow("line feed") << jabra << true << "201\n" << false;
+        QTest::newRow("no headset chosen") << int(HeadsetType::None) << true << "201" << false;
+        QTest::newRow("other family chosen") << int(HeadsetType::Epos) << true << "201" << false;
+        QTest::newRow("automatic, headset attached") << automatic << true << "201" << true;
+        QTest::newRow("automatic, no headset") << automatic << false << "201" << false;
+    }
+
+    void dialRequests()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, attached);
+        QFETCH(QString, number);
+        QFETCH(bool, dialled);
+        QVERIFY(start({HeadsetType::Jabra}));
+        m_rig->choose(HeadsetType::Enum(choice));
+        m_rig->signIn();
+        QVERIFY(m_rig->connectBridge(HeadsetType::Jabra));
+        if (attached)
+            QVERIFY(m_rig->report(HeadsetType::Jabra, true));
+        fromJabra(QJsonDocument(QJsonObject{{"number", number}, {"type", "callOriginated"}}).toJson(QJsonDocument::Compact));
+        if (dialled) {
+            QVERIFY(waitForEngine(QStringLiteral("makeCall")));
+            // "#" goes into the address escaped.
+            QVERIFY(engineRequests(QStringLiteral("makeCall")).first().contains(QString(number).replace(QLatin1Char('#'), QLatin1String("%23"))));
+        } else {
+            QVERIFY(m_rig->waitForLog(QStringLiteral("Headset dial request dropped")));
+            settle();
+            QCOMPARE(engineRequests(QStringLiteral("makeCall")), QStringList{});
+        }
+    }
+
+    void automaticChoiceCountsEveryFamily()
+    {
+        QVERIFY(start({HeadsetType::Jabra, HeadsetType::Epos}));
+        m_rig->choose(HeadsetType::Automatic);
+        m_rig->signIn();
+        QVERIFY(m_rig->connectBridge(HeadsetType::Jabra));
+        QVERIFY(m_rig->connectBridge(HeadsetType::Epos));
+        headsetsManager& manager = *m_rig->manager;
+        QVERIFY(!manager.isHeadsetConnected());
+        QVERIFY(m_rig->report(HeadsetType::Jabra, true));
+        QVERIFY(manager.isHeadsetConnected());
+        QVERIFY(m_rig->report(HeadsetType::Epos, true));
+        QVERIFY(m_rig->report(HeadsetType::Jabra, false));
+        QVERIFY(manager.isHeadsetConnected());
+        QVERIFY(m_rig->report(HeadsetType::Epos, false));
+        QVERIFY(!manager.isHeadsetConnected());
+
+        // Chosen alone, EPOS is not connected by a Jabra headset, and the
+        // Jabra headset hears nothing.
+        QVERIFY(m_rig->report(HeadsetType::Jabra, true));
+        QSignalSpy changed(&manager, &headsetsManager::isHeadsetConnectedChanged);
+        m_rig->choose(HeadsetType::Epos);
+        QVERIFY(changed.wait(headsetRig::waitMs));
+        QVERIFY(!manager.isHeadsetConnected());
+        QVERIFY(m_rig->report(HeadsetType::Epos, true));
+        QVERIFY(manager.isHeadsetConnected());
+        const int callId = incomingCall();
+        const QByteArray toEpos = headsetCommand("callIncoming", callId);
+        QCOMPARE(m_rig->commands(HeadsetType::Epos, toEpos), toEpos);
+        QCOMPARE(m_rig->roundTrip(HeadsetType::Jabra), QByteArray());
+    }
+
+    void selectedCallIsActivated()
+    {
+        QVERIFY(startWithJabra());
+        headsetsManager& manager = *m_rig->manager;
+        auto first = QSharedPointer<callDouble>::create();
+        auto second = QSharedPointer<callDouble>::create();
+        second->setSipCallId(101);
+
+        // Without its SIP channel the call is activated once it has one.
+        m_rig->selectedCall = first.data();
+        manager.selectedCallChanged();
+        manager.selectedCallChanged();
+        first->setSipCallId(100);
+        // Selected again, or changed again: already active.
+        manager.selectedCallChanged();
+        first->setSipCallId(100);
+        m_rig->selectedCall = second.data();
+        manager.selectedCallChanged();
+        // A change of a call no longer selected looks at the selected one.
+        first->setSipCallId(102);
+        m_rig->selectedCall.clear();
+        manager.selectedCallChanged();
+        m_rig->selectedCall = second.data();
+        manager.selectedCallChanged();
+
+        const QByteArray expected =
+            headsetCommand("callActivate", 100) + headsetCommand("callActivate", 101) + headsetCommand("callActivate", 101);
+        QCOMPARE(m_rig->commands(HeadsetType::Jabra, expected), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_headsetsmanager)
+#include "tst_headsetsmanager.moc"
