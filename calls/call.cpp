@@ -969,13 +969,18 @@ void call::moveToDevice(const QString& deviceId)
 {
     if (!m_activeChannel)
         return;
+    // Its leg on the target device may now be answered; a refused move
+    // rings nowhere else.
+    const bool wasMoved = m_movedToDevice;
     m_movedToDevice = true;
-    // Its leg on the target device may now be answered.
     m_ringChannels.invalidate();
     // Escaped like every form value: the platform reads the same id back.
-    postOnChannel(QStringLiteral("moveToDevice"), activeChannelId(),
-                  {QStringLiteral("move-to"), QStringLiteral("account")},
-                  "pbx_account_id=" + utility::escape(deviceId));
+    sendOperation(QStringLiteral("moveToDevice"), QNetworkAccessManager::PostOperation,
+                  {channelSegment, activeChannelId(), QStringLiteral("move-to"), QStringLiteral("account")},
+                  "pbx_account_id=" + utility::escape(deviceId), {}, [this, wasMoved] {
+                      m_movedToDevice = wasMoved;
+                      m_ringChannels.invalidate();
+                  });
 }
 
 void call::setMicrophone(const QString& deviceId)
