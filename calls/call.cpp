@@ -30,7 +30,7 @@ namespace zuv {
 
 namespace {
 
-const QString incoming = QStringLiteral("IN");
+const QString incomingDirection = QStringLiteral("IN");
 
 } // namespace
 
@@ -362,7 +362,7 @@ void call::setArchived(bool value)
 
 bool call::isIncoming() const
 {
-    return m_direction == incoming && hasAnswerableRingingChannel();
+    return m_direction == incomingDirection && hasAnswerableRingingChannel();
 }
 
 // ---------------------------------------------------------------------------
@@ -435,7 +435,7 @@ int call::sipCallId() const
 
 bool call::hasRingingIncomingChannel() const
 {
-    return ringingChannel() && (m_direction == incoming || m_movedToDevice);
+    return ringingChannel() && (m_direction == incomingDirection || m_movedToDevice);
 }
 
 bool call::hasAnswerableRingingChannel() const
@@ -452,7 +452,7 @@ bool call::hasAnswerableRingingChannel() const
 bool call::acceptsRingChannel(int row) const
 {
     const channelPointer leg = m_channels.getAt(row).objectCast<channel>();
-    return leg && leg->status() == ChannelStatus::Ring && (m_direction == incoming || m_movedToDevice)
+    return leg && leg->status() == ChannelStatus::Ring && (m_direction == incomingDirection || m_movedToDevice)
         && (leg->isSipChannel() || leg->answer());
 }
 

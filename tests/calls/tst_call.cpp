@@ -4,10 +4,10 @@
 #include "calls/call.h"
 #include "calls/callcontact.h"
 #include "calls/channel.h"
+#include "tests/calls/callsfixtures.h"
 #include "tests/calls/directoryentry.h"
 #include "tests/support/logtail.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -17,12 +17,10 @@ namespace {
 
 using callPointer = QSharedPointer<zuv::call>;
 
+// The records of a "/user/calls" snapshot by call GUID.
 QJsonObject snapshot(const QString& name)
 {
-    QFile file(qEnvironmentVariable("ZUV_TEST_SOURCE_DIR") + "/tests/fixtures/calls/" + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return QJsonDocument::fromJson(file.readAll()).object().value("calls").toObject();
+    return QJsonDocument::fromJson(callsFixture(name)).object().value("calls").toObject();
 }
 
 // A fresh call parsed from one record, as the owner of the call list makes it.
@@ -37,14 +35,6 @@ callPointer parsed(const QJsonObject& record, const QString& guid = QString())
 callPointer fromFixture(const QString& guid)
 {
     return parsed(snapshot("usercalls.json").value(guid).toObject(), guid);
-}
-
-QStringList ids(const zuv::list& items)
-{
-    QStringList result;
-    for (int row = 0; row < items.count(); ++row)
-        result.append(items.getAt(row)->id());
-    return result;
 }
 
 QStringList ids(const zuv::listProxy& view)

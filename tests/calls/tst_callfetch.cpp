@@ -9,11 +9,11 @@
 #include "calls/calltravel.h"
 #include "calls/transcriptionmessage.h"
 #include "settings/user.h"
+#include "tests/calls/callsfixtures.h"
 #include "tests/calls/directoryentry.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/logtail.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -31,10 +31,7 @@ const QString hostileNumberPath = QStringLiteral("/v1/user/call/0701%2F..%2Fx%20
 
 QString fixture(const QString& name)
 {
-    QFile file(qEnvironmentVariable("ZUV_TEST_SOURCE_DIR") + "/tests/fixtures/calls/" + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(callsFixture(name));
 }
 
 QJsonObject jsonReply(const QString& body)
@@ -50,14 +47,6 @@ QJsonObject callRecord(int legState, const QString& transcriptId = QString())
     if (!transcriptId.isEmpty())
         record.insert("transcript_id", transcriptId);
     return record;
-}
-
-QStringList ids(const zuv::list& items)
-{
-    QStringList result;
-    for (int row = 0; row < items.count(); ++row)
-        result.append(items.getAt(row)->id());
-    return result;
 }
 
 QStringList paths(const QJsonArray& requests)

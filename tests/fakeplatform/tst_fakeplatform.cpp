@@ -774,7 +774,7 @@ void tst_fakeplatform::callFixtures_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<int>("rows");
     QTest::newRow("history of a number") << "/user/call/%2B4930555010" << "info" << 3;
-    QTest::newRow("call travel") << "/user/calltravel/5f0c2a7e-1b3d-4c55-9e21-7a6b8c9d0e11" << "info" << 4;
+    QTest::newRow("call travel") << "/user/calltravel/5f0c2a7e-1b3d-4c55-9e21-7a6b8c9d0e11" << "info" << 9;
     QTest::newRow("stored transcript") << "/transcript/tr-9101" << "text" << 3;
 }
 
