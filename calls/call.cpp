@@ -666,7 +666,7 @@ void call::fillTranscription(const QString& transcriptId, const QByteArray& body
 
 namespace {
 
-const QString outgoing = QStringLiteral("OUT");
+const QString outgoingDirection = QStringLiteral("OUT");
 const QString channelSegment = QStringLiteral("channel");
 
 } // namespace
@@ -725,7 +725,7 @@ bool call::postOnChannel(const QString& operation, const QString& channelId, con
 call::channelPointer call::channelToAnswer() const
 {
     // The leg of an outgoing call rings at the far end, not for this user.
-    if (m_direction == outgoing && !m_movedToDevice)
+    if (m_direction == outgoingDirection && !m_movedToDevice)
         return {};
     const QString selectedDevice =
         m_context && m_context->selectedPhoneDeviceId ? m_context->selectedPhoneDeviceId() : QString();
@@ -943,26 +943,28 @@ void call::playDtmf(const QString& key)
                       "digit=" + utility::escape(key));
 }
 
-// The selected call's leg and this call's leg, each needed: a path with an
-// empty id would name another resource.
-void call::joinWithSelectedCall()
+// The selected call's leg and this call's leg, each needed (a path with an
+// empty id would name another resource) and not the same one.
+std::optional<std::pair<QString, QString>> call::ownAndSelectedChannelIds() const
 {
     const zuv::call* selected = m_context && m_context->selectedCall ? m_context->selectedCall() : nullptr;
     const QString other = selected ? selected->activeChannelId() : QString();
     const QString own = activeChannelId();
     if (other == own || other.isEmpty() || own.isEmpty())
-        return;
-    postOnChannel(QStringLiteral("join"), other, {QStringLiteral("join"), own});
+        return std::nullopt;
+    return std::pair{own, other};
+}
+
+void call::joinWithSelectedCall()
+{
+    if (const auto ids = ownAndSelectedChannelIds())
+        postOnChannel(QStringLiteral("join"), ids->second, {QStringLiteral("join"), ids->first});
 }
 
 void call::mergeWithSelectedCall()
 {
-    const zuv::call* selected = m_context && m_context->selectedCall ? m_context->selectedCall() : nullptr;
-    const QString other = selected ? selected->activeChannelId() : QString();
-    const QString own = activeChannelId();
-    if (other == own || other.isEmpty() || own.isEmpty())
-        return;
-    postOnChannel(QStringLiteral("merge"), own, {QStringLiteral("merge"), other});
+    if (const auto ids = ownAndSelectedChannelIds())
+        postOnChannel(QStringLiteral("merge"), ids->first, {QStringLiteral("merge"), ids->second});
 }
 
 void call::moveToDevice(const QString& deviceId)
@@ -1158,8 +1160,8 @@ bool call::meetsTrigger(const zuvPref::autom& automation) const
 {
     if (!automationMatchesDevices(automation))
         return false;
-    const bool in = m_direction == incoming;
-    const bool out = m_direction == outgoing;
+    const bool in = m_direction == incomingDirection;
+    const bool out = m_direction == outgoingDirection;
     if (m_firstCallContact && automation.triggerOnIncomingCall() && in && m_ringChannels.rowCount() > 0
         && !m_activeChannel)
         return true;
@@ -1184,7 +1186,7 @@ void call::triggerAutomations()
     const zuvPref::autom::placeholderList placeholders = automationPlaceholders();
     const zuv::list* automations = local->automations();
     const bool answeredIncoming = m_activeChannel && m_activeChannel->status() == ChannelStatus::Up
-        && m_direction == incoming;
+        && m_direction == incomingDirection;
     for (int row = 0; row < automations->count(); ++row) {
         const auto automation = automations->getAt(row).objectCast<zuvPref::autom>();
         if (!automation || m_triggeredAutomations.contains(automation->id()) || !meetsTrigger(*automation))

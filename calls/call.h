@@ -22,6 +22,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace zuv {
 
@@ -333,8 +335,9 @@ private:
     // The active channel's id for a transfer; empty (with a warning) when
     // the call is not in a state to transfer number.
     QString transferChannelId(const QString& number) const;
-    // The resume that a transfer needs first.
-    void resumeForTransfer();
+    // This call's and the selected call's legs in conversation, when both
+    // exist and differ.
+    std::optional<std::pair<QString, QString>> ownAndSelectedChannelIds() const;
     void reportFailure(const QString& operation, int httpStatus);
     void showHold(bool value);
 

@@ -2,18 +2,18 @@
 // user's automations at their moments (a caller's name reaching a program
 // only as one argument), the one-second counters on a manual clock, and the
 // ring and waiting tones on a sound server of the test's own.
+#include "app/media/tone.h"
 #include "calls/call.h"
 #include "calls/callcontact.h"
 #include "calls/channel.h"
 #include "calls/phonedevice.h"
-#include "app/media/tone.h"
 #include "settings/audio.h"
 #include "settings/autom.h"
 #include "settings/notifications.h"
 #include "settings/user.h"
 #include "tests/media/sinewave.h"
 #include "tests/media/soundserver.h"
-#include "tests/support/logtail.h"
+#include "tests/settings/argvrecord.h"
 #include "tests/support/manualclock.h"
 
 #include <QClipboard>
@@ -352,15 +352,9 @@ void tst_callbehaviour::hostileCallerNameIsOneArgument()
     adopted(callWith({leg("ch-1", zuv::ChannelStatus::Ring)}, "IN",
                      {QJsonObject{{"name", hostileName}, {"number", hostileNumber}}}));
     QTRY_VERIFY(QFile::exists(record));
-    QFile file(record);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray received = file.readAll();
-    QVERIFY(received.endsWith('\0'));
-    received.chop(1);
-    QStringList argv;
-    for (const QByteArray& argument : received.split('\0'))
-        argv.append(QString::fromUtf8(argument));
-    QCOMPARE(argv, (QStringList{"--name", hostileName, "--number", hostileNumber, "0800"}));
+    const std::optional<QStringList> argv = recordedArguments(record);
+    QVERIFY(argv);
+    QCOMPARE(*argv, (QStringList{"--name", hostileName, "--number", hostileNumber, "0800"}));
     for (const char* stray : {"x", "y", "z"})
         QVERIFY2(!QFile::exists(QDir::current().filePath(stray)), stray);
 }

@@ -14,31 +14,12 @@
 #include <QTest>
 
 #include <memory>
-#include <optional>
 
 using namespace peerFixture;
 
 namespace {
 
 using callPointer = QSharedPointer<zuv::call>;
-
-// The offers the far end took from us (their ACK came), in order: true for a hold.
-QList<bool> takenOffers(const sippProcess& sipp)
-{
-    QList<bool> taken;
-    std::optional<bool> pending;
-    for (const sippMessage& m : sipp.messages()) {
-        if (m.isSent() || !m.isRequest())
-            continue;
-        if (m.method() == QLatin1String("INVITE")) {
-            pending = m.body().contains("a=sendonly") || m.body().contains("a=inactive");
-        } else if (m.method() == QLatin1String("ACK") && pending) {
-            taken.append(*pending);
-            pending.reset();
-        }
-    }
-    return taken;
-}
 
 bool sentAck(const sippProcess& sipp)
 {
@@ -91,7 +72,7 @@ bool tst_callsoftphone::start()
     }
     m_sip->createAccount(QString::fromLatin1(kamailioProcess::host), alice, alicePassword, QString(),
                          QStringLiteral("udp"), m_peers->proxy().port(sipTransport::udp));
-    if (!QTest::qWaitFor([this] { return m_sip->registrationState() == zuv::SipRegistrationState::Registered; },
+    if (!QTest::qWaitFor([this] { return m_sip->registrationState() == SipRegistrationState::Registered; },
                          peerTimeoutMs)) {
         qWarning("alice did not register");
         return false;
