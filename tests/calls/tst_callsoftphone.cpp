@@ -44,6 +44,7 @@ class tst_callsoftphone : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup();
     void softphoneLegGoesToTheEngine();
 
 private:
@@ -79,6 +80,14 @@ bool tst_callsoftphone::start()
     }
     m_context.sip = m_sip.get();
     return true;
+}
+
+// The engine ends and its thread is joined while the test still logs.
+void tst_callsoftphone::cleanup()
+{
+    m_context.sip = nullptr;
+    m_sip.reset();
+    m_peers.reset();
 }
 
 callPointer tst_callsoftphone::parsed(const QJsonObject& record)
