@@ -90,7 +90,7 @@ void call::parseChannels(const jsonRecord& record)
             record.reportUnreadable("local");
             continue;
         }
-        auto leg = QSharedPointer<channel>::create();
+        auto leg = QSharedPointer<channel>::create(m_context);
         leg->parseFromJSON(value.toObject());
         m_channels.append(leg);
         if (leg->status() == ChannelStatus::Up)
@@ -105,7 +105,7 @@ void call::parseCallContacts(const jsonRecord& record)
             record.reportUnreadable("remote");
             continue;
         }
-        auto party = QSharedPointer<callContact>::create();
+        auto party = QSharedPointer<callContact>::create(m_context);
         party->parseFromJSON(value.toObject());
         m_callContacts.append(party);
     }

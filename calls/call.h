@@ -151,7 +151,6 @@ public:
     bool showUserDetails() const { return m_showUserDetails; }
     zuv::listItem* userToShow() const { return m_userToShow.data(); }
     zuv::channel* activeChannel() const { return m_activeChannel.data(); }
-    channelPointer activeChannelPointer() const { return m_activeChannel; }
     // On a change: assigns, emits answered(direction), then dataChanged.
     void setActiveChannel(const channelPointer& value);
     zuv::list* channels() { return &m_channels; }
@@ -164,7 +163,6 @@ public:
     // Assigns without a signal (a transcript started; its segments follow live).
     void setTranscriptionId(const QString& value);
     zuv::callContact* firstCallContact() const { return m_firstCallContact.data(); }
-    callContactPointer firstCallContactPointer() const { return m_firstCallContact; }
     void setFirstCallContact(const callContactPointer& value);
     bool archived() const { return m_archived; }
     void setArchived(bool value);

@@ -1,20 +1,15 @@
 #include "calls/callcontact.h"
 
+#include "calls/callscontext.h"
 #include "calls/jsonrecord.h"
 
 #include <QVariant>
 
-#include <utility>
-
 namespace zuv {
 
-callContact::directoryLookup callContact::s_contactById;
-callContact::directoryLookup callContact::s_contactByNumber;
-
-void callContact::setDirectory(directoryLookup byId, directoryLookup byNumber)
+callContact::callContact(const callsContext* context)
+    : m_context(context)
 {
-    s_contactById = std::move(byId);
-    s_contactByNumber = std::move(byNumber);
 }
 
 void callContact::setContact(const QSharedPointer<zuv::listItem>& value)
@@ -66,11 +61,19 @@ bool callContact::parseFromJSON(const QJsonObject& object)
         key = id + QStringLiteral("_user");
 
     if (!key.isEmpty())
-        m_contact = s_contactById ? s_contactById(key) : nullptr;
+        m_contact = findEntry(&callsContext::contactById, key);
     else if (!m_number.isEmpty())
-        m_contact = s_contactByNumber ? s_contactByNumber(m_number) : nullptr;
+        m_contact = findEntry(&callsContext::contactByNumber, m_number);
     Q_EMIT dataChanged();
     return true;
+}
+
+QSharedPointer<listItem> callContact::findEntry(callsContext::entryLookup callsContext::*lookup,
+                                                const QString& text) const
+{
+    if (!m_context || !(m_context->*lookup))
+        return {};
+    return (m_context->*lookup)(text);
 }
 
 bool callContact::update(QSharedPointer<zuv::listItem> other)

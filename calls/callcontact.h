@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/base/listitem.h"
+#include "calls/callscontext.h"
 
 #include <QSharedPointer>
 #include <QString>
-
-#include <functional>
 
 namespace zuv {
 
@@ -21,13 +20,9 @@ class callContact : public listItem
     Q_PROPERTY(QString number READ number NOTIFY dataChanged)
 
 public:
-    // A look-up in the company directory: the entry for a list id or a
-    // number, null when there is none.
-    using directoryLookup = std::function<QSharedPointer<zuv::listItem>(const QString&)>;
-
-    // The directory lives above this layer; the application hands down its
-    // two look-ups once. Without them no entry is found.
-    static void setDirectory(directoryLookup byId, directoryLookup byNumber);
+    // The context's directory look-ups find the entry; without a context no
+    // entry is found. The context must outlive the item.
+    explicit callContact(const zuv::callsContext* context = nullptr);
 
     QSharedPointer<zuv::listItem> contact() const { return m_contact; }
     void setContact(const QSharedPointer<zuv::listItem>& value);
@@ -47,10 +42,12 @@ public:
 
 private:
     zuv::listItem* contactPointer() const { return m_contact.data(); }
+    // The entry that one of the context's look-ups gives for text; null
+    // without a context or that look-up.
+    QSharedPointer<zuv::listItem> findEntry(callsContext::entryLookup callsContext::*lookup,
+                                            const QString& text) const;
 
-    static directoryLookup s_contactById;
-    static directoryLookup s_contactByNumber;
-
+    const zuv::callsContext* m_context;
     QSharedPointer<zuv::listItem> m_contact;
     QString m_name;
     QString m_number;

@@ -24,12 +24,6 @@ const QString incoming = QStringLiteral("IN");
 
 const zuv::callsContext noContext;
 
-void readText(const QJsonObject& object, const QString& key, QString& field)
-{
-    if (object.contains(key))
-        field = utility::parseString(object.value(key));
-}
-
 } // namespace
 
 callHistory::callHistory(const zuv::callsContext* context, bool contactIsRemote)
@@ -64,20 +58,20 @@ bool callHistory::parseFromJSON(const QJsonObject& object)
     }
     if (object.contains(QStringLiteral("billsec")))
         m_billsec = utility::parseInt(object.value(QStringLiteral("billsec")), -1);
-    readText(object, QStringLiteral("call_guid"), m_callGuid);
+    m_callGuid = utility::parseStringOrDefault(object, QStringLiteral("call_guid"), m_callGuid);
     if (object.contains(QStringLiteral("calldate")))
         m_callDate = utility::parseDateTime(object.value(QStringLiteral("calldate")));
-    readText(object, QStringLiteral("direction"), m_direction);
-    readText(object, QStringLiteral("disposition"), m_disposition);
-    readText(object, QStringLiteral("dst"), m_dstNumber);
-    readText(object, QStringLiteral("src"), m_srcNumber);
-    readText(object, QStringLiteral("org_src"), m_orgSrcNumber);
-    readText(object, QStringLiteral("transcript_id"), m_transcriptionId);
-    readText(object, QStringLiteral("transcript_status"), m_transcriptionStatus);
-    readText(object, QStringLiteral("dst_pbx_user_id"), m_dstUserId);
-    readText(object, QStringLiteral("src_pbx_user_id"), m_srcUserId);
-    QString remoteContactId;
-    readText(object, QStringLiteral("remote_pbx_contact_id"), remoteContactId);
+    m_direction = utility::parseStringOrDefault(object, QStringLiteral("direction"), m_direction);
+    m_disposition = utility::parseStringOrDefault(object, QStringLiteral("disposition"), m_disposition);
+    m_dstNumber = utility::parseStringOrDefault(object, QStringLiteral("dst"), m_dstNumber);
+    m_srcNumber = utility::parseStringOrDefault(object, QStringLiteral("src"), m_srcNumber);
+    m_orgSrcNumber = utility::parseStringOrDefault(object, QStringLiteral("org_src"), m_orgSrcNumber);
+    m_transcriptionId = utility::parseStringOrDefault(object, QStringLiteral("transcript_id"), m_transcriptionId);
+    m_transcriptionStatus =
+        utility::parseStringOrDefault(object, QStringLiteral("transcript_status"), m_transcriptionStatus);
+    m_dstUserId = utility::parseStringOrDefault(object, QStringLiteral("dst_pbx_user_id"), m_dstUserId);
+    m_srcUserId = utility::parseStringOrDefault(object, QStringLiteral("src_pbx_user_id"), m_srcUserId);
+    const QString remoteContactId = utility::parseStringOrDefault(object, QStringLiteral("remote_pbx_contact_id"));
 
     findContact(remoteContactId);
     m_remoteNumber = isOutgoing() ? m_dstNumber : m_srcNumber;
@@ -159,7 +153,7 @@ void callHistory::triggerAutomation(const QString& automationId)
                                   automationId);
         return;
     }
-    const QSharedPointer<zuvPref::autom> automation = record->automations()->getById(automationId).objectCast<zuvPref::autom>();
+    const auto automation = record->automations()->getById(automationId).objectCast<zuvPref::autom>();
     if (!automation)
         return;
     zuvPref::autom::placeholderList placeholders;
@@ -176,13 +170,16 @@ void callHistory::requestCallTravel()
         !m_context->rest)
         return;
     // The GUID goes in as one encoded segment; an empty one makes no address.
-    const QUrl url = apiUrl::build(m_context->rest->apiBase(), {QStringLiteral("user"), QStringLiteral("calltravel"), m_callGuid});
+    const QUrl url =
+        apiUrl::build(m_context->rest->apiBase(), {QStringLiteral("user"), QStringLiteral("calltravel"), m_callGuid});
     if (!url.isValid())
         return;
-    auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
+    auto request =
+        std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
     networkRequest* sent = request.get();
     connect(sent, &networkRequest::finished, this, [this, sent] {
-        zuv::callTravel::fillList(m_callTravel, sent->readAll(), m_direction, zuv::callTravel::mode::finished, m_context);
+        zuv::callTravel::fillList(m_callTravel, sent->readAll(), m_direction, zuv::callTravel::mode::finished,
+                                  m_context);
     });
     m_context->rest->send(std::move(request));
 }

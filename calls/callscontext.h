@@ -45,6 +45,8 @@ struct callsContext
     // The machine-bound and the roaming record of the selected account.
     recordSource localUser;
     recordSource sharedUser;
+    // The user's phone devices (item id: the account id).
+    const zuv::list* phoneDevices = nullptr;
     // The company's queues (item id: queue id) and the user's call-history rows.
     const zuv::list* queues = nullptr;
     const zuv::list* callHistory = nullptr;

@@ -35,13 +35,6 @@ const QString extensionKey = QStringLiteral("extension");
 
 const zuv::callsContext noContext;
 
-// Reads the key through the lenient text reader when the record has it.
-void readText(const QJsonObject& object, const QString& key, QString& field)
-{
-    if (object.contains(key))
-        field = utility::parseString(object.value(key));
-}
-
 // Whole seconds after 00:00:00 in the format; whole days drop out.
 QString clockText(qint64 secs, const QString& format)
 {
@@ -74,11 +67,11 @@ bool callTravel::parseFromJSON(const QJsonObject& object)
 
     if (object.contains(timestampKey))
         m_timestamp = utility::parseDateTime(object.value(timestampKey));
-    readText(object, appKey, m_type);
-    readText(object, dstKey, m_dst);
-    readText(object, appNameKey, m_appName);
-    readText(object, appValueKey, m_appValue);
-    readText(object, appIdKey, m_appId);
+    m_type = utility::parseStringOrDefault(object, appKey, m_type);
+    m_dst = utility::parseStringOrDefault(object, dstKey, m_dst);
+    m_appName = utility::parseStringOrDefault(object, appNameKey, m_appName);
+    m_appValue = utility::parseStringOrDefault(object, appValueKey, m_appValue);
+    m_appId = utility::parseStringOrDefault(object, appIdKey, m_appId);
     if (object.contains(dataKey))
         m_data = object.value(dataKey).toObject();
     if (m_type == disconnectedKind)

@@ -1,15 +1,14 @@
 #include "calls/channel.h"
 
 #include "app/base/list.h"
+#include "calls/callscontext.h"
 #include "calls/jsonrecord.h"
 
 namespace zuv {
 
-QPointer<const list> channel::s_phoneDevices;
-
-void channel::setPhoneDevices(const list* devices)
+channel::channel(const callsContext* context)
+    : m_context(context)
 {
-    s_phoneDevices = devices;
 }
 
 void channel::setPhoneDeviceId(const QString& value)
@@ -95,9 +94,9 @@ bool channel::update(QSharedPointer<zuv::listItem> other)
 
 QSharedPointer<zuv::phoneDevice> channel::findPhoneDevice() const
 {
-    if (!s_phoneDevices)
+    if (!m_context || !m_context->phoneDevices)
         return {};
-    return s_phoneDevices->getById(m_phoneDeviceId).objectCast<zuv::phoneDevice>();
+    return m_context->phoneDevices->getById(m_phoneDeviceId).objectCast<zuv::phoneDevice>();
 }
 
 } // namespace zuv

@@ -4,13 +4,12 @@
 #include "app/base/listitem.h"
 #include "calls/phonedevice.h"
 
-#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 
 namespace zuv {
 
-class list;
+struct callsContext;
 
 // One leg of a call on one of the signed-in user's phone devices: the back
 // end's channel record, plus the program call id when the leg is a SIP call
@@ -27,10 +26,9 @@ class channel : public listItem
     Q_PROPERTY(bool answer READ answer NOTIFY dataChanged)
 
 public:
-    // The list of the user's phone devices in which channels resolve their
-    // device; the application hands it down once (it lives above this
-    // layer). Without one, channels resolve no device.
-    static void setPhoneDevices(const zuv::list* devices);
+    // The context's phone devices are where the channel finds its device;
+    // without a context it finds none. The context must outlive the channel.
+    explicit channel(const zuv::callsContext* context = nullptr);
 
     QString phoneDeviceId() const { return m_phoneDeviceId; }
     void setPhoneDeviceId(const QString& value);
@@ -61,8 +59,7 @@ private:
     zuv::phoneDevice* phoneDevicePointer() const { return m_phoneDevice.data(); }
     QSharedPointer<zuv::phoneDevice> findPhoneDevice() const;
 
-    static QPointer<const zuv::list> s_phoneDevices;
-
+    const zuv::callsContext* m_context;
     QString m_phoneDeviceId;
     QString m_statusText;
     int m_sipCallId = -1;

@@ -4,14 +4,15 @@
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
+#include "calls/callscontext.h"
 #include "calls/jsonrecord.h"
 
 #include <memory>
 
 namespace zuv {
 
-outgoingNumber::outgoingNumber(restAPIManager* rest)
-    : m_rest(rest)
+outgoingNumber::outgoingNumber(const callsContext* context)
+    : m_context(context)
 {
 }
 
@@ -85,7 +86,7 @@ QString outgoingNumber::idOrNone(bool yes) const
 
 void outgoingNumber::postCallerId(const QString& cid, const QString& action) const
 {
-    if (!m_rest) {
+    if (!m_context || !m_context->rest) {
         logger::instance()->warning(logger::classModule(this), "caller id request without a network manager",
                                     action);
         return;
@@ -94,7 +95,7 @@ void outgoingNumber::postCallerId(const QString& cid, const QString& action) con
     const QUrl url = apiUrl::build({QStringLiteral("user"), QStringLiteral("cid"), cid, action});
     if (!url.isValid())
         return;
-    m_rest->send(std::make_unique<networkRequest>(QNetworkAccessManager::PostOperation, QNetworkRequest(url),
+    m_context->rest->send(std::make_unique<networkRequest>(QNetworkAccessManager::PostOperation, QNetworkRequest(url),
                                                   QByteArray()));
 }
 

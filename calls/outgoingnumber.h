@@ -2,13 +2,12 @@
 
 #include "app/base/listitem.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 namespace zuv {
 
-class restAPIManager;
+struct callsContext;
 
 // One caller-ID number the user may present. Its list id is the caller-ID
 // entry's platform id. Its slots ask the platform to present it; the outcome
@@ -24,8 +23,9 @@ class outgoingNumber : public listItem
     Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY dataChanged)
 
 public:
-    // rest sends the requests of the slots; without it they send nothing.
-    explicit outgoingNumber(zuv::restAPIManager* rest = nullptr);
+    // The context's REST manager sends the requests of the slots; without
+    // one they send nothing. The context must outlive the item.
+    explicit outgoingNumber(const zuv::callsContext* context = nullptr);
 
     QString name() const { return m_name; }
     void setName(const QString& value);
@@ -62,7 +62,7 @@ private:
     // POST with an empty body to the API path of "user", "cid", cid, action.
     void postCallerId(const QString& cid, const QString& action) const;
 
-    QPointer<zuv::restAPIManager> m_rest;
+    const zuv::callsContext* m_context;
     QString m_name;
     QString m_userId;
     QString m_language;

@@ -23,20 +23,6 @@ QJsonObject snapshot(const QString& name)
     return QJsonDocument::fromJson(callsFixture(name)).object().value("calls").toObject();
 }
 
-// A fresh call parsed from one record, as the owner of the call list makes it.
-callPointer parsed(const QJsonObject& record, const QString& guid = QString())
-{
-    auto item = callPointer::create();
-    item->setCallGuid(guid);
-    item->parseFromJSON(record);
-    return item;
-}
-
-callPointer fromFixture(const QString& guid)
-{
-    return parsed(snapshot("usercalls.json").value(guid).toObject(), guid);
-}
-
 QStringList ids(const zuv::listProxy& view)
 {
     QStringList result;
@@ -66,7 +52,6 @@ class tst_call : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void parse_data();
     void parse();
     void malformedRecords_data();
@@ -85,8 +70,26 @@ private Q_SLOTS:
     void avatar();
 
 private:
+    // A fresh call parsed from one record, as the owner of the call list
+    // makes it; its parties' entries come from the fixture's directory.
+    callPointer parsed(const QJsonObject& record, const QString& guid = QString());
+    callPointer fromFixture(const QString& guid);
+
     directoryFixture m_fixture;
 };
+
+callPointer tst_call::parsed(const QJsonObject& record, const QString& guid)
+{
+    auto item = callPointer::create(&m_fixture.context);
+    item->setCallGuid(guid);
+    item->parseFromJSON(record);
+    return item;
+}
+
+callPointer tst_call::fromFixture(const QString& guid)
+{
+    return parsed(snapshot("usercalls.json").value(guid).toObject(), guid);
+}
 
 void tst_call::initTestCase()
 {
@@ -94,12 +97,6 @@ void tst_call::initTestCase()
     m_fixture.directory.append(directoryEntry::person("u7_user", "Ada", "Lundqvist"));
     m_fixture.directory.append(directoryEntry::person("c5_contact", "Reception", "", "200"));
     m_fixture.directory.append(directoryEntry::person("c6_contact", "Bo", "Ekman", "201"));
-    zuv::callContact::setDirectory(m_fixture.context.contactById, m_fixture.context.contactByNumber);
-}
-
-void tst_call::cleanupTestCase()
-{
-    zuv::callContact::setDirectory({}, {});
 }
 
 void tst_call::parse_data()

@@ -106,7 +106,6 @@ void tst_callfetch::initTestCase()
 
     m_fixture.directory.append(directoryEntry::person("u7_user", "Ada", "Lundqvist"));
     m_fixture.directory.append(directoryEntry::person("u8_user", "Bo", ""));
-    zuv::callContact::setDirectory(m_context.contactById, m_context.contactByNumber);
 
     // The hub's view shows the calls whose route has more than one step.
     m_callsWithCallTravel.setSourceModel(&m_calls);
@@ -140,7 +139,6 @@ void tst_callfetch::init()
 void tst_callfetch::cleanupTestCase()
 {
     m_calls.clear();
-    zuv::callContact::setDirectory({}, {});
 }
 
 callPointer tst_callfetch::parsed(const QJsonObject& record, const QString& guid)

@@ -9,6 +9,8 @@
 #include "calls/transcription.h"
 #include "calls/transcriptionmessage.h"
 #include "calls/transcriptionsummary.h"
+#include "tests/calls/boundrow.h"
+#include "tests/calls/directoryentry.h"
 #include "tests/support/logtail.h"
 
 #include <QFile>
@@ -18,30 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <functional>
-
 namespace {
-
-// A directory entry as the directory layer gives one: found by list id,
-// named through its fullName property.
-class directoryEntry : public zuv::listItem
-{
-    Q_OBJECT
-    Q_PROPERTY(QString fullName READ fullName CONSTANT)
-
-public:
-    directoryEntry(const QString& listId, const QString& fullName)
-        : m_fullName(fullName)
-    {
-        setId(listId);
-    }
-    QString fullName() const { return m_fullName; }
-    bool parseFromJSON(const QJsonObject&) override { return true; }
-    bool update(QSharedPointer<zuv::listItem>) override { return true; }
-
-private:
-    QString m_fullName;
-};
 
 QJsonDocument fixture(const QString& name)
 {
@@ -69,28 +48,21 @@ QJsonArray records(const QString& kind)
     return fixture("transcriptevents.json").object().value("summaries").toArray();
 }
 
-QSharedPointer<zuv::listItem> make(const QString& kind)
+QSharedPointer<zuv::listItem> makeItem(const QString& kind, const zuv::callsContext* context)
 {
     if (kind == "channel")
-        return QSharedPointer<zuv::channel>::create();
+        return QSharedPointer<zuv::channel>::create(context);
     if (kind == "callContact")
-        return QSharedPointer<zuv::callContact>::create();
+        return QSharedPointer<zuv::callContact>::create(context);
     if (kind == "phoneDevice")
         return QSharedPointer<zuv::phoneDevice>::create();
     if (kind == "outgoingNumber")
-        return QSharedPointer<zuv::outgoingNumber>::create();
+        return QSharedPointer<zuv::outgoingNumber>::create(context);
     if (kind == "transcription")
         return QSharedPointer<zuv::transcription>::create();
     if (kind == "transcriptionMessage")
         return QSharedPointer<zuv::transcriptionMessage>::create();
     return QSharedPointer<zuv::transcriptionSummary>::create();
-}
-
-QSharedPointer<zuv::listItem> parsed(const QString& kind, int index)
-{
-    QSharedPointer<zuv::listItem> item = make(kind);
-    item->parseFromJSON(records(kind).at(index).toObject());
-    return item;
 }
 
 // The properties of object that differ from expected, as "name: actual != expected".
@@ -149,9 +121,17 @@ private Q_SLOTS:
     void transcriptUpdateTakesSegmentsAndSummaries();
 
 private:
+    QSharedPointer<zuv::listItem> make(const QString& kind) const { return makeItem(kind, &m_directory.context); }
+    QSharedPointer<zuv::listItem> parsed(const QString& kind, int index) const
+    {
+        QSharedPointer<zuv::listItem> item = make(kind);
+        item->parseFromJSON(records(kind).at(index).toObject());
+        return item;
+    }
+
     zuv::list m_devices;
     QStringList m_lookups;
-    QList<QSharedPointer<zuv::listItem>> m_directory;
+    directoryFixture m_directory;
 };
 
 void tst_callitems::initTestCase()
@@ -161,25 +141,20 @@ void tst_callitems::initTestCase()
         device->parseFromJSON(record.toObject());
         m_devices.append(device);
     }
-    zuv::channel::setPhoneDevices(&m_devices);
+    zuv::callsContext& context = m_directory.context;
+    context.phoneDevices = &m_devices;
 
-    m_directory = {QSharedPointer<directoryEntry>::create("7_user", "Anna Berg-Lind"),
-                   QSharedPointer<directoryEntry>::create("12_contact", "Carl Ek")};
-    const auto find = [this](const QString& what, const std::function<bool(const zuv::listItem&)>& match) {
-        m_lookups << what;
-        for (const auto& entry : std::as_const(m_directory))
-            if (match(*entry))
-                return entry;
-        return QSharedPointer<zuv::listItem>();
+    m_directory.directory.append(directoryEntry::person("7_user", "Anna", "Berg-Lind"));
+    m_directory.directory.append(directoryEntry::person("12_contact", "Carl", "Ek", "+46702222222"));
+    // Which look-ups the items make, in order.
+    const auto noted = [this](const QString& what, zuv::callsContext::entryLookup lookup) {
+        return [this, what, lookup](const QString& text) {
+            m_lookups << what + ":" + text;
+            return lookup(text);
+        };
     };
-    zuv::callContact::setDirectory(
-        [find](const QString& listId) {
-            return find("id:" + listId, [&](const zuv::listItem& entry) { return entry.id() == listId; });
-        },
-        [find](const QString& number) {
-            return find("number:" + number,
-                        [&](const zuv::listItem& entry) { return number == "+46702222222" && entry.id() == "12_contact"; });
-        });
+    context.contactById = noted("id", context.contactById);
+    context.contactByNumber = noted("number", context.contactByNumber);
 }
 
 void tst_callitems::init()
@@ -312,34 +287,46 @@ void tst_callitems::updateInPlace_data()
     QTest::addColumn<int>("shown");
     QTest::addColumn<int>("fresh");
     QTest::addColumn<QVariantMap>("expected");
+    // What a view's delegate binds to, and shows after the refresh.
+    QTest::addColumn<QString>("binding");
+    QTest::addColumn<QVariant>("bound");
 
     // A leg this client placed (program call id 103) refreshed from the back end.
     QTest::newRow("channel: a snapshot without SIP id keeps it")
-        << "channel" << 2 << 3 << QVariantMap{{"id", "ch-4"}, {"sipCallId", 103}, {"answer", true}, {"status", 10},
-                                              {"phoneDeviceId", ""}, {"displayText", ""}};
+        << "channel" << 2 << 3
+        << QVariantMap{{"id", "ch-4"}, {"sipCallId", 103}, {"answer", true}, {"status", 10}, {"phoneDeviceId", ""},
+                       {"displayText", ""}}
+        << "item.answer" << QVariant(true);
     QTest::newRow("channel: a snapshot with SIP id replaces it")
         << "channel" << 2 << 0
         << QVariantMap{{"id", "ch-1"}, {"sipCallId", 101}, {"status", 6}, {"statusText", "Up"},
-                       {"displayText", "Desk phone"}};
+                       {"displayText", "Desk phone"}}
+        << "item.phoneDevice ? item.phoneDevice.label : ''" << QVariant("Desk phone");
     QTest::newRow("callContact: keeps its own id")
         << "callContact" << 1 << 0
-        << QVariantMap{{"id", "row-id"}, {"name", "Anna Berg"}, {"number", "+46701111111"}};
+        << QVariantMap{{"id", "row-id"}, {"name", "Anna Berg"}, {"number", "+46701111111"}}
+        << "item.contact ? item.contact.fullName : ''" << QVariant("Anna Berg-Lind");
     QTest::newRow("phoneDevice: every value")
         << "phoneDevice" << 1 << 0
         << QVariantMap{{"id", "501"}, {"label", "Desk phone"}, {"model", "T54W"}, {"status", 0}, {"line", 1},
-                       {"statusCallWaiting", 1}, {"cellNumber", "+46709999999"}, {"displayText", "Desk phone"}};
+                       {"statusCallWaiting", 1}, {"cellNumber", "+46709999999"}, {"displayText", "Desk phone"}}
+        << "item.model" << QVariant("T54W");
     QTest::newRow("outgoingNumber: every value")
         << "outgoingNumber" << 1 << 0
         << QVariantMap{{"id", "12"}, {"label", "Switchboard"}, {"e164Number", "+46812345678"}, {"type", "company"},
-                       {"name", "Main line"}, {"displayText", "Switchboard"}};
+                       {"name", "Main line"}, {"displayText", "Switchboard"}}
+        << "item.name" << QVariant("Main line");
     QTest::newRow("transcription: status and queue")
-        << "transcription" << 1 << 0 << QVariantMap{{"id", "tr-9"}, {"hasQueueId", true}};
+        << "transcription" << 1 << 0 << QVariantMap{{"id", "tr-9"}, {"hasQueueId", true}} << "item.hasQueueId"
+        << QVariant(true);
     QTest::newRow("transcriptionMessage: text and speaker")
         << "transcriptionMessage" << 1 << 0
-        << QVariantMap{{"id", "s7"}, {"text", "Can you hear me?"}, {"speakerId", "Speaker 7"}};
+        << QVariantMap{{"id", "s7"}, {"text", "Can you hear me?"}, {"speakerId", "Speaker 7"}} << "item.speakerId"
+        << QVariant("Speaker 7");
     QTest::newRow("transcriptionSummary: keeps its own id")
         << "transcriptionSummary" << 0 << 1
-        << QVariantMap{{"id", "tr-5"}, {"name", "summary_short"}, {"summary", "Short one."}, {"added", QDateTime()}};
+        << QVariantMap{{"id", "tr-5"}, {"name", "summary_short"}, {"summary", "Short one."}, {"added", QDateTime()}}
+        << "item.summary" << QVariant("Short one.");
 }
 
 void tst_callitems::updateInPlace()
@@ -348,6 +335,8 @@ void tst_callitems::updateInPlace()
     QFETCH(int, shown);
     QFETCH(int, fresh);
     QFETCH(QVariantMap, expected);
+    QFETCH(QString, binding);
+    QFETCH(QVariant, bound);
 
     QSharedPointer<zuv::listItem> item = parsed(kind, shown);
     item->setId(kind == "callContact" ? "row-id" : item->id());
@@ -355,10 +344,13 @@ void tst_callitems::updateInPlace()
     QSharedPointer<zuv::listItem> other = parsed(kind, fresh);
     // Values that only their setters write travel too.
     other->setProperty("cellNumber", "+46709999999");
-    other->setProperty("name", kind == "outgoingNumber" ? QVariant("Main line") : other->property("name"));
+    if (kind == "outgoingNumber")
+        other->setProperty("name", "Main line");
 
     zuv::list view;
     view.append(item);
+    boundRow row(view, 0, binding);
+    QVERIFY(row.valid());
     QSignalSpy rowChanged(&view, &QAbstractItemModel::dataChanged);
     QVERIFY(item->update(other));
 
@@ -366,6 +358,7 @@ void tst_callitems::updateInPlace()
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
     QVERIFY(!rowChanged.isEmpty());
     QCOMPARE(view.data(view.index(0), zuv::list::DisplayTextRole), expected.value("displayText", QString()));
+    QCOMPARE(row.shown(), bound);
     QCOMPARE(view.getAt(0), item);
 }
 
@@ -386,7 +379,7 @@ void tst_callitems::updateRefusesMissingOrForeignItem()
 
     logTail log;
     QVERIFY(!item->update({}));
-    QVERIFY(!item->update(QSharedPointer<directoryEntry>::create("other", "Other")));
+    QVERIFY(!item->update(directoryEntry::person("other", "Other", "")));
     const QByteArray text = log.text();
     QVERIFY2(text.contains("update: item pointer is null") && text.contains("update: item of another class"),
              text.constData());
@@ -396,7 +389,7 @@ void tst_callitems::updateRefusesMissingOrForeignItem()
 
 void tst_callitems::channelResolvesDeviceOnEveryParse()
 {
-    zuv::channel leg;
+    zuv::channel leg(&m_directory.context);
     leg.parseFromJSON({{"id", "ch-9"}, {"pbx_account_id", "600"}});
     QVERIFY(!leg.phoneDevice());
 
@@ -463,8 +456,8 @@ void tst_callitems::callContactLooksUpTheDirectory()
 
 void tst_callitems::callContactWithoutKeysKeepsItsEntry()
 {
-    zuv::callContact party;
-    const QSharedPointer<zuv::listItem> known = m_directory.at(0);
+    zuv::callContact party(&m_directory.context);
+    const QSharedPointer<zuv::listItem> known = m_directory.directory.getAt(0);
     party.setContact(known);
     party.parseFromJSON({{"name", "Anna"}});
     QCOMPARE(party.contact(), known);

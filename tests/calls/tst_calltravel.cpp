@@ -99,8 +99,8 @@ void tst_calltravel::parseStep_data()
     QTest::addColumn<bool>("userStep");
     QTest::addColumn<bool>("hidden");
 
-    QTest::newRow("dialled number") << step("telvo_did", 0, {{"dst", QJsonValue(qint64(46812345600))}}) << "46812345600" << true << false
-                                    << false;
+    QTest::newRow("dialled number") << step("telvo_did", 0, {{"dst", QJsonValue(qint64(46812345600))}})
+                                    << "46812345600" << true << false << false;
     QTest::newRow("menu without key") << step("PbxAppIvr", 0, {{"app_name", "Main menu"}, {"app_value", ""}})
                                       << "Main menu" << true << false << false;
     QTest::newRow("menu key as number") << step("PbxAppIvr", 0, {{"app_name", "Main menu"}, {"app_value", 2}})
@@ -377,8 +377,9 @@ void tst_calltravel::updateInPlace()
     QCOMPARE(name.shown(), "Sales");
 
     zuv::list fresh;
-    const QByteArray body = route({step("telvo_did", 0), step("app-queue.queue", 10, {{"app_name", "Support"}, {"app_id", "7"}}),
-                                   step("PbxAppUser", 80, {{"app_id", "12"}}), step("disconnected", 100)});
+    const QByteArray body =
+        route({step("telvo_did", 0), step("app-queue.queue", 10, {{"app_name", "Support"}, {"app_id", "7"}}),
+               step("PbxAppUser", 80, {{"app_id", "12"}}), step("disconnected", 100)});
     zuv::callTravel::fillList(fresh, body, "IN", zuv::callTravel::mode::finished, &m_fixture.context);
     QSignalSpy rowChanged(&steps, &QAbstractItemModel::dataChanged);
     QVERIFY(stepAt(steps, 3)->update(fresh.getAt(1)));

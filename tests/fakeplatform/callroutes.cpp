@@ -60,8 +60,8 @@ std::optional<answer> needsUp(const QJsonObject& call, qsizetype channel)
     return std::nullopt;
 }
 
-// The call leaves the user's channel, as after a transfer: the leg ends.
-std::optional<answer> leave(QJsonObject& call, qsizetype channel)
+// The leg leaves the call, as after a transfer.
+std::optional<answer> leave(QJsonObject& call, qsizetype channel, const fakeRequest&)
 {
     if (std::optional<answer> refusal = needsUp(call, channel))
         return refusal;
@@ -69,7 +69,7 @@ std::optional<answer> leave(QJsonObject& call, qsizetype channel)
     return std::nullopt;
 }
 
-std::optional<answer> answerChannel(QJsonObject& call, qsizetype channel)
+std::optional<answer> answerChannel(QJsonObject& call, qsizetype channel, const fakeRequest&)
 {
     if (stateOf(call, channel) != ringState)
         return refused(409, QStringLiteral("channel is not ringing"));
@@ -77,6 +77,12 @@ std::optional<answer> answerChannel(QJsonObject& call, qsizetype channel)
     const QJsonObject leg = call["local"][channel].toObject();
     call["local"] = QJsonArray{leg};
     setState(call, 0, upState);
+    return std::nullopt;
+}
+
+std::optional<answer> hangUp(QJsonObject& call, qsizetype channel, const fakeRequest&)
+{
+    removeChannel(call, channel);
     return std::nullopt;
 }
 
@@ -91,7 +97,24 @@ std::optional<answer> setHold(QJsonObject& call, bool hold)
     return std::nullopt;
 }
 
-std::optional<answer> cancelAttendedTransfer(QJsonObject& call)
+std::optional<answer> hold(QJsonObject& call, qsizetype, const fakeRequest&)
+{
+    return setHold(call, true);
+}
+
+std::optional<answer> resume(QJsonObject& call, qsizetype, const fakeRequest&)
+{
+    return setHold(call, false);
+}
+
+std::optional<answer> blindTransfer(QJsonObject& call, qsizetype channel, const fakeRequest& request)
+{
+    if (request.formValue("exten").isEmpty())
+        return refused(400, QStringLiteral("exten missing"));
+    return leave(call, channel, request);
+}
+
+std::optional<answer> cancelAttendedTransfer(QJsonObject& call, qsizetype, const fakeRequest&)
 {
     if (!call.contains("atxfer"))
         return refused(409, QStringLiteral("no attended transfer"));
@@ -99,7 +122,7 @@ std::optional<answer> cancelAttendedTransfer(QJsonObject& call)
     return std::nullopt;
 }
 
-std::optional<answer> completeAttendedTransfer(QJsonObject& call, qsizetype channel)
+std::optional<answer> completeAttendedTransfer(QJsonObject& call, qsizetype channel, const fakeRequest&)
 {
     if (!call.contains("atxfer"))
         return refused(409, QStringLiteral("no attended transfer"));
@@ -107,10 +130,10 @@ std::optional<answer> completeAttendedTransfer(QJsonObject& call, qsizetype chan
     return std::nullopt;
 }
 
-std::optional<answer> playDtmf(const QJsonObject& call, qsizetype channel, const QString& digit)
+std::optional<answer> playDtmf(QJsonObject& call, qsizetype channel, const fakeRequest& request)
 {
     static const QRegularExpression key(QStringLiteral("^[0-9*#A-D]$"));
-    if (!key.match(digit).hasMatch())
+    if (!key.match(request.formValue("digit")).hasMatch())
         return refused(400, QStringLiteral("digit must be one of 0-9, *, #, A-D"));
     return needsUp(call, channel);
 }
@@ -126,82 +149,75 @@ callRoutes::callRoutes(std::function<QString(const QString&)> userOf, fixtureFun
 
 void callRoutes::addHandlers(handlerTable& handlers)
 {
-    const auto onChannelWith = [this](channelChange change) {
-        return [this, change](const fakeRequest& request) { return onChannel(request, change); };
+    const auto withIds = [this](auto change) {
+        return [this, change](QJsonObject& call, qsizetype channel, const fakeRequest& request) {
+            return (this->*change)(call, channel, request);
+        };
     };
+    const QList<QPair<QString, channelChange>> channelChanges{
+        {"channelAnswer", answerChannel},
+        {"channelHangup", hangUp},
+        {"channelHold", hold},
+        {"channelUnhold", resume},
+        {"channelTransfer", blindTransfer},
+        {"channelAttendedTransfer", withIds(&callRoutes::startAttendedTransfer)},
+        {"channelCompleteTransfer", completeAttendedTransfer},
+        {"channelCancelTransfer", cancelAttendedTransfer},
+        {"channelWaitOn", leave},
+        {"channelRecord", withIds(&callRoutes::startRecording)},
+        {"channelDtmf", playDtmf},
+        {"channelMove", withIds(&callRoutes::moveToDevice)},
+    };
+    for (const auto& [name, change] : channelChanges)
+        handlers.insert(name, [this, change](const fakeRequest& request) { return onChannel(request, change); });
     handlers.insert("userCalls", [this](const fakeRequest& request) { return userCalls(request); });
-    handlers.insert("channelAnswer", onChannelWith([](QJsonObject& call, qsizetype channel, const fakeRequest&) {
-                        return answerChannel(call, channel);
-                    }));
-    handlers.insert("channelHangup", onChannelWith([](QJsonObject& call, qsizetype channel, const fakeRequest&) {
-                        removeChannel(call, channel);
-                        return std::optional<answer>();
-                    }));
-    handlers.insert("channelHold", onChannelWith([](QJsonObject& call, qsizetype, const fakeRequest&) {
-                        return setHold(call, true);
-                    }));
-    handlers.insert("channelUnhold", onChannelWith([](QJsonObject& call, qsizetype, const fakeRequest&) {
-                        return setHold(call, false);
-                    }));
-    handlers.insert("channelTransfer",
-                    onChannelWith([](QJsonObject& call, qsizetype channel, const fakeRequest& request) {
-                        if (request.formValue("exten").isEmpty())
-                            return std::optional(refused(400, QStringLiteral("exten missing")));
-                        return leave(call, channel);
-                    }));
-    handlers.insert("channelAttendedTransfer",
-                    onChannelWith([this](QJsonObject& call, qsizetype channel, const fakeRequest& request) {
-                        const QString exten = request.formValue("exten");
-                        if (exten.isEmpty())
-                            return std::optional(refused(400, QStringLiteral("exten missing")));
-                        if (call.contains("atxfer"))
-                            return std::optional(refused(409, QStringLiteral("attended transfer running")));
-                        if (std::optional<answer> refusal = needsUp(call, channel))
-                            return refusal;
-                        call["atxfer"] = QJsonObject{{"id", nextId("atx")}, {"exten", exten}};
-                        return std::optional<answer>();
-                    }));
-    handlers.insert("channelCompleteTransfer",
-                    onChannelWith([](QJsonObject& call, qsizetype channel, const fakeRequest&) {
-                        return completeAttendedTransfer(call, channel);
-                    }));
-    handlers.insert("channelCancelTransfer", onChannelWith([](QJsonObject& call, qsizetype, const fakeRequest&) {
-                        return cancelAttendedTransfer(call);
-                    }));
-    handlers.insert("channelWaitOn", onChannelWith([](QJsonObject& call, qsizetype channel, const fakeRequest&) {
-                        return leave(call, channel);
-                    }));
-    handlers.insert("channelRecord", onChannelWith([this](QJsonObject& call, qsizetype channel, const fakeRequest&) {
-                        if (call.contains("recording"))
-                            return std::optional(refused(409, QStringLiteral("already recording")));
-                        if (std::optional<answer> refusal = needsUp(call, channel))
-                            return refusal;
-                        call["recording"] = QJsonObject{{"id", nextId("rec")}, {"duration", 0}};
-                        return std::optional<answer>();
-                    }));
-    handlers.insert("channelDtmf", onChannelWith([](QJsonObject& call, qsizetype channel, const fakeRequest& request) {
-                        return playDtmf(call, channel, request.formValue("digit"));
-                    }));
-    handlers.insert("channelMove",
-                    onChannelWith([this](QJsonObject& call, qsizetype, const fakeRequest& request) {
-                        const QString device = request.formValue("pbx_account_id");
-                        if (device.isEmpty())
-                            return std::optional(refused(400, QStringLiteral("pbx_account_id missing")));
-                        // The target device rings; the leg in use stays until it is answered.
-                        QJsonArray local = call["local"].toArray();
-                        local.append(QJsonObject{{"id", nextId("ch")},
-                                                 {"pbx_account_id", device},
-                                                 {"state", ringState},
-                                                 {"state_text", stateText(ringState)},
-                                                 {"answer", 1}});
-                        call["local"] = local;
-                        return std::optional<answer>();
-                    }));
     handlers.insert("channelJoin", [this](const fakeRequest& request) { return twoCalls(request, false); });
     handlers.insert("channelMerge", [this](const fakeRequest& request) { return twoCalls(request, true); });
     handlers.insert("recordingStop", [this](const fakeRequest& request) { return stopRecording(request); });
     handlers.insert("accountCall", [this](const fakeRequest& request) { return dial(request); });
     handlers.insert("transcript", [this](const fakeRequest& request) { return transcript(request); });
+}
+
+std::optional<fakePlatform::answer> callRoutes::startAttendedTransfer(QJsonObject& call, qsizetype channel,
+                                                                      const fakeRequest& request)
+{
+    const QString exten = request.formValue("exten");
+    if (exten.isEmpty())
+        return refused(400, QStringLiteral("exten missing"));
+    if (call.contains("atxfer"))
+        return refused(409, QStringLiteral("attended transfer running"));
+    if (std::optional<answer> refusal = needsUp(call, channel))
+        return refusal;
+    call["atxfer"] = QJsonObject{{"id", nextId("atx")}, {"exten", exten}};
+    return std::nullopt;
+}
+
+std::optional<fakePlatform::answer> callRoutes::startRecording(QJsonObject& call, qsizetype channel,
+                                                               const fakeRequest&)
+{
+    if (call.contains("recording"))
+        return refused(409, QStringLiteral("already recording"));
+    if (std::optional<answer> refusal = needsUp(call, channel))
+        return refusal;
+    call["recording"] = QJsonObject{{"id", nextId("rec")}, {"duration", 0}};
+    return std::nullopt;
+}
+
+// The target device rings; the leg in use stays until that one is answered.
+std::optional<fakePlatform::answer> callRoutes::moveToDevice(QJsonObject& call, qsizetype,
+                                                             const fakeRequest& request)
+{
+    const QString device = request.formValue("pbx_account_id");
+    if (device.isEmpty())
+        return refused(400, QStringLiteral("pbx_account_id missing"));
+    QJsonArray local = call["local"].toArray();
+    local.append(QJsonObject{{"id", nextId("ch")},
+                             {"pbx_account_id", device},
+                             {"state", ringState},
+                             {"state_text", stateText(ringState)},
+                             {"answer", 1}});
+    call["local"] = local;
+    return std::nullopt;
 }
 
 void callRoutes::reset()
@@ -238,30 +254,31 @@ fakePlatform::answer callRoutes::onChannel(const fakeRequest& request, const cha
 fakePlatform::answer callRoutes::twoCalls(const fakeRequest& request, bool merge)
 {
     const QString user = m_userOf(request.bearerToken());
-    const std::optional<channelRef> first = findChannel(user, request.segment(2));
-    const std::optional<channelRef> second = findChannel(user, request.segment(4));
-    if (!first || !second)
+    const std::optional<channelRef> own = findChannel(user, request.segment(merge ? 2 : 4));
+    const std::optional<channelRef> other = findChannel(user, request.segment(merge ? 4 : 2));
+    if (!own || !other)
         return refused(404, QStringLiteral("no such channel"));
-    if (first->guid == second->guid)
+    if (own->guid == other->guid)
         return refused(409, QStringLiteral("both channels are in the same call"));
-    QJsonObject own = m_calls[user][merge ? first->guid : second->guid].toObject();
-    QJsonObject other = m_calls[user][merge ? second->guid : first->guid].toObject();
-    const qsizetype ownChannel = merge ? first->index : second->index;
-    const qsizetype otherChannel = merge ? second->index : first->index;
-    if (std::optional<answer> refusal = needsUp(own, ownChannel); refusal || (refusal = needsUp(other, otherChannel)))
+    QJsonObject ownCall = m_calls[user][own->guid].toObject();
+    QJsonObject otherCall = m_calls[user][other->guid].toObject();
+    std::optional<answer> refusal = needsUp(ownCall, own->index);
+    if (!refusal)
+        refusal = needsUp(otherCall, other->index);
+    if (refusal)
         return *refusal;
     if (merge) {
-        QJsonArray remote = own["remote"].toArray();
-        for (const QJsonValue& party : other["remote"].toArray())
+        QJsonArray remote = ownCall["remote"].toArray();
+        for (const QJsonValue& party : otherCall["remote"].toArray())
             remote.append(party);
-        own["remote"] = remote;
-        other["local"] = QJsonArray();
+        ownCall["remote"] = remote;
+        otherCall["local"] = QJsonArray();
     } else {
-        removeChannel(own, ownChannel);
-        removeChannel(other, otherChannel);
+        removeChannel(ownCall, own->index);
+        removeChannel(otherCall, other->index);
     }
-    store(user, merge ? first->guid : second->guid, own);
-    store(user, merge ? second->guid : first->guid, other);
+    store(user, own->guid, ownCall);
+    store(user, other->guid, otherCall);
     pushSnapshot(user);
     return done();
 }

@@ -63,6 +63,11 @@ private:
     // Finds the channel named by the path segment, applies the change and
     // pushes the snapshot; 404 for a channel the user does not have.
     fakePlatform::answer onChannel(const fakeRequest& request, const channelChange& change);
+    // The channel changes that make new ids.
+    std::optional<fakePlatform::answer> startAttendedTransfer(QJsonObject& call, qsizetype channel,
+                                                              const fakeRequest& request);
+    std::optional<fakePlatform::answer> startRecording(QJsonObject& call, qsizetype channel, const fakeRequest&);
+    std::optional<fakePlatform::answer> moveToDevice(QJsonObject& call, qsizetype channel, const fakeRequest& request);
     fakePlatform::answer userCalls(const fakeRequest& request);
     fakePlatform::answer twoCalls(const fakeRequest& request, bool merge);
     fakePlatform::answer stopRecording(const fakeRequest& request);
