@@ -119,7 +119,7 @@ void tst_callbehaviour::initTestCase()
         device->parseFromJSON({{"id", id}});
         m_devices.append(device);
     }
-    zuv::channel::setPhoneDevices(&m_devices);
+    m_context.phoneDevices = &m_devices;
 
     m_context.time = &m_time;
     m_context.calls = &m_calls;
