@@ -985,35 +985,42 @@ void call::moveToDevice(const QString& deviceId)
                   });
 }
 
+zuv::sip* call::softphone() const
+{
+    return isSipCall() && m_context ? m_context->sip : nullptr;
+}
+
 void call::setMicrophone(const QString& deviceId)
 {
-    if (isSipCall() && m_context && m_context->sip)
-        m_context->sip->setMicrophone(sipCallId(), deviceId.toInt());
+    if (zuv::sip* engine = softphone())
+        engine->setMicrophone(sipCallId(), deviceId.toInt());
 }
 
 void call::setSpeakers(const QString& deviceId)
 {
-    if (isSipCall() && m_context && m_context->sip)
-        m_context->sip->setSpeaker(sipCallId(), deviceId.toInt());
+    if (zuv::sip* engine = softphone())
+        engine->setSpeaker(sipCallId(), deviceId.toInt());
 }
 
 void call::setMicrophoneMuted(bool muted)
 {
-    if (m_microphoneMuted == muted)
-        return;
-    m_microphoneMuted = muted;
-    if (isSipCall() && m_context && m_context->sip)
-        muted ? m_context->sip->muteMicrophone(sipCallId()) : m_context->sip->unmuteMicrophone(sipCallId());
-    Q_EMIT dataChanged();
+    applyMute(m_microphoneMuted, muted, &sip::muteMicrophone, &sip::unmuteMicrophone);
 }
 
 void call::setSpeakersMuted(bool muted)
 {
-    if (m_speakersMuted == muted)
+    applyMute(m_speakersMuted, muted, &sip::muteSpeaker, &sip::unmuteSpeaker);
+}
+
+// The engine's mute (not a level of 0), which its media updates keep and
+// which headsets share.
+void call::applyMute(bool& state, bool muted, void (sip::*mute)(int), void (sip::*unmute)(int))
+{
+    if (state == muted)
         return;
-    m_speakersMuted = muted;
-    if (isSipCall() && m_context && m_context->sip)
-        muted ? m_context->sip->muteSpeaker(sipCallId()) : m_context->sip->unmuteSpeaker(sipCallId());
+    state = muted;
+    if (zuv::sip* engine = softphone())
+        (engine->*(muted ? mute : unmute))(sipCallId());
     Q_EMIT dataChanged();
 }
 

@@ -28,6 +28,7 @@
 namespace zuv {
 
 class jsonRecord;
+class sip;
 class timer;
 class tone;
 
@@ -337,6 +338,9 @@ private:
     // exist and differ.
     std::optional<std::pair<QString, QString>> ownAndSelectedChannelIds() const;
     void reportFailure(const QString& operation, int httpStatus);
+    // The engine of this call's softphone leg; null without one.
+    zuv::sip* softphone() const;
+    void applyMute(bool& state, bool muted, void (zuv::sip::*mute)(int), void (zuv::sip::*unmute)(int));
     void showHold(bool value);
 
     // ---- Behaviour
