@@ -2,6 +2,9 @@
 
 #include "app/base/channelstatus.h"
 #include "app/base/logger.h"
+#include "app/base/timer.h"
+#include "app/base/utility.h"
+#include "app/media/tone.h"
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 #include "backend/permissions.h"
@@ -10,11 +13,18 @@
 #include "calls/calltravel.h"
 #include "calls/jsonrecord.h"
 #include "calls/transcriptionmessage.h"
+#include "settings/audio.h"
+#include "settings/notifications.h"
 #include "settings/user.h"
+#include "sip/sip.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMediaDevices>
 #include <QNetworkRequest>
+#include <QSoundEffect>
+#include <QUrl>
 
 namespace zuv {
 
@@ -29,6 +39,7 @@ call::call(const zuv::callsContext* context)
 {
     m_ringChannels.setSourceModel(&m_channels);
     m_ringChannels.setFilterFunction([this](int row) { return acceptsRingChannel(row); });
+    setUpBehaviour();
 }
 
 // ---------------------------------------------------------------------------
@@ -65,6 +76,7 @@ bool call::parseFromJSON(const QJsonObject& json)
         parseCallContacts(record);
 
     m_ringChannels.invalidate();
+    recordApplied();
     Q_EMIT dataChanged();
     return true;
 }
@@ -131,6 +143,9 @@ bool call::update(QSharedPointer<zuv::listItem> other)
 
     m_hold = source->m_hold;
     m_holdDuration = source->m_holdDuration;
+    // The snapshot tells the truth; replies of earlier hold requests are moot.
+    ++m_holdGeneration;
+    m_holdInFlight = false;
     if (m_holdBlocked) {
         m_holdBlocked = false;
         Q_EMIT holdBlockedChanged();
@@ -154,6 +169,7 @@ bool call::update(QSharedPointer<zuv::listItem> other)
     m_ringChannels.invalidate();
     if (m_isAncestor)
         requestCallTravel();
+    recordApplied();
     Q_EMIT dataChanged();
     if (firstAnswer)
         Q_EMIT answered(m_direction);
@@ -186,6 +202,7 @@ void call::connectSignals()
     if (m_isAncestor)
         return;
     m_isAncestor = true;
+    adoptBehaviour();
     Q_EMIT dataChanged();
     requestHistory();
     requestCallTravel();
@@ -642,6 +659,622 @@ void call::fillTranscription(const QString& transcriptId, const QByteArray& body
     }
     m_transcriptionMessages.clear();
     m_transcriptionMessages.insert(0, segments);
+}
+
+// ---------------------------------------------------------------------------
+// Call control
+
+namespace {
+
+const QString outgoingDirection = QStringLiteral("OUT");
+const QString channelSegment = QStringLiteral("channel");
+
+} // namespace
+
+call::channelPointer call::channelById(const QString& channelId) const
+{
+    return qSharedPointerObjectCast<channel>(m_channels.getById(channelId));
+}
+
+QString call::activeChannelId() const
+{
+    return m_activeChannel ? m_activeChannel->id() : QString();
+}
+
+void call::reportFailure(const QString& operation, int httpStatus)
+{
+    logger::instance()->warning(logger::classModule(this), operation + QStringLiteral(" request failed"),
+                                QStringLiteral("http status: ") + QString::number(httpStatus));
+    Q_EMIT controlFailed(operation, httpStatus);
+}
+
+bool call::sendOperation(const QString& operation, QNetworkAccessManager::Operation verb, const QStringList& segments,
+                         const QByteArray& body, std::function<void()> onAccepted, std::function<void()> onFailed)
+{
+    if (!m_context || !m_context->rest)
+        return false;
+    // Every id is one encoded segment: an id cannot reach another resource.
+    const QUrl url = apiUrl::build(segments);
+    if (!url.isValid()) {
+        reportFailure(operation, 0);
+        return false;
+    }
+    auto request = std::make_unique<networkRequest>(verb, QNetworkRequest(url), body);
+    networkRequest* sent = request.get();
+    connect(sent, &networkRequest::finished, this, [onAccepted = std::move(onAccepted)] {
+        if (onAccepted)
+            onAccepted();
+    });
+    connect(sent, &networkRequest::errorOccurred, this,
+            [this, sent, operation, onFailed = std::move(onFailed)](QNetworkReply::NetworkError) {
+                if (onFailed)
+                    onFailed();
+                reportFailure(operation, sent->httpStatusCode());
+            });
+    m_context->rest->send(std::move(request));
+    return true;
+}
+
+bool call::postOnChannel(const QString& operation, const QString& channelId, const QStringList& rest,
+                         const QByteArray& body)
+{
+    return sendOperation(operation, QNetworkAccessManager::PostOperation, QStringList{channelSegment, channelId} + rest,
+                         body);
+}
+
+call::channelPointer call::channelToAnswer() const
+{
+    // The leg of an outgoing call rings at the far end, not for this user.
+    if (m_direction == outgoingDirection && !m_movedToDevice)
+        return {};
+    const QString selectedDevice =
+        m_context && m_context->selectedPhoneDeviceId ? m_context->selectedPhoneDeviceId() : QString();
+    channelPointer first;
+    channelPointer answerable;
+    for (int row = 0; row < m_channels.count(); ++row) {
+        const channelPointer leg = m_channels.getAt(row).objectCast<channel>();
+        if (!leg || leg->status() != ChannelStatus::Ring)
+            continue;
+        if (!selectedDevice.isEmpty() && leg->phoneDeviceId() == selectedDevice)
+            return leg;
+        if (!first)
+            first = leg;
+        if (!answerable && leg->answer())
+            answerable = leg;
+    }
+    return answerable ? answerable : first;
+}
+
+void call::answer(const QString& channelId)
+{
+    const channelPointer leg = channelId.isEmpty() ? channelToAnswer() : channelById(channelId);
+    if (!leg)
+        return;
+    if (leg->isSipChannel()) {
+        if (m_context && m_context->sip)
+            m_context->sip->answer(leg->sipCallId());
+        return;
+    }
+    postOnChannel(QStringLiteral("answer"), leg->id(), {QStringLiteral("answer")});
+}
+
+void call::hangup(const QString& channelId)
+{
+    const auto hangUpLeg = [this](const QString& id, const channelPointer& leg) {
+        if (leg && leg->isSipChannel()) {
+            if (m_context && m_context->sip)
+                m_context->sip->hangup(leg->sipCallId());
+            return;
+        }
+        sendOperation(QStringLiteral("hangup"), QNetworkAccessManager::DeleteOperation, {channelSegment, id});
+    };
+    if (!channelId.isEmpty()) {
+        hangUpLeg(channelId, channelById(channelId));
+        return;
+    }
+    for (int row = 0; row < m_channels.count(); ++row) {
+        const channelPointer leg = m_channels.getAt(row).objectCast<channel>();
+        if (leg)
+            hangUpLeg(leg->id(), leg);
+    }
+}
+
+// Held is shown only once the platform accepted the request (or, for a
+// softphone call it does not know, once the engine was asked); a refusal
+// leaves the call as it was and undoes the engine's part.
+void call::setHold(bool value)
+{
+    if (value == m_hold || m_holdBlocked || m_holdInFlight)
+        return;
+    const QString module = logger::classModule(this);
+    const int softphoneId = m_context && m_context->sip ? sipCallId() : -1;
+    const channelPointer leg = m_activeChannel ? m_activeChannel : ringingChannel();
+    const QString channelId = leg ? leg->id() : QString();
+    if (channelId.isEmpty())
+        logger::instance()->warning(module, QStringLiteral("active channel has empty id"));
+    const bool toPlatform = !channelId.isEmpty() && m_context && m_context->rest;
+    if (!toPlatform && softphoneId == -1)
+        return;
+
+    const auto softphoneHold = [this, softphoneId](bool held) {
+        if (softphoneId == -1)
+            return;
+        const QString data = QStringLiteral("sip call id: ") + QString::number(softphoneId);
+        logger::instance()->info(logger::classModule(this),
+                                 held ? QStringLiteral("handling hold sip call") : QStringLiteral("handling unhold sip call"),
+                                 data);
+        held ? m_context->sip->hold(softphoneId) : m_context->sip->unhold(softphoneId);
+    };
+    m_holdBlocked = value;
+    if (value)
+        Q_EMIT holdBlockedChanged();
+    softphoneHold(value);
+    const int generation = ++m_holdGeneration;
+    if (!toPlatform) {
+        showHold(value);
+        return;
+    }
+    logger::instance()->info(module, QStringLiteral("requesting hold/unhold call"),
+                             QStringLiteral("channel id: ") + channelId);
+    m_holdInFlight = true;
+    const auto settled = [this, generation] {
+        if (generation != m_holdGeneration)
+            return false;
+        m_holdInFlight = false;
+        return true;
+    };
+    sendOperation(
+        QStringLiteral("hold"),
+        value ? QNetworkAccessManager::PostOperation : QNetworkAccessManager::DeleteOperation,
+        {channelSegment, channelId, QStringLiteral("hold")}, QByteArray(),
+        [this, settled, value] {
+            if (settled())
+                showHold(value);
+        },
+        [this, settled, softphoneHold, value] {
+            if (!settled())
+                return;
+            softphoneHold(!value);
+            if (m_holdBlocked) {
+                m_holdBlocked = false;
+                Q_EMIT holdBlockedChanged();
+            }
+        });
+}
+
+void call::showHold(bool value)
+{
+    if (m_hold == value)
+        return;
+    m_hold = value;
+    Q_EMIT dataChanged();
+}
+
+void call::toggleHold()
+{
+    if (!m_activeChannel && !ringingChannel()) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("there is no active channel"));
+        return;
+    }
+    setHold(!m_hold);
+}
+
+QString call::transferChannelId(const QString& number) const
+{
+    const QString module = logger::classModule(this);
+    if (activeChannelId().isEmpty()) {
+        logger::instance()->warning(module, QStringLiteral("missing channel id for transfer"));
+        return {};
+    }
+    if (m_activeChannel->status() != ChannelStatus::Up) {
+        logger::instance()->warning(module, QStringLiteral("channel status must be 'Up' to make a transfer"));
+        return {};
+    }
+    if (number.isEmpty()) {
+        logger::instance()->warning(module, QStringLiteral("missing number for transfer"));
+        return {};
+    }
+    return m_activeChannel->id();
+}
+
+void call::startBlindTransfer(const QString& number)
+{
+    const QString channelId = transferChannelId(number);
+    if (channelId.isEmpty())
+        return;
+    const QString module = logger::classModule(this);
+    logger::instance()->info(module, QStringLiteral("blind transfer function called"),
+                             QStringLiteral("number: ") + number);
+    // A held call is resumed first.
+    setHold(false);
+    logger::instance()->info(module, QStringLiteral("blind transfer request"),
+                             QStringLiteral("active channel id:") + channelId);
+    postOnChannel(QStringLiteral("blindTransfer"), channelId, {QStringLiteral("transfer")},
+                  "exten=" + utility::sanitizePhoneNumber(number, true, false));
+}
+
+void call::startAttendantTransfer(const QString& number)
+{
+    const QString channelId = transferChannelId(number);
+    if (channelId.isEmpty())
+        return;
+    setHold(false);
+    postOnChannel(QStringLiteral("attendedTransfer"), channelId, {QStringLiteral("atxfer")},
+                  "exten=" + utility::sanitizePhoneNumber(number, true, false));
+}
+
+void call::acceptTransfer()
+{
+    if (m_activeChannel)
+        postOnChannel(QStringLiteral("acceptTransfer"), activeChannelId(),
+                      {QStringLiteral("atxfer"), QStringLiteral("transfer")});
+}
+
+void call::cancelTransfer()
+{
+    if (m_activeChannel)
+        sendOperation(QStringLiteral("cancelTransfer"), QNetworkAccessManager::DeleteOperation,
+                      {channelSegment, activeChannelId(), QStringLiteral("atxfer")});
+}
+
+void call::waitOnUser(const QString& userId)
+{
+    if (m_activeChannel)
+        postOnChannel(QStringLiteral("waitOnUser"), activeChannelId(), {QStringLiteral("waiton"), userId});
+}
+
+void call::startRecording()
+{
+    if (!activeChannelId().isEmpty())
+        postOnChannel(QStringLiteral("startRecording"), activeChannelId(), {QStringLiteral("record")});
+}
+
+void call::stopRecording()
+{
+    if (!m_recordingId.isEmpty())
+        sendOperation(QStringLiteral("stopRecording"), QNetworkAccessManager::PostOperation,
+                      {QStringLiteral("recording"), QStringLiteral("live"), m_recordingId, QStringLiteral("stop")});
+}
+
+void call::playDtmf(const QString& key)
+{
+    if (m_activeChannel)
+        postOnChannel(QStringLiteral("dtmf"), activeChannelId(), {QStringLiteral("dtmf")},
+                      "digit=" + utility::escape(key));
+}
+
+// The selected call's leg and this call's leg, each needed (a path with an
+// empty id would name another resource) and not the same one.
+std::optional<std::pair<QString, QString>> call::ownAndSelectedChannelIds() const
+{
+    const zuv::call* selected = m_context && m_context->selectedCall ? m_context->selectedCall() : nullptr;
+    const QString other = selected ? selected->activeChannelId() : QString();
+    const QString own = activeChannelId();
+    if (other == own || other.isEmpty() || own.isEmpty())
+        return std::nullopt;
+    return std::pair{own, other};
+}
+
+void call::joinWithSelectedCall()
+{
+    if (const auto ids = ownAndSelectedChannelIds())
+        postOnChannel(QStringLiteral("join"), ids->second, {QStringLiteral("join"), ids->first});
+}
+
+void call::mergeWithSelectedCall()
+{
+    if (const auto ids = ownAndSelectedChannelIds())
+        postOnChannel(QStringLiteral("merge"), ids->first, {QStringLiteral("merge"), ids->second});
+}
+
+void call::moveToDevice(const QString& deviceId)
+{
+    if (!m_activeChannel)
+        return;
+    // Its leg on the target device may now be answered; a refused move
+    // rings nowhere else.
+    const bool wasMoved = m_movedToDevice;
+    m_movedToDevice = true;
+    m_ringChannels.invalidate();
+    // Escaped like every form value: the platform reads the same id back.
+    sendOperation(QStringLiteral("moveToDevice"), QNetworkAccessManager::PostOperation,
+                  {channelSegment, activeChannelId(), QStringLiteral("move-to"), QStringLiteral("account")},
+                  "pbx_account_id=" + utility::escape(deviceId), {}, [this, wasMoved] {
+                      m_movedToDevice = wasMoved;
+                      m_ringChannels.invalidate();
+                  });
+}
+
+zuv::sip* call::softphone() const
+{
+    return isSipCall() && m_context ? m_context->sip : nullptr;
+}
+
+void call::setMicrophone(const QString& deviceId)
+{
+    if (zuv::sip* engine = softphone())
+        engine->setMicrophone(sipCallId(), deviceId.toInt());
+}
+
+void call::setSpeakers(const QString& deviceId)
+{
+    if (zuv::sip* engine = softphone())
+        engine->setSpeaker(sipCallId(), deviceId.toInt());
+}
+
+void call::setMicrophoneMuted(bool muted)
+{
+    applyMute(m_microphoneMuted, muted, &sip::muteMicrophone, &sip::unmuteMicrophone);
+}
+
+void call::setSpeakersMuted(bool muted)
+{
+    applyMute(m_speakersMuted, muted, &sip::muteSpeaker, &sip::unmuteSpeaker);
+}
+
+// The engine's mute (not a level of 0), which its media updates keep and
+// which headsets share.
+void call::applyMute(bool& state, bool muted, void (sip::*mute)(int), void (sip::*unmute)(int))
+{
+    if (state == muted)
+        return;
+    state = muted;
+    if (zuv::sip* engine = softphone())
+        (engine->*(muted ? mute : unmute))(sipCallId());
+    Q_EMIT dataChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Notifications, automations, tones and timers
+
+namespace {
+
+constexpr int tickMs = 1000;
+// How long the incoming-call notification stays, as the notification view reads it.
+constexpr int notificationTimeout = 99999;
+
+} // namespace
+
+call::~call()
+{
+    if (m_isAncestor)
+        announceEnd();
+}
+
+void call::setUpBehaviour()
+{
+    timeSource* time = m_context && m_context->time ? m_context->time : timeSource::system();
+    m_ticks = time->createTimer();
+    m_ticks->setInterval(tickMs);
+    // Any change of the conversation's leg ends the ringing announcement.
+    connect(this, &call::answered, this, [this] {
+        if (m_context && m_context->removeNotification)
+            m_context->removeNotification(notificationId());
+    });
+}
+
+void call::adoptBehaviour()
+{
+    // A call first seen answered runs no incoming-answer automation.
+    if (m_activeChannel)
+        m_incomingAnswerHandled = true;
+    connect(m_ticks.get(), &timer::timeout, this, &call::updateTimes, Qt::UniqueConnection);
+    connect(this, &listItem::dataChanged, this, &call::triggerAutomations, Qt::UniqueConnection);
+    Q_EMIT adopted();
+    handleTones();
+}
+
+void call::recordApplied()
+{
+    // Counting goes on through snapshots: a running timer is not restarted.
+    if (!m_ticks->isActive())
+        m_ticks->start();
+    handleTones();
+}
+
+void call::announceEnd()
+{
+    m_beingDeleted = true;
+    Q_EMIT aboutToDelete();
+    if (m_incomingNotified && m_context && m_context->removeNotification)
+        m_context->removeNotification(notificationId());
+    zuvPref::user* local = localUser();
+    if (!local)
+        return;
+    const zuv::list* automations = local->automations();
+    for (int row = 0; row < automations->count(); ++row) {
+        const auto automation = automations->getAt(row).objectCast<zuvPref::autom>();
+        if (!automation || m_triggeredAutomations.contains(automation->id()))
+            continue;
+        if (automation->triggerOnHangupCall() && automationMatchesDevices(*automation)) {
+            m_triggeredAutomations.insert(automation->id());
+            automation->run(automationPlaceholders());
+        }
+    }
+}
+
+zuvPref::user* call::localUser() const
+{
+    return m_context && m_context->localUser ? m_context->localUser() : nullptr;
+}
+
+QString call::notificationId() const
+{
+    return QStringLiteral("incomingCall") + m_callGuid;
+}
+
+void call::notifyIncoming()
+{
+    if (m_incomingNotified || !hasRingingIncomingChannel())
+        return;
+    // Whoever looks at the window sees the call there; a later call of this
+    // (the window lost focus) still announces it.
+    if (m_context && m_context->isWindowActive && m_context->isWindowActive())
+        return;
+    zuvPref::user* shared = sharedUser();
+    if (!shared) {
+        logger::instance()->warning(logger::classModule(this),
+                                    "notifyIncoming: selected shared user is null, incoming call notification skipped");
+        return;
+    }
+    m_incomingNotified = true;
+    if (shared->notifications()->incomingCall() && m_firstCallContact && m_context->showNotification) {
+        const QJsonObject data{
+            {"itemId", m_callGuid},
+            {"itemType", "incomingCall"},
+            {"headerText", QCoreApplication::translate("QObject", "Incoming call")},
+            {"subHeaderText", m_firstCallContact->displayName()},
+            {"contentText", m_firstCallContact->number()},
+            {"iconName", "call.svg"},
+            {"canAnswer", hasAnswerableRingingChannel()},
+        };
+        m_context->showNotification(notificationId(), QStringLiteral("withCall"), notificationTimeout, data);
+    }
+    Q_EMIT incomingAnnounced();
+}
+
+// The caller's name and number go in as values only; the runner keeps each
+// a single argument or an encoded URL value.
+zuvPref::autom::placeholderList call::automationPlaceholders() const
+{
+    zuvPref::autom::placeholderList values{{QStringLiteral("$(INCOMING_PSTN_NUMBER)"), m_did},
+                                           {QStringLiteral("$(INCOMING_DIVERSION_NUMBER)"), m_diversion}};
+    if (m_firstCallContact) {
+        const QString number = m_firstCallContact->number();
+        const QString name = m_firstCallContact->name();
+        values += {{QStringLiteral("$(REMOTE_NUMBER)"), number},
+                   {QStringLiteral("$(REMOTE_NAME)"), name},
+                   {QStringLiteral("$(CALLERNUMBER)"), number},
+                   {QStringLiteral("$(CALLERNAME)"), name}};
+    }
+    return values;
+}
+
+bool call::automationMatchesDevices(const zuvPref::autom& automation) const
+{
+    if (automation.triggerOnAllPhoneDevices())
+        return true;
+    const QStringList ids = automation.phoneDevicesIds();
+    for (int row = 0; row < m_channels.count(); ++row) {
+        const channelPointer leg = m_channels.getAt(row).objectCast<channel>();
+        if (leg && leg->phoneDevice() && ids.contains(leg->phoneDevice()->id()))
+            return true;
+    }
+    return false;
+}
+
+bool call::meetsTrigger(const zuvPref::autom& automation) const
+{
+    if (!automationMatchesDevices(automation))
+        return false;
+    const bool in = m_direction == incomingDirection;
+    const bool out = m_direction == outgoingDirection;
+    if (m_firstCallContact && automation.triggerOnIncomingCall() && in && m_ringChannels.rowCount() > 0
+        && !m_activeChannel)
+        return true;
+    if (m_firstCallContact && automation.triggerOnOutgoingCall() && out)
+        return true;
+    if (!m_activeChannel || m_activeChannel->status() != ChannelStatus::Up)
+        return false;
+    return (automation.triggerOnIncomingCallAnswer() && in && !m_incomingAnswerHandled)
+        || (automation.triggerOnOutgoingCallAnswer() && out);
+}
+
+void call::triggerAutomations()
+{
+    if (m_beingDeleted)
+        return;
+    zuvPref::user* local = localUser();
+    if (!local) {
+        logger::instance()->debug(logger::classModule(this),
+                                  "triggerAutomations: no local user, automations not triggered");
+        return;
+    }
+    const zuvPref::autom::placeholderList placeholders = automationPlaceholders();
+    const zuv::list* automations = local->automations();
+    const bool answeredIncoming = m_activeChannel && m_activeChannel->status() == ChannelStatus::Up
+        && m_direction == incomingDirection;
+    for (int row = 0; row < automations->count(); ++row) {
+        const auto automation = automations->getAt(row).objectCast<zuvPref::autom>();
+        if (!automation || m_triggeredAutomations.contains(automation->id()) || !meetsTrigger(*automation))
+            continue;
+        m_triggeredAutomations.insert(automation->id());
+        automation->run(placeholders);
+    }
+    // Every incoming-answer automation of this pass ran; none runs later.
+    if (answeredIncoming)
+        m_incomingAnswerHandled = true;
+}
+
+void call::triggerAutomation(const QString& automationId)
+{
+    zuvPref::user* local = localUser();
+    if (!local) {
+        logger::instance()->debug(logger::classModule(this),
+                                  "triggerAutomation: no local user, automation not triggered", automationId);
+        return;
+    }
+    if (const auto automation = local->automations()->getById(automationId).objectCast<zuvPref::autom>())
+        automation->run(automationPlaceholders());
+}
+
+// Only the kept call rings: the copies parsed to be merged into it stay
+// silent, so a snapshot never starts a second player.
+void call::handleTones()
+{
+    zuvPref::user* local = localUser();
+    if (!local || !m_isAncestor || !hasAnswerableRingingChannel()) {
+        if (m_ringTone)
+            m_ringTone->stop();
+        return;
+    }
+    const zuvPref::audio* audio = local->audio();
+    if ((m_ringTone && m_ringTone->isPlaying()) || !(audio->playRingTone() || audio->playWaitingTone()))
+        return;
+    if (!m_ringTone)
+        m_ringTone = std::make_unique<tone>();
+    m_ringTone->stop();
+    m_ringTone->setVolume(float(audio->ringToneSoundLevel()));
+    m_ringTone->setLoopCount(QSoundEffect::Infinite);
+    const bool waiting = audio->playWaitingTone() && anotherCallInConversation();
+    const QString file = waiting ? audio->waitingToneFile() : audio->ringToneFile();
+    if (file.isEmpty() || !(waiting || audio->playRingTone()))
+        return;
+    m_ringTone->play(QUrl::fromLocalFile(file).toString(), ringOutput());
+}
+
+bool call::anotherCallInConversation() const
+{
+    if (!m_context || !m_context->calls)
+        return false;
+    for (int row = 0; row < m_context->calls->count(); ++row) {
+        const QSharedPointer<call> other = m_context->calls->getAt(row).objectCast<call>();
+        if (other && other.data() != this && !other->hasAnswerableRingingChannel() && !other->hold())
+            return true;
+    }
+    return false;
+}
+
+QAudioDevice call::ringOutput() const
+{
+    const QString chosen = m_context && m_context->ringDeviceId ? m_context->ringDeviceId() : QString();
+    if (!chosen.isEmpty()) {
+        const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+        for (const QAudioDevice& output : outputs) {
+            if (QString::fromUtf8(output.id()) == chosen)
+                return output;
+        }
+    }
+    return QMediaDevices::defaultAudioOutput();
+}
+
+void call::updateTimes()
+{
+    if (m_activeChannel && m_activeChannel->status() == ChannelStatus::Up)
+        setTalktime(m_talktime + 1);
+    setDuration(m_duration + 1);
+    if (!m_recordingId.isEmpty())
+        setRecordingDuration(m_recordingDuration + 1);
 }
 
 } // namespace zuv

@@ -9,17 +9,28 @@
 #include "calls/channel.h"
 #include "calls/phonedevice.h"
 
+#include "settings/autom.h"
+
+#include <QAudioDevice>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace zuv {
 
 class jsonRecord;
+class sip;
+class timer;
+class tone;
 
 // One conversation of the signed-in user as the platform reports it: its own
 // legs (channels), the remote parties, hold, recording and transfer state,
@@ -46,14 +57,15 @@ class call : public listItem
     // Seconds since the call began; seconds of conversation.
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY dataChanged)
     Q_PROPERTY(int talktime READ talktime WRITE setTalktime NOTIFY dataChanged)
-    // The record carries a "hold" object.
-    Q_PROPERTY(bool hold READ hold NOTIFY dataChanged)
+    // The record carries a "hold" object; writing it asks for hold or resume.
+    Q_PROPERTY(bool hold READ hold WRITE setHold NOTIFY dataChanged)
     // Never set: resuming is never blocked.
     Q_PROPERTY(bool unholdBlocked READ unholdBlocked NOTIFY unholdBlockedChanged)
     // A hold request waits for the next snapshot.
     Q_PROPERTY(bool holdBlocked READ holdBlocked NOTIFY holdBlockedChanged)
-    Q_PROPERTY(bool microphoneMuted READ microphoneMuted NOTIFY dataChanged)
-    Q_PROPERTY(bool speakersMuted READ speakersMuted NOTIFY dataChanged)
+    // Microphone and speaker of the softphone leg, muted from this machine.
+    Q_PROPERTY(bool microphoneMuted READ microphoneMuted WRITE setMicrophoneMuted NOTIFY dataChanged)
+    Q_PROPERTY(bool speakersMuted READ speakersMuted WRITE setSpeakersMuted NOTIFY dataChanged)
     Q_PROPERTY(int holdDuration READ holdDuration WRITE setHoldDuration NOTIFY dataChanged)
     // Id of the live recording; empty while not recording.
     Q_PROPERTY(QString recordingId READ recordingId WRITE setRecordingId NOTIFY dataChanged)
@@ -92,6 +104,9 @@ public:
     // come from context (none: the call fetches nothing), which must outlive
     // the call.
     explicit call(const zuv::callsContext* context = nullptr);
+    // An adopted call announces its end: connectors see it one last time,
+    // its notification goes and the hang-up automations run.
+    ~call() override;
 
     // Fills a fresh call from one call record; appends to the child lists
     // without clearing them. Always true.
@@ -198,6 +213,60 @@ public:
     // the last step back.
     void findUserDetailsInCallTravel();
 
+    // ---- Call control
+    // Asks for hold or resume (ignored while a hold waits for its snapshot);
+    // shown as held once the platform accepted it.
+    void setHold(bool value);
+    // Through the softphone's muted-call set for a SIP call, so that
+    // headsets and the call agree.
+    void setMicrophoneMuted(bool muted);
+    void setSpeakersMuted(bool muted);
+    // The ringing leg to answer: on the selected phone device, else one the
+    // platform can answer, else the first; never a leg of an outgoing call
+    // that was not moved.
+    channelPointer channelToAnswer() const;
+
+    // ---- Behaviour
+    // Announces a call ringing for this user once, while the window is
+    // not active.
+    void notifyIncoming();
+    // The ring and waiting tone player; null until the call first rang.
+    const zuv::tone* ringTone() const { return m_ringTone.get(); }
+
+public Q_SLOTS:
+    // ---- Call control
+    // An empty id: the leg chosen by channelToAnswer.
+    void answer(const QString& channelId = QString());
+    // An empty id: every leg of the call.
+    void hangup(const QString& channelId = QString());
+    void toggleHold();
+    void startBlindTransfer(const QString& number);
+    void startAttendantTransfer(const QString& number);
+    void acceptTransfer();
+    void cancelTransfer();
+    // userId: the colleague's platform user id.
+    void waitOnUser(const QString& userId);
+    void startRecording();
+    void stopRecording();
+    void playDtmf(const QString& key);
+    void joinWithSelectedCall();
+    void mergeWithSelectedCall();
+    // deviceId: the target phone device's id.
+    void moveToDevice(const QString& deviceId);
+    // deviceId: a softphone audio device index as text.
+    void setMicrophone(const QString& deviceId);
+    void setSpeakers(const QString& deviceId);
+
+    // ---- Behaviour
+    // Runs the user's automations whose trigger the call now meets, each
+    // at most once per call.
+    void triggerAutomations();
+    // Runs one automation by hand, again if it ran already.
+    void triggerAutomation(const QString& automationId);
+    // Rings (or plays the waiting tone) while the call has a leg to
+    // answer; stops otherwise.
+    void handleTones();
+
 public Q_SLOTS:
     // Earlier calls with the first remote number; once per adopted call.
     void requestHistory();
@@ -213,6 +282,25 @@ Q_SIGNALS:
     void qmlRequestShowUserDetails();
     // The active channel changed, or the call got its first one.
     void answered(const QString& direction);
+
+    // ---- Call control
+    // A request of a call-control operation was refused or failed; the
+    // call shows what it showed before. operation: "answer", "hold", ...
+    void controlFailed(const QString& operation, int httpStatus);
+
+    // ---- Behaviour
+    // The call was adopted: the CRM connectors connect dataChanged and
+    // aboutToDelete (direct) here.
+    void adopted();
+    // The adopted call is about to go; it is still whole.
+    void aboutToDelete();
+    // The ringing call was announced (also when notifications are off).
+    void incomingAnnounced();
+
+private Q_SLOTS:
+    // ---- Behaviour
+    // Each second: talk time while in conversation, duration, recording time.
+    void updateTimes();
 
 private:
     // The preference record for call travel and user details, null when none.
@@ -230,6 +318,47 @@ private:
     void fillHistory(const QByteArray& body);
     void fillCallTravel(const QByteArray& body);
     void fillTranscription(const QString& transcriptId, const QByteArray& body);
+
+    // ---- Call control
+    // Sends one request of an operation; onAccepted runs when the platform
+    // accepted it, a failure is reported through controlFailed. False when
+    // nothing could be sent (no REST layer, an empty id).
+    bool sendOperation(const QString& operation, QNetworkAccessManager::Operation verb, const QStringList& segments,
+                       const QByteArray& body = QByteArray(), std::function<void()> onAccepted = {},
+                       std::function<void()> onFailed = {});
+    // POST "channel", id, the rest of the path.
+    bool postOnChannel(const QString& operation, const QString& channelId, const QStringList& rest,
+                       const QByteArray& body = QByteArray());
+    channelPointer channelById(const QString& channelId) const;
+    QString activeChannelId() const;
+    // The active channel's id for a transfer; empty (with a warning) when
+    // the call is not in a state to transfer number.
+    QString transferChannelId(const QString& number) const;
+    // This call's and the selected call's legs in conversation, when both
+    // exist and differ.
+    std::optional<std::pair<QString, QString>> ownAndSelectedChannelIds() const;
+    void reportFailure(const QString& operation, int httpStatus);
+    // The engine of this call's softphone leg; null without one.
+    zuv::sip* softphone() const;
+    void applyMute(bool& state, bool muted, void (zuv::sip::*mute)(int), void (zuv::sip::*unmute)(int));
+    void showHold(bool value);
+
+    // ---- Behaviour
+    void setUpBehaviour();
+    // Steps of connectSignals: answered-already, timer, automations.
+    void adoptBehaviour();
+    // After a record was read or merged: counters run, the tone rule.
+    void recordApplied();
+    void announceEnd();
+    zuvPref::user* localUser() const;
+    QString notificationId() const;
+    zuvPref::autom::placeholderList automationPlaceholders() const;
+    bool automationMatchesDevices(const zuvPref::autom& automation) const;
+    // Which of the four triggers the call meets for the automation now.
+    bool meetsTrigger(const zuvPref::autom& automation) const;
+    // The waiting tone when another call is in conversation (not held).
+    bool anotherCallInConversation() const;
+    QAudioDevice ringOutput() const;
 
     const zuv::callsContext* m_context;
 
@@ -266,6 +395,22 @@ private:
     // Set when the call was moved to another of the user's devices: its
     // ringing leg there may be answered although the call is outgoing.
     bool m_movedToDevice = false;
+
+    // ---- Call control
+    // Counts hold requests and snapshots: a hold reply counts only while no
+    // later request or snapshot came.
+    int m_holdGeneration = 0;
+    bool m_holdInFlight = false;
+
+    // ---- Behaviour
+    // Automation ids already run for this call (all triggers share it).
+    QSet<QString> m_triggeredAutomations;
+    bool m_incomingAnswerHandled = false;
+    bool m_incomingNotified = false;
+    bool m_beingDeleted = false;
+    std::unique_ptr<zuv::timer> m_ticks;
+    // Made when the call first rings.
+    std::unique_ptr<zuv::tone> m_ringTone;
 };
 
 } // namespace zuv

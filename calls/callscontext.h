@@ -4,6 +4,7 @@
 #include "app/base/listitem.h"
 #include "app/base/timesource.h"
 
+#include <QJsonObject>
 #include <QSharedPointer>
 #include <QString>
 
@@ -15,9 +16,11 @@ class user;
 
 namespace zuv {
 
+class call;
 class listProxy;
 class permissions;
 class restAPIManager;
+class sip;
 
 // What the items of the calls layer use outside their layer: the REST layer,
 // the permissions, the preference records and the clock below it, and the
@@ -50,6 +53,24 @@ struct callsContext
     // The hub's view of the calls shown with their call travel; refiltered
     // after each call-travel reply of a call.
     zuv::listProxy* callsWithCallTravel = nullptr;
+
+    // Call control and the call's behaviour.
+    // The softphone: answer, hang-up, hold, devices and mutes of its legs.
+    zuv::sip* sip = nullptr;
+    // The hub's call list (a ringing call plays the waiting tone while
+    // another call of it is in conversation) and its selected call and
+    // phone device (join and merge, which ringing leg to answer).
+    const zuv::list* calls = nullptr;
+    std::function<zuv::call*()> selectedCall;
+    std::function<QString()> selectedPhoneDeviceId;
+    // The output the user chose for ringing (an audio device id); the
+    // default output when empty or unknown.
+    std::function<QString()> ringDeviceId;
+    // The desktop notifications of the application window.
+    std::function<bool()> isWindowActive;
+    std::function<void(const QString& id, const QString& type, int timeout, const QJsonObject& data)>
+        showNotification;
+    std::function<void(const QString& id)> removeNotification;
 };
 
 } // namespace zuv

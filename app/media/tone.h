@@ -25,6 +25,9 @@ public:
     bool isPlaying() const { return m_effect.isPlaying(); }
     // Stops the effect first; QSoundEffect::Infinite loops until stop().
     void setLoopCount(int count);
+    bool isPlaying() const { return m_effect.isPlaying(); }
+    // The URL loaded last; empty before.
+    QString source() const { return m_effect.source().toString(); }
 
 public Q_SLOTS:
     // An empty fileName keeps the source loaded before; a null device plays

@@ -1,4 +1,5 @@
 #include "settings/autom.h"
+#include "tests/settings/argvrecord.h"
 #include "tests/support/logtail.h"
 
 #include <QClipboard>
@@ -139,15 +140,9 @@ void tst_automrun::programGetsEachValueAsOneArgument()
     rule.run(callValues("+3120", number, name));
 
     QTRY_VERIFY(QFile::exists(record));
-    QFile file(record);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray received = file.readAll();
-    QVERIFY(received.endsWith('\0'));
-    received.chop(1);
-    QStringList argv;
-    for (const QByteArray& argument : received.split('\0'))
-        argv.append(QString::fromUtf8(argument));
-    QCOMPARE(argv, expected);
+    const std::optional<QStringList> argv = recordedArguments(record);
+    QVERIFY(argv);
+    QCOMPARE(*argv, expected);
     for (const char* stray : {"x", "y"})
         QVERIFY2(!QFile::exists(m_workDir.filePath(stray)), stray);
     QVERIFY(!log.text().contains("start detached process"));

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 
 // What the SIP tests against real peers share: alice's account at kamailio,
 // the host name that TLS checks, and the far end of mid-call requests.
@@ -80,6 +81,24 @@ inline sippProcess* answerWithMedia(sipPeers& peers, const QString& scenario, co
 inline sippProcess* answerMidCall(sipPeers& peers, const QString& user, quint16 rtpPort)
 {
     return answerWithMedia(peers, QStringLiteral("uas-midcall"), user, rtpPort);
+}
+
+// The offers the far end took (their ACK came), in order: true for a hold.
+inline QList<bool> takenOffers(const sippProcess& sipp)
+{
+    QList<bool> taken;
+    std::optional<bool> pending;
+    for (const sippMessage& m : sipp.messages()) {
+        if (m.isSent() || !m.isRequest())
+            continue;
+        if (m.method() == QLatin1String("INVITE")) {
+            pending = m.body().contains("a=sendonly") || m.body().contains("a=inactive");
+        } else if (m.method() == QLatin1String("ACK") && pending) {
+            taken.append(*pending);
+            pending.reset();
+        }
+    }
+    return taken;
 }
 
 } // namespace peerFixture

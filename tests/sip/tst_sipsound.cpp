@@ -22,7 +22,6 @@
 #include <QTimer>
 
 #include <memory>
-#include <optional>
 
 using namespace zuv;
 using namespace peerFixture;
@@ -47,24 +46,6 @@ constexpr int ringBackPeriodSamples = 16000 * 4 + judgedSamples;
 QString toneFile(const char* name)
 {
     return qEnvironmentVariable("ZUV_TEST_SOURCE_DIR") + QStringLiteral("/assets/tones/") + QLatin1String(name);
-}
-
-// The offers the far end took (their ACK came), in order: true for a hold.
-QList<bool> takenOffers(const sippProcess& sipp)
-{
-    QList<bool> taken;
-    std::optional<bool> pending;
-    for (const sippMessage& m : sipp.messages()) {
-        if (m.isSent() || !m.isRequest())
-            continue;
-        if (m.method() == QLatin1String("INVITE")) {
-            pending = m.body().contains("a=sendonly") || m.body().contains("a=inactive");
-        } else if (m.method() == QLatin1String("ACK") && pending) {
-            taken.append(*pending);
-            pending.reset();
-        }
-    }
-    return taken;
 }
 
 } // namespace
