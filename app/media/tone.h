@@ -25,7 +25,6 @@ public:
     bool isPlaying() const { return m_effect.isPlaying(); }
     // Stops the effect first; QSoundEffect::Infinite loops until stop().
     void setLoopCount(int count);
-    bool isPlaying() const { return m_effect.isPlaying(); }
     // The URL loaded last; empty before.
     QString source() const { return m_effect.source().toString(); }
 
