@@ -91,6 +91,8 @@ class call : public listItem
     Q_PROPERTY(bool archived READ archived WRITE setArchived NOTIFY dataChanged)
     // A channel carries a program call id.
     Q_PROPERTY(bool isSipCall READ isSipCall NOTIFY dataChanged)
+    // Read by name by the softphone's headset manager, a layer below.
+    Q_PROPERTY(int sipCallId READ sipCallId NOTIFY dataChanged)
     // An incoming call with a channel this user can answer.
     Q_PROPERTY(bool isIncoming READ isIncoming NOTIFY dataChanged)
     // Kept in the call list and wired; a copy made only to be merged stays false.

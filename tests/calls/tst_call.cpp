@@ -295,6 +295,11 @@ void tst_call::updateMergesLegBySipCallId()
     QCOMPARE(kept->channels()->count(), 1);
     QCOMPARE(kept->sipCallId(), 100);
     QCOMPARE(kept->activeChannel(), sipLeg.data());
+
+    // The softphone layer below reads the id and calls the device slots by name.
+    QCOMPARE(kept->property("sipCallId"), QVariant(100));
+    for (const char* slot : {"setMicrophone(QString)", "setSpeakers(QString)"})
+        QVERIFY2(kept->metaObject()->indexOfSlot(slot) >= 0, slot);
 }
 
 void tst_call::updateOfOtherValues_data()
