@@ -1,0 +1,461 @@
+// The calls manager against the platform stand-in: the start-up list and the
+// "UserCalls" pushes merged into the call list, softphone calls the platform
+// does not list yet, the live-call rule, the automatic opening of call
+// details, live transcripts and the notification buttons.
+#include "backend/restapimanager.h"
+#include "backend/websocket.h"
+#include "calls/call.h"
+#include "calls/calls.h"
+#include "calls/phonedevice.h"
+#include "calls/transcriptionmessage.h"
+#include "settings/user.h"
+#include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/support/manualclock.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using callPointer = QSharedPointer<zuv::call>;
+
+callPointer find(const zuv::list& calls, const QString& guid)
+{
+    return zuv::call::findInList(calls, guid, {}, {}, -1);
+}
+
+QJsonObject leg(const QString& id, int state, const QString& device = QStringLiteral("desk-1"))
+{
+    return {{"id", id}, {"state", state}, {"answer", 1}, {"pbx_account_id", device}};
+}
+
+QJsonObject callWith(const QJsonObject& leg, const QString& direction = QStringLiteral("IN"))
+{
+    return {{"direction", direction},
+            {"local", QJsonArray{leg}},
+            {"remote", QJsonArray{QJsonObject{{"name", "Ada"}, {"number", "0701"}}}}};
+}
+
+QJsonObject with(QJsonObject record, const QString& key, const QJsonValue& value)
+{
+    record.insert(key, value);
+    return record;
+}
+
+QJsonObject talking(const QString& channel, const QString& device = QStringLiteral("desk-1"))
+{
+    return callWith(leg(channel, zuv::ChannelStatus::Up, device));
+}
+
+} // namespace
+
+class tst_callsmanager : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void startUpListsPlatformCalls();
+    void failedStartUpIsRetried();
+    void snapshotsKeepItemsInPlace();
+    void softphoneCallSurvivesUntilListed();
+    void liveCallRule_data();
+    void liveCallRule();
+    void callDetailsOpened_data();
+    void callDetailsOpened();
+    void transcriptSegmentsInOrderOnce();
+    void transcriptionStartedWithoutMeta();
+    void notificationButtons_data();
+    void notificationButtons();
+
+private:
+    // Puts the calls on the platform and waits until the manager listed them.
+    bool putCalls(const QList<std::pair<QString, QJsonObject>>& calls);
+    // Runs the platform's admin action and waits until the "UserCalls" it
+    // pushes has been merged.
+    bool pushed(const std::function<bool()>& action);
+    // A round trip to the stand-in, then the queued events: whatever it
+    // pushed before has arrived and has been merged.
+    void settle();
+    QStringList channelRequests();
+
+    fakePlatformProcess m_platform;
+    manualClock m_time;
+    std::unique_ptr<zuv::restAPIManager> m_rest;
+    std::unique_ptr<zuv::websocket> m_events;
+    zuv::list m_devices;
+    zuv::list m_calls;
+    std::unique_ptr<zuvPref::user> m_shared;
+    zuv::callsContext m_context;
+    QString m_selected;
+    std::unique_ptr<zuv::calls> m_manager;
+};
+
+void tst_callsmanager::initTestCase()
+{
+    QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
+    qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
+    qputenv("ZUV_EVENTS_URL", m_platform.eventsUrl().toUtf8());
+    m_rest = std::make_unique<zuv::restAPIManager>();
+    m_rest->setAccessToken(fakePlatformProcess::defaultToken);
+    m_events = std::make_unique<zuv::websocket>(&m_time);
+    m_events->initialize();
+    m_events->setAccessToken(fakePlatformProcess::defaultToken);
+    m_events->initConnection();
+    QTRY_VERIFY_WITH_TIMEOUT(m_events->connected(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform.eventChannelState().value("authenticated").toInt(), 1, 10000);
+
+    for (const QString& id : {QStringLiteral("desk-1"), QStringLiteral("desk-2"), QStringLiteral("soft-1")}) {
+        auto device = QSharedPointer<zuv::phoneDevice>::create();
+        device->parseFromJSON({{"id", id}});
+        m_devices.append(device);
+    }
+    m_context.rest = m_rest.get();
+    m_context.time = &m_time;
+    m_context.phoneDevices = &m_devices;
+    m_context.calls = &m_calls;
+    m_context.sharedUser = [this] { return m_shared.get(); };
+    m_context.selectedCall = [this] { return find(m_calls, m_selected).data(); };
+}
+
+// Every test starts from a platform without calls and a new manager.
+void tst_callsmanager::init()
+{
+    const QJsonObject left = m_platform.calls().value(fakePlatformProcess::defaultToken).toObject();
+    for (auto it = left.begin(); it != left.end(); ++it)
+        QVERIFY(pushed([&] { return m_platform.endCall(it.key()) >= 0; }));
+    QVERIFY(m_platform.clearFailures());
+    settle();
+    m_calls.clear();
+    m_selected.clear();
+    m_shared = std::make_unique<zuvPref::user>();
+    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_events.get());
+    QVERIFY(m_platform.clearRequests());
+}
+
+void tst_callsmanager::cleanup()
+{
+    m_manager.reset();
+    m_calls.clear();
+}
+
+void tst_callsmanager::cleanupTestCase()
+{
+    m_events.reset();
+}
+
+bool tst_callsmanager::putCalls(const QList<std::pair<QString, QJsonObject>>& calls)
+{
+    for (const auto& [guid, record] : calls) {
+        if (!pushed([&] { return m_platform.putCall(record, guid) == guid; }))
+            return false;
+    }
+    return m_platform.clearRequests();
+}
+
+bool tst_callsmanager::pushed(const std::function<bool()>& action)
+{
+    QSignalSpy snapshots(m_events.get(), &zuv::websocket::userCallsEvent);
+    if (!action() || !QTest::qWaitFor([&] { return !snapshots.isEmpty(); }, 5000))
+        return false;
+    // The merge and the live-call rule are queued behind the push.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void tst_callsmanager::settle()
+{
+    m_platform.calls();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+QStringList tst_callsmanager::channelRequests()
+{
+    QStringList found;
+    for (const QJsonValue& request : m_platform.requests()) {
+        const QJsonObject r = request.toObject();
+        if (r.value("path").toString().startsWith("/v1/channel/"))
+            found << r.value("method").toString() + " " + r.value("path").toString();
+    }
+    return found;
+}
+
+void tst_callsmanager::startUpListsPlatformCalls()
+{
+    // Calls that were there before the manager started.
+    m_manager.reset();
+    QVERIFY(pushed([this] { return !m_platform.putCall(talking("ch-1"), "g-1").isEmpty(); }));
+    QVERIFY(pushed([this] { return !m_platform.putCall(callWith(leg("ch-2", zuv::ChannelStatus::Ring)), "g-2").isEmpty(); }));
+    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_events.get());
+    QCOMPARE(m_calls.count(), 0);
+
+    m_manager->init();
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, 5000);
+    QVERIFY(find(m_calls, "g-1")->isAncestor());
+    QCOMPARE(find(m_calls, "g-2")->direction(), QStringLiteral("IN"));
+    QCOMPARE(m_platform.requestsTo("GET", "/v1/user/calls").count(), 1);
+}
+
+// The platform is down at start-up: the list is asked for again after 1 s,
+// then 2 s, and fills once it answers.
+void tst_callsmanager::failedStartUpIsRetried()
+{
+    QVERIFY(putCalls({{"g-1", talking("ch-1")}}));
+    m_calls.clear();
+    QVERIFY(m_platform.setFailure("GET", "/user/calls", 503, 0, 2));
+
+    m_manager->init();
+    const auto attempts = [this] { return m_platform.requestsTo("GET", "/v1/user/calls").count(); };
+    QTRY_COMPARE_WITH_TIMEOUT(attempts(), 1, 5000);
+    settle();
+    m_time.advance(999);
+    settle();
+    QCOMPARE(attempts(), 1);
+    m_time.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(attempts(), 2, 5000);
+    settle();
+    m_time.advance(1999);
+    settle();
+    QCOMPARE(attempts(), 2);
+    QCOMPARE(m_calls.count(), 0);
+    m_time.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, 5000);
+    QCOMPARE(attempts(), 3);
+
+    // Answered: nothing more is asked.
+    m_time.advance(120000);
+    settle();
+    QCOMPARE(attempts(), 3);
+}
+
+void tst_callsmanager::snapshotsKeepItemsInPlace()
+{
+    QVERIFY(putCalls({{"g-1", talking("ch-1")}, {"g-2", talking("ch-2", "desk-2")}}));
+    const callPointer first = find(m_calls, "g-1");
+    const callPointer second = find(m_calls, "g-2");
+    QSignalSpy inserted(&m_calls, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&m_calls, &QAbstractItemModel::rowsRemoved);
+
+    // The same calls again, one changed: the same items, updated in place.
+    QVERIFY(putCalls({{"g-1", with(talking("ch-1"), "did", "0800")}}));
+    QCOMPARE(m_calls.count(), 2);
+    QCOMPARE(find(m_calls, "g-1"), first);
+    QCOMPARE(find(m_calls, "g-2"), second);
+    QCOMPARE(first->did(), QStringLiteral("0800"));
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(removed.count(), 0);
+
+    // A call missing from the snapshot goes; the other stays.
+    QVERIFY(pushed([this] { return m_platform.endCall("g-2") >= 0; }));
+    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(find(m_calls, "g-1"), first);
+
+    // An empty snapshot empties the list.
+    QVERIFY(pushed([this] { return m_platform.endCall("g-1") >= 0; }));
+    QCOMPARE(m_calls.count(), 0);
+}
+
+// A call the softphone placed is listed by the platform only later: until
+// then snapshots keep it; once listed with its program call id it is the
+// same item, and then it goes with the platform's list.
+void tst_callsmanager::softphoneCallSurvivesUntilListed()
+{
+    auto own = callPointer::create(&m_context);
+    QJsonObject ownLeg = leg("", zuv::ChannelStatus::Up, "soft-1");
+    ownLeg.remove("id");
+    ownLeg.insert("pjsip_callid", 100);
+    own->parseFromJSON(callWith(ownLeg, "OUT"));
+    m_manager->addSoftphoneCall(own);
+    QCOMPARE(m_calls.count(), 1);
+
+    QVERIFY(putCalls({{"g-1", talking("ch-1")}}));
+    QCOMPARE(m_calls.count(), 2);
+    QVERIFY(m_calls.getAt(0) == own);
+
+    QJsonObject listedLeg = leg("ch-9", zuv::ChannelStatus::Up, "soft-1");
+    listedLeg.insert("pjsip_callid", 100);
+    QVERIFY(putCalls({{"g-100", callWith(listedLeg, "OUT")}}));
+    QCOMPARE(m_calls.count(), 2);
+    QCOMPARE(find(m_calls, "g-100"), own);
+
+    QVERIFY(pushed([this] { return m_platform.endCall("g-100") >= 0; }));
+    QCOMPARE(m_calls.count(), 1);
+    QVERIFY(!find(m_calls, "g-100"));
+
+    // Ended by the engine before the platform listed it.
+    auto other = callPointer::create(&m_context);
+    other->parseFromJSON(callWith(ownLeg, "OUT"));
+    m_manager->addSoftphoneCall(other);
+    m_manager->forgetSoftphoneCall(other);
+    QVERIFY(pushed([this] { return m_platform.endCall("g-1") >= 0; }));
+    QCOMPARE(m_calls.count(), 0);
+}
+
+void tst_callsmanager::liveCallRule_data()
+{
+    QTest::addColumn<QString>("firstDevice");
+    QTest::addColumn<QString>("secondDevice");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("holds");
+
+    QTest::newRow("same device, the selected call stays live")
+        << "desk-1" << "desk-1" << "g-2" << QStringList{"POST /v1/channel/ch-1/hold"};
+    QTest::newRow("same device, none selected: the first stays live")
+        << "desk-1" << "desk-1" << "" << QStringList{"POST /v1/channel/ch-2/hold"};
+    QTest::newRow("different devices: nothing held") << "desk-1" << "desk-2" << "g-2" << QStringList{};
+}
+
+void tst_callsmanager::liveCallRule()
+{
+    QFETCH(QString, firstDevice);
+    QFETCH(QString, secondDevice);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, holds);
+
+    m_selected = selected;
+    QVERIFY(m_platform.clearRequests());
+    QVERIFY(pushed([&] { return !m_platform.putCall(talking("ch-1", firstDevice), "g-1").isEmpty(); }));
+    QVERIFY(pushed([&] { return !m_platform.putCall(talking("ch-2", secondDevice), "g-2").isEmpty(); }));
+    m_manager->selectedCallChanged();
+    if (!holds.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(channelRequests(), holds, 5000);
+    settle();
+    QCOMPARE(channelRequests(), holds);
+    if (!holds.isEmpty()) {
+        const QString held = holds.first().contains("ch-1") ? "g-1" : "g-2";
+        QTRY_VERIFY_WITH_TIMEOUT(find(m_calls, held)->hold(), 5000);
+    }
+}
+
+void tst_callsmanager::callDetailsOpened_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("opened");
+
+    QTest::newRow("inout: once, although listed again") << "inout" << "IN" << false << 1;
+    QTest::newRow("out, outgoing call") << "out" << "OUT" << false << 1;
+    QTest::newRow("in, outgoing call") << "in" << "OUT" << false << 0;
+    QTest::newRow("inAnswered, still ringing") << "inAnswered" << "IN" << false << 0;
+    QTest::newRow("inAnswered, answered") << "inAnswered" << "IN" << true << 1;
+    QTest::newRow("outAnswered, incoming answered") << "outAnswered" << "IN" << true << 0;
+    QTest::newRow("inoutAnswered, answered") << "inoutAnswered" << "OUT" << true << 1;
+    QTest::newRow("never") << "never" << "IN" << true << 0;
+    QTest::newRow("unknown value") << "In" << "IN" << true << 0;
+    QTest::newRow("no account selected") << "" << "IN" << true << 0;
+}
+
+void tst_callsmanager::callDetailsOpened()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, direction);
+    QFETCH(bool, answer);
+    QFETCH(int, opened);
+
+    if (trigger.isEmpty())
+        m_shared.reset();
+    else
+        m_shared->setShowInteractionsTrigger(trigger);
+    QSignalSpy requested(m_manager.get(), &zuv::calls::callDetailsRequested);
+    const QJsonObject ringing = callWith(leg("ch-1", zuv::ChannelStatus::Ring), direction);
+    QVERIFY(putCalls({{"g-1", ringing}}));
+    QVERIFY(putCalls({{"g-1", with(ringing, "did", "0800")}}));
+    if (answer) {
+        QVERIFY(putCalls({{"g-1", callWith(leg("ch-1", zuv::ChannelStatus::Up), direction)}}));
+        QVERIFY(find(m_calls, "g-1")->activeChannel());
+        // Answered once more: the one-shot connection is used up.
+        QVERIFY(putCalls({{"g-1", callWith(leg("ch-2", zuv::ChannelStatus::Up), direction)}}));
+    }
+    QCOMPARE(requested.count(), opened);
+    for (const QList<QVariant>& arguments : requested)
+        QCOMPARE(arguments.at(0).value<zuv::call*>(), find(m_calls, "g-1").data());
+}
+
+// Started, three segments, stopped: the call's live transcript holds the
+// three segments in order, each once.
+void tst_callsmanager::transcriptSegmentsInOrderOnce()
+{
+    QVERIFY(putCalls({{"g-1", talking("ch-1")}}));
+    QSignalSpy changed(m_manager.get(), &zuv::calls::transcriptionStartedChanged);
+    QVERIFY(!m_manager->transcriptionStarted());
+
+    QVERIFY(m_platform.pushTranscription("g-1", {{"event", "started"}, {"transcriptId", "t-1"}}) >= 0);
+    for (const QString& text : QStringList{"one", "two", "three"})
+        QVERIFY(m_platform.pushTranscription("g-1", {{"event", "segment"}, {"text", text}, {"speakerId", "s"}}) >= 0);
+    QVERIFY(m_platform.pushTranscription("g-1", {{"event", "stopped"}}) >= 0);
+    const zuv::list* segments = find(m_calls, "g-1")->transcriptionMessages();
+    QTRY_COMPARE_WITH_TIMEOUT(segments->count(), 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 3, 5000);
+    settle();
+
+    QStringList texts;
+    for (int row = 0; row < segments->count(); ++row)
+        texts << segments->getAt(row).objectCast<zuv::transcriptionMessage>()->text();
+    QCOMPARE(texts, (QStringList{"one", "two", "three"}));
+    QCOMPARE(find(m_calls, "g-1")->transcriptionId(), QStringLiteral("t-1"));
+    QVERIFY(m_manager->transcriptionStarted());
+}
+
+void tst_callsmanager::transcriptionStartedWithoutMeta()
+{
+    QVERIFY(putCalls({{"g-1", talking("ch-1")}}));
+    QSignalSpy changed(m_manager.get(), &zuv::calls::transcriptionStartedChanged);
+    Q_EMIT m_events->transcriptionStarted({{"transcript_id", "t-2"}, {"call_id", "g-1"}});
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(find(m_calls, "g-1")->transcriptionId().isEmpty());
+    // A segment of a transcript no call has is dropped.
+    Q_EMIT m_events->transcriptionSegmentAdded({{"transcript_id", "t-2"}, {"segment_id", "1"}});
+    QCOMPARE(find(m_calls, "g-1")->transcriptionMessages()->count(), 0);
+}
+
+void tst_callsmanager::notificationButtons_data()
+{
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<QString>("itemId");
+    QTest::addColumn<QString>("itemType");
+    QTest::addColumn<QJsonObject>("data");
+    QTest::addColumn<QStringList>("sent");
+
+    const QJsonObject ringing = callWith(leg("ch-1", zuv::ChannelStatus::Ring));
+    const QJsonObject answer{{"action", "answer"}};
+    QTest::newRow("answer") << ringing << "g-1" << "incomingCall" << answer
+                            << QStringList{"POST /v1/channel/ch-1/answer"};
+    QTest::newRow("hang up") << ringing << "g-1" << "incomingCall" << QJsonObject{{"action", "hangup"}}
+                             << QStringList{"DELETE /v1/channel/ch-1"};
+    QTest::newRow("answer a call in conversation") << talking("ch-1") << "g-1" << "incomingCall" << answer
+                                                   << QStringList{};
+    QTest::newRow("another notification") << ringing << "g-1" << "chatMessage" << answer << QStringList{};
+    QTest::newRow("another call") << ringing << "g-2" << "incomingCall" << answer << QStringList{};
+    QTest::newRow("unknown action") << ringing << "g-1" << "incomingCall" << QJsonObject{{"action", "snooze"}}
+                                    << QStringList{};
+    QTest::newRow("no action") << ringing << "g-1" << "incomingCall" << QJsonObject{} << QStringList{};
+}
+
+void tst_callsmanager::notificationButtons()
+{
+    QFETCH(QJsonObject, record);
+    QFETCH(QString, itemId);
+    QFETCH(QString, itemType);
+    QFETCH(QJsonObject, data);
+    QFETCH(QStringList, sent);
+
+    QVERIFY(putCalls({{"g-1", record}}));
+    m_manager->notificationUiEvent(itemId, itemType, data);
+    if (!sent.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(channelRequests(), sent, 5000);
+    settle();
+    QCOMPARE(channelRequests(), sent);
+}
+
+QTEST_MAIN(tst_callsmanager)
+#include "tst_callsmanager.moc"
