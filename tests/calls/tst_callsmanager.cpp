@@ -404,6 +404,9 @@ void tst_callsmanager::transcriptSegmentsInOrderOnce()
     QCOMPARE(texts, (QStringList{"one", "two", "three"}));
     QCOMPARE(find(m_calls, "g-1")->transcriptionId(), QStringLiteral("t-1"));
     QVERIFY(m_manager->transcriptionStarted());
+    // The live segments are the transcript: the snapshot that brings its id
+    // fetches nothing (a stored copy could repeat a segment that follows live).
+    QCOMPARE(m_platform.requestsTo("GET", "/v1/transcript/t-1").count(), 0);
 }
 
 void tst_callsmanager::transcriptionStartedWithoutMeta()
