@@ -6,6 +6,7 @@
 #include "backend/websocket.h"
 #include "calls/call.h"
 #include "calls/channel.h"
+#include "tests/calls/callrecords.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
@@ -24,29 +25,6 @@ using operation = std::function<void(zuv::call&)>;
 // What the kept calls show once the platform's snapshot after the operation
 // was merged.
 using outcome = std::function<bool(const zuv::list&)>;
-
-callPointer find(const zuv::list& calls, const QString& guid)
-{
-    return zuv::call::findInList(calls, guid, {}, {}, -1);
-}
-
-QJsonObject leg(const QString& id, int state, const QString& device = QStringLiteral("desk-1"))
-{
-    return {{"id", id}, {"state", state}, {"answer", 1}, {"pbx_account_id", device}};
-}
-
-QJsonObject callWith(const QJsonArray& legs, const QString& direction = QStringLiteral("IN"))
-{
-    return {{"direction", direction},
-            {"local", legs},
-            {"remote", QJsonArray{QJsonObject{{"name", "Ada"}, {"number", "0701"}}}}};
-}
-
-QJsonObject with(QJsonObject record, const QString& key, const QJsonValue& value)
-{
-    record.insert(key, value);
-    return record;
-}
 
 const QJsonObject ringing = callWith({leg("ch-1", zuv::ChannelStatus::Ring)});
 const QJsonObject talking = callWith({leg("ch-1", zuv::ChannelStatus::Up)});
@@ -117,7 +95,7 @@ void tst_callcontrol::initTestCase()
     m_context.rest = m_rest.get();
     m_context.time = &m_time;
     m_context.calls = &m_calls;
-    m_context.selectedCall = [this] { return find(m_calls, m_selected).data(); };
+    m_context.selectedCall = [this] { return findCall(m_calls, m_selected).data(); };
     m_context.selectedPhoneDeviceId = [] { return QStringLiteral("desk-2"); };
 }
 
@@ -149,7 +127,7 @@ void tst_callcontrol::merge(const QJsonObject& payload)
         auto fresh = callPointer::create(&m_context);
         fresh->setCallGuid(it.key());
         fresh->parseFromJSON(it.value().toObject());
-        if (const callPointer kept = find(m_calls, it.key())) {
+        if (const callPointer kept = findCall(m_calls, it.key())) {
             kept->update(fresh);
         } else {
             m_calls.append(fresh);
@@ -197,11 +175,11 @@ void tst_callcontrol::operationSendsItsRequest_data()
 
     const auto g1 = [](const std::function<bool(zuv::call&)>& check) {
         return outcome([check](const zuv::list& calls) {
-            const callPointer kept = find(calls, "g-1");
+            const callPointer kept = findCall(calls, "g-1");
             return kept && check(*kept);
         });
     };
-    const outcome g1Gone = [](const zuv::list& calls) { return !find(calls, "g-1"); };
+    const outcome g1Gone = [](const zuv::list& calls) { return !findCall(calls, "g-1"); };
     const QJsonObject twoRinging =
         callWith({leg("ch-1", zuv::ChannelStatus::Ring), leg("ch-2", zuv::ChannelStatus::Ring, "desk-2")});
     const QJsonObject twoCalls{{"g-1", talking}, {"g-2", secondTalking}};
@@ -262,7 +240,7 @@ void tst_callcontrol::operationSendsItsRequest_data()
         << twoCalls << "g-2" << operation([](zuv::call& c) { c.mergeWithSelectedCall(); }) << "POST"
         << "/v1/channel/ch-1/merge/ch-2" << ""
         << outcome([](const zuv::list& calls) {
-               const callPointer kept = find(calls, "g-1");
+               const callPointer kept = findCall(calls, "g-1");
                return calls.count() == 1 && kept && kept->callContacts()->count() == 2;
            });
     QTest::newRow("move to a device: the id form-escaped")
@@ -287,7 +265,7 @@ void tst_callcontrol::operationSendsItsRequest()
     QFETCH(outcome, then);
     QVERIFY(putCalls(calls));
     m_selected = selected;
-    const callPointer subject = find(m_calls, "g-1");
+    const callPointer subject = findCall(m_calls, "g-1");
     QSignalSpy failed(subject.data(), &zuv::call::controlFailed);
     const int snapshots = m_snapshots;
 
@@ -342,7 +320,7 @@ void tst_callcontrol::refusedOperationChangesNothing()
     QVERIFY(putCalls({{"g-1", record}}));
     if (!failingPath.isEmpty())
         QVERIFY(m_platform.setFailure(failingMethod, failingPath, status));
-    const callPointer subject = find(m_calls, "g-1");
+    const callPointer subject = findCall(m_calls, "g-1");
     const auto shown = [&subject] {
         return QVariantList{subject->hold(), subject->holdBlocked(), subject->recordingId(),
                             subject->activeChannel() ? subject->activeChannel()->id() : QString(),
@@ -372,7 +350,7 @@ void tst_callcontrol::holdShownOnceAccepted()
 {
     QVERIFY(putCalls({{"g-1", talking}}));
     QVERIFY(m_platform.setFailure("POST", "/channel/{id}/hold", 0, 300));
-    const callPointer subject = find(m_calls, "g-1");
+    const callPointer subject = findCall(m_calls, "g-1");
     QSignalSpy blocked(subject.data(), &zuv::call::holdBlockedChanged);
 
     subject->toggleHold();
@@ -391,7 +369,7 @@ void tst_callcontrol::holdShownOnceAccepted()
 void tst_callcontrol::transferResumesHeldCallFirst()
 {
     QVERIFY(putCalls({{"g-1", held}}));
-    const callPointer subject = find(m_calls, "g-1");
+    const callPointer subject = findCall(m_calls, "g-1");
     subject->startBlindTransfer("205");
     QTRY_COMPARE(channelRequests().size(), 2);
     QStringList sent;
@@ -435,7 +413,7 @@ void tst_callcontrol::nothingSentWithoutWhatItNeeds()
     QFETCH(QString, warning);
     QVERIFY(putCalls({{"g-1", record}}));
     m_selected = "g-1";
-    const callPointer subject = find(m_calls, "g-1");
+    const callPointer subject = findCall(m_calls, "g-1");
     logTail log;
     run(*subject);
     settle();

@@ -9,6 +9,7 @@
 #include "calls/phonedevice.h"
 #include "calls/transcriptionmessage.h"
 #include "settings/user.h"
+#include "tests/calls/callrecords.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/manualclock.h"
 
@@ -23,32 +24,9 @@ namespace {
 
 using callPointer = QSharedPointer<zuv::call>;
 
-callPointer find(const zuv::list& calls, const QString& guid)
-{
-    return zuv::call::findInList(calls, guid, {}, {}, -1);
-}
-
-QJsonObject leg(const QString& id, int state, const QString& device = QStringLiteral("desk-1"))
-{
-    return {{"id", id}, {"state", state}, {"answer", 1}, {"pbx_account_id", device}};
-}
-
-QJsonObject callWith(const QJsonObject& leg, const QString& direction = QStringLiteral("IN"))
-{
-    return {{"direction", direction},
-            {"local", QJsonArray{leg}},
-            {"remote", QJsonArray{QJsonObject{{"name", "Ada"}, {"number", "0701"}}}}};
-}
-
-QJsonObject with(QJsonObject record, const QString& key, const QJsonValue& value)
-{
-    record.insert(key, value);
-    return record;
-}
-
 QJsonObject talking(const QString& channel, const QString& device = QStringLiteral("desk-1"))
 {
-    return callWith(leg(channel, zuv::ChannelStatus::Up, device));
+    return callWith(QJsonArray{leg(channel, zuv::ChannelStatus::Up, device)});
 }
 
 } // namespace
@@ -122,7 +100,7 @@ void tst_callsmanager::initTestCase()
     m_context.phoneDevices = &m_devices;
     m_context.calls = &m_calls;
     m_context.sharedUser = [this] { return m_shared.get(); };
-    m_context.selectedCall = [this] { return find(m_calls, m_selected).data(); };
+    m_context.selectedCall = [this] { return findCall(m_calls, m_selected).data(); };
 }
 
 // Every test starts from a platform without calls and a new manager.
@@ -194,14 +172,14 @@ void tst_callsmanager::startUpListsPlatformCalls()
     // Calls that were there before the manager started.
     m_manager.reset();
     QVERIFY(pushed([this] { return !m_platform.putCall(talking("ch-1"), "g-1").isEmpty(); }));
-    QVERIFY(pushed([this] { return !m_platform.putCall(callWith(leg("ch-2", zuv::ChannelStatus::Ring)), "g-2").isEmpty(); }));
+    QVERIFY(pushed([this] { return !m_platform.putCall(callWith(QJsonArray{leg("ch-2", zuv::ChannelStatus::Ring)}), "g-2").isEmpty(); }));
     m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_events.get());
     QCOMPARE(m_calls.count(), 0);
 
     m_manager->init();
     QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, 5000);
-    QVERIFY(find(m_calls, "g-1")->isAncestor());
-    QCOMPARE(find(m_calls, "g-2")->direction(), QStringLiteral("IN"));
+    QVERIFY(findCall(m_calls, "g-1")->isAncestor());
+    QCOMPARE(findCall(m_calls, "g-2")->direction(), QStringLiteral("IN"));
     QCOMPARE(m_platform.requestsTo("GET", "/v1/user/calls").count(), 1);
 }
 
@@ -240,16 +218,16 @@ void tst_callsmanager::failedStartUpIsRetried()
 void tst_callsmanager::snapshotsKeepItemsInPlace()
 {
     QVERIFY(putCalls({{"g-1", talking("ch-1")}, {"g-2", talking("ch-2", "desk-2")}}));
-    const callPointer first = find(m_calls, "g-1");
-    const callPointer second = find(m_calls, "g-2");
+    const callPointer first = findCall(m_calls, "g-1");
+    const callPointer second = findCall(m_calls, "g-2");
     QSignalSpy inserted(&m_calls, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&m_calls, &QAbstractItemModel::rowsRemoved);
 
     // The same calls again, one changed: the same items, updated in place.
     QVERIFY(putCalls({{"g-1", with(talking("ch-1"), "did", "0800")}}));
     QCOMPARE(m_calls.count(), 2);
-    QCOMPARE(find(m_calls, "g-1"), first);
-    QCOMPARE(find(m_calls, "g-2"), second);
+    QCOMPARE(findCall(m_calls, "g-1"), first);
+    QCOMPARE(findCall(m_calls, "g-2"), second);
     QCOMPARE(first->did(), QStringLiteral("0800"));
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(removed.count(), 0);
@@ -257,7 +235,7 @@ void tst_callsmanager::snapshotsKeepItemsInPlace()
     // A call missing from the snapshot goes; the other stays.
     QVERIFY(pushed([this] { return m_platform.endCall("g-2") >= 0; }));
     QCOMPARE(m_calls.count(), 1);
-    QCOMPARE(find(m_calls, "g-1"), first);
+    QCOMPARE(findCall(m_calls, "g-1"), first);
 
     // An empty snapshot empties the list.
     QVERIFY(pushed([this] { return m_platform.endCall("g-1") >= 0; }));
@@ -273,7 +251,7 @@ void tst_callsmanager::softphoneCallSurvivesUntilListed()
     QJsonObject ownLeg = leg("", zuv::ChannelStatus::Up, "soft-1");
     ownLeg.remove("id");
     ownLeg.insert("pjsip_callid", 100);
-    own->parseFromJSON(callWith(ownLeg, "OUT"));
+    own->parseFromJSON(callWith(QJsonArray{ownLeg}, "OUT"));
     m_manager->addSoftphoneCall(own);
     QCOMPARE(m_calls.count(), 1);
 
@@ -283,17 +261,17 @@ void tst_callsmanager::softphoneCallSurvivesUntilListed()
 
     QJsonObject listedLeg = leg("ch-9", zuv::ChannelStatus::Up, "soft-1");
     listedLeg.insert("pjsip_callid", 100);
-    QVERIFY(putCalls({{"g-100", callWith(listedLeg, "OUT")}}));
+    QVERIFY(putCalls({{"g-100", callWith(QJsonArray{listedLeg}, "OUT")}}));
     QCOMPARE(m_calls.count(), 2);
-    QCOMPARE(find(m_calls, "g-100"), own);
+    QCOMPARE(findCall(m_calls, "g-100"), own);
 
     QVERIFY(pushed([this] { return m_platform.endCall("g-100") >= 0; }));
     QCOMPARE(m_calls.count(), 1);
-    QVERIFY(!find(m_calls, "g-100"));
+    QVERIFY(!findCall(m_calls, "g-100"));
 
     // Ended by the engine before the platform listed it.
     auto other = callPointer::create(&m_context);
-    other->parseFromJSON(callWith(ownLeg, "OUT"));
+    other->parseFromJSON(callWith(QJsonArray{ownLeg}, "OUT"));
     m_manager->addSoftphoneCall(other);
     m_manager->forgetSoftphoneCall(other);
     QVERIFY(pushed([this] { return m_platform.endCall("g-1") >= 0; }));
@@ -332,7 +310,7 @@ void tst_callsmanager::liveCallRule()
     QCOMPARE(channelRequests(), holds);
     if (!holds.isEmpty()) {
         const QString held = holds.first().contains("ch-1") ? "g-1" : "g-2";
-        QTRY_VERIFY_WITH_TIMEOUT(find(m_calls, held)->hold(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, held)->hold(), 5000);
     }
 }
 
@@ -367,18 +345,18 @@ void tst_callsmanager::callDetailsOpened()
     else
         m_shared->setShowInteractionsTrigger(trigger);
     QSignalSpy requested(m_manager.get(), &zuv::calls::callDetailsRequested);
-    const QJsonObject ringing = callWith(leg("ch-1", zuv::ChannelStatus::Ring), direction);
+    const QJsonObject ringing = callWith(QJsonArray{leg("ch-1", zuv::ChannelStatus::Ring)}, direction);
     QVERIFY(putCalls({{"g-1", ringing}}));
     QVERIFY(putCalls({{"g-1", with(ringing, "did", "0800")}}));
     if (answer) {
-        QVERIFY(putCalls({{"g-1", callWith(leg("ch-1", zuv::ChannelStatus::Up), direction)}}));
-        QVERIFY(find(m_calls, "g-1")->activeChannel());
+        QVERIFY(putCalls({{"g-1", callWith(QJsonArray{leg("ch-1", zuv::ChannelStatus::Up)}, direction)}}));
+        QVERIFY(findCall(m_calls, "g-1")->activeChannel());
         // Answered once more: the one-shot connection is used up.
-        QVERIFY(putCalls({{"g-1", callWith(leg("ch-2", zuv::ChannelStatus::Up), direction)}}));
+        QVERIFY(putCalls({{"g-1", callWith(QJsonArray{leg("ch-2", zuv::ChannelStatus::Up)}, direction)}}));
     }
     QCOMPARE(requested.count(), opened);
     for (const QList<QVariant>& arguments : requested)
-        QCOMPARE(arguments.at(0).value<zuv::call*>(), find(m_calls, "g-1").data());
+        QCOMPARE(arguments.at(0).value<zuv::call*>(), findCall(m_calls, "g-1").data());
 }
 
 // Started, three segments, stopped: the call's live transcript holds the
@@ -393,7 +371,7 @@ void tst_callsmanager::transcriptSegmentsInOrderOnce()
     for (const QString& text : QStringList{"one", "two", "three"})
         QVERIFY(m_platform.pushTranscription("g-1", {{"event", "segment"}, {"text", text}, {"speakerId", "s"}}) >= 0);
     QVERIFY(m_platform.pushTranscription("g-1", {{"event", "stopped"}}) >= 0);
-    const zuv::list* segments = find(m_calls, "g-1")->transcriptionMessages();
+    const zuv::list* segments = findCall(m_calls, "g-1")->transcriptionMessages();
     QTRY_COMPARE_WITH_TIMEOUT(segments->count(), 3, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 3, 5000);
     settle();
@@ -402,7 +380,7 @@ void tst_callsmanager::transcriptSegmentsInOrderOnce()
     for (int row = 0; row < segments->count(); ++row)
         texts << segments->getAt(row).objectCast<zuv::transcriptionMessage>()->text();
     QCOMPARE(texts, (QStringList{"one", "two", "three"}));
-    QCOMPARE(find(m_calls, "g-1")->transcriptionId(), QStringLiteral("t-1"));
+    QCOMPARE(findCall(m_calls, "g-1")->transcriptionId(), QStringLiteral("t-1"));
     QVERIFY(m_manager->transcriptionStarted());
     // The live segments are the transcript: the snapshot that brings its id
     // fetches nothing (a stored copy could repeat a segment that follows live).
@@ -415,10 +393,10 @@ void tst_callsmanager::transcriptionStartedWithoutMeta()
     QSignalSpy changed(m_manager.get(), &zuv::calls::transcriptionStartedChanged);
     Q_EMIT m_events->transcriptionStarted({{"transcript_id", "t-2"}, {"call_id", "g-1"}});
     QCOMPARE(changed.count(), 1);
-    QVERIFY(find(m_calls, "g-1")->transcriptionId().isEmpty());
+    QVERIFY(findCall(m_calls, "g-1")->transcriptionId().isEmpty());
     // A segment of a transcript no call has is dropped.
     Q_EMIT m_events->transcriptionSegmentAdded({{"transcript_id", "t-2"}, {"segment_id", "1"}});
-    QCOMPARE(find(m_calls, "g-1")->transcriptionMessages()->count(), 0);
+    QCOMPARE(findCall(m_calls, "g-1")->transcriptionMessages()->count(), 0);
 }
 
 void tst_callsmanager::notificationButtons_data()
@@ -429,7 +407,7 @@ void tst_callsmanager::notificationButtons_data()
     QTest::addColumn<QJsonObject>("data");
     QTest::addColumn<QStringList>("sent");
 
-    const QJsonObject ringing = callWith(leg("ch-1", zuv::ChannelStatus::Ring));
+    const QJsonObject ringing = callWith(QJsonArray{leg("ch-1", zuv::ChannelStatus::Ring)});
     const QJsonObject answer{{"action", "answer"}};
     QTest::newRow("answer") << ringing << "g-1" << "incomingCall" << answer
                             << QStringList{"POST /v1/channel/ch-1/answer"};
