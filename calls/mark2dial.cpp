@@ -1,6 +1,7 @@
 #include "calls/mark2dial.h"
 
 #include "app/base/logger.h"
+#include "app/base/utility.h"
 #include "platform/globalshortcut.h"
 #include "platform/primaryselection.h"
 
@@ -53,20 +54,9 @@ void mark2dial::dialMarkedText(const QString& text)
 
 QString mark2dial::numberFrom(const QString& text)
 {
-    QString marked = text.trimmed();
-    // A scheme ("tel:", "sip:") or a label ("Phone:") goes; a colon at the
-    // very end is no separator.
-    const qsizetype colon = marked.indexOf(QLatin1Char(':'));
-    if (colon >= 0 && colon < marked.size() - 1)
-        marked = marked.mid(colon + 1).trimmed();
-    QString number;
-    for (const QChar character : marked) {
-        if ((character >= QLatin1Char('0') && character <= QLatin1Char('9')) || character == QLatin1Char('*'))
-            number += character;
-    }
-    if (number.isEmpty() || !marked.startsWith(QLatin1Char('+')))
-        return number;
-    return QStringLiteral("00") + number;
+    // Service codes keep their star (*21); a hash is not taken from a mark.
+    const QString number = QString::fromLatin1(utility::sanitizePhoneNumber(text, true, false));
+    return utility::isPhoneNumber(number) ? number : QString();
 }
 
 } // namespace zuv

@@ -27,7 +27,7 @@ public:
     void setShortcutSequence(const QString& sequence);
 
     // The dialable number in a marked text: digits and "*", a leading "+"
-    // as "00", anything up to the first colon dropped; empty when there is
+    // as "00", a scheme or label before a colon dropped; empty when there is
     // no number.
     static QString numberFrom(const QString& text);
 

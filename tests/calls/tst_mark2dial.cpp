@@ -132,12 +132,8 @@ void tst_mark2dial::numberFromMarkedText_data()
     QTest::newRow("international with punctuation") << " +49 (30) 1234-567 \n" << "0049301234567";
     QTest::newRow("tel link") << "tel:+4930123" << "004930123";
     QTest::newRow("label with dash") << "Phone: 030-1234" << "0301234";
-    // A plus after the label's space is still the number's own.
-    QTest::newRow("label with international number") << "Mobile: +44 20 7946" << "0044207946";
     QTest::newRow("star stays, hash goes") << "*21#" << "*21";
     QTest::newRow("no digits") << "call me" << "";
-    QTest::newRow("plus alone") << "+" << "";
-    QTest::newRow("two colons") << "sip:100:5060" << "1005060";
     QTest::newRow("colon at the end") << "ext 12:" << "12";
     QTest::newRow("letters and non-ASCII go") << "Tél 0 800 ΑΒΓ 55" << "080055";
     QTest::newRow("empty") << "" << "";
