@@ -144,6 +144,9 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         // ran) and the gains of what is sent and heard.
         std::string inputDevice;
         std::string outputDevice;
+        // Whether the program ever moved the call off the library's default.
+        bool inputChosen = false;
+        bool outputChosen = false;
         float txLevel = 1.0f;
         float rxLevel = 1.0f;
     };
@@ -397,6 +400,40 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         if (call.inputDevice.empty())
             if (const auto input = call.library->getInputAudioDevice())
                 call.inputDevice = input->getId();
+    }
+
+    // The device one side of the call is to use; none when it stays. Asked
+    // for the default and never moved off it, a call keeps the device its
+    // streams run on: the library took its own default, which our list can
+    // name differently, and a needless new offer upsets strict far ends.
+    std::shared_ptr<linphone::AudioDevice> wantedDevice(const slotCall& call, int deviceId, bool forCapture) const
+    {
+        const bool chosen = forCapture ? call.inputChosen : call.outputChosen;
+        const std::string& running = forCapture ? call.inputDevice : call.outputDevice;
+        if (isDefaultDevice(deviceId) && !chosen && !running.empty())
+            return nullptr;
+        return forCapture ? devices.capture(deviceId) : devices.playback(deviceId);
+    }
+
+    // Puts one side of the call on the device; true when it moved.
+    static bool useDevice(slotCall& call, const std::shared_ptr<linphone::AudioDevice>& device, int deviceId,
+                          bool forCapture)
+    {
+        std::string& running = forCapture ? call.inputDevice : call.outputDevice;
+        bool& chosen = forCapture ? call.inputChosen : call.outputChosen;
+        if (forCapture)
+            call.library->setInputAudioDevice(device);
+        else
+            call.library->setOutputAudioDevice(device);
+        const bool moved = running != device->getId();
+        running = device->getId();
+        chosen = chosen || !isDefaultDevice(deviceId);
+        return moved;
+    }
+
+    static bool isDefaultDevice(int deviceId)
+    {
+        return deviceId == defaultCaptureDevice || deviceId == defaultPlaybackDevice;
     }
 
     // A new offer, on the SIP thread's next turn: called from inside the
@@ -1021,13 +1058,11 @@ audioDevInfo linphoneEndpoint::audDevGetInfo(int deviceId) const
 void linphoneEndpoint::callSetSoundDevice(int slot, int playbackDevice, int captureDevice)
 {
     state::slotCall& entry = d->entry(slot, "sound device");
-    const auto output = d->devices.playback(playbackDevice);
-    const auto input = d->devices.capture(captureDevice);
-    const bool changed = entry.outputDevice != output->getId() || entry.inputDevice != input->getId();
-    entry.library->setOutputAudioDevice(output);
-    entry.library->setInputAudioDevice(input);
-    entry.outputDevice = output->getId();
-    entry.inputDevice = input->getId();
+    const auto output = d->wantedDevice(entry, playbackDevice, false);
+    const auto input = d->wantedDevice(entry, captureDevice, true);
+    const bool outputMoved = output && state::useDevice(entry, output, playbackDevice, false);
+    const bool inputMoved = input && state::useDevice(entry, input, captureDevice, true);
+    const bool changed = outputMoved || inputMoved;
     state::applyLevels(entry);
     // The library's PulseAudio cards cannot move a running stream; streams
     // take the call's devices when they start, which a new offer makes them do.
