@@ -51,8 +51,6 @@ bool callHistory::parseFromJSON(const QJsonObject& object)
     record.readText("dst", m_dstNumber);
     record.readText("src", m_srcNumber);
     record.readText("org_src", m_orgSrcNumber);
-    // Ids and the transcript's state are null on the platform's records when
-    // there is none.
     record.readText("transcript_id", m_transcriptionId);
     record.readText("transcript_status", m_transcriptionStatus);
     record.readText("dst_pbx_user_id", m_dstUserId);

@@ -1,6 +1,5 @@
 #include "calls/calltravel.h"
 
-#include "app/base/logger.h"
 #include "app/base/timer.h"
 #include "app/base/utility.h"
 #include "calls/jsonrecord.h"
