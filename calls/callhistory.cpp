@@ -7,7 +7,7 @@
 #include "backend/permissions.h"
 #include "backend/restapimanager.h"
 #include "calls/calltravel.h"
-#include "calls/recordcheck.h"
+#include "calls/jsonrecord.h"
 #include "settings/autom.h"
 #include "settings/user.h"
 
@@ -35,43 +35,28 @@ callHistory::callHistory(const zuv::callsContext* context, bool contactIsRemote)
 
 bool callHistory::parseFromJSON(const QJsonObject& object)
 {
-    using T = QJsonValue::Type;
-    recordCheck check(object);
-    check.requireAs(QStringLiteral("id"), {T::String, T::Double});
-    check.requireAs(QStringLiteral("call_guid"), {T::String});
-    check.requireAs(QStringLiteral("calldate"), {T::String});
-    check.requireAs(QStringLiteral("direction"), {T::String});
-    check.expect(QStringLiteral("billsec"), {T::Double, T::String});
-    check.expect(QStringLiteral("disposition"), {T::String});
-    for (const char* key : {"dst", "src", "org_src"})
-        check.expect(QLatin1String(key), {T::String, T::Double});
-    // Ids are null on the platform's records when there is none.
-    for (const char* key : {"transcript_id", "dst_pbx_user_id", "src_pbx_user_id", "remote_pbx_contact_id"})
-        check.expect(QLatin1String(key), {T::String, T::Double, T::Null});
-    check.expect(QStringLiteral("transcript_status"), {T::String, T::Null});
-    check.report(this);
-
+    const jsonRecord record(object, this);
+    record.require({"id", "call_guid", "calldate", "direction"});
     {
+        QString id;
         const QSignalBlocker quiet(this);
-        if (object.contains(QStringLiteral("id")))
-            setId(utility::parseString(object.value(QStringLiteral("id"))));
+        if (record.readText("id", id))
+            setId(id);
     }
-    if (object.contains(QStringLiteral("billsec")))
-        m_billsec = utility::parseInt(object.value(QStringLiteral("billsec")), -1);
-    m_callGuid = utility::parseStringOrDefault(object, QStringLiteral("call_guid"), m_callGuid);
-    if (object.contains(QStringLiteral("calldate")))
-        m_callDate = utility::parseDateTime(object.value(QStringLiteral("calldate")));
-    m_direction = utility::parseStringOrDefault(object, QStringLiteral("direction"), m_direction);
-    m_disposition = utility::parseStringOrDefault(object, QStringLiteral("disposition"), m_disposition);
-    m_dstNumber = utility::parseStringOrDefault(object, QStringLiteral("dst"), m_dstNumber);
-    m_srcNumber = utility::parseStringOrDefault(object, QStringLiteral("src"), m_srcNumber);
-    m_orgSrcNumber = utility::parseStringOrDefault(object, QStringLiteral("org_src"), m_orgSrcNumber);
-    m_transcriptionId = utility::parseStringOrDefault(object, QStringLiteral("transcript_id"), m_transcriptionId);
-    m_transcriptionStatus =
-        utility::parseStringOrDefault(object, QStringLiteral("transcript_status"), m_transcriptionStatus);
-    m_dstUserId = utility::parseStringOrDefault(object, QStringLiteral("dst_pbx_user_id"), m_dstUserId);
-    m_srcUserId = utility::parseStringOrDefault(object, QStringLiteral("src_pbx_user_id"), m_srcUserId);
-    const QString remoteContactId = utility::parseStringOrDefault(object, QStringLiteral("remote_pbx_contact_id"));
+    record.readInt("billsec", m_billsec);
+    record.readText("call_guid", m_callGuid);
+    record.readDateTime("calldate", m_callDate);
+    record.readText("direction", m_direction);
+    record.readText("disposition", m_disposition);
+    record.readText("dst", m_dstNumber);
+    record.readText("src", m_srcNumber);
+    record.readText("org_src", m_orgSrcNumber);
+    record.readText("transcript_id", m_transcriptionId);
+    record.readText("transcript_status", m_transcriptionStatus);
+    record.readText("dst_pbx_user_id", m_dstUserId);
+    record.readText("src_pbx_user_id", m_srcUserId);
+    QString remoteContactId;
+    record.readText("remote_pbx_contact_id", remoteContactId);
 
     findContact(remoteContactId);
     m_remoteNumber = isOutgoing() ? m_dstNumber : m_srcNumber;

@@ -1,9 +1,8 @@
 #include "calls/calltravel.h"
 
-#include "app/base/logger.h"
 #include "app/base/timer.h"
 #include "app/base/utility.h"
-#include "calls/recordcheck.h"
+#include "calls/jsonrecord.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,13 +23,6 @@ const QString transferReturnKind = QStringLiteral("return-blind-transfer");
 const QString connectedKind = QStringLiteral("connected");
 const QString disconnectedKind = QStringLiteral("disconnected");
 
-const QString timestampKey = QStringLiteral("timestamp");
-const QString appKey = QStringLiteral("app");
-const QString dstKey = QStringLiteral("dst");
-const QString appNameKey = QStringLiteral("app_name");
-const QString appValueKey = QStringLiteral("app_value");
-const QString appIdKey = QStringLiteral("app_id");
-const QString dataKey = QStringLiteral("data");
 const QString extensionKey = QStringLiteral("extension");
 
 const zuv::callsContext noContext;
@@ -55,25 +47,16 @@ callTravel::~callTravel() = default;
 
 bool callTravel::parseFromJSON(const QJsonObject& object)
 {
-    recordCheck check(object);
-    check.requireAs(appKey, {QJsonValue::String});
-    check.requireAs(timestampKey, {QJsonValue::String});
-    check.expect(dstKey, {QJsonValue::String, QJsonValue::Double});
-    check.expect(appNameKey, {QJsonValue::String});
-    check.expect(appValueKey, {QJsonValue::String, QJsonValue::Double});
-    check.expect(appIdKey, {QJsonValue::String, QJsonValue::Double});
-    check.expect(dataKey, {QJsonValue::Object});
-    check.report(this);
-
-    if (object.contains(timestampKey))
-        m_timestamp = utility::parseDateTime(object.value(timestampKey));
-    m_type = utility::parseStringOrDefault(object, appKey, m_type);
-    m_dst = utility::parseStringOrDefault(object, dstKey, m_dst);
-    m_appName = utility::parseStringOrDefault(object, appNameKey, m_appName);
-    m_appValue = utility::parseStringOrDefault(object, appValueKey, m_appValue);
-    m_appId = utility::parseStringOrDefault(object, appIdKey, m_appId);
-    if (object.contains(dataKey))
-        m_data = object.value(dataKey).toObject();
+    const jsonRecord record(object, this);
+    record.require({"app", "timestamp"});
+    record.readDateTime("timestamp", m_timestamp);
+    record.readText("app", m_type);
+    record.readText("dst", m_dst);
+    record.readText("app_name", m_appName);
+    record.readText("app_value", m_appValue);
+    record.readText("app_id", m_appId);
+    if (record.has("data"))
+        m_data = record.object("data");
     if (m_type == disconnectedKind)
         m_endTime = m_timestamp;
     computeDisplayName();

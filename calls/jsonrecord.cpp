@@ -4,6 +4,7 @@
 #include "app/base/utility.h"
 
 #include <QLatin1String>
+#include <QStringList>
 
 namespace zuv {
 
@@ -45,6 +46,18 @@ bool jsonRecord::has(const char* key) const
 QJsonValue jsonRecord::value(const char* key) const
 {
     return m_object.value(QLatin1String(key));
+}
+
+void jsonRecord::require(std::initializer_list<const char*> keys) const
+{
+    QStringList missing;
+    for (const char* key : keys) {
+        if (!has(key))
+            missing.append(QLatin1String(key));
+    }
+    if (!missing.isEmpty())
+        logger::instance()->warning(logger::classModule(m_owner), QStringLiteral("missing keys"),
+                                    missing.join(QStringLiteral(", ")));
 }
 
 bool jsonRecord::readText(const char* key, QString& field) const

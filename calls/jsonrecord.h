@@ -6,6 +6,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <initializer_list>
+
 class QObject;
 
 namespace zuv {
@@ -23,6 +25,10 @@ public:
 
     bool has(const char* key) const;
     QJsonValue value(const char* key) const;
+
+    // Warns once, naming every key of keys the record lacks; the reader
+    // still goes on with what is there.
+    void require(std::initializer_list<const char*> keys) const;
 
     // Each reads the key when present into field and returns whether it was.
     // Text: a string, a number or null (the null text); anything else gives

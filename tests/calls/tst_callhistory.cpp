@@ -180,7 +180,7 @@ void tst_callhistory::parseRecord()
     logTail log;
     QVERIFY(row.parseFromJSON(record(id)));
     QCOMPARE(changed.size(), 1);
-    QVERIFY2(!log.text().contains("malformed"), log.text().constData());
+    QVERIFY2(!log.text().contains("class zuv::callHistory\x1f "), log.text().constData());
     QCOMPARE(row.id(), id);
     QCOMPARE(row.contact() ? row.contact()->id() : QString(), contactId);
     QCOMPARE(row.remoteName(), remoteName);
@@ -228,7 +228,9 @@ void tst_callhistory::displayNames()
 void tst_callhistory::malformedRecord_data()
 {
     QTest::addColumn<QJsonObject>("broken");
-    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("key");
+    // The one warning the row logs; empty where the record reads silently.
+    QTest::addColumn<QString>("warning");
 
     QJsonObject base = record("5002");
     const auto with = [&base](const QString& key, const QJsonValue& value) {
@@ -238,13 +240,23 @@ void tst_callhistory::malformedRecord_data()
     };
     QJsonObject noId = base;
     noId.remove("id");
-    QTest::newRow("id missing") << noId << "id missing";
-    QTest::newRow("billsec an object") << with("billsec", QJsonObject{}) << "billsec of a wrong type";
-    QTest::newRow("billsec null") << with("billsec", QJsonValue::Null) << "billsec null";
-    QTest::newRow("direction null") << with("direction", QJsonValue::Null) << "direction null";
-    QTest::newRow("calldate a number") << with("calldate", 20260105) << "calldate of a wrong type";
-    QTest::newRow("src an array") << with("src", QJsonArray{"203"}) << "src of a wrong type";
-    QTest::newRow("user id a bool") << with("src_pbx_user_id", true) << "src_pbx_user_id of a wrong type";
+    QJsonObject noIdNoDirection = noId;
+    noIdNoDirection.remove("direction");
+    QTest::newRow("id missing") << noId << "id" << "missing keys\x1f id";
+    QTest::newRow("id and direction missing") << noIdNoDirection << "direction" << "missing keys\x1f id, direction";
+    QTest::newRow("billsec an object") << with("billsec", QJsonObject{}) << "billsec"
+                                       << "unreadable value\x1f billsec: object";
+    QTest::newRow("billsec null") << with("billsec", QJsonValue::Null) << "billsec"
+                                  << "unreadable value\x1f billsec: null";
+    // A null text is the empty text on every record, without a warning.
+    QTest::newRow("direction null") << with("direction", QJsonValue::Null) << "direction" << "";
+    QTest::newRow("calldate a number") << with("calldate", 20260105) << "calldate"
+                                       << "unreadable value\x1f calldate: number";
+    QTest::newRow("calldate no date") << with("calldate", "yesterday") << "calldate"
+                                      << "unreadable value\x1f calldate: string";
+    QTest::newRow("src an array") << with("src", QJsonArray{"203"}) << "src" << "unreadable value\x1f src: array";
+    QTest::newRow("user id a bool") << with("src_pbx_user_id", true) << "src_pbx_user_id"
+                                    << "unreadable value\x1f src_pbx_user_id: boolean";
 }
 
 // A broken record is read leniently, with one log record naming the
@@ -252,22 +264,25 @@ void tst_callhistory::malformedRecord_data()
 void tst_callhistory::malformedRecord()
 {
     QFETCH(QJsonObject, broken);
-    QFETCH(QString, problem);
+    QFETCH(QString, key);
+    QFETCH(QString, warning);
 
     zuv::callHistory row(&m_fixture.context);
     logTail log;
     QVERIFY(row.parseFromJSON(broken));
-    QCOMPARE(log.text().count("parseFromJSON: malformed record"), 1);
-    QVERIFY2(log.text().contains(problem.toUtf8()), log.text().constData());
+    const QByteArray owner = "class zuv::callHistory\x1f ";
+    QCOMPARE(log.text().count(owner), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(log.text().contains(owner + warning.toUtf8() + "\x1e"), log.text().constData());
     QVERIFY(!log.text().contains("203"));
     QCOMPARE(row.callGuid(), "guid-in-user");
-    if (problem.startsWith("billsec"))
+    if (key == "billsec")
         QCOMPARE(row.billsec(), -1);
-    if (problem.startsWith("direction")) {
+    if (key == "direction") {
         QCOMPARE(row.direction(), "");
         QCOMPARE(row.remoteNumber(), "203");
     }
-    if (problem.startsWith("calldate")) {
+    if (key == "calldate") {
         QVERIFY(!row.callDate().isValid());
         QCOMPARE(row.sectionName(), "");
     }

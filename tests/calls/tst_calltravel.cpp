@@ -152,34 +152,41 @@ void tst_calltravel::parseStep()
 void tst_calltravel::malformedStep_data()
 {
     QTest::addColumn<QJsonObject>("record");
-    QTest::addColumn<QString>("problem");
+    // The one warning the step logs; empty where it reads silently.
+    QTest::addColumn<QString>("warning");
 
-    QTest::newRow("kind missing") << QJsonObject{{"timestamp", "2026-01-05T10:00:00Z"}} << "app missing";
-    QTest::newRow("kind null") << QJsonObject{{"app", QJsonValue::Null}, {"timestamp", "2026-01-05T10:00:00Z"}}
-                               << "app null";
+    const QString at = "2026-01-05T10:00:00Z";
+    QTest::newRow("kind missing") << QJsonObject{{"timestamp", at}} << "missing keys\x1f app";
+    QTest::newRow("kind and time missing") << QJsonObject{{"dst", "+46812345600"}} << "missing keys\x1f app, timestamp";
+    // A null text is the empty text on every record, without a warning.
+    QTest::newRow("kind null") << QJsonObject{{"app", QJsonValue::Null}, {"timestamp", at}} << "";
     QTest::newRow("time a number") << QJsonObject{{"app", "PbxAppIvr"}, {"timestamp", 1767607200}}
-                                   << "timestamp of a wrong type";
-    QTest::newRow("key a bool") << QJsonObject{{"app", "PbxAppIvr"}, {"timestamp", "x"}, {"app_value", true}}
-                                << "app_value of a wrong type";
-    QTest::newRow("data an array") << QJsonObject{{"app", "connected"}, {"timestamp", "x"}, {"data", QJsonArray{1}}}
-                                   << "data of a wrong type";
-    QTest::newRow("id an object") << QJsonObject{{"app", "PbxAppUser"}, {"timestamp", "x"}, {"app_id", QJsonObject{}}}
-                                  << "app_id of a wrong type";
+                                   << "unreadable value\x1f timestamp: number";
+    QTest::newRow("time no date") << QJsonObject{{"app", "PbxAppIvr"}, {"timestamp", "x"}}
+                                  << "unreadable value\x1f timestamp: string";
+    QTest::newRow("key a bool") << QJsonObject{{"app", "PbxAppIvr"}, {"timestamp", at}, {"app_value", true}}
+                                << "unreadable value\x1f app_value: boolean";
+    QTest::newRow("data an array") << QJsonObject{{"app", "connected"}, {"timestamp", at}, {"data", QJsonArray{1}}}
+                                   << "unreadable value\x1f data: array";
+    QTest::newRow("id an object") << QJsonObject{{"app", "PbxAppUser"}, {"timestamp", at}, {"app_id", QJsonObject{}}}
+                                  << "unreadable value\x1f app_id: object";
 }
 
-// A broken step is read with defaults, logged once and never shown as
-// something it is not.
+// A broken step is read with defaults, logged once (never its values) and
+// never shown as something it is not.
 void tst_calltravel::malformedStep()
 {
     QFETCH(QJsonObject, record);
-    QFETCH(QString, problem);
+    QFETCH(QString, warning);
 
     logTail log;
     zuv::callTravel subject(&m_fixture.context);
     QVERIFY(subject.parseFromJSON(record));
-    QCOMPARE(log.text().count("parseFromJSON: malformed record"), 1);
-    QVERIFY2(log.text().contains(problem.toUtf8()), log.text().constData());
-    QVERIFY(log.text().contains("class zuv::callTravel"));
+    const QByteArray owner = "class zuv::callTravel\x1f ";
+    QCOMPARE(log.text().count(owner), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(log.text().contains(owner + warning.toUtf8() + "\x1e"), log.text().constData());
+    QVERIFY(!log.text().contains("+46812345600"));
     QVERIFY(!subject.isUserStep());
     QCOMPARE(subject.widthRatio(), -1.0);
 }
