@@ -458,9 +458,12 @@ void tst_callhistory::failedCallTravelKeepsRoute()
     QCOMPARE(row->callTravel()->count(), 6);
 
     QVERIFY(m_platform.setFailure("GET", "/user/calltravel/{guid}", 500));
-    finished.clear();
+    // A failed reply is deleted as it fails, so the network manager may never
+    // report it finished: the REST layer's record of the failure, written after
+    // the caller's handlers, marks its end.
+    logTail log;
     row->requestCallTravel();
-    QVERIFY(replyHandled(finished));
+    QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("network error"), 20000);
     QCOMPARE(m_platform.requestsTo("GET", "/v1/user/calltravel/guid-in-user").size(), 2);
     QCOMPARE(row->callTravel()->count(), 6);
 }
