@@ -146,8 +146,24 @@ void tst_callsmanagerpeers::dialledCallReachesThePeer()
     far->setPauseMs(3000);
 
     QSignalSpy hungUp(m_sip.get(), &zuv::sip::callHangup);
+    QSignalSpy placedBySoftphone(m_sip.get(), &zuv::sip::callInitialized);
+
+    // From the desk phone the platform dials; the platform's call is then ended.
+    m_device = m_devices.getById(QStringLiteral("desk-1"));
+    m_manager->call(QStringLiteral("200"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform.requestsTo("POST", "/v1/account/desk-1/call").size(), 1, peerTimeoutMs);
+    QCOMPARE(m_platform.requestsTo("POST", "/v1/account/desk-1/call").first()["body"].toString(),
+             QStringLiteral("exten=200"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, peerTimeoutMs);
+    QVERIFY(m_platform.endCall(m_calls.getAt(0).objectCast<zuv::call>()->callGuid()) >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, peerTimeoutMs);
+
+    // From the softphone the engine dials; a desk-phone call before it
+    // would have come first.
+    m_device = m_devices.getById(QStringLiteral("soft-1"));
     m_manager->call(QStringLiteral("200"));
     QTRY_VERIFY_WITH_TIMEOUT(onlyCall(), peerTimeoutMs);
+    QCOMPARE(placedBySoftphone.size(), 1);
     const QSharedPointer<zuv::call> placed = onlyCall();
     QCOMPARE(placed->direction(), QStringLiteral("OUT"));
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -173,6 +189,10 @@ void tst_callsmanagerpeers::dialledCallReachesThePeer()
     QTRY_COMPARE_WITH_TIMEOUT(hungUp.size(), 1, peerTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, peerTimeoutMs);
     QVERIFY2(far->waitForFinished() && far->succeeded(), qPrintable(far->report()));
+    int invites = 0;
+    for (const sippMessage& m : far->messages())
+        invites += !m.isSent() && m.isRequest() && m.method() == QLatin1String("INVITE");
+    QCOMPARE(invites, 1);
 }
 
 void tst_callsmanagerpeers::incomingCallAnsweredFromItsNotification()
