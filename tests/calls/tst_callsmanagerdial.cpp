@@ -247,11 +247,16 @@ bool tst_callsmanagerdial::started(const QJsonArray& accounts, const QJsonObject
     if (!replyWith("/user/accounts", accounts) || !replyWith("/user/cid", numbers)
         || !replyWith("/user/provisioning", provisioned) || !m_platform.clearRequests())
         return false;
+    // The replies rebuild the lists; the provisioning ends in an account or a warning.
+    m_devices.clear();
+    m_numbers.clear();
+    const bool provisioning = !m_manager->provisioned();
+    const logTail log;
     m_manager->init();
     const bool answered = QTest::qWaitFor(
         [&] {
-            return m_platform.requests().size() >= (m_manager->provisioned() ? 3 : 4)
-                && m_devices.count() == accounts.size() && m_numbers.count() == numbers.size();
+            return m_devices.count() == accounts.size() && m_numbers.count() == numbers.size()
+                && (!provisioning || m_manager->provisioned() || log.text().contains("provisioning error"));
         },
         5000);
     settle();
