@@ -129,9 +129,13 @@ void tst_callsmanagerpeers::dialledCallReachesThePeer()
     QVERIFY(startSignedIn());
     QVERIFY(!registersOfAlice(*m_peers).isEmpty());
     QCOMPARE(m_device ? m_device->id() : QString(), QStringLiteral("soft-1"));
-    sippProcess* far = answerWithMedia(*m_peers, QStringLiteral("uas-hangup"), QStringLiteral("200"), 4000);
-    QVERIFY(far);
-    far->setPauseMs(3000);
+    auto* far = new sippProcess(QStringLiteral("uas-hangup"), m_peers.get());
+    // Its BYE comes after the merge below, also on a loaded machine.
+    far->setPauseMs(10000);
+    QVERIFY2(far->listen(), qPrintable(far->report()));
+    QVERIFY2(m_peers->registerContact(QStringLiteral("200"), m_peers->proxy().harnessPassword(), far->port(),
+                                      sipTransport::udp),
+             qPrintable(m_peers->errorString()));
 
     QSignalSpy hungUp(m_sip.get(), &zuv::sip::callHangup);
     QSignalSpy placedBySoftphone(m_sip.get(), &zuv::sip::callInitialized);
