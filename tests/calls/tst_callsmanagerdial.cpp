@@ -78,6 +78,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void dialling_data();
     void dialling();
+    void defaultNumber();
     void pendingActions();
     void provisioning_data();
     void provisioning();
@@ -127,6 +128,7 @@ private:
     selectionDouble m_number;
     selectionDouble m_previous;
     QSharedPointer<directoryEntry> m_own;
+    QSharedPointer<directoryEntry> m_contact;
     std::unique_ptr<zuvPref::user> m_shared;
     std::unique_ptr<zuvPref::user> m_local;
     QStringList m_assistant;
@@ -154,6 +156,7 @@ void tst_callsmanagerdial::initTestCase()
     m_context.sharedUser = [this] { return m_shared.get(); };
     m_context.localUser = [this] { return m_local.get(); };
     m_context.ownUser = [this] { return m_own.data(); };
+    m_context.selectedContact = [this] { return m_contact.data(); };
     m_context.selectedCall = [] { return nullptr; };
     m_context.isWindowActive = [] { return true; };
     m_context.raiseWindow = [this] { ++m_raised; };
@@ -195,6 +198,7 @@ void tst_callsmanagerdial::init()
     m_number = {};
     m_previous = {};
     m_own = directoryEntry::person("7_user", "Ada", "Lovelace", "107");
+    m_contact.reset();
     m_shared = std::make_unique<zuvPref::user>();
     m_local = std::make_unique<zuvPref::user>();
     m_assistant.clear();
@@ -342,6 +346,17 @@ void tst_callsmanagerdial::dialling()
         QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), posted, 5000);
         QCOMPARE(m_raised, 1);
     }
+}
+
+// A colleague's default number is the extension; nothing without a selected entry.
+void tst_callsmanagerdial::defaultNumber()
+{
+    QVERIFY(started());
+    selectDevice("desk-1");
+    m_manager->callDefaultNumber();
+    m_contact = directoryEntry::person("8_user", "Bob", "Byte", "108");
+    m_manager->callDefaultNumber();
+    QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), QStringList{"POST /v1/account/desk-1/call exten=108"}, 5000);
 }
 
 // Started signed out: the actions wait for a phone device, then run from
