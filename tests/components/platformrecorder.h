@@ -33,8 +33,9 @@ private:
     // removed; false while it is incomplete.
     bool takeRequest(QTcpSocket* socket, QByteArray& buffer);
 
-    QTcpServer m_server;
     QUrl m_url;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QStringList m_requests;
+    // Last: its sockets report their end into the members above as it goes.
+    QTcpServer m_server;
 };
