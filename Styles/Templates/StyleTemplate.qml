@@ -27,6 +27,7 @@ QtObject {
     property ButtonsBarStyle buttonsBar: ButtonsBarStyle {}
     property MovableCallDelegateStyle movableCallDelegate: MovableCallDelegateStyle {
         selectedBorderColor: root.app.accentColor
+        extraPartiesColor: root.app.accentColor
     }
     property WebchatTabDelegateStyle webchatTabDelegate: WebchatTabDelegateStyle {}
     property MediaPlayerStyle mediaPlayer: MediaPlayerStyle {}

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Styles
 import "qrc:/ui/Modules" as Modules
+import "qrc:/ui/FullscreenModules" as FullscreenModules
 import "qrc:/ui/ModuleSpecificComponents/Calls" as CallViews
 
 // The call strip, its rows and compact bar, the dial pad, the calls list and
@@ -20,6 +21,21 @@ Item {
     Component { id: stripComponent; CallViews.MovableCalls { width: 900 } }
     Component { id: callsListComponent; Modules.Calls { width: 360; height: 300 } }
     Component { id: travelComponent; CallViews.CallTravel { width: 600; height: 92 } }
+    Component { id: fullscreenComponent; FullscreenModules.Calls { width: 940 } }
+
+    // The strip over the calls list, as the classic dashboard lays them out.
+    Component {
+        id: sceneComponent
+
+        Column {
+            x: 6
+            y: 6
+            spacing: 6
+
+            CallViews.MovableCalls { width: 940 }
+            Modules.Calls { width: 360; height: 220 }
+        }
+    }
 
     TestCase {
         id: testCase
@@ -262,6 +278,74 @@ Item {
             verify(travel.stepCount > 0)
             compare(travel.pulseRunning, data.running)
             compare(findChild(travel, "pulse").visible, data.running)
+        }
+    
+        // A route of a live call that began a minute and a half ago.
+        function liveRoute() {
+            const at = seconds => new Date(Date.now() - (90 - seconds) * 1000).toISOString()
+            return {
+                info: [
+                    { timestamp: at(0), app: "telvo_did", dst: "+4620100200" },
+                    { timestamp: at(8), app: "PbxAppIvr", app_name: "Main menu", app_value: "2" },
+                    { timestamp: at(20), app: "app-queue.queue", app_name: "Support line" },
+                    { timestamp: at(70), app: "PbxAppUser", app_id: "u7" }
+                ]
+            }
+        }
+
+        // Three calls, one on hold and one ringing, the talking one selected
+        // with its route.
+        function addThreeCalls() {
+            const talking = callsFixture.add("g1", record([leg("ch-1", 6, { pjsip_callid: 3 })], {
+                talktime: 75,
+                recording: { id: "rec-1", duration: 42 },
+                remote: [party("Ada Lundqvist-Bergström", "+46701234567"), party("Bo Ek", "702"), party("", "703")]
+            }))
+            callsFixture.add("g2", record([leg("ch-2", 6)], {
+                hold: {}, talktime: 310, remote: [party("", "+4631765432")]
+            }))
+            callsFixture.add("g3", record([leg("ch-3", 5)], { remote: [party("Cy Holm", "300")] }))
+            callsFixture.setCallTravel(talking, liveRoute(), true)
+            models.selectedCall = talking
+            return talking
+        }
+
+        function save(item, name) {
+            waitForRendering(item)
+            if (galleryScreenshotDir !== "")
+                grabImage(window).save(galleryScreenshotDir + "/" + name + ".png")
+        }
+
+        function test_screenshot_data() {
+            return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
+        }
+
+        // The strip and the list with three calls, the dial pad open, and the
+        // fullscreen row with its route; each in both styles, kept when a
+        // screenshot folder is set.
+        function test_screenshot(data) {
+            ZUVApplication.setStyle(data.style)
+            const talking = addThreeCalls()
+            const scene = createTemporaryObject(sceneComponent, cases)
+            const strip = scene.children[0]
+            tryCompare(strip, "count", 3)
+            const row = rowOf(strip, talking)
+            tryCompare(findChild(row, "callTravel"), "visible", true)
+            save(scene, "calls-strip-" + data.tag)
+
+            mouseClick(findChild(row, "dialPadButton"))
+            const pad = findChild(row, "dialPad")
+            tryCompare(pad, "opened", true)
+            keyClick("1")
+            keyClick("#")
+            save(scene, "calls-dialpad-" + data.tag)
+            pad.close()
+            tryCompare(window, "openOverlayCount", 0)
+            scene.destroy()
+
+            const fullscreen = createTemporaryObject(fullscreenComponent, cases, { x: 6, y: 6 })
+            tryCompare(fullscreen, "count", 3)
+            save(fullscreen, "calls-fullscreen-" + data.tag)
         }
     }
 }

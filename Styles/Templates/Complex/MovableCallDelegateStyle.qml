@@ -6,5 +6,7 @@ QtObject {
     property color borderColor: "#E5E5E5"
     // The frame of the selected call's row.
     property color selectedBorderColor: "#EA5B0C"
+    // The "+N" of a call with further parties.
+    property color extraPartiesColor: "#EA5B0C"
     property int radius: 18
 }

@@ -76,8 +76,8 @@ Rectangle {
                 text: callDelegate.stateText
                 wrapMode: Text.NoWrap
                 font.pixelSize: 11
-                color: callDelegate.__style.subTextNormalColor
-                opacity: 0.7
+                color: callDelegate.__style.textNormalColor
+                opacity: 0.6
             }
         }
 

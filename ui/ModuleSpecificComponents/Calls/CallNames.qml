@@ -31,7 +31,9 @@ ColumnLayout {
         Components.Label {
             objectName: "callTitle"
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            // Whole pixels: a fraction short of the text would elide it.
+            Layout.preferredWidth: Math.ceil(implicitWidth)
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             text: callNames.title
             wrapMode: Text.NoWrap
             font.family: fontMedium.name
@@ -46,7 +48,7 @@ ColumnLayout {
             wrapMode: Text.NoWrap
             font.family: fontBold.name
             font.pixelSize: callNames.fontSize
-            color: CurrentStyle.object.app.accentColor
+            color: CurrentStyle.object.movableCallDelegate.extraPartiesColor
 
             HoverHandler { id: extraHover }
 

@@ -149,7 +149,8 @@ Item {
             height: implicitHeight
             text: segment.step ? segment.step.displayName : ""
             maximumLineCount: 2
-            wrapMode: Text.Wrap
+            // A number is not broken inside; what does not fit is elided.
+            wrapMode: Text.WordWrap
             font.pixelSize: 12
             color: segment.__style.textColor
 

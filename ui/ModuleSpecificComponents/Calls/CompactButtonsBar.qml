@@ -62,7 +62,7 @@ Rectangle {
             id: recordButton
             objectName: "recordButton"
             readonly property bool recording: buttonsBar.call ? buttonsBar.call.recordingId !== "" : false
-            width: recording ? Math.max(buttonsBar.buttonSize, recordTime.implicitWidth + 10) : buttonsBar.buttonSize
+            width: recording ? Math.max(buttonsBar.buttonSize, recordingRow.implicitWidth + 12) : buttonsBar.buttonSize
             height: buttonsBar.buttonSize
             style: buttonsBar.__buttonStyle
             iconSource: recording ? "" : ZUVUtility.getImage("record.svg")
@@ -73,13 +73,26 @@ Rectangle {
             tip: recording ? qsTr("Stop recording") : qsTr("Start recording")
             onClicked: recording ? buttonsBar.call.stopRecording() : buttonsBar.call.startRecording()
 
-            Components.Label {
-                id: recordTime
+            Row {
+                id: recordingRow
                 anchors.centerIn: parent
                 visible: recordButton.recording
-                text: buttonsBar.call ? ZUVUtility.formatSecs(buttonsBar.call.recordingDuration) : ""
-                wrapMode: Text.NoWrap
-                color: CurrentStyle.object.basics.errorColor
+                spacing: 4
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: CurrentStyle.object.basics.errorColor
+                }
+
+                Components.Label {
+                    objectName: "recordingTime"
+                    text: buttonsBar.call ? ZUVUtility.formatSecs(buttonsBar.call.recordingDuration) : ""
+                    wrapMode: Text.NoWrap
+                    color: CurrentStyle.object.basics.errorColor
+                }
             }
         }
 

@@ -105,15 +105,23 @@ Rectangle {
             steps: extMovableCallDelegate.call.callTravel
         }
 
-        Components.Label {
+        Item {
+            id: interactionsLabel
             Layout.fillHeight: true
             Layout.preferredWidth: 16
-            text: qsTr("Interactions")
-            wrapMode: Text.NoWrap
-            font.pixelSize: 11
-            opacity: 0.7
-            rotation: -90
-            horizontalAlignment: Text.AlignHCenter
+            visible: historyGrid.count > 0
+
+            Components.Label {
+                anchors.centerIn: parent
+                width: interactionsLabel.height
+                height: interactionsLabel.width
+                rotation: -90
+                text: qsTr("Interactions")
+                wrapMode: Text.NoWrap
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 11
+                opacity: 0.7
+            }
         }
 
         // Earlier calls with this party; their full rows belong to the call history.
@@ -123,6 +131,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             Layout.fillHeight: true
+            visible: count > 0
             clip: true
             cellWidth: 180
             cellHeight: 24
