@@ -211,6 +211,20 @@ Item {
             compare(state.visible, data.text !== "")
         }
 
+        // The user's hold shortcut holds the selected call, from the calls list
+        // as from the fullscreen strip.
+        function test_holdShortcut_data() {
+            return [{ tag: "calls list", view: callsListComponent }, { tag: "fullscreen strip", view: fullscreenComponent }]
+        }
+
+        function test_holdShortcut(data) {
+            callsFixture.add("g1", record([leg("ch-1", 6)]))
+            models.selectedCall = callsFixture.add("g2", record([leg("ch-2", 6)]))
+            createTemporaryObject(data.view, cases)
+            keyClick(Qt.Key_H, Qt.AltModifier)
+            tryCompare(callsFixture, "requests", ["POST /channel/ch-2/hold"])
+        }
+
         // Keys clicked or typed are played on the row's call and shown; the
         // pad closes when another call is selected.
         function test_dialPad() {

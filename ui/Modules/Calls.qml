@@ -9,7 +9,7 @@ import "../ModuleSpecificComponents/Calls" as Calls
 ColumnLayout {
     id: calls
 
-    objectName: "callsList"
+    objectName: "calls"
     spacing: 6
 
     Calls.CallShortcuts {}

@@ -198,13 +198,7 @@ Item {
                         Item { objectName: "contacts" }
                         Item { objectName: "chats" }
                         Item { objectName: "queues" }
-                        Item {
-                            objectName: "calls"
-
-                            Calls {
-                                anchors.fill: parent
-                            }
-                        }
+                        Calls {}
                     }
                 }
             }
