@@ -187,6 +187,27 @@ Item {
             compare(menu.popupModel.map(choice => choice.id), data.choices)
         }
 
+        function test_recording_data() {
+            return [
+                { tag: "not recording", extra: {}, time: "", request: "POST /channel/ch-1/record" },
+                { tag: "recording", extra: { recording: { id: "rec-1", duration: 42 } }, time: "00:42",
+                  request: "POST /recording/live/rec-1/stop" }
+            ]
+        }
+
+        // The recording button shows the running time and stops a recording,
+        // else starts one.
+        function test_recording(data) {
+            const call = callsFixture.add("g1", record([leg("ch-1", 6)], data.extra))
+            const row = rowOf(showStrip(), call)
+            const time = findChild(row, "recordingTime")
+            compare(time.visible, data.time !== "")
+            if (data.time !== "")
+                compare(time.text, data.time)
+            mouseClick(findChild(row, "recordButton"))
+            tryCompare(callsFixture, "requests", [data.request])
+        }
+
         function test_stateText_data() {
             return [
                 { tag: "on hold", legs: [leg("ch-1", 6)], extra: { hold: {} }, text: "Hold" },
