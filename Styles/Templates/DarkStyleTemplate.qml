@@ -37,6 +37,7 @@ StyleTemplate {
     movableCallDelegate.backgroundNormalColor: "#151515"
     movableCallDelegate.backgroundPressedColor: "#222222"
     movableCallDelegate.borderColor: "#3E3E3E"
+    movableCallDelegate.extraPartiesColor: "#B7B7B7"
 
     webchatTabDelegate.backgroundNormalColor: "#151515"
     webchatTabDelegate.backgroundPressedColor: "#222222"
