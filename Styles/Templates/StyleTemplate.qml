@@ -78,6 +78,19 @@ QtObject {
     }
     property ButtonStyle defaultButtonStyle: ButtonStyle {}
     property ButtonStyle fullscreenButtonStyle: ButtonStyle {}
+    // The answer and hang-up buttons of the call views; the same in both themes.
+    property ButtonStyle answerButton: ButtonStyle {
+        backgroundNormalColor: root.basics.answerColor
+        backgroundPressedColor: Qt.darker(root.basics.answerColor, 1.2)
+        backgroundHoveredColor: Qt.lighter(root.basics.answerColor, 1.15)
+        backgroundDisabledColor: "#D1D1D1"
+    }
+    property ButtonStyle hangupButton: ButtonStyle {
+        backgroundNormalColor: root.basics.hangupColor
+        backgroundPressedColor: Qt.darker(root.basics.hangupColor, 1.2)
+        backgroundHoveredColor: Qt.lighter(root.basics.hangupColor, 1.1)
+        backgroundDisabledColor: "#D1D1D1"
+    }
     property ButtonStyle button2: ButtonStyle {}
     property ButtonStyle button3: ButtonStyle {}
     // Back and previous buttons.
