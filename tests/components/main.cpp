@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "audiodevicesfixture.h"
+#include "callsfixture.h"
 #include "app/base/appinfo.h"
 #include "app/base/languageloader.h"
 #include "app/base/utility.h"
@@ -12,14 +13,18 @@
 namespace {
 
 // Gives every engine of the test run what the program's engine has, the
-// folder the gallery writes its pictures to (empty: none are written) and
-// the filler of the audio device lists.
+// folder the gallery writes its pictures to (empty: none are written), the
+// filler of the audio device lists and the calls of the call views.
 class componentsSetup : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit componentsSetup(zuv::application& app) : m_app(app) {}
+    explicit componentsSetup(zuv::application& app)
+        : m_app(app)
+        , m_calls(*app.models(), *app.settings())
+    {
+    }
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -28,11 +33,13 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("galleryScreenshotDir",
                                                   qEnvironmentVariable("ZUV_SCREENSHOT_DIR"));
         engine->rootContext()->setContextProperty("audioDevicesFixture", &m_audioDevices);
+        engine->rootContext()->setContextProperty("callsFixture", &m_calls);
     }
 
 private:
     zuv::application& m_app;
     audioDevicesFixture m_audioDevices;
+    callsFixture m_calls;
 };
 
 } // namespace

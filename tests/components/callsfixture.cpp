@@ -1,0 +1,94 @@
+#include "callsfixture.h"
+
+#include "platformrecorder.h"
+
+#include "app/models.h"
+#include "backend/restapimanager.h"
+#include "calls/call.h"
+#include "calls/calltravel.h"
+#include "settings/settings.h"
+
+#include <QJsonDocument>
+
+callsFixture::callsFixture(zuv::models& models, zuv::settings& settings, QObject* parent)
+    : QObject(parent)
+    , m_models(models)
+{
+    m_context.phoneDevices = models.phoneDevices();
+    m_context.calls = models.calls();
+    m_context.selectedCall = [&models] { return qobject_cast<zuv::call*>(models.selectedCall()); };
+    m_context.localUser = [&settings] { return settings.selectedLocalRecord(); };
+    m_context.sharedUser = [&settings] { return settings.selectedSharedRecord(); };
+}
+
+// The calls go before the context they hold.
+callsFixture::~callsFixture()
+{
+    m_models.calls()->clear();
+}
+
+void callsFixture::startPlatform()
+{
+    if (m_platform)
+        return;
+    m_platform = std::make_unique<platformRecorder>();
+    connect(m_platform.get(), &platformRecorder::requestsChanged, this, &callsFixture::requestsChanged);
+    // The calls build their addresses on the deployment's API address.
+    qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
+    m_rest = std::make_unique<zuv::restAPIManager>();
+    m_context.rest = m_rest.get();
+}
+
+QObject* callsFixture::add(const QString& guid, const QJsonObject& record)
+{
+    startPlatform();
+    auto item = QSharedPointer<zuv::call>::create(&m_context);
+    item->setCallGuid(guid);
+    item->setId(guid);
+    item->parseFromJSON(record);
+    m_models.calls()->append(item);
+    return item.data();
+}
+
+void callsFixture::update(QObject* item, const QJsonObject& record)
+{
+    auto* call = qobject_cast<zuv::call*>(item);
+    if (!call)
+        return;
+    auto fresh = QSharedPointer<zuv::call>::create(&m_context);
+    fresh->setCallGuid(call->callGuid());
+    fresh->parseFromJSON(record);
+    call->update(fresh);
+}
+
+void callsFixture::remove(QObject* item)
+{
+    if (auto* call = qobject_cast<zuv::call*>(item))
+        m_models.calls()->remove(call->id());
+}
+
+void callsFixture::clear()
+{
+    m_models.calls()->clear();
+    clearRequests();
+}
+
+void callsFixture::setCallTravel(QObject* item, const QJsonObject& reply, bool live)
+{
+    auto* call = qobject_cast<zuv::call*>(item);
+    if (!call)
+        return;
+    zuv::callTravel::fillList(*call->callTravel(), QJsonDocument(reply).toJson(), call->direction(),
+                              live ? zuv::callTravel::mode::live : zuv::callTravel::mode::finished, &m_context);
+}
+
+QStringList callsFixture::requests() const
+{
+    return m_platform ? m_platform->requests() : QStringList();
+}
+
+void callsFixture::clearRequests()
+{
+    if (m_platform)
+        m_platform->clear();
+}

@@ -1,0 +1,66 @@
+#include "platformrecorder.h"
+
+#include <QTcpSocket>
+
+namespace {
+
+const QByteArray basePath = QByteArrayLiteral("/api");
+
+} // namespace
+
+platformRecorder::platformRecorder(QObject* parent) : QObject(parent)
+{
+    if (m_server.listen(QHostAddress::LocalHost))
+        m_url = QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QString::fromLatin1(basePath)));
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                m_buffers.remove(socket);
+                socket->deleteLater();
+            });
+        }
+    });
+}
+
+void platformRecorder::clear()
+{
+    if (m_requests.isEmpty())
+        return;
+    m_requests.clear();
+    Q_EMIT requestsChanged();
+}
+
+void platformRecorder::read(QTcpSocket* socket)
+{
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    while (takeRequest(socket, buffer)) {
+    }
+}
+
+bool platformRecorder::takeRequest(QTcpSocket* socket, QByteArray& buffer)
+{
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return false;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    qsizetype length = 0;
+    for (const QByteArray& line : lines) {
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    const qsizetype end = headerEnd + 4 + length;
+    if (buffer.size() < end)
+        return false;
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    QByteArray path = requestLine.value(1);
+    if (path.startsWith(basePath))
+        path = path.mid(basePath.size());
+    const QByteArray body = buffer.mid(headerEnd + 4, length);
+    buffer.remove(0, end);
+    m_requests.append(QString::fromUtf8(requestLine.value(0) + ' ' + path + (body.isEmpty() ? QByteArray() : ' ' + body)));
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+    Q_EMIT requestsChanged();
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTcpServer>
+#include <QUrl>
+
+class QTcpSocket;
+
+// A platform on loopback for the call views' cases: it answers every HTTP
+// request with 200 and an empty JSON object, and records each one as
+// "VERB /path body" (the path relative to url()), so that a case sees what
+// a click asked the platform to do.
+class platformRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit platformRecorder(QObject* parent = nullptr);
+
+    // The base URL the requests go to; invalid when listening failed.
+    QUrl url() const { return m_url; }
+    QStringList requests() const { return m_requests; }
+    void clear();
+
+Q_SIGNALS:
+    void requestsChanged();
+
+private:
+    void read(QTcpSocket* socket);
+    // A whole request at the start of the buffer is recorded, answered and
+    // removed; false while it is incomplete.
+    bool takeRequest(QTcpSocket* socket, QByteArray& buffer);
+
+    QUrl m_url;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QStringList m_requests;
+    // Last: its sockets report their end into the members above as it goes.
+    QTcpServer m_server;
+};
