@@ -78,12 +78,18 @@ Components.Module {
             Layout.fillHeight: true
             currentIndex: tabBar.currentIndex
 
-            // The live transcript's messages (call.transcriptionMessages) show
-            // here once the transcript views exist.
-            Item { objectName: "transcriptionPlace" }
-            // The earlier calls with this party (call.history) show here in
-            // call-history rows once the history views exist.
-            Item { objectName: "interactionsPlace" }
+            // The live transcript's messages (call.transcriptionMessages)
+            // take this place once the transcript views exist.
+            CallDetails.PendingView {
+                objectName: "transcriptionPlace"
+                text: qsTr("The live transcript is not available yet.")
+            }
+            // The earlier calls with this party (call.history), in
+            // call-history rows, take this place once the history views exist.
+            CallDetails.PendingView {
+                objectName: "interactionsPlace"
+                text: qsTr("Earlier calls with this party are not available yet.")
+            }
         }
     }
 }

@@ -12,13 +12,12 @@ Rectangle {
     property QtObject call: null
     property QtObject style: CurrentStyle.object.avatar
 
-    // The call's texts are methods: reading talktime, which like every
-    // property of the call is notified by dataChanged, re-reads them.
-    readonly property string __picture: call && call.talktime >= 0 ? call.contactAvatar() : ""
+    // Reading firstCallContact ties the texts to the call's dataChanged.
+    readonly property string __picture: call ? (call.firstCallContact, call.contactAvatar()) : ""
     readonly property bool __group: (call?.callContacts.count ?? 0) > 1
     readonly property bool __inDirectory: (call?.firstCallContact?.contact ?? null) !== null
     readonly property string __initials: {
-        if (!__inDirectory || call.talktime < 0)
+        if (!__inDirectory)
             return ""
         const words = call.contactName().split(" ").filter(word => word !== "")
         return words.slice(0, 2).map(word => word.charAt(0).toUpperCase()).join("")

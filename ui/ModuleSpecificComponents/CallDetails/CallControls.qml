@@ -36,6 +36,7 @@ Row {
     Components.RoundButton {
         objectName: "holdButton"
         size: callControls.buttonSize
+        style: CurrentStyle.object.callButton
         visible: (callControls.call?.activeChannel ?? null) !== null
         enabled: !(callControls.call?.holdBlocked ?? false) && !(callControls.call?.unholdBlocked ?? false)
         iconSource: ZUVUtility.getImage(callControls.call?.hold ? "play.svg" : "pause.svg")
@@ -62,6 +63,7 @@ Row {
         height: callControls.buttonSize
         visible: (callControls.call?.atxferId ?? "") !== ""
         defaultButtonExpandsPopup: true
+        style: CurrentStyle.object.callButton
         iconSource: ZUVUtility.getImage("call_forwarded.svg")
         iconSize: 20
         tip: qsTr("Attended transfer")

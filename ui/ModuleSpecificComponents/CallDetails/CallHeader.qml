@@ -31,8 +31,8 @@ Item {
             width: parent.width
             elide: Text.ElideRight
             textFormat: Text.PlainText
-            // A method of the call: reading talktime (notified with every change) re-reads it.
-            text: callHeader.call && callHeader.call.talktime >= 0 ? callHeader.call.contactNameOrNumber() : ""
+            // Reading firstCallContact ties the name to the call's dataChanged.
+            text: callHeader.call ? (callHeader.call.firstCallContact, callHeader.call.contactNameOrNumber()) : ""
             font.family: fontMedium.name
             font.weight: Font.Medium
             font.pixelSize: 16

@@ -15,11 +15,12 @@ Column {
 
     signal transferChosen(string number)
 
+    readonly property string firstOffered: firstNumber !== "" ? firstNumber
+                                         : otherNumberChoices.count > 0 ? otherNumberChoices.itemAt(0).number : ""
+
     // The checked number, else the first one offered; empty when none is.
     function chosenNumber() {
-        if (numberChoices.checkedButton)
-            return numberChoices.checkedButton.number
-        return numberChoices.buttons.find(button => button.visible)?.number ?? ""
+        return numberChoices.checkedButton?.number ?? firstOffered
     }
 
     width: 360
@@ -37,6 +38,7 @@ Column {
     }
 
     Repeater {
+        id: otherNumberChoices
         model: numberStep.otherNumbers
 
         Components.RadioButton {
@@ -54,7 +56,7 @@ Column {
     Components.RectButton {
         objectName: "transferButton"
         width: numberStep.width
-        enabled: numberChoices.buttons.some(button => button.visible)
+        enabled: numberStep.firstOffered !== ""
         text: qsTr("Transfer")
         onClicked: numberStep.transferChosen(numberStep.chosenNumber())
     }
