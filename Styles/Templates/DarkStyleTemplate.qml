@@ -37,6 +37,7 @@ StyleTemplate {
     movableCallDelegate.backgroundNormalColor: "#151515"
     movableCallDelegate.backgroundPressedColor: "#222222"
     movableCallDelegate.borderColor: "#3E3E3E"
+    movableCallDelegate.extraPartiesColor: "#B7B7B7"
 
     webchatTabDelegate.backgroundNormalColor: "#151515"
     webchatTabDelegate.backgroundPressedColor: "#222222"
@@ -46,8 +47,8 @@ StyleTemplate {
     mediaPlayer.textColor: "#FFFFFF"
 
     callTravel.iconColor: "#FFFFFF"
-    callTravel.iconBackgroundColor: "#181818"
-    callTravel.lineColor: "#181818"
+    callTravel.iconBackgroundColor: "#6A6A6A"
+    callTravel.lineColor: "#4A4A4A"
     callTravel.textColor: "#FFFFFF"
     callTravel.haloColor: "#B7B7B7"
 

@@ -25,7 +25,10 @@ QtObject {
         }
     }
     property ButtonsBarStyle buttonsBar: ButtonsBarStyle {}
-    property MovableCallDelegateStyle movableCallDelegate: MovableCallDelegateStyle {}
+    property MovableCallDelegateStyle movableCallDelegate: MovableCallDelegateStyle {
+        selectedBorderColor: root.app.accentColor
+        extraPartiesColor: root.app.accentColor
+    }
     property WebchatTabDelegateStyle webchatTabDelegate: WebchatTabDelegateStyle {}
     property MediaPlayerStyle mediaPlayer: MediaPlayerStyle {}
     property CallTravelStyle callTravel: CallTravelStyle {

@@ -127,7 +127,13 @@ Rectangle {
             Layout.preferredHeight: height
         }
 
-        // Fullscreen call strip, shown while it has height.
+        Calls {
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            Layout.topMargin: 4
+        }
 
         // Two columns: the left one half the row, the right one the rest.
         Item {

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import "../Components" as Components
 import "../ModuleSpecificComponents/AppWindow" as AppWindow
+import "../ModuleSpecificComponents/Calls" as CallViews
 import "../ModuleSpecificComponents/Dashboard" as Dashboard
 
 // The normal dashboard: the list column beside one module area. It turns
@@ -136,7 +137,11 @@ Item {
             Layout.preferredHeight: height
         }
 
-        // Strip of movable call windows.
+        CallViews.MovableCalls {
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+        }
+
         // Strip of live web chats (drawn above the rest: its popup covers most of the window).
 
         RowLayout {
@@ -193,7 +198,7 @@ Item {
                         Item { objectName: "contacts" }
                         Item { objectName: "chats" }
                         Item { objectName: "queues" }
-                        Item { objectName: "calls" }
+                        Calls {}
                     }
                 }
             }

@@ -1,0 +1,386 @@
+import QtQuick
+import QtTest
+import Styles
+import "qrc:/ui/Modules" as Modules
+import "qrc:/ui/FullscreenModules" as FullscreenModules
+import "qrc:/ui/ModuleSpecificComponents/Calls" as CallViews
+
+// The call strip, its rows and compact bar, the dial pad, the calls list and
+// the call-travel timeline on real call items (callsFixture), whose
+// call-control requests reach the fixture's recording platform.
+Item {
+    id: cases
+
+    anchors.fill: parent
+
+    Rectangle {
+        anchors.fill: parent
+        color: CurrentStyle.object.module.backgroundColor1
+    }
+
+    Component { id: stripComponent; CallViews.MovableCalls { width: 900 } }
+    Component { id: callsListComponent; Modules.Calls { width: 360; height: 300 } }
+    Component { id: travelComponent; CallViews.CallTravel { width: 600; height: 92 } }
+    Component { id: fullscreenComponent; FullscreenModules.Calls { width: 940 } }
+
+    // The strip over the calls list, as the classic dashboard lays them out.
+    Component {
+        id: sceneComponent
+
+        Column {
+            x: 6
+            y: 6
+            spacing: 6
+
+            CallViews.MovableCalls { width: 940 }
+            Modules.Calls { width: 360; height: 220 }
+        }
+    }
+
+    TestCase {
+        id: testCase
+        name: "Calls"
+        when: windowShown
+
+        readonly property QtObject models: ZUVApplication.models
+        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        property bool animations: false
+
+        // One leg of the user's on the desk phone, which the platform may answer.
+        function leg(id, state, extra) {
+            return Object.assign({ id: id, state: state, pbx_account_id: "desk-1", answer: 1 }, extra ?? {})
+        }
+
+        function party(name, number) {
+            return { name: name, number: number }
+        }
+
+        function record(legs, extra) {
+            return Object.assign({ direction: "IN", local: legs, remote: [party("Ada Lund", "+46701234567")] },
+                                 extra ?? {})
+        }
+
+        function parties(count) {
+            const all = []
+            for (let i = 0; i < count; ++i)
+                all.push(party("Party " + i, "70" + i))
+            return all
+        }
+
+        function rowOf(strip, call) {
+            strip.forceLayout()
+            for (let row = 0; row < strip.count; ++row) {
+                const item = strip.itemAtIndex(row)
+                if (item && item.call === call)
+                    return item
+            }
+            return null
+        }
+
+        function showStrip() {
+            const strip = createTemporaryObject(stripComponent, cases)
+            verify(strip)
+            return strip
+        }
+
+        function init() {
+            failOnWarning(/.?/)
+            animations = shared.enableAnimations
+            shared.enableAnimations = false
+        }
+
+        function cleanup() {
+            globalListPopup.close()
+            models.selectedCall = null
+            callsFixture.clear()
+            shared.enableAnimations = animations
+            tryCompare(window, "openOverlayCount", 0)
+            ZUVApplication.setStyle(0)
+        }
+
+        function test_extraParties_data() {
+            return [
+                { tag: "one party", remote: parties(1), visible: false, text: "", tip: "" },
+                { tag: "three parties", remote: [party("Ada Lund", "701"), party("Bo Ek", "702"), party("", "703")],
+                  visible: true, text: "+2", tip: "Bo Ek\n703" }
+            ]
+        }
+
+        // The counter shows the parties after the first; its tip names them.
+        function test_extraParties(data) {
+            const call = callsFixture.add("g1", record([leg("ch-1", 6)], { remote: data.remote }))
+            const row = rowOf(showStrip(), call)
+            const counter = findChild(row, "extraParties")
+            compare(counter.visible, data.visible)
+            if (!data.visible)
+                return
+            compare(counter.text, data.text)
+            compare(findChild(row, "callTitle").text, "Ada Lund")
+            mouseMove(counter, 2, 2)
+            const tip = findChild(row, "extraPartiesTip")
+            tryCompare(tip, "visible", true)
+            compare(tip.text, data.tip)
+        }
+
+        function test_answerButton_data() {
+            return [
+                { tag: "ringing, answerable", legs: [leg("ch-1", 5)], visible: true },
+                { tag: "ringing on a desk phone without the answer flag", legs: [leg("ch-1", 5, { answer: 0 })],
+                  visible: false },
+                { tag: "ringing softphone leg", legs: [leg("ch-1", 5, { answer: 0, pjsip_callid: 7 })], visible: true,
+                  softphone: true },
+                { tag: "in conversation", legs: [leg("ch-1", 6)], visible: false },
+                { tag: "outgoing, ringing", legs: [leg("ch-1", 5)], direction: "OUT", visible: false }
+            ]
+        }
+
+        // Only a leg this user can answer now brings the answer button; it
+        // answers that leg.
+        function test_answerButton(data) {
+            const call = callsFixture.add("g1", record(data.legs, { direction: data.direction ?? "IN" }))
+            const row = rowOf(showStrip(), call)
+            const answer = findChild(row, "answerButton")
+            compare(answer.visible, data.visible)
+            if (!data.visible)
+                return
+            mouseClick(answer)
+            compare(models.selectedCall, call)
+            // A softphone leg is answered by the engine, which does not run here.
+            if (!data.softphone)
+                tryCompare(callsFixture, "requests", ["POST /channel/ch-1/answer"])
+        }
+
+        // A hold request keeps the button disabled until the next snapshot,
+        // which also shows the call held.
+        function test_holdBlocked() {
+            const talking = record([leg("ch-1", 6)])
+            const call = callsFixture.add("g1", talking)
+            const row = rowOf(showStrip(), call)
+            const hold = findChild(row, "holdButton")
+            verify(hold.visible)
+            verify(hold.enabled)
+            mouseClick(hold)
+            compare(models.selectedCall, call)
+            tryCompare(callsFixture, "requests", ["POST /channel/ch-1/hold"])
+            verify(call.holdBlocked)
+            verify(!hold.enabled)
+            mouseClick(hold)
+            compare(callsFixture.requests.length, 1)
+            callsFixture.update(call, Object.assign({ hold: {} }, talking))
+            verify(hold.enabled)
+            verify(call.hold)
+            verify(hold.iconSource.toString().endsWith("play.svg"))
+        }
+
+        function test_mergeChoices_data() {
+            return [
+                { tag: "five parties", count: 5, choices: ["merge", "conference"] },
+                { tag: "six parties", count: 6, choices: ["merge"] }
+            ]
+        }
+
+        // A conference takes at most six parties: with six, only merging is offered.
+        function test_mergeChoices(data) {
+            const call = callsFixture.add("g1", record([leg("ch-1", 6)], { remote: parties(data.count) }))
+            const row = rowOf(showStrip(), call)
+            const menu = findChild(row, "mergeConference")
+            compare(menu.popupModel.map(choice => choice.id), data.choices)
+        }
+
+        function test_recording_data() {
+            return [
+                { tag: "not recording", extra: {}, time: "", request: "POST /channel/ch-1/record" },
+                { tag: "recording", extra: { recording: { id: "rec-1", duration: 42 } }, time: "00:42",
+                  request: "POST /recording/live/rec-1/stop" }
+            ]
+        }
+
+        // The recording button shows the running time and stops a recording,
+        // else starts one.
+        function test_recording(data) {
+            const call = callsFixture.add("g1", record([leg("ch-1", 6)], data.extra))
+            const row = rowOf(showStrip(), call)
+            const time = findChild(row, "recordingTime")
+            compare(time.visible, data.time !== "")
+            if (data.time !== "")
+                compare(time.text, data.time)
+            mouseClick(findChild(row, "recordButton"))
+            tryCompare(callsFixture, "requests", [data.request])
+        }
+
+        function test_stateText_data() {
+            return [
+                { tag: "on hold", legs: [leg("ch-1", 6)], extra: { hold: {} }, text: "Hold" },
+                { tag: "up", legs: [leg("ch-1", 6)], text: "Talking" },
+                { tag: "ring", legs: [leg("ch-1", 5)], text: "Incoming" },
+                { tag: "ringing", legs: [leg("ch-1", 4)], direction: "OUT", text: "Calling" },
+                { tag: "dialing", legs: [leg("ch-1", 3)], direction: "OUT", text: "" },
+                { tag: "no legs", legs: [], text: "" }
+            ]
+        }
+
+        // The calls list says what each call is doing.
+        function test_stateText(data) {
+            callsFixture.add("g1", record(data.legs, Object.assign({ direction: data.direction ?? "IN" },
+                                                                   data.extra ?? {})))
+            const list = createTemporaryObject(callsListComponent, cases)
+            const rows = findChild(list, "callRows")
+            tryCompare(rows, "count", 1)
+            rows.forceLayout()
+            const state = findChild(rows.itemAtIndex(0), "stateText")
+            compare(state.text, data.text)
+            compare(state.visible, data.text !== "")
+        }
+
+        // The user's hold shortcut holds the selected call, from the calls list
+        // as from the fullscreen strip.
+        function test_holdShortcut_data() {
+            return [{ tag: "calls list", view: callsListComponent }, { tag: "fullscreen strip", view: fullscreenComponent }]
+        }
+
+        function test_holdShortcut(data) {
+            callsFixture.add("g1", record([leg("ch-1", 6)]))
+            models.selectedCall = callsFixture.add("g2", record([leg("ch-2", 6)]))
+            createTemporaryObject(data.view, cases)
+            keyClick(Qt.Key_H, Qt.AltModifier)
+            tryCompare(callsFixture, "requests", ["POST /channel/ch-2/hold"])
+        }
+
+        // Keys clicked or typed are played on the row's call and shown; the
+        // pad closes when another call is selected.
+        function test_dialPad() {
+            const call = callsFixture.add("g1", record([leg("ch-1", 6)]))
+            const other = callsFixture.add("g2", record([leg("ch-2", 6)]))
+            models.selectedCall = call
+            const row = rowOf(showStrip(), call)
+            mouseClick(findChild(row, "dialPadButton"))
+            const pad = findChild(row, "dialPad")
+            tryCompare(pad, "opened", true)
+            mouseClick(findChild(pad.contentItem, "key_5"))
+            keyClick("#")
+            keyClick("*")
+            keyClick("a")
+            tryCompare(callsFixture.requests, "length", 3)
+            compare(callsFixture.requests, ["POST /channel/ch-1/dtmf digit=5", "POST /channel/ch-1/dtmf digit=%23",
+                                            "POST /channel/ch-1/dtmf digit=%2A"])
+            compare(findChild(pad.contentItem, "pressedKeys").text, "5#*")
+            models.selectedCall = other
+            tryCompare(pad, "visible", false)
+        }
+
+        function test_segmentWidths_data() {
+            return [
+                { tag: "single step fills the view", ratios: [0.3], widths: [600] },
+                { tag: "shares of the view", ratios: [0.5, 0.5], widths: [300, 300] },
+                { tag: "cut to the width left", ratios: [0.6, 0.6], widths: [360, 240] },
+                { tag: "not below half the share", ratios: [0.9, 0.6], widths: [540, 180] },
+                { tag: "at least 72 pixels", ratios: [0.9, 0.05, 0.5], widths: [540, 72, 150] },
+                { tag: "narrow last one gets room for its pin", ratios: [0.8, 0.1], widths: [480, 144] },
+                { tag: "last one of 100 pixels", ratios: [0.5, 100 / 600], widths: [300, 172] },
+                { tag: "last one just over 100 pixels", ratios: [0.5, 101 / 600], widths: [300, 101] }
+            ]
+        }
+
+        // Each segment's width from its share of a 600-pixel view.
+        function test_segmentWidths(data) {
+            const travel = createTemporaryObject(travelComponent, cases, { steps: null })
+            const widths = travel.layOut(data.ratios, 600)
+            compare(widths.length, data.widths.length)
+            for (let i = 0; i < widths.length; ++i)
+                fuzzyCompare(widths[i], data.widths[i], 0.001, "segment " + i)
+        }
+
+        function test_pulse_data() {
+            return [
+                { tag: "animations on", animations: true, running: true },
+                { tag: "animations off", animations: false, running: false }
+            ]
+        }
+
+        // The pulse runs along the route only while animations are on.
+        function test_pulse(data) {
+            const call = callsFixture.add("g1", record([leg("ch-1", 6)]))
+            callsFixture.setCallTravel(call, {
+                info: [
+                    { timestamp: "2026-12-15T03:00:00Z", app: "telvo_did", dst: "+4620100200" },
+                    { timestamp: "2026-12-15T03:00:05Z", app: "PbxAppUser", app_id: "u7" },
+                    { timestamp: "2026-12-15T03:00:20Z", app: "disconnected" }
+                ]
+            }, false)
+            shared.enableAnimations = data.animations
+            const travel = createTemporaryObject(travelComponent, cases, { steps: call.callTravel })
+            compare(travel.stepCount, call.callTravel.count)
+            verify(travel.stepCount > 0)
+            compare(travel.pulseRunning, data.running)
+            compare(findChild(travel, "pulse").visible, data.running)
+        }
+    
+        // A route of a live call that began a minute and a half ago.
+        function liveRoute() {
+            const at = seconds => new Date(Date.now() - (90 - seconds) * 1000).toISOString()
+            return {
+                info: [
+                    { timestamp: at(0), app: "telvo_did", dst: "+4620100200" },
+                    { timestamp: at(8), app: "PbxAppIvr", app_name: "Main menu", app_value: "2" },
+                    { timestamp: at(20), app: "app-queue.queue", app_name: "Support line" },
+                    { timestamp: at(70), app: "PbxAppUser", app_id: "u7" }
+                ]
+            }
+        }
+
+        // Three calls, one on hold and one ringing, the talking one selected
+        // with its route.
+        function addThreeCalls() {
+            const talking = callsFixture.add("g1", record([leg("ch-1", 6, { pjsip_callid: 3 })], {
+                talktime: 75,
+                recording: { id: "rec-1", duration: 42 },
+                remote: [party("Ada Lundqvist-Bergström", "+46701234567"), party("Bo Ek", "702"), party("", "703")]
+            }))
+            callsFixture.add("g2", record([leg("ch-2", 6)], {
+                hold: {}, talktime: 310, remote: [party("", "+4631765432")]
+            }))
+            callsFixture.add("g3", record([leg("ch-3", 5)], { remote: [party("Cy Holm", "300")] }))
+            callsFixture.setCallTravel(talking, liveRoute(), true)
+            models.selectedCall = talking
+            return talking
+        }
+
+        function save(item, name) {
+            waitForRendering(item)
+            if (galleryScreenshotDir !== "")
+                grabImage(window).save(galleryScreenshotDir + "/" + name + ".png")
+        }
+
+        function test_screenshot_data() {
+            return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
+        }
+
+        // The strip and the list with three calls, the dial pad open, and the
+        // fullscreen row with its route; each in both styles, kept when a
+        // screenshot folder is set.
+        function test_screenshot(data) {
+            ZUVApplication.setStyle(data.style)
+            const talking = addThreeCalls()
+            const scene = createTemporaryObject(sceneComponent, cases)
+            const strip = scene.children[0]
+            tryCompare(strip, "count", 3)
+            const row = rowOf(strip, talking)
+            tryCompare(findChild(row, "callTravel"), "visible", true)
+            save(scene, "calls-strip-" + data.tag)
+
+            mouseClick(findChild(row, "dialPadButton"))
+            const pad = findChild(row, "dialPad")
+            tryCompare(pad, "opened", true)
+            keyClick("1")
+            keyClick("#")
+            save(scene, "calls-dialpad-" + data.tag)
+            pad.close()
+            tryCompare(window, "openOverlayCount", 0)
+            scene.destroy()
+
+            const fullscreen = createTemporaryObject(fullscreenComponent, cases, { x: 6, y: 6 })
+            tryCompare(fullscreen, "count", 3)
+            save(fullscreen, "calls-fullscreen-" + data.tag)
+        }
+    }
+}

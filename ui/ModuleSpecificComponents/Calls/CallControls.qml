@@ -1,0 +1,82 @@
+import QtQuick
+import Styles
+import zuv.utility 1.0
+import "../../Components" as Components
+
+// Hold, answer and hang-up of one call row. Hold and answer select the call
+// first, so that what follows (details, shortcuts) is about this call.
+Row {
+    id: callControls
+
+    // A zuv::call.
+    required property QtObject call
+    property int buttonSize: 32
+    readonly property QtObject __basics: CurrentStyle.object.basics
+
+    function __select() {
+        ZUVApplication.models.selectedCall = call
+    }
+
+    spacing: 8
+
+    Components.RoundButton {
+        objectName: "holdButton"
+        size: callControls.buttonSize
+        iconSize: 18
+        dropShadow: false
+        visible: callControls.call ? callControls.call.activeChannel !== null : false
+        enabled: callControls.call ? !callControls.call.holdBlocked && !callControls.call.unholdBlocked : false
+        style: CurrentStyle.object.button2
+        iconSource: ZUVUtility.getImage(callControls.call && callControls.call.hold ? "play.svg" : "pause.svg")
+        tip: callControls.call && callControls.call.hold ? qsTr("Resume") : qsTr("Hold")
+        onClicked: {
+            callControls.__select()
+            callControls.call.toggleHold()
+        }
+    }
+
+    Components.RoundButton {
+        objectName: "answerButton"
+        size: callControls.buttonSize
+        iconSize: 18
+        dropShadow: false
+        visible: callControls.call ? callControls.call.ringChannels.count > 0 : false
+        iconSource: ZUVUtility.getImage("call.svg")
+        iconNormalColor: "#FFFFFF"
+        iconPressedColor: "#FFFFFF"
+        iconHoveredColor: "#FFFFFF"
+        backgroundNormalColor: callControls.__basics.answerColor
+        backgroundHoveredColor: Qt.lighter(callControls.__basics.answerColor, 1.15)
+        backgroundPressedColor: Qt.darker(callControls.__basics.answerColor, 1.15)
+        tip: qsTr("Answer")
+        onClicked: {
+            const answered = callControls.call
+            callControls.__select()
+            answered.answer()
+            globalSignals.activateSearchBar()
+            if (answered.showUserDetails) {
+                ZUVApplication.models.selectedContact = answered.userToShow
+                ZUVApplication.navigateTo("userDetails")
+                const local = ZUVApplication.settings.selectedUserLocal
+                if (local)
+                    local.windowSlim = false
+            }
+        }
+    }
+
+    Components.RoundButton {
+        objectName: "hangupButton"
+        size: callControls.buttonSize
+        iconSize: 18
+        dropShadow: false
+        iconSource: ZUVUtility.getImage("call_end.svg")
+        iconNormalColor: "#FFFFFF"
+        iconPressedColor: "#FFFFFF"
+        iconHoveredColor: "#FFFFFF"
+        backgroundNormalColor: callControls.__basics.hangupColor
+        backgroundHoveredColor: Qt.lighter(callControls.__basics.hangupColor, 1.15)
+        backgroundPressedColor: Qt.darker(callControls.__basics.hangupColor, 1.15)
+        tip: qsTr("Hang up")
+        onClicked: callControls.call.hangup()
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Layouts
+import Styles
+import "../../Components" as Components
+
+// The call's party on one or two lines: its name or number with a "+N"
+// counter of the further parties, and under it the party's own name when
+// the directory shows it under another one.
+ColumnLayout {
+    id: callNames
+
+    // A zuv::call.
+    required property QtObject call
+    property int fontSize: 13
+    // Reading firstCallContact ties the texts to the call's dataChanged.
+    readonly property string title: call ? (call.firstCallContact, call.contactNameOrNumber()) : ""
+    readonly property int extraParties: call ? Math.max(0, call.callContacts.count - 1) : 0
+    readonly property string subtitle: {
+        const party = call ? call.firstCallContact : null
+        if (!party || !party.contact || party.name === "" || party.name === title)
+            return ""
+        return party.name
+    }
+
+    spacing: 0
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 4
+
+        Components.Label {
+            objectName: "callTitle"
+            Layout.fillWidth: true
+            // Whole pixels: a fraction short of the text would elide it.
+            Layout.preferredWidth: Math.ceil(implicitWidth)
+            Layout.maximumWidth: Math.ceil(implicitWidth)
+            text: callNames.title
+            wrapMode: Text.NoWrap
+            font.family: fontMedium.name
+            font.pixelSize: callNames.fontSize
+        }
+
+        Components.Label {
+            id: extraCounter
+            objectName: "extraParties"
+            visible: callNames.extraParties > 0
+            text: "+" + callNames.extraParties
+            wrapMode: Text.NoWrap
+            font.family: fontBold.name
+            font.pixelSize: callNames.fontSize
+            color: CurrentStyle.object.movableCallDelegate.extraPartiesColor
+
+            HoverHandler { id: extraHover }
+
+            Components.ToolTip {
+                objectName: "extraPartiesTip"
+                visible: extraHover.hovered
+                text: callNames.call ? (callNames.call.firstCallContact, callNames.call.conferenceExtraName()) : ""
+            }
+        }
+
+        Item { Layout.fillWidth: true }
+    }
+
+    Components.Label {
+        objectName: "callSubtitle"
+        Layout.fillWidth: true
+        visible: callNames.subtitle !== ""
+        text: callNames.subtitle
+        wrapMode: Text.NoWrap
+        height: 16
+        font.pixelSize: callNames.fontSize - 2
+        opacity: 0.7
+    }
+}
