@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.utility 1.0
 import Styles
+import "../Calls" as Calls
 
 // The head of the call details: who the call is with and for how long it
 // has been talking, with the call's controls at the right.
@@ -11,10 +12,11 @@ Item {
 
     implicitHeight: 88
 
-    CallAvatar {
+    Calls.CallAvatar {
         id: avatar
         x: 20
         anchors.verticalCenter: parent.verticalCenter
+        size: 56
         call: callHeader.call
     }
 
