@@ -122,6 +122,25 @@ Item {
             compare(tip.text, data.tip)
         }
 
+        function test_rowsFollowCalls_data() {
+            return [{ tag: "classic strip", view: stripComponent }, { tag: "fullscreen strip", view: fullscreenComponent }]
+        }
+
+        // A row comes and goes with its call, the selected one too.
+        function test_rowsFollowCalls(data) {
+            const first = callsFixture.add("g1", record([leg("ch-1", 6)]))
+            const strip = createTemporaryObject(data.view, cases)
+            tryCompare(strip, "count", 1)
+            const second = callsFixture.add("g2", record([leg("ch-2", 5)]))
+            models.selectedCall = second
+            tryCompare(strip, "count", 2)
+            callsFixture.remove(second)
+            tryCompare(strip, "count", 1)
+            callsFixture.remove(first)
+            tryCompare(strip, "count", 0)
+            tryVerify(() => !strip.visible)
+        }
+
         function test_answerButton_data() {
             return [
                 { tag: "ringing, answerable", legs: [leg("ch-1", 5)], visible: true },

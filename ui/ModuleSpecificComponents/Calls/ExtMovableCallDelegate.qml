@@ -70,7 +70,7 @@ Rectangle {
 
         Components.Label {
             objectName: "talkTime"
-            text: ZUVUtility.formatSecs(extMovableCallDelegate.call.talktime)
+            text: extMovableCallDelegate.call ? ZUVUtility.formatSecs(extMovableCallDelegate.call.talktime) : ""
             wrapMode: Text.NoWrap
             opacity: 0.7
         }
@@ -101,8 +101,8 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             Layout.fillHeight: true
-            visible: steps.count > 0
-            steps: extMovableCallDelegate.call.callTravel
+            visible: stepCount > 0
+            steps: extMovableCallDelegate.call ? extMovableCallDelegate.call.callTravel : null
         }
 
         Item {
@@ -136,7 +136,7 @@ Rectangle {
             cellWidth: 180
             cellHeight: 24
             flow: GridView.FlowTopToBottom
-            model: extMovableCallDelegate.call.history
+            model: extMovableCallDelegate.call ? extMovableCallDelegate.call.history : null
 
             delegate: Components.Label {
                 required property QtObject listItem

@@ -57,7 +57,7 @@ Rectangle {
 
         Components.Label {
             objectName: "talkTime"
-            text: ZUVUtility.formatSecs(movableCallDelegate.call.talktime)
+            text: movableCallDelegate.call ? ZUVUtility.formatSecs(movableCallDelegate.call.talktime) : ""
             wrapMode: Text.NoWrap
             opacity: 0.7
         }
@@ -79,6 +79,6 @@ Rectangle {
         width: parent.width - 24
         height: movableCallDelegate.callTravelHeight - 12
         visible: movableCallDelegate.showsCallTravel
-        steps: movableCallDelegate.call.callTravel
+        steps: movableCallDelegate.call ? movableCallDelegate.call.callTravel : null
     }
 }
