@@ -47,8 +47,8 @@ StyleTemplate {
     mediaPlayer.textColor: "#FFFFFF"
 
     callTravel.iconColor: "#FFFFFF"
-    callTravel.iconBackgroundColor: "#6A6A6A"
-    callTravel.lineColor: "#4A4A4A"
+    callTravel.iconBackgroundColor: "#181818"
+    callTravel.lineColor: "#181818"
     callTravel.textColor: "#FFFFFF"
     callTravel.haloColor: "#B7B7B7"
 
