@@ -10,6 +10,7 @@ import "Components" as Components
 import "Modules" as Modules
 import "ModuleSpecificComponents/AppWindow" as AppWindow
 import "ModuleSpecificComponents/Authorization" as Authorization
+import "ModuleSpecificComponents/Calls" as Calls
 
 Modules.UlmoraWindow {
     id: window
@@ -234,13 +235,14 @@ Modules.UlmoraWindow {
 
     // The assistant panel (assistantWidget) goes here.
     Components.GlobalListPopup { id: globalListPopup }
-    // The transfer view (zuvTransfer) goes here.
+    Modules.Transfer { id: zuvTransfer }
     Components.MessageBox { id: messageBox }
     Components.TextEditor { id: textEditor }
     AppWindow.ExitConfirmationWindow { id: exitConfirmationWindow }
     AppWindow.LogoutConfirmationWindow { id: logoutConfirmationWindow }
     // The message templates (messageTemplates) and the tags editor (tagsEditor) go here.
-    // The call pickers (callsMerge, callsConference) go here.
+    Calls.CallsMerge { id: callsMerge }
+    Calls.CallsConference { id: callsConference }
     Modules.LogsReader { id: logsReader }
     // The transcription and voicemail popups (transcriptionSummaryPopup,
     // transcriptionPopup, handleVoicemailPopup) and schedulerInfoPopup go here.

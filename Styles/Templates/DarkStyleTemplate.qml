@@ -100,6 +100,15 @@ StyleTemplate {
     defaultButtonStyle.iconPressedColor: "#2A2A2A"
     defaultButtonStyle.textPressedColor: "#2A2A2A"
 
+    callButton.backgroundNormalColor: "#2A2A2A"
+    callButton.backgroundPressedColor: "#1C1C1C"
+    callButton.backgroundHoveredColor: "#333333"
+    callButton.backgroundDisabledColor: "#3A3A3A"
+    callButton.iconNormalColor: "#FFFFFF"
+    callButton.iconPressedColor: "#FFFFFF"
+    callButton.iconHoveredColor: "#FFFFFF"
+    callButton.iconDisabledColor: "#818181"
+
     fullscreenButtonStyle.iconNormalColor: "#B7B7B7"
     fullscreenButtonStyle.iconDisabledColor: "#555555"
     fullscreenButtonStyle.textNormalColor: "#B7B7B7"

@@ -81,6 +81,30 @@ QtObject {
     }
     property ButtonStyle defaultButtonStyle: ButtonStyle {}
     property ButtonStyle fullscreenButtonStyle: ButtonStyle {}
+    // The answer and hang-up buttons of the call views, the same in both themes.
+    property ButtonStyle answerButton: ButtonStyle {
+        backgroundNormalColor: root.basics.answerColor
+        backgroundPressedColor: Qt.darker(root.basics.answerColor, 1.2)
+        backgroundHoveredColor: Qt.lighter(root.basics.answerColor, 1.15)
+        backgroundDisabledColor: "#D1D1D1"
+    }
+    // The other round buttons of the call views: hold, transfer.
+    property ButtonStyle callButton: ButtonStyle {
+        backgroundNormalColor: "#FFFFFF"
+        backgroundPressedColor: "#E5E5E5"
+        backgroundHoveredColor: "#EFEFEF"
+        backgroundDisabledColor: "#F3F3F3"
+        iconNormalColor: "#505050"
+        iconPressedColor: "#222222"
+        iconHoveredColor: "#222222"
+        iconDisabledColor: "#B7B7B7"
+    }
+    property ButtonStyle hangupButton: ButtonStyle {
+        backgroundNormalColor: root.basics.hangupColor
+        backgroundPressedColor: Qt.darker(root.basics.hangupColor, 1.2)
+        backgroundHoveredColor: Qt.lighter(root.basics.hangupColor, 1.1)
+        backgroundDisabledColor: "#D1D1D1"
+    }
     property ButtonStyle button2: ButtonStyle {}
     property ButtonStyle button3: ButtonStyle {}
     // Back and previous buttons.

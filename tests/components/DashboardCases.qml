@@ -126,8 +126,14 @@ Item {
             // Requests still queued would reach the next test's dashboard.
             wait(0)
             requests.clear()
+            callsFixture.clear()
             shared.enableAnimations = true
             local.windowSlim = false
+        }
+
+        // The call details leave for the queues' view while there is no call.
+        function addCall() {
+            callsFixture.add("g-1", { direction: "IN", remote: [{ name: "Ada", number: "0701" }] })
         }
 
         function createDashboard(fullscreen) {
@@ -168,6 +174,8 @@ Item {
         function test_everyModuleLoadsItsDocument(data) {
             const [name, objectName, subPage, fullscreenObjectName, fullscreenStartData] = data.row
             const expected = data.fullscreen ? fullscreenObjectName : objectName
+            if (name === "callDetails")
+                addCall()
             const board = createDashboard(data.fullscreen)
             if (!data.fullscreen && name === "queueDetails")
                 request("sms")
@@ -386,6 +394,8 @@ Item {
         }
 
         function test_tabOpensModule(data) {
+            if (data.to === "callDetails")
+                addCall()
             const board = createDashboard(false)
             if (data.from !== undefined) {
                 board.listSwitcher.currentIndex = data.from
@@ -434,6 +444,7 @@ Item {
         }
 
         function test_listModulesUncheckMenu() {
+            addCall()
             const board = createDashboard(false)
             sideMenu.uncheckCount = 0
             request("sms")

@@ -12,7 +12,7 @@ QtObject {
 
     // Module documents that do not exist yet; a module leaves this list when its view lands.
     readonly property var pendingDocuments: [
-        "Modules/QueueDetails.qml", "Modules/CallDetails.qml", "Modules/VoicemailsAndRecordings.qml",
+        "Modules/QueueDetails.qml", "Modules/VoicemailsAndRecordings.qml",
         "Modules/History.qml", "Modules/ChatDetails.qml", "Modules/Scheduler.qml",
         "Modules/AutomationsAndIntegrations.qml", "Modules/ScheduleDetails.qml",
         "Modules/Sms.qml", "Modules/AutomationDetails.qml", "Modules/UserDetails.qml", "Modules/Company.qml",

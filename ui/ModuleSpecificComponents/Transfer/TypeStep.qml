@@ -1,0 +1,61 @@
+import QtQuick
+import Styles
+import "../../Components" as Components
+
+// The transfer dialog's first step: attended or blind, and for a colleague
+// as target also waiting on them and (in the operator layout) their voicemail.
+Column {
+    id: typeStep
+
+    property bool colleagueTarget: false
+    property bool voicemailOffered: false
+
+    signal attendedChosen()
+    signal blindChosen()
+    signal waitOnUserChosen()
+    signal voicemailChosen()
+
+    width: 360
+    spacing: 10
+
+    Text {
+        width: typeStep.width
+        bottomPadding: 6
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        font.family: fontRegular.name
+        font.pixelSize: 13
+        color: CurrentStyle.object.popupWindow.defaultTextColor
+        text: qsTr("Decide if you want to stay on the line after the call being transferred (Attended transfer)")
+    }
+
+    Components.RectButton {
+        objectName: "attendedTransferButton"
+        width: typeStep.width
+        text: qsTr("Attended transfer")
+        onClicked: typeStep.attendedChosen()
+    }
+
+    Components.RectButton {
+        objectName: "blindTransferButton"
+        width: typeStep.width
+        text: qsTr("Blind transfer")
+        onClicked: typeStep.blindChosen()
+    }
+
+    Components.RectButton {
+        objectName: "waitOnUserButton"
+        width: typeStep.width
+        visible: typeStep.colleagueTarget
+        text: qsTr("Wait on user")
+        onClicked: typeStep.waitOnUserChosen()
+    }
+
+    Components.RectButton {
+        objectName: "voicemailTransferButton"
+        width: typeStep.width
+        visible: typeStep.colleagueTarget && typeStep.voicemailOffered
+        text: qsTr("Transfer to voicemail")
+        onClicked: typeStep.voicemailChosen()
+    }
+}

@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Layouts
+import "../Components" as Components
+import "../ModuleSpecificComponents/CallDetails" as CallDetails
+
+// The selected call in full: who and how long, its controls, and the tabs
+// of its live transcript and of the earlier calls with the same party.
+// Without any call the queues' home view takes its place.
+Components.Module {
+    id: callDetails
+
+    readonly property string title: qsTr("Call details")
+    readonly property QtObject call: ZUVApplication.models.selectedCall
+    readonly property alias currentTab: tabBar.currentIndex
+    readonly property bool transcriptionAvailable: (call?.transcriptionId ?? "") !== ""
+
+    function __leaveWithoutCalls() {
+        if (ZUVApplication.models.calls.count === 0)
+            ZUVApplication.navigateTo("queueDetails")
+    }
+
+    objectName: "callDetails"
+
+    Component.onCompleted: {
+        tabBar.currentIndex = transcriptionAvailable ? 0 : 1
+        __leaveWithoutCalls()
+    }
+    // A hidden tab cannot stay the current one.
+    onTranscriptionAvailableChanged: {
+        if (!transcriptionAvailable && tabBar.currentIndex === 0)
+            tabBar.currentIndex = 1
+    }
+
+    Connections {
+        target: ZUVApplication.models
+
+        function onSelectedCallChanged() {
+            callDetails.__leaveWithoutCalls()
+        }
+    }
+
+    Connections {
+        target: globalSignals
+
+        function onRequestInteractionsTab() {
+            tabBar.currentIndex = 1
+        }
+    }
+
+    header: CallDetails.CallHeader {
+        width: callDetails.width
+        call: callDetails.call
+    }
+
+    content: ColumnLayout {
+        anchors.fill: parent
+        spacing: 10
+
+        Components.TabBar {
+            id: tabBar
+            objectName: "callDetailsTabs"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 42
+
+            Components.TabButton {
+                objectName: "transcriptionTab"
+                visible: callDetails.transcriptionAvailable
+                text: qsTr("AI TRANSCRIPTION")
+            }
+            Components.TabButton {
+                objectName: "interactionsTab"
+                text: qsTr("INTERACTIONS")
+            }
+        }
+
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabBar.currentIndex
+
+            // The live transcript's messages (call.transcriptionMessages)
+            // take this place once the transcript views exist.
+            CallDetails.PendingView {
+                objectName: "transcriptionPlace"
+                text: qsTr("The live transcript is not available yet.")
+            }
+            // The earlier calls with this party (call.history), in
+            // call-history rows, take this place once the history views exist.
+            CallDetails.PendingView {
+                objectName: "interactionsPlace"
+                text: qsTr("Earlier calls with this party are not available yet.")
+            }
+        }
+    }
+}

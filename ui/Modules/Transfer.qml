@@ -1,0 +1,192 @@
+import QtQuick
+import zuv.utility 1.0
+import "../Components" as Components
+import "../ModuleSpecificComponents/Transfer" as Transfer
+
+// The transfer dialog of the selected call, in three steps: how to transfer
+// (type), to which number (number) and, while an attended transfer runs,
+// hand over or take back (options). It also carries out the search bar's
+// transfer shortcuts, which need no dialog until the options step.
+Components.Popup {
+    id: transfer
+
+    readonly property QtObject call: ZUVApplication.models.selectedCall
+    // The contact a call was dropped on, or whose transfer button was used.
+    property QtObject dragTarget: ZUVApplication.models.contactDragTarget
+    // "type", "number" or "options".
+    property string step: "type"
+    // A number given by the request that opened the dialog; may be empty.
+    property string externalNumber: ""
+    // The number step ends in a blind transfer, else an attended one.
+    property bool blindMode: false
+
+    readonly property bool __fullscreen: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
+    readonly property bool __colleagueTarget: dragTarget?.isUser ?? false
+    readonly property string __targetExtension: dragTarget?.extension ?? ""
+    // An attended transfer of the call is running.
+    readonly property bool transferRunning: (call?.atxferId ?? "") !== ""
+
+    // Opens the dialog for a number from elsewhere, at the type step or,
+    // for a transfer already started, at the options step.
+    function showTransfer(number, showTransferOptions) {
+        externalNumber = number
+        step = showTransferOptions ? "options" : "type"
+        open()
+    }
+
+    function __transferAttended() {
+        if (__targetExtension === "") {
+            __pickNumber(false)
+            return
+        }
+        call.startAttendantTransfer(__targetExtension)
+        step = "options"
+    }
+
+    function __transferBlind() {
+        if (__targetExtension === "") {
+            __pickNumber(true)
+            return
+        }
+        call.startBlindTransfer(__targetExtension)
+        close()
+    }
+
+    function __waitOnTarget() {
+        call.waitOnUser(dragTarget.baseId)
+        close()
+    }
+
+    function __transferToVoicemail() {
+        if (__targetExtension === "") {
+            __pickNumber(true)
+            return
+        }
+        // The PBX's voicemail prefix after the extension.
+        call.startBlindTransfer(__targetExtension + "**1")
+        close()
+    }
+
+    function __pickNumber(blind) {
+        blindMode = blind
+        step = "number"
+    }
+
+    function __transferTo(number) {
+        if (blindMode) {
+            call.startBlindTransfer(number)
+            close()
+        } else {
+            call.startAttendantTransfer(number)
+            step = "options"
+        }
+    }
+
+    // The number of the selected contact (a colleague's extension, else a
+    // contact's first number), else with queues allowed the selected queue's,
+    // else the search text when it is a phone number.
+    function __shortcutNumber(queueAllowed) {
+        const models = ZUVApplication.models
+        const contact = models.selectedContact
+        if (contact)
+            return contact.isUser ? (contact.extension ?? "") : contact.firstNumber()
+        if (queueAllowed && models.selectedQueue)
+            return models.selectedQueue.number ?? ""
+        const typed = String(ZUVUtility.sanitizePhoneNumber(models.searchText))
+        return ZUVUtility.isPhoneNumber(typed) ? typed : ""
+    }
+
+    function __shortcutTransfer(blind) {
+        const number = __shortcutNumber(blind)
+        if (!call || number === "")
+            return
+        ZUVApplication.models.searchText = ""
+        if (blind) {
+            call.startBlindTransfer(number)
+        } else {
+            call.startAttendantTransfer(number)
+            showTransfer(number, true)
+        }
+    }
+
+    function __shortcutWaitOnUser() {
+        const contact = ZUVApplication.models.selectedContact
+        if (call && contact?.isUser)
+            call.waitOnUser(contact.baseId)
+    }
+
+    objectName: "transfer"
+    title: step === "number" ? qsTr("Pick target phone number") : qsTr("Transfer Options")
+
+    onCallChanged: {
+        if (!call)
+            close()
+    }
+    // The back end ended the attended transfer: nothing is left to choose.
+    onTransferRunningChanged: {
+        if (!transferRunning && step === "options")
+            close()
+    }
+    onOpened: stepLoader.forceActiveFocus()
+
+    Connections {
+        target: globalSignals
+
+        function onTransferRequest(number, showTransferOptions) {
+            if (transfer.call)
+                transfer.showTransfer(number, showTransferOptions)
+        }
+        function onStartBlindTransfer() {
+            transfer.__shortcutTransfer(true)
+        }
+        function onStartAttendantTransfer() {
+            transfer.__shortcutTransfer(false)
+        }
+        function onWaitOnUser() {
+            transfer.__shortcutWaitOnUser()
+        }
+    }
+
+    Loader {
+        id: stepLoader
+        objectName: "transferStep"
+        focus: true
+        sourceComponent: transfer.step === "number" ? numberStep
+                       : transfer.step === "options" ? optionsStep
+                       : typeStep
+        onLoaded: item.forceActiveFocus()
+    }
+
+    Component {
+        id: typeStep
+
+        Transfer.TypeStep {
+            colleagueTarget: transfer.__colleagueTarget
+            voicemailOffered: transfer.__fullscreen
+            onAttendedChosen: transfer.__transferAttended()
+            onBlindChosen: transfer.__transferBlind()
+            onWaitOnUserChosen: transfer.__waitOnTarget()
+            onVoicemailChosen: transfer.__transferToVoicemail()
+        }
+    }
+
+    Component {
+        id: numberStep
+
+        Transfer.NumberStep {
+            firstNumber: transfer.externalNumber !== "" ? transfer.externalNumber : transfer.__targetExtension
+            otherNumbers: transfer.dragTarget?.allNumbers ?? null
+            onTransferChosen: number => transfer.__transferTo(number)
+        }
+    }
+
+    Component {
+        id: optionsStep
+
+        Transfer.OptionsStep {
+            transferRunning: transfer.transferRunning
+            onCompleteChosen: transfer.call.acceptTransfer()
+            onRejoinChosen: transfer.call.cancelTransfer()
+        }
+    }
+}
