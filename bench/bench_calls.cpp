@@ -13,6 +13,8 @@
 // drives the stand-in and holds the snapshots.
 //
 // Run by hand, in Release: build-rel/bench/bench_calls [rounds] [sizes...]
+#include "eventconnections.h"
+
 #include "app/base/list.h"
 #include "backend/restapimanager.h"
 #include "backend/websocket.h"
@@ -338,21 +340,6 @@ std::optional<step> nextStep(QProcess& client, const char* name)
     return step{fields.at(1).toLongLong(), fields.at(2).toLongLong(), fields.at(3).toInt(), fields.at(4).toInt()};
 }
 
-// Runs the event loop until the stand-in's event channel counts `connections`
-// of a kind ("open": now, "authenticated": since its start), or 10 s have passed.
-bool awaitConnections(fakePlatformProcess& platform, const char* kind, int connections)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (platform.eventChannelState().value(QLatin1String(kind)).toInt() != connections) {
-        if (clock.elapsed() > 10000)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 int heldIn(const QJsonObject& snapshot)
 {
@@ -381,7 +368,7 @@ bool pushRounds(fakePlatformProcess& platform, QProcess& client, int calls, int 
 std::optional<clientRun> drive(fakePlatformProcess& platform, const QString& kind, int calls, int rounds)
 {
     const QJsonObject list = snapshot(calls, 0);
-    if (!platform.setReply("GET", "/user/calls", QJsonObject{{"json", list}}) || !awaitConnections(platform, "open", 0))
+    if (!platform.setReply("GET", "/user/calls", QJsonObject{{"json", list}}) || !awaitEventConnections(platform, "open", 0))
         return std::nullopt;
     const int authenticated = platform.eventChannelState().value("authenticated").toInt();
     QProcess client;
@@ -390,7 +377,7 @@ std::optional<clientRun> drive(fakePlatformProcess& platform, const QString& kin
                  {QStringLiteral("--client"), kind, platform.apiUrl(), platform.eventsUrl()});
     clientRun run;
     const std::optional<step> loaded = nextStep(client, "loaded");
-    const bool ready = loaded && awaitConnections(platform, "authenticated", authenticated + 1);
+    const bool ready = loaded && awaitEventConnections(platform, "authenticated", authenticated + 1);
     if (ready)
         run.startup = *loaded;
     const bool pushed = ready && pushRounds(platform, client, calls, rounds, run);
