@@ -4,6 +4,8 @@
 // to the subscriber's last signal on the main thread; the channel's worker
 // reads the socket in its own thread.
 // Run by hand: build/bench/bench_events [events] [rounds]
+#include "eventconnections.h"
+
 #include "backend/websocket.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
@@ -33,20 +35,6 @@ QJsonObject payload(int sequence)
             {"recording", QJsonValue()}};
 }
 
-// Runs the event loop until the stand-in has seen an authenticated connection, or 10 s have passed.
-bool awaitAuthentication(fakePlatformProcess& platform)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (platform.eventChannelState()["authenticated"].toInt() < 1) {
-        if (clock.elapsed() > 10000)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 } // namespace
 
@@ -70,7 +58,7 @@ int main(int argc, char** argv)
     channel.initialize();
     channel.setAccessToken(token);
     channel.initConnection();
-    if (!awaitAuthentication(platform))
+    if (!awaitEventConnections(platform, "authenticated", 1))
         return 2;
 
     QJsonArray burst;
