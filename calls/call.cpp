@@ -1037,8 +1037,16 @@ constexpr int notificationTimeout = 99999;
 
 call::~call()
 {
-    if (m_isAncestor)
-        announceEnd();
+    if (!m_isAncestor)
+        return;
+    announceEnd();
+    Q_EMIT ended(m_callGuid, m_triggeredAutomations);
+}
+
+void call::resumeFrom(const QSet<QString>& ranAutomations)
+{
+    m_triggeredAutomations += ranAutomations;
+    m_adoptedBefore = true;
 }
 
 void call::setUpBehaviour()
@@ -1060,7 +1068,8 @@ void call::adoptBehaviour()
         m_incomingAnswerHandled = true;
     connect(m_ticks.get(), &timer::timeout, this, &call::updateTimes, Qt::UniqueConnection);
     connect(this, &listItem::dataChanged, this, &call::triggerAutomations, Qt::UniqueConnection);
-    Q_EMIT adopted();
+    if (!m_adoptedBefore)
+        Q_EMIT adopted();
     handleTones();
 }
 

@@ -232,6 +232,10 @@ public:
     // Announces a call ringing for this user once, while the window is
     // not active.
     void notifyIncoming();
+    // An earlier item of this call went (the softphone ended its leg while
+    // the platform still lists it): the automations that ran then do not
+    // run again, and the call is not announced as adopted again.
+    void resumeFrom(const QSet<QString>& ranAutomations);
     // The ring and waiting tone player; null until the call first rang.
     const zuv::tone* ringTone() const { return m_ringTone.get(); }
 
@@ -296,6 +300,9 @@ Q_SIGNALS:
     void adopted();
     // The adopted call is about to go; it is still whole.
     void aboutToDelete();
+    // The adopted call went, after its hang-up automations; every
+    // automation that ran for it.
+    void ended(const QString& guid, const QSet<QString>& ranAutomations);
     // The ringing call was announced (also when notifications are off).
     void incomingAnnounced();
 
@@ -410,6 +417,8 @@ private:
     bool m_incomingAnswerHandled = false;
     bool m_incomingNotified = false;
     bool m_beingDeleted = false;
+    // An earlier item of the call was adopted already.
+    bool m_adoptedBefore = false;
     std::unique_ptr<zuv::timer> m_ticks;
     // Made when the call first rings.
     std::unique_ptr<zuv::tone> m_ringTone;

@@ -8,10 +8,17 @@
 #include "backend/restapimanager.h"
 #include "backend/websocket.h"
 #include "calls/call.h"
+#include "app/base/utility.h"
+#include "calls/callcontact.h"
 #include "calls/channel.h"
+#include "calls/outgoingnumber.h"
+#include "calls/phonedevice.h"
 #include "calls/transcriptionmessage.h"
+#include "settings/shortcut.h"
 #include "settings/user.h"
 #include "sip/sip.h"
+
+#include <QJsonArray>
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -25,6 +32,17 @@ namespace {
 // Pauses between attempts of a failed start-up request.
 constexpr int firstRetryMs = 1000;
 constexpr int longestRetryMs = 60000;
+// How many ended calls are remembered for the once-per-call rule.
+constexpr int rememberedEndedCalls = 500;
+const QString outgoingDirection = QStringLiteral("OUT");
+const QString incomingDirection = QStringLiteral("IN");
+const QString defaultAssistantModel = QStringLiteral("gpt-5.4-mini");
+
+// Trimmed, the part after a scheme, "+" as "00", then only digits and "*".
+QByteArray normalised(const QString& number)
+{
+    return utility::sanitizePhoneNumber(number, true, false);
+}
 
 } // namespace
 
@@ -42,10 +60,24 @@ calls::calls(const callsContext* context, list* callList, websocket* events, QOb
         connect(events, &websocket::transcriptionStopped, this, &calls::transcriptionStartedChanged);
         connect(events, &websocket::userCallsEvent, this, &calls::parseCalls, Qt::QueuedConnection);
     }
+    if (m_context && m_context->sip) {
+        zuv::sip* facade = m_context->sip;
+        connect(facade, &sip::callInitialized, this, &calls::sipCallInitialized, Qt::QueuedConnection);
+        connect(facade, &sip::callIncoming, this, &calls::sipCallIncoming, Qt::QueuedConnection);
+        connect(facade, &sip::callAnswered, this, &calls::sipCallAnswered, Qt::QueuedConnection);
+        connect(facade, &sip::callHangup, this, &calls::sipCallHangup, Qt::QueuedConnection);
+    }
+    connect(&m_mark2dial, &mark2dial::callNumberDetected, this, &calls::activateClientAndCall, Qt::UniqueConnection);
     m_activeCalls.setSourceModel(m_calls);
     m_inactiveCalls.setSourceModel(m_calls);
     m_activeCalls.setFilterFunction([this](int row) { return filterActiveCalls(row); });
     m_inactiveCalls.setFilterFunction([this](int row) { return filterInactiveCalls(row); });
+    if (m_context && m_context->pendingActions)
+        connect(m_context->pendingActions, &list::countChanged, this, &calls::processPendingActions);
+    if (events) {
+        connect(events, &websocket::userUpdateEvent, this, &calls::onUserUpdate);
+        connect(events, &websocket::calleridNextCallEvent, this, &calls::onCalleridNextCall);
+    }
 }
 
 calls::~calls() = default;
@@ -62,12 +94,38 @@ bool calls::transcriptionStarted() const
 
 void calls::init()
 {
-    const QString path = QStringLiteral("user/calls");
+    followShortcut();
+    startupGet(QStringLiteral("user/accounts"), [this](const QByteArray& body) { parseAccounts(body); });
+    startupGet(QStringLiteral("user/calls"),
+               [this](const QByteArray& body) { parseCalls(QJsonDocument::fromJson(body).object()); });
+    startupGet(QStringLiteral("user/cid"), [this](const QByteArray& body) { parseCallerIds(body); });
+    if (!m_provisioned)
+        startupGet(QStringLiteral("user/provisioning"),
+                   [this](const QByteArray& body) { parseProvisioning(QJsonDocument::fromJson(body).object()); });
+    processPendingActions();
+}
+
+void calls::startupGet(const QString& path, std::function<void(const QByteArray&)> onReply)
+{
     startupRequest& request = m_startup[path];
     request.segments = path.split(QLatin1Char('/'));
-    request.onReply = [this](const QByteArray& body) { parseCalls(QJsonDocument::fromJson(body).object()); };
+    request.onReply = std::move(onReply);
     request.attempts = 0;
     send(request);
+}
+
+// The mark-to-dial hotkey is the user's "callGlobalSelectedNumber" shortcut
+// and follows its changes.
+void calls::followShortcut()
+{
+    const zuvPref::user* shared = m_context && m_context->sharedUser ? m_context->sharedUser() : nullptr;
+    zuvPref::shortcut* hotkey = shared ? shared->findShortcut(QStringLiteral("callGlobalSelectedNumber")) : nullptr;
+    if (!hotkey)
+        return;
+    m_mark2dial.setShortcutSequence(hotkey->sequence());
+    disconnect(m_shortcutWatch);
+    m_shortcutWatch = connect(hotkey, &zuvPref::shortcut::dataChanged, this,
+                              [this, hotkey] { m_mark2dial.setShortcutSequence(hotkey->sequence()); });
 }
 
 void calls::send(startupRequest& request)
@@ -120,12 +178,12 @@ void calls::parseCalls(const QJsonObject& object)
 void calls::mergeRecord(const QString& guid, const QJsonObject& record)
 {
     auto fresh = callPointer::create(m_context);
-    connect(fresh.data(), &call::incomingAnnounced, this, &calls::newIncomingCall);
+    connect(fresh.data(), &zuv::call::incomingAnnounced, this, &calls::newIncomingCall);
     fresh->setCallGuid(guid);
     fresh->parseFromJSON(record);
     const channel* leg = fresh->activeChannel();
-    const call::channelPointer active = leg ? fresh->findChannel(leg->id(), leg->sipCallId()) : nullptr;
-    callPointer kept = call::findInList(*m_calls, fresh->callGuid(), {}, active, fresh->sipCallId());
+    const zuv::call::channelPointer active = leg ? fresh->findChannel(leg->id(), leg->sipCallId()) : nullptr;
+    callPointer kept = zuv::call::findInList(*m_calls, fresh->callGuid(), {}, active, fresh->sipCallId());
     if (kept) {
         kept->update(fresh);
         const QSignalBlocker quiet(kept.data());
@@ -137,6 +195,7 @@ void calls::mergeRecord(const QString& guid, const QJsonObject& record)
             const QSignalBlocker quiet(kept.data());
             kept->setDeprecated(false);
         }
+        carryOver(kept);
         kept->connectSignals();
         applyShowInteractionsTrigger(kept);
     }
@@ -146,8 +205,8 @@ void calls::mergeRecord(const QString& guid, const QJsonObject& record)
 
 void calls::keepUnlistedSoftphoneCalls()
 {
-    m_unlisted.removeAll(QWeakPointer<call>());
-    for (const QWeakPointer<call>& weak : std::as_const(m_unlisted)) {
+    m_unlisted.removeAll(QWeakPointer<zuv::call>());
+    for (const QWeakPointer<zuv::call>& weak : std::as_const(m_unlisted)) {
         if (const callPointer item = weak.toStrongRef()) {
             const QSignalBlocker quiet(item.data());
             item->setDeprecated(false);
@@ -165,10 +224,30 @@ void calls::addSoftphoneCall(const callPointer& item)
 
 void calls::adopt(const callPointer& item)
 {
-    connect(item.data(), &call::incomingAnnounced, this, &calls::newIncomingCall, Qt::UniqueConnection);
+    connect(item.data(), &zuv::call::incomingAnnounced, this, &calls::newIncomingCall, Qt::UniqueConnection);
     m_calls->append(item);
+    carryOver(item);
     item->connectSignals();
     applyShowInteractionsTrigger(item);
+}
+
+void calls::carryOver(const callPointer& item)
+{
+    const auto found = m_ended.constFind(item->callGuid());
+    if (!item->callGuid().isEmpty() && found != m_ended.constEnd())
+        item->resumeFrom(*found);
+    connect(item.data(), &zuv::call::ended, this, &calls::remember, Qt::UniqueConnection);
+}
+
+void calls::remember(const QString& guid, const QSet<QString>& ranAutomations)
+{
+    if (guid.isEmpty())
+        return;
+    if (!m_ended.contains(guid))
+        m_endedOrder.append(guid);
+    m_ended[guid] += ranAutomations;
+    while (m_endedOrder.size() > rememberedEndedCalls)
+        m_ended.remove(m_endedOrder.takeFirst());
 }
 
 void calls::forgetSoftphoneCall(const callPointer& item)
@@ -186,7 +265,7 @@ void calls::forgetSoftphoneCall(const callPointer& item)
 
 calls::callPointer calls::callAt(int row) const
 {
-    return m_calls->getAt(row).objectCast<call>();
+    return m_calls->getAt(row).objectCast<zuv::call>();
 }
 
 calls::callPointer calls::findByGuid(const QString& guid) const
@@ -201,7 +280,7 @@ calls::callPointer calls::findByGuid(const QString& guid) const
     return nullptr;
 }
 
-call* calls::selectedCall() const
+zuv::call* calls::selectedCall() const
 {
     return m_context && m_context->selectedCall ? m_context->selectedCall() : nullptr;
 }
@@ -229,7 +308,7 @@ void calls::handleCallsHolding()
 {
     m_activeCalls.invalidate();
     m_inactiveCalls.invalidate();
-    call* selected = selectedCall();
+    zuv::call* selected = selectedCall();
     if (selected && m_context->sip)
         m_context->sip->activateCall(selected->sipCallId());
     // The selected call keeps its device; otherwise the first live call does.
@@ -241,7 +320,7 @@ void calls::handleCallsHolding()
         }
     }
     for (int row = 0; row < m_activeCalls.count(); ++row) {
-        const auto item = m_activeCalls.getAt(row).objectCast<call>();
+        const auto item = m_activeCalls.getAt(row).objectCast<zuv::call>();
         if (!item || item.data() == selected)
             continue;
         const QString device = item->activeChannelPhoneDevice()->id();
@@ -289,9 +368,9 @@ void calls::applyShowInteractionsTrigger(const callPointer& item)
 void calls::openWhenAnswered(const callPointer& item, const QString& direction)
 {
     // Used up by the first answer, whatever its direction.
-    const QWeakPointer<call> weak = item.toWeakRef();
+    const QWeakPointer<zuv::call> weak = item.toWeakRef();
     connect(
-        item.data(), &call::answered, this,
+        item.data(), &zuv::call::answered, this,
         [this, weak, direction](const QString& answeredDirection) {
             const callPointer strong = weak.toStrongRef();
             if (strong && (direction.isEmpty() || answeredDirection == direction))
@@ -300,7 +379,7 @@ void calls::openWhenAnswered(const callPointer& item, const QString& direction)
         Qt::SingleShotConnection);
 }
 
-void calls::open(call* item)
+void calls::open(zuv::call* item)
 {
     Q_EMIT callDetailsRequested(item);
 }
@@ -309,7 +388,7 @@ void calls::segmentAdded(const QJsonObject& payload)
 {
     auto message = QSharedPointer<transcriptionMessage>::create();
     message->parseFromJSON(payload);
-    if (const callPointer item = call::findByTranscriptionId(*m_calls, message->transcriptId()))
+    if (const callPointer item = zuv::call::findByTranscriptionId(*m_calls, message->transcriptId()))
         item->transcriptionMessages()->append(message);
 }
 
@@ -336,6 +415,382 @@ void calls::notificationUiEvent(const QString& itemId, const QString& itemType, 
         item->hangup();
     else if (action == QLatin1String("answer") && item->hasRingingIncomingChannel())
         item->answer();
+}
+
+// ---------------------------------------------------------------------------
+// Provisioning and the softphone's calls
+
+void calls::parseProvisioning(const QJsonObject& object)
+{
+    if (m_provisioned)
+        return;
+    if (object.contains(QStringLiteral("pbx_account_id")))
+        m_provisionedAccountId = utility::parseString(object.value(QStringLiteral("pbx_account_id")));
+    const QJsonObject token = object.value(QStringLiteral("token")).toObject();
+    const QString key = utility::parseString(token.value(QStringLiteral("32")));
+    if (!key.isEmpty() && m_context->setUpAssistant) {
+        const QJsonValue model = token.value(QStringLiteral("41"));
+        m_context->setUpAssistant(key, model.isUndefined() ? defaultAssistantModel : utility::parseString(model));
+    }
+    const auto text = [&object](const char* name) { return utility::parseString(object.value(QLatin1String(name))); };
+    const QString host = text("hostname");
+    const QString user = text("username");
+    const QString password = text("password");
+    const QString srtp = text("srtp");
+    const QString transport = text("transport");
+    const int port = utility::parseInt(object.value(QStringLiteral("port")), -1);
+    // Never the values: the password and the key are secrets.
+    if (host.isEmpty() || user.isEmpty() || password.isEmpty() || srtp.isEmpty() || transport.isEmpty()
+        || port == -1) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("provisioning error"), QString());
+        return;
+    }
+    if (!m_context->sip)
+        return;
+    m_context->sip->createAccount(host, user, password, srtp, transport, port);
+    m_provisioned = true;
+}
+
+calls::callPointer calls::createSipCall(int callId, const QString& channelId)
+{
+    auto item = callPointer::create(m_context);
+    connect(item.data(), &zuv::call::incomingAnnounced, this, &calls::newIncomingCall);
+    // An empty record: the call counts its seconds from now, as a listed one does.
+    item->parseFromJSON(QJsonObject());
+    auto party = QSharedPointer<callContact>::create(m_context);
+    item->callContacts()->append(party);
+    item->setFirstCallContact(party);
+    item->channels()->append(createSipChannel(callId, channelId, ChannelStatus::Unknown));
+    return item;
+}
+
+QSharedPointer<channel> calls::createSipChannel(int callId, const QString& channelId, int status) const
+{
+    auto leg = QSharedPointer<channel>::create(m_context);
+    leg->setSipCallId(callId);
+    leg->setId(channelId);
+    leg->setPhoneDeviceId(m_provisionedAccountId);
+    if (m_context->phoneDevices)
+        leg->setPhoneDevice(m_context->phoneDevices->getById(m_provisionedAccountId).objectCast<phoneDevice>());
+    leg->setStatus(status);
+    return leg;
+}
+
+QSharedPointer<listItem> calls::contactByNumber(const QString& number) const
+{
+    return m_context->contactByNumber ? m_context->contactByNumber(number) : nullptr;
+}
+
+void calls::sipCallInitialized(int callId, int, const QString& number)
+{
+    if (zuv::call::findInList(*m_calls, {}, {}, {}, callId))
+        return;
+    const callPointer item = createSipCall(callId, {});
+    item->findChannel({}, callId)->setStatus(ChannelStatus::Ringing);
+    item->setDirection(outgoingDirection);
+    item->firstCallContact()->setNumber(number);
+    item->firstCallContact()->setContact(contactByNumber(number));
+    addSoftphoneCall(item);
+}
+
+void calls::sipCallIncoming(int callId, int, const QString& guid, const QString& channelId, const QString& name,
+                            const QString& number)
+{
+    auto probe = QSharedPointer<channel>::create();
+    probe->setId(channelId);
+    callPointer item = zuv::call::findInList(*m_calls, guid, {}, probe, callId);
+    if (item) {
+        addIncomingLeg(item, callId, channelId, name, number);
+    } else {
+        item = createSipCall(callId, channelId);
+        const auto leg = item->findChannel(channelId, callId);
+        leg->setStatus(ChannelStatus::Ring);
+        leg->setId(channelId);
+        item->setCallGuid(guid);
+        item->setDirection(incomingDirection);
+        item->firstCallContact()->setNumber(number);
+        item->firstCallContact()->setName(name);
+        item->firstCallContact()->setContact(contactByNumber(number));
+        addSoftphoneCall(item);
+        item->handleTones();
+    }
+    item->notifyIncoming();
+}
+
+// The platform listed the call first: it gets the softphone's leg, never a
+// second row.
+void calls::addIncomingLeg(const callPointer& item, int callId, const QString& channelId, const QString& name,
+                           const QString& number)
+{
+    if (const auto leg = item->findChannel(channelId, callId)) {
+        leg->setSipCallId(callId);
+    } else {
+        item->channels()->append(createSipChannel(callId, channelId, ChannelStatus::Ring));
+        if (callContact* party = item->firstCallContact()) {
+            party->setNumber(number);
+        } else {
+            auto fresh = QSharedPointer<callContact>::create(m_context);
+            fresh->setNumber(number);
+            fresh->setName(name);
+            item->callContacts()->append(fresh);
+            item->setFirstCallContact(fresh);
+        }
+    }
+    item->ringChannels()->invalidate();
+    item->handleTones();
+}
+
+void calls::sipCallAnswered(int callId, bool)
+{
+    const callPointer item = zuv::call::findInList(*m_calls, {}, {}, {}, callId);
+    if (!item)
+        return;
+    const auto leg = item->findChannel({}, callId);
+    if (!leg) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("channel not found for answered sip call"),
+                                    QString::number(callId));
+        return;
+    }
+    leg->setStatus(ChannelStatus::Up);
+    item->setActiveChannel(leg);
+    item->handleTones();
+}
+
+void calls::sipCallHangup(int callId, bool, bool)
+{
+    if (const callPointer item = zuv::call::findInList(*m_calls, {}, {}, {}, callId))
+        forgetSoftphoneCall(item);
+}
+
+// ---------------------------------------------------------------------------
+// Dialling
+
+void calls::call(const QString& number, const QVariant& device)
+{
+    const QByteArray dialled = normalised(number);
+    if (!utility::isPhoneNumber(QString::fromUtf8(dialled)))
+        return;
+    const auto* chosen = qobject_cast<const listItem*>(device.value<QObject*>());
+    if (!chosen)
+        chosen = selected(m_context->phoneDevice);
+    if (!chosen)
+        return;
+    dial(dialled, chosen->id());
+}
+
+void calls::call(const QString& number)
+{
+    call(number, QVariant());
+}
+
+void calls::dial(const QByteArray& number, const QString& deviceId)
+{
+    if (deviceId == m_provisionedAccountId) {
+        if (m_context->sip)
+            m_context->sip->makeCall(QString::fromUtf8(number));
+        return;
+    }
+    if (!m_context->rest)
+        return;
+    // The platform's snapshot brings the call.
+    const QUrl url = apiUrl::build({QStringLiteral("account"), deviceId, QStringLiteral("call")});
+    m_context->rest->send(std::make_unique<networkRequest>(QNetworkAccessManager::PostOperation, QNetworkRequest(url),
+                                                           "exten=" + number));
+}
+
+listItem* calls::selected(const callsContext::selection& which) const
+{
+    return which.get ? which.get() : nullptr;
+}
+
+void calls::activateClientAndCall(const QString& number)
+{
+    if (m_context->raiseWindow)
+        m_context->raiseWindow();
+    call(QString::fromUtf8(normalised(number)));
+}
+
+void calls::callDefaultNumber()
+{
+    QObject* entry = m_context->selectedContact ? m_context->selectedContact() : nullptr;
+    if (!entry)
+        return;
+    if (entry->property("id").toString().endsWith(QLatin1String("_user"))) {
+        call(entry->property("extension").toString());
+        return;
+    }
+    QString number;
+    QMetaObject::invokeMethod(entry, "firstNumber", Qt::DirectConnection, Q_RETURN_ARG(QString, number));
+    if (!number.isEmpty())
+        call(number);
+}
+
+void calls::qmlAnswerSelectedOrFirstIncomingCall()
+{
+    const auto incoming = [](zuv::call* item) {
+        item->ringChannels()->invalidate();
+        return item->isIncoming();
+    };
+    if (zuv::call* chosen = selectedCall(); chosen && incoming(chosen)) {
+        chosen->answer();
+        return;
+    }
+    for (int row = 0; row < m_calls->count(); ++row) {
+        const callPointer item = callAt(row);
+        if (item && incoming(item.data())) {
+            item->answer();
+            return;
+        }
+    }
+}
+
+void calls::qmlHangupSelectedOrFirstCall()
+{
+    if (zuv::call* chosen = selectedCall()) {
+        chosen->hangup();
+        return;
+    }
+    if (const callPointer first = callAt(0))
+        first->hangup();
+}
+
+void calls::selectedPhoneDeviceChanged()
+{
+    if (zuvPref::user* shared = m_context->sharedUser ? m_context->sharedUser() : nullptr) {
+        const listItem* device = selected(m_context->phoneDevice);
+        shared->setSelectedPhoneDeviceId(device ? device->id() : QString());
+    }
+    if (m_waitingForDevice)
+        processPendingActions();
+}
+
+// Every removal re-enters through the queue's countChanged, so the walk
+// reads the length afresh and skips rows that are gone.
+void calls::processPendingActions()
+{
+    zuv::list* queue = m_context->pendingActions;
+    if (!queue)
+        return;
+    if (!selected(m_context->phoneDevice)) {
+        m_waitingForDevice = true;
+        return;
+    }
+    m_waitingForDevice = false;
+    for (int row = queue->count() - 1; row >= 0; --row) {
+        const QSharedPointer<listItem> action = queue->getAt(row);
+        if (!action)
+            continue;
+        const QString type = action->property("type").toString();
+        if (type == QLatin1String("call"))
+            call(action->property("data").toString());
+        else if (type == QLatin1String("hangup"))
+            qmlHangupSelectedOrFirstCall();
+        else
+            continue;
+        if (queue->getAt(row) == action)
+            queue->remove(row);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Phone devices and caller IDs
+
+void calls::parseAccounts(const QByteArray& body)
+{
+    zuvPref::user* shared = m_context->sharedUser ? m_context->sharedUser() : nullptr;
+    if (!shared) {
+        logger::instance()->warning(logger::classModule(this),
+                                    QStringLiteral("user/accounts reply: no shared user, skipping phone device setup"),
+                                    QString());
+        return;
+    }
+    if (!m_context->phoneDevices)
+        return;
+    const QString remembered = shared->selectedPhoneDeviceId();
+    m_context->phoneDevices->clear();
+    for (const QJsonValue& value : QJsonDocument::fromJson(body).array()) {
+        auto device = QSharedPointer<phoneDevice>::create();
+        device->parseFromJSON(value.toObject());
+        m_context->phoneDevices->append(device);
+    }
+    if (m_context->phoneDevice.set)
+        m_context->phoneDevice.set(deviceToSelect(remembered));
+}
+
+QSharedPointer<listItem> calls::deviceToSelect(const QString& remembered) const
+{
+    const zuv::list& devices = *m_context->phoneDevices;
+    QSharedPointer<listItem> softphone;
+    QSharedPointer<listItem> known;
+    for (int row = 0; row < devices.count(); ++row) {
+        const auto device = devices.getAt(row).objectCast<phoneDevice>();
+        if (!device)
+            continue;
+        if (device->id() == remembered)
+            known = device;
+        if (!softphone && device->deviceType() == QLatin1String("SIP"))
+            softphone = device;
+    }
+    return known ? known : softphone;
+}
+
+void calls::parseCallerIds(const QByteArray& body)
+{
+    zuv::list* numbers = m_context->outgoingNumbers;
+    if (!numbers)
+        return;
+    numbers->clear();
+    for (const QJsonValue& value : QJsonDocument::fromJson(body).array()) {
+        auto number = QSharedPointer<outgoingNumber>::create(m_context);
+        number->parseFromJSON(value.toObject());
+        numbers->append(number);
+    }
+    if (selected(m_context->outgoingNumber) || !m_context->ownUser || !m_context->ownUser()
+        || !m_context->outgoingNumber.set)
+        return;
+    QSharedPointer<listItem> chosen = numbers->getById(ownUserValue("nextCallCallerId"));
+    if (!chosen)
+        chosen = numbers->getById(ownUserValue("forcedCallerId"));
+    m_context->outgoingNumber.set(chosen);
+}
+
+QString calls::ownUserValue(const char* name) const
+{
+    const listItem* own = m_context->ownUser ? m_context->ownUser() : nullptr;
+    return own ? own->property(name).toString() : QString();
+}
+
+void calls::onUserUpdate(const QJsonObject& payload)
+{
+    listItem* own = m_context->ownUser ? m_context->ownUser() : nullptr;
+    if (!own || !payload.contains(QStringLiteral("force_callerid_pbx_did_id"))
+        || utility::parseString(payload.value(QStringLiteral("id"))) != ownUserValue("baseId"))
+        return;
+    const QString forced = utility::parseString(payload.value(QStringLiteral("force_callerid_pbx_did_id")));
+    const QSharedPointer<listItem> number =
+        m_context->outgoingNumbers ? m_context->outgoingNumbers->getById(forced) : nullptr;
+    if (m_context->outgoingNumber.set)
+        m_context->outgoingNumber.set(number);
+    own->setProperty("forcedCallerId", number ? forced : QStringLiteral("0"));
+}
+
+void calls::onCalleridNextCall(const QJsonObject& payload)
+{
+    if (!m_context->ownUser || !m_context->ownUser() || !payload.contains(QStringLiteral("pbx_did_id"))
+        || utility::parseString(payload.value(QStringLiteral("pbx_user_id"))) != ownUserValue("baseId")
+        || !m_context->outgoingNumber.set)
+        return;
+    const QString chosen = utility::parseString(payload.value(QStringLiteral("pbx_did_id")));
+    zuv::list* numbers = m_context->outgoingNumbers;
+    if (chosen.isEmpty()) {
+        const listItem* previous = selected(m_context->previousOutgoingNumber);
+        m_context->outgoingNumber.set(previous && numbers ? numbers->getById(previous->id()) : nullptr);
+        if (m_context->previousOutgoingNumber.set)
+            m_context->previousOutgoingNumber.set(nullptr);
+        return;
+    }
+    if (const QSharedPointer<listItem> number = numbers ? numbers->getById(chosen) : nullptr)
+        m_context->outgoingNumber.set(number);
 }
 
 } // namespace zuv

@@ -2,6 +2,7 @@
 
 #include "app/base/listproxy.h"
 #include "calls/callscontext.h"
+#include "calls/mark2dial.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QWeakPointer>
 
 #include <functional>
@@ -19,6 +22,7 @@
 namespace zuv {
 
 class call;
+class channel;
 class list;
 class timer;
 class websocket;
@@ -27,8 +31,13 @@ class websocket;
 // platform's snapshots (the start-up list and every "UserCalls" push), owns
 // the views of live calls and of merge partners, keeps one live call per
 // phone device, follows live transcriptions and answers the notification
-// buttons. The application hands down the hub's call list and reacts to
-// callDetailsRequested by selecting the call and opening its details.
+// buttons. It also registers the softphone from the provisioning, mirrors
+// the softphone's own calls into the list, places calls (softphone or desk
+// phone), runs the command line's pending actions and keeps the phone
+// devices and caller IDs with their selections. The application hands down
+// the hub's lists and selections through the context, connects the hub's
+// change signals to the public slots, and reacts to callDetailsRequested by
+// selecting the call and opening its details.
 class calls : public QObject
 {
     Q_OBJECT
@@ -65,6 +74,10 @@ public:
     // The engine ended the call: it goes from the list.
     void forgetSoftphoneCall(const QSharedPointer<zuv::call>& item);
 
+    QString provisionedAccountId() const { return m_provisionedAccountId; }
+    bool provisioned() const { return m_provisioned; }
+    zuv::mark2dial* markToDial() { return &m_mark2dial; }
+
 public Q_SLOTS:
     // The start-up requests; a failed one is sent again after a growing pause.
     void init();
@@ -73,6 +86,24 @@ public Q_SLOTS:
     void selectedCallChanged();
     // A button of a desktop notification was pressed.
     void notificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+    // The application's selected phone device changed: it is remembered,
+    // and pending actions waiting for a device run.
+    void selectedPhoneDeviceChanged();
+    // The application's queue of pending actions changed.
+    void processPendingActions();
+
+    // Dials from the device (a phone device item; anything else: the
+    // selected one); the softphone's own account dials through the engine,
+    // any other device through the platform.
+    void call(const QString& number, const QVariant& device);
+    void call(const QString& number);
+    // A number marked somewhere on the desktop: the window comes up and
+    // the number is dialled.
+    void activateClientAndCall(const QString& number);
+    // The selected directory entry's extension or first number.
+    void callDefaultNumber();
+    void qmlAnswerSelectedOrFirstIncomingCall();
+    void qmlHangupSelectedOrFirstCall();
 
 Q_SIGNALS:
     void statusChanged();
@@ -83,7 +114,13 @@ Q_SIGNALS:
     void callDetailsRequested(zuv::call* item);
 
 private Q_SLOTS:
+    void sipCallAnswered(int callId, bool isOutgoing);
+    void sipCallHangup(int callId, bool isOutgoing, bool isRejected);
+    void sipCallInitialized(int callId, int accountId, const QString& number);
+    void sipCallIncoming(int callId, int accountId, const QString& guid, const QString& channelId,
+                         const QString& name, const QString& number);
     void parseCalls(const QJsonObject& object);
+    void parseProvisioning(const QJsonObject& object);
     void handleCallsHolding();
 
 private:
@@ -116,6 +153,31 @@ private:
 
     void send(startupRequest& request);
     void scheduleRetry(startupRequest& request);
+    void startupGet(const QString& path, std::function<void(const QByteArray&)> onReply);
+    void followShortcut();
+
+    // A call of the softphone's own, before the platform lists it.
+    callPointer createSipCall(int callId, const QString& channelId);
+    QSharedPointer<zuv::channel> createSipChannel(int callId, const QString& channelId, int status) const;
+    QSharedPointer<zuv::listItem> contactByNumber(const QString& number) const;
+    void addIncomingLeg(const callPointer& item, int callId, const QString& channelId, const QString& name,
+                        const QString& number);
+    void dial(const QByteArray& number, const QString& deviceId);
+    zuv::listItem* selected(const zuv::callsContext::selection& which) const;
+
+    void parseAccounts(const QByteArray& body);
+    void parseCallerIds(const QByteArray& body);
+    // The remembered device when listed, else the first softphone ("SIP"),
+    // else none.
+    QSharedPointer<zuv::listItem> deviceToSelect(const QString& remembered) const;
+    void onUserUpdate(const QJsonObject& payload);
+    void onCalleridNextCall(const QJsonObject& payload);
+    QString ownUserValue(const char* name) const;
+
+    // Hang-up automations and CRM hooks run once per call: what ran for a
+    // call whose item went is kept by GUID and handed to a later item of it.
+    void carryOver(const callPointer& item);
+    void remember(const QString& guid, const QSet<QString>& ranAutomations);
 
     const zuv::callsContext* m_context;
     zuv::list* m_calls;
@@ -128,6 +190,15 @@ private:
     QHash<const zuv::call*, QSet<QString>> m_appliedTriggers;
     // By path; kept so that a retry never outlives the manager.
     std::map<QString, startupRequest> m_startup;
+    zuv::mark2dial m_mark2dial;
+    QMetaObject::Connection m_shortcutWatch;
+    QString m_provisionedAccountId;
+    bool m_provisioned = false;
+    // Pending actions wait for a phone device to be selected.
+    bool m_waitingForDevice = false;
+    // Calls that went, oldest first, with the automations that ran for them.
+    QStringList m_endedOrder;
+    QHash<QString, QSet<QString>> m_ended;
 };
 
 } // namespace zuv

@@ -45,8 +45,10 @@ struct callsContext
     // The machine-bound and the roaming record of the selected account.
     recordSource localUser;
     recordSource sharedUser;
-    // The user's phone devices (item id: the account id).
-    const zuv::list* phoneDevices = nullptr;
+    // The user's phone devices (item id: the account id) and caller-ID
+    // numbers; the calls manager fills both.
+    zuv::list* phoneDevices = nullptr;
+    zuv::list* outgoingNumbers = nullptr;
     // The company's queues (item id: queue id) and the user's call-history rows.
     const zuv::list* queues = nullptr;
     const zuv::list* callHistory = nullptr;
@@ -71,6 +73,29 @@ struct callsContext
     std::function<void(const QString& id, const QString& type, int timeout, const QJsonObject& data)>
         showNotification;
     std::function<void(const QString& id)> removeNotification;
+
+    // What the calls manager keeps or reads beyond the items' needs.
+    // A selection of the hub: the item (null when none) and its setter,
+    // which notifies only on a change.
+    struct selection
+    {
+        std::function<zuv::listItem*()> get;
+        std::function<void(const QSharedPointer<zuv::listItem>&)> set;
+    };
+    selection phoneDevice;
+    selection outgoingNumber;
+    // The caller ID to restore after a next-call choice.
+    selection previousOutgoingNumber;
+    // The actions of the command line and of later starts of the program.
+    zuv::list* pendingActions = nullptr;
+    // The signed-in user's and the selected directory entry (read by
+    // property name); null when none.
+    std::function<zuv::listItem*()> ownUser;
+    std::function<zuv::listItem*()> selectedContact;
+    // Brings the main window to the front.
+    std::function<void()> raiseWindow;
+    // The assistant's provider key and model from the provisioning.
+    std::function<void(const QString& key, const QString& model)> setUpAssistant;
 };
 
 } // namespace zuv

@@ -1,0 +1,688 @@
+// The calls manager's softphone and dialling side: provisioning, the SIP
+// facade's call reports (the fake engine behind the real facade), dialling
+// from the softphone or a desk phone, pending actions, phone devices and
+// caller IDs, against the platform stand-in and a manual clock.
+#include "app/base/pendingcmdlaction.h"
+#include "backend/restapimanager.h"
+#include "backend/websocket.h"
+#include "calls/call.h"
+#include "calls/calls.h"
+#include "calls/channel.h"
+#include "settings/autom.h"
+#include "settings/user.h"
+#include "sip/sip.h"
+#include "tests/calls/callrecords.h"
+#include "tests/calls/directoryentry.h"
+#include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/support/fakeendpoint.h"
+#include "tests/support/logtail.h"
+#include "tests/support/manualclock.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace zuv;
+
+namespace {
+
+using callPointer = QSharedPointer<zuv::call>;
+using itemPointer = QSharedPointer<listItem>;
+
+const QJsonObject softphoneAccount{{"pbx_account_id", "soft-1"}, {"hostname", "sip.example.org"}, {"port", 5060},
+                               {"transport", "udp"}, {"srtp", "no"}, {"username", "alice"},
+                               {"password", "s3cr3t-pass"}};
+
+QJsonObject device(const QString& id, const QString& type)
+{
+    return {{"id", id}, {"device_type", type}, {"name", id}};
+}
+
+const QJsonArray devices{device("desk-1", "PHONE"), device("desk-2", "PHONE"), device("soft-1", "SIP")};
+
+// A hub selection kept by the test, as the model hub keeps it: notifies
+// only on a change.
+struct selectionDouble
+{
+    itemPointer item;
+    int changes = 0;
+    std::function<void()> onChange;
+
+    callsContext::selection hooks()
+    {
+        return {[this] { return item.data(); },
+                [this](const itemPointer& value) {
+                    if (value == item)
+                        return;
+                    item = value;
+                    ++changes;
+                    if (onChange)
+                        onChange();
+                }};
+    }
+};
+
+} // namespace
+
+class tst_callsmanagerdial : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void dialling_data();
+    void dialling();
+    void pendingActions();
+    void provisioning_data();
+    void provisioning();
+    void failedStartUpRequestsRetried();
+    void softphoneCallReports();
+    void phoneDeviceChoice_data();
+    void phoneDeviceChoice();
+    void callerIdChoice_data();
+    void callerIdChoice();
+    void endOfCallRunsOnce();
+
+private:
+    // The facade with the fake engine started on its SIP thread.
+    bool startFacade();
+    template <typename Work>
+    void onSipThread(Work work)
+    {
+        QMetaObject::invokeMethod(m_probe, work, Qt::BlockingQueuedConnection);
+    }
+    QStringList engineRequests(const QString& operation);
+    // Start-up replies as given, then init, until every reply was handled.
+    bool started(const QJsonArray& accounts = devices, const QJsonObject& provisioned = softphoneAccount,
+                 const QJsonArray& numbers = {});
+    bool replyWith(const QString& path, const QJsonValue& json);
+    bool pushed(const std::function<bool()>& action);
+    // Everything asked of the engine and the stand-in has been answered, and
+    // what came back has been handled.
+    void settle();
+    QStringList posts(const QString& prefix);
+    void selectDevice(const QString& id);
+
+    QTemporaryDir m_runtime;
+    fakePlatformProcess m_platform;
+    manualClock m_time;
+    std::unique_ptr<restAPIManager> m_rest;
+    std::unique_ptr<websocket> m_events;
+    fakeEndpoint* m_engine = nullptr;
+    std::unique_ptr<manualClock> m_sipClock;
+    std::unique_ptr<zuv::sip> m_sip;
+    QObject* m_probe = nullptr;
+
+    zuv::list m_devices;
+    zuv::list m_numbers;
+    zuv::list m_calls;
+    zuv::list m_pending;
+    selectionDouble m_device;
+    selectionDouble m_number;
+    selectionDouble m_previous;
+    QSharedPointer<directoryEntry> m_own;
+    std::unique_ptr<zuvPref::user> m_shared;
+    std::unique_ptr<zuvPref::user> m_local;
+    QStringList m_assistant;
+    int m_raised = 0;
+    callsContext m_context;
+    std::unique_ptr<zuv::calls> m_manager;
+};
+
+void tst_callsmanagerdial::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
+    qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
+    qputenv("ZUV_EVENTS_URL", m_platform.eventsUrl().toUtf8());
+    m_rest = std::make_unique<restAPIManager>();
+    m_rest->setAccessToken(fakePlatformProcess::defaultToken);
+    m_events = std::make_unique<websocket>(&m_time);
+    m_events->initialize();
+    m_events->setAccessToken(fakePlatformProcess::defaultToken);
+    m_events->initConnection();
+    QTRY_VERIFY_WITH_TIMEOUT(m_events->connected(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform.eventChannelState().value("authenticated").toInt(), 1, 10000);
+
+    m_context.rest = m_rest.get();
+    m_context.time = &m_time;
+    m_context.phoneDevices = &m_devices;
+    m_context.outgoingNumbers = &m_numbers;
+    m_context.calls = &m_calls;
+    m_context.pendingActions = &m_pending;
+    m_context.phoneDevice = m_device.hooks();
+    m_context.outgoingNumber = m_number.hooks();
+    m_context.previousOutgoingNumber = m_previous.hooks();
+    m_context.selectedPhoneDeviceId = [this] { return m_device.item ? m_device.item->id() : QString(); };
+    m_context.sharedUser = [this] { return m_shared.get(); };
+    m_context.localUser = [this] { return m_local.get(); };
+    m_context.ownUser = [this] { return m_own.data(); };
+    m_context.selectedCall = [] { return nullptr; };
+    m_context.isWindowActive = [] { return true; };
+    m_context.raiseWindow = [this] { ++m_raised; };
+    m_context.setUpAssistant = [this](const QString& key, const QString& model) { m_assistant << key << model; };
+    // As the application wires it.
+    m_device.onChange = [this] {
+        if (m_manager)
+            m_manager->selectedPhoneDeviceChanged();
+    };
+}
+
+bool tst_callsmanagerdial::startFacade()
+{
+    auto engine = std::make_unique<fakeEndpoint>();
+    m_engine = engine.get();
+    m_sipClock = std::make_unique<manualClock>();
+    m_sip = std::make_unique<zuv::sip>(std::move(engine), engine::endpointConfig{}, engine::tlsSettings{}, nullptr,
+                                       m_sipClock.get());
+    QSignalSpy initialized(m_sip.get(), &sip::initialized);
+    m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("main"));
+    if (!initialized.wait())
+        return false;
+    m_probe = new QObject;
+    m_probe->moveToThread(m_engine->requests(QStringLiteral("libInit")).first().thread);
+    connect(m_probe->thread(), &QThread::finished, m_probe, &QObject::deleteLater);
+    return true;
+}
+
+// A platform without calls, empty lists and selections, a new facade and manager.
+void tst_callsmanagerdial::init()
+{
+    const QJsonObject left = m_platform.calls().value(fakePlatformProcess::defaultToken).toObject();
+    for (auto it = left.begin(); it != left.end(); ++it)
+        QVERIFY(pushed([&] { return m_platform.endCall(it.key()) >= 0; }));
+    QVERIFY(m_platform.clearFailures());
+    QVERIFY(startFacade());
+    m_context.sip = m_sip.get();
+    for (zuv::list* items : {&m_devices, &m_numbers, &m_calls, &m_pending})
+        items->clear();
+    m_device = {{}, 0, m_device.onChange};
+    m_number = {};
+    m_previous = {};
+    m_own = directoryEntry::person("7_user", "Ada", "Lovelace", "107");
+    m_shared = std::make_unique<zuvPref::user>();
+    m_local = std::make_unique<zuvPref::user>();
+    m_assistant.clear();
+    m_raised = 0;
+    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_events.get());
+    QVERIFY(m_platform.clearRequests());
+}
+
+void tst_callsmanagerdial::cleanup()
+{
+    m_manager.reset();
+    m_calls.clear();
+    m_sip.reset();
+    m_sipClock.reset();
+    m_engine = nullptr;
+    m_probe = nullptr;
+}
+
+void tst_callsmanagerdial::cleanupTestCase()
+{
+    m_events.reset();
+}
+
+QStringList tst_callsmanagerdial::engineRequests(const QString& operation)
+{
+    QStringList made;
+    onSipThread([&] {
+        for (const auto& r : m_engine->requests(operation))
+            made.append(r.argument);
+    });
+    return made;
+}
+
+bool tst_callsmanagerdial::replyWith(const QString& path, const QJsonValue& json)
+{
+    return m_platform.setReply("GET", path, {{"json", json}});
+}
+
+bool tst_callsmanagerdial::started(const QJsonArray& accounts, const QJsonObject& provisioned,
+                                   const QJsonArray& numbers)
+{
+    if (!replyWith("/user/accounts", accounts) || !replyWith("/user/cid", numbers)
+        || !replyWith("/user/provisioning", provisioned) || !m_platform.clearRequests())
+        return false;
+    m_manager->init();
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            return m_platform.requests().size() >= (m_manager->provisioned() ? 3 : 4)
+                && m_devices.count() == accounts.size() && m_numbers.count() == numbers.size();
+        },
+        5000);
+    settle();
+    return answered;
+}
+
+bool tst_callsmanagerdial::pushed(const std::function<bool()>& action)
+{
+    QSignalSpy snapshots(m_events.get(), &websocket::userCallsEvent);
+    if (!action() || !QTest::qWaitFor([&] { return !snapshots.isEmpty(); }, 5000))
+        return false;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void tst_callsmanagerdial::settle()
+{
+    if (m_probe)
+        onSipThread([] {});
+    m_platform.calls();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+QStringList tst_callsmanagerdial::posts(const QString& prefix)
+{
+    QStringList found;
+    for (const QJsonValue& request : m_platform.requests()) {
+        const QJsonObject r = request.toObject();
+        if (r.value("path").toString().startsWith(prefix))
+            found << r.value("method").toString() + " " + r.value("path").toString() + " "
+                    + r.value("body").toString();
+    }
+    return found;
+}
+
+void tst_callsmanagerdial::selectDevice(const QString& id)
+{
+    m_context.phoneDevice.set(m_devices.getById(id));
+}
+
+void tst_callsmanagerdial::dialling_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QStringList>("posted");
+    QTest::addColumn<QStringList>("dialled");
+
+    const QString deskCall = QStringLiteral("POST /v1/account/desk-1/call exten=");
+    QTest::newRow("+ and blanks, desk phone") << "+49 30 1234" << "desk-1" << "" << QStringList{deskCall + "0049301234"}
+                                              << QStringList{};
+    QTest::newRow("sip link: the user part") << "sip:200@pbx.example.org" << "desk-1" << ""
+                                             << QStringList{deskCall + "200"} << QStringList{};
+    QTest::newRow("tel link") << "tel:+4930" << "desk-1" << "" << QStringList{deskCall + "004930"} << QStringList{};
+    QTest::newRow("# dropped, * kept") << "12#34*5" << "desk-1" << "" << QStringList{deskCall + "1234*5"}
+                                       << QStringList{};
+    QTest::newRow("softphone: the engine, no request")
+        << "+49 200" << "soft-1" << "" << QStringList{}
+        << QStringList{"sip:0049200@sip.example.org:5060;transport=udp"};
+    QTest::newRow("given device wins") << "200" << "soft-1" << "desk-2"
+                                       << QStringList{"POST /v1/account/desk-2/call exten=200"} << QStringList{};
+    QTest::newRow("no device selected") << "200" << "" << "" << QStringList{} << QStringList{};
+    QTest::newRow("no digits") << "sip:alice@pbx" << "desk-1" << "" << QStringList{} << QStringList{};
+}
+
+void tst_callsmanagerdial::dialling()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, selected);
+    QFETCH(QString, given);
+    QFETCH(QStringList, posted);
+    QFETCH(QStringList, dialled);
+
+    QVERIFY(started());
+    selectDevice(selected);
+    if (given.isEmpty())
+        m_manager->call(number);
+    else
+        m_manager->call(number, QVariant::fromValue<QObject*>(m_devices.getById(given).data()));
+    if (!posted.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), posted, 5000);
+    if (!dialled.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(engineRequests("makeCall"), dialled, 5000);
+    settle();
+    QCOMPARE(posts("/v1/account/"), posted);
+    QCOMPARE(engineRequests("makeCall"), dialled);
+    // The marked-number path raises the window and dials the same way.
+    if (given.isEmpty() && !posted.isEmpty()) {
+        QVERIFY(m_platform.clearRequests());
+        m_manager->activateClientAndCall(number);
+        QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), posted, 5000);
+        QCOMPARE(m_raised, 1);
+    }
+}
+
+// Started signed out: the actions wait for a phone device, then run from
+// the last to the first; a type the manager does not know stays.
+void tst_callsmanagerdial::pendingActions()
+{
+    QVERIFY(pushed([this] { return !m_platform.putCall(callWith(QJsonArray{leg("ch-1", 6)}), "g-1").isEmpty(); }));
+    m_pending.append(QSharedPointer<pendingCmdlAction>::create("call", "201"));
+    m_pending.append(QSharedPointer<pendingCmdlAction>::create("login", "ada"));
+    m_pending.append(QSharedPointer<pendingCmdlAction>::create("call", "202"));
+    m_pending.append(QSharedPointer<pendingCmdlAction>::create("hangup", ""));
+    // No softphone by type: nothing is selected at the start.
+    QVERIFY(started(QJsonArray{device("desk-1", "PHONE"), device("soft-1", "PHONE")}));
+    QCOMPARE(m_device.item, itemPointer());
+    QCOMPARE(m_pending.count(), 4);
+    QVERIFY(posts("/v1/channel/").isEmpty());
+    QVERIFY(engineRequests("makeCall").isEmpty());
+
+    selectDevice("soft-1");
+    const QString at = QStringLiteral("@sip.example.org:5060;transport=udp");
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("makeCall"), (QStringList{"sip:202" + at, "sip:201" + at}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/channel/"), QStringList{"DELETE /v1/channel/ch-1 "}, 5000);
+    QCOMPARE(m_pending.count(), 1);
+    QCOMPARE(m_pending.getAt(0).objectCast<pendingCmdlAction>()->type(), QStringLiteral("login"));
+}
+
+void tst_callsmanagerdial::provisioning_data()
+{
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<bool>("account");
+    QTest::addColumn<QStringList>("assistant");
+
+    QJsonObject noPort = softphoneAccount;
+    noPort.remove("port");
+    QJsonObject textPort = softphoneAccount;
+    textPort.insert("port", "5070");
+    QJsonObject badPort = softphoneAccount;
+    badPort.insert("port", "sip");
+    QJsonObject noUser = softphoneAccount;
+    noUser.remove("username");
+    QJsonObject withKey = noPort;
+    withKey.insert("token", QJsonObject{{"32", "ai-k3y"}});
+    QJsonObject withModel = softphoneAccount;
+    withModel.insert("token", QJsonObject{{"32", "ai-k3y"}, {"41", "small"}});
+
+    QTest::newRow("complete") << softphoneAccount << true << QStringList{};
+    QTest::newRow("port as text") << textPort << true << QStringList{};
+    QTest::newRow("no port") << noPort << false << QStringList{};
+    QTest::newRow("port not a number") << badPort << false << QStringList{};
+    QTest::newRow("no user name") << noUser << false << QStringList{};
+    QTest::newRow("assistant key without a SIP account") << withKey << false << QStringList{"ai-k3y", "gpt-5.4-mini"};
+    QTest::newRow("assistant key and model") << withModel << true << QStringList{"ai-k3y", "small"};
+    QTest::newRow("not an object") << QJsonObject() << false << QStringList{};
+}
+
+void tst_callsmanagerdial::provisioning()
+{
+    QFETCH(QJsonObject, reply);
+    QFETCH(bool, account);
+    QFETCH(QStringList, assistant);
+
+    const logTail log;
+    QVERIFY(started(devices, reply));
+    QCOMPARE(m_manager->provisioned(), account);
+    QCOMPARE(m_assistant, assistant);
+    QCOMPARE(log.text().contains("provisioning error"), !account);
+    QVERIFY(!log.text().contains("s3cr3t-pass"));
+    QVERIFY(!log.text().contains("ai-k3y"));
+    if (account) {
+        QTRY_COMPARE_WITH_TIMEOUT(engineRequests("accountCreate").size(), 1, 5000);
+        const QString port = reply.value("port").toVariant().toString();
+        QString registrar;
+        onSipThread([&] { registrar = m_engine->accountConfig()->registrarUri; });
+        QVERIFY2(registrar.contains("sip.example.org:" + port), qPrintable(registrar));
+    }
+    // A later start asks only while no account was made, and never makes a second.
+    QVERIFY(started(devices, softphoneAccount));
+    QCOMPARE(m_platform.requestsTo("GET", "/v1/user/provisioning").size(), account ? 0 : 1);
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("accountCreate").size(), 1, 5000);
+    settle();
+    QCOMPARE(engineRequests("accountCreate").size(), 1);
+}
+
+// The platform is down at start-up: devices, caller IDs and the SIP account
+// come once it answers.
+void tst_callsmanagerdial::failedStartUpRequestsRetried()
+{
+    QVERIFY(replyWith("/user/accounts", devices));
+    QVERIFY(replyWith("/user/cid", QJsonArray{QJsonObject{{"id", "n-1"}}}));
+    QVERIFY(replyWith("/user/provisioning", softphoneAccount));
+    for (const char* path : {"/user/accounts", "/user/cid", "/user/provisioning"})
+        QVERIFY(m_platform.setFailure("GET", path, 503, 0, 1));
+    m_manager->init();
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform.requestsTo("GET", "/v1/user/provisioning").size(), 1, 5000);
+    settle();
+    QCOMPARE(m_devices.count(), 0);
+    QVERIFY(!m_manager->provisioned());
+
+    m_time.advance(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->provisioned(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices.count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_numbers.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("accountCreate").size(), 1, 5000);
+}
+
+// The engine's reports about its calls against what the platform lists.
+void tst_callsmanagerdial::softphoneCallReports()
+{
+    QVERIFY(started());
+    QJsonObject desk = leg("ch-1", 5);
+    QVERIFY(pushed([&] { return !m_platform.putCall(callWith(QJsonArray{desk, leg("ch-2", 5)}), "g-1").isEmpty(); }));
+    const callPointer listed = findCall(m_calls, "g-1");
+
+    // The INVITE of a listed call names a leg it has: that leg gets the id.
+    int slot = -1;
+    onSipThread([&] { slot = m_engine->incomingCall("Bob", "sip:300@h", {{"X-GUID", "g-1"}, {"X-ChannelID", "ch-2"}}); });
+    QTRY_VERIFY_WITH_TIMEOUT(listed->findChannel({}, slot + 100), 5000);
+    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(listed->channels()->count(), 2);
+    QCOMPARE(listed->findChannel({}, slot + 100)->id(), QStringLiteral("ch-2"));
+
+    // A listed call's INVITE naming an unknown leg: one more ringing leg, still one row.
+    int second = -1;
+    onSipThread([&] { second = m_engine->incomingCall("Bob", "sip:300@h", {{"X-GUID", "g-1"}, {"X-ChannelID", "ch-7"}}); });
+    QTRY_VERIFY_WITH_TIMEOUT(listed->findChannel({}, second + 100), 5000);
+    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(listed->channels()->count(), 3);
+    QCOMPARE(listed->findChannel({}, second + 100)->status(), ChannelStatus::Ring);
+    QCOMPARE(listed->findChannel({}, second + 100)->phoneDeviceId(), QStringLiteral("soft-1"));
+
+    // An unlisted INVITE: a call of its own, ringing on the softphone.
+    QSignalSpy announced(m_manager.get(), &calls::newIncomingCall);
+    m_context.isWindowActive = [] { return false; };
+    int own = -1;
+    onSipThread([&] { own = m_engine->incomingCall("Eve", "sip:400@h", {{"X-GUID", "g-9"}, {"X-ChannelID", "ch-9"}}); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, 5000);
+    m_context.isWindowActive = [] { return true; };
+    const callPointer incoming = findCall(m_calls, "g-9");
+    QVERIFY(incoming);
+    QCOMPARE(incoming->direction(), QStringLiteral("IN"));
+    QCOMPARE(incoming->firstCallContact()->number(), QStringLiteral("400"));
+    QCOMPARE(incoming->findChannel("ch-9", own + 100)->status(), ChannelStatus::Ring);
+    QCOMPARE(announced.count(), 1);
+
+    // Answered by the engine: its leg is up and active.
+    m_sip->answer(own + 100);
+    onSipThread([&] { m_engine->setCallState(own, engine::callState::confirmed, 200); });
+    QTRY_VERIFY_WITH_TIMEOUT(incoming->activeChannel(), 5000);
+    QCOMPARE(incoming->activeChannel()->status(), ChannelStatus::Up);
+
+    // A hang-up of an id no listed call carries changes nothing; the
+    // engine's end of its own call removes it.
+    Q_EMIT m_sip->callHangup(142, false, false);
+    settle();
+    QCOMPARE(m_calls.count(), 2);
+    onSipThread([&] { m_engine->setCallState(own, engine::callState::disconnected, 200); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, 5000);
+    QVERIFY(!findCall(m_calls, "g-9"));
+
+    // An outgoing call of the softphone: listed at once, the platform's
+    // later record with its program call id merges into it.
+    m_manager->call("250");
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, 5000);
+    const callPointer placed = m_calls.getAt(1).objectCast<zuv::call>();
+    QCOMPARE(placed->direction(), QStringLiteral("OUT"));
+    QCOMPARE(placed->firstCallContact()->number(), QStringLiteral("250"));
+    const int placedId = placed->sipCallId();
+    QVERIFY(placedId >= 100);
+    QJsonObject listedLeg = leg("ch-20", 4, "soft-1");
+    listedLeg.insert("pjsip_callid", placedId);
+    QVERIFY(pushed([&] { return !m_platform.putCall(callWith(QJsonArray{listedLeg}, "OUT"), "g-20").isEmpty(); }));
+    QCOMPARE(m_calls.count(), 2);
+    QCOMPARE(findCall(m_calls, "g-20"), placed);
+}
+
+void tst_callsmanagerdial::phoneDeviceChoice_data()
+{
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QJsonArray>("first");
+    QTest::addColumn<QJsonArray>("then");
+    QTest::addColumn<QString>("selected");
+
+    const QJsonArray desks{device("desk-1", "PHONE"), device("desk-2", "PHONE")};
+    QTest::newRow("remembered device") << "desk-2" << devices << QJsonArray() << "desk-2";
+    QTest::newRow("none remembered: the first softphone") << "" << devices << QJsonArray() << "soft-1";
+    QTest::newRow("remembered one gone: the first softphone") << "desk-9" << devices << QJsonArray() << "soft-1";
+    QTest::newRow("lower-case sip is no softphone")
+        << "" << QJsonArray{device("desk-1", "PHONE"), device("soft-2", "sip")} << QJsonArray() << "";
+    QTest::newRow("not an array") << "desk-1" << QJsonArray() << QJsonArray() << "";
+    // The selected device is always one of the list.
+    QTest::newRow("selected device leaves the list, no softphone")
+        << "desk-2" << desks << QJsonArray{device("desk-1", "PHONE")} << "";
+    QTest::newRow("selected device leaves the list: the softphone")
+        << "desk-2" << desks << QJsonArray{device("desk-1", "PHONE"), device("soft-1", "SIP")} << "soft-1";
+}
+
+void tst_callsmanagerdial::phoneDeviceChoice()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QJsonArray, first);
+    QFETCH(QJsonArray, then);
+    QFETCH(QString, selected);
+
+    m_shared->setSelectedPhoneDeviceId(remembered);
+    QVERIFY(started(first));
+    if (!then.isEmpty())
+        QVERIFY(started(then));
+    const zuv::list& listed = m_devices;
+    QCOMPARE(m_device.item ? m_device.item->id() : QString(), selected);
+    if (m_device.item)
+        QCOMPARE(listed.getById(selected), m_device.item);
+    // The choice is remembered; a start without any choice keeps the old one.
+    QCOMPARE(m_shared->selectedPhoneDeviceId(), m_device.changes > 0 ? selected : remembered);
+}
+
+void tst_callsmanagerdial::callerIdChoice_data()
+{
+    QTest::addColumn<QString>("nextCall");
+    QTest::addColumn<QString>("forced");
+    QTest::addColumn<QString>("preselected");
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QJsonObject>("payload");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("previousAfter");
+    QTest::addColumn<QString>("forcedAfter");
+
+    QTest::newRow("next-call id first") << "n-2" << "n-3" << "" << "" << "" << QJsonObject() << "n-2" << "" << "n-3";
+    QTest::newRow("forced id when no next-call id") << "n-9" << "n-3" << "" << "" << "" << QJsonObject() << "n-3" << ""
+                                                    << "n-3";
+    QTest::newRow("a selection is kept") << "n-2" << "" << "n-1" << "" << "" << QJsonObject() << "n-1" << "" << "";
+    QTest::newRow("forced id of no number: none, stored as 0")
+        << "" << "" << "n-1" << "" << "userUpdate" << QJsonObject{{"id", "7"}, {"force_callerid_pbx_did_id", "n-9"}}
+        << "" << "" << "0";
+    QTest::newRow("forced id of a number") << "" << "" << "n-1" << "" << "userUpdate"
+                                           << QJsonObject{{"id", 7}, {"force_callerid_pbx_did_id", "n-3"}} << "n-3"
+                                           << "" << "n-3";
+    QTest::newRow("another user's update") << "" << "" << "n-1" << "" << "userUpdate"
+                                           << QJsonObject{{"id", "8"}, {"force_callerid_pbx_did_id", "n-3"}} << "n-1"
+                                           << "" << "";
+    QTest::newRow("next call set") << "" << "" << "n-1" << "n-1" << "nextCall"
+                                   << QJsonObject{{"pbx_user_id", "7"}, {"pbx_did_id", "n-2"}} << "n-2" << "n-1" << "";
+    QTest::newRow("next call of no number") << "" << "" << "n-1" << "" << "nextCall"
+                                            << QJsonObject{{"pbx_user_id", "7"}, {"pbx_did_id", "n-9"}} << "n-1" << ""
+                                            << "";
+    QTest::newRow("next call over: the previous again")
+        << "" << "" << "n-2" << "n-1" << "nextCall" << QJsonObject{{"pbx_user_id", "7"}, {"pbx_did_id", ""}} << "n-1"
+        << "" << "";
+    QTest::newRow("next call over without a previous: none")
+        << "" << "" << "n-2" << "" << "nextCall" << QJsonObject{{"pbx_user_id", "7"}, {"pbx_did_id", ""}} << "" << ""
+        << "";
+}
+
+void tst_callsmanagerdial::callerIdChoice()
+{
+    QFETCH(QString, nextCall);
+    QFETCH(QString, forced);
+    QFETCH(QString, preselected);
+    QFETCH(QString, previous);
+    QFETCH(QString, event);
+    QFETCH(QJsonObject, payload);
+    QFETCH(QString, selected);
+    QFETCH(QString, previousAfter);
+    QFETCH(QString, forcedAfter);
+
+    m_own->setProperty("nextCallCallerId", nextCall);
+    m_own->setProperty("forcedCallerId", forced);
+    const QJsonArray numbers{QJsonObject{{"id", "n-1"}}, QJsonObject{{"id", "n-2"}}, QJsonObject{{"id", "n-3"}}};
+    if (!preselected.isEmpty()) {
+        // Chosen earlier, from a list since rebuilt.
+        auto earlier = QSharedPointer<directoryEntry>::create();
+        earlier->setId(preselected);
+        m_context.outgoingNumber.set(earlier);
+    }
+    QVERIFY(started(devices, softphoneAccount, numbers));
+    if (!previous.isEmpty())
+        m_context.previousOutgoingNumber.set(m_numbers.getById(previous));
+    if (event == QLatin1String("userUpdate"))
+        Q_EMIT m_events->userUpdateEvent(payload);
+    else if (event == QLatin1String("nextCall"))
+        Q_EMIT m_events->calleridNextCallEvent(payload);
+
+    QCOMPARE(m_number.item ? m_number.item->id() : QString(), selected);
+    QCOMPARE(m_previous.item ? m_previous.item->id() : QString(), previousAfter);
+    QCOMPARE(m_own->property("forcedCallerId").toString(), forcedAfter.isEmpty() ? forced : forcedAfter);
+}
+
+// The softphone ends its leg of a call the platform still lists: the row
+// goes and comes back with the next snapshot. The hang-up automation and
+// the CRM hook run once for the call, not once per row.
+void tst_callsmanagerdial::endOfCallRunsOnce()
+{
+    auto rule = QSharedPointer<zuvPref::autom>::create();
+    rule->setActionType(2);
+    rule->setClipboardContentTemplate("hung up $(REMOTE_NUMBER)");
+    rule->setTriggerOnAllPhoneDevices(true);
+    rule->setTriggerOnHangupCall(true);
+    m_local->automations()->append(rule);
+    QStringList copied;
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            [&copied] { copied << QGuiApplication::clipboard()->text(); });
+    int adopted = 0;
+    connect(&m_calls, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int) {
+        connect(m_calls.getAt(first).objectCast<zuv::call>().data(), &zuv::call::adopted, this, [&adopted] { ++adopted; });
+    });
+    QVERIFY(started());
+
+    const QJsonObject record = callWith(QJsonArray{leg("ch-1", 6), leg("ch-2", 5, "soft-1")});
+    QVERIFY(pushed([&] { return !m_platform.putCall(record, "g-1").isEmpty(); }));
+    int slot = -1;
+    onSipThread([&] { slot = m_engine->incomingCall("Ada", "sip:0701@h", {{"X-GUID", "g-1"}, {"X-ChannelID", "ch-2"}}); });
+    QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->findChannel({}, slot + 100), 5000);
+    onSipThread([&] { m_engine->setCallState(slot, engine::callState::disconnected, 486); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, 5000);
+    QCOMPARE(copied, QStringList{"hung up 0701"});
+
+    // Listed again, then ended by the platform.
+    QVERIFY(pushed([&] { return !m_platform.putCall(with(record, "did", "0800"), "g-1").isEmpty(); }));
+    QCOMPARE(m_calls.count(), 1);
+    QVERIFY(pushed([&] { return m_platform.endCall("g-1") >= 0; }));
+    QCOMPARE(m_calls.count(), 0);
+    QCOMPARE(copied, QStringList{"hung up 0701"});
+    QCOMPARE(adopted, 1);
+
+    // Another call still runs its own.
+    QVERIFY(pushed([&] { return !m_platform.putCall(record, "g-2").isEmpty(); }));
+    QVERIFY(pushed([&] { return m_platform.endCall("g-2") >= 0; }));
+    QCOMPARE(copied, (QStringList{"hung up 0701", "hung up 0701"}));
+    QCOMPARE(adopted, 2);
+}
+
+QTEST_MAIN(tst_callsmanagerdial)
+#include "tst_callsmanagerdial.moc"
