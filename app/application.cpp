@@ -13,6 +13,7 @@
 #include "app/media/outputdevicechoice.h"
 #include "app/media/player.h"
 #include "app/media/recorder.h"
+#include "calls/call.h"
 #include "sip/engine/linphoneendpoint.h"
 
 #include <QClipboard>
@@ -85,6 +86,24 @@ application::application(const QString& appId, int& argc, char** argv)
     audioPreferences* audio = m_modules.audioPreferences();
     audio->setBusylight(&m_busylight);
     connect(audio, &audioPreferences::notificationRequested, this, &application::showNotification);
+    wireCalls();
+}
+
+void application::wireCalls()
+{
+    callsContext& context = m_modules.callsContext();
+    context.isWindowActive = [this] { return m_isWindowActive; };
+    context.showNotification = [this](const QString& id, const QString& type, int timeout, const QJsonObject& data) {
+        showNotification(id, type, timeout, data);
+    };
+    context.removeNotification = [this](const QString& id) { removeNotification(id); };
+    context.raiseWindow = [this] { raiseAndActivate(); };
+    calls* manager = m_modules.calls();
+    connect(this, &application::notificationUiEvent, manager, &calls::notificationUiEvent);
+    connect(manager, &calls::callDetailsRequested, this, [this](call* item) {
+        m_models.writeSelectedCall(item);
+        navigateTo(QStringLiteral("callDetails"));
+    });
 }
 
 application::~application()

@@ -153,6 +153,9 @@ private:
     void loadMainDocument();
     // The interface language: chosen, loaded and installed before any document.
     void loadTranslations();
+    // The calls manager's part of the main window: notifications,
+    // activation, and the call details it asks to show.
+    void wireCalls();
     // One error record per failure the engine reports.
     void logSipError(SipError::Enum code, int status, const QString& title, const QString& reason,
                      const QString& data);

@@ -3,6 +3,8 @@
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
+#include "calls/calls.h"
+#include "calls/callscontext.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -25,6 +27,7 @@ class modules : public QObject
     Q_PROPERTY(zuv::proxy* proxy READ proxy CONSTANT)
     Q_PROPERTY(zuv::updater* updater READ updater CONSTANT)
     Q_PROPERTY(zuv::audioPreferences* audioPreferences READ audioPreferences CONSTANT)
+    Q_PROPERTY(zuv::calls* calls READ calls CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -34,6 +37,10 @@ public:
     zuv::proxy* proxy() { return &m_proxy; }
     zuv::updater* updater() { return &m_updater; }
     zuv::audioPreferences* audioPreferences() { return &m_audioPreferences; }
+    zuv::calls* calls() { return &m_calls; }
+    // What the calls layer reads above it; the application adds the main
+    // window's part (notifications, activation) before the start.
+    zuv::callsContext& callsContext() { return m_callsContext; }
     startChain& chain() { return m_chain; }
 
 private:
@@ -41,6 +48,9 @@ private:
     zuv::proxy m_proxy;
     zuv::updater m_updater;
     zuv::audioPreferences m_audioPreferences;
+    // Before the calls manager, which connects to what it names.
+    zuv::callsContext m_callsContext;
+    zuv::calls m_calls;
     // After the managers: it is wired to them.
     startChain m_chain;
 };

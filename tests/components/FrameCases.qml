@@ -637,7 +637,7 @@ Item {
             verify(!named(page, "__hideNumber").checked)
         }
 
-        function test_asProfileWithoutNumberOnlyReturns() {
+        function test_asProfileWithoutNumberOnlyCloses() {
             openMenu()
             const page = appMenu().contentItem
             mouseClick(named(named(page, "__displayNumber"), "__menuItemButton"))
@@ -646,9 +646,9 @@ Item {
             // The pages slide into place.
             tryVerify(() => Math.abs(asProfile.mapToItem(page, 0, 0).x - 10) < 1)
             mouseClick(asProfile)
+            tryCompare(appMenu(), "visible", false)
             compare(appMenu().currentPage, 0)
             compare(ZUVApplication.models.selectedOutgoingNumber, null)
-            verify(appMenu().opened)
         }
 
         function test_closingReturnsToFirstPage() {

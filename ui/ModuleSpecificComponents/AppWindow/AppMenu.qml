@@ -66,10 +66,12 @@ Controls.Popup {
 
             PhoneDevicesSelector {
                 onPageRequested: (page) => appMenu.showPage(page)
+                onClose: appMenu.close()
             }
 
             OutgoingNumbersSelector {
                 onPageRequested: (page) => appMenu.showPage(page)
+                onClose: appMenu.close()
                 onNumberChosen: (number) => {
                     __displayTime.number = number
                     appMenu.showPage(3)
@@ -79,6 +81,7 @@ Controls.Popup {
             DisplayTimeSelector {
                 id: __displayTime
                 onPageRequested: (page) => appMenu.showPage(page)
+                onClose: appMenu.close()
             }
         }
     }

@@ -8,13 +8,14 @@ ColumnLayout {
     property QtObject number: null
 
     signal pageRequested(int page)
+    signal close()
 
     function __always() {
         const models = ZUVApplication.models
         models.selectedOutgoingNumber = number
         models.previousSelectedOutgoingNumber = null
         number.activate(true)
-        pageRequested(0)
+        close()
     }
 
     // The number reverts to the previous one after the next call.
@@ -23,7 +24,7 @@ ColumnLayout {
         models.previousSelectedOutgoingNumber = models.selectedOutgoingNumber
         models.selectedOutgoingNumber = number
         number.nextCall(true)
-        pageRequested(0)
+        close()
     }
 
     spacing: 2

@@ -7,6 +7,7 @@ ColumnLayout {
     id: outgoingNumbersSelector
 
     signal pageRequested(int page)
+    signal close()
     signal numberChosen(QtObject number)
 
     function __useProfileNumber() {
@@ -15,7 +16,7 @@ ColumnLayout {
             selected.activate(false)
             ZUVApplication.models.selectedOutgoingNumber = null
         }
-        pageRequested(0)
+        close()
     }
 
     spacing: 2

@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
 
-// The second page: one row per phone device; a choice selects it.
+// The second page: one row per phone device; a choice selects it and
+// closes the menu.
 ColumnLayout {
     id: phoneDevicesSelector
 
     signal pageRequested(int page)
+    signal close()
 
     spacing: 2
 
@@ -27,7 +29,7 @@ ColumnLayout {
             text: listItem.label ?? ""
             onClicked: {
                 ZUVApplication.models.selectedPhoneDevice = listItem
-                phoneDevicesSelector.pageRequested(0)
+                phoneDevicesSelector.close()
             }
         }
     }

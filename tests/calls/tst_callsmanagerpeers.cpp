@@ -1,0 +1,227 @@
+// The calls manager end to end: the provisioning of the platform stand-in
+// registers the softphone (liblinphone behind the SIP facade) at kamailio;
+// a dialled number reaches a sipp that answers, the platform's record of the
+// call merges into the softphone's row, and the far end's BYE removes it;
+// a call from sipp rings with its notification, whose button answers it.
+#include "backend/restapimanager.h"
+#include "backend/websocket.h"
+#include "calls/call.h"
+#include "calls/calls.h"
+#include "calls/channel.h"
+#include "settings/user.h"
+#include "sip/engine/linphoneendpoint.h"
+#include "sip/sip.h"
+#include "tests/calls/callrecords.h"
+#include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/sip/engineconfig.h"
+#include "tests/sip/peerfixture.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace zuv;
+using namespace peerFixture;
+
+class tst_callsmanagerpeers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void dialledCallReachesThePeer();
+    void incomingCallAnsweredFromItsNotification();
+
+private:
+    // kamailio, the engine, the manager, and its start-up against the stand-in.
+    bool startSignedIn();
+    QSharedPointer<zuv::call> onlyCall() const;
+
+    QTemporaryDir m_runtime;
+    QTemporaryDir m_root;
+    fakePlatformProcess m_platform;
+    std::unique_ptr<restAPIManager> m_rest;
+    std::unique_ptr<websocket> m_events;
+    std::unique_ptr<sipPeers> m_peers;
+    std::unique_ptr<zuv::sip> m_sip;
+    zuv::list m_devices;
+    zuv::list m_numbers;
+    zuv::list m_calls;
+    QSharedPointer<listItem> m_device;
+    std::unique_ptr<zuvPref::user> m_shared;
+    QStringList m_notified;
+    callsContext m_context;
+    std::unique_ptr<zuv::calls> m_manager;
+};
+
+void tst_callsmanagerpeers::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    QVERIFY(m_root.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
+    qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
+    qputenv("ZUV_EVENTS_URL", m_platform.eventsUrl().toUtf8());
+    m_rest = std::make_unique<restAPIManager>();
+    m_rest->setAccessToken(fakePlatformProcess::defaultToken);
+    m_events = std::make_unique<websocket>();
+    m_events->initialize();
+    m_events->setAccessToken(fakePlatformProcess::defaultToken);
+    m_events->initConnection();
+    QTRY_VERIFY_WITH_TIMEOUT(m_events->connected(), 10000);
+}
+
+bool tst_callsmanagerpeers::startSignedIn()
+{
+    m_peers = startPeers();
+    if (!m_peers)
+        return false;
+    m_sip = std::make_unique<zuv::sip>(std::make_unique<engine::linphoneEndpoint>(),
+                                       engineConfigIn(m_root.path(), QStringLiteral("Zuv calls test")));
+    m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("test"));
+    if (!QTest::qWaitFor([this] { return m_sip->isInitialized(); }, peerTimeoutMs))
+        return false;
+    const QJsonObject provisioning{{"pbx_account_id", "soft-1"},
+                                   {"hostname", kamailioProcess::host},
+                                   {"port", m_peers->proxy().port(sipTransport::udp)},
+                                   {"transport", "udp"},
+                                   {"srtp", "no"},
+                                   {"username", alice},
+                                   {"password", alicePassword}};
+    const QJsonArray accounts{QJsonObject{{"id", "desk-1"}, {"device_type", "PHONE"}},
+                              QJsonObject{{"id", "soft-1"}, {"device_type", "SIP"}}};
+    if (!m_platform.setReply("GET", "/user/provisioning", {{"json", provisioning}})
+        || !m_platform.setReply("GET", "/user/accounts", {{"json", accounts}})
+        || !m_platform.setReply("GET", "/user/cid", {{"json", QJsonArray()}}))
+        return false;
+    m_shared = std::make_unique<zuvPref::user>();
+    m_context.rest = m_rest.get();
+    m_context.sip = m_sip.get();
+    m_context.phoneDevices = &m_devices;
+    m_context.outgoingNumbers = &m_numbers;
+    m_context.calls = &m_calls;
+    m_context.sharedUser = [this] { return m_shared.get(); };
+    m_context.phoneDevice = {[this] { return m_device.data(); },
+                             [this](const QSharedPointer<listItem>& value) { m_device = value; }};
+    m_context.selectedCall = [] { return nullptr; };
+    m_context.isWindowActive = [] { return false; };
+    m_context.showNotification = [this](const QString& id, const QString&, int, const QJsonObject&) {
+        m_notified << id;
+    };
+    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_events.get());
+    m_manager->init();
+    return QTest::qWaitFor([this] { return m_sip->registrationState() == SipRegistrationState::Registered; },
+                           peerTimeoutMs);
+}
+
+// The engine ends and its thread is joined while the test still logs.
+void tst_callsmanagerpeers::cleanup()
+{
+    const QJsonObject left = m_platform.calls().value(fakePlatformProcess::defaultToken).toObject();
+    for (auto it = left.begin(); it != left.end(); ++it)
+        QVERIFY(m_platform.endCall(it.key()) >= 0);
+    m_manager.reset();
+    m_calls.clear();
+    m_context.sip = nullptr;
+    m_sip.reset();
+    m_peers.reset();
+}
+
+QSharedPointer<zuv::call> tst_callsmanagerpeers::onlyCall() const
+{
+    return m_calls.count() == 1 ? m_calls.getAt(0).objectCast<zuv::call>() : nullptr;
+}
+
+void tst_callsmanagerpeers::dialledCallReachesThePeer()
+{
+    QVERIFY(startSignedIn());
+    QVERIFY(!registersOfAlice(*m_peers).isEmpty());
+    QCOMPARE(m_device ? m_device->id() : QString(), QStringLiteral("soft-1"));
+    sippProcess* far = answerWithMedia(*m_peers, QStringLiteral("uas-hangup"), QStringLiteral("200"), 4000);
+    QVERIFY(far);
+    far->setPauseMs(3000);
+
+    QSignalSpy hungUp(m_sip.get(), &zuv::sip::callHangup);
+    QSignalSpy placedBySoftphone(m_sip.get(), &zuv::sip::callInitialized);
+
+    // From the desk phone the platform dials; the platform's call is then ended.
+    m_device = m_devices.getById(QStringLiteral("desk-1"));
+    m_manager->call(QStringLiteral("200"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform.requestsTo("POST", "/v1/account/desk-1/call").size(), 1, peerTimeoutMs);
+    QCOMPARE(m_platform.requestsTo("POST", "/v1/account/desk-1/call").first()["body"].toString(),
+             QStringLiteral("exten=200"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, peerTimeoutMs);
+    QVERIFY(m_platform.endCall(m_calls.getAt(0).objectCast<zuv::call>()->callGuid()) >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, peerTimeoutMs);
+
+    // From the softphone the engine dials; a desk-phone call before it
+    // would have come first.
+    m_device = m_devices.getById(QStringLiteral("soft-1"));
+    m_manager->call(QStringLiteral("200"));
+    QTRY_VERIFY_WITH_TIMEOUT(onlyCall(), peerTimeoutMs);
+    QCOMPARE(placedBySoftphone.size(), 1);
+    const QSharedPointer<zuv::call> placed = onlyCall();
+    QCOMPARE(placed->direction(), QStringLiteral("OUT"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [far] {
+            for (const sippMessage& m : far->messages()) {
+                if (!m.isSent() && m.isRequest() && m.method() == QLatin1String("INVITE"))
+                    return m.header(QStringLiteral("X-PJSIP-CallId")) == QLatin1String("100");
+            }
+            return false;
+        }(),
+        peerTimeoutMs);
+
+    // The platform lists the call with the program call id: the same row.
+    QJsonObject softLeg = leg("ch-100", zuv::ChannelStatus::Up, "soft-1");
+    softLeg.insert("pjsip_callid", 100);
+    QSignalSpy snapshots(m_events.get(), &websocket::userCallsEvent);
+    QVERIFY(!m_platform.putCall(callWith(QJsonArray{softLeg}, "OUT"), "g-100").isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!snapshots.isEmpty(), peerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(placed->callGuid(), QStringLiteral("g-100"), peerTimeoutMs);
+    QCOMPARE(onlyCall(), placed);
+
+    // The far end hangs up: the row goes.
+    QTRY_COMPARE_WITH_TIMEOUT(hungUp.size(), 1, peerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, peerTimeoutMs);
+    QVERIFY2(far->waitForFinished() && far->succeeded(), qPrintable(far->report()));
+    int invites = 0;
+    for (const sippMessage& m : far->messages())
+        invites += !m.isSent() && m.isRequest() && m.method() == QLatin1String("INVITE");
+    QCOMPARE(invites, 1);
+}
+
+void tst_callsmanagerpeers::incomingCallAnsweredFromItsNotification()
+{
+    QVERIFY(startSignedIn());
+    QSignalSpy answered(m_sip.get(), &zuv::sip::callAnswered);
+    QSignalSpy hungUp(m_sip.get(), &zuv::sip::callHangup);
+    sippProcess* caller = m_peers->callTo(QStringLiteral("uac"), alice, sipTransport::udp, [](sippProcess& sipp) {
+        sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Ann Example"));
+        sipp.setKey(QStringLiteral("caller_number"), QStringLiteral("4612345"));
+        sipp.setKey(QStringLiteral("guid"), QStringLiteral("g-7"));
+        sipp.setKey(QStringLiteral("channel"), QStringLiteral("ch-7"));
+    });
+    QVERIFY2(caller, qPrintable(m_peers->errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_notified, QStringList{"incomingCallg-7"}, peerTimeoutMs);
+    const QSharedPointer<zuv::call> ringing = onlyCall();
+    QVERIFY(ringing);
+    QCOMPARE(ringing->firstCallContact()->number(), QStringLiteral("4612345"));
+
+    m_manager->notificationUiEvent(QStringLiteral("g-7"), QStringLiteral("incomingCall"), {{"action", "answer"}});
+    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, peerTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ringing->activeChannel(), peerTimeoutMs);
+    QCOMPARE(ringing->activeChannel()->status(), ChannelStatus::Up);
+
+    m_manager->qmlHangupSelectedOrFirstCall();
+    QTRY_COMPARE_WITH_TIMEOUT(hungUp.size(), 1, peerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, peerTimeoutMs);
+    QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
+}
+
+QTEST_MAIN(tst_callsmanagerpeers)
+#include "tst_callsmanagerpeers.moc"
