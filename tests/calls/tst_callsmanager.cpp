@@ -90,11 +90,15 @@ void tst_callsmanager::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(m_events->connected(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_platform.eventChannelState().value("authenticated").toInt(), 1, 10000);
 
+    // The platform lists the same devices: the start-up reply rebuilds the list.
+    QJsonArray listed;
     for (const QString& id : {QStringLiteral("desk-1"), QStringLiteral("desk-2"), QStringLiteral("soft-1")}) {
         auto device = QSharedPointer<zuv::phoneDevice>::create();
         device->parseFromJSON({{"id", id}});
         m_devices.append(device);
+        listed.append(QJsonObject{{"id", id}});
     }
+    QVERIFY(m_platform.setReply(QStringLiteral("GET"), QStringLiteral("/user/accounts"), {{"json", listed}}));
     m_context.rest = m_rest.get();
     m_context.time = &m_time;
     m_context.phoneDevices = &m_devices;
