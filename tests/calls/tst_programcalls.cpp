@@ -8,6 +8,7 @@
 #include "calls/calls.h"
 #include "calls/mark2dial.h"
 #include "tests/app/platformapp.h"
+#include "tests/calls/xselection.h"
 #include "tests/support/sippeers.h"
 
 #include <QGuiApplication>
@@ -29,35 +30,6 @@ namespace {
 const QString demoUser = QStringLiteral("demo@example.com");
 const QString softphoneUser = QStringLiteral("demo-101");
 const QString softphoneDevice = QStringLiteral("101");
-
-// The text an X selection holds now; xclip asks for it as any client does.
-QString selectionText(const QString& selection)
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), selection});
-    xclip.waitForFinished();
-    return QString::fromUtf8(xclip.readAllStandardOutput());
-}
-
-// Owns an X selection with a text while it lives, as the window that holds it does.
-class selectionOwner
-{
-public:
-    selectionOwner(const QString& selection, const QString& text)
-    {
-        m_xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), selection});
-        m_xclip.write(text.toUtf8());
-        m_xclip.closeWriteChannel();
-    }
-    ~selectionOwner()
-    {
-        m_xclip.kill();
-        m_xclip.waitForFinished();
-    }
-
-private:
-    QProcess m_xclip;
-};
 
 } // namespace
 

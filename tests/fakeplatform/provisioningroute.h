@@ -9,10 +9,11 @@
 
 #include <functional>
 
-// The softphone's provisioning ("/user/provisioning"): the SIP account of
+// The softphone's provisioning ("/user/provisioning"): the account of
 // "devices/provisioning.json" with the SIP server the stand-in was started
 // for (its host, port, transport and credentials) written over it, so that
-// tests and the demo point the program at their own registrar.
+// tests and the demo point the program at their own registrar. Without one
+// the reply names no server and the program registers nowhere.
 class provisioningRoute : public QObject
 {
     Q_OBJECT

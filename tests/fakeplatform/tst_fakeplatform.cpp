@@ -797,8 +797,8 @@ void tst_fakeplatform::callFixtures()
 // also after a reset, and its account is the softphone among the devices.
 void tst_fakeplatform::provisioningNamesTheSipServer()
 {
-    QCOMPARE(QJsonDocument::fromJson(send("GET", m_platform.url("/user/provisioning")).body)["hostname"].toString(),
-             "127.0.0.1");
+    // Without a SIP server the provisioning names none: the program registers nowhere.
+    QVERIFY(!QJsonDocument::fromJson(send("GET", m_platform.url("/user/provisioning")).body).object().contains("hostname"));
 
     fakePlatformProcess pointed;
     QVERIFY(!pointed.start({"--sip-port", "none"}));
@@ -812,6 +812,7 @@ void tst_fakeplatform::provisioningNamesTheSipServer()
         QCOMPARE(account["hostname"].toString(), "127.0.0.2");
         QCOMPARE(account["port"].toInt(), 5099);
         QCOMPARE(account["transport"].toString(), "tcp");
+        QCOMPARE(account["pbx_account_id"].toString(), "101");
         QCOMPARE(account["username"].toString(), "alice");
         QCOMPARE(account["password"].toString(), "from-environment");
         QCOMPARE(account["srtp"].toString(), "no");
