@@ -552,8 +552,8 @@ void calls::sipCallAnswered(int callId, bool)
         return;
     const auto leg = item->findChannel({}, callId);
     if (!leg) {
-        logger::instance()->warning(logger::classModule(this), QStringLiteral("channel not found for answered sip call"),
-                                    QString::number(callId));
+        logger::instance()->warning(logger::classModule(this),
+                                    QStringLiteral("channel not found for answered sip call"), QString::number(callId));
         return;
     }
     leg->setStatus(ChannelStatus::Up);
@@ -692,8 +692,7 @@ void calls::processPendingActions()
             qmlHangupSelectedOrFirstCall();
         else
             continue;
-        if (queue->getAt(row) == action)
-            queue->remove(row);
+        queue->remove(row);
     }
 }
 

@@ -2,15 +2,13 @@
 // "UserCalls" pushes merged into the call list, softphone calls the platform
 // does not list yet, the live-call rule, the automatic opening of call
 // details, live transcripts and the notification buttons.
-#include "backend/restapimanager.h"
-#include "backend/websocket.h"
 #include "calls/call.h"
 #include "calls/calls.h"
 #include "calls/phonedevice.h"
 #include "calls/transcriptionmessage.h"
 #include "settings/user.h"
 #include "tests/calls/callrecords.h"
-#include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/calls/platformsession.h"
 #include "tests/support/manualclock.h"
 
 #include <QJsonArray>
@@ -56,18 +54,14 @@ private Q_SLOTS:
 private:
     // Puts the calls on the platform and waits until the manager listed them.
     bool putCalls(const QList<std::pair<QString, QJsonObject>>& calls);
-    // Runs the platform's admin action and waits until the "UserCalls" it
-    // pushes has been merged.
-    bool pushed(const std::function<bool()>& action);
     // A round trip to the stand-in, then the queued events: whatever it
     // pushed before has arrived and has been merged.
     void settle();
     QStringList channelRequests();
 
-    fakePlatformProcess m_platform;
+    platformSession m_session;
+    fakePlatformProcess& m_platform = m_session.platform;
     manualClock m_time;
-    std::unique_ptr<zuv::restAPIManager> m_rest;
-    std::unique_ptr<zuv::websocket> m_events;
     zuv::list m_devices;
     zuv::list m_calls;
     std::unique_ptr<zuvPref::user> m_shared;
@@ -78,17 +72,7 @@ private:
 
 void tst_callsmanager::initTestCase()
 {
-    QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
-    qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
-    qputenv("ZUV_EVENTS_URL", m_platform.eventsUrl().toUtf8());
-    m_rest = std::make_unique<zuv::restAPIManager>();
-    m_rest->setAccessToken(fakePlatformProcess::defaultToken);
-    m_events = std::make_unique<zuv::websocket>(&m_time);
-    m_events->initialize();
-    m_events->setAccessToken(fakePlatformProcess::defaultToken);
-    m_events->initConnection();
-    QTRY_VERIFY_WITH_TIMEOUT(m_events->connected(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_platform.eventChannelState().value("authenticated").toInt(), 1, 10000);
+    QVERIFY(m_session.start(&m_time));
 
     // The platform lists the same devices: the start-up reply rebuilds the list.
     QJsonArray listed;
@@ -99,7 +83,7 @@ void tst_callsmanager::initTestCase()
         listed.append(QJsonObject{{"id", id}});
     }
     QVERIFY(m_platform.setReply(QStringLiteral("GET"), QStringLiteral("/user/accounts"), {{"json", listed}}));
-    m_context.rest = m_rest.get();
+    m_context.rest = m_session.rest.get();
     m_context.time = &m_time;
     m_context.phoneDevices = &m_devices;
     m_context.calls = &m_calls;
@@ -110,15 +94,13 @@ void tst_callsmanager::initTestCase()
 // Every test starts from a platform without calls and a new manager.
 void tst_callsmanager::init()
 {
-    const QJsonObject left = m_platform.calls().value(fakePlatformProcess::defaultToken).toObject();
-    for (auto it = left.begin(); it != left.end(); ++it)
-        QVERIFY(pushed([&] { return m_platform.endCall(it.key()) >= 0; }));
+    QVERIFY(m_session.endAllCalls());
     QVERIFY(m_platform.clearFailures());
     settle();
     m_calls.clear();
     m_selected.clear();
     m_shared = std::make_unique<zuvPref::user>();
-    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_events.get());
+    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_session.events.get());
     QVERIFY(m_platform.clearRequests());
 }
 
@@ -130,27 +112,16 @@ void tst_callsmanager::cleanup()
 
 void tst_callsmanager::cleanupTestCase()
 {
-    m_events.reset();
+    m_session.events.reset();
 }
 
 bool tst_callsmanager::putCalls(const QList<std::pair<QString, QJsonObject>>& calls)
 {
     for (const auto& [guid, record] : calls) {
-        if (!pushed([&] { return m_platform.putCall(record, guid) == guid; }))
+        if (!m_session.putCall(record, guid))
             return false;
     }
     return m_platform.clearRequests();
-}
-
-bool tst_callsmanager::pushed(const std::function<bool()>& action)
-{
-    QSignalSpy snapshots(m_events.get(), &zuv::websocket::userCallsEvent);
-    if (!action() || !QTest::qWaitFor([&] { return !snapshots.isEmpty(); }, 5000))
-        return false;
-    // The merge and the live-call rule are queued behind the push.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    return true;
 }
 
 void tst_callsmanager::settle()
@@ -175,9 +146,9 @@ void tst_callsmanager::startUpListsPlatformCalls()
 {
     // Calls that were there before the manager started.
     m_manager.reset();
-    QVERIFY(pushed([this] { return !m_platform.putCall(talking("ch-1"), "g-1").isEmpty(); }));
-    QVERIFY(pushed([this] { return !m_platform.putCall(callWith(QJsonArray{leg("ch-2", zuv::ChannelStatus::Ring)}), "g-2").isEmpty(); }));
-    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_events.get());
+    QVERIFY(m_session.putCall(talking("ch-1"), "g-1"));
+    QVERIFY(m_session.putCall(callWith(QJsonArray{leg("ch-2", zuv::ChannelStatus::Ring)}), "g-2"));
+    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_session.events.get());
     QCOMPARE(m_calls.count(), 0);
 
     m_manager->init();
@@ -237,12 +208,12 @@ void tst_callsmanager::snapshotsKeepItemsInPlace()
     QCOMPARE(removed.count(), 0);
 
     // A call missing from the snapshot goes; the other stays.
-    QVERIFY(pushed([this] { return m_platform.endCall("g-2") >= 0; }));
+    QVERIFY(m_session.pushed([this] { return m_platform.endCall("g-2") >= 0; }));
     QCOMPARE(m_calls.count(), 1);
     QCOMPARE(findCall(m_calls, "g-1"), first);
 
     // An empty snapshot empties the list.
-    QVERIFY(pushed([this] { return m_platform.endCall("g-1") >= 0; }));
+    QVERIFY(m_session.pushed([this] { return m_platform.endCall("g-1") >= 0; }));
     QCOMPARE(m_calls.count(), 0);
 }
 
@@ -269,7 +240,7 @@ void tst_callsmanager::softphoneCallSurvivesUntilListed()
     QCOMPARE(m_calls.count(), 2);
     QCOMPARE(findCall(m_calls, "g-100"), own);
 
-    QVERIFY(pushed([this] { return m_platform.endCall("g-100") >= 0; }));
+    QVERIFY(m_session.pushed([this] { return m_platform.endCall("g-100") >= 0; }));
     QCOMPARE(m_calls.count(), 1);
     QVERIFY(!findCall(m_calls, "g-100"));
 
@@ -278,7 +249,7 @@ void tst_callsmanager::softphoneCallSurvivesUntilListed()
     other->parseFromJSON(callWith(QJsonArray{ownLeg}, "OUT"));
     m_manager->addSoftphoneCall(other);
     m_manager->forgetSoftphoneCall(other);
-    QVERIFY(pushed([this] { return m_platform.endCall("g-1") >= 0; }));
+    QVERIFY(m_session.pushed([this] { return m_platform.endCall("g-1") >= 0; }));
     QCOMPARE(m_calls.count(), 0);
 }
 
@@ -305,8 +276,8 @@ void tst_callsmanager::liveCallRule()
 
     m_selected = selected;
     QVERIFY(m_platform.clearRequests());
-    QVERIFY(pushed([&] { return !m_platform.putCall(talking("ch-1", firstDevice), "g-1").isEmpty(); }));
-    QVERIFY(pushed([&] { return !m_platform.putCall(talking("ch-2", secondDevice), "g-2").isEmpty(); }));
+    QVERIFY(m_session.putCall(talking("ch-1", firstDevice), "g-1"));
+    QVERIFY(m_session.putCall(talking("ch-2", secondDevice), "g-2"));
     m_manager->selectedCallChanged();
     if (!holds.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(channelRequests(), holds, 5000);
@@ -395,11 +366,11 @@ void tst_callsmanager::transcriptionStartedWithoutMeta()
 {
     QVERIFY(putCalls({{"g-1", talking("ch-1")}}));
     QSignalSpy changed(m_manager.get(), &zuv::calls::transcriptionStartedChanged);
-    Q_EMIT m_events->transcriptionStarted({{"transcript_id", "t-2"}, {"call_id", "g-1"}});
+    Q_EMIT m_session.events->transcriptionStarted({{"transcript_id", "t-2"}, {"call_id", "g-1"}});
     QCOMPARE(changed.count(), 1);
     QVERIFY(findCall(m_calls, "g-1")->transcriptionId().isEmpty());
     // A segment of a transcript no call has is dropped.
-    Q_EMIT m_events->transcriptionSegmentAdded({{"transcript_id", "t-2"}, {"segment_id", "1"}});
+    Q_EMIT m_session.events->transcriptionSegmentAdded({{"transcript_id", "t-2"}, {"segment_id", "1"}});
     QCOMPARE(findCall(m_calls, "g-1")->transcriptionMessages()->count(), 0);
 }
 

@@ -3,8 +3,6 @@
 // from the softphone or a desk phone, pending actions, phone devices and
 // caller IDs, against the platform stand-in and a manual clock.
 #include "app/base/pendingcmdlaction.h"
-#include "backend/restapimanager.h"
-#include "backend/websocket.h"
 #include "calls/call.h"
 #include "calls/calls.h"
 #include "calls/channel.h"
@@ -12,8 +10,8 @@
 #include "settings/user.h"
 #include "sip/sip.h"
 #include "tests/calls/callrecords.h"
+#include "tests/calls/platformsession.h"
 #include "tests/calls/directoryentry.h"
-#include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/fakeendpoint.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
@@ -100,11 +98,12 @@ private:
         QMetaObject::invokeMethod(m_probe, work, Qt::BlockingQueuedConnection);
     }
     QStringList engineRequests(const QString& operation);
+    // An INVITE from the platform reaches the engine; the engine's call slot.
+    int ring(const QString& name, const QString& from, const QString& guid, const QString& channelId);
     // Start-up replies as given, then init, until every reply was handled.
     bool started(const QJsonArray& accounts = devices, const QJsonObject& provisioned = softphoneAccount,
                  const QJsonArray& numbers = {});
     bool replyWith(const QString& path, const QJsonValue& json);
-    bool pushed(const std::function<bool()>& action);
     // Everything asked of the engine and the stand-in has been answered, and
     // what came back has been handled.
     void settle();
@@ -112,10 +111,9 @@ private:
     void selectDevice(const QString& id);
 
     QTemporaryDir m_runtime;
-    fakePlatformProcess m_platform;
+    platformSession m_session;
+    fakePlatformProcess& m_platform = m_session.platform;
     manualClock m_time;
-    std::unique_ptr<restAPIManager> m_rest;
-    std::unique_ptr<websocket> m_events;
     fakeEndpoint* m_engine = nullptr;
     std::unique_ptr<manualClock> m_sipClock;
     std::unique_ptr<zuv::sip> m_sip;
@@ -141,19 +139,9 @@ void tst_callsmanagerdial::initTestCase()
 {
     QVERIFY(m_runtime.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-    QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
-    qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
-    qputenv("ZUV_EVENTS_URL", m_platform.eventsUrl().toUtf8());
-    m_rest = std::make_unique<restAPIManager>();
-    m_rest->setAccessToken(fakePlatformProcess::defaultToken);
-    m_events = std::make_unique<websocket>(&m_time);
-    m_events->initialize();
-    m_events->setAccessToken(fakePlatformProcess::defaultToken);
-    m_events->initConnection();
-    QTRY_VERIFY_WITH_TIMEOUT(m_events->connected(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_platform.eventChannelState().value("authenticated").toInt(), 1, 10000);
+    QVERIFY(m_session.start(&m_time));
 
-    m_context.rest = m_rest.get();
+    m_context.rest = m_session.rest.get();
     m_context.time = &m_time;
     m_context.phoneDevices = &m_devices;
     m_context.outgoingNumbers = &m_numbers;
@@ -197,9 +185,7 @@ bool tst_callsmanagerdial::startFacade()
 // A platform without calls, empty lists and selections, a new facade and manager.
 void tst_callsmanagerdial::init()
 {
-    const QJsonObject left = m_platform.calls().value(fakePlatformProcess::defaultToken).toObject();
-    for (auto it = left.begin(); it != left.end(); ++it)
-        QVERIFY(pushed([&] { return m_platform.endCall(it.key()) >= 0; }));
+    QVERIFY(m_session.endAllCalls());
     QVERIFY(m_platform.clearFailures());
     QVERIFY(startFacade());
     m_context.sip = m_sip.get();
@@ -213,7 +199,7 @@ void tst_callsmanagerdial::init()
     m_local = std::make_unique<zuvPref::user>();
     m_assistant.clear();
     m_raised = 0;
-    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_events.get());
+    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_session.events.get());
     QVERIFY(m_platform.clearRequests());
 }
 
@@ -229,7 +215,7 @@ void tst_callsmanagerdial::cleanup()
 
 void tst_callsmanagerdial::cleanupTestCase()
 {
-    m_events.reset();
+    m_session.events.reset();
 }
 
 QStringList tst_callsmanagerdial::engineRequests(const QString& operation)
@@ -240,6 +226,14 @@ QStringList tst_callsmanagerdial::engineRequests(const QString& operation)
             made.append(r.argument);
     });
     return made;
+}
+
+int tst_callsmanagerdial::ring(const QString& name, const QString& from, const QString& guid,
+                               const QString& channelId)
+{
+    int slot = -1;
+    onSipThread([&] { slot = m_engine->incomingCall(name, from, {{"X-GUID", guid}, {"X-ChannelID", channelId}}); });
+    return slot;
 }
 
 bool tst_callsmanagerdial::replyWith(const QString& path, const QJsonValue& json)
@@ -253,25 +247,20 @@ bool tst_callsmanagerdial::started(const QJsonArray& accounts, const QJsonObject
     if (!replyWith("/user/accounts", accounts) || !replyWith("/user/cid", numbers)
         || !replyWith("/user/provisioning", provisioned) || !m_platform.clearRequests())
         return false;
+    // The replies rebuild the lists; the provisioning ends in an account or a warning.
+    m_devices.clear();
+    m_numbers.clear();
+    const bool provisioning = !m_manager->provisioned();
+    const logTail log;
     m_manager->init();
     const bool answered = QTest::qWaitFor(
         [&] {
-            return m_platform.requests().size() >= (m_manager->provisioned() ? 3 : 4)
-                && m_devices.count() == accounts.size() && m_numbers.count() == numbers.size();
+            return m_devices.count() == accounts.size() && m_numbers.count() == numbers.size()
+                && (!provisioning || m_manager->provisioned() || log.text().contains("provisioning error"));
         },
         5000);
     settle();
     return answered;
-}
-
-bool tst_callsmanagerdial::pushed(const std::function<bool()>& action)
-{
-    QSignalSpy snapshots(m_events.get(), &websocket::userCallsEvent);
-    if (!action() || !QTest::qWaitFor([&] { return !snapshots.isEmpty(); }, 5000))
-        return false;
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    return true;
 }
 
 void tst_callsmanagerdial::settle()
@@ -359,7 +348,7 @@ void tst_callsmanagerdial::dialling()
 // the last to the first; a type the manager does not know stays.
 void tst_callsmanagerdial::pendingActions()
 {
-    QVERIFY(pushed([this] { return !m_platform.putCall(callWith(QJsonArray{leg("ch-1", 6)}), "g-1").isEmpty(); }));
+    QVERIFY(m_session.putCall(callWith(QJsonArray{leg("ch-1", 6)}), "g-1"));
     m_pending.append(QSharedPointer<pendingCmdlAction>::create("call", "201"));
     m_pending.append(QSharedPointer<pendingCmdlAction>::create("login", "ada"));
     m_pending.append(QSharedPointer<pendingCmdlAction>::create("call", "202"));
@@ -463,20 +452,18 @@ void tst_callsmanagerdial::softphoneCallReports()
 {
     QVERIFY(started());
     QJsonObject desk = leg("ch-1", 5);
-    QVERIFY(pushed([&] { return !m_platform.putCall(callWith(QJsonArray{desk, leg("ch-2", 5)}), "g-1").isEmpty(); }));
+    QVERIFY(m_session.putCall(callWith(QJsonArray{desk, leg("ch-2", 5)}), "g-1"));
     const callPointer listed = findCall(m_calls, "g-1");
 
     // The INVITE of a listed call names a leg it has: that leg gets the id.
-    int slot = -1;
-    onSipThread([&] { slot = m_engine->incomingCall("Bob", "sip:300@h", {{"X-GUID", "g-1"}, {"X-ChannelID", "ch-2"}}); });
+    const int slot = ring("Bob", "sip:300@h", "g-1", "ch-2");
     QTRY_VERIFY_WITH_TIMEOUT(listed->findChannel({}, slot + 100), 5000);
     QCOMPARE(m_calls.count(), 1);
     QCOMPARE(listed->channels()->count(), 2);
     QCOMPARE(listed->findChannel({}, slot + 100)->id(), QStringLiteral("ch-2"));
 
     // A listed call's INVITE naming an unknown leg: one more ringing leg, still one row.
-    int second = -1;
-    onSipThread([&] { second = m_engine->incomingCall("Bob", "sip:300@h", {{"X-GUID", "g-1"}, {"X-ChannelID", "ch-7"}}); });
+    const int second = ring("Bob", "sip:300@h", "g-1", "ch-7");
     QTRY_VERIFY_WITH_TIMEOUT(listed->findChannel({}, second + 100), 5000);
     QCOMPARE(m_calls.count(), 1);
     QCOMPARE(listed->channels()->count(), 3);
@@ -486,8 +473,7 @@ void tst_callsmanagerdial::softphoneCallReports()
     // An unlisted INVITE: a call of its own, ringing on the softphone.
     QSignalSpy announced(m_manager.get(), &calls::newIncomingCall);
     m_context.isWindowActive = [] { return false; };
-    int own = -1;
-    onSipThread([&] { own = m_engine->incomingCall("Eve", "sip:400@h", {{"X-GUID", "g-9"}, {"X-ChannelID", "ch-9"}}); });
+    const int own = ring("Eve", "sip:400@h", "g-9", "ch-9");
     QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, 5000);
     m_context.isWindowActive = [] { return true; };
     const callPointer incoming = findCall(m_calls, "g-9");
@@ -523,7 +509,7 @@ void tst_callsmanagerdial::softphoneCallReports()
     QVERIFY(placedId >= 100);
     QJsonObject listedLeg = leg("ch-20", 4, "soft-1");
     listedLeg.insert("pjsip_callid", placedId);
-    QVERIFY(pushed([&] { return !m_platform.putCall(callWith(QJsonArray{listedLeg}, "OUT"), "g-20").isEmpty(); }));
+    QVERIFY(m_session.putCall(callWith(QJsonArray{listedLeg}, "OUT"), "g-20"));
     QCOMPARE(m_calls.count(), 2);
     QCOMPARE(findCall(m_calls, "g-20"), placed);
 }
@@ -631,9 +617,9 @@ void tst_callsmanagerdial::callerIdChoice()
     if (!previous.isEmpty())
         m_context.previousOutgoingNumber.set(m_numbers.getById(previous));
     if (event == QLatin1String("userUpdate"))
-        Q_EMIT m_events->userUpdateEvent(payload);
+        Q_EMIT m_session.events->userUpdateEvent(payload);
     else if (event == QLatin1String("nextCall"))
-        Q_EMIT m_events->calleridNextCallEvent(payload);
+        Q_EMIT m_session.events->calleridNextCallEvent(payload);
 
     QCOMPARE(m_number.item ? m_number.item->id() : QString(), selected);
     QCOMPARE(m_previous.item ? m_previous.item->id() : QString(), previousAfter);
@@ -656,30 +642,30 @@ void tst_callsmanagerdial::endOfCallRunsOnce()
             [&copied] { copied << QGuiApplication::clipboard()->text(); });
     int adopted = 0;
     connect(&m_calls, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int) {
-        connect(m_calls.getAt(first).objectCast<zuv::call>().data(), &zuv::call::adopted, this, [&adopted] { ++adopted; });
+        const auto item = m_calls.getAt(first).objectCast<zuv::call>();
+        connect(item.data(), &zuv::call::adopted, this, [&adopted] { ++adopted; });
     });
     QVERIFY(started());
 
     const QJsonObject record = callWith(QJsonArray{leg("ch-1", 6), leg("ch-2", 5, "soft-1")});
-    QVERIFY(pushed([&] { return !m_platform.putCall(record, "g-1").isEmpty(); }));
-    int slot = -1;
-    onSipThread([&] { slot = m_engine->incomingCall("Ada", "sip:0701@h", {{"X-GUID", "g-1"}, {"X-ChannelID", "ch-2"}}); });
+    QVERIFY(m_session.putCall(record, "g-1"));
+    const int slot = ring("Ada", "sip:0701@h", "g-1", "ch-2");
     QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->findChannel({}, slot + 100), 5000);
     onSipThread([&] { m_engine->setCallState(slot, engine::callState::disconnected, 486); });
     QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, 5000);
     QCOMPARE(copied, QStringList{"hung up 0701"});
 
     // Listed again, then ended by the platform.
-    QVERIFY(pushed([&] { return !m_platform.putCall(with(record, "did", "0800"), "g-1").isEmpty(); }));
+    QVERIFY(m_session.putCall(with(record, "did", "0800"), "g-1"));
     QCOMPARE(m_calls.count(), 1);
-    QVERIFY(pushed([&] { return m_platform.endCall("g-1") >= 0; }));
+    QVERIFY(m_session.pushed([&] { return m_platform.endCall("g-1") >= 0; }));
     QCOMPARE(m_calls.count(), 0);
     QCOMPARE(copied, QStringList{"hung up 0701"});
     QCOMPARE(adopted, 1);
 
     // Another call still runs its own.
-    QVERIFY(pushed([&] { return !m_platform.putCall(record, "g-2").isEmpty(); }));
-    QVERIFY(pushed([&] { return m_platform.endCall("g-2") >= 0; }));
+    QVERIFY(m_session.putCall(record, "g-2"));
+    QVERIFY(m_session.pushed([&] { return m_platform.endCall("g-2") >= 0; }));
     QCOMPARE(copied, (QStringList{"hung up 0701", "hung up 0701"}));
     QCOMPARE(adopted, 2);
 }

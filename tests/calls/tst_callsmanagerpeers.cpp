@@ -3,8 +3,6 @@
 // a dialled number reaches a sipp that answers, the platform's record of the
 // call merges into the softphone's row, and the far end's BYE removes it;
 // a call from sipp rings with its notification, whose button answers it.
-#include "backend/restapimanager.h"
-#include "backend/websocket.h"
 #include "calls/call.h"
 #include "calls/calls.h"
 #include "calls/channel.h"
@@ -12,9 +10,10 @@
 #include "sip/engine/linphoneendpoint.h"
 #include "sip/sip.h"
 #include "tests/calls/callrecords.h"
-#include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/calls/platformsession.h"
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/peerfixture.h"
+#include "tests/support/rtpeventsink.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -34,6 +33,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void dialledCallReachesThePeer();
+    void holdAndHangUpReachThePeer();
     void incomingCallAnsweredFromItsNotification();
 
 private:
@@ -43,9 +43,8 @@ private:
 
     QTemporaryDir m_runtime;
     QTemporaryDir m_root;
-    fakePlatformProcess m_platform;
-    std::unique_ptr<restAPIManager> m_rest;
-    std::unique_ptr<websocket> m_events;
+    platformSession m_session;
+    fakePlatformProcess& m_platform = m_session.platform;
     std::unique_ptr<sipPeers> m_peers;
     std::unique_ptr<zuv::sip> m_sip;
     zuv::list m_devices;
@@ -63,16 +62,7 @@ void tst_callsmanagerpeers::initTestCase()
     QVERIFY(m_runtime.isValid());
     QVERIFY(m_root.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-    QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
-    qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
-    qputenv("ZUV_EVENTS_URL", m_platform.eventsUrl().toUtf8());
-    m_rest = std::make_unique<restAPIManager>();
-    m_rest->setAccessToken(fakePlatformProcess::defaultToken);
-    m_events = std::make_unique<websocket>();
-    m_events->initialize();
-    m_events->setAccessToken(fakePlatformProcess::defaultToken);
-    m_events->initConnection();
-    QTRY_VERIFY_WITH_TIMEOUT(m_events->connected(), 10000);
+    QVERIFY(m_session.start());
 }
 
 bool tst_callsmanagerpeers::startSignedIn()
@@ -99,7 +89,7 @@ bool tst_callsmanagerpeers::startSignedIn()
         || !m_platform.setReply("GET", "/user/cid", {{"json", QJsonArray()}}))
         return false;
     m_shared = std::make_unique<zuvPref::user>();
-    m_context.rest = m_rest.get();
+    m_context.rest = m_session.rest.get();
     m_context.sip = m_sip.get();
     m_context.phoneDevices = &m_devices;
     m_context.outgoingNumbers = &m_numbers;
@@ -112,7 +102,7 @@ bool tst_callsmanagerpeers::startSignedIn()
     m_context.showNotification = [this](const QString& id, const QString&, int, const QJsonObject&) {
         m_notified << id;
     };
-    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_events.get());
+    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_session.events.get());
     m_manager->init();
     return QTest::qWaitFor([this] { return m_sip->registrationState() == SipRegistrationState::Registered; },
                            peerTimeoutMs);
@@ -121,9 +111,7 @@ bool tst_callsmanagerpeers::startSignedIn()
 // The engine ends and its thread is joined while the test still logs.
 void tst_callsmanagerpeers::cleanup()
 {
-    const QJsonObject left = m_platform.calls().value(fakePlatformProcess::defaultToken).toObject();
-    for (auto it = left.begin(); it != left.end(); ++it)
-        QVERIFY(m_platform.endCall(it.key()) >= 0);
+    QVERIFY(m_session.endAllCalls());
     m_manager.reset();
     m_calls.clear();
     m_context.sip = nullptr;
@@ -179,7 +167,7 @@ void tst_callsmanagerpeers::dialledCallReachesThePeer()
     // The platform lists the call with the program call id: the same row.
     QJsonObject softLeg = leg("ch-100", zuv::ChannelStatus::Up, "soft-1");
     softLeg.insert("pjsip_callid", 100);
-    QSignalSpy snapshots(m_events.get(), &websocket::userCallsEvent);
+    QSignalSpy snapshots(m_session.events.get(), &websocket::userCallsEvent);
     QVERIFY(!m_platform.putCall(callWith(QJsonArray{softLeg}, "OUT"), "g-100").isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!snapshots.isEmpty(), peerTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(placed->callGuid(), QStringLiteral("g-100"), peerTimeoutMs);
@@ -193,6 +181,36 @@ void tst_callsmanagerpeers::dialledCallReachesThePeer()
     for (const sippMessage& m : far->messages())
         invites += !m.isSent() && m.isRequest() && m.method() == QLatin1String("INVITE");
     QCOMPARE(invites, 1);
+}
+
+// Held from the call item and hung up with the keyboard helper: sipp takes
+// the hold offer and the BYE.
+void tst_callsmanagerpeers::holdAndHangUpReachThePeer()
+{
+    QVERIFY(startSignedIn());
+    rtpEventSink media;
+    QVERIFY(media.open());
+    sippProcess* far = answerWithMedia(*m_peers, QStringLiteral("uas-hold"), QStringLiteral("201"), media.port());
+    QVERIFY(far);
+    QSignalSpy answered(m_sip.get(), &zuv::sip::callAnswered);
+    QSignalSpy hungUp(m_sip.get(), &zuv::sip::callHangup);
+    m_manager->call(QStringLiteral("201"));
+    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, peerTimeoutMs);
+    const QSharedPointer<zuv::call> placed = onlyCall();
+    QVERIFY(placed);
+    QTRY_VERIFY_WITH_TIMEOUT(placed->activeChannel(), peerTimeoutMs);
+
+    QJsonObject softLeg = leg("ch-101", zuv::ChannelStatus::Up, "soft-1");
+    softLeg.insert("pjsip_callid", 100);
+    QVERIFY(m_session.putCall(callWith(QJsonArray{softLeg}, "OUT"), "g-101"));
+    QCOMPARE(onlyCall(), placed);
+
+    placed->toggleHold();
+    QTRY_COMPARE_WITH_TIMEOUT(takenOffers(*far), (QList<bool>{false, true}), peerTimeoutMs);
+
+    m_manager->qmlHangupSelectedOrFirstCall();
+    QTRY_COMPARE_WITH_TIMEOUT(hungUp.size(), 1, peerTimeoutMs);
+    QVERIFY2(far->waitForFinished() && far->succeeded(), qPrintable(far->report()));
 }
 
 void tst_callsmanagerpeers::incomingCallAnsweredFromItsNotification()

@@ -267,7 +267,16 @@ Window {
         }
     }
 
-    // Attention on the calls manager's new incoming call goes here.
+    Connections {
+        target: ZUVApplication.modules.calls
+        function onNewIncomingCall() {
+            ulmoraWindow.alert(3600000)
+            if (ulmoraWindow.__shared?.appRaiseOnIncomingCall ?? false) {
+                ulmoraWindow.show()
+                ZUVApplication.raiseAndActivate()
+            }
+        }
+    }
 
     Connections {
         target: ZUVApplication.models.outgoingCalls
