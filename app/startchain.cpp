@@ -17,6 +17,9 @@ void startChain::run(stage at)
 {
     for (const auto& init : m_stages.at(index(at)))
         init();
+    const std::size_t next = index(at) + 1;
+    if (next < stageCount && !m_triggered.at(next))
+        run(static_cast<stage>(next));
 }
 
 void startChain::onStatusChanged()

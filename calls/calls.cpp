@@ -99,9 +99,14 @@ void calls::init()
     startupGet(QStringLiteral("user/calls"),
                [this](const QByteArray& body) { parseCalls(QJsonDocument::fromJson(body).object()); });
     startupGet(QStringLiteral("user/cid"), [this](const QByteArray& body) { parseCallerIds(body); });
-    if (!m_provisioned)
-        startupGet(QStringLiteral("user/provisioning"),
-                   [this](const QByteArray& body) { parseProvisioning(QJsonDocument::fromJson(body).object()); });
+    if (!m_provisioned) {
+        m_awaitingProvisioning = true;
+        startupGet(QStringLiteral("user/provisioning"), [this](const QByteArray& body) {
+            parseProvisioning(QJsonDocument::fromJson(body).object());
+            m_awaitingProvisioning = false;
+            processPendingActions();
+        });
+    }
     processPendingActions();
 }
 
@@ -669,7 +674,7 @@ void calls::selectedPhoneDeviceChanged()
 void calls::processPendingActions()
 {
     zuv::list* queue = m_context->pendingActions;
-    if (!queue)
+    if (!queue || m_awaitingProvisioning)
         return;
     if (!selected(m_context->phoneDevice)) {
         m_waitingForDevice = true;

@@ -196,6 +196,9 @@ private:
     bool m_provisioned = false;
     // Pending actions wait for a phone device to be selected.
     bool m_waitingForDevice = false;
+    // And for the provisioning reply: before it the softphone's device is
+    // not known, and its calls would go to the platform.
+    bool m_awaitingProvisioning = false;
     // Calls that went, oldest first, with the automations that ran for them.
     QStringList m_endedOrder;
     QHash<QString, QSet<QString>> m_ended;

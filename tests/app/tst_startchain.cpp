@@ -67,12 +67,18 @@ public:
     {
     }
 
-    void finishLoad()
+    // The own user is in the directory.
+    void fill()
     {
         zuv::list& directory = m_hub->contactsModel()->directory();
         directory.clear();
         directory.append(QSharedPointer<directoryEntry>::create(QStringLiteral("4711")));
         m_hub->setOwnUserById(QStringLiteral("4711_user"));
+    }
+
+    void finishLoad()
+    {
+        fill();
         Q_EMIT initialized();
     }
 
@@ -97,6 +103,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void stagesRunInOrderOnEverySuccess();
+    void stageWithoutSignalFollowsAtOnce();
     void otherStatusOnlyStopsSaving();
 
 private:
@@ -121,11 +128,13 @@ struct chainRig
     // The save switch at each status, in order.
     QList<QPair<AuthStatus::Enum, bool>> saving;
 
-    chainRig()
+    // Without directoryEnds nothing signals the end of the directory load.
+    explicit chainRig(bool directoryEnds = true)
     {
         zuv::startChain& chain = registry.chain();
         chain.add(stage::signedIn, &contacts);
-        chain.runOn(stage::directoryLoaded, &contacts, &directoryManager::initialized);
+        if (directoryEnds)
+            chain.runOn(stage::directoryLoaded, &contacts, &directoryManager::initialized);
         chain.add(stage::directoryLoaded, &omnigroups);
         chain.add(stage::directoryLoaded, &calls);
         chain.add(stage::permissionsApplied, &callFlowControl);
@@ -185,6 +194,25 @@ void tst_startchain::stagesRunInOrderOnEverySuccess()
     subject.contacts.finishLoad();
     QTRY_COMPARE(subject.started, afterPermissions);
     QCOMPARE(m_platform.requestsTo("GET", aclPath).size(), 2);
+}
+
+// No manager ends the directory load: its stage follows the sign-in at once,
+// while the permissions still wait for their reply.
+void tst_startchain::stageWithoutSignalFollowsAtOnce()
+{
+    chainRig subject(false);
+    // The permissions are asked for the own user, whom no stage here finds.
+    subject.contacts.fill();
+    const QStringList afterDirectory{"contacts", "omnigroups", "calls"};
+    const QStringList afterPermissions{"contacts", "omnigroups", "calls", "callFlowControl", "sms"};
+
+    for (int signIn = 1; signIn <= 2; ++signIn) {
+        subject.saving.clear();
+        subject.started.clear();
+        QVERIFY(subject.signIn());
+        QCOMPARE(subject.started, afterDirectory);
+        QTRY_COMPARE(subject.started, afterPermissions);
+    }
 }
 
 void tst_startchain::otherStatusOnlyStopsSaving()

@@ -74,11 +74,15 @@ void tst_callsmanager::initTestCase()
 {
     QVERIFY(m_session.start(&m_time));
 
+    // The platform lists the same devices: the start-up reply rebuilds the list.
+    QJsonArray listed;
     for (const QString& id : {QStringLiteral("desk-1"), QStringLiteral("desk-2"), QStringLiteral("soft-1")}) {
         auto device = QSharedPointer<zuv::phoneDevice>::create();
         device->parseFromJSON({{"id", id}});
         m_devices.append(device);
+        listed.append(QJsonObject{{"id", id}});
     }
+    QVERIFY(m_platform.setReply(QStringLiteral("GET"), QStringLiteral("/user/accounts"), {{"json", listed}}));
     m_context.rest = m_session.rest.get();
     m_context.time = &m_time;
     m_context.phoneDevices = &m_devices;

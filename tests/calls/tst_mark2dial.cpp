@@ -1,5 +1,6 @@
 #include "calls/mark2dial.h"
 #include "platform/primaryselection.h"
+#include "tests/calls/xselection.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -16,39 +17,6 @@ namespace {
 #define REQUIRE_X11()                                                                   \
     if (QGuiApplication::platformName() != QLatin1String("xcb"))                        \
     QSKIP("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)")
-
-// What another program holds in a selection ("primary" or "clipboard"), read
-// as a user's paste would.
-QString selectionText(const QString& selection)
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), selection});
-    xclip.waitForFinished();
-    return QString::fromUtf8(xclip.readAllStandardOutput());
-}
-
-// A program that owns a selection with the given text, as a text the user
-// marked (or copied) there does.
-class selectionOwner
-{
-public:
-    selectionOwner(const QString& selection, const QString& text)
-    {
-        m_xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), selection});
-        m_xclip.write(text.toUtf8());
-        m_xclip.closeWriteChannel();
-    }
-    ~selectionOwner()
-    {
-        m_xclip.kill();
-        m_xclip.waitForFinished();
-    }
-    selectionOwner(const selectionOwner&) = delete;
-    selectionOwner& operator=(const selectionOwner&) = delete;
-
-private:
-    QProcess m_xclip;
-};
 
 // The user presses a key combination on the keyboard.
 void press(const QString& keys)

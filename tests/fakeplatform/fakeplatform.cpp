@@ -1,6 +1,7 @@
 #include "tests/fakeplatform/fakeplatform.h"
 
 #include "tests/fakeplatform/callroutes.h"
+#include "tests/fakeplatform/provisioningroute.h"
 #include "tests/fakeplatform/signinroutes.h"
 
 #include <QDir>
@@ -43,10 +44,11 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     m_handlers.insert("echo", [this](const fakeRequest& request) { return echo(request); });
     m_signin = new signinRoutes([this](const QString& token) { m_tokens.insert(token); }, this);
     m_signin->addHandlers(m_handlers);
-    m_calls = new callRoutes([this](const QString& token) { return userOf(token); },
-                             [this](const QString& file) { return fromReplyObject(QJsonObject{{"file", file}}); },
-                             this);
+    const auto fixture = [this](const QString& file) { return fromReplyObject(QJsonObject{{"file", file}}); };
+    m_calls = new callRoutes([this](const QString& token) { return userOf(token); }, fixture, this);
     m_calls->addHandlers(m_handlers);
+    m_provisioning = new provisioningRoute(fixture, this);
+    m_provisioning->addHandlers(m_handlers);
     m_server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         receive(request, std::move(responder));
     });

@@ -17,6 +17,7 @@
 #include <optional>
 
 class callRoutes;
+class provisioningRoute;
 class signinRoutes;
 
 // The platform's REST API as the client sees it: routes answered from JSON
@@ -68,6 +69,8 @@ public:
     signinRoutes* signin() const { return m_signin; }
     // The calls of each user and the channel operations on them.
     callRoutes* calls() const { return m_calls; }
+    // The softphone's SIP account and the server it registers with.
+    provisioningRoute* provisioning() const { return m_provisioning; }
     // The user a bearer token belongs to: the login of its account, or the
     // token itself for a token of no account.
     QString userOf(const QString& token) const;
@@ -113,6 +116,7 @@ private:
     // The sign-in grants and single sign-on, over the accounts of "accounts.json".
     signinRoutes* m_signin = nullptr;
     callRoutes* m_calls = nullptr;
+    provisioningRoute* m_provisioning = nullptr;
     routeTable m_routes;
     ingestEndpoint m_ingest;
     QList<failureRule> m_failures;

@@ -5,9 +5,11 @@
 #include "tests/fakeplatform/callroutes.h"
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
+#include "tests/fakeplatform/provisioningroute.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -27,6 +29,22 @@ void quitWhenStdinCloses(QCoreApplication& app)
             QCoreApplication::quit();
         }
     });
+}
+
+// The SIP server that the provisioning names instead of the fixture's: the
+// options given, and the password from the environment, where other users
+// of the machine cannot read it as they can a command line.
+QJsonObject sipServer(const QCommandLineParser& parser, const QList<QPair<QCommandLineOption, QString>>& keys)
+{
+    QJsonObject server;
+    for (const auto& [option, key] : keys) {
+        if (parser.isSet(option))
+            server.insert(key, key == "port" ? QJsonValue(parser.value(option).toInt()) : parser.value(option));
+    }
+    const QString password = qEnvironmentVariable("FAKEPLATFORM_SIP_PASSWORD");
+    if (!password.isEmpty())
+        server.insert("password", password);
+    return server;
 }
 
 int fail(const QString& message)
@@ -56,9 +74,16 @@ int main(int argc, char** argv)
     const QCommandLineOption heartbeat("heartbeat-ms", "Event channel heartbeat interval (0: none).", "ms", "25000");
     const QCommandLineOption eventsCert("events-cert", "PEM certificate chain: the event channel speaks wss.", "file");
     const QCommandLineOption eventsKey("events-key", "PEM private key of --events-cert.", "file");
+    const QCommandLineOption sipHost("sip-host", "SIP server the provisioning names.", "host");
+    const QCommandLineOption sipPort("sip-port", "Its port.", "port");
+    const QCommandLineOption sipTransport("sip-transport", "Its transport (udp, tcp, tls).", "transport");
+    const QCommandLineOption sipUser("sip-user", "The softphone's SIP user (password: FAKEPLATFORM_SIP_PASSWORD).",
+                                     "user");
     parser.addOptions({apiPort, adminPort, fixtures, basePath, token, stdinWatch, eventsPort, eventsPath, heartbeat,
-                       eventsCert, eventsKey});
+                       eventsCert, eventsKey, sipHost, sipPort, sipTransport, sipUser});
     parser.process(app);
+    if (parser.isSet(sipPort) && parser.value(sipPort).toUShort() == 0)
+        return fail("--sip-port needs a port number");
 
     QString error;
     eventChannel::options channelOptions{parser.value(eventsPath), parser.value(heartbeat).toInt(), {}};
@@ -66,6 +91,8 @@ int main(int argc, char** argv)
         && !eventChannel::loadTls(parser.value(eventsCert), parser.value(eventsKey), &channelOptions.tls, &error))
         return fail("event channel TLS: " + error);
     fakePlatform platform(parser.value(fixtures), parser.value(basePath), parser.values(token));
+    platform.provisioning()->setSipServer(sipServer(
+        parser, {{sipHost, "hostname"}, {sipPort, "port"}, {sipTransport, "transport"}, {sipUser, "username"}}));
     eventChannel events([&platform](const QString& value) { return platform.hasToken(value); }, channelOptions);
     adminServer admin(&platform, &events);
     platform.calls()->setPush([&platform, &events](const QString& user, const QJsonArray& pushed) {

@@ -13,6 +13,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QUuid>
+
+#include <algorithm>
 #include <QWebSocket>
 
 namespace {
@@ -142,6 +144,7 @@ private Q_SLOTS:
     void liveTranscription();
     void callFixtures_data();
     void callFixtures();
+    void provisioningNamesTheSipServer();
 
 private:
     answer send(const QByteArray& verb, const QUrl& url, const QByteArray& body = {},
@@ -788,6 +791,41 @@ void tst_fakeplatform::callFixtures()
     QCOMPARE(reply.contentType, "application/json");
     QCOMPARE(QJsonDocument::fromJson(reply.body)[list].toArray().size(), rows);
     QCOMPARE(send("GET", m_platform.url(path), {}, {}).status, 401);
+}
+
+// The provisioning points at the SIP server the stand-in was started for,
+// also after a reset, and its account is the softphone among the devices.
+void tst_fakeplatform::provisioningNamesTheSipServer()
+{
+    // Without a SIP server the provisioning names none: the program registers nowhere.
+    QVERIFY(!QJsonDocument::fromJson(send("GET", m_platform.url("/user/provisioning")).body).object().contains("hostname"));
+
+    fakePlatformProcess pointed;
+    QVERIFY(!pointed.start({"--sip-port", "none"}));
+    qputenv("FAKEPLATFORM_SIP_PASSWORD", "from-environment");
+    const bool started =
+        pointed.start({"--sip-host", "127.0.0.2", "--sip-port", "5099", "--sip-transport", "tcp", "--sip-user", "alice"});
+    qunsetenv("FAKEPLATFORM_SIP_PASSWORD");
+    QVERIFY2(started, qPrintable(pointed.errorString()));
+    for (int round = 0; round < 2; ++round) {
+        const QJsonObject account = QJsonDocument::fromJson(send("GET", pointed.url("/user/provisioning")).body).object();
+        QCOMPARE(account["hostname"].toString(), "127.0.0.2");
+        QCOMPARE(account["port"].toInt(), 5099);
+        QCOMPARE(account["transport"].toString(), "tcp");
+        QCOMPARE(account["pbx_account_id"].toString(), "101");
+        QCOMPARE(account["username"].toString(), "alice");
+        QCOMPARE(account["password"].toString(), "from-environment");
+        QCOMPARE(account["srtp"].toString(), "no");
+        const QString softphone = account["pbx_account_id"].toString();
+        const QJsonArray devices = QJsonDocument::fromJson(send("GET", pointed.url("/user/accounts")).body).array();
+        const auto isSoftphone = [&softphone](const QJsonValue& device) {
+            return device["id"].toString() == softphone && device["device_type"].toString() == "SIP";
+        };
+        QVERIFY(std::any_of(devices.begin(), devices.end(), isSoftphone));
+        QVERIFY(!std::all_of(devices.begin(), devices.end(), isSoftphone));
+        QCOMPARE(QJsonDocument::fromJson(send("GET", pointed.url("/user/cid")).body).array().size(), 2);
+        QVERIFY(pointed.reset());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_fakeplatform)
