@@ -938,9 +938,17 @@ void call::stopRecording()
 
 void call::playDtmf(const QString& key)
 {
-    if (m_activeChannel)
-        postOnChannel(QStringLiteral("dtmf"), activeChannelId(), {QStringLiteral("dtmf")},
-                      "digit=" + utility::escape(key));
+    if (!m_activeChannel)
+        return;
+    // A softphone leg the platform has not listed yet has no id to send the
+    // key for: the key goes out in the call itself.
+    if (activeChannelId().isEmpty() && m_activeChannel->sipCallId() != -1) {
+        if (m_context && m_context->sip)
+            m_context->sip->dtmf(m_activeChannel->sipCallId(), key);
+        return;
+    }
+    postOnChannel(QStringLiteral("dtmf"), activeChannelId(), {QStringLiteral("dtmf")},
+                  "digit=" + utility::escape(key));
 }
 
 // The selected call's leg and this call's leg, each needed (a path with an

@@ -187,7 +187,8 @@ void tst_callsmanagerpeers::dialledCallReachesThePeer()
     QCOMPARE(invites, 1);
 }
 
-// Held from the call item and hung up with the keyboard helper: sipp takes
+// Keys pressed before the platform lists the call reach the far end in the
+// call; held from the call item and hung up with the keyboard helper: sipp takes
 // the hold offer and the BYE.
 void tst_callsmanagerpeers::holdAndHangUpReachThePeer()
 {
@@ -203,6 +204,10 @@ void tst_callsmanagerpeers::holdAndHangUpReachThePeer()
     const QSharedPointer<zuv::call> placed = onlyCall();
     QVERIFY(placed);
     QTRY_VERIFY_WITH_TIMEOUT(placed->activeChannel(), peerTimeoutMs);
+    // Not listed by the platform yet: the keys go out in the call.
+    placed->playDtmf(QStringLiteral("1"));
+    placed->playDtmf(QStringLiteral("#"));
+    QTRY_COMPARE_WITH_TIMEOUT(media.digits(), QStringLiteral("1#"), peerTimeoutMs);
 
     QJsonObject softLeg = leg("ch-101", zuv::ChannelStatus::Up, "soft-1");
     softLeg.insert("pjsip_callid", 100);
