@@ -372,15 +372,8 @@ QSharedPointer<call> call::findInList(const zuv::list& calls, const QString& gui
                                       const channelPointer& channel, int sipCallId, int* row)
 {
     for (int index = 0; index < calls.count(); ++index) {
-        const QSharedPointer<call> candidate = calls.getAt(index).objectCast<call>();
-        if (!candidate)
-            continue;
-        const bool byGuid = !candidate->m_callGuid.isEmpty() && candidate->m_callGuid == guid;
-        const bool byChannel = channel && candidate->findChannel(channel->id(), channel->sipCallId());
-        const bool bySipCall = candidate->isSipCall() && candidate->sipCallId() == sipCallId;
-        const bool byNumber = candidate->m_firstCallContact && !number.isEmpty()
-            && candidate->m_firstCallContact->number() == number;
-        if (byGuid || byChannel || bySipCall || byNumber) {
+        QSharedPointer<call> candidate = calls.getAt(index).objectCast<call>();
+        if (candidate && candidate->matches(guid, number, channel.data(), sipCallId)) {
             if (row)
                 *row = index;
             return candidate;
@@ -389,6 +382,18 @@ QSharedPointer<call> call::findInList(const zuv::list& calls, const QString& gui
     if (row)
         *row = -1;
     return {};
+}
+
+bool call::matches(const QString& guid, const QString& number, const zuv::channel* leg, int sipCallId) const
+{
+    if (!m_callGuid.isEmpty() && m_callGuid == guid)
+        return true;
+    if (leg && findChannel(leg->id(), leg->sipCallId()))
+        return true;
+    const int own = this->sipCallId();
+    if (own != -1 && own == sipCallId)
+        return true;
+    return m_firstCallContact && !number.isEmpty() && m_firstCallContact->number() == number;
 }
 
 QSharedPointer<call> call::findByTranscriptionId(const zuv::list& calls, const QString& transcriptionId)

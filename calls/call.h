@@ -179,6 +179,10 @@ public:
     // number is not empty). row gets the row, -1 with a null result.
     static QSharedPointer<call> findInList(const zuv::list& calls, const QString& guid, const QString& number,
                                            const channelPointer& channel, int sipCallId, int* row = nullptr);
+    // What findInList asks of each call: the same GUID (when the call has
+    // one), a leg matching the given leg, the same program call id (being a
+    // SIP call), or the same first remote number (when number is not empty).
+    bool matches(const QString& guid, const QString& number, const zuv::channel* leg, int sipCallId) const;
     // The first call whose transcription id equals the text.
     static QSharedPointer<call> findByTranscriptionId(const zuv::list& calls, const QString& transcriptionId);
 

@@ -10,6 +10,7 @@
 #include "calls/call.h"
 #include "app/base/utility.h"
 #include "calls/callcontact.h"
+#include "calls/callindex.h"
 #include "calls/channel.h"
 #include "calls/outgoingnumber.h"
 #include "calls/phonedevice.h"
@@ -173,14 +174,15 @@ void calls::parseCalls(const QJsonObject& object)
                                  QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
     m_calls->setAllDeprecated();
     const QJsonObject records = object.value(QStringLiteral("calls")).toObject();
+    callIndex index(m_calls);
     for (auto it = records.begin(); it != records.end(); ++it)
-        mergeRecord(it.key(), it.value().toObject());
+        mergeRecord(index, it.key(), it.value().toObject());
     keepUnlistedSoftphoneCalls();
     m_calls->removeDeprecated();
     Q_EMIT transcriptionStartedChanged();
 }
 
-void calls::mergeRecord(const QString& guid, const QJsonObject& record)
+void calls::mergeRecord(callIndex& index, const QString& guid, const QJsonObject& record)
 {
     auto fresh = callPointer::create(m_context);
     connect(fresh.data(), &zuv::call::incomingAnnounced, this, &calls::newIncomingCall);
@@ -188,9 +190,11 @@ void calls::mergeRecord(const QString& guid, const QJsonObject& record)
     fresh->parseFromJSON(record);
     const channel* leg = fresh->activeChannel();
     const zuv::call::channelPointer active = leg ? fresh->findChannel(leg->id(), leg->sipCallId()) : nullptr;
-    callPointer kept = zuv::call::findInList(*m_calls, fresh->callGuid(), {}, active, fresh->sipCallId());
+    int row = -1;
+    callPointer kept = index.find(fresh->callGuid(), active.data(), fresh->sipCallId(), &row);
     if (kept) {
         kept->update(fresh);
+        index.refresh(row);
         const QSignalBlocker quiet(kept.data());
         kept->setDeprecated(false);
     } else {

@@ -22,6 +22,7 @@
 namespace zuv {
 
 class call;
+class callIndex;
 class channel;
 class list;
 class timer;
@@ -140,7 +141,7 @@ private:
     callPointer findByGuid(const QString& guid) const;
     zuv::call* selectedCall() const;
 
-    void mergeRecord(const QString& guid, const QJsonObject& record);
+    void mergeRecord(callIndex& index, const QString& guid, const QJsonObject& record);
     void adopt(const callPointer& item);
     // Unmatched softphone calls survive the snapshot that did not list them.
     void keepUnlistedSoftphoneCalls();

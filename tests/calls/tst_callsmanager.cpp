@@ -41,6 +41,7 @@ private Q_SLOTS:
     void startUpListsPlatformCalls();
     void failedStartUpIsRetried();
     void snapshotsKeepItemsInPlace();
+    void recordFindsLegGivenEarlierInSnapshot();
     void softphoneCallSurvivesUntilListed();
     void liveCallRule_data();
     void liveCallRule();
@@ -215,6 +216,21 @@ void tst_callsmanager::snapshotsKeepItemsInPlace()
     // An empty snapshot empties the list.
     QVERIFY(m_session.pushed([this] { return m_platform.endCall("g-1") >= 0; }));
     QCOMPARE(m_calls.count(), 0);
+}
+
+// Records of one snapshot merge in turn: a leg one record gives a call is
+// what a later record of the same snapshot finds it by.
+void tst_callsmanager::recordFindsLegGivenEarlierInSnapshot()
+{
+    QVERIFY(putCalls({{"g-1", talking("ch-1")}}));
+    const callPointer kept = findCall(m_calls, "g-1");
+    const QJsonArray legs{leg("ch-1", zuv::ChannelStatus::Up), leg("ch-2", zuv::ChannelStatus::Up)};
+    const QJsonObject records{{"g-1", callWith(legs)}, {"g-2", talking("ch-2")}};
+    const QJsonArray event{QJsonObject{{"name", "UserCalls"}, {"payload", QJsonObject{{"calls", records}}}}};
+
+    QVERIFY(m_session.pushed([&] { return m_platform.pushEvents(event) == 1; }));
+    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(m_calls.getAt(0), kept);
 }
 
 // A call the softphone placed is listed by the platform only later: until

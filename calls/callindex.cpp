@@ -1,0 +1,123 @@
+#include "calls/callindex.h"
+
+#include "app/base/list.h"
+#include "calls/call.h"
+#include "calls/channel.h"
+
+#include <algorithm>
+
+namespace zuv {
+
+namespace {
+
+template<typename Key>
+void addRow(QHash<Key, QList<int>>& index, const Key& key, int row)
+{
+    QList<int>& rows = index[key];
+    if (rows.isEmpty() || rows.constLast() != row)
+        rows.append(row);
+}
+
+} // namespace
+
+callIndex::callIndex(const zuv::list* calls, QObject* parent)
+    : QObject(parent)
+    , m_calls(calls)
+{
+    const auto stale = [this] { m_stale = true; };
+    connect(calls, &zuv::list::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { rowsAppended(first, last); });
+    connect(calls, &zuv::list::rowsRemoved, this, stale);
+    connect(calls, &zuv::list::rowsMoved, this, stale);
+    connect(calls, &zuv::list::modelReset, this, stale);
+    connect(calls, &zuv::list::layoutChanged, this, stale);
+}
+
+QSharedPointer<call> callIndex::find(const QString& guid, const channel* leg, int sipCallId, int* row)
+{
+    if (m_stale)
+        rebuild();
+    for (const int candidate : candidates(guid, leg, sipCallId)) {
+        const call* item = m_items.at(candidate);
+        if (item && item->matches(guid, {}, leg, sipCallId)) {
+            if (row)
+                *row = candidate;
+            return m_calls->getAt(candidate).objectCast<call>();
+        }
+    }
+    if (row)
+        *row = -1;
+    return {};
+}
+
+void callIndex::refresh(int row)
+{
+    if (!m_stale && row >= 0 && row < m_items.size())
+        add(row);
+}
+
+void callIndex::rebuild()
+{
+    m_items.clear();
+    m_byGuid.clear();
+    m_byLegId.clear();
+    m_byLegSipCallId.clear();
+    m_items.reserve(m_calls->count());
+    for (int row = 0; row < m_calls->count(); ++row)
+        add(row);
+    m_stale = false;
+}
+
+// Keys a row had before stay: a look-up checks every candidate again.
+void callIndex::add(int row)
+{
+    call* item = m_calls->getAt(row).objectCast<call>().data();
+    if (row == m_items.size())
+        m_items.append(item);
+    else
+        m_items[row] = item;
+    if (!item)
+        return;
+    if (!item->callGuid().isEmpty())
+        addRow(m_byGuid, item->callGuid(), row);
+    const zuv::list* legs = item->channels();
+    for (int index = 0; index < legs->count(); ++index) {
+        const auto* leg = qobject_cast<const channel*>(legs->getAt(index).data());
+        if (!leg)
+            continue;
+        if (!leg->id().isEmpty())
+            addRow(m_byLegId, leg->id(), row);
+        if (leg->sipCallId() != -1)
+            addRow(m_byLegSipCallId, leg->sipCallId(), row);
+    }
+}
+
+void callIndex::rowsAppended(int first, int last)
+{
+    if (m_stale || first != m_items.size()) {
+        m_stale = true;
+        return;
+    }
+    for (int row = first; row <= last; ++row)
+        add(row);
+}
+
+// Every row that may match, ascending, each once; a call's own program call
+// id is one of its legs', so the leg index covers it.
+callIndex::rows callIndex::candidates(const QString& guid, const channel* leg, int sipCallId) const
+{
+    rows found;
+    if (!guid.isEmpty())
+        found += m_byGuid.value(guid);
+    if (leg && !leg->id().isEmpty())
+        found += m_byLegId.value(leg->id());
+    if (leg && leg->sipCallId() != -1)
+        found += m_byLegSipCallId.value(leg->sipCallId());
+    if (sipCallId != -1)
+        found += m_byLegSipCallId.value(sipCallId);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+} // namespace zuv

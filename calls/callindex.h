@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+
+namespace zuv {
+
+class call;
+class channel;
+class list;
+
+// Rows of a call list by GUID, leg id and leg program call id, so that each
+// record of a snapshot finds its call without walking the whole list. The
+// answer is call::findInList's without a number: the first matching call in
+// row order. Appended rows are indexed as they come; any other row change
+// rebuilds the index on the next look-up.
+class callIndex : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit callIndex(const zuv::list* calls, QObject* parent = nullptr);
+
+    // The first call with that GUID (when not empty), a leg matching the
+    // given leg, or, being a SIP call, that program call id; row gets its row,
+    // -1 with a null result.
+    QSharedPointer<call> find(const QString& guid, const channel* leg, int sipCallId, int* row = nullptr);
+    // Indexes the call at that row again: a merge may have changed its GUID
+    // or legs.
+    void refresh(int row);
+
+private:
+    using rows = QList<int>;
+
+    void rebuild();
+    void add(int row);
+    void rowsAppended(int first, int last);
+    rows candidates(const QString& guid, const channel* leg, int sipCallId) const;
+
+    const zuv::list* m_calls;
+    // The call at each row; null where the row holds another kind of item.
+    QList<call*> m_items;
+    QHash<QString, rows> m_byGuid;
+    QHash<QString, rows> m_byLegId;
+    QHash<int, rows> m_byLegSipCallId;
+    bool m_stale = true;
+};
+
+} // namespace zuv
