@@ -146,10 +146,7 @@ bool call::update(QSharedPointer<zuv::listItem> other)
     // The snapshot tells the truth; replies of earlier hold requests are moot.
     ++m_holdGeneration;
     m_holdInFlight = false;
-    if (m_holdBlocked) {
-        m_holdBlocked = false;
-        Q_EMIT holdBlockedChanged();
-    }
+    releaseHoldBlock();
     m_recordingId = source->m_recordingId;
     m_recordingDuration = source->m_recordingDuration;
 
@@ -816,7 +813,9 @@ void call::setHold(bool value)
     softphoneHold(value);
     const int generation = ++m_holdGeneration;
     if (!toPlatform) {
+        // Only the softphone holds it: no platform answer to wait for.
         showHold(value);
+        releaseHoldBlock();
         return;
     }
     logger::instance()->info(module, QStringLiteral("requesting hold/unhold call"),
@@ -840,11 +839,16 @@ void call::setHold(bool value)
             if (!settled())
                 return;
             softphoneHold(!value);
-            if (m_holdBlocked) {
-                m_holdBlocked = false;
-                Q_EMIT holdBlockedChanged();
-            }
+            releaseHoldBlock();
         });
+}
+
+void call::releaseHoldBlock()
+{
+    if (!m_holdBlocked)
+        return;
+    m_holdBlocked = false;
+    Q_EMIT holdBlockedChanged();
 }
 
 void call::showHold(bool value)

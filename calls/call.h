@@ -355,6 +355,8 @@ private:
     zuv::sip* softphone() const;
     void applyMute(bool& state, bool muted, void (zuv::sip::*mute)(int), void (zuv::sip::*unmute)(int));
     void showHold(bool value);
+    // A hold request no longer waits for the platform.
+    void releaseHoldBlock();
 
     // ---- Behaviour
     void setUpBehaviour();

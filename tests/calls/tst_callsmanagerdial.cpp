@@ -522,6 +522,17 @@ void tst_callsmanagerdial::softphoneCallReports()
     QCOMPARE(placed->firstCallContact()->number(), QStringLiteral("250"));
     const int placedId = placed->sipCallId();
     QVERIFY(placedId >= 100);
+    // Held and resumed while only the softphone knows the call: no platform
+    // answer to wait for, so the resume is not blocked.
+    onSipThread([&] { m_engine->setCallState(placedId - 100, engine::callState::confirmed, 200); });
+    QTRY_VERIFY_WITH_TIMEOUT(placed->activeChannel(), 5000);
+    placed->toggleHold();
+    QVERIFY(placed->hold());
+    QVERIFY(!placed->holdBlocked());
+    placed->toggleHold();
+    QVERIFY(!placed->hold());
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("setHold").size(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!engineRequests("reinvite").isEmpty(), 5000);
     QJsonObject listedLeg = leg("ch-20", 4, "soft-1");
     listedLeg.insert("pjsip_callid", placedId);
     QVERIFY(m_session.putCall(callWith(QJsonArray{listedLeg}, "OUT"), "g-20"));

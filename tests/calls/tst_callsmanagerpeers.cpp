@@ -194,7 +194,9 @@ void tst_callsmanagerpeers::holdAndHangUpReachThePeer()
 {
     QVERIFY(startSignedIn());
     rtpEventSink media;
-    QVERIFY(media.open());
+    // Our offer numbers telephone-event/8000 99 (G722 comes first); the
+    // far end's fixed answer says 101 and the engine keeps 99.
+    QVERIFY(media.open(99));
     sippProcess* far = answerWithMedia(*m_peers, QStringLiteral("uas-hold"), QStringLiteral("201"), media.port());
     QVERIFY(far);
     QSignalSpy answered(m_sip.get(), &zuv::sip::callAnswered);
@@ -205,7 +207,9 @@ void tst_callsmanagerpeers::holdAndHangUpReachThePeer()
     QVERIFY(placed);
     QTRY_VERIFY_WITH_TIMEOUT(placed->activeChannel(), peerTimeoutMs);
     // Not listed by the platform yet: the keys go out in the call.
+    QTRY_VERIFY_WITH_TIMEOUT(!far->received(QStringLiteral("ACK")).startLine().isEmpty(), peerTimeoutMs);
     placed->playDtmf(QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(media.digits(), QStringLiteral("1"), peerTimeoutMs);
     placed->playDtmf(QStringLiteral("#"));
     QTRY_COMPARE_WITH_TIMEOUT(media.digits(), QStringLiteral("1#"), peerTimeoutMs);
 
