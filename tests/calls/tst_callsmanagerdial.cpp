@@ -12,7 +12,7 @@
 #include "tests/calls/callrecords.h"
 #include "tests/calls/platformsession.h"
 #include "tests/calls/directoryentry.h"
-#include "tests/support/fakeendpoint.h"
+#include "tests/support/fakesipfacade.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 
@@ -91,13 +91,6 @@ private Q_SLOTS:
     void endOfCallRunsOnce();
 
 private:
-    // The facade with the fake engine started on its SIP thread.
-    bool startFacade();
-    template <typename Work>
-    void onSipThread(Work work)
-    {
-        QMetaObject::invokeMethod(m_probe, work, Qt::BlockingQueuedConnection);
-    }
     QStringList engineRequests(const QString& operation);
     // An INVITE from the platform reaches the engine; the engine's call slot.
     int ring(const QString& name, const QString& from, const QString& guid, const QString& channelId);
@@ -115,10 +108,7 @@ private:
     platformSession m_session;
     fakePlatformProcess& m_platform = m_session.platform;
     manualClock m_time;
-    fakeEndpoint* m_engine = nullptr;
-    std::unique_ptr<manualClock> m_sipClock;
-    std::unique_ptr<zuv::sip> m_sip;
-    QObject* m_probe = nullptr;
+    std::unique_ptr<fakeSipFacade> m_fake;
 
     zuv::list m_devices;
     zuv::list m_numbers;
@@ -168,30 +158,14 @@ void tst_callsmanagerdial::initTestCase()
     };
 }
 
-bool tst_callsmanagerdial::startFacade()
-{
-    auto engine = std::make_unique<fakeEndpoint>();
-    m_engine = engine.get();
-    m_sipClock = std::make_unique<manualClock>();
-    m_sip = std::make_unique<zuv::sip>(std::move(engine), engine::endpointConfig{}, engine::tlsSettings{}, nullptr,
-                                       m_sipClock.get());
-    QSignalSpy initialized(m_sip.get(), &sip::initialized);
-    m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("main"));
-    if (!initialized.wait())
-        return false;
-    m_probe = new QObject;
-    m_probe->moveToThread(m_engine->requests(QStringLiteral("libInit")).first().thread);
-    connect(m_probe->thread(), &QThread::finished, m_probe, &QObject::deleteLater);
-    return true;
-}
-
 // A platform without calls, empty lists and selections, a new facade and manager.
 void tst_callsmanagerdial::init()
 {
     QVERIFY(m_session.endAllCalls());
     QVERIFY(m_platform.clearFailures());
-    QVERIFY(startFacade());
-    m_context.sip = m_sip.get();
+    m_fake = std::make_unique<fakeSipFacade>();
+    QVERIFY(m_fake->start());
+    m_context.sip = m_fake->facade();
     for (zuv::list* items : {&m_devices, &m_numbers, &m_calls, &m_pending})
         items->clear();
     m_device = {{}, 0, m_device.onChange};
@@ -211,10 +185,7 @@ void tst_callsmanagerdial::cleanup()
 {
     m_manager.reset();
     m_calls.clear();
-    m_sip.reset();
-    m_sipClock.reset();
-    m_engine = nullptr;
-    m_probe = nullptr;
+    m_fake.reset();
 }
 
 void tst_callsmanagerdial::cleanupTestCase()
@@ -225,8 +196,8 @@ void tst_callsmanagerdial::cleanupTestCase()
 QStringList tst_callsmanagerdial::engineRequests(const QString& operation)
 {
     QStringList made;
-    onSipThread([&] {
-        for (const auto& r : m_engine->requests(operation))
+    m_fake->onSipThread([&] {
+        for (const auto& r : m_fake->engine()->requests(operation))
             made.append(r.argument);
     });
     return made;
@@ -236,7 +207,7 @@ int tst_callsmanagerdial::ring(const QString& name, const QString& from, const Q
                                const QString& channelId)
 {
     int slot = -1;
-    onSipThread([&] { slot = m_engine->incomingCall(name, from, {{"X-GUID", guid}, {"X-ChannelID", channelId}}); });
+    m_fake->onSipThread([&] { slot = m_fake->engine()->incomingCall(name, from, {{"X-GUID", guid}, {"X-ChannelID", channelId}}); });
     return slot;
 }
 
@@ -269,8 +240,8 @@ bool tst_callsmanagerdial::started(const QJsonArray& accounts, const QJsonObject
 
 void tst_callsmanagerdial::settle()
 {
-    if (m_probe)
-        onSipThread([] {});
+    if (m_fake)
+        m_fake->settle();
     m_platform.calls();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -429,7 +400,7 @@ void tst_callsmanagerdial::provisioning()
         QTRY_COMPARE_WITH_TIMEOUT(engineRequests("accountCreate").size(), 1, 5000);
         const QString port = reply.value("port").toVariant().toString();
         QString registrar;
-        onSipThread([&] { registrar = m_engine->accountConfig()->registrarUri; });
+        m_fake->onSipThread([&] { registrar = m_fake->engine()->accountConfig()->registrarUri; });
         QVERIFY2(registrar.contains("sip.example.org:" + port), qPrintable(registrar));
     }
     // A later start asks only while no account was made, and never makes a second.
@@ -499,17 +470,17 @@ void tst_callsmanagerdial::softphoneCallReports()
     QCOMPARE(announced.count(), 1);
 
     // Answered by the engine: its leg is up and active.
-    m_sip->answer(own + 100);
-    onSipThread([&] { m_engine->setCallState(own, engine::callState::confirmed, 200); });
+    m_fake->facade()->answer(own + 100);
+    m_fake->onSipThread([&] { m_fake->engine()->setCallState(own, engine::callState::confirmed, 200); });
     QTRY_VERIFY_WITH_TIMEOUT(incoming->activeChannel(), 5000);
     QCOMPARE(incoming->activeChannel()->status(), ChannelStatus::Up);
 
     // A hang-up of an id no listed call carries changes nothing; the
     // engine's end of its own call removes it.
-    Q_EMIT m_sip->callHangup(142, false, false);
+    Q_EMIT m_fake->facade()->callHangup(142, false, false);
     settle();
     QCOMPARE(m_calls.count(), 2);
-    onSipThread([&] { m_engine->setCallState(own, engine::callState::disconnected, 200); });
+    m_fake->onSipThread([&] { m_fake->engine()->setCallState(own, engine::callState::disconnected, 200); });
     QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, 5000);
     QVERIFY(!findCall(m_calls, "g-9"));
 
@@ -524,7 +495,7 @@ void tst_callsmanagerdial::softphoneCallReports()
     QVERIFY(placedId >= 100);
     // Held and resumed while only the softphone knows the call: no platform
     // answer to wait for, so the resume is not blocked.
-    onSipThread([&] { m_engine->setCallState(placedId - 100, engine::callState::confirmed, 200); });
+    m_fake->onSipThread([&] { m_fake->engine()->setCallState(placedId - 100, engine::callState::confirmed, 200); });
     QTRY_VERIFY_WITH_TIMEOUT(placed->activeChannel(), 5000);
     placed->toggleHold();
     QVERIFY(placed->hold());
@@ -677,7 +648,7 @@ void tst_callsmanagerdial::endOfCallRunsOnce()
     QVERIFY(m_session.putCall(record, "g-1"));
     const int slot = ring("Ada", "sip:0701@h", "g-1", "ch-2");
     QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->findChannel({}, slot + 100), 5000);
-    onSipThread([&] { m_engine->setCallState(slot, engine::callState::disconnected, 486); });
+    m_fake->onSipThread([&] { m_fake->engine()->setCallState(slot, engine::callState::disconnected, 486); });
     QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, 5000);
     QCOMPARE(copied, QStringList{"hung up 0701"});
 

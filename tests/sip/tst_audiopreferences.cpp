@@ -11,7 +11,7 @@
 #include "sip/busylight.h"
 #include "sip/calltones.h"
 #include "sip/sip.h"
-#include "tests/support/fakeendpoint.h"
+#include "tests/support/fakesipfacade.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/recordingbusylightbackend.h"
@@ -114,12 +114,8 @@ class tst_audiopreferences : public QObject
 
 private:
     QTemporaryDir m_systemConfig;
-    // Owned by the worker; touched only on the SIP thread.
-    fakeEndpoint* m_engine = nullptr;
     std::shared_ptr<recordingTones> m_tones;
-    std::unique_ptr<manualClock> m_sipClock;
-    std::unique_ptr<sip> m_sip;
-    QObject* m_probe = nullptr;
+    std::unique_ptr<fakeSipFacade> m_fake;
     manualClock m_clock;
     std::unique_ptr<settings> m_store;
     std::unique_ptr<connectionManager> m_connection;
@@ -137,41 +133,19 @@ private:
     void makeFacade(const deviceTable& devices, int defaultCapture, int defaultPlayback)
     {
         auto engine = std::make_unique<fakeEndpoint>();
-        m_engine = engine.get();
-        m_engine->setAudioDevices(devices, defaultCapture, defaultPlayback);
+        engine->setAudioDevices(devices, defaultCapture, defaultPlayback);
         m_tones = std::make_shared<recordingTones>();
-        m_sipClock = std::make_unique<manualClock>();
         engine::endpointConfig folders;
         folders.dataFolder = QStringLiteral("/data");
-        m_sip = std::make_unique<sip>(std::move(engine), folders, engine::tlsSettings{}, m_tones, m_sipClock.get());
+        m_fake = std::make_unique<fakeSipFacade>(std::move(engine), folders, m_tones);
     }
 
     [[nodiscard]] bool startEngine()
     {
-        QSignalSpy initialized(m_sip.get(), &sip::initialized);
-        m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("main"));
-        if (!initialized.wait())
+        if (!m_fake->start())
             return false;
-        m_probe = new QObject;
-        m_probe->moveToThread(m_engine->requests(QStringLiteral("libInit")).first().thread);
-        connect(m_probe->thread(), &QThread::finished, m_probe, &QObject::deleteLater);
-        settle();
+        m_fake->settle();
         return true;
-    }
-
-    // Every request made so far has run on the SIP thread, and what it
-    // reported back has arrived here.
-    void settle()
-    {
-        if (m_probe)
-            QMetaObject::invokeMethod(m_probe, [] {}, Qt::BlockingQueuedConnection);
-        QCoreApplication::processEvents();
-    }
-
-    template <typename Work>
-    void onSipThread(Work work)
-    {
-        QMetaObject::invokeMethod(m_probe, work, Qt::BlockingQueuedConnection);
     }
 
     // A store whose local and shared records belong to login, or where no
@@ -191,7 +165,7 @@ private:
     void makePreferences()
     {
         m_prefs = std::make_unique<audioPreferences>(
-            m_sip.get(), m_connection.get(), m_store.get(),
+            m_fake->facade(), m_connection.get(), m_store.get(),
             audioPreferences::deviceLists{&m_audioDevices, &m_inputs, &m_outputs, &m_qtRingAudioDevices},
             [this] { return m_call.data(); }, &m_clock);
         m_prefs->setBusylight(m_busylight.get());
@@ -210,7 +184,7 @@ private:
         makePreferences();
         if (!startEngine())
             return false;
-        settle();
+        m_fake->settle();
         return true;
     }
 
@@ -219,47 +193,47 @@ private:
     // The engine's default devices as the microphone tester opens them: "speaker microphone".
     QString engineDefaults()
     {
-        m_sip->setMicrophoneTesterEnabled(true);
-        m_sip->setMicrophoneTesterEnabled(false);
+        m_fake->facade()->setMicrophoneTesterEnabled(true);
+        m_fake->facade()->setMicrophoneTesterEnabled(false);
         QString opened;
-        onSipThread([&] { opened = m_engine->requests(QStringLiteral("soundDeviceOpen")).last().argument; });
+        m_fake->onSipThread([&] { opened = m_fake->engine()->requests(QStringLiteral("soundDeviceOpen")).last().argument; });
         return opened;
     }
 
     // The engine lists these devices now, and the preferences hear of it.
     void changeDevices(const deviceTable& devices, int defaultCapture, int defaultPlayback)
     {
-        onSipThread([&] { m_engine->setAudioDevices(devices, defaultCapture, defaultPlayback); });
-        m_sip->refreshAudioDevices();
-        settle();
+        m_fake->onSipThread([&] { m_fake->engine()->setAudioDevices(devices, defaultCapture, defaultPlayback); });
+        m_fake->facade()->refreshAudioDevices();
+        m_fake->settle();
     }
 
     // An account, and an incoming call in conversation.
     void startCall()
     {
-        m_sip->createAccount(QStringLiteral("sip.example.org"), QStringLiteral("ann"), QStringLiteral("secret"),
+        m_fake->facade()->createAccount(QStringLiteral("sip.example.org"), QStringLiteral("ann"), QStringLiteral("secret"),
                              QString(), QStringLiteral("udp"), 5060);
         int slot = -1;
-        onSipThread([&] { slot = m_engine->incomingCall(QStringLiteral("Bob"), QStringLiteral("sip:200@sip.example.org")); });
-        m_sip->answer(slot + 100);
-        onSipThread([&] {
-            m_engine->setCallState(slot, callState::confirmed, 200);
-            m_engine->setMediaState(slot, engine::mediaStatus::active);
-            m_engine->clearRequests();
+        m_fake->onSipThread([&] { slot = m_fake->engine()->incomingCall(QStringLiteral("Bob"), QStringLiteral("sip:200@sip.example.org")); });
+        m_fake->facade()->answer(slot + 100);
+        m_fake->onSipThread([&] {
+            m_fake->engine()->setCallState(slot, callState::confirmed, 200);
+            m_fake->engine()->setMediaState(slot, engine::mediaStatus::active);
+            m_fake->engine()->clearRequests();
         });
     }
 
     // "txLevel x" and "rxLevel y" requests since the last clear.
     QStringList levelRequests()
     {
-        settle();
+        m_fake->settle();
         QStringList lines;
-        onSipThread([&] {
-            for (const QString& line : m_engine->requestLines()) {
+        m_fake->onSipThread([&] {
+            for (const QString& line : m_fake->engine()->requestLines()) {
                 if (line.startsWith(QLatin1String("txLevel")) || line.startsWith(QLatin1String("rxLevel")))
                     lines.append(line);
             }
-            m_engine->clearRequests();
+            m_fake->engine()->clearRequests();
         });
         return lines;
     }
@@ -296,9 +270,7 @@ private Q_SLOTS:
     {
         m_notices.reset();
         m_prefs.reset();
-        m_sip.reset();
-        m_probe = nullptr;
-        m_engine = nullptr;
+        m_fake.reset();
         m_connection.reset();
         m_store.reset();
         m_busylight.reset();
@@ -466,7 +438,7 @@ private Q_SLOTS:
         QVERIFY(m_tones->lines().isEmpty());
 
         m_connection->setConnected(true);
-        settle();
+        m_fake->settle();
         QCOMPARE(m_tones->lines(), QStringList({"enabled busy 1", "enabled ring 0", "enabled ringing 1",
                                                 "enabled waiting 0", "enabled disconnect 1",
                                                 "file waiting callWaitingTone.wav",
@@ -483,13 +455,13 @@ private Q_SLOTS:
         audio()->setPlayWaitingTone(true);
         audio()->setPlayDisconnectTone(false);
         audio()->setRingToneFile(QStringLiteral("/sounds/chime.wav"));
-        settle();
+        m_fake->settle();
         QCOMPARE(m_tones->lines().mid(10), QStringList({"enabled waiting 1", "enabled disconnect 0",
                                                         "file ring chime.wav"}));
         // Connecting again applies nothing twice.
         m_connection->setConnected(false);
         m_connection->setConnected(true);
-        settle();
+        m_fake->settle();
         QCOMPARE(m_tones->lines().size(), 13);
     }
 
@@ -531,7 +503,7 @@ private Q_SLOTS:
 
         // The first sign-in on this machine.
         m_store->init(login, QString(), false);
-        settle();
+        m_fake->settle();
         QCOMPARE(m_audioDevices.count(), 1);
         QCOMPARE(m_tones->lines().size(), 10);
     }

@@ -5,7 +5,7 @@
 // call.
 #include "sip/sip.h"
 #include "tests/sip/headsetrig.h"
-#include "tests/support/fakeendpoint.h"
+#include "tests/support/fakesipfacade.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,31 +28,18 @@ class tst_headsetsmanager : public QObject
 private:
     // Short, so that socket paths stay within the system's limit.
     QTemporaryDir m_runtime;
-    // Owned by the worker: used on the SIP thread only.
-    fakeEndpoint* m_engine = nullptr;
-    std::unique_ptr<manualClock> m_sipClock;
-    std::unique_ptr<sip> m_sip;
-    QObject* m_probe = nullptr;
+    std::unique_ptr<fakeSipFacade> m_fake;
     std::unique_ptr<headsetRig> m_rig;
 
     // The facade started with an account, and the manager with doubles of installed.
     [[nodiscard]] bool start(const QList<HeadsetType::Enum>& installed)
     {
-        auto engine = std::make_unique<fakeEndpoint>();
-        m_engine = engine.get();
-        m_sipClock = std::make_unique<manualClock>();
-        m_sip = std::make_unique<sip>(std::move(engine), engine::endpointConfig{}, engine::tlsSettings{}, nullptr,
-                                      m_sipClock.get());
-        QSignalSpy initialized(m_sip.get(), &sip::initialized);
-        m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("main"));
-        if (!initialized.wait())
+        m_fake = std::make_unique<fakeSipFacade>();
+        if (!m_fake->start())
             return false;
-        m_probe = new QObject;
-        m_probe->moveToThread(m_engine->requests(QStringLiteral("libInit")).first().thread);
-        connect(m_probe->thread(), &QThread::finished, m_probe, &QObject::deleteLater);
-        m_sip->createAccount(host, QStringLiteral("alice"), QStringLiteral("secret"), QString(), QStringLiteral("udp"),
+        m_fake->facade()->createAccount(host, QStringLiteral("alice"), QStringLiteral("secret"), QString(), QStringLiteral("udp"),
                              5060);
-        m_rig = std::make_unique<headsetRig>(m_sip.get(), installed);
+        m_rig = std::make_unique<headsetRig>(m_fake->facade(), installed);
         return true;
     }
 
@@ -66,32 +53,16 @@ private:
         return m_rig->connectBridge(HeadsetType::Jabra) && m_rig->report(HeadsetType::Jabra, true);
     }
 
-    // Runs work on the SIP thread after every request made before, and waits for it.
-    template <typename Work>
-    void onSipThread(Work work)
-    {
-        QMetaObject::invokeMethod(m_probe, work, Qt::BlockingQueuedConnection);
-    }
-
-    // Everything requested so far has run, and what the facade emitted on
-    // the way has reached the manager.
-    void settle()
-    {
-        onSipThread([] {});
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-
     int incomingCall()
     {
         int slot = -1;
-        onSipThread([&] { slot = m_engine->incomingCall(QStringLiteral("Bob"), caller); });
+        m_fake->onSipThread([&] { slot = m_fake->engine()->incomingCall(QStringLiteral("Bob"), caller); });
         return slot + 100;
     }
 
     void setCallState(int callId, callState state, int status = 0, qint64 connectedMs = 0)
     {
-        onSipThread([&] { m_engine->setCallState(callId - 100, state, status, connectedMs); });
+        m_fake->onSipThread([&] { m_fake->engine()->setCallState(callId - 100, state, status, connectedMs); });
     }
 
     // The engine's operations of that name, with their call's slot, status
@@ -99,8 +70,8 @@ private:
     QStringList engineRequests(const QString& operation)
     {
         QStringList made;
-        onSipThread([&] {
-            for (const auto& r : m_engine->requests(operation))
+        m_fake->onSipThread([&] {
+            for (const auto& r : m_fake->engine()->requests(operation))
                 made.append(QStringLiteral("%1 %2 %3 %4")
                                 .arg(r.operation)
                                 .arg(r.slot)
@@ -115,9 +86,9 @@ private:
     int answeredCall()
     {
         const int callId = incomingCall();
-        m_sip->answer(callId);
+        m_fake->facade()->answer(callId);
         setCallState(callId, callState::confirmed, 200);
-        onSipThread([&] { m_engine->setMediaState(callId - 100, engine::mediaStatus::active); });
+        m_fake->onSipThread([&] { m_fake->engine()->setMediaState(callId - 100, engine::mediaStatus::active); });
         return callId;
     }
 
@@ -154,10 +125,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_rig.reset();
-        m_sip.reset();
-        m_sipClock.reset();
-        m_engine = nullptr;
-        m_probe = nullptr;
+        m_fake.reset();
     }
 
     void nothingReachesABridgeBeforeSignIn()
@@ -169,7 +137,7 @@ private Q_SLOTS:
         const int early = incomingCall();
         fromJabra(headsetCommand("callAccepted", early));
         setCallState(early, callState::disconnected);
-        settle();
+        m_fake->settle();
         QCOMPARE(m_rig->roundTrip(HeadsetType::Jabra), QByteArray());
 
         // The accept of the early call came first on the same stream: once
@@ -224,12 +192,12 @@ private Q_SLOTS:
         QVERIFY(startWithJabra());
         int callId = 100;
         if (outgoing)
-            m_sip->makeCall(QStringLiteral("201"));
+            m_fake->facade()->makeCall(QStringLiteral("201"));
         else
             callId = incomingCall();
         if (connected) {
             if (!outgoing)
-                m_sip->answer(callId);
+                m_fake->facade()->answer(callId);
             setCallState(callId, callState::confirmed, 200);
         }
         setCallState(callId, callState::disconnected, connected ? 200 : 486, connected ? 1000 : 0);
@@ -246,10 +214,10 @@ private Q_SLOTS:
         fromJabra(headsetCommand("callAccepted", callId));
         QVERIFY(waitForAnswer(callId));
         setCallState(callId, callState::confirmed, 200);
-        onSipThread([&] { m_engine->setMediaState(callId - 100, engine::mediaStatus::active); });
+        m_fake->onSipThread([&] { m_fake->engine()->setMediaState(callId - 100, engine::mediaStatus::active); });
 
-        QSignalSpy muted(m_sip.get(), &sip::microphoneMuted);
-        QSignalSpy unmuted(m_sip.get(), &sip::microphoneUnmuted);
+        QSignalSpy muted(m_fake->facade(), &sip::microphoneMuted);
+        QSignalSpy unmuted(m_fake->facade(), &sip::microphoneUnmuted);
         fromJabra(headsetCommand("callMuted", callId));
         QVERIFY(muted.wait(headsetRig::waitMs));
         fromJabra(headsetCommand("callUnmuted", callId));
@@ -280,9 +248,9 @@ private Q_SLOTS:
         for (int i = 0; i < listed; ++i)
             m_rig->calls.append(QSharedPointer<callDouble>::create());
         const int callId = answeredCall();
-        QSignalSpy unmuted(m_sip.get(), &sip::microphoneUnmuted);
-        m_sip->muteMicrophone(callId);
-        m_sip->unmuteMicrophone(callId);
+        QSignalSpy unmuted(m_fake->facade(), &sip::microphoneUnmuted);
+        m_fake->facade()->muteMicrophone(callId);
+        m_fake->facade()->unmuteMicrophone(callId);
         QVERIFY(unmuted.wait(headsetRig::waitMs));
         // The hang-up goes out whatever the count: it closes what came before.
         setCallState(callId, callState::disconnected, 200, 1000);
@@ -336,7 +304,7 @@ private Q_SLOTS:
             QVERIFY(engineRequests(QStringLiteral("makeCall")).first().contains(QString(number).replace(QLatin1Char('#'), QLatin1String("%23"))));
         } else {
             QVERIFY(m_rig->waitForLog(QStringLiteral("Headset dial request dropped")));
-            settle();
+            m_fake->settle();
             QCOMPARE(engineRequests(QStringLiteral("makeCall")), QStringList{});
         }
     }
