@@ -149,6 +149,9 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         bool outputChosen = false;
         float txLevel = 1.0f;
         float rxLevel = 1.0f;
+        // Keys not sent yet: the library takes no new keys while it is
+        // still sending earlier ones.
+        std::string pendingDtmf;
     };
 
     explicit state(linphoneEndpoint& owner, timeSource* source)
@@ -436,6 +439,16 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         return deviceId == defaultCaptureDevice || deviceId == defaultPlaybackDevice;
     }
 
+    // Hands the call's waiting keys to the library, which refuses them while
+    // an earlier sequence is still playing: they wait for a later tick.
+    static void sendPendingDtmf(slotCall& call)
+    {
+        if (call.pendingDtmf.empty() || !call.library)
+            return;
+        if (call.library->sendDtmfs(call.pendingDtmf) == 0)
+            call.pendingDtmf.clear();
+    }
+
     // A new offer, on the SIP thread's next turn: called from inside the
     // library's report of the running streams, the offer would go out before
     // the ACK of the answer they run on, and a strict far end ends the call.
@@ -463,7 +476,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         if (sinceActivity.isValid() && sinceActivity.elapsed() < busyAfterEventMs)
             return true;
         for (const auto& [slot, call] : calls) {
-            if (call.library && isTransitional(call.library->getState()))
+            if (call.library && (isTransitional(call.library->getState()) || !call.pendingDtmf.empty()))
                 return true;
         }
         for (const auto& [object, entry] : accounts) {
@@ -479,6 +492,8 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         if (!core)
             return;
         core->iterate();
+        for (auto& [slot, call] : calls)
+            sendPendingDtmf(call);
         if (tick) {
             const int period = busy() ? busyTickMs : idleTickMs;
             if (tick->interval() != period)
@@ -1012,8 +1027,8 @@ void linphoneEndpoint::callXfer(int slot, const QString& destination)
 void linphoneEndpoint::callDialDtmf(int slot, const QString& digits)
 {
     state::slotCall& entry = d->entry(slot, "dtmf");
-    check(entry.library->sendDtmfs(utf8(digits)), QStringLiteral("dtmf"),
-          QStringLiteral("the digits cannot be sent"));
+    entry.pendingDtmf += utf8(digits);
+    state::sendPendingDtmf(entry);
 }
 
 callInfo linphoneEndpoint::callGetInfo(int slot) const

@@ -208,10 +208,11 @@ void tst_callsmanagerpeers::holdAndHangUpReachThePeer()
     QTRY_VERIFY_WITH_TIMEOUT(placed->activeChannel(), peerTimeoutMs);
     // Not listed by the platform yet: the keys go out in the call.
     QTRY_VERIFY_WITH_TIMEOUT(!far->received(QStringLiteral("ACK")).startLine().isEmpty(), peerTimeoutMs);
+    // Pressed faster than the library plays them: none is lost.
     placed->playDtmf(QStringLiteral("1"));
-    QTRY_COMPARE_WITH_TIMEOUT(media.digits(), QStringLiteral("1"), peerTimeoutMs);
     placed->playDtmf(QStringLiteral("#"));
-    QTRY_COMPARE_WITH_TIMEOUT(media.digits(), QStringLiteral("1#"), peerTimeoutMs);
+    placed->playDtmf(QStringLiteral("5"));
+    QTRY_COMPARE_WITH_TIMEOUT(media.digits(), QStringLiteral("1#5"), peerTimeoutMs);
 
     QJsonObject softLeg = leg("ch-101", zuv::ChannelStatus::Up, "soft-1");
     softLeg.insert("pjsip_callid", 100);
