@@ -4,6 +4,7 @@
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
 #include "tests/fakeplatform/signinroutes.h"
+#include "tests/fakeplatform/sipcalls.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -169,6 +170,13 @@ void adminServer::addCallRoutes()
     m_server.route("/calls/end", Method::Post, [this](const QHttpServerRequest& request) {
         QString error;
         return reachedOrFailed(m_platform->calls()->endCall(bodyObject(request), &error), error);
+    });
+    // From the SIP proxy, which sends form fields: it has no JSON encoder.
+    m_server.route("/calls/sip", Method::Post, [this](const QHttpServerRequest& request) {
+        fakeRequest form;
+        form.body = request.body();
+        QString error;
+        return reachedOrFailed(m_platform->sip()->report(form, &error), error);
     });
     m_server.route("/calls/transcription", Method::Post, [this](const QHttpServerRequest& request) {
         QString error;

@@ -31,6 +31,7 @@ class fakePlatform;
 //   GET /calls               every user's calls: {user: {guid: record}}
 //   POST /calls              {"user", "guid", "call"}: adds or replaces a call (answer adds "guid")
 //   POST /calls/end          {"user", "guid"}: the remote party hangs up
+//   POST /calls/sip          form fields: a SIP call the proxy relays (see sipCalls::report)
 //   POST /calls/transcription {"user", "guid", "event", ...}: a transcription event
 // Errors are 400 with {"error": "..."}.
 class adminServer : public QObject

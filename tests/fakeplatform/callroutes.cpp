@@ -69,14 +69,19 @@ std::optional<answer> leave(QJsonObject& call, qsizetype channel, const fakeRequ
     return std::nullopt;
 }
 
+// The user talks on one leg; the legs ringing on other devices stop.
+void talkOn(QJsonObject& call, qsizetype channel)
+{
+    const QJsonObject leg = call["local"][channel].toObject();
+    call["local"] = QJsonArray{leg};
+    setState(call, 0, upState);
+}
+
 std::optional<answer> answerChannel(QJsonObject& call, qsizetype channel, const fakeRequest&)
 {
     if (stateOf(call, channel) != ringState)
         return refused(409, QStringLiteral("channel is not ringing"));
-    // The user talks on one leg; the legs ringing on other devices stop.
-    const QJsonObject leg = call["local"][channel].toObject();
-    call["local"] = QJsonArray{leg};
-    setState(call, 0, upState);
+    talkOn(call, channel);
     return std::nullopt;
 }
 
@@ -393,6 +398,24 @@ std::optional<int> callRoutes::transcription(const QJsonObject& request, QString
         {"payload", QJsonObject{{"text", request["text"].toString()}, {"speaker_id", request["speakerId"].toString()}}}};
     segments.append(segment);
     return push(user, {QJsonObject{{"name", "TranscriptionSegmentAdded"}, {"payload", segment}}});
+}
+
+std::optional<int> callRoutes::connectChannel(const QString& user, const QString& channelId, QString* error)
+{
+    const std::optional<channelRef> channel = findChannel(user, channelId);
+    if (!channel) {
+        *error = QStringLiteral("no such channel of that user");
+        return std::nullopt;
+    }
+    QJsonObject call = m_calls[user][channel->guid].toObject();
+    talkOn(call, channel->index);
+    store(user, channel->guid, call);
+    return pushSnapshot(user);
+}
+
+QJsonObject callRoutes::callOf(const QString& user, const QString& guid) const
+{
+    return m_calls.value(user).value(guid).toObject();
 }
 
 QJsonObject callRoutes::state() const

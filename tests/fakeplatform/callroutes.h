@@ -46,6 +46,11 @@ public:
     // {"user", "guid", "event": "started" | "segment" | "stopped", "transcriptId"
     // (started; default made here), "text" and "speakerId" (segment)}.
     std::optional<int> transcription(const QJsonObject& request, QString* error);
+    // The channel is answered (its call talks on it alone), as when the far
+    // end of a softphone call picks up or the softphone answers.
+    std::optional<int> connectChannel(const QString& user, const QString& channelId, QString* error);
+    // The user's call with that key; empty when there is none.
+    QJsonObject callOf(const QString& user, const QString& guid) const;
     // Every user's calls: {user: {guid: record}}.
     QJsonObject state() const;
 

@@ -3,6 +3,7 @@
 #include "tests/fakeplatform/callroutes.h"
 #include "tests/fakeplatform/provisioningroute.h"
 #include "tests/fakeplatform/signinroutes.h"
+#include "tests/fakeplatform/sipcalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,8 +48,9 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     const auto fixture = [this](const QString& file) { return fromReplyObject(QJsonObject{{"file", file}}); };
     m_calls = new callRoutes([this](const QString& token) { return userOf(token); }, fixture, this);
     m_calls->addHandlers(m_handlers);
-    m_provisioning = new provisioningRoute(fixture, this);
+    m_provisioning = new provisioningRoute([this](const QString& token) { return userOf(token); }, fixture, this);
     m_provisioning->addHandlers(m_handlers);
+    m_sip = new sipCalls(m_calls, m_provisioning, this);
     m_server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         receive(request, std::move(responder));
     });
@@ -85,6 +87,7 @@ bool fakePlatform::reset(QString* error)
     m_routes = loaded;
     m_signin->reset(accounts);
     m_calls->reset();
+    m_sip->reset();
     setTokens(m_initialTokens);
     m_failures.clear();
     m_log.clear();

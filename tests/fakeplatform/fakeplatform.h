@@ -19,6 +19,7 @@
 class callRoutes;
 class provisioningRoute;
 class signinRoutes;
+class sipCalls;
 
 // The platform's REST API as the client sees it: routes answered from JSON
 // fixtures or by built-in handlers, the bearer token checked where the real
@@ -71,6 +72,8 @@ public:
     callRoutes* calls() const { return m_calls; }
     // The softphone's SIP account and the server it registers with.
     provisioningRoute* provisioning() const { return m_provisioning; }
+    // The calls of that account as the SIP proxy reports them.
+    sipCalls* sip() const { return m_sip; }
     // The user a bearer token belongs to: the login of its account, or the
     // token itself for a token of no account.
     QString userOf(const QString& token) const;
@@ -117,6 +120,7 @@ private:
     signinRoutes* m_signin = nullptr;
     callRoutes* m_calls = nullptr;
     provisioningRoute* m_provisioning = nullptr;
+    sipCalls* m_sip = nullptr;
     routeTable m_routes;
     ingestEndpoint m_ingest;
     QList<failureRule> m_failures;

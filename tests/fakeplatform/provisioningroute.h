@@ -8,12 +8,15 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The softphone's provisioning ("/user/provisioning"): the account of
 // "devices/provisioning.json" with the SIP server the stand-in was started
 // for (its host, port, transport and credentials) written over it, so that
 // tests and the demo point the program at their own registrar. Without one
-// the reply names no server and the program registers nowhere.
+// the reply names no server and the program registers nowhere. The account
+// belongs to the user it was last provisioned to, as on the platform one SIP
+// account belongs to one user: that user's program registers with it.
 class provisioningRoute : public QObject
 {
     Q_OBJECT
@@ -23,7 +26,9 @@ public:
     // The answer of a fixture file (below the fixtures folder).
     using fixtureFunction = std::function<fakePlatform::answer(const QString& file)>;
 
-    explicit provisioningRoute(fixtureFunction fixture, QObject* parent = nullptr);
+    // userOf names the user a bearer token belongs to.
+    provisioningRoute(std::function<QString(const QString&)> userOf, fixtureFunction fixture,
+                      QObject* parent = nullptr);
 
     // Adds the handler "provisioning".
     void addHandlers(handlerTable& handlers);
@@ -31,9 +36,19 @@ public:
     // "password") that replace the fixture's; kept across resets.
     void setSipServer(const QJsonObject& server) { m_server = server; }
 
-private:
-    fakePlatform::answer provisioning() const;
+    // The SIP user of the account; empty when the stand-in names none.
+    QString sipUser() const { return m_server.value("username").toString(); }
+    // The account's "pbx_account_id"; empty when the fixture cannot be read.
+    QString accountId() const;
+    // The user that fetched the provisioning last; empty before the first.
+    QString owner() const { return m_owner; }
 
+private:
+    fakePlatform::answer provisioning(const fakeRequest& request);
+    std::optional<QJsonObject> account() const;
+
+    std::function<QString(const QString&)> m_userOf;
     fixtureFunction m_fixture;
     QJsonObject m_server;
+    QString m_owner;
 };

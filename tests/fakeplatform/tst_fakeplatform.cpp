@@ -145,6 +145,7 @@ private Q_SLOTS:
     void callFixtures_data();
     void callFixtures();
     void provisioningNamesTheSipServer();
+    void sipCallsOfTheSoftphoneAccount();
 
 private:
     answer send(const QByteArray& verb, const QUrl& url, const QByteArray& body = {},
@@ -826,6 +827,69 @@ void tst_fakeplatform::provisioningNamesTheSipServer()
         QCOMPARE(QJsonDocument::fromJson(send("GET", pointed.url("/user/cid")).body).array().size(), 2);
         QVERIFY(pointed.reset());
     }
+}
+
+// What kamailio reports (tests/fixtures/sip/kamailio.cfg): form fields.
+void tst_fakeplatform::sipCallsOfTheSoftphoneAccount()
+{
+    fakePlatformProcess pointed;
+    QVERIFY2(pointed.start({"--sip-user", "alice"}), qPrintable(pointed.errorString()));
+    const QUrl sipCalls(QStringLiteral("http://127.0.0.1:%1/calls/sip").arg(pointed.adminPort()));
+    const auto report = [&](const QByteArray& form) { return send("POST", sipCalls, form).status; };
+    const auto callsNow = [&pointed] { return pointed.calls()[fakePlatformProcess::defaultToken].toObject(); };
+
+    // Provisioned to nobody yet, the account's calls are nobody's.
+    QCOMPARE(report("event=invite&callId=c0&from=alice&to=200&pjsipCallId=100"), 200);
+    QVERIFY(pointed.calls().isEmpty());
+    QCOMPARE(send("GET", pointed.url("/user/provisioning")).status, 200);
+
+    // Outgoing: ringing with the program's call id, then in conversation.
+    QCOMPARE(report("event=invite&callId=c1%40host&from=alice&to=200&pjsipCallId=101&guid=&channel="), 200);
+    QCOMPARE(callsNow().size(), 1);
+    QJsonObject call = callsNow().begin()->toObject();
+    QCOMPARE(call["direction"].toString(), "OUT");
+    QCOMPARE(call["remote"][0]["number"].toString(), "200");
+    QCOMPARE(call["local"][0]["pbx_account_id"].toString(), "101");
+    QCOMPARE(call["local"][0]["pjsip_callid"].toInt(), 101);
+    QCOMPARE(call["local"][0]["state"].toInt(), 4);
+    QCOMPARE(report("event=answered&callId=c1%40host"), 200);
+    QCOMPARE(callsNow().begin()->toObject()["local"][0]["state"].toInt(), 6);
+
+    // Incoming, not listed before: a new ringing call with the platform's ids
+    // and the caller's display name unquoted.
+    QCOMPARE(report("event=invite&callId=c2&from=%2B4930555010&fromName=%22Ada%20%5c%22A%5c%22%20L%22&to=alice"
+                    "&pjsipCallId=&guid=g-2&channel=ch-x"),
+             200);
+    call = callsNow()["g-2"].toObject();
+    QCOMPARE(call["direction"].toString(), "IN");
+    QCOMPARE(call["local"][0]["id"].toString(), "ch-x");
+    QCOMPARE(call["local"][0]["state"].toInt(), 5);
+    QVERIFY(!call["local"][0].toObject().contains("pjsip_callid"));
+    QCOMPARE(call["remote"][0]["name"].toString(), "Ada \"A\" L");
+    QCOMPARE(call["remote"][0]["number"].toString(), "+4930555010");
+
+    // Incoming for a listed call: that call, answered on the named channel.
+    const QString listed = pointed.putCall(callRecord({leg("ch-d1", "102", 5), leg("ch-d2", "101", 5)}, "+4930555040"));
+    QCOMPARE(report(("event=invite&callId=c3&from=x&to=alice&guid=" + listed + "&channel=ch-d2").toUtf8()), 200);
+    QCOMPARE(callsNow().size(), 3);
+    QCOMPARE(report("event=answered&callId=c3"), 200);
+    QCOMPARE(callsNow()[listed].toObject()["local"].toArray(), QJsonArray({leg("ch-d2", "101", 6)}));
+
+    // Another SIP user's call is not the platform's.
+    QCOMPARE(report("event=invite&callId=c4&from=bob&to=carol"), 200);
+    QCOMPARE(callsNow().size(), 3);
+
+    // The BYE ends the call; one that already ended is no error.
+    QCOMPARE(report("event=ended&callId=c1%40host"), 200);
+    QCOMPARE(report("event=ended&callId=c1%40host"), 200);
+    QStringList left = callsNow().keys();
+    QStringList expected{"g-2", listed};
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+    for (const QByteArray& bad : {QByteArray("event=invite"), QByteArray("event=hangup&callId=c2"), QByteArray()})
+        QCOMPARE(report(bad), 400);
+    QCOMPARE(callsNow().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_fakeplatform)

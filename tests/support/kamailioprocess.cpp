@@ -103,7 +103,11 @@ bool kamailioProcess::writeConfiguration()
     const QByteArray tls = "[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\nrequire_certificate = no\n"
                            "certificate = " + m_certificates.serverCertificatePath().toUtf8()
                            + "\nprivate_key = " + m_certificates.serverKeyPath().toUtf8() + "\n";
-    if (!m_folder.write(QStringLiteral("credentials.cfg"), credentials) || !m_folder.write(QStringLiteral("tls.cfg"), tls)) {
+    const QByteArray platform = m_platformCallsUrl.isEmpty()
+                                    ? QByteArray()
+                                    : "#!define PLATFORM_CALLS_URL " + quoted(m_platformCallsUrl) + "\n";
+    if (!m_folder.write(QStringLiteral("credentials.cfg"), credentials) || !m_folder.write(QStringLiteral("tls.cfg"), tls)
+        || !m_folder.write(QStringLiteral("platform.cfg"), platform)) {
         m_error = QStringLiteral("could not write kamailio's configuration into ") + m_folder.path();
         return false;
     }

@@ -61,6 +61,9 @@ public:
     // 127.0.0.1); leaving out the address a client connects to makes its
     // host-name check fail.
     void setTlsServerNames(const QStringList& names);
+    // Before start(): where the proxy reports the calls it relays, the
+    // platform stand-in's admin route "/calls/sip"; nowhere by default.
+    void setPlatformCallsUrl(const QString& url) { m_platformCallsUrl = url; }
 
     // False (see errorString) when it did not report its listeners ready in time.
     bool start(int timeoutMs = 15000);
@@ -94,6 +97,7 @@ private:
     QMap<QString, QString> m_users;
     QString m_harnessPassword;
     QStringList m_tlsNames{QString::fromLatin1(host)};
+    QString m_platformCallsUrl;
     QString m_error;
     quint16 m_port = 0;
     quint16 m_tlsPort = 0;
