@@ -564,7 +564,8 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         const QString kind = QString::fromLatin1(verdict.method) + QLatin1Char(' ') + QString::number(verdict.status);
         const int count = ++refusals[kind];
         if (count == 1 || count % refusalsPerLog == 0)
-            logger::instance()->warning(moduleName, QStringLiteral("refused a request: %1 (%2 so far)").arg(kind).arg(count));
+            logger::instance()->warning(moduleName,
+                                        QStringLiteral("refused a request: %1 (%2 so far)").arg(kind).arg(count));
     }
 
     // Watches the SIP sockets so that a message is handled when it arrives,

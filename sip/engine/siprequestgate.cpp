@@ -47,8 +47,8 @@ struct message
 
 QByteArray fullName(const QByteArray& name)
 {
-    static const QMap<QByteArray, QByteArray> compact{{"t", "to"},      {"f", "from"},       {"m", "contact"},
-                                                      {"v", "via"},     {"i", "call-id"},    {"r", "refer-to"},
+    static const QMap<QByteArray, QByteArray> compact{{"t", "to"},         {"f", "from"},          {"m", "contact"},
+                                                      {"v", "via"},        {"i", "call-id"},       {"r", "refer-to"},
                                                       {"b", "referred-by"}, {"l", "content-length"}};
     const QByteArray lower = name.trimmed().toLower();
     return compact.value(lower, lower);
@@ -57,11 +57,9 @@ QByteArray fullName(const QByteArray& name)
 // Headers the library parses into addresses, routes or its transaction keys.
 bool isParsed(const QByteArray& name)
 {
-    static const QList<QByteArray> parsed{"via",       "to",          "from",     "contact",
-                                          "route",     "record-route", "refer-to", "referred-by",
-                                          "reply-to",  "p-asserted-identity",     "p-preferred-identity",
-                                          "remote-party-id",          "diversion", "call-id",
-                                          "cseq"};
+    static const QList<QByteArray> parsed{"via", "to", "from", "contact", "route", "record-route", "refer-to",
+                                          "referred-by", "reply-to", "call-id", "cseq", "diversion",
+                                          "remote-party-id", "p-asserted-identity", "p-preferred-identity"};
     return parsed.contains(name);
 }
 
