@@ -41,7 +41,10 @@ public:
     // Cancels, refuses or ends the call, as its state asks.
     void hangup(const callOpParam& param = {});
     void setHold(const callOpParam& param = {});
-    // A new offer with the current settings; param.unhold resumes a held call.
+    // param.unhold resumes a held call with a new offer. Without it the
+    // call's media is reported again (onCallMediaState) and no offer goes
+    // out: a new sound device renegotiates by itself when it changes what
+    // the call's streams run on.
     void reinvite(const callOpParam& param = {});
     // Blind transfer (REFER) to destination: a SIP URI or a number of the account's domain.
     void xfer(const QString& destination, const callOpParam& param = {});

@@ -84,6 +84,15 @@ int endpoint::takeIncomingSlot()
     return slot;
 }
 
+bool endpoint::hasFreeSlot() const
+{
+    for (int slot = 0; slot < m_slots.count(); ++slot) {
+        if (!m_slots.isTaken(slot))
+            return true;
+    }
+    return false;
+}
+
 void endpoint::reportIncomingCall(account& acc, int slot, const QString& fromName, const QString& fromUri)
 {
     acc.onIncomingCall(incomingCallParam{slot, fromName, fromUri});

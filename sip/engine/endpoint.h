@@ -124,6 +124,8 @@ protected:
     // side then refuses it). Once the library side knows the call by that
     // slot, it tells the account.
     int takeIncomingSlot();
+    // Whether a new call would find a free slot.
+    bool hasFreeSlot() const;
     void reportIncomingCall(account& acc, int slot, const QString& fromName, const QString& fromUri);
     // The call's state changed. A disconnected call gives its slot back
     // after its object heard of it.

@@ -11,6 +11,7 @@
 #include "sip/engine/extraaudiodevice.h"
 #include "sip/engine/linphonedevices.h"
 #include "sip/engine/linphoneplayers.h"
+#include "sip/engine/siprequestgate.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,10 @@ constexpr int idleTickMs = 20;
 // After the last SIP event the loop stays quick for a moment: answers
 // usually follow within it.
 constexpr qint64 busyAfterEventMs = 200;
+// Datagrams the gate looks at per turn before the library reads the next one.
+constexpr int screenedPerTurn = 256;
+// A refusal of a kind is logged the first time and then every this many times.
+constexpr int refusalsPerLog = 100;
 
 const char* systemTrustStore = "/etc/ssl/certs/ca-certificates.crt";
 
@@ -89,6 +94,7 @@ bool isTransitional(linphone::Call::State state)
 struct socketPorts
 {
     bool inet = false;
+    bool datagram = false;
     int local = 0;
     int remote = 0;
 };
@@ -113,6 +119,9 @@ socketPorts portsOf(int fd)
         return ports;
     ports.inet = true;
     ports.local = portOf(address);
+    int type = 0;
+    socklen_t typeLength = sizeof type;
+    ports.datagram = getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) == 0 && type == SOCK_DGRAM;
     length = sizeof address;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
         ports.remote = portOf(address);
@@ -466,6 +475,25 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
             Qt::QueuedConnection);
     }
 
+    // The call's media as it is, reported on the SIP thread's next turn, as
+    // the library reports the media of an offer.
+    void reportMediaAgain(const std::shared_ptr<linphone::Call>& library)
+    {
+        QMetaObject::invokeMethod(
+            tick.get(),
+            [this, library] {
+                const int slot = slotOf(library);
+                if (slot < 0)
+                    return;
+                const auto now = library->getState();
+                if (now == linphone::Call::State::StreamsRunning)
+                    reportMedia(slot, mediaStatus::active);
+                else if (now == linphone::Call::State::PausedByRemote)
+                    reportMedia(slot, mediaStatus::remoteHold);
+            },
+            Qt::QueuedConnection);
+    }
+
     void noteActivity()
     {
         sinceActivity.start();
@@ -491,6 +519,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
     {
         if (!core)
             return;
+        screenDatagrams();
         core->iterate();
         for (auto& [slot, call] : calls)
             sendPendingDtmf(call);
@@ -499,6 +528,44 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
             if (tick->interval() != period)
                 tick->start(period);
         }
+    }
+
+    // The gate sees each datagram on the SIP sockets before the library reads
+    // it; what it refuses it answers itself and takes off the socket. The
+    // library reads one datagram per socket and turn.
+    void screenDatagrams()
+    {
+        for (int fd : datagramSockets) {
+            for (int i = 0; i < screenedPerTurn; ++i) {
+                const ssize_t size = recv(fd, datagram.data(), datagram.size(), MSG_PEEK | MSG_DONTWAIT);
+                if (size < 0)
+                    break;
+                const sipRequestGate::verdict verdict =
+                    gate.screen(QByteArray(datagram.data(), size), ep.hasFreeSlot());
+                if (verdict.pass)
+                    break;
+                sockaddr_storage source{};
+                socklen_t length = sizeof source;
+                recvfrom(fd, datagram.data(), datagram.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&source),
+                         &length);
+                if (!verdict.answer.isEmpty()
+                    && sendto(fd, verdict.answer.constData(), static_cast<size_t>(verdict.answer.size()), MSG_DONTWAIT,
+                              reinterpret_cast<sockaddr*>(&source), length) < 0)
+                    logger::instance()->warning(moduleName, QStringLiteral("a refusal could not be sent"));
+                noteRefusal(verdict);
+            }
+        }
+    }
+
+    void noteRefusal(const sipRequestGate::verdict& verdict)
+    {
+        if (verdict.status == 0)
+            return;
+        const QString kind = QString::fromLatin1(verdict.method) + QLatin1Char(' ') + QString::number(verdict.status);
+        const int count = ++refusals[kind];
+        if (count == 1 || count % refusalsPerLog == 0)
+            logger::instance()->warning(moduleName,
+                                        QStringLiteral("refused a request: %1 (%2 so far)").arg(kind).arg(count));
     }
 
     // Watches the SIP sockets so that a message is handled when it arrives,
@@ -517,6 +584,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
                 localPorts.insert(port);
         }
         std::set<int> wanted;
+        datagramSockets.clear();
         if (DIR* folder = opendir("/proc/self/fd")) {
             while (dirent* item = readdir(folder)) {
                 bool ok = false;
@@ -524,8 +592,11 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
                 if (!ok || fd == dirfd(folder))
                     continue;
                 const socketPorts ports = portsOf(fd);
-                if (ports.inet && ports.remote == 0 && localPorts.count(ports.local))
+                if (ports.inet && ports.remote == 0 && localPorts.count(ports.local)) {
                     wanted.insert(fd);
+                    if (ports.datagram)
+                        datagramSockets.insert(fd);
+                }
             }
             closedir(folder);
         }
@@ -557,6 +628,11 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
     // The loop that drives the library in real time.
     std::unique_ptr<QTimer> tick;
     std::map<int, std::unique_ptr<QSocketNotifier>> notifiers;
+    // The watched sockets that carry datagrams.
+    std::set<int> datagramSockets;
+    sipRequestGate gate;
+    std::vector<char> datagram = std::vector<char>(65536);
+    QMap<QString, int> refusals;
     std::map<account*, accountEntry> accounts;
     std::map<int, slotCall> calls;
     QMap<QString, int> codecPriorities;
@@ -614,8 +690,10 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     logging->addListener(d->logHandle);
     auto factory = linphone::Factory::get();
     factory->setMspluginsDir(utf8(config.pluginFolder));
-    factory->setDataDir(utf8(config.dataFolder));
-    factory->setConfigDir(utf8(config.dataFolder));
+    // The library puts its file names right after these paths.
+    const QString folder = QDir(config.dataFolder).absolutePath() + QLatin1Char('/');
+    factory->setDataDir(utf8(folder));
+    factory->setConfigDir(utf8(folder));
     // No configuration file: nothing of the account, its password included, is written to disk.
     auto core = factory->createCore("", "", nullptr);
     if (!core) {
@@ -626,14 +704,19 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     // The program says when the network changes; with only a loopback
     // interface the library's own monitor would believe it is down.
     settings->setInt("sip", "auto_net_state_mon", 0);
-    // No database of calls and messages in the data folder.
+    // No database of calls and messages in the data folder, and no call history:
+    // the program keeps its own.
     settings->setString("storage", "uri", "null");
+    settings->setString("storage", "call_logs_db_uri", "null");
 
     // "name/version" in the User-Agent header: the text up to its first slash is the name.
     const qsizetype slash = config.userAgent.indexOf(QLatin1Char('/'));
     core->setUserAgent(utf8(slash < 0 ? config.userAgent : config.userAgent.left(slash)),
                        utf8(slash < 0 ? QString() : config.userAgent.mid(slash + 1)));
     core->setMaxCalls(config.maxCalls);
+    // Instant messages are not the softphone's: refused before the library's
+    // message store, which is not opened, would take them.
+    core->disableChat(linphone::Reason::NotImplemented);
     // The Contact is the transport's own address: a registrar that hands out
     // GRUUs would otherwise make it an address only that registrar resolves.
     core->removeSupportedTag("gruu");
@@ -821,6 +904,7 @@ void linphoneEndpoint::libDestroy()
         return;
     d->tick.reset();
     d->notifiers.clear();
+    d->datagramSockets.clear();
     // Players and meters hold sound cards of the core: they go first.
     d->players.reset();
     d->meters.clear();
@@ -1010,6 +1094,15 @@ void linphoneEndpoint::callReinvite(int slot, const callOpParam& param)
     if (libraryState != linphone::Call::State::StreamsRunning && libraryState != linphone::Call::State::PausedByRemote)
         throw error(error::invalidOperation, QStringLiteral("reinvite"),
                     QStringLiteral("another INVITE transaction is in progress"));
+    if (!param.unhold) {
+        // Without a new offer: the call's streams run on its devices already,
+        // and a device that really changes restarts them itself
+        // (callSetSoundDevice). An offer here would renegotiate at every
+        // activation and device choice, answering included, and a far end
+        // that takes no re-INVITE ends the call.
+        d->reportMediaAgain(entry.library);
+        return;
+    }
     check(entry.library->update(d->core->createCallParams(entry.library)), QStringLiteral("reinvite"),
           QStringLiteral("the offer cannot be sent"));
 }

@@ -75,6 +75,10 @@ private Q_SLOTS:
         const int port = m_engine->transportPort(transportType::udp);
         QVERIFY2(port >= 49152 && port <= 50152, qPrintable(QString::number(port)));
         QCOMPARE(m_engine->transportPort(transportType::tcp), 0);
+        // The library's files go into the data folder, none beside it, and no call history.
+        QCOMPARE(QDir(m_root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("data"), QStringLiteral("plugins")}));
+        QVERIFY(!QFile::exists(m_root.path() + QStringLiteral("/data/call-history.db")));
     }
 
     void mapsNoQt5Library()

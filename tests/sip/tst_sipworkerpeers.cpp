@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 using namespace zuv;
@@ -287,6 +288,36 @@ private Q_SLOTS:
                                   peerTimeoutMs);
         QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
         QVERIFY(caller->received(QStringLiteral("INVITE"), 180).startLine().contains(QLatin1String("180")));
+    }
+
+    // Answering and making the answered call the active one send no new
+    // offer: the caller takes no re-INVITE and would end the call.
+    void anAnsweredCallIsNotRenegotiated()
+    {
+        QVERIFY(startRegistered());
+        sippProcess* caller = m_peers->callTo(QStringLiteral("uac"), alice, sipTransport::udp, [](sippProcess& sipp) {
+            sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Ann Example"));
+            sipp.setKey(QStringLiteral("caller_number"), QStringLiteral("+4612345"));
+            sipp.setKey(QStringLiteral("guid"), QStringLiteral("g"));
+            sipp.setKey(QStringLiteral("channel"), QStringLiteral("c"));
+        });
+        QVERIFY2(caller, qPrintable(m_peers->errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callIncoming")).size(), 1, peerTimeoutMs);
+        onWorker([w = m_worker] { w->answer(100); });
+        QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callAnswered")), (QList<QVariantList>{{100, false}}),
+                                  peerTimeoutMs);
+        onWorker([w = m_worker] { w->activateCall(100); });
+        // Whatever the activation set off on the SIP thread runs before the hang-up.
+        for (int turn = 0; turn < 3; ++turn) {
+            std::atomic<bool> done{false};
+            onWorker([&done] { done = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(done.load(), peerTimeoutMs);
+        }
+        onWorker([w = m_worker] { w->hangup(100); });
+        QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callHangup")), (QList<QVariantList>{{100, false, false}}),
+                                  peerTimeoutMs);
+        QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
+        QCOMPARE(countReceived(*caller, QStringLiteral("INVITE")), 0);
     }
 
     void holdsResumesSendsDigitsAndTransfers()

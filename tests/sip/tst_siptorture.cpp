@@ -1,0 +1,319 @@
+// The softphone against hostile SIP input on its own port: the facade on its
+// SIP thread with the engine on liblinphone, registered at kamailio, with
+// baresip as the far end of the call that proves it still works. Each row
+// sends its requests straight to the engine's UDP port and checks what the
+// softphone answered; after each the engine is registered and a call to
+// baresip through kamailio connects.
+#include "sip/engine/linphoneendpoint.h"
+#include "sip/sip.h"
+#include "tests/sip/engineconfig.h"
+#include "tests/sip/peerfixture.h"
+#include "tests/support/baresipprocess.h"
+
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <memory>
+
+using namespace zuv;
+using namespace peerFixture;
+
+namespace {
+
+const QString farEnd = QStringLiteral("300");
+constexpr int floodBurst = 25;
+const QByteArray sdp = "v=0\r\no=far 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                       "m=audio 40000 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
+
+// One request as the test sends it; {port} and {local} stand for the
+// engine's and the sender's port, {n} for the copy's number.
+struct tortureRequest
+{
+    QByteArray method = "INVITE";
+    QByteArray requestUser = "alice";
+    QByteArray toName = "Alice";
+    QByteArray fromName = "Far";
+    QByteArray fromUser = "far";
+    QByteArray contactName = "Far";
+    QByteArray contactUser = "far";
+    QByteArray extraHeaders;
+    QByteArray contentType = "application/sdp";
+    QByteArray body = sdp;
+    // Content-Length as sent; the body's length when negative.
+    int contentLength = -1;
+
+    QByteArray build(quint16 port, quint16 local, int n) const
+    {
+        const QByteArray target = "@127.0.0.1:" + QByteArray::number(port);
+        const QByteArray self = "@127.0.0.1:" + QByteArray::number(local);
+        QByteArray m = method + " sip:" + requestUser + target + " SIP/2.0\r\n";
+        m += "Via: SIP/2.0/UDP 127.0.0.1:" + QByteArray::number(local) + ";branch=z9hG4bK-t" + QByteArray::number(n)
+             + "\r\n";
+        m += "Max-Forwards: 70\r\n";
+        // Each copy from a user of its own: the library refuses a second call from the same one.
+        m += "From: \"" + fromName + "\" <sip:" + fromUser + QByteArray::number(n) + self + ">;tag=t"
+             + QByteArray::number(n) + "\r\n";
+        m += "To: \"" + toName + "\" <sip:alice" + target + ">\r\n";
+        m += "Call-ID: torture-" + QByteArray::number(n) + "@127.0.0.1\r\n";
+        m += "CSeq: 1 " + method + "\r\n";
+        m += "Contact: \"" + contactName + "\" <sip:" + contactUser + self + ">\r\n";
+        m += extraHeaders;
+        if (!body.isEmpty())
+            m += "Content-Type: " + contentType + "\r\n";
+        m += "Content-Length: " + QByteArray::number(contentLength < 0 ? body.size() : contentLength) + "\r\n\r\n";
+        return m + body;
+    }
+};
+
+tortureRequest withMethod(const char* method, const QByteArray& extra = {})
+{
+    tortureRequest r;
+    r.method = method;
+    r.extraHeaders = extra;
+    r.contentType = "text/plain";
+    r.body = "hello";
+    return r;
+}
+
+QByteArray manyHeaders(int count)
+{
+    QByteArray headers;
+    for (int i = 0; i < count; ++i)
+        headers += 'X' + QByteArray::number(i) + ":x\r\n";
+    return headers;
+}
+
+QByteArray manyMediaLines(int count)
+{
+    QByteArray lines = sdp;
+    for (int i = 0; i < count; ++i)
+        lines += "m=audio " + QByteArray::number(41000 + 2 * i) + " RTP/AVP 0\r\n";
+    return lines;
+}
+
+QByteArray binary(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131 + 7) % 256);
+    return bytes;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(tortureRequest)
+
+class tst_siptorture : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    std::unique_ptr<sipPeers> m_peers;
+    std::unique_ptr<baresipProcess> m_farEnd;
+    std::unique_ptr<sip> m_sip;
+    quint16 m_enginePort = 0;
+    QUdpSocket m_sender;
+    QList<int> m_incoming;
+    QList<int> m_answered;
+    QList<int> m_hungUp;
+    // Final answers by Call-ID number, and the Call-IDs that rang (got a 180).
+    QMap<int, int> m_finals;
+    QSet<int> m_rang;
+
+    void readAnswers()
+    {
+        static const QRegularExpression callId(QStringLiteral("\\nCall-ID: torture-(\\d+)@"));
+        while (m_sender.hasPendingDatagrams()) {
+            const QByteArray answer = m_sender.receiveDatagram().data();
+            if (!answer.startsWith("SIP/2.0 "))
+                continue;
+            const int status = answer.mid(8, 3).toInt();
+            const auto match = callId.match(QString::fromLatin1(answer.left(answer.indexOf("\r\n\r\n"))));
+            if (!match.hasMatch())
+                continue;
+            const int n = match.captured(1).toInt();
+            if (status == 180)
+                m_rang.insert(n);
+            if (status >= 200 && !m_finals.contains(n))
+                m_finals.insert(n, status);
+            if (status >= 300)
+                acknowledge(answer);
+        }
+    }
+
+    // The ACK of a refusal, so that it is not sent again.
+    void acknowledge(const QByteArray& answer)
+    {
+        QByteArray ack = "ACK sip:alice@127.0.0.1:" + QByteArray::number(m_enginePort) + " SIP/2.0\r\n";
+        for (const QByteArray& line : answer.left(answer.indexOf("\r\n\r\n")).split('\n')) {
+            const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
+            if (name == "via" || name == "from" || name == "to" || name == "call-id")
+                ack += line.trimmed() + "\r\n";
+        }
+        ack += "CSeq: 1 ACK\r\nMax-Forwards: 70\r\nContent-Length: 0\r\n\r\n";
+        m_sender.writeDatagram(ack, QHostAddress::LocalHost, m_enginePort);
+    }
+
+    // How many copies from the first on got an answer, provisional or final.
+    int answeredFrom(int first, int end) const
+    {
+        int count = 0;
+        for (int n = first; n < end; ++n)
+            count += m_finals.contains(n) || m_rang.contains(n);
+        return count;
+    }
+
+    // The engine's UDP port, from the Contact of its registration.
+    quint16 enginePort()
+    {
+        static const QRegularExpression port(QStringLiteral("@127\\.0\\.0\\.1:(\\d+)"));
+        const auto registers = registersOfAlice(*m_peers);
+        return registers.isEmpty() ? 0 : port.match(registers.last().contact).captured(1).toUShort();
+    }
+
+    // A call to baresip connects and ends.
+    [[nodiscard]] bool callsTheFarEnd()
+    {
+        const qsizetype answered = m_answered.size();
+        m_sip->makeCall(farEnd);
+        if (!QTest::qWaitFor([&] { return m_answered.size() > answered; }, peerTimeoutMs))
+            return false;
+        const int id = m_answered.last();
+        const qsizetype ended = m_hungUp.count(id);
+        m_sip->hangup(id);
+        return QTest::qWaitFor([&] { return m_hungUp.count(id) > ended; }, peerTimeoutMs);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_peers = startPeers();
+        QVERIFY(m_peers);
+        m_farEnd = std::make_unique<baresipProcess>();
+        QVERIFY2(m_farEnd->start(farEnd, m_peers->proxy().harnessPassword(), m_peers->proxy().address(sipTransport::udp)),
+                 qPrintable(m_farEnd->errorString()));
+        m_sip = std::make_unique<sip>(std::make_unique<engine::linphoneEndpoint>(),
+                                      engineConfigIn(m_root.path(), QStringLiteral("Zuv torture test")));
+        connect(m_sip.get(), &sip::callIncoming, this, [this](int id) { m_incoming.append(id); });
+        connect(m_sip.get(), &sip::callAnswered, this, [this](int id, bool outgoing) {
+            if (outgoing)
+                m_answered.append(id);
+        });
+        connect(m_sip.get(), &sip::callHangup, this, [this](int id) { m_hungUp.append(id); });
+        m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("test"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_sip->isInitialized(), peerTimeoutMs);
+        m_sip->createAccount(QString::fromLatin1(kamailioProcess::host), alice, alicePassword, QString(),
+                             QStringLiteral("udp"), m_peers->proxy().port(sipTransport::udp));
+        QTRY_COMPARE_WITH_TIMEOUT(m_sip->registrationState(), SipRegistrationState::Registered, peerTimeoutMs);
+        m_enginePort = enginePort();
+        QVERIFY(m_enginePort > 0);
+        QVERIFY(m_sender.bind(QHostAddress::LocalHost, 0));
+        connect(&m_sender, &QUdpSocket::readyRead, this, &tst_siptorture::readAnswers);
+    }
+
+    void cleanupTestCase()
+    {
+        m_sip.reset();
+        m_farEnd.reset();
+        m_peers.reset();
+    }
+
+    void survives_data()
+    {
+        QTest::addColumn<tortureRequest>("request");
+        QTest::addColumn<int>("copies");
+        // The final answer to each copy that did not ring; 0: the library's
+        // own, whatever it is (a message it drops gets none).
+        QTest::addColumn<int>("refusal");
+        // How many copies the softphone reported as calls (the user then refuses them).
+        QTest::addColumn<int>("calls");
+        const QByteArray k1(1000, 'k');
+        const QByteArray k20(20000, 'k');
+        const QByteArray k60(60000, 'k');
+        const auto row = [](const char* name, const tortureRequest& r, int copies, int refusal, int calls) {
+            QTest::newRow(name) << r << copies << refusal << calls;
+        };
+        row("MESSAGE outside a dialog", withMethod("MESSAGE"), 1, 405, 0);
+        row("SUBSCRIBE outside a dialog", withMethod("SUBSCRIBE", "Event: presence\r\nExpires: 60\r\n"), 1, 405, 0);
+        row("NOTIFY outside a dialog", withMethod("NOTIFY", "Event: presence\r\nSubscription-State: active\r\n"), 1,
+            481, 0);
+        row("INFO outside a dialog", withMethod("INFO"), 1, 481, 0);
+        row("PUBLISH", withMethod("PUBLISH", "Event: presence\r\n"), 1, 405, 0);
+        row("unknown method", withMethod("FROBNICATE"), 1, 501, 0);
+        tortureRequest named;
+        named.toName = k1;
+        row("To name of 1,000", named, 1, 400, 0);
+        named = {};
+        named.fromName = k60;
+        row("From name of 60,000", named, 1, 400, 0);
+        named = {};
+        named.contactName = k20;
+        row("Contact name of 20,000", named, 1, 400, 0);
+        named = {};
+        named.requestUser = k1;
+        row("request user of 1,000", named, 1, 414, 0);
+        named = {};
+        named.fromUser = k20;
+        row("From user of 20,000", named, 1, 400, 0);
+        named = {};
+        named.contactUser = k60;
+        row("Contact user of 60,000", named, 1, 400, 0);
+        tortureRequest odd;
+        odd.extraHeaders = manyHeaders(5000);
+        row("5,000 headers", odd, 1, 0, 1);
+        odd = {};
+        odd.contentLength = 99999;
+        row("Content-Length past the end", odd, 1, 400, 0);
+        odd = {};
+        odd.body = binary(1024);
+        row("binary body", odd, 1, 488, 0);
+        // The library rings without a provisional answer: it gives up on an SDP of 1,000 streams.
+        odd = {};
+        odd.body = manyMediaLines(1000);
+        row("SDP with 1,000 media lines", odd, 1, 0, 1);
+        row("flood of INVITEs", tortureRequest{}, 300, 486, 4);
+    }
+
+    void survives()
+    {
+        QFETCH(tortureRequest, request);
+        QFETCH(int, copies);
+        QFETCH(int, refusal);
+        QFETCH(int, calls);
+        m_incoming.clear();
+        const qsizetype hungUp = m_hungUp.size();
+        static int sent = 0;
+        const int first = sent;
+        for (int i = 0; i < copies; ++i) {
+            const QByteArray datagram = request.build(m_enginePort, m_sender.localPort(), sent++);
+            QCOMPARE(m_sender.writeDatagram(datagram, QHostAddress::LocalHost, m_enginePort), datagram.size());
+            // A flood goes in bursts as fast as they are answered: more at once only fill the socket's buffer.
+            if (refusal != 0 && (i + 1) % floodBurst == 0)
+                QTRY_VERIFY_WITH_TIMEOUT(answeredFrom(first, sent) == sent - first, peerTimeoutMs);
+        }
+        // The calls are refused as a user would; every copy then has its final answer.
+        QTRY_COMPARE_WITH_TIMEOUT(m_incoming.size(), calls, peerTimeoutMs);
+        for (int id : std::as_const(m_incoming))
+            m_sip->hangup(id);
+        if (refusal != 0)
+            QTRY_COMPARE_WITH_TIMEOUT(answeredFrom(first, sent), copies, peerTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_hungUp.size() - hungUp, qsizetype(calls), peerTimeoutMs);
+        int refused = 0;
+        for (int n = first; n < sent; ++n)
+            refused += m_finals.value(n) == refusal;
+        if (refusal != 0)
+            QCOMPARE(refused, copies - calls);
+
+        QCOMPARE(m_sip->registrationState(), SipRegistrationState::Registered);
+        QVERIFY2(callsTheFarEnd(), qPrintable(m_farEnd->output()));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_siptorture)
+#include "tst_siptorture.moc"
