@@ -33,6 +33,8 @@ namespace {
 // Pauses between attempts of a failed start-up request.
 constexpr int firstRetryMs = 1000;
 constexpr int longestRetryMs = 60000;
+// How long the notice of a number that is not dialled stays.
+constexpr int noticeTimeoutMs = 7000;
 // How many ended calls are remembered for the once-per-call rule.
 constexpr int rememberedEndedCalls = 500;
 const QString outgoingDirection = QStringLiteral("OUT");
@@ -102,20 +104,34 @@ void calls::init()
     startupGet(QStringLiteral("user/cid"), [this](const QByteArray& body) { parseCallerIds(body); });
     if (!m_provisioned) {
         m_awaitingProvisioning = true;
-        startupGet(QStringLiteral("user/provisioning"), [this](const QByteArray& body) {
-            parseProvisioning(QJsonDocument::fromJson(body).object());
-            m_awaitingProvisioning = false;
-            processPendingActions();
-        });
+        startupGet(
+            QStringLiteral("user/provisioning"),
+            [this](const QByteArray& body) {
+                parseProvisioning(QJsonDocument::fromJson(body).object());
+                endProvisioningWait();
+            },
+            [this] { endProvisioningWait(); });
     }
     processPendingActions();
 }
 
-void calls::startupGet(const QString& path, std::function<void(const QByteArray&)> onReply)
+// A refused provisioning is asked again and again: calls that waited for
+// its first answer go ahead without the softphone.
+void calls::endProvisioningWait()
+{
+    if (!m_awaitingProvisioning)
+        return;
+    m_awaitingProvisioning = false;
+    processPendingActions();
+}
+
+void calls::startupGet(const QString& path, std::function<void(const QByteArray&)> onReply,
+                       std::function<void()> onFailure)
 {
     startupRequest& request = m_startup[path];
     request.segments = path.split(QLatin1Char('/'));
     request.onReply = std::move(onReply);
+    request.onFailure = std::move(onFailure);
     request.attempts = 0;
     send(request);
 }
@@ -147,7 +163,11 @@ void calls::send(startupRequest& request)
         pending->attempts = 0;
         pending->onReply(reply->readAll());
     });
-    connect(sent.get(), &networkRequest::errorOccurred, this, [this, pending] { scheduleRetry(*pending); });
+    connect(sent.get(), &networkRequest::errorOccurred, this, [this, pending] {
+        if (pending->onFailure)
+            pending->onFailure();
+        scheduleRetry(*pending);
+    });
     m_context->rest->send(std::move(sent));
 }
 
@@ -397,6 +417,12 @@ void calls::segmentAdded(const QJsonObject& payload)
 {
     auto message = QSharedPointer<transcriptionMessage>::create();
     message->parseFromJSON(payload);
+    // Without its transcript it would match every call that has none.
+    if (message->transcriptId().isEmpty()) {
+        logger::instance()->warning(logger::classModule(this),
+                                    QStringLiteral("transcription segment without transcript id dropped"), QString());
+        return;
+    }
     if (const callPointer item = zuv::call::findByTranscriptionId(*m_calls, message->transcriptId()))
         item->transcriptionMessages()->append(message);
 }
@@ -577,14 +603,37 @@ void calls::sipCallHangup(int callId, bool, bool)
 void calls::call(const QString& number, const QVariant& device)
 {
     const QByteArray dialled = normalised(number);
-    if (!utility::isPhoneNumber(QString::fromUtf8(dialled)))
+    if (!utility::isPhoneNumber(QString::fromLatin1(dialled)))
         return;
+    if (!utility::isDialableNumber(QString::fromLatin1(dialled))) {
+        refuseTooLong(dialled.size());
+        return;
+    }
     const auto* chosen = qobject_cast<const listItem*>(device.value<QObject*>());
     if (!chosen)
         chosen = selected(m_context->phoneDevice);
     if (!chosen)
         return;
     dial(dialled, chosen->id());
+}
+
+// Such a number would stall the SIP library for seconds to minutes.
+void calls::refuseTooLong(qsizetype length)
+{
+    logger::instance()->warning(logger::classModule(this), QStringLiteral("number not dialled: too long"),
+                                QString::number(length) + QStringLiteral(" characters"));
+    if (!m_context->showNotification)
+        return;
+    const QJsonObject data{
+        {QStringLiteral("itemId"), QString()},
+        {QStringLiteral("itemType"), QStringLiteral("notification")},
+        {QStringLiteral("headerText"), tr("Number not dialled")},
+        {QStringLiteral("subHeaderText"),
+         tr("A number longer than %1 characters is not dialled.").arg(utility::longestDialableNumber)},
+        {QStringLiteral("iconName"), QStringLiteral("info.svg")},
+        {QStringLiteral("buttonName"), QString()},
+    };
+    m_context->showNotification(QString(), QStringLiteral("default"), noticeTimeoutMs, data);
 }
 
 void calls::call(const QString& number)
@@ -669,28 +718,25 @@ void calls::selectedPhoneDeviceChanged()
         const listItem* device = selected(m_context->phoneDevice);
         shared->setSelectedPhoneDeviceId(device ? device->id() : QString());
     }
-    if (m_waitingForDevice)
-        processPendingActions();
+    processPendingActions();
 }
 
 // Every removal re-enters through the queue's countChanged, so the walk
-// reads the length afresh and skips rows that are gone.
+// reads the length afresh and skips rows that are gone. Without a selected
+// device the actions wait for selectedPhoneDeviceChanged.
 void calls::processPendingActions()
 {
     zuv::list* queue = m_context->pendingActions;
-    if (!queue || m_awaitingProvisioning)
+    const listItem* device = selected(m_context->phoneDevice);
+    if (!queue || !device)
         return;
-    if (!selected(m_context->phoneDevice)) {
-        m_waitingForDevice = true;
-        return;
-    }
-    m_waitingForDevice = false;
+    const bool callsWait = waitsForProvisioning(device);
     for (int row = queue->count() - 1; row >= 0; --row) {
         const QSharedPointer<listItem> action = queue->getAt(row);
         if (!action)
             continue;
         const QString type = action->property("type").toString();
-        if (type == QLatin1String("call"))
+        if (type == QLatin1String("call") && !callsWait)
             call(action->property("data").toString());
         else if (type == QLatin1String("hangup"))
             qmlHangupSelectedOrFirstCall();
@@ -698,6 +744,15 @@ void calls::processPendingActions()
             continue;
         queue->remove(row);
     }
+}
+
+// Before the provisioning's first answer the softphone's own device is not
+// known, and a call from it would go to the platform instead of the
+// softphone. A desk phone never waits for it.
+bool calls::waitsForProvisioning(const listItem* device) const
+{
+    const auto* phone = qobject_cast<const phoneDevice*>(device);
+    return m_awaitingProvisioning && phone && phone->deviceType() == QLatin1String("SIP");
 }
 
 // ---------------------------------------------------------------------------

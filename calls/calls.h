@@ -131,6 +131,8 @@ private:
     {
         QStringList segments;
         std::function<void(const QByteArray&)> onReply;
+        // Before each retry; may be empty.
+        std::function<void()> onFailure;
         int attempts = 0;
         std::unique_ptr<zuv::timer> retry;
     };
@@ -154,7 +156,10 @@ private:
 
     void send(startupRequest& request);
     void scheduleRetry(startupRequest& request);
-    void startupGet(const QString& path, std::function<void(const QByteArray&)> onReply);
+    void startupGet(const QString& path, std::function<void(const QByteArray&)> onReply,
+                    std::function<void()> onFailure = {});
+    void endProvisioningWait();
+    bool waitsForProvisioning(const zuv::listItem* device) const;
     void followShortcut();
 
     // A call of the softphone's own, before the platform lists it.
@@ -164,6 +169,8 @@ private:
     void addIncomingLeg(const callPointer& item, int callId, const QString& channelId, const QString& name,
                         const QString& number);
     void dial(const QByteArray& number, const QString& deviceId);
+    // Logs the refusal and tells the user.
+    void refuseTooLong(qsizetype length);
     zuv::listItem* selected(const zuv::callsContext::selection& which) const;
 
     void parseAccounts(const QByteArray& body);
@@ -195,10 +202,7 @@ private:
     QMetaObject::Connection m_shortcutWatch;
     QString m_provisionedAccountId;
     bool m_provisioned = false;
-    // Pending actions wait for a phone device to be selected.
-    bool m_waitingForDevice = false;
-    // And for the provisioning reply: before it the softphone's device is
-    // not known, and its calls would go to the platform.
+    // From init until the provisioning's first reply or failure.
     bool m_awaitingProvisioning = false;
     // Calls that went, oldest first, with the automations that ran for them.
     QStringList m_endedOrder;

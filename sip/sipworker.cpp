@@ -304,8 +304,9 @@ void sipWorker::makeCall(const QString& number)
                      QString());
         return;
     }
-    // The number goes into the request URI: only what a phone can dial.
-    if (!utility::isPhoneNumber(number)) {
+    // The number goes into the request URI: only what a phone can dial, and
+    // short, as the library's address parsing slows down with the square of its length.
+    if (!utility::isDialableNumber(number)) {
         logWarning(QStringLiteral("make call error: not a dialable number"));
         Q_EMIT error(SipError::MakeCall, 0, QStringLiteral("Invalid number"), QStringLiteral("not a dialable number"),
                      QString());

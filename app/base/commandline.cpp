@@ -22,6 +22,11 @@ void print(FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+QString lengthOf(const QString& text)
+{
+    return QString::number(text.size()) + QStringLiteral(" characters");
+}
+
 void printError(const QString& text)
 {
     print(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + text + '\n');
@@ -59,7 +64,7 @@ std::optional<int> commandLine::process(const QStringList& arguments, QIODevice&
         return std::nullopt;
     if (const std::optional<int> code = parse(arguments))
         return code;
-    const QString number = utility::numberFromLink(numberArgument(arguments));
+    const QString number = linkNumber(numberArgument(arguments));
     if (!number.isEmpty())
         sendOrKeep(QSharedPointer<pendingCmdlAction>::create(QStringLiteral("call"), number));
     const QString loginData = login(input);
@@ -103,11 +108,7 @@ QString commandLine::numberArgument(const QStringList& arguments) const
     if (!value.isEmpty() || arguments.size() < 2)
         return value;
     const QString& first = arguments.at(1);
-    for (const QLatin1String scheme : {QLatin1String("tel:"), QLatin1String("callto:"), QLatin1String("sip:")}) {
-        if (first.startsWith(scheme))
-            return first;
-    }
-    return QString();
+    return utility::linkScheme(first).isEmpty() ? QString() : first;
 }
 
 // User name, separator and password, or empty unless both are given. The
@@ -137,7 +138,7 @@ void commandLine::sendOrKeep(const QSharedPointer<pendingCmdlAction>& action)
 
 void commandLine::openLink(const QUrl& url)
 {
-    const QString number = utility::numberFromLink(url.toString());
+    const QString number = linkNumber(url.toString());
     if (!number.isEmpty())
         m_pending.append(QSharedPointer<pendingCmdlAction>::create(QStringLiteral("call"), number));
 }
@@ -162,11 +163,25 @@ bool commandLine::acceptable(const pendingCmdlAction& action) const
         logger::instance()->warning(moduleName(), "rejected ipc action type", type);
         return false;
     }
-    if (type == QLatin1String("call") && !utility::isPhoneNumber(utility::sanitizePhoneNumber(action.data()))) {
-        logger::instance()->warning(moduleName(), "rejected ipc call number", action.data());
+    if (type == QLatin1String("call") && utility::writtenNumber(action.data()).isEmpty()) {
+        logger::instance()->warning(moduleName(), "rejected ipc call number", lengthOf(action.data()));
         return false;
     }
     return true;
+}
+
+// The number a link names; a link that names none is refused with a record
+// of its scheme and length, never of its digits.
+QString commandLine::linkNumber(const QString& link) const
+{
+    const QString number = utility::numberFromLink(link);
+    if (number.isEmpty() && !link.isEmpty()) {
+        const QLatin1String scheme = utility::linkScheme(link);
+        logger::instance()->warning(moduleName(), "link refused: it names no dialable number",
+                                    (scheme.isEmpty() ? QStringLiteral("no link scheme") : QString(scheme)) + QStringLiteral(", ")
+                                        + lengthOf(link));
+    }
+    return number;
 }
 
 QString commandLine::moduleName() const

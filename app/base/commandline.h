@@ -38,9 +38,11 @@ public:
     // option or a password written on the command line. "-p -" reads the
     // password from input (one line).
     std::optional<int> process(const QStringList& arguments, QIODevice& input);
-    // A tel:, callto: or sip: link becomes a pending call.
+    // A tel:, callto:, sip: or sips: link that names a dialable number
+    // becomes a pending call; any other is logged and dropped.
     void openLink(const QUrl& url);
-    // A message of a later start: a "call" of a dialable number or a
+    // A message of a later start: a "call" of a written number
+    // (utility::writtenNumber) or a
     // "hangup" becomes a pending action; anything else is logged and dropped.
     void takeMessage(const QString& message);
 
@@ -48,6 +50,7 @@ private:
     void addOptions();
     std::optional<int> parse(const QStringList& arguments);
     QString numberArgument(const QStringList& arguments) const;
+    QString linkNumber(const QString& link) const;
     QString login(QIODevice& input) const;
     void sendOrKeep(const QSharedPointer<pendingCmdlAction>& action);
     bool acceptable(const pendingCmdlAction& action) const;

@@ -71,6 +71,38 @@ QString decodedText(const QString& s)
     return QString::fromUtf8(percentDecoded(s.toUtf8()));
 }
 
+constexpr std::array<QLatin1String, 4> linkSchemes = {QLatin1String("tel:"), QLatin1String("callto:"),
+                                                     QLatin1String("sip:"), QLatin1String("sips:")};
+
+// The text of a link that names its number, still percent-encoded, and
+// whether visual separators may stand in it.
+struct linkNumber
+{
+    QStringView text;
+    bool separators;
+};
+
+linkNumber numberPart(QLatin1String scheme, QStringView rest)
+{
+    if (!scheme.startsWith(QLatin1String("sip"))) {
+        // tel: and callto: (some pages write "tel://"); what follows ";" are
+        // parameters such as an extension or a phone context, never digits
+        // of the number.
+        if (rest.startsWith(u"//"))
+            rest = rest.mid(2);
+        return linkNumber{rest.left(rest.indexOf(u';')), true};
+    }
+    const qsizetype at = rest.indexOf(u'@');
+    if (at < 0) {
+        // No user part: only a plain number is read as one, so that a host
+        // such as 10.0.0.5 never becomes digits.
+        return linkNumber{rest.left(rest.indexOf(u';')), false};
+    }
+    QStringView user = rest.left(at);
+    user = user.left(user.indexOf(u':')); // "user:password@host"
+    return linkNumber{user.left(user.indexOf(u';')), true}; // ";isub=..." and other user parameters
+}
+
 // Longest codes first, so the first code a number begins with is its longest one.
 constexpr std::array<const char*, 230> diallingCodes = {
     "1939", "1876", "1869", "1868", "1829", "1809", "1784", "1767", "1758", "1721", "1684", "1671",
@@ -283,6 +315,11 @@ bool utility::isPhoneNumber(const QString& number)
     return pattern.match(number).hasMatch();
 }
 
+bool utility::isDialableNumber(const QString& number)
+{
+    return isPhoneNumber(number) && number.size() + (number.startsWith(u'+') ? 1 : 0) <= longestDialableNumber;
+}
+
 bool utility::isDomesticSwedishNumber(const QString& number)
 {
     return number.startsWith(u'0') && !number.startsWith(u"00");
@@ -451,13 +488,33 @@ bool utility::validateFile(const QString& fileName, const QString& sha1)
     return QString::fromLatin1(hash.result().toHex()).compare(sha1, Qt::CaseInsensitive) == 0;
 }
 
+QLatin1String utility::linkScheme(const QString& text)
+{
+    for (const QLatin1String scheme : linkSchemes) {
+        if (text.startsWith(scheme, Qt::CaseSensitive))
+            return scheme;
+    }
+    return QLatin1String();
+}
+
 QString utility::numberFromLink(const QString& link)
 {
-    for (const QLatin1String scheme : {QLatin1String("tel:"), QLatin1String("sip:"), QLatin1String("callto:")}) {
-        if (link.startsWith(scheme, Qt::CaseSensitive))
-            return decodedText(link.mid(scheme.size()));
-    }
-    return QString();
+    const QLatin1String scheme = linkScheme(link);
+    if (scheme.isEmpty())
+        return QString();
+    const linkNumber part = numberPart(scheme, QStringView(link).mid(scheme.size()));
+    const QString text = decodedText(part.text.toString());
+    const QString number = writtenNumber(text);
+    return part.separators || number == text ? number : QString();
+}
+
+QString utility::writtenNumber(const QString& text)
+{
+    QString number = text;
+    number.removeIf([](QChar c) { return QStringView(u"-.() ").contains(c); });
+    static const QRegularExpression pattern =
+        compiled(QRegularExpression::anchoredPattern(QStringLiteral(R"(\+?[0-9\*]+)")));
+    return pattern.match(number).hasMatch() && isDialableNumber(number) ? number : QString();
 }
 
 QString utility::randomString()

@@ -55,6 +55,16 @@ public:
 
     // True for an optional "+" followed by digits, "*" and "#" only.
     Q_INVOKABLE static bool isPhoneNumber(const QString& number);
+    // The longest number the program dials, in its dialled form. Real numbers
+    // and service codes stay far below; the SIP library's address parsing
+    // slows down with the square of the length.
+    static constexpr qsizetype longestDialableNumber = 64;
+    // isPhoneNumber, and at most longestDialableNumber characters once a
+    // leading "+" is dialled as "00".
+    static bool isDialableNumber(const QString& number);
+    // The link scheme the text begins with (case-sensitive: "tel:",
+    // "callto:", "sip:" or "sips:"); empty for any other text.
+    static QLatin1String linkScheme(const QString& text);
     // True for a national number with the trunk prefix: "0" but not "00".
     Q_INVOKABLE static bool isDomesticSwedishNumber(const QString& number);
     // National significant part, so the international and domestic forms compare equal.
@@ -89,8 +99,18 @@ public:
     // True when the file's SHA-1 equals sha1 (hex, any case); false when unreadable.
     Q_INVOKABLE static bool validateFile(const QString& fileName, const QString& sha1);
 
-    // The number of a tel:, sip: or callto: link, percent-decoded; empty otherwise.
+    // The number a tel:, callto:, sip: or sips: link names, read as the URI
+    // it is: a tel: or callto: number without its parameters (an extension
+    // is not dialled), the user part of a SIP address without its
+    // parameters; percent-decoded once, then taken by writtenNumber (a SIP
+    // address without user part only as a plain number). Empty for any
+    // other text.
     Q_INVOKABLE static QString numberFromLink(const QString& link);
+    // A number as people write it, "+46 70-123.45.67": without its visual
+    // separators (- . ( ) and blanks) when the rest is an optional "+" and
+    // digits and "*" that isDialableNumber takes; empty otherwise. "#" is
+    // refused, since the calls manager never dials it.
+    static QString writtenNumber(const QString& text);
 
     // 12 random letters and digits from the system's secure generator.
     Q_INVOKABLE static QString randomString();

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void trimCountryCode();
     void numberFromLink_data();
     void numberFromLink();
+    void writtenNumber_data();
+    void writtenNumber();
 };
 
 void tst_phonenumber::sanitizePhoneNumber_data()
@@ -151,14 +153,47 @@ void tst_phonenumber::trimCountryCode()
 void tst_phonenumber::numberFromLink_data()
 {
     QTest::addColumn<QString>("link");
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<QByteArray>("dialable"); // sanitizePhoneNumber of the number
+    QTest::addColumn<QString>("number"); // empty: refused
+    QTest::addColumn<QByteArray>("dialled"); // what the calls manager makes of the number
 
+    const auto digits = [](int count) { return QString(count, u'7'); };
     QTest::newRow("tel, encoded plus") << "tel:%2B46700000000" << "+46700000000" << QByteArray("0046700000000");
-    QTest::newRow("tel, encoded blanks") << "tel:070%20123%2045" << "070 123 45" << QByteArray("07012345");
+    QTest::newRow("tel, encoded blanks") << "tel:070%20123%2045" << "07012345" << QByteArray("07012345");
+    QTest::newRow("tel, visual separators") << "tel:+1-(212)-555.0100" << "+12125550100"
+                                            << QByteArray("0012125550100");
+    QTest::newRow("tel, extension not dialled") << "tel:+46701234567;ext=22" << "+46701234567"
+                                                << QByteArray("0046701234567");
+    QTest::newRow("tel, local number in its context") << "tel:863-1234;phone-context=+1-914-555" << "8631234"
+                                                      << QByteArray("8631234");
+    QTest::newRow("tel, service code") << "tel:*21" << "*21" << QByteArray("*21");
+    QTest::newRow("tel, double slash") << "tel://0701" << "0701" << QByteArray("0701");
+    QTest::newRow("tel, colon inside") << "tel:12:34" << "" << QByteArray();
+    QTest::newRow("tel, encoded NUL") << "tel:2%000" << "" << QByteArray();
+    QTest::newRow("tel, decoded only once") << "tel:%2532" << "" << QByteArray();
+    QTest::newRow("tel, plus inside") << "tel:12+34" << "" << QByteArray();
+    QTest::newRow("tel, hash is never dialled") << "tel:*21%23" << "" << QByteArray();
+    QTest::newRow("tel, letters") << "tel:0701-CALL-ME" << "" << QByteArray();
+    QTest::newRow("tel, Arabic-Indic digits") << QString::fromUtf8("tel:٠٧٠١٢٣") << "" << QByteArray();
+    QTest::newRow("tel, encoded Arabic-Indic digits") << "tel:%D9%A1%D9%A2" << "" << QByteArray();
+    QTest::newRow("tel, fullwidth digits") << QString::fromUtf8("tel:０７０１") << "" << QByteArray();
+    QTest::newRow("tel, 64 characters dialled") << "tel:+" + digits(62) << "+" + digits(62)
+                                                << "00" + digits(62).toLatin1();
+    QTest::newRow("tel, 65 characters dialled") << "tel:+" + digits(63) << "" << QByteArray();
+    QTest::newRow("tel, 10,000 digits") << "tel:" + digits(10000) << "" << QByteArray();
+    QTest::newRow("sip with host") << "sip:0701234567@10.0.0.5" << "0701234567" << QByteArray("0701234567");
+    QTest::newRow("sip, user=phone") << "sip:+46701234567@pbx.example.org;user=phone" << "+46701234567"
+                                     << QByteArray("0046701234567");
+    QTest::newRow("sip, user parameters") << "sip:+46-70-1234567;isub=12@pbx:5060;user=phone" << "+46701234567"
+                                          << QByteArray("0046701234567");
+    QTest::newRow("sip, password") << "sip:1000:4321@pbx" << "1000" << QByteArray("1000");
+    QTest::newRow("sip, name") << "sip:alice@pbx" << "" << QByteArray();
+    QTest::newRow("sip, number without host") << "sip:200" << "200" << QByteArray("200");
+    QTest::newRow("sip, host only") << "sip:10.0.0.5" << "" << QByteArray();
+    QTest::newRow("sip, 10,000 digits") << "sip:" + digits(10000) + "@pbx" << "" << QByteArray();
+    QTest::newRow("sips") << "sips:+4670123@pbx" << "+4670123" << QByteArray("004670123");
     QTest::newRow("callto") << "callto:0701" << "0701" << QByteArray("0701");
-    QTest::newRow("sip with host") << "sip:0701234567@10.0.0.5" << "0701234567@10.0.0.5"
-                                   << QByteArray("0701234567");
+    QTest::newRow("callto, double slash") << "callto://+46701" << "+46701" << QByteArray("0046701");
+    QTest::newRow("callto, name") << "callto:ada.lovelace" << "" << QByteArray();
     QTest::newRow("scheme is case-sensitive") << "TEL:123" << "" << QByteArray();
     QTest::newRow("other scheme") << "https://example.com/0701" << "" << QByteArray();
     QTest::newRow("no scheme") << "0701234567" << "" << QByteArray();
@@ -169,11 +204,42 @@ void tst_phonenumber::numberFromLink()
 {
     QFETCH(QString, link);
     QFETCH(QString, number);
-    QFETCH(QByteArray, dialable);
+    QFETCH(QByteArray, dialled);
 
     const QString read = utility::numberFromLink(link);
     QCOMPARE(read, number);
-    QCOMPARE(utility::sanitizePhoneNumber(read), dialable);
+    QCOMPARE(utility::sanitizePhoneNumber(read), dialled);
+}
+
+// What a later start sends is taken only as a number as written; the
+// bound counts a leading "+" as the "00" that is dialled.
+void tst_phonenumber::writtenNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("number"); // empty: refused
+
+    QTest::newRow("separators") << "+46 (70) 123-45.67" << "+46701234567";
+    QTest::newRow("service code") << "*21" << "*21";
+    QTest::newRow("hash") << "*21#" << "";
+    QTest::newRow("link") << "tel:0701" << "";
+    QTest::newRow("address") << "0701@pbx" << "";
+    QTest::newRow("parameter") << "0701;ext=2" << "";
+    QTest::newRow("line feed") << "0701\n" << "";
+    QTest::newRow("NUL") << QString::fromUtf8("07\0" "01", 5) << "";
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٠٧٠١") << "";
+    QTest::newRow("64 digits") << QString(64, u'5') << QString(64, u'5');
+    QTest::newRow("65 digits") << QString(65, u'5') << "";
+    QTest::newRow("plus and 63 digits") << "+" + QString(63, u'5') << "";
+    QTest::newRow("10,000 digits") << QString(10000, u'5') << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_phonenumber::writtenNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, number);
+
+    QCOMPARE(utility::writtenNumber(text), number);
 }
 
 QTEST_GUILESS_MAIN(tst_phonenumber)

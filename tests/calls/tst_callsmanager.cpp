@@ -9,6 +9,7 @@
 #include "settings/user.h"
 #include "tests/calls/callrecords.h"
 #include "tests/calls/platformsession.h"
+#include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 
 #include <QJsonArray>
@@ -385,9 +386,14 @@ void tst_callsmanager::transcriptionStartedWithoutMeta()
     Q_EMIT m_session.events->transcriptionStarted({{"transcript_id", "t-2"}, {"call_id", "g-1"}});
     QCOMPARE(changed.count(), 1);
     QVERIFY(findCall(m_calls, "g-1")->transcriptionId().isEmpty());
-    // A segment of a transcript no call has is dropped.
+    // A segment of a transcript no call has is dropped; so is one that names
+    // no transcript, which every call without one would match.
+    const logTail log;
     Q_EMIT m_session.events->transcriptionSegmentAdded({{"transcript_id", "t-2"}, {"segment_id", "1"}});
+    Q_EMIT m_session.events->transcriptionSegmentAdded({{"segment_id", "2"}, {"text", "lost"}});
+    Q_EMIT m_session.events->transcriptionSegmentAdded({{"transcript_id", ""}, {"segment_id", "3"}});
     QCOMPARE(findCall(m_calls, "g-1")->transcriptionMessages()->count(), 0);
+    QCOMPARE(log.text().count("transcription segment without transcript id dropped"), 2);
 }
 
 void tst_callsmanager::notificationButtons_data()

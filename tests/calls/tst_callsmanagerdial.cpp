@@ -3,6 +3,7 @@
 // from the softphone or a desk phone, pending actions, phone devices and
 // caller IDs, against the platform stand-in and a manual clock.
 #include "app/base/pendingcmdlaction.h"
+#include "app/base/utility.h"
 #include "calls/call.h"
 #include "calls/calls.h"
 #include "calls/channel.h"
@@ -80,6 +81,10 @@ private Q_SLOTS:
     void dialling();
     void defaultNumber();
     void pendingActions();
+    void pendingCallWithProvisioningRefused_data();
+    void pendingCallWithProvisioningRefused();
+    void tooLongNumbers_data();
+    void tooLongNumbers();
     void provisioning_data();
     void provisioning();
     void failedStartUpRequestsRetried();
@@ -123,6 +128,8 @@ private:
     std::unique_ptr<zuvPref::user> m_local;
     QStringList m_assistant;
     int m_raised = 0;
+    // The header texts of the notifications shown.
+    QStringList m_notices;
     callsContext m_context;
     std::unique_ptr<zuv::calls> m_manager;
 };
@@ -150,6 +157,9 @@ void tst_callsmanagerdial::initTestCase()
     m_context.selectedCall = [] { return nullptr; };
     m_context.isWindowActive = [] { return true; };
     m_context.raiseWindow = [this] { ++m_raised; };
+    m_context.showNotification = [this](const QString&, const QString&, int, const QJsonObject& data) {
+        m_notices << data.value("headerText").toString();
+    };
     m_context.setUpAssistant = [this](const QString& key, const QString& model) { m_assistant << key << model; };
     // As the application wires it.
     m_device.onChange = [this] {
@@ -177,6 +187,7 @@ void tst_callsmanagerdial::init()
     m_local = std::make_unique<zuvPref::user>();
     m_assistant.clear();
     m_raised = 0;
+    m_notices.clear();
     m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_session.events.get());
     QVERIFY(m_platform.clearRequests());
 }
@@ -352,6 +363,78 @@ void tst_callsmanagerdial::pendingActions()
     QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/channel/"), QStringList{"DELETE /v1/channel/ch-1 "}, 5000);
     QCOMPARE(m_pending.count(), 1);
     QCOMPARE(m_pending.getAt(0).objectCast<pendingCmdlAction>()->type(), QStringLiteral("login"));
+}
+
+// The provisioning is refused at every attempt: a link still dials, from
+// the desk phone as from the softphone's device, once the first refusal came.
+void tst_callsmanagerdial::pendingCallWithProvisioningRefused_data()
+{
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("posted");
+
+    QTest::newRow("desk phone") << "desk-1" << "POST /v1/account/desk-1/call exten=0046701234567";
+    QTest::newRow("softphone's device") << "" << "POST /v1/account/soft-1/call exten=0046701234567";
+}
+
+void tst_callsmanagerdial::pendingCallWithProvisioningRefused()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, posted);
+
+    m_shared->setSelectedPhoneDeviceId(remembered);
+    QVERIFY(replyWith("/user/accounts", devices));
+    QVERIFY(replyWith("/user/cid", QJsonArray()));
+    QVERIFY(m_platform.setFailure("GET", "/user/provisioning", 403));
+    m_pending.append(
+        QSharedPointer<pendingCmdlAction>::create("call", utility::numberFromLink("tel:+46701234567;ext=22")));
+    m_manager->init();
+    QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), QStringList{posted}, 5000);
+    QCOMPARE(m_pending.count(), 0);
+    QVERIFY(!m_manager->provisioned());
+    settle();
+    QVERIFY(engineRequests("makeCall").isEmpty());
+}
+
+// A number the SIP library would stall on is not dialled, from the dial
+// box as from a marked text: the user is told, the log says so without the
+// digits, and the next call goes through.
+void tst_callsmanagerdial::tooLongNumbers_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("64 digits") << QString(64, u'7') << "desk-1" << false;
+    QTest::newRow("65 digits") << QString(65, u'7') << "desk-1" << true;
+    QTest::newRow("+ and 63 digits, dialled as 65") << "+" + QString(63, u'7') << "desk-1" << true;
+    QTest::newRow("10,000 digits, softphone") << QString(10000, u'7') << "soft-1" << true;
+}
+
+void tst_callsmanagerdial::tooLongNumbers()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, selected);
+    QFETCH(bool, refused);
+
+    QVERIFY(started());
+    selectDevice(selected);
+    const logTail log;
+    m_manager->call(number);
+    m_manager->activateClientAndCall(number);
+    m_manager->call("200");
+    const QString exten = "exten=" + QString::fromLatin1(utility::sanitizePhoneNumber(number));
+    const QString at = QStringLiteral("@sip.example.org:5060;transport=udp");
+    if (selected == QLatin1String("soft-1"))
+        QTRY_COMPARE_WITH_TIMEOUT(engineRequests("makeCall"), QStringList{"sip:200" + at}, 5000);
+    else if (refused)
+        QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), QStringList{"POST /v1/account/desk-1/call exten=200"}, 5000);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/").size(), 3, 5000);
+    settle();
+    QCOMPARE(m_notices, refused ? QStringList(2, "Number not dialled") : QStringList());
+    QCOMPARE(log.text().count("number not dialled: too long"), refused ? 2 : 0);
+    if (refused)
+        QVERIFY(!log.text().contains(QByteArray(20, '7')));
 }
 
 void tst_callsmanagerdial::provisioning_data()

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace zuv;
@@ -151,9 +152,21 @@ void tst_callsmanagerpeers::dialledCallReachesThePeer()
     QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, peerTimeoutMs);
 
     // From the softphone the engine dials; a desk-phone call before it
-    // would have come first.
+    // would have come first. A number of 10,000 digits before it, from the
+    // manager or straight at the facade (as a headset's request), is
+    // refused and leaves the SIP thread free for this call.
     m_device = m_devices.getById(QStringLiteral("soft-1"));
+    QSignalSpy refused(m_sip.get(), &zuv::sip::error);
+    m_manager->call(QString(10000, u'7'));
+    m_sip->makeCall(QString(10000, u'7'));
     m_manager->call(QStringLiteral("200"));
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(refused.cbegin(), refused.cend(),
+                                         [](const QList<QVariant>& e) {
+                                             return e.first().value<SipError::Enum>() == SipError::MakeCall;
+                                         }),
+                             peerTimeoutMs);
+    QCOMPARE(m_notified, QStringList{QString()}); // the manager's refusal is told
+    m_notified.clear();
     QTRY_VERIFY_WITH_TIMEOUT(onlyCall(), peerTimeoutMs);
     QCOMPARE(placedBySoftphone.size(), 1);
     const QSharedPointer<zuv::call> placed = onlyCall();

@@ -11,11 +11,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
 // Set in a child: the file that gets what its command line made.
 constexpr auto resultVariable = "TST_COMMANDLINE_RESULT";
+// Set in a child: a link the desktop hands over, or a later start's message.
+constexpr auto linkVariable = "TST_COMMANDLINE_LINK";
+constexpr auto messageVariable = "TST_COMMANDLINE_MESSAGE";
 
 QString describe(const zuv::listItem& item)
 {
@@ -36,6 +40,10 @@ int runChild(int argc, char** argv)
                              actions.append(describe(*pending->getAt(row)));
                      });
     const std::optional<int> code = app.processCommandLine();
+    if (qEnvironmentVariableIsSet(linkVariable))
+        app.calltoProtocolHandler(QUrl(qEnvironmentVariable(linkVariable)));
+    if (qEnvironmentVariableIsSet(messageVariable))
+        Q_EMIT app.messageReceived(qEnvironmentVariable(messageVariable), nullptr);
     QFile result(qEnvironmentVariable(resultVariable));
     if (!result.open(QIODevice::WriteOnly))
         return 99;
@@ -49,9 +57,22 @@ class tst_commandline : public QObject
 {
     Q_OBJECT
 
+private:
+    // What a child's command line, link or message made, its exit code and output.
+    struct childRun
+    {
+        QJsonObject result;
+        int exitCode = -1;
+        QString output;
+    };
+    static childRun startChild(const QStringList& arguments, const QByteArray& input,
+                             const QHash<QString, QString>& variables = {});
+
 private Q_SLOTS:
     void arguments_data();
     void arguments();
+    void linksAndMessages_data();
+    void linksAndMessages();
     void actionSurvivesTheInstanceMessage_data();
     void actionSurvivesTheInstanceMessage();
 };
@@ -75,6 +96,9 @@ void tst_commandline::arguments_data()
     QTest::newRow("-c plain number") << QStringList{"-c", "0700000000"} << QByteArray() << -1 << none << "";
     QTest::newRow("-c link") << QStringList{"-c", "tel:0700000000"} << QByteArray() << -1
                              << QStringList{"call|0700000000|call0700000000"} << "";
+    QTest::newRow("link with an extension") << QStringList{"tel:+46701234567;ext=22"} << QByteArray() << -1
+                                            << QStringList{"call|+46701234567|call+46701234567"} << "";
+    QTest::newRow("link with no number") << QStringList{"tel:12:34"} << QByteArray() << -1 << none << "";
     QTest::newRow("--call wins over the link") << QStringList{"tel:1", "--call", "sip:2"} << QByteArray() << -1
                                                << QStringList{"call|2|call2"} << "";
     QTest::newRow("-ha") << QStringList{"-ha"} << QByteArray() << -1 << QStringList{"hangup||hangup"} << "";
@@ -110,29 +134,84 @@ void tst_commandline::arguments()
     QFETCH(QString, says);
 
     const logTail log;
+    const childRun run = startChild(arguments, input);
+    QVERIFY2(run.result.contains("ends"), qPrintable(run.output));
+    QCOMPARE(run.result.value("ends").toBool(), exitCode != -1);
+    QCOMPARE(run.exitCode, qMax(exitCode, 0));
+    QCOMPARE(run.result.value("actions").toVariant().toStringList(), actions);
+    QVERIFY2(run.output.contains(says), qPrintable(run.output));
+    QVERIFY(!log.text().contains("pw-on-stdin"));
+    QVERIFY(!log.text().contains("pw-in-args"));
+}
+
+tst_commandline::childRun tst_commandline::startChild(const QStringList& arguments, const QByteArray& input,
+                                                    const QHash<QString, QString>& variables)
+{
     QTemporaryDir folder;
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(resultVariable, folder.filePath("result.json"));
     // A sign-in the child starts goes nowhere.
     environment.insert("ZUV_API_URL", "http://127.0.0.1:9/v1");
+    for (auto it = variables.begin(); it != variables.end(); ++it)
+        environment.insert(it.key(), it.value());
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    QVERIFY(child.waitForStarted());
+    childRun run;
+    if (!child.waitForStarted())
+        return run;
     child.write(input);
     child.closeWriteChannel();
-    QVERIFY(child.waitForFinished(30000));
-    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
-
+    child.waitForFinished(30000);
+    run.exitCode = child.exitCode();
+    run.output = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
     QFile resultFile(folder.filePath("result.json"));
-    QVERIFY2(resultFile.open(QIODevice::ReadOnly), qPrintable(output));
-    const QJsonObject result = QJsonDocument::fromJson(resultFile.readAll()).object();
-    QCOMPARE(result.value("ends").toBool(), exitCode != -1);
-    QCOMPARE(child.exitCode(), qMax(exitCode, 0));
-    QCOMPARE(result.value("actions").toVariant().toStringList(), actions);
-    QVERIFY2(output.contains(says), qPrintable(output));
-    QVERIFY(!log.text().contains("pw-on-stdin"));
-    QVERIFY(!log.text().contains("pw-in-args"));
+    if (resultFile.open(QIODevice::ReadOnly))
+        run.result = QJsonDocument::fromJson(resultFile.readAll()).object();
+    return run;
+}
+
+// A link the desktop hands over and a later start's message name the
+// number they hold, or nothing; a refusal is logged without the digits.
+void tst_commandline::linksAndMessages_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("actions"); // type|data|id
+    QTest::addColumn<QString>("logged");
+
+    const QString digits(10000, u'7');
+    const auto message = [](const QString& data) {
+        return QString::fromUtf8(QJsonDocument(zuv::pendingCmdlAction("call", data).toJSON()).toJson());
+    };
+    const QString link = linkVariable;
+    const QString sent = messageVariable;
+    QTest::newRow("link with an extension") << link << "tel:+46701234567;ext=22"
+                                            << QStringList{"call|+46701234567|call+46701234567"} << "";
+    QTest::newRow("link, 10,000 digits") << link << "tel:" + digits << QStringList{}
+                                         << "link refused: it names no dialable number\x1f tel:, 10004 characters";
+    QTest::newRow("message, written number") << sent << message("+46 70-123")
+                                             << QStringList{"call|+46 70-123|call+46 70-123"} << "";
+    QTest::newRow("message, a link's text") << sent << message("tel:+46701234567;ext=22") << QStringList{}
+                                            << "rejected ipc call number\x1f 23 characters";
+    QTest::newRow("message, 10,000 digits") << sent << message(digits) << QStringList{}
+                                            << "rejected ipc call number\x1f 10000 characters";
+}
+
+void tst_commandline::linksAndMessages()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, text);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, logged);
+
+    const logTail log;
+    const childRun run = startChild({}, {}, {{variable, text}});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.result.contains("actions"), qPrintable(run.output));
+    QCOMPARE(run.result.value("actions").toVariant().toStringList(), actions);
+    QVERIFY2(log.text().contains(logged.toUtf8()), log.text().right(2000).constData());
+    QVERIFY(!log.text().contains(QByteArray(20, '7')));
 }
 
 void tst_commandline::actionSurvivesTheInstanceMessage_data()

@@ -309,6 +309,9 @@ private Q_SLOTS:
         QTest::newRow("URI") << "bob@evil.example.org";
         QTest::newRow("parameter") << "200;transport=tcp";
         QTest::newRow("header") << "200?X-Spoof=1";
+        // The library's address parsing would stall the SIP thread.
+        QTest::newRow("65 digits") << QString(65, u'7');
+        QTest::newRow("10,000 digits") << QString(10000, u'7');
     }
 
     void refusesUndialableNumbers()
