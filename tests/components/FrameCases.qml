@@ -594,12 +594,14 @@ Item {
         when: windowShown
 
         function init() {
+            failOnWarning(/.?/)
             common.saveRecords()
         }
 
         function cleanup() {
             appMenu().close()
             tryCompare(appMenu(), "visible", false)
+            ZUVApplication.setStyle(0)
             common.restoreRecords()
         }
 
@@ -657,6 +659,42 @@ Item {
             appMenu().close()
             tryCompare(appMenu(), "visible", false)
             compare(appMenu().currentPage, 0)
+        }
+
+        // The contrast ratio of two colours, 1 (the same) to 21 (black on white).
+        function contrast(first, second) {
+            const luminance = colour => {
+                const linear = channel => channel <= 0.03928 ? channel / 12.92 : Math.pow((channel + 0.055) / 1.055, 2.4)
+                return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b)
+            }
+            const [light, dark] = [luminance(first), luminance(second)].sort((a, b) => b - a)
+            return (light + 0.05) / (dark + 0.05)
+        }
+
+        function marks(item, found) {
+            // Texts and icons: what the user must be able to read on the menu.
+            if (item.visible && "color" in item && ("elide" in item || "iconSize" in item))
+                found.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                marks(item.children[i], found)
+            return found
+        }
+
+        function test_readableInBothStyles_data() {
+            return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
+        }
+
+        // Every text and icon of every page, the device chooser's back button
+        // among them, stands out from the menu's background.
+        function test_readableInBothStyles(data) {
+            ZUVApplication.setStyle(data.style)
+            openMenu()
+            const background = appMenu().background.color
+            const found = marks(appMenu().contentItem, [])
+            verify(found.length >= 10, found.length + " marks")
+            for (const mark of found)
+                verify(contrast(mark.color, background) >= 3,
+                       mark + " " + mark.color + " on " + background + " " + (mark.text ?? mark.source))
         }
     }
 
