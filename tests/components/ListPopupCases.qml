@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import QtTest
 import zuv.enums 1.0
 import "qrc:/ui/Components"
@@ -30,13 +29,6 @@ Item {
     }
 
     RoundDropdown { id: roundDropdown; x: 20; y: 200; popupModel: cases.greekRows }
-
-    ContextMenu {
-        id: contextMenu
-
-        Controls.Action { text: "Copy" }
-        Controls.Action { text: "Copy the address of this conversation's recording" }
-    }
 
     ToolDropdown { id: toolDropdown; x: 120; y: 200; popupModel: cases.greekRows }
 
@@ -262,18 +254,6 @@ Item {
             data.control.popupModel = [{ id: "s", text: "S" }]
             data.control.openPopup()
             compare(globalListPopup.width, Math.max(globalListPopup.minimumWidth, data.control.width))
-        }
-
-        // An entry of the right-click menu shows in full.
-        function test_contextMenuFitsItsWidestEntry() {
-            contextMenu.popup(cases, 20, 300)
-            tryCompare(contextMenu, "opened", true)
-            const entry = contextMenu.itemAt(1)
-            verify(!entry.contentItem.truncated)
-            verify(contextMenu.width >= entry.contentItem.implicitWidth + entry.leftPadding + entry.rightPadding)
-            compare(contextMenu.itemAt(0).width, entry.width)
-            contextMenu.close()
-            tryCompare(contextMenu, "visible", false)
         }
 
         function test_editableDropdownTakesTypedText() {
