@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import zuv.enums 1.0
 import "qrc:/ui/ModuleSpecificComponents/AppWindow"
+import "contrast.js" as Contrast
 
 Item {
     id: frame
@@ -661,16 +662,6 @@ Item {
             compare(appMenu().currentPage, 0)
         }
 
-        // The contrast ratio of two colours, 1 (the same) to 21 (black on white).
-        function contrast(first, second) {
-            const luminance = colour => {
-                const linear = channel => channel <= 0.03928 ? channel / 12.92 : Math.pow((channel + 0.055) / 1.055, 2.4)
-                return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b)
-            }
-            const [light, dark] = [luminance(first), luminance(second)].sort((a, b) => b - a)
-            return (light + 0.05) / (dark + 0.05)
-        }
-
         function marks(item, found) {
             // Texts and icons: what the user must be able to read on the menu.
             if (item.visible && "color" in item && ("elide" in item || "iconSize" in item))
@@ -693,7 +684,7 @@ Item {
             const found = marks(appMenu().contentItem, [])
             verify(found.length >= 10, found.length + " marks")
             for (const mark of found)
-                verify(contrast(mark.color, background) >= 3,
+                verify(Contrast.ratio(mark.color, background) >= 3,
                        mark + " " + mark.color + " on " + background + " " + (mark.text ?? mark.source))
         }
     }
