@@ -97,6 +97,10 @@ class call : public listItem
     Q_PROPERTY(bool isIncoming READ isIncoming NOTIFY dataChanged)
     // Kept in the call list and wired; a copy made only to be merged stays false.
     Q_PROPERTY(bool isAncestor READ isAncestor NOTIFY dataChanged)
+    // The active leg carries the platform's channel id, which call control
+    // over REST (record, transfer, wait-on, move, merge) needs; a softphone
+    // leg the platform has not listed yet has none.
+    Q_PROPERTY(bool platformListed READ platformListed NOTIFY dataChanged)
 
 public:
     using channelPointer = QSharedPointer<zuv::channel>;
@@ -172,6 +176,7 @@ public:
     bool isSipCall() const { return sipCallId() != -1; }
     bool isIncoming() const;
     bool isAncestor() const { return m_isAncestor; }
+    bool platformListed() const { return !activeChannelId().isEmpty(); }
 
     // The first call of calls that matches, tested in this order: the GUID
     // (when the call has one), the given channel (by its id and program call

@@ -233,6 +233,22 @@ Item {
             compare(dropdown.displayText, data.text)
         }
 
+        // A device name longer than the field shows in full in the list.
+        function test_longDeviceNameNotCut() {
+            const name = "Family 17h/19h HD Audio Controller Analog Stereo Duplex with Echo Cancellation"
+            audioDevicesFixture.fill(models.audioDevices, [{ id: 0, name: name, isInput: true, isDefaultInput: true }])
+            const page = createTemporaryObject(pageWithDoubles, cases)
+            const dropdown = findChild(page, "inputDeviceDropdown")
+            showItem(page, dropdown)
+            mouseClick(dropdown)
+            tryCompare(globalListPopup, "opened", true)
+            const list = findChild(globalListPopup.contentItem, "popupRows")
+            list.forceLayout()
+            const text = findChild(list.itemAtIndex(0), "mainText")
+            compare(text.text, name)
+            verify(text.width >= text.implicitWidth, text.width + " < " + text.implicitWidth)
+        }
+
         function test_headsetIndex_data() {
             const [auto, jabra, yealink, sennheiser, poly] = headsetFlags
             return [

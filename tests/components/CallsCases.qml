@@ -227,6 +227,34 @@ Item {
             tryCompare(callsFixture, "requests", [data.request])
         }
 
+        function test_controlsWaitForThePlatformChannel_data() {
+            return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
+        }
+
+        // A softphone leg the platform has not listed has no channel id for
+        // recording or moving: the buttons say so until the listing names it.
+        function test_controlsWaitForThePlatformChannel(data) {
+            ZUVApplication.setStyle(data.style)
+            const call = callsFixture.add("g1", record([{ state: 6, pjsip_callid: 3 }], { direction: "OUT" }))
+            const row = rowOf(showStrip(), call)
+            const recordButton = findChild(row, "recordButton")
+            const moveButton = findChild(row, "moveToDevice")
+            for (const button of [recordButton, moveButton]) {
+                compare(button.enabled, false)
+                compare(button.tip, "Not available until the platform lists this call")
+            }
+            mouseClick(recordButton)
+            wait(0)
+            compare(callsFixture.requests, [])
+
+            callsFixture.update(call, record([leg("ch-1", 6, { pjsip_callid: 3 })], { direction: "OUT" }))
+            compare(recordButton.enabled, true)
+            compare(moveButton.enabled, true)
+            compare(recordButton.tip, "Start recording")
+            mouseClick(recordButton)
+            tryCompare(callsFixture, "requests", ["POST /channel/ch-1/record"])
+        }
+
         function test_stateText_data() {
             return [
                 { tag: "on hold", legs: [leg("ch-1", 6)], extra: { hold: {} }, text: "Hold" },

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import zuv.enums 1.0
 import "qrc:/ui/ModuleSpecificComponents/AppWindow"
+import "contrast.js" as Contrast
 
 Item {
     id: frame
@@ -594,12 +595,14 @@ Item {
         when: windowShown
 
         function init() {
+            failOnWarning(/.?/)
             common.saveRecords()
         }
 
         function cleanup() {
             appMenu().close()
             tryCompare(appMenu(), "visible", false)
+            ZUVApplication.setStyle(0)
             common.restoreRecords()
         }
 
@@ -657,6 +660,32 @@ Item {
             appMenu().close()
             tryCompare(appMenu(), "visible", false)
             compare(appMenu().currentPage, 0)
+        }
+
+        function marks(item, found) {
+            // Texts and icons: what the user must be able to read on the menu.
+            if (item.visible && "color" in item && ("elide" in item || "iconSize" in item))
+                found.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                marks(item.children[i], found)
+            return found
+        }
+
+        function test_readableInBothStyles_data() {
+            return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
+        }
+
+        // Every text and icon of every page, the device chooser's back button
+        // among them, stands out from the menu's background.
+        function test_readableInBothStyles(data) {
+            ZUVApplication.setStyle(data.style)
+            openMenu()
+            const background = appMenu().background.color
+            const found = marks(appMenu().contentItem, [])
+            verify(found.length >= 10, found.length + " marks")
+            for (const mark of found)
+                verify(Contrast.ratio(mark.color, background) >= 3,
+                       mark + " " + mark.color + " on " + background + " " + (mark.text ?? mark.source))
         }
     }
 

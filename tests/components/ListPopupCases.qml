@@ -29,6 +29,7 @@ Item {
     }
 
     RoundDropdown { id: roundDropdown; x: 20; y: 200; popupModel: cases.greekRows }
+
     ToolDropdown { id: toolDropdown; x: 120; y: 200; popupModel: cases.greekRows }
 
     Loader {
@@ -62,6 +63,10 @@ Item {
 
         function cleanupTestCase() {
             shared.enableAnimations = animations
+        }
+
+        function init() {
+            failOnWarning(/.?/)
         }
 
         function cleanup() {
@@ -209,11 +214,12 @@ Item {
         }
 
         function test_width_data() {
-            const longText = "A row text much longer than the widest popup there may be, by far"
+            const longText = "A row text much longer than the 300 pixels that once were the limit of every popup"
             return [
-                { tag: "long text capped at 300", rows: [{ id: "l", text: longText }], fixed: 0, width: 300 },
                 { tag: "fixed width", rows: cases.greekRows, fixed: 120, width: 120 },
-                { tag: "fixed width capped by the window", rows: cases.greekRows, fixed: 2000, width: 952 }
+                { tag: "fixed width capped by the window", rows: cases.greekRows, fixed: 2000, width: 952 },
+                { tag: "long text capped by the window", rows: [{ id: "l", text: longText.repeat(3) }], fixed: 0, width: 952 },
+                { tag: "short rows: the control's width", rows: [{ id: "s", text: "S" }], fixed: 0, width: 100 }
             ]
         }
 
@@ -224,16 +230,30 @@ Item {
             compare(globalListPopup.width, data.width)
         }
 
-        function test_widthFitsTheWidestRow() {
-            first.popupModel = [{ id: "s", text: "S" }, { id: "w", text: "Wider row" }]
-            first.openPopup()
-            const text = findChild(row(1), "mainText")
-            compare(globalListPopup.width, Math.max(42, text.implicitWidth + 20))
-            // Reopened with short rows only, it is narrow again.
-            first.popupModel = [{ id: "s", text: "S" }]
+        function test_rowTextIsNotCut_data() {
+            return [
+                { tag: "wider than its control", control: first, rows: [{ id: "s", text: "S" }, { id: "w", text: "A row text much wider than its drop-down" }] },
+                { tag: "with an icon", control: first, rows: [{ id: "w", text: "A row with an icon before it", icon: "call.svg" }] },
+                { tag: "the help menu's entry", control: toolDropdown, rows: [{ id: "documentation", text: "Documentation" }, { id: "tutorial", text: "Tutorial" }] }
+            ]
+        }
+
+        // The popup is as wide as its widest row (and at least as its control),
+        // so the text shows in full at rest.
+        function test_rowTextIsNotCut(data) {
+            data.control.popupModel = data.rows
+            data.control.openPopup()
+            verify(globalListPopup.width >= data.control.width)
+            for (let index = 0; index < data.rows.length; ++index) {
+                const text = findChild(row(index), "mainText")
+                verify(text.width >= text.implicitWidth, text.width + " < " + text.implicitWidth)
+                verify(globalListPopup.width >= text.implicitWidth + 20)
+            }
+            // Reopened with short rows only, it is as narrow as its control again.
             globalListPopup.close()
-            first.openPopup()
-            compare(globalListPopup.width, globalListPopup.minimumWidth)
+            data.control.popupModel = [{ id: "s", text: "S" }]
+            data.control.openPopup()
+            compare(globalListPopup.width, Math.max(globalListPopup.minimumWidth, data.control.width))
         }
 
         function test_editableDropdownTakesTypedText() {

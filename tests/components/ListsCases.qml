@@ -121,10 +121,14 @@ Item {
             compare(contextMenu.objectName, "contextMenu")
             const copy = contextMenu.itemAt(0)
             const style = contextMenu.style.buttonStyle
-            compare(copy.width, 120)
+            // Every entry is as wide as the widest, which shows in full.
+            const longest = contextMenu.itemAt(1)
+            verify(longest.implicitWidth > 120)
+            compare(copy.width, longest.implicitWidth)
+            compare(longest.width, longest.implicitWidth)
+            compare(longest.contentItem.truncated, false)
             compare(copy.height, 42)
             compare(copy.background.color, style.backgroundNormalColor)
-            compare(contextMenu.itemAt(1).contentItem.truncated, true)
             compare(contextMenu.itemAt(2).contentItem.color, style.textDisabledColor)
 
             mouseMove(copy, 20, 20)

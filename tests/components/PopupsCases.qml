@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import "qrc:/ui/Components"
+import "contrast.js" as Contrast
 
 Item {
     id: popups
@@ -73,6 +74,7 @@ Item {
             for (const connection of [boxConnection, otherBoxConnection, editorConnection])
                 connection.enabled = false
             ZUVApplication.settings.selectedUserShared.enableAnimations = animations
+            ZUVApplication.setStyle(0)
         }
 
         function findItem(item, predicate) {
@@ -171,6 +173,20 @@ Item {
                 clickButton(messageBox, data.by)
             tryCompare(messageBox, "visible", false)
             compare(popups.answers, data.answers)
+        }
+
+        function test_messageBoxLinkReadable_data() {
+            return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
+        }
+
+        // A link in the message reads on the box in both styles.
+        function test_messageBoxLinkReadable(data) {
+            ZUVApplication.setStyle(data.style)
+            messageBox.show("Header", "Calls end. <a href=\"https://example.invalid\">Read more</a>", true, false, null)
+            tryCompare(messageBox, "opened", true)
+            const body = findItem(messageBox.contentItem, item => "linkColor" in item && item.text.includes("Read more"))
+            verify(Contrast.ratio(body.linkColor, messageBox.background.color) >= 3,
+                   body.linkColor + " on " + messageBox.background.color)
         }
 
         function test_messageBoxConnectionOnlyWhileOpen() {

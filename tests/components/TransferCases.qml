@@ -110,6 +110,27 @@ Item {
             compare(button(transfer, "voicemailTransferButton").visible, data.voicemail)
         }
 
+        // A softphone leg the platform has not listed has no channel for a
+        // transfer: the choices are disabled and say why until it is listed.
+        function test_typeStepWaitsForThePlatformChannel() {
+            cases.dragTarget = colleague
+            const unlisted = record({ local: [{ state: ChannelStatus.Up, pjsip_callid: 3 }] })
+            const call = callsFixture.add("g-1", unlisted)
+            ZUVApplication.models.selectedCall = call
+            const transfer = createTemporaryObject(transferComponent, cases)
+            open(transfer, "", false)
+            const choices = ["attendedTransferButton", "blindTransferButton", "waitOnUserButton"]
+            for (const name of choices)
+                compare(button(transfer, name).enabled, false, name)
+            mouseClick(button(transfer, "blindTransferButton"))
+            compare(transfer.opened, true)
+            compare(callsFixture.requests, [])
+
+            callsFixture.update(call, record({ local: [Object.assign({ pjsip_callid: 3 }, legs[0])] }))
+            for (const name of choices)
+                compare(button(transfer, name).enabled, true, name)
+        }
+
         // The type step's choice with a target: a target with an extension
         // is transferred to at once; without one the number step follows.
         function test_typeStepChoices_data() {

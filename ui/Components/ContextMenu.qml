@@ -9,14 +9,24 @@ Controls.Menu {
 
     property QtObject style: CurrentStyle.object.popupListForLightBackground
 
+    // The widest entry's own width, so that no entry is cut while the window has room.
+    readonly property real __widestEntry: {
+        let widest = 0
+        for (let i = 0; i < contentChildren.length; ++i)
+            widest = Math.max(widest, contentChildren[i].implicitWidth)
+        return widest
+    }
+
     objectName: "contextMenu"
+    contentWidth: __widestEntry
+    width: Math.min(implicitWidth, Controls.Overlay.overlay ? Controls.Overlay.overlay.width : implicitWidth)
 
     delegate: Controls.MenuItem {
         id: menuItem
 
         readonly property QtObject buttonStyle: contextMenu.style.buttonStyle
 
-        implicitWidth: 120
+        implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: 42
         hoverEnabled: true
         leftPadding: 10

@@ -22,7 +22,8 @@ Controls.Popup {
     property alias highlightFollowsCurrentItem: list.highlightFollowsCurrentItem
     readonly property int delegateHeight: 42
     readonly property int minimumWidth: 42
-    readonly property int maximumWidth: 300
+    // A row is never cut for want of room the window has.
+    readonly property int maximumWidth: window.width
     readonly property int iconWidth: 30
     property int popupIconsSize: 18
     property bool iconsVisible: true
@@ -42,8 +43,8 @@ Controls.Popup {
         fixedWidth = item.popupFixedWidth
         iconAlignment = item.iconAlignment
         highlightFollowsCurrentItem = item.highlightFollowsCurrentItem
-        if (fixedWidth > 0)
-            width = Math.min(fixedWidth, window.width)
+        width = fixedWidth > 0 ? Math.min(fixedWidth, maximumWidth)
+                               : Math.min(Math.max(width, item.width), maximumWidth)
         list.model = __rowsOf(item.popupModel)
         // Only now that the rows exist can the index point at one.
         currentIndex = item.currentIndex
@@ -99,10 +100,11 @@ Controls.Popup {
         }))
     }
 
+    // contentWidth: what a row needs inside the border.
     function __widenFor(contentWidth) {
         if (fixedWidth > 0)
             return
-        width = Math.max(width, Math.min(contentWidth, window.width, maximumWidth))
+        width = Math.max(width, Math.min(contentWidth + leftPadding + rightPadding, maximumWidth))
     }
 
     function __position() {

@@ -74,6 +74,8 @@ Popup {
             font.weight: Font.Bold
             font.pixelSize: 13
             color: CurrentStyle.object.module.defaultTextColor
+            // Underlined in the text's own colour: the default blue is unreadable on the dark style.
+            linkColor: color
             onLinkActivated: link => Qt.openUrlExternally(link)
         }
 

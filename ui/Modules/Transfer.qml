@@ -163,6 +163,7 @@ Components.Popup {
         Transfer.TypeStep {
             colleagueTarget: transfer.__colleagueTarget
             voicemailOffered: transfer.__fullscreen
+            transferPossible: transfer.call?.platformListed ?? false
             onAttendedChosen: transfer.__transferAttended()
             onBlindChosen: transfer.__transferBlind()
             onWaitOnUserChosen: transfer.__waitOnTarget()

@@ -8,7 +8,8 @@ import "AppMenu"
 Controls.Popup {
     id: appMenu
 
-    property QtObject style: CurrentStyle.object.defaultMenuPopupStyle
+    // The colours of every other menu, so that both themes reach it.
+    property QtObject style: CurrentStyle.object.popupListForLightBackground
     readonly property alias currentPage: __pages.currentIndex
 
     readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
@@ -37,10 +38,10 @@ Controls.Popup {
     }
 
     background: Rectangle {
-        radius: appMenu.style.radius
-        color: appMenu.style.backgroundColor
+        radius: appMenu.style.popupStyle.radius
+        color: appMenu.style.popupStyle.backgroundColor
         border.width: 1
-        border.color: appMenu.style.borderColor
+        border.color: appMenu.style.popupStyle.borderColor
     }
 
     // Scrolls a page taller than the room below the search bar.

@@ -170,8 +170,11 @@ Rectangle {
             Layout.preferredWidth: 50
             Layout.fillHeight: true
             visible: searchBar.__transferPossible
+            // A transfer names the platform's channel of the call.
+            enabled: ZUVApplication.models.selectedCall?.platformListed ?? false
             style: searchBar.style.button2
             iconSource: ZUVUtility.getImage("call_forwarded.svg")
+            tip: enabled ? "" : qsTr("Not available until the platform lists this call")
             // Diagnostics "searchBar_transferButton" waits for the diagnostics script.
             onClicked: {
                 const number = searchBar.__number

@@ -18,6 +18,9 @@ Rectangle {
     readonly property QtObject __localUser: ZUVApplication.settings.selectedUserLocal
     // The calls manager, absent while the program runs without it.
     readonly property int __callsToPickFrom: ZUVApplication.modules.calls?.inactiveCalls?.count ?? 0
+    // Call control over REST names the platform's channel: without it these controls have nothing to act on.
+    readonly property bool __controllable: call ? call.platformListed : false
+    readonly property string __notListedTip: qsTr("Not available until the platform lists this call")
     readonly property QtObject __mergePicker: typeof callsMerge === "undefined" ? null : callsMerge
     readonly property QtObject __conferencePicker: typeof callsConference === "undefined" ? null : callsConference
     readonly property var mergeChoices: {
@@ -43,10 +46,11 @@ Rectangle {
             width: buttonsBar.buttonSize
             height: buttonsBar.buttonSize
             visible: buttonsBar.isSelected && buttonsBar.__callsToPickFrom > 0
+            enabled: buttonsBar.__controllable
             style: buttonsBar.__buttonStyle
             iconSource: ZUVUtility.getImage("call_merge.svg")
             iconSize: 18
-            tip: qsTr("Merge / Conference")
+            tip: enabled ? qsTr("Merge / Conference") : buttonsBar.__notListedTip
             dropButtonVisible: false
             defaultButtonExpandsPopup: true
             verticalPopupDirection: PopupDirectionType.Down
@@ -64,13 +68,15 @@ Rectangle {
             readonly property bool recording: buttonsBar.call ? buttonsBar.call.recordingId !== "" : false
             width: recording ? Math.max(buttonsBar.buttonSize, recordingRow.implicitWidth + 12) : buttonsBar.buttonSize
             height: buttonsBar.buttonSize
+            // A running recording is stopped by its own id.
+            enabled: recording || buttonsBar.__controllable
             style: buttonsBar.__buttonStyle
             iconSource: recording ? "" : ZUVUtility.getImage("record.svg")
             iconSize: 16
             iconNormalColor: CurrentStyle.object.basics.errorColor
             iconHoveredColor: CurrentStyle.object.basics.errorColor
             iconPressedColor: CurrentStyle.object.basics.errorColor
-            tip: recording ? qsTr("Stop recording") : qsTr("Start recording")
+            tip: recording ? qsTr("Stop recording") : enabled ? qsTr("Start recording") : buttonsBar.__notListedTip
             onClicked: recording ? buttonsBar.call.stopRecording() : buttonsBar.call.startRecording()
 
             Row {
@@ -157,10 +163,11 @@ Rectangle {
             objectName: "moveToDevice"
             width: buttonsBar.buttonSize
             height: buttonsBar.buttonSize
+            enabled: buttonsBar.__controllable
             style: buttonsBar.__buttonStyle
             iconSource: ZUVUtility.getImage("devices.svg")
             iconSize: 18
-            tip: qsTr("Move call")
+            tip: enabled ? qsTr("Move call") : buttonsBar.__notListedTip
             dropButtonVisible: false
             defaultButtonExpandsPopup: true
             verticalPopupDirection: PopupDirectionType.Down

@@ -94,8 +94,6 @@ Flickable {
         }
 
         width: audioPage.__controlWidth
-        // Device names are long: the list is as wide as the field.
-        popupFixedWidth: width
         enabled: audioPage.audioPreferences !== null
         Component.onCompleted: updateIndex()
     }
@@ -273,7 +271,6 @@ Flickable {
                     objectName: "headsetDropdown"
                     width: audioPage.__controlWidth
                     enabled: audioPage.__audio !== null
-                    popupFixedWidth: width
                     maxVisibleItems: 5
                     verticalPopupDirection: PopupDirectionType.Up
                     popupModel: audioPage.__headsets

@@ -9,6 +9,8 @@ Column {
 
     property bool colleagueTarget: false
     property bool voicemailOffered: false
+    // The call has the platform channel that every transfer names.
+    property bool transferPossible: true
 
     signal attendedChosen()
     signal blindChosen()
@@ -26,12 +28,15 @@ Column {
         font.family: fontRegular.name
         font.pixelSize: 13
         color: CurrentStyle.object.popupWindow.defaultTextColor
-        text: qsTr("Decide if you want to stay on the line after the call being transferred (Attended transfer)")
+        text: typeStep.transferPossible
+              ? qsTr("Decide if you want to stay on the line after the call being transferred (Attended transfer)")
+              : qsTr("The call cannot be transferred until the platform lists it.")
     }
 
     Components.RectButton {
         objectName: "attendedTransferButton"
         width: typeStep.width
+        enabled: typeStep.transferPossible
         text: qsTr("Attended transfer")
         onClicked: typeStep.attendedChosen()
     }
@@ -39,6 +44,7 @@ Column {
     Components.RectButton {
         objectName: "blindTransferButton"
         width: typeStep.width
+        enabled: typeStep.transferPossible
         text: qsTr("Blind transfer")
         onClicked: typeStep.blindChosen()
     }
@@ -46,6 +52,7 @@ Column {
     Components.RectButton {
         objectName: "waitOnUserButton"
         width: typeStep.width
+        enabled: typeStep.transferPossible
         visible: typeStep.colleagueTarget
         text: qsTr("Wait on user")
         onClicked: typeStep.waitOnUserChosen()
@@ -54,6 +61,7 @@ Column {
     Components.RectButton {
         objectName: "voicemailTransferButton"
         width: typeStep.width
+        enabled: typeStep.transferPossible
         visible: typeStep.colleagueTarget && typeStep.voicemailOffered
         text: qsTr("Transfer to voicemail")
         onClicked: typeStep.voicemailChosen()

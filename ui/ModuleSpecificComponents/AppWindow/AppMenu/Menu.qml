@@ -101,7 +101,7 @@ ColumnLayout {
             text: menu.__registered ? qsTr("Connected") : qsTr("Not connected")
             font.family: fontRegular.name
             font.pixelSize: 13
-            color: CurrentStyle.object.popupWindow.defaultTextColor
+            color: CurrentStyle.object.popupListForLightBackground.buttonStyle.textNormalColor
         }
     }
 }

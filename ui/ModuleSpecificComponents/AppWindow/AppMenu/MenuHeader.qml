@@ -10,6 +10,8 @@ Item {
     property alias text: __title.text
     property bool backVisible: false
 
+    readonly property QtObject __style: CurrentStyle.object.popupListForLightBackground.buttonStyle
+
     signal backClicked()
 
     implicitWidth: 280
@@ -22,6 +24,7 @@ Item {
         width: 24
         height: 24
         visible: menuHeader.backVisible
+        style: menuHeader.__style
         iconSource: ZUVUtility.getImage("arrow_back.svg")
         iconSize: 16
         onClicked: menuHeader.backClicked()
@@ -37,6 +40,6 @@ Item {
         font.family: fontMedium.name
         font.weight: Font.Medium
         font.pixelSize: 13
-        color: CurrentStyle.object.popupWindow.defaultTextColor
+        color: menuHeader.__style.textNormalColor
     }
 }

@@ -14,14 +14,15 @@ Rectangle {
     property bool clickable: false
     property string tip: ""
 
+    readonly property QtObject __style: CurrentStyle.object.popupListForLightBackground.buttonStyle
+
     signal clicked()
     signal buttonClicked()
 
     implicitWidth: 280
     implicitHeight: 40
     radius: 6
-    color: clickable && __area.containsMouse ? CurrentStyle.object.popupListForLightBackground.buttonStyle.backgroundHoveredColor
-                                              : "transparent"
+    color: clickable && __area.containsMouse ? __style.backgroundHoveredColor : "transparent"
 
     MouseArea {
         id: __area
@@ -42,7 +43,7 @@ Rectangle {
         visible: menuItem.iconName !== ""
         source: menuItem.iconName !== "" ? ZUVUtility.getImage(menuItem.iconName) : ""
         iconSize: 18
-        color: CurrentStyle.object.popupWindow.defaultTextColor
+        color: menuItem.__style.iconNormalColor
     }
 
     Text {
@@ -56,7 +57,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.family: fontRegular.name
         font.pixelSize: 13
-        color: CurrentStyle.object.popupWindow.defaultTextColor
+        color: menuItem.__style.textNormalColor
     }
 
     Components.RectButton {
