@@ -417,14 +417,19 @@ private Q_SLOTS:
     {
         QTemporaryDir programs;
         QVERIFY(QFile::link(QStringLiteral(ZUV_BRIDGE_DOUBLE), programs.filePath(headsetProgramName(HeadsetType::Jabra))));
+        // A runtime folder of its own: nothing the other tests left there counts.
+        QTemporaryDir runtime;
         QProcess host;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(hostVariable, programs.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         host.setProcessEnvironment(environment);
+        host.setProcessChannelMode(QProcess::MergedChannels);
         host.start(QCoreApplication::applicationFilePath(), {});
         QByteArray output;
-        QVERIFY(QTest::qWaitFor([&] { return (output += host.readAllStandardOutput()).contains("Jabra: listening"); },
-                                peerWaitMs));
+        QVERIFY2(QTest::qWaitFor([&] { return (output += host.readAllStandardOutput()).contains("Jabra: listening"); },
+                                 peerWaitMs),
+                 output.constData());
         const QList<qint64> bridges = childrenOf(host.processId());
         QCOMPARE(bridges.size(), 1);
         const auto noOrphan = qScopeGuard([&] {
