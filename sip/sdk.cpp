@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <sys/prctl.h>
 #include <unistd.h>
