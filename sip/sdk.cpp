@@ -3,9 +3,15 @@
 #include "app/base/timer.h"
 #include "sip/socketpeer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
+#include <QThread>
 
+#include <csignal>
+#include <cstdlib>
+
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace zuv {
@@ -41,6 +47,15 @@ sdk::sdk(HeadsetType::Enum type, const QString& programFolder, const QString& so
     m_process.setWorkingDirectory(folder.absolutePath());
     m_process.setArguments({m_serverName});
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // The bridge ends with the program, also when the program is killed or
+    // crashes. Runs in the child between fork and exec: async-signal-safe
+    // calls only. A parent already gone before the request took effect would
+    // leave the bridge orphaned for good, so it does not start at all.
+    m_process.setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(EXIT_FAILURE);
+    });
     connectProcess();
     connectSocketSignals();
     connect(m_pingTimer.get(), &timer::timeout, this, &sdk::ping);
@@ -93,8 +108,12 @@ void sdk::sendTest(int number)
     write(QJsonObject{{QStringLiteral("type"), QStringLiteral("test")}, {QStringLiteral("number"), number}});
 }
 
+// The kernel sends the death signal when the thread that forked ends, not
+// the process: bridges are started from the GUI thread, which lasts as long
+// as the program.
 void sdk::startProcess()
 {
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
     m_process.start(QIODevice::ReadWrite);
 }
 

@@ -18,7 +18,9 @@ class timer;
 // Supervises the bridge program of one headset family: starts it, keeps it
 // running, connects to the local socket it serves, writes commands to it
 // and hands each message the bridge writes back to its owner. The socket
-// lives in a private folder; a peer of another user is refused.
+// lives in a private folder; a peer of another user is refused. The bridge
+// ends with the program, even when the program crashes; an sdk therefore
+// lives on the GUI thread (see startProcess).
 class sdk : public QObject
 {
     Q_OBJECT

@@ -6,13 +6,16 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <QtEndian>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +24,27 @@ constexpr char ack[] = "ack";
 constexpr qint64 ackBytes = 3;
 constexpr qint64 lengthBytes = 4;
 constexpr int retryPauseMs = 250;
+
+// Where XDG_RUNTIME_DIR is not set. Not the shared temporary folder: any
+// user can take a name there first, and a start with another TMPDIR would
+// look elsewhere.
+QString privateFallbackFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache + QStringLiteral("/zuv")))
+        return QString();
+    const QString folder = cache + QStringLiteral("/zuv/runtime");
+    const QByteArray name = QFile::encodeName(folder);
+    ::mkdir(name.constData(), S_IRWXU);
+    struct stat info{};
+    // A link or another user's folder is not ours to use; a mode left open
+    // is ours to close.
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return QString();
+    if ((info.st_mode & 07777) != S_IRWXU && ::chmod(name.constData(), S_IRWXU) != 0)
+        return QString();
+    return folder;
+}
 
 } // namespace
 
@@ -42,17 +66,27 @@ QtLocalPeer::QtLocalPeer(QObject* parent, const QString& peerId, zuv::timeSource
                                          m_lockFile.errorString());
 }
 
+// Our own end goes before the lock: once the lock is free another process
+// may take the id and listen under the same name.
+QtLocalPeer::~QtLocalPeer()
+{
+    m_server->close();
+}
+
+// A checksum of the id would let two process ids share one channel.
 QString QtLocalPeer::sessionKey(const QString& id)
 {
-    return QStringLiteral("qtsingleapplication-") + QString::number(qChecksum(id.toUtf8()), 16) + '-'
+    return QStringLiteral("qtsingleapplication-") + QString::fromLatin1(QUrl::toPercentEncoding(id)) + '-'
            + QString::number(geteuid(), 16);
 }
 
 QString QtLocalPeer::runtimeFolder()
 {
-    // Qt makes sure the folder belongs to this user and is 0700; asked once,
-    // so its warnings come once.
-    static const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Qt makes sure XDG_RUNTIME_DIR belongs to this user and is 0700; asked
+    // once, so its warnings come once.
+    static const QString folder = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+        ? privateFallbackFolder()
+        : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return folder;
 }
 
@@ -119,10 +153,9 @@ void QtLocalPeer::acceptConnections()
         stall->setParent(socket);
         stall->setSingleShot(true);
         connect(stall, &zuv::timer::timeout, this, [this, socket] { dropConnection(socket, "timed out"); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, stall] {
-            stall->start(receiveStallMs);
-            readMessage(socket);
-        });
+        // Counted from the start, not from the last byte: a sender that
+        // trickles a byte now and then is dropped all the same.
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         stall->start(receiveStallMs);
         readMessage(socket);

@@ -6,8 +6,10 @@ namespace SharedTools {
 
 // A file that serves as a lock between processes of the same user: a read
 // lock is shared, a write lock exclusive (flock). The lock belongs to this
-// object's open file; it ends with unlock(), close() or the process. The
-// file itself is never deleted, so two processes always lock the same file.
+// object's open file; it ends with unlock(), close() or the process.
+// Releasing a write lock deletes the file, so no lock file outlives its
+// holder; a locker that finds it took a file deleted meanwhile opens the
+// new one and locks again, so two holders never lock different files.
 class QtLockedFile : public QFile
 {
     Q_OBJECT
@@ -35,6 +37,9 @@ public:
     LockMode lockMode() const { return m_lockMode; }
 
 private:
+    bool flockRetried(int operation);
+    // Whether the open file is still the one the name leads to.
+    bool holdsNamedFile() const;
     void warn(const QString& description) const;
 
     LockMode m_lockMode = NoLock;

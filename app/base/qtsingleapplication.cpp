@@ -4,36 +4,15 @@
 #include "app/base/qtlocalpeer.h"
 #include "app/base/qtlockedfile.h"
 
+#include <QFile>
 #include <QFileOpenEvent>
-#include <QSharedMemory>
+#include <QSaveFile>
+
+#include <cstring>
 
 namespace {
 
 constexpr int tableSlots = QtSingleApplication::tableBytes / int(sizeof(qint64));
-
-qint64* entries(QSharedMemory& table)
-{
-    return static_cast<qint64*>(table.data());
-}
-
-// The ids of the table up to its terminating 0 (or its end).
-QList<qint64> readTable(QSharedMemory& table)
-{
-    QList<qint64> ids;
-    const qint64* id = entries(table);
-    for (int slot = 0; slot < tableSlots && id[slot] != 0; ++slot)
-        ids << id[slot];
-    return ids;
-}
-
-void writeTable(QSharedMemory& table, const QList<qint64>& ids)
-{
-    Q_ASSERT(ids.size() < tableSlots);
-    qint64* id = entries(table);
-    for (int slot = 0; slot < ids.size(); ++slot)
-        id[slot] = ids.at(slot);
-    id[ids.size()] = 0;
-}
 
 } // namespace
 
@@ -41,17 +20,21 @@ QtSingleApplication::QtSingleApplication(const QString& appId, int& argc, char**
     : QGuiApplication(argc, argv)
     , m_appId(appId)
 {
-    if (!attachTable())
-        return;
-    SharedTools::QtLockedFile lock(tableLockPath(m_appId));
-    if (!lock.openForLocking() || !lock.lock(SharedTools::QtLockedFile::WriteLock)) {
-        zuv::logger::instance()->warning(zuv::logger::classModule(this), "instance table lock not taken",
-                                         lock.errorString());
-        m_instances.reset();
+    zuv::logger* log = zuv::logger::instance();
+    if (QtLocalPeer::runtimeFolder().isEmpty()) {
+        log->warning(zuv::logger::classModule(this),
+                     "Failed to initialize instances shared memory: no private runtime folder");
         return;
     }
-    findFirstRunningPeer();
-    registerThisProcess();
+    SharedTools::QtLockedFile lock(tableLockPath(m_appId));
+    if (!lock.openForLocking() || !lock.lock(SharedTools::QtLockedFile::WriteLock)) {
+        log->warning(zuv::logger::classModule(this), "instance table lock not taken", lock.errorString());
+        return;
+    }
+    m_hasTable = true;
+    const QList<qint64> ids = readTable();
+    findFirstRunningPeer(ids);
+    registerThisProcess(ids);
     m_peer = new QtLocalPeer(this, peerId(applicationPid()));
     connect(m_peer, &QtLocalPeer::messageReceived, this, &QtSingleApplication::messageReceived);
     m_peer->isClient();
@@ -59,7 +42,7 @@ QtSingleApplication::QtSingleApplication(const QString& appId, int& argc, char**
 
 QtSingleApplication::~QtSingleApplication()
 {
-    if (m_instances)
+    if (m_hasTable)
         removeThisProcess();
 }
 
@@ -73,45 +56,26 @@ QString QtSingleApplication::tableLockPath(const QString& appId)
     return tableKeyPath(appId) + QStringLiteral("-instances");
 }
 
-bool QtSingleApplication::attachTable()
+// Every entry is asked, so the walk costs the same whoever runs; asking
+// also clears what ended instances left behind.
+void QtSingleApplication::findFirstRunningPeer(const QList<qint64>& ids)
 {
-    const auto fail = [this](const QString& reason) {
-        zuv::logger::instance()->warning(zuv::logger::classModule(this),
-                                         "Failed to initialize instances shared memory: " + reason);
-        m_instances.reset();
-        return false;
-    };
-    if (QtLocalPeer::runtimeFolder().isEmpty())
-        return fail(QStringLiteral("no private runtime folder"));
-    m_instances = std::make_unique<QSharedMemory>(tableKeyPath(m_appId));
-    // A new segment starts as zeros: an empty table.
-    if (!m_instances->create(tableBytes) && !m_instances->attach())
-        return fail(m_instances->errorString());
-    if (m_instances->size() < tableBytes)
-        return fail(QStringLiteral("segment too small"));
-    return true;
-}
-
-// Every entry is asked, so the walk costs the same whoever runs.
-void QtSingleApplication::findFirstRunningPeer()
-{
-    for (const qint64 pid : readTable(*m_instances)) {
+    for (const qint64 pid : ids) {
         if (isRunning(pid) && m_firstPeer == -1)
             m_firstPeer = pid;
     }
 }
 
 // A full table takes no more ids: writing on would go past its end.
-void QtSingleApplication::registerThisProcess()
+void QtSingleApplication::registerThisProcess(QList<qint64> ids)
 {
-    QList<qint64> ids = readTable(*m_instances);
     if (ids.size() >= tableSlots - 1) {
         zuv::logger::instance()->warning(zuv::logger::classModule(this), "instance table full, process not registered",
                                          QString::number(applicationPid()));
         return;
     }
     ids << applicationPid();
-    writeTable(*m_instances, ids);
+    writeTable(ids);
 }
 
 void QtSingleApplication::removeThisProcess()
@@ -120,11 +84,41 @@ void QtSingleApplication::removeThisProcess()
     if (!lock.openForLocking() || !lock.lock(SharedTools::QtLockedFile::WriteLock))
         return;
     QList<qint64> kept;
-    for (const qint64 pid : readTable(*m_instances)) {
+    for (const qint64 pid : readTable()) {
         if (pid != applicationPid() && isRunning(pid))
             kept << pid;
     }
-    writeTable(*m_instances, kept);
+    writeTable(kept);
+}
+
+// The ids up to the terminating 0 or the table's end; no file is an empty table.
+QList<qint64> QtSingleApplication::readTable() const
+{
+    QFile file(tableKeyPath(m_appId));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(tableBytes);
+    QList<qint64> ids;
+    for (qsizetype at = 0; at + qsizetype(sizeof(qint64)) <= bytes.size(); at += sizeof(qint64)) {
+        qint64 id = 0;
+        std::memcpy(&id, bytes.constData() + at, sizeof id);
+        if (id == 0)
+            break;
+        ids << id;
+    }
+    return ids;
+}
+
+// Replaced whole, so a start that dies while writing leaves the old table.
+void QtSingleApplication::writeTable(const QList<qint64>& ids)
+{
+    Q_ASSERT(ids.size() < tableSlots);
+    QByteArray bytes(tableBytes, '\0');
+    std::memcpy(bytes.data(), ids.constData(), size_t(ids.size()) * sizeof(qint64));
+    QSaveFile file(tableKeyPath(m_appId));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != tableBytes || !file.commit())
+        zuv::logger::instance()->warning(zuv::logger::classModule(this), "instance table not written",
+                                         file.errorString());
 }
 
 bool QtSingleApplication::isRunning(qint64 pid)

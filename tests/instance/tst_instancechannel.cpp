@@ -7,18 +7,26 @@
 
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSharedMemory>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
 
 // Set in a child: "first" runs on and reports the pending actions it gets;
-// "later" says so when it starts at all, and ends.
+// "later" says so when it starts at all, and ends; "squatter" holds a
+// table full of foreign ids under the shared-memory key its first argument
+// names until its input closes.
 constexpr auto roleVariable = "TST_INSTANCE_ROLE";
+constexpr int squattedIds = 127;
 
 void say(const QString& line)
 {
@@ -39,10 +47,26 @@ void reportActions(zuv::application& app)
                      });
 }
 
+int squat(const QString& key)
+{
+    QSharedMemory table(key);
+    if (!table.create(squattedIds * 8 + 8) && !table.attach())
+        return 2;
+    auto* ids = static_cast<qint64*>(table.data());
+    for (qint64 slot = 0; slot < squattedIds; ++slot)
+        ids[slot] = 2 + slot;
+    say("ready");
+    for (std::string line; std::getline(std::cin, line);) {
+    }
+    return 0;
+}
+
 // The program's own entry, with the child's arguments as its command line.
 int runChild(int argc, char** argv)
 {
     const QByteArray role = qgetenv(roleVariable);
+    if (role == "squatter")
+        return squat(QString::fromLocal8Bit(argv[1]));
     return zuv::programEntry::run(argc, argv, [role](zuv::application& app) {
         if (role == "later") {
             say("started");
@@ -80,12 +104,15 @@ private Q_SLOTS:
     void framesFromAnOutsideClient();
     void anotherUserIsRefused();
     void killedFirstInstanceDoesNotBlock();
+    void sharedTemporaryFolderDecidesNothing_data();
+    void sharedTemporaryFolderDecidesNothing();
 
 private:
-    void startFirst();
+    void startFirst(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     // The first instance's next line (bounded wait for the real process).
     QString nextLineOfFirst();
-    QProcess* startLater(const QStringList& arguments);
+    QProcess* startLater(const QStringList& arguments,
+                         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     QString runClient(const QStringList& arguments, bool asNobody = false);
 
     QProcess* m_first = nullptr;
@@ -104,10 +131,10 @@ void tst_instancechannel::cleanup()
     m_first = nullptr;
 }
 
-void tst_instancechannel::startFirst()
+void tst_instancechannel::startFirst(const QProcessEnvironment& base)
 {
     m_first = new QProcess;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = base;
     environment.insert(roleVariable, "first");
     m_first->setProcessEnvironment(environment);
     m_first->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -124,10 +151,10 @@ QString tst_instancechannel::nextLineOfFirst()
     return QString::fromLocal8Bit(m_first->readLine()).trimmed();
 }
 
-QProcess* tst_instancechannel::startLater(const QStringList& arguments)
+QProcess* tst_instancechannel::startLater(const QStringList& arguments, const QProcessEnvironment& base)
 {
     auto* later = new QProcess(this);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = base;
     environment.insert(roleVariable, "later");
     later->setProcessEnvironment(environment);
     later->start(QCoreApplication::applicationFilePath(), arguments);
@@ -180,6 +207,7 @@ void tst_instancechannel::framesFromAnOutsideClient_data()
     QTest::newRow("no JSON") << QStringList{"frame", "call me"} << "ack" << false;
     QTest::newRow("cut before the length") << QStringList{"short"} << "" << false;
     QTest::newRow("length beyond limit") << QStringList{"overlong"} << "" << false;
+    QTest::newRow("trickles for ever") << QStringList{"trickle"} << "dropped" << false;
 }
 
 // The wire format as an outside program speaks it. A hang-up after each
@@ -230,10 +258,79 @@ void tst_instancechannel::killedFirstInstanceDoesNotBlock()
     QCOMPARE(nextLineOfFirst(), QString("action call 555"));
 }
 
+void tst_instancechannel::sharedTemporaryFolderDecidesNothing_data()
+{
+    QTest::addColumn<bool>("keySquatted");
+    QTest::addColumn<bool>("withoutRuntimeVariable");
+    QTest::addColumn<bool>("laterOwnTemporaryFolder");
+
+    // Another user (root runs the test as nobody) took the shared-memory key
+    // the table once had, in the shared temporary folder, and filled it.
+    QTest::newRow("old table key taken") << true << false << false;
+    // Qt's own fallback lies in the temporary folder, keyed by the user name.
+    QTest::newRow("no runtime folder set, temporary name taken") << false << true << false;
+    QTest::newRow("link handler with its own TMPDIR") << false << false << true;
+}
+
+// What lies in the shared temporary folder, or which one a start is given,
+// does not keep a link from the running instance.
+void tst_instancechannel::sharedTemporaryFolderDecidesNothing()
+{
+    QFETCH(bool, keySquatted);
+    QFETCH(bool, withoutRuntimeVariable);
+    QFETCH(bool, laterOwnTemporaryFolder);
+
+    QTemporaryDir scratch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess squatter;
+    const auto endSquatter = qScopeGuard([&squatter] {
+        squatter.closeWriteChannel();
+        squatter.waitForFinished();
+    });
+    if (keySquatted) {
+        const QString oldKey = QtLocalPeer::runtimeFolder() + "/qtsingleapplication-"
+            + QString::number(qChecksum(QByteArray(zuv::appInfo::instanceId)), 16) + '-'
+            + QString::number(geteuid(), 16);
+        QProcessEnvironment squatting = environment;
+        squatting.insert(roleVariable, "squatter");
+        squatter.setProcessEnvironment(squatting);
+        const QStringList command{QCoreApplication::applicationFilePath(), oldKey};
+        if (geteuid() == 0)
+            squatter.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + command);
+        else
+            squatter.start(command.first(), command.mid(1));
+        QVERIFY(squatter.waitForReadyRead(20000));
+        QCOMPARE(squatter.readLine().trimmed(), QByteArray("ready"));
+    }
+    if (withoutRuntimeVariable) {
+        environment.remove("XDG_RUNTIME_DIR");
+        // Short: socket names have a length limit.
+        environment.insert("XDG_CACHE_HOME", scratch.filePath("c"));
+        environment.insert("TMPDIR", scratch.path());
+        QFile taken(scratch.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name)));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+    }
+    m_first->kill();
+    QVERIFY(m_first->waitForFinished());
+    delete m_first;
+    startFirst(environment);
+
+    if (laterOwnTemporaryFolder)
+        environment.insert("TMPDIR", scratch.path());
+    QProcess* later = startLater({"tel:555"}, environment);
+    QCOMPARE(later->exitCode(), 0);
+    QVERIFY(!later->readAllStandardOutput().contains("started"));
+    QCOMPARE(nextLineOfFirst(), QString("action call 555"));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(roleVariable))
         return runChild(argc, argv);
+    // Short, so that socket names stay within the system's limit wherever
+    // the build folder is; the children inherit it.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QCoreApplication app(argc, argv);
     tst_instancechannel test;
     return QTest::qExec(&test, argc, argv);

@@ -4,13 +4,16 @@
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 
+#include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QSharedMemory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,16 +25,26 @@ constexpr auto childVariable = "TST_GUARD_CHILD";
 const QString appId = QStringLiteral("tst-guard");
 constexpr int tableSlots = QtSingleApplication::tableBytes / 8;
 
+QList<qint64> tableSlotsOnDisk()
+{
+    QFile file(QtSingleApplication::tableKeyPath(appId));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    QList<qint64> cells(bytes.size() / 8);
+    std::memcpy(cells.data(), bytes.constData(), size_t(cells.size()) * 8);
+    return cells;
+}
+
 // A guarded application in a process of its own: says whether it found a
 // running instance, and what stands in the table's last slot meanwhile.
 int runChild(int argc, char** argv)
 {
     QtSingleApplication app(appId, argc, argv);
-    QSharedMemory table(QtSingleApplication::tableKeyPath(appId));
-    if (!table.attach())
+    const QList<qint64> cells = tableSlotsOnDisk();
+    if (cells.size() != tableSlots)
         return 2;
-    const qint64 lastSlot = static_cast<const qint64*>(table.constData())[tableSlots - 1];
-    std::printf("%s %lld\n", app.isRunning() ? "running" : "alone", static_cast<long long>(lastSlot));
+    std::printf("%s %lld\n", app.isRunning() ? "running" : "alone", static_cast<long long>(cells.last()));
     return 0;
 }
 
@@ -46,20 +59,27 @@ QString runGuardedChild()
     return QString::fromLatin1(child.readAllStandardOutput()).trimmed();
 }
 
-QList<qint64> tableIds(QSharedMemory& table)
+QList<qint64> tableIds()
 {
-    QList<qint64> ids;
-    const auto* slot = static_cast<const qint64*>(table.constData());
-    for (int i = 0; i < tableSlots && slot[i] != 0; ++i)
-        ids << slot[i];
-    return ids;
+    const QList<qint64> cells = tableSlotsOnDisk();
+    return cells.first(cells.indexOf(0) == -1 ? cells.size() : cells.indexOf(0));
 }
 
-void writeTable(QSharedMemory& table, const QList<qint64>& ids)
+void writeTable(const QList<qint64>& ids)
 {
-    auto* slot = static_cast<qint64*>(table.data());
-    std::fill(slot, slot + tableSlots, 0);
-    std::copy(ids.begin(), ids.end(), slot);
+    QList<qint64> cells(tableSlots, 0);
+    std::copy(ids.begin(), ids.end(), cells.begin());
+    QFile file(QtSingleApplication::tableKeyPath(appId));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(reinterpret_cast<const char*>(cells.constData()), QtSingleApplication::tableBytes),
+             QtSingleApplication::tableBytes);
+}
+
+// What instances leave in the runtime folder besides their table.
+QStringList leftInRuntimeFolder()
+{
+    return QDir(QtLocalPeer::runtimeFolder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .filter(QRegularExpression("lockfile$|instances$|^qtsingleapplication-tst-guard-\\d+-"));
 }
 
 QString peerId(qint64 pid)
@@ -82,31 +102,22 @@ class tst_singleinstance : public QObject
 
 private Q_SLOTS:
     void init();
-    void cleanup();
     void lockedFileExcludesOtherHolders();
     void receiving_data();
     void receiving();
+    void collidingChecksumsKeepTheirChannels();
     void killedInstanceCountsAsGone();
     void fullTableTakesNoMore();
-
-private:
-    QSharedMemory m_table;
 };
 
 void tst_singleinstance::init()
 {
-    m_table.setKey(QtSingleApplication::tableKeyPath(appId));
-    QVERIFY(m_table.create(QtSingleApplication::tableBytes) || m_table.attach());
-    writeTable(m_table, {});
-}
-
-void tst_singleinstance::cleanup()
-{
-    m_table.detach();
+    writeTable({});
 }
 
 // Two holders in one process stand for two processes: each opens the file
-// on its own. The file stays after every unlock.
+// on its own. Letting a write lock go deletes the file; a holder whose open
+// file was deleted meanwhile locks the new one, so exclusion holds.
 void tst_singleinstance::lockedFileExcludesOtherHolders()
 {
     QTemporaryDir folder;
@@ -121,14 +132,20 @@ void tst_singleinstance::lockedFileExcludesOtherHolders()
     QVERIFY(!other.lock(QtLockedFile::WriteLock, false));
     QVERIFY(!other.lock(QtLockedFile::ReadLock, false));
     QVERIFY(one.unlock());
-    QVERIFY(QFile::exists(path));
+    QVERIFY(!QFile::exists(path));
     QVERIFY(other.lock(QtLockedFile::ReadLock, false));
+    QVERIFY(QFile::exists(path));
     QVERIFY(one.lock(QtLockedFile::ReadLock, false));
     QVERIFY(!one.lock(QtLockedFile::WriteLock, false));
     QCOMPARE(one.lockMode(), QtLockedFile::NoLock);
     QVERIFY(other.unlock());
     QVERIFY(one.lock(QtLockedFile::WriteLock, false));
     QCOMPARE(one.lockMode(), QtLockedFile::WriteLock);
+    QVERIFY(!other.lock(QtLockedFile::WriteLock, false));
+    QVERIFY(one.unlock());
+    QVERIFY(other.lock(QtLockedFile::WriteLock, false));
+    QVERIFY(!one.lock(QtLockedFile::WriteLock, false));
+    QVERIFY(QFile::exists(path));
 }
 
 void tst_singleinstance::receiving_data()
@@ -139,17 +156,20 @@ void tst_singleinstance::receiving_data()
 
     const QByteArray whole = frame("{\"type\":\"hangup\"}", 17);
     QTest::newRow("whole") << QList<QByteArray>{whole} << 0 << "{\"type\":\"hangup\"}";
-    QTest::newRow("in pieces, none stalls")
-        << QList<QByteArray>{whole.left(2), whole.mid(2, 6), whole.mid(8)} << QtLocalPeer::receiveStallMs - 1
+    QTest::newRow("in pieces within the time")
+        << QList<QByteArray>{whole.left(2), whole.mid(2, 6), whole.mid(8)} << QtLocalPeer::receiveStallMs / 2 - 1
         << "{\"type\":\"hangup\"}";
+    // Each piece comes well within the time since the last one.
+    QTest::newRow("trickles past the time")
+        << QList<QByteArray>{whole.left(2), whole.mid(2, 6)} << QtLocalPeer::receiveStallMs / 2 + 1 << QString();
     QTest::newRow("empty message") << QList<QByteArray>{frame("", 0)} << 0 << "";
     QTest::newRow("body stalls") << QList<QByteArray>{frame("abc", 10)} << QtLocalPeer::receiveStallMs << QString();
     QTest::newRow("length stalls") << QList<QByteArray>{whole.left(3)} << QtLocalPeer::receiveStallMs << QString();
     QTest::newRow("too long") << QList<QByteArray>{frame("abc", QtLocalPeer::maxMessageBytes + 1)} << 0 << QString();
 }
 
-// The channel reads as bytes come, on the event loop; a message that stops
-// coming is dropped after a while without an answer.
+// The channel reads as bytes come, on the event loop; a message that is not
+// whole a while after its connection began is dropped without an answer.
 void tst_singleinstance::receiving()
 {
     QFETCH(QList<QByteArray>, pieces);
@@ -193,17 +213,50 @@ void tst_singleinstance::receiving()
     QCOMPARE(received, QStringList{message});
 }
 
-// A killed instance leaves its id and its lock file: the id counts as gone,
-// and the next instance that ends normally takes it out of the table.
+// Process ids whose names once had the same checksum: each instance
+// listens on a channel of its own, and each hears only its own messages.
+void tst_singleinstance::collidingChecksumsKeepTheirChannels()
+{
+    const qint64 first = 1000;
+    qint64 second = first + 1;
+    while (qChecksum(peerId(second).toUtf8()) != qChecksum(peerId(first).toUtf8()))
+        ++second;
+    std::map<qint64, QStringList> received;
+    std::vector<std::unique_ptr<QtLocalPeer>> receivers;
+    for (const qint64 pid : {first, second}) {
+        receivers.push_back(std::make_unique<QtLocalPeer>(nullptr, peerId(pid)));
+        QVERIFY2(!receivers.back()->isClient(), qPrintable(peerId(pid)));
+        connect(receivers.back().get(), &QtLocalPeer::messageReceived, this,
+                [&received, pid](const QString& text) { received[pid] << text; });
+    }
+    for (const qint64 pid : {first, second}) {
+        QLocalSocket sender;
+        sender.connectToServer(QtLocalPeer::socketPath(peerId(pid)));
+        QVERIFY(sender.waitForConnected(5000));
+        const QByteArray body = QByteArray::number(pid);
+        sender.write(frame(body, quint32(body.size())));
+        QTRY_COMPARE(sender.bytesAvailable(), 3);
+    }
+    QCOMPARE(received[first], QStringList{QString::number(first)});
+    QCOMPARE(received[second], QStringList{QString::number(second)});
+}
+
+// A killed instance leaves its id, its lock file and its socket: the id
+// counts as gone, what it left is removed, and the next instance that ends
+// normally takes it out of the table and leaves nothing behind either.
 void tst_singleinstance::killedInstanceCountsAsGone()
 {
     const qint64 gone = 999999;
-    QtLockedFile leftOver(QtLocalPeer::socketPath(peerId(gone)) + "-lockfile");
-    QVERIFY(leftOver.openForLocking());
-    leftOver.close();
-    writeTable(m_table, {gone});
+    QFile leftOverLock(QtLocalPeer::socketPath(peerId(gone)) + "-lockfile");
+    QVERIFY(leftOverLock.open(QIODevice::WriteOnly));
+    leftOverLock.close();
+    QFile leftOverSocket(QtLocalPeer::socketPath(peerId(gone)));
+    QVERIFY(leftOverSocket.open(QIODevice::WriteOnly));
+    leftOverSocket.close();
+    writeTable({gone});
     QCOMPARE(runGuardedChild(), QString("alone 0"));
-    QCOMPARE(tableIds(m_table), QList<qint64>{});
+    QCOMPARE(tableIds(), QList<qint64>{});
+    QCOMPARE(leftInRuntimeFolder(), QStringList{});
 }
 
 // The instances of the table run (this process holds their locks); one more
@@ -218,10 +271,10 @@ void tst_singleinstance::fullTableTakesNoMore()
         QVERIFY(!running.back()->isClient());
         ids << pid;
     }
-    writeTable(m_table, ids);
+    writeTable(ids);
     const logTail log;
     QCOMPARE(runGuardedChild(), QString("running 0"));
-    QCOMPARE(tableIds(m_table), ids);
+    QCOMPARE(tableIds(), ids);
     QVERIFY(log.text().contains("instance table full, process not registered"));
 }
 
@@ -229,6 +282,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(childVariable))
         return runChild(argc, argv);
+    // Short, so that socket names stay within the system's limit wherever
+    // the build folder is; the children inherit it.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QCoreApplication app(argc, argv);
     tst_singleinstance test;
     return QTest::qExec(&test, argc, argv);

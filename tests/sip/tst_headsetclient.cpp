@@ -1,16 +1,23 @@
 // The headset bridge client against bridge doubles, real processes on real
 // local sockets: start-up, connection, the commands each family receives,
 // the bridges' messages as signals, restarts, a bridge program that is not
-// installed, and a socket served by another user.
+// installed, a socket served by another user, and bridges that end with a
+// killed program.
 #include "sip/headset.h"
 #include "sip/socketpeer.h"
 #include "tests/support/bridgecontrol.h"
 #include "tests/support/manualclock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <cstdio>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,6 +32,49 @@ namespace {
 constexpr int peerWaitMs = 10000;
 constexpr int connectDelayMs = 5000;
 constexpr int pingIntervalMs = 10000;
+
+// Set in a child that hosts the client with the bridge programs of the
+// folder it names, printing the client's log lines.
+constexpr auto hostVariable = "TST_BRIDGE_HOST";
+
+int hostClient(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    headset client(qEnvironmentVariable(hostVariable));
+    QObject::connect(&client, &headset::log, &client, [](const QString& text) {
+        std::puts(qPrintable(text));
+        std::fflush(stdout);
+    });
+    return QCoreApplication::exec();
+}
+
+// The processes whose parent is pid, from /proc.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold anything, the rest follows its last ")".
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+            children << entry.toLongLong();
+    }
+    return children;
+}
+
+// Gone, or a zombie left for whoever adopted it to collect.
+bool ended(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
 
 const QByteArray doneMarker = R"({"name":"done","type":"headsetAvailable"})";
 const QString doneEvent = QStringLiteral("headsetAvailable 3 done");
@@ -361,6 +411,37 @@ private Q_SLOTS:
         QVERIFY(!rig.logs.contains(QStringLiteral("Jabra SDK process connected")));
     }
 
+    // A crash or a kill of the program takes its bridges along; here a host
+    // of the client is killed outright.
+    void bridgesEndWithAKilledProgram()
+    {
+        QTemporaryDir programs;
+        QVERIFY(QFile::link(QStringLiteral(ZUV_BRIDGE_DOUBLE), programs.filePath(headsetProgramName(HeadsetType::Jabra))));
+        // A runtime folder of its own: nothing the other tests left there counts.
+        QTemporaryDir runtime;
+        QProcess host;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(hostVariable, programs.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        host.setProcessEnvironment(environment);
+        host.setProcessChannelMode(QProcess::MergedChannels);
+        host.start(QCoreApplication::applicationFilePath(), {});
+        QByteArray output;
+        QVERIFY2(QTest::qWaitFor([&] { return (output += host.readAllStandardOutput()).contains("Jabra: listening"); },
+                                 peerWaitMs),
+                 output.constData());
+        const QList<qint64> bridges = childrenOf(host.processId());
+        QCOMPARE(bridges.size(), 1);
+        const auto noOrphan = qScopeGuard([&] {
+            if (!ended(bridges.first()))
+                ::kill(pid_t(bridges.first()), SIGKILL);
+        });
+
+        host.kill();
+        QVERIFY(host.waitForFinished());
+        QVERIFY(QTest::qWaitFor([&] { return ended(bridges.first()); }, peerWaitMs));
+    }
+
     void peerCheck()
     {
         int pair[2];
@@ -376,5 +457,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_headsetclient)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(hostVariable))
+        return hostClient(argc, argv);
+    QCoreApplication application(argc, argv);
+    tst_headsetclient test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_headsetclient.moc"
