@@ -77,7 +77,8 @@ public:
     sentryReporter& reporter() { return m_reporter; }
     // Where the rationing of repeated records and of crash-report events
     // takes its time from; the machine's by default. The time stamps of
-    // records always come from the machine's clock.
+    // records always come from the machine's clock. The source must live
+    // until another one is set.
     void setTimeSource(timeSource* time);
 
 public Q_SLOTS:

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -339,6 +340,7 @@ void tst_logger::repeatsAreSummedUp()
 {
     manualClock clock;
     logger::instance()->setTimeSource(&clock);
+    const auto machineTime = qScopeGuard([] { logger::instance()->setTimeSource(zuv::timeSource::system()); });
     const int before = records(todaysFile()).size();
     for (int i = 0; i < 40; ++i)
         logger::instance()->warning("repeats", "device lost", "headset 1");
@@ -346,7 +348,6 @@ void tst_logger::repeatsAreSummedUp()
 
     clock.advance(zuv::repeatFilter::windowMs);
     logger::instance()->info("repeats", "after the burst");
-    logger::instance()->setTimeSource(zuv::timeSource::system());
     const QList<QByteArray> all = records(todaysFile());
     QCOMPARE(all.size() - before, zuv::repeatFilter::passedPerWindow + 2);
     QVERIFY2(all.at(all.size() - 2).endsWith(" 1 " + QByteArray::number(gettid())

@@ -4,6 +4,7 @@
 #include "app/base/envelopesender.h"
 #include "app/base/eventthrottle.h"
 #include "app/base/logger.h"
+#include "app/base/timesource.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/manualclock.h"
 
@@ -49,13 +50,15 @@ private Q_SLOTS:
     void libraryErrorsAreBreadcrumbsOfTheNextEvent();
     void floodSendsOneEventPerMessage();
     void closedReporterSendsNothing();
+    void cleanupTestCase();
 
 private:
     // The event of the one envelope the next error record sends.
     QJsonObject eventOfError(const QString& moduleName, const QString& description, const QString& data = QString());
 
-    fakePlatformProcess m_platform;
+    // Outlives everything that may log while the test ends.
     manualClock m_clock;
+    fakePlatformProcess m_platform;
 };
 
 void tst_sentryreporter::initTestCase()
@@ -193,6 +196,11 @@ void tst_sentryreporter::closedReporterSendsNothing()
     QCoreApplication::processEvents();
     QVERIFY(m_platform.ingested().isEmpty());
     logger::instance()->flush();
+}
+
+void tst_sentryreporter::cleanupTestCase()
+{
+    logger::instance()->setTimeSource(zuv::timeSource::system());
 }
 
 QTEST_GUILESS_MAIN(tst_sentryreporter)
