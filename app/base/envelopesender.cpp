@@ -18,6 +18,7 @@ envelopeSender::envelopeSender(const sentryDsn& dsn, QObject* parent)
 
 void envelopeSender::send(const QByteArray& envelope, const QString& file)
 {
+    ++m_unanswered;
     QMetaObject::invokeMethod(this, [this, envelope, file] { post(envelope, file); }, Qt::QueuedConnection);
 }
 
@@ -38,6 +39,7 @@ void envelopeSender::post(const QByteArray& envelope, const QString& file)
             logger::instance()->warning(logger::classModule(this), "crash-report service did not accept an envelope",
                                         QStringLiteral("status %1, error %2").arg(status).arg(reply->error()));
         }
+        --m_unanswered;
         Q_EMIT finished(accepted);
     });
 }

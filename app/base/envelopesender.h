@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 class QNetworkAccessManager;
 
 namespace zuv {
@@ -21,6 +23,8 @@ public:
 
     // Posts the envelope; with a file, removes it once the service accepted it.
     void send(const QByteArray& envelope, const QString& file = QString());
+    // Envelopes handed to send() that the service has not answered yet.
+    int unanswered() const { return m_unanswered.load(); }
 
 Q_SIGNALS:
     // One envelope answered: accepted is true for a 2xx answer.
@@ -31,6 +35,7 @@ private:
 
     sentryDsn m_dsn;
     QNetworkAccessManager* m_network;
+    std::atomic<int> m_unanswered{0};
 };
 
 } // namespace zuv

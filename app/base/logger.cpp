@@ -6,6 +6,7 @@
 #include "app/base/logmodulename.h"
 #include "app/base/logrecord.h"
 #include "app/base/redaction.h"
+#include "app/base/timesource.h"
 #include "app/base/utility.h"
 #include "platform/platformlog.h"
 
@@ -31,6 +32,8 @@ constexpr auto qtModuleName = "qtInternals";
 constexpr char fieldSeparator[] = "\x1f ";
 constexpr char recordEnd[] = "\x1e\n";
 constexpr int keptDays = 7;
+// What the viewer reads of the end of a file: more than the list keeps.
+constexpr qint64 tailBytes = 4 * logger::keptCharacters;
 
 // Set while this thread runs the write steps: a Qt message raised there (by
 // the file or model classes) must not come back into the logger.
@@ -121,6 +124,20 @@ QString consoleLine(const QDateTime& dateTime, const QString& threadId,
     return line;
 }
 
+// The end of the file up to size, from its first whole record on.
+QByteArray readTail(QFile& file, qint64 size)
+{
+    const qint64 start = qMax<qint64>(0, size - tailBytes);
+    if (start > 0 && !file.seek(start))
+        return QByteArray();
+    QByteArray content = file.read(size - start);
+    if (start > 0) {
+        const qsizetype firstEnd = content.indexOf(recordEnd);
+        content.remove(0, firstEnd < 0 ? content.size() : firstEnd + qsizetype(sizeof recordEnd) - 1);
+    }
+    return content;
+}
+
 void logPlatformWarning(const QObject* source, const QString& description, const QString& data)
 {
     logger::instance()->warning(logger::classModule(source), description, data);
@@ -147,6 +164,7 @@ logger::logger()
     : m_records(new list(this))
     , m_modulesNames(new list(this))
     , m_visibleRecords(new listProxy(this))
+    , m_time(timeSource::system())
 {
     // The lists are models that QML reads on the main thread, whichever
     // thread logs first.
@@ -172,6 +190,12 @@ logger::~logger()
 void logger::flush()
 {
     m_fileWriter.flush();
+}
+
+void logger::setTimeSource(timeSource* time)
+{
+    m_time.store(time);
+    m_reporter.setTimeSource(time);
 }
 
 QString logger::currentLogFileName() const
@@ -265,6 +289,26 @@ void logger::write(int level, const QString& moduleName, const QString& descript
                        currentThreadId(),
                        redaction::mask(description),
                        redaction::mask(data)};
+    if (passesRepeats(record))
+        writeEntry(record, context);
+}
+
+bool logger::passesRepeats(const entry& record)
+{
+    QList<repeatFilter::summary> due;
+    const bool passes = m_repeats.pass({record.level, record.moduleName, record.description, record.data},
+                                       m_time.load()->now().toMSecsSinceEpoch(), &due);
+    for (const repeatFilter::summary& summary : std::as_const(due)) {
+        const repeatFilter::record& repeated = summary.repeated;
+        writeEntry({recordTime(), repeated.level, repeated.moduleName, currentThreadId(), repeated.description,
+                    QStringLiteral("repeated %1 more times").arg(summary.repeats)},
+                   QMessageLogContext());
+    }
+    return passes;
+}
+
+void logger::writeEntry(const entry& record, const QMessageLogContext& context)
+{
     bool dayChanged = false;
     {
         const QScopedValueRollback writing(t_writing, true);
@@ -341,6 +385,13 @@ void logger::keepRecord(const entry& record, const QByteArray& line)
     if (m_suspended)
         return;
     m_pending.push_back(record);
+    m_pendingCharacters += logRecord::textSize(record.description, record.data);
+    // Bounded like the list while the main thread is busy: the file has them all.
+    while (m_pending.size() > 1
+           && (m_pending.size() > size_t(keptRecords) || m_pendingCharacters > keptCharacters)) {
+        m_pendingCharacters -= logRecord::textSize(m_pending.front().description, m_pending.front().data);
+        m_pending.pop_front();
+    }
     if (m_flushQueued)
         return;
     m_flushQueued = true;
@@ -363,6 +414,8 @@ void logger::addPendingToLists()
     {
         QMutexLocker lock(&m_pendingMutex);
         batch.swap(m_pending);
+        m_keptCharacters += m_pendingCharacters;
+        m_pendingCharacters = 0;
         m_flushQueued = false;
         qRemovePostRoutine(&logger::flushDropped);
     }
@@ -373,6 +426,7 @@ void logger::addPendingToLists()
                                                          record->threadId, record->description, record->data);
     }
     m_records->insert(0, newestFirst);
+    dropOldestKept();
     for (const entry& record : std::as_const(batch)) {
         if (m_knownModules.contains(record.moduleName))
             continue;
@@ -380,6 +434,19 @@ void logger::addPendingToLists()
         m_modulesNames->append(moduleItem(record.moduleName));
     }
     Q_EMIT modulesNamesChanged();
+}
+
+void logger::dropOldestKept()
+{
+    const int count = m_records->count();
+    int kept = count;
+    while (kept > 1 && (kept > keptRecords || m_keptCharacters > keptCharacters)) {
+        --kept;
+        if (const auto record = m_records->getAt(kept).dynamicCast<logRecord>())
+            m_keptCharacters -= record->textSize();
+    }
+    if (kept < count)
+        m_records->removeRange(kept, count - kept);
 }
 
 void logger::loadFile(const QString& fileName)
@@ -396,7 +463,7 @@ void logger::loadFile(const QString& fileName)
     }
     if (nameChanged)
         Q_EMIT currentLogFileNameChanged();
-    takeFileIntoLists(size < 0 ? QByteArray() : file.read(size));
+    takeFileIntoLists(size < 0 ? QByteArray() : readTail(file, size));
 }
 
 // The records still pending for the lists are in today's file once it is
@@ -405,6 +472,7 @@ bool logger::showFile(const QString& fileName)
 {
     m_suspended = fileName != logFileName();
     m_pending.clear();
+    m_pendingCharacters = 0;
     if (fileName == m_currentLogFileName)
         return false;
     m_currentLogFileName = fileName;
@@ -425,7 +493,7 @@ qint64 logger::openShownFile(QFile& file)
 
 void logger::takeFileIntoLists(const QByteArray& content)
 {
-    const logDayFile file(content);
+    const logDayFile file(content, keptRecords, keptCharacters);
     m_knownModules.clear();
     QList<QSharedPointer<listItem>> modules;
     for (const QString& name : file.moduleNames()) {
@@ -434,6 +502,7 @@ void logger::takeFileIntoLists(const QByteArray& content)
     }
     m_modulesNames->update(modules);
     m_records->update(file.records());
+    m_keptCharacters = file.characters();
     m_visibleRecords->invalidate();
     Q_EMIT modulesNamesChanged();
 }
@@ -444,6 +513,7 @@ void logger::clean()
         QMutexLocker lock(&m_mutex);
         QMutexLocker pendingLock(&m_pendingMutex);
         m_pending.clear();
+        m_pendingCharacters = 0;
         // Only a file of the log goes: a file opened from elsewhere is the user's.
         if (!m_currentLogFileName.isEmpty()
             && QFileInfo(m_currentLogFileName).absolutePath() == QFileInfo(logFilePath()).absoluteFilePath()) {
@@ -456,6 +526,7 @@ void logger::clean()
     }
     m_knownModules.clear();
     m_records->clear();
+    m_keptCharacters = 0;
     m_modulesNames->clear();
     Q_EMIT modulesNamesChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/base/logfilewriter.h"
+#include "app/base/repeatfilter.h"
 #include "app/base/sentryreporter.h"
 
 #include <QDate>
@@ -20,6 +21,7 @@ namespace zuv {
 class list;
 class listProxy;
 class logModuleName;
+class timeSource;
 
 // The process-wide application log. Records go to a user-only (0600) day
 // file "dd-MM-yyyy.log" in the "logs" folder of the local data folder, to the
@@ -27,6 +29,11 @@ class logModuleName;
 // and on to the message handler that was installed before this one. Safe to
 // call from any thread. Lines reach the file from a writer thread: readers in
 // this process call flush() first.
+//
+// The record list holds only the newest records (keptRecords, keptCharacters
+// of description and data; the newest record even when it alone is longer):
+// the day file holds them all. A record repeated in a burst is written a few
+// times and then summed up in one record (see repeatFilter).
 class logger : public QObject
 {
     Q_OBJECT
@@ -43,6 +50,9 @@ class logger : public QObject
     Q_PROPERTY(bool logIntegrationsEvents READ logIntegrationsEvents WRITE setLogIntegrationsEvents NOTIFY logIntegrationsEventsChanged)
 
 public:
+    static constexpr int keptRecords = 10000;
+    static constexpr qsizetype keptCharacters = 4 * 1024 * 1024;
+
     // Creates the logger on first use; it lives until the process ends.
     static logger* instance();
     // Module name of every QObject class: "class " and the qualified class
@@ -65,6 +75,11 @@ public:
     // Returns once every record logged so far is in the day file.
     void flush();
     sentryReporter& reporter() { return m_reporter; }
+    // Where the rationing of repeated records and of crash-report events
+    // takes its time from; the machine's by default. The time stamps of
+    // records always come from the machine's clock. The source must live
+    // until another one is set.
+    void setTimeSource(timeSource* time);
 
 public Q_SLOTS:
     // Level 0, like debug.
@@ -116,11 +131,16 @@ private:
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
     void write(int level, const QString& moduleName, const QString& description, const QString& data,
                const QMessageLogContext& context);
+    // Writes the summaries of repeats whose window has ended; false when the
+    // record itself is a repeat held back.
+    bool passesRepeats(const entry& record);
+    void writeEntry(const entry& record, const QMessageLogContext& context);
     void passOn(const entry& record, const QMessageLogContext& context) const;
     bool switchDayFile(const QDate& day);
     void removeOldFiles() const;
     void keepRecord(const entry& record, const QByteArray& line);
     void addPendingToLists();
+    void dropOldestKept();
     static void flushDropped();
     bool showFile(const QString& fileName);
     // Opens the shown file with every record queued so far in it; returns
@@ -141,6 +161,11 @@ private:
     QMutex m_pendingMutex;
     // Grows in blocks: a long list is never moved under the lock that every record takes.
     std::deque<entry> m_pending;
+    qsizetype m_pendingCharacters = 0;
+    // Description and data in the record list; used on the main thread only.
+    qsizetype m_keptCharacters = 0;
+    repeatFilter m_repeats;
+    std::atomic<timeSource*> m_time;
     bool m_flushQueued = false;
     logFileWriter m_fileWriter;
     QString m_currentLogFileName;

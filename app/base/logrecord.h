@@ -37,6 +37,12 @@ public:
     QString threadId() const { return m_threadId; }
     QString description() const { return m_description; }
     QString data() const { return m_data; }
+    // Characters of description and data: what the record costs in memory.
+    qsizetype textSize() const { return textSize(m_description, m_data); }
+    static qsizetype textSize(const QString& description, const QString& data)
+    {
+        return description.size() + data.size();
+    }
     // The line the viewer copies: the fields joined by " | ", ending in a line feed.
     QString displayLine() const;
 

@@ -84,16 +84,58 @@ bool mayHoldSecret(QStringView text)
     return false;
 }
 
+bool isWordCharacter(QChar character)
+{
+    return character.isLetterOrNumber() || character == QLatin1Char('_');
+}
+
+// Digits of one run, which no letter or underscore touches: those inside a
+// hexadecimal id or a word are part of a name, not a number.
+bool isStandaloneRun(QStringView text, qsizetype begin, qsizetype end)
+{
+    return (begin == 0 || !isWordCharacter(text[begin - 1])) && (end == text.size() || !isWordCharacter(text[end]));
+}
+
+// Phone numbers and other long numbers keep only their last digits: enough
+// to tell calls apart in a log, too little to dial or to identify anyone.
+QString maskLongNumbers(const QString& text)
+{
+    QString result;
+    qsizetype copied = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!text[i].isDigit()) {
+            ++i;
+            continue;
+        }
+        const qsizetype begin = i;
+        while (i < text.size() && text[i].isDigit())
+            ++i;
+        if (i - begin < redaction::longestNumber + 1 || !isStandaloneRun(text, begin, i))
+            continue;
+        result += QStringView(text).sliced(copied, begin - copied);
+        result += QLatin1StringView(redaction::masked);
+        result += QStringView(text).sliced(i - redaction::keptDigits, redaction::keptDigits);
+        copied = i;
+    }
+    if (copied == 0)
+        return text;
+    result += QStringView(text).sliced(copied);
+    return result;
+}
+
 } // namespace
 
 QString redaction::mask(const QString& text)
 {
-    if (text.isEmpty() || !mayHoldSecret(text))
+    if (text.isEmpty())
         return text;
     QString result = text;
-    for (const rule& r : rules())
-        result.replace(r.pattern, r.replacement);
-    return result;
+    if (mayHoldSecret(text)) {
+        for (const rule& r : rules())
+            result.replace(r.pattern, r.replacement);
+    }
+    return maskLongNumbers(result);
 }
 
 } // namespace zuv

@@ -7,6 +7,9 @@ namespace zuv {
 // Masks secrets in text that is about to be logged: bearer and basic
 // credentials, passwords, tokens, keys and cookies, whether they stand in a
 // header, a JSON text, a form or query string, or the user part of a URL.
+// Runs of more than longestNumber digits that stand alone (no letter or
+// underscore next to them: phone numbers, not hexadecimal ids) keep only
+// their last keptDigits digits behind the mask.
 class redaction
 {
 public:
@@ -14,6 +17,8 @@ public:
 
     // What every secret is replaced with.
     static constexpr auto masked = "***";
+    static constexpr int longestNumber = 6;
+    static constexpr int keptDigits = 3;
 };
 
 } // namespace zuv

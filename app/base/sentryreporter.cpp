@@ -8,6 +8,7 @@
 #include "app/base/redaction.h"
 #include "app/base/sentrydsn.h"
 #include "app/base/sentryenvelope.h"
+#include "app/base/timesource.h"
 #include "app/base/utility.h"
 #include "platform/crashhandler.h"
 
@@ -34,6 +35,16 @@ QString release()
     return QStringLiteral("%1_%2@%3").arg(appInfo::productName, appInfo::branding, appInfo::version);
 }
 
+QString breadcrumbLevel(int level)
+{
+    switch (level) {
+    case QtDebugMsg: return QStringLiteral("debug");
+    case QtCriticalMsg:
+    case QtFatalMsg: return QStringLiteral("error");
+    default: return QStringLiteral("info");
+    }
+}
+
 double timestamp()
 {
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
@@ -42,6 +53,7 @@ double timestamp()
 } // namespace
 
 sentryReporter::sentryReporter()
+    : m_time(timeSource::system())
 {
     if (!init())
         return;
@@ -99,10 +111,35 @@ void sentryReporter::report(int level, const QString& moduleName, const QString&
     if (!m_initialised.load())
         return;
     const QString message = redaction::mask(description);
-    if (level == QtCriticalMsg || level == QtFatalMsg)
-        captureEvent(level, moduleName, message);
-    else
+    if (level != QtCriticalMsg && level != QtFatalMsg) {
         addBreadcrumb(level, moduleName, message);
+        return;
+    }
+    switch (errorKind(moduleName, message)) {
+    case errorRecord::breadcrumb: addBreadcrumb(level, moduleName, message); break;
+    case errorRecord::event: captureEvent(level, moduleName, message); break;
+    case errorRecord::heldBack: break;
+    }
+}
+
+void sentryReporter::reportAsBreadcrumbs(const QString& moduleName)
+{
+    QMutexLocker lock(&m_mutex);
+    m_breadcrumbModules.insert(moduleName);
+}
+
+void sentryReporter::setTimeSource(timeSource* time)
+{
+    m_time.store(time);
+}
+
+sentryReporter::errorRecord sentryReporter::errorKind(const QString& moduleName, const QString& message)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_breadcrumbModules.contains(moduleName))
+        return errorRecord::breadcrumb;
+    return m_throttle.allow(moduleName, message, m_time.load()->now().toMSecsSinceEpoch()) ? errorRecord::event
+                                                                                             : errorRecord::heldBack;
 }
 
 void sentryReporter::setUserTag(const QString& userId)
@@ -157,7 +194,7 @@ void sentryReporter::addBreadcrumb(int level, const QString& moduleName, const Q
     QJsonObject breadcrumb{{"timestamp", timestamp()},
                            {"type", "log"},
                            {"category", moduleName},
-                           {"level", level == QtDebugMsg ? "debug" : "info"}};
+                           {"level", breadcrumbLevel(level)}};
     // Long descriptions are cut until the breadcrumb fits.
     for (int length = longestBreadcrumbMessage;; length /= 2) {
         breadcrumb.insert("message", message.left(length));

@@ -687,6 +687,9 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     d->logHandle = std::shared_ptr<linphone::LoggingServiceListener>(d.get(), [](linphone::LoggingServiceListener*) {});
     auto logging = linphone::LoggingService::get();
     logging->setLogLevel(linphone::LogLevel::Warning);
+    // Its errors ("no suitable sound card" at every start) are context for
+    // the program's crash reports, not reports of their own.
+    logger::instance()->reporter().reportAsBreadcrumbs(moduleName);
     logging->addListener(d->logHandle);
     auto factory = linphone::Factory::get();
     factory->setMspluginsDir(utf8(config.pluginFolder));

@@ -4,10 +4,13 @@
 #include "app/base/logmodulename.h"
 #include "app/base/logrecord.h"
 #include "app/base/redaction.h"
+#include "app/base/repeatfilter.h"
+#include "tests/support/manualclock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -69,6 +72,8 @@ private Q_SLOTS:
     void switchesSignalOnlyOnChange();
     void concurrentRecordsDoNotInterleave();
     void recordsKeepTheirOrder();
+    void repeatsAreSummedUp();
+    void keptRecordsAreBounded();
 
 private:
     QString m_logsFolder;
@@ -168,8 +173,9 @@ void tst_logger::qtMessagesUseQtInternals()
 void tst_logger::secretsNeverReachTheFile()
 {
     logger::instance()->info("rest", "request Bearer eyJhbGciOi.secretpart.sig",
-                             R"({"refresh_token":"rt-123456","user":"ann","password":"hunter2"})");
+                             R"({"refresh_token":"rt-123456","user":"ann","password":"hunter2","to":"0046701234567"})");
     const QByteArray content = todaysFile();
+    QVERIFY(!content.contains("0046701234567"));
     QVERIFY(!content.contains("secretpart"));
     QVERIFY(!content.contains("rt-123456"));
     QVERIFY(!content.contains("hunter2"));
@@ -205,6 +211,16 @@ void tst_logger::redaction_data()
     QTest::newRow("credential") << R"({"Credentials": "c1"})" << R"({"Credentials": "***"})";
     QTest::newRow("plain text untouched") << "basic settings loaded for ann@example" << "basic settings loaded for ann@example";
     QTest::newRow("keys of other fields untouched") << R"({"key":"Ctrl+K","tokens":[]})" << R"({"key":"Ctrl+K","tokens":"***"})";
+    QTest::newRow("phone number keeps its last digits") << "call to +46701234567 failed" << "call to +***567 failed";
+    QTest::newRow("six digits stay") << "code 123456, port 5060" << "code 123456, port 5060";
+    QTest::newRow("seven digits") << "1234567" << "***567";
+    QTest::newRow("sip address") << "sip:0046701234567@pbx.example;user=phone" << "sip:***567@pbx.example;user=phone";
+    QTest::newRow("a thousand digits") << "tel:" + QString(1073, QChar('7')) << "tel:***777";
+    QTest::newRow("several numbers") << R"({"from":"0701234567","to":"0709876543"})" << R"({"from":"***567","to":"***543"})";
+    QTest::newRow("other scripts' digits") << QString::fromUtf8("٠١٢٣٤٥٦٧")
+                                          << QString::fromUtf8("***٥٦٧");
+    QTest::newRow("digits inside an id untouched") << "id a1234567b, x_12345678, 1234567z" << "id a1234567b, x_12345678, 1234567z";
+    QTest::newRow("number beside a secret") << "password=hunter2 for 0046701234567" << "password=*** for ***567";
 }
 
 void tst_logger::redaction()
@@ -316,6 +332,66 @@ void tst_logger::recordsKeepTheirOrder()
         }
         QCOMPARE(description, " order " + QByteArray::number(expected++) + ' ' + filler.toLatin1());
     }
+}
+
+// Within its window a record repeated in a burst is written a few times;
+// the next record after the window says how many more there were.
+void tst_logger::repeatsAreSummedUp()
+{
+    manualClock clock;
+    logger::instance()->setTimeSource(&clock);
+    const auto machineTime = qScopeGuard([] { logger::instance()->setTimeSource(zuv::timeSource::system()); });
+    const int before = records(todaysFile()).size();
+    for (int i = 0; i < 40; ++i)
+        logger::instance()->warning("repeats", "device lost", "headset 1");
+    QCOMPARE(records(todaysFile()).size() - before, zuv::repeatFilter::passedPerWindow);
+
+    clock.advance(zuv::repeatFilter::windowMs);
+    logger::instance()->info("repeats", "after the burst");
+    const QList<QByteArray> all = records(todaysFile());
+    QCOMPARE(all.size() - before, zuv::repeatFilter::passedPerWindow + 2);
+    QVERIFY2(all.at(all.size() - 2).endsWith(" 1 " + QByteArray::number(gettid())
+                                             + " repeats device lost repeated 35 more times"),
+             all.at(all.size() - 2));
+    QVERIFY(all.last().endsWith("after the burst "));
+}
+
+// A bridge logging 100,000 lines from its own thread while the main thread
+// is busy: the file gets them all, the viewer's list only the newest, and
+// the main thread never holds more than the list does.
+void tst_logger::keptRecordsAreBounded()
+{
+    constexpr int lines = 100000;
+    const int before = records(todaysFile()).size();
+    QThread* bridge = QThread::create([] {
+        for (int i = 0; i < lines; ++i)
+            logger::instance()->info("class zuv::headsetsManager", "Headset Log",
+                                     QStringLiteral("bridge line %1 ").arg(i) + QString(60, QChar('b')));
+    });
+    bridge->start();
+    QVERIFY(bridge->wait(60000));
+    delete bridge;
+    QCoreApplication::processEvents();
+
+    const auto* kept = qobject_cast<const zuv::list*>(logger::instance()->visibleRecords()->sourceModel());
+    QCOMPARE(kept->count(), logger::keptRecords);
+    qsizetype characters = 0;
+    for (int row = 0; row < kept->count(); ++row)
+        characters += kept->getAt(row).dynamicCast<zuv::logRecord>()->textSize();
+    QVERIFY(characters <= logger::keptCharacters);
+    const QString newest = QStringLiteral("bridge line %1 ").arg(lines - 1);
+    QVERIFY(kept->getAt(0).dynamicCast<zuv::logRecord>()->data().startsWith(newest));
+    QCOMPARE(records(todaysFile()).size() - before, lines);
+
+    // One record longer than the list may hold is kept while it is the newest.
+    const QString longData(logger::keptCharacters + 1, QChar('L'));
+    logger::instance()->info("bounded", "long one", longData);
+    QCoreApplication::processEvents();
+    QCOMPARE(kept->count(), 1);
+    logger::instance()->info("bounded", "after the long one");
+    QCoreApplication::processEvents();
+    QCOMPARE(kept->count(), 1);
+    QCOMPARE(kept->getAt(0).dynamicCast<zuv::logRecord>()->description(), QString("after the long one"));
 }
 
 QTEST_GUILESS_MAIN(tst_logger)

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void copyRows();
     void copyWholeFile();
     void readsWhileOtherThreadsWrite();
+    void longFileShowsItsNewestRecords_data();
+    void longFileShowsItsNewestRecords();
     void cleanEmptiesTheLog();
     void cleanKeepsFilesOutsideTheLogsFolder();
     void openLogsFolder();
@@ -305,6 +307,45 @@ void tst_logviewer::readsWhileOtherThreadsWrite()
         QCOMPARE(QSet<QString>(shown.cbegin(), shown.cend()).size(), threads * perThread);
         log->loadFile(log->logFileName());
     }
+}
+
+void tst_logviewer::longFileShowsItsNewestRecords_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("dataLength");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("more records than the list keeps") << logger::keptRecords + 5 << 10 << logger::keptRecords;
+    // Longer than what is read of its end: the read starts inside a record.
+    constexpr int megabyte = 1024 * 1024;
+    QTest::newRow("more text than the list keeps") << 20 << megabyte + 7 << int(logger::keptCharacters / (megabyte + 7));
+}
+
+// Only the newest records of a long file are listed, whole, newest first;
+// the file keeps the rest.
+void tst_logviewer::longFileShowsItsNewestRecords()
+{
+    QFETCH(int, records);
+    QFETCH(int, dataLength);
+    QFETCH(int, shown);
+    const QString data(dataLength, QChar('d'));
+    QFile file(m_olderFile);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (int i = 0; i < records; ++i)
+        file.write(QStringLiteral("01-12-2026 08:00:00\x1f 0\x1f 101\x1f long\x1f record %1\x1f %2\x1e\n")
+                       .arg(i)
+                       .arg(data)
+                       .toUtf8());
+    file.close();
+
+    logger::instance()->loadFile(m_olderFile);
+    const QStringList descriptions = visibleDescriptions();
+    QCOMPARE(descriptions.size(), shown);
+    QCOMPARE(descriptions.first(), QStringLiteral("record %1").arg(records - 1));
+    QCOMPARE(descriptions.last(), QStringLiteral("record %1").arg(records - shown));
+    const auto oldest = logger::instance()->visibleRecords()->getAt(shown - 1).dynamicCast<logRecord>();
+    QVERIFY(oldest->dateTime().isValid());
+    QCOMPARE(oldest->data(), data);
+    QCOMPARE(moduleNames(), QStringList{"long"});
 }
 
 // The day file goes with the lists; the next record makes both again.

@@ -2,15 +2,40 @@
 // envelope endpoint: which records become events, what they carry and what
 // they leave out.
 #include "app/base/envelopesender.h"
+#include "app/base/eventthrottle.h"
 #include "app/base/logger.h"
+#include "app/base/timesource.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/support/manualclock.h"
 
 #include <QJsonDocument>
-#include <QSignalSpy>
 #include <QSysInfo>
 #include <QTest>
+#include <QThread>
 
 using zuv::logger;
+
+namespace {
+
+constexpr auto libraryModule = "class zuv::engine::linphoneEndpoint";
+
+// Once every envelope sent so far has its answer.
+bool allAnswered()
+{
+    const zuv::envelopeSender* sender = logger::instance()->reporter().sender();
+    return QTest::qWaitFor([sender] { return sender->unanswered() == 0; }, 30000);
+}
+
+QStringList eventMessages(const QJsonArray& received)
+{
+    QStringList messages;
+    for (const QJsonValue& envelope : received)
+        messages << envelope["items"][0]["payload"]["message"]["formatted"].toString();
+    messages.sort();
+    return messages;
+}
+
+} // namespace
 
 class tst_sentryreporter : public QObject
 {
@@ -22,12 +47,17 @@ private Q_SLOTS:
     void errorIsAnEventWithBreadcrumbs();
     void eventCarriesNoDataAndNoSecrets();
     void userTag();
+    void libraryErrorsAreBreadcrumbsOfTheNextEvent();
+    void floodSendsOneEventPerMessage();
     void closedReporterSendsNothing();
+    void cleanupTestCase();
 
 private:
     // The event of the one envelope the next error record sends.
     QJsonObject eventOfError(const QString& moduleName, const QString& description, const QString& data = QString());
 
+    // Outlives everything that may log while the test ends.
+    manualClock m_clock;
     fakePlatformProcess m_platform;
 };
 
@@ -37,19 +67,22 @@ void tst_sentryreporter::initTestCase()
     qputenv("ZUV_CRASH_DSN", m_platform.crashDsn().toUtf8());
     QVERIFY(logger::instance()->reporter().isInitialised());
     QVERIFY(logger::instance()->reporter().sender());
+    logger::instance()->setTimeSource(&m_clock);
+    logger::instance()->reporter().reportAsBreadcrumbs(libraryModule);
 }
 
+// Each test starts with room for events.
 void tst_sentryreporter::init()
 {
+    m_clock.advance(zuv::eventThrottle::messageWindowMs);
     QVERIFY(m_platform.reset());
 }
 
 QJsonObject tst_sentryreporter::eventOfError(const QString& moduleName, const QString& description,
                                              const QString& data)
 {
-    QSignalSpy answered(logger::instance()->reporter().sender(), &zuv::envelopeSender::finished);
     logger::instance()->error(moduleName, description, data);
-    if (!answered.wait(10000) || !answered.at(0).at(0).toBool())
+    if (!allAnswered())
         return QJsonObject();
     const QJsonArray received = m_platform.ingested();
     if (received.size() != 1 || !received.at(0)["error"].toString().isEmpty())
@@ -106,6 +139,51 @@ void tst_sentryreporter::userTag()
     QCOMPARE(eventOfError("m", "after sign-in")["tags"].toObject()["pbx_user_id"].toString(), QString("4711"));
 }
 
+// The SIP library's errors are context: breadcrumbs (level "error") of the
+// program's next event, masked like the log.
+void tst_sentryreporter::libraryErrorsAreBreadcrumbsOfTheNextEvent()
+{
+    logger::instance()->error(libraryModule, "mediastreamer: no suitable sound card for 12345678901");
+    const QJsonObject event = eventOfError("moduleE", "the call has no sound");
+    QVERIFY(!event.isEmpty());
+    const QJsonObject library = event["breadcrumbs"]["values"].toArray().last().toObject();
+    QCOMPARE(library["category"].toString(), QString(libraryModule));
+    QCOMPARE(library["message"].toString(), QString("mediastreamer: no suitable sound card for ***901"));
+    QCOMPARE(library["level"].toString(), QString("error"));
+}
+
+// A bridge logging 100,000 records from its own thread, among them one error
+// repeated a hundred times and the library's errors: one event per distinct
+// message, long numbers masked in what is sent.
+void tst_sentryreporter::floodSendsOneEventPerMessage()
+{
+    static const QStringList distinct = {"headset went away", "bridge socket closed", "firmware refused",
+                                         "pairing failed"};
+    QThread* bridge = QThread::create([] {
+        const QString bridgeModule = QStringLiteral("class zuv::headsetsManager");
+        for (int i = 0; i < 100000; ++i) {
+            logger::instance()->info(bridgeModule, "Headset Log", QStringLiteral("line %1").arg(i));
+            if (i % 1000 == 0)
+                logger::instance()->error(bridgeModule, "lost sync with the headset of 0046701234567");
+            if (i % 997 == 0)
+                logger::instance()->error(libraryModule, "mediastreamer: no suitable sound card");
+            if (i % 25000 == 0)
+                logger::instance()->error(bridgeModule, distinct.at(i / 25000));
+        }
+    });
+    bridge->start();
+    QVERIFY(bridge->wait(60000));
+    delete bridge;
+    QVERIFY(allAnswered());
+
+    const QJsonArray received = m_platform.ingested();
+    QStringList expected = distinct + QStringList{"lost sync with the headset of ***567"};
+    expected.sort();
+    QCOMPARE(eventMessages(received), expected);
+    for (const QJsonValue& request : m_platform.requests())
+        QVERIFY(!request["body"].toString().contains("0046701234567"));
+}
+
 // Last, since it ends reporting for the process.
 void tst_sentryreporter::closedReporterSendsNothing()
 {
@@ -118,6 +196,11 @@ void tst_sentryreporter::closedReporterSendsNothing()
     QCoreApplication::processEvents();
     QVERIFY(m_platform.ingested().isEmpty());
     logger::instance()->flush();
+}
+
+void tst_sentryreporter::cleanupTestCase()
+{
+    logger::instance()->setTimeSource(zuv::timeSource::system());
 }
 
 QTEST_GUILESS_MAIN(tst_sentryreporter)
