@@ -44,8 +44,10 @@ void startChain::onStatusChanged()
     m_store->setAutoSave(success);
     m_signedIn = success;
     m_ran.fill(false);
-    if (success)
+    if (success) {
+        m_logged = false;
         run(stage::signedIn);
+    }
     else
         followLoading();
 }
@@ -90,16 +92,19 @@ std::optional<startChain::stage> startChain::awaited() const
 
 void startChain::followLoading()
 {
-    const std::optional<stage> waiting = awaited();
-    if (waiting == m_reported)
+    const int waiting = awaitedStage();
+    if (waiting == m_notified && m_logged)
         return;
-    m_reported = waiting;
+    m_logged = true;
     const QString module = logger::classModule(this);
-    if (waiting)
+    if (waiting >= 0)
         logger::instance()->info(module, QStringLiteral("loading waits for the stage ")
-                                             + QMetaEnum::fromType<stage>().valueToKey(static_cast<int>(*waiting)));
+                                             + QMetaEnum::fromType<stage>().valueToKey(waiting));
     else
         logger::instance()->info(module, QStringLiteral("loading done"));
+    if (waiting == m_notified)
+        return;
+    m_notified = waiting;
     Q_EMIT loadingChanged();
 }
 

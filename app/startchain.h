@@ -93,7 +93,7 @@ private:
     // Whether the stage or one after it starts any manager.
     bool hasWork(std::size_t from) const;
     std::optional<stage> awaited() const;
-    // Tells a change of the awaited stage.
+    // Tells a change of the awaited stage, in the log too.
     void followLoading();
 
     auth* m_login;
@@ -105,7 +105,10 @@ private:
     // Stages that have run since the last Success.
     std::array<bool, stageCount> m_ran{};
     bool m_signedIn = false;
-    std::optional<stage> m_reported;
+    // The awaited stage last notified (-1: none).
+    int m_notified = -1;
+    // Each sign-in's chain logs what it waits for at least once.
+    bool m_logged = true;
 };
 
 } // namespace zuv
