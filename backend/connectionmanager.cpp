@@ -281,6 +281,9 @@ void connectionManager::refreshingTokenFailed(const networkRequest& request, con
     // QNetworkReply reports an HTTP 400 as ProtocolInvalidOperationError.
     if (request.error() == QNetworkReply::ProtocolInvalidOperationError || request.httpStatusCode() == 401) {
         dropAccessToken();
+        // It opens nothing any more: the account asks for its password,
+        // also when the password sign-in that follows gets no answer.
+        persistRefreshedToken(context.account, QString());
         signOut(AuthStatus::RefreshTokenError);
     } else {
         retryLater();
