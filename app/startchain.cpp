@@ -44,12 +44,12 @@ void startChain::onStatusChanged()
     m_store->setAutoSave(success);
     m_signedIn = success;
     m_ran.fill(false);
-    if (success) {
-        m_logged = false;
-        run(stage::signedIn);
-    }
-    else
+    if (!success) {
         followLoading();
+        return;
+    }
+    m_logged = false;
+    run(stage::signedIn);
 }
 
 void startChain::loadArrived(stage at, std::size_t position)
