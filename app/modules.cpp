@@ -68,7 +68,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     connect(&hub, &models::selectedPhoneDeviceChanged, &m_calls, &calls::selectedPhoneDeviceChanged);
     connect(&hub, &models::ownUserChanged, &m_audioPreferences,
             [this, &hub] { m_audioPreferences.ownUserChanged(hub.ownUser()); });
-    using stage = startChain::stage;
+    using stage = zuv::startChain::stage;
     zuv::permissions* acl = core.permissions();
     acl->setOwnUserIdSource([&hub] { return hub.ownUserBaseId(); });
     // The directory load (stage signedIn) and its end (directoryLoaded)

@@ -28,6 +28,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::updater* updater READ updater CONSTANT)
     Q_PROPERTY(zuv::audioPreferences* audioPreferences READ audioPreferences CONSTANT)
     Q_PROPERTY(zuv::calls* calls READ calls CONSTANT)
+    // What starts after a sign-in; the loading screen follows its loading.
+    Q_PROPERTY(zuv::startChain* startChain READ startChain CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -41,7 +43,8 @@ public:
     // What the calls layer reads above it; the application adds the main
     // window's part (notifications, activation) before the start.
     zuv::callsContext& callsContext() { return m_callsContext; }
-    startChain& chain() { return m_chain; }
+    zuv::startChain& chain() { return m_chain; }
+    zuv::startChain* startChain() { return &m_chain; }
 
 private:
     zuv::auth m_auth;
@@ -52,7 +55,7 @@ private:
     zuv::callsContext m_callsContext;
     zuv::calls m_calls;
     // After the managers: it is wired to them.
-    startChain m_chain;
+    zuv::startChain m_chain;
 };
 
 } // namespace zuv

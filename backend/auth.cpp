@@ -36,6 +36,8 @@ auth::auth(connectionManager* connection, saml* samlLogin, websocket* channel, s
     if (m_pendingActions)
         connect(m_pendingActions, &list::countChanged, this, &auth::processPendingActions);
     connect(m_connection, &connectionManager::authStatusChanged, this, &auth::setStatus);
+    // The code form takes over; the sign-in waits for the user.
+    connect(m_connection, &connectionManager::tfaCodeRequired, this, [this] { setSigningIn(false); });
     // The channel reopens by itself with the last token it was given, which
     // may outlive a refused refresh: only a session's connection is a success.
     connect(m_channel, &websocket::connectedChanged, this, [this] {
@@ -44,6 +46,7 @@ auth::auth(connectionManager* connection, saml* samlLogin, websocket* channel, s
     });
     connect(m_saml, &saml::aliasNotFound, this, &auth::onAliasNotFound);
     connect(m_settings, &settings::secretsPendingChanged, this, &auth::runDeferredLogin);
+    connect(m_settings, &settings::secretsPendingChanged, this, &auth::runAutoLogin);
 }
 
 void auth::init()
@@ -53,10 +56,29 @@ void auth::init()
         processPendingActions();
 }
 
+void auth::autoLogin()
+{
+    m_autoLoginDeferred = true;
+    runAutoLogin();
+}
+
+void auth::runAutoLogin()
+{
+    if (!m_autoLoginDeferred || m_settings->secretsPending())
+        return;
+    m_autoLoginDeferred = false;
+    const zuvPref::user* account = m_settings->selectedSharedRecord();
+    if (!m_settings->autoLogin() || !account || account->refreshToken().isEmpty())
+        return;
+    logger::instance()->info(logger::classModule(this), "automatic sign-in");
+    login(m_settings->lastSelectedLogin(), QString());
+}
+
 void auth::login(const QString& username, const QString& password)
 {
     setStatus(AuthStatus::None);
     m_deferredLogin.reset();
+    m_autoLoginDeferred = false;
     m_saml->cancel();
     if (!password.isEmpty()) {
         tfaLogin(username, password, QString());
@@ -66,6 +88,7 @@ void auth::login(const QString& username, const QString& password)
     // credential store has answered.
     if (m_settings->secretsPending()) {
         m_deferredLogin = username;
+        setSigningIn(true);
         return;
     }
     loginWithoutPassword(username);
@@ -94,10 +117,14 @@ void auth::loginWithoutPassword(const QString& username)
         m_settings->init(username, refreshToken, false);
         m_connection->beginSignIn(username);
         m_connection->setRefreshToken(refreshToken);
+        setSigningIn(true);
         m_connection->refreshTokenRequest();
-    } else if (!exists || account->isSaml()) {
-        m_saml->login(username);
+        return;
     }
+    // Single sign-on goes on in the browser, with a state of its own.
+    setSigningIn(false);
+    if (!exists || account->isSaml())
+        m_saml->login(username);
 }
 
 void auth::tfaLogin(const QString& username, const QString& password, const QString& code)
@@ -108,6 +135,7 @@ void auth::tfaLogin(const QString& username, const QString& password, const QStr
                             + "&tfa=" + utility::escape(code)
                             + "&client_id=" + utility::escape(deployment::oauthClientId()) + "&grant_type=password";
     m_connection->beginSignIn(username);
+    setSigningIn(true);
     m_connection->sendPasswordSignIn(url, body, {username, password, code});
 }
 
@@ -150,7 +178,17 @@ void auth::onAliasNotFound(const QString& email)
 void auth::setStatus(AuthStatus::Enum value)
 {
     m_status = value;
+    if (value != AuthStatus::None)
+        setSigningIn(false);
     Q_EMIT statusChanged();
+}
+
+void auth::setSigningIn(bool value)
+{
+    if (m_signingIn == value)
+        return;
+    m_signingIn = value;
+    Q_EMIT signingInChanged();
 }
 
 } // namespace zuv

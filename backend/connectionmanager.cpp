@@ -26,6 +26,8 @@ constexpr int expiryCheckIntervalMs = 10000;
 constexpr int refreshRetryMs = 5000;
 // A stalled sign-in or refresh reply is given up after this long.
 constexpr int transferTimeoutMs = 30000;
+// A sign-in retries its refresh within this time; then the user is told.
+constexpr int signInTimeoutMs = 20000;
 // A token is renewed this long before it expires.
 constexpr int refreshMarginSecs = 60;
 
@@ -42,12 +44,16 @@ connectionManager::connectionManager(restAPIManager* rest, websocket* channel, s
     , m_time(time)
     , m_expiryTimer(time->createTimer())
     , m_retryTimer(time->createTimer())
+    , m_signInTimer(time->createTimer())
 {
     m_expiryTimer->setInterval(expiryCheckIntervalMs);
     m_retryTimer->setInterval(refreshRetryMs);
     m_retryTimer->setSingleShot(true);
     connect(m_expiryTimer.get(), &timer::timeout, this, &connectionManager::checkExpiry);
     connect(m_retryTimer.get(), &timer::timeout, this, &connectionManager::refreshTokenRequest);
+    m_signInTimer->setInterval(signInTimeoutMs);
+    m_signInTimer->setSingleShot(true);
+    connect(m_signInTimer.get(), &timer::timeout, this, &connectionManager::signInTimedOut);
 }
 
 connectionManager::~connectionManager() = default;
@@ -78,7 +84,7 @@ void connectionManager::setupConnections()
             Qt::QueuedConnection);
     connect(m_saml, &saml::authorizationSuccess, this, &connectionManager::samlAuthorizationFinished,
             Qt::QueuedConnection);
-    connect(m_channel, &websocket::connectedChanged, this, [this] { setConnected(m_channel->connected()); });
+    connect(m_channel, &websocket::connectedChanged, this, &connectionManager::onChannelConnectedChanged);
     if (m_os)
         connect(m_os, &osServices::hibernatedChanged, this, &connectionManager::onHibernatedChanged);
 }
@@ -98,6 +104,7 @@ void connectionManager::beginSignIn(const QString& login)
     m_refreshToken.clear();
     m_expiryTimer->stop();
     m_retryTimer->stop();
+    m_signInTimer->start();
 }
 
 void connectionManager::shutdown()
@@ -105,6 +112,7 @@ void connectionManager::shutdown()
     m_shutDown = true;
     m_expiryTimer->stop();
     m_retryTimer->stop();
+    m_signInTimer->stop();
 }
 
 void connectionManager::sendPasswordSignIn(const QUrl& url, const QByteArray& body, const typedCredentials& typed)
@@ -205,6 +213,7 @@ void connectionManager::parseEmptyReply(const networkRequest& request, const gra
     if (status == 402) {
         if (context.tfaCode.isEmpty()) {
             m_expiryTimer->stop();
+            m_signInTimer->stop();
             setConnected(false);
             m_signedIn = false;
             Q_EMIT tfaCodeRequired(context.account, context.password);
@@ -218,6 +227,13 @@ void connectionManager::parseEmptyReply(const networkRequest& request, const gra
         // the refresh token was not looked at, so it is tried again.
         warn(QStringLiteral("refresh reply not readable"));
         retryLater();
+    } else if (status == 0) {
+        warn(QStringLiteral("sign-in not answered, network error ") + QString::number(int(request.error())));
+        signOut(AuthStatus::ServerUnreachable);
+    } else {
+        // Nothing retries a password sign-in: the user is told and tries again.
+        warn(QStringLiteral("sign-in reply not readable, HTTP ") + QString::number(status));
+        signOut(AuthStatus::UnknownError);
     }
 }
 
@@ -265,6 +281,9 @@ void connectionManager::refreshingTokenFailed(const networkRequest& request, con
     // QNetworkReply reports an HTTP 400 as ProtocolInvalidOperationError.
     if (request.error() == QNetworkReply::ProtocolInvalidOperationError || request.httpStatusCode() == 401) {
         dropAccessToken();
+        // It opens nothing any more: the account asks for its password,
+        // also when the password sign-in that follows gets no answer.
+        persistRefreshedToken(context.account, QString());
         signOut(AuthStatus::RefreshTokenError);
     } else {
         retryLater();
@@ -297,7 +316,27 @@ void connectionManager::signOut(AuthStatus::Enum status)
     setConnected(false);
     m_expiryTimer->stop();
     m_retryTimer->stop();
+    m_signInTimer->stop();
     m_signedIn = false;
+}
+
+void connectionManager::onChannelConnectedChanged()
+{
+    setConnected(m_channel->connected());
+    if (m_channel->connected() && m_signedIn)
+        m_signInTimer->stop();
+}
+
+// Replies still on their way belong to a sign-in that is over: a refresh
+// among them only has its renewed token kept.
+void connectionManager::signInTimedOut()
+{
+    warn(QStringLiteral("sign-in not completed in time"));
+    ++m_generation;
+    setRefreshInFlight(false);
+    dropAccessToken();
+    m_channel->closeConnection();
+    signOut(AuthStatus::ServerUnreachable);
 }
 
 void connectionManager::validateAccessToken()

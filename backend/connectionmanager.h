@@ -26,7 +26,9 @@ class websocket;
 // channel, the refresh token to the settings store (which keeps it in the
 // credential store). Validates each new access token, opens the event
 // channel, refreshes the token 60 s before it expires and when the platform
-// refuses it, and reports the outcome of sign-ins as AuthStatus values.
+// refuses it, and reports the outcome of sign-ins as AuthStatus values. A
+// sign-in that has not reached the event channel within its time-out is
+// given up as ServerUnreachable.
 class connectionManager : public QObject
 {
     Q_OBJECT
@@ -122,6 +124,9 @@ private:
     void onAuthorizationFailed();
     // After a resume the token of a signed-in session is validated again.
     void onHibernatedChanged();
+    void onChannelConnectedChanged();
+    // The sign-in begun last has had no answer in time.
+    void signInTimedOut();
     void onValidationReply(networkRequest& request, quint64 generation);
     // The current token failed its check: a refusal is answered with one
     // refresh at once, anything else waits for the retry.
@@ -155,6 +160,7 @@ private:
     timeSource* m_time;
     std::unique_ptr<timer> m_expiryTimer;
     std::unique_ptr<timer> m_retryTimer;
+    std::unique_ptr<timer> m_signInTimer;
     QDateTime m_expiry;
     bool m_connected = false;
     // Counts the sign-ins; requests carry the count of theirs.

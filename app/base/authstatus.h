@@ -20,6 +20,7 @@ public:
         SamlAliasNotFound = 5, // no single sign-on account for the address
         TFACodeError = 6,      // the two-factor code was refused
         UnknownError = 7,      // the platform answered with an error object
+        ServerUnreachable = 8, // the sign-in got no answer in time
     };
     Q_ENUM(Enum)
 };

@@ -1,6 +1,7 @@
 // What starts after a sign-in: the periodic save follows the login status,
-// and the three stages run in order against the platform stand-in, with
-// recording managers in the places of those still to come.
+// the three stages run in order against the platform stand-in, with
+// recording managers in the places of those still to come, and the loading
+// waits only for what the chain holds.
 #include "app/models.h"
 #include "app/modules.h"
 #include "backend/services.h"
@@ -34,7 +35,7 @@ public:
     QString baseId;
 };
 
-// A manager that only notes when it starts.
+// A manager that notes when it starts; the test says when its data has come.
 class recordingManager : public QObject
 {
     Q_OBJECT
@@ -48,6 +49,9 @@ public:
 
 public Q_SLOTS:
     void init() { m_log->append(m_name); }
+
+Q_SIGNALS:
+    void loaded();
 
 private:
     QString m_name;
@@ -105,13 +109,15 @@ private Q_SLOTS:
     void stagesRunInOrderOnEverySuccess();
     void stageWithoutSignalFollowsAtOnce();
     void otherStatusOnlyStopsSaving();
+    void loadingWaitsForWhatTheChainHolds_data();
+    void loadingWaitsForWhatTheChainHolds();
 
 private:
     fakePlatformProcess m_platform;
 };
 
 // The services, the hub and the registry as the application builds them,
-// on a clock of the test's own, with recording managers in the chain.
+// on a clock of the test's own; a case adds recording managers to the chain.
 struct chainRig
 {
     manualClock time;
@@ -119,6 +125,7 @@ struct chainRig
     zuv::models hub{core.restAPIManager()};
     zuv::sip facade{std::make_unique<fakeEndpoint>(), {}};
     zuv::modules registry{core, hub, facade};
+    zuv::startChain& chain = registry.chain();
     QStringList started;
     directoryManager contacts{&hub, &started};
     recordingManager omnigroups{QStringLiteral("omnigroups"), &started};
@@ -128,21 +135,29 @@ struct chainRig
     // The save switch at each status, in order.
     QList<QPair<AuthStatus::Enum, bool>> saving;
 
-    // Without directoryEnds nothing signals the end of the directory load.
-    explicit chainRig(bool directoryEnds = true)
+    chainRig()
     {
-        zuv::startChain& chain = registry.chain();
-        chain.add(stage::signedIn, &contacts);
-        if (directoryEnds)
-            chain.runOn(stage::directoryLoaded, &contacts, &directoryManager::initialized);
-        chain.add(stage::directoryLoaded, &omnigroups);
-        chain.add(stage::directoryLoaded, &calls);
-        chain.add(stage::permissionsApplied, &callFlowControl);
-        chain.add(stage::permissionsApplied, &sms);
         zuv::auth* login = registry.auth();
         QObject::connect(login, &zuv::auth::statusChanged, login,
                          [this, login] { saving.append({login->status(), core.settings()->autoSave()}); });
         core.start();
+    }
+
+    // The directory load at the sign-in; without directoryEnds nothing
+    // signals its end.
+    void addDirectory(bool directoryEnds)
+    {
+        chain.add(stage::signedIn, &contacts);
+        if (directoryEnds)
+            chain.runOn(stage::directoryLoaded, &contacts, &directoryManager::initialized);
+    }
+
+    void addManagers()
+    {
+        chain.add(stage::directoryLoaded, &omnigroups);
+        chain.add(stage::directoryLoaded, &calls);
+        chain.add(stage::permissionsApplied, &callFlowControl);
+        chain.add(stage::permissionsApplied, &sms);
     }
 
     bool signIn(const QString& password = signin::demoPassword)
@@ -165,6 +180,8 @@ void tst_startchain::init()
 void tst_startchain::stagesRunInOrderOnEverySuccess()
 {
     chainRig subject;
+    subject.addDirectory(true);
+    subject.addManagers();
     const QStringList afterSignIn{"contacts"};
     const QStringList afterDirectory{"contacts", "omnigroups", "calls"};
     const QStringList afterPermissions{"contacts", "omnigroups", "calls", "callFlowControl", "sms"};
@@ -200,7 +217,9 @@ void tst_startchain::stagesRunInOrderOnEverySuccess()
 // while the permissions still wait for their reply.
 void tst_startchain::stageWithoutSignalFollowsAtOnce()
 {
-    chainRig subject(false);
+    chainRig subject;
+    subject.addDirectory(false);
+    subject.addManagers();
     // The permissions are asked for the own user, whom no stage here finds.
     subject.contacts.fill();
     const QStringList afterDirectory{"contacts", "omnigroups", "calls"};
@@ -218,6 +237,8 @@ void tst_startchain::stageWithoutSignalFollowsAtOnce()
 void tst_startchain::otherStatusOnlyStopsSaving()
 {
     chainRig subject;
+    subject.addDirectory(true);
+    subject.addManagers();
     QVERIFY(subject.signIn());
     subject.saving.clear();
     subject.started.clear();
@@ -226,6 +247,66 @@ void tst_startchain::otherStatusOnlyStopsSaving()
     QCOMPARE(subject.saving,
              (QList<QPair<AuthStatus::Enum, bool>>{{AuthStatus::None, false}, {AuthStatus::CredentialsError, false}}));
     QCOMPARE(subject.started, QStringList());
+}
+
+void tst_startchain::loadingWaitsForWhatTheChainHolds_data()
+{
+    QTest::addColumn<bool>("directory");
+    QTest::addColumn<bool>("managers");
+    QTest::addColumn<bool>("reportingManager");
+    // The stage awaited after the sign-in, after the directory load and
+    // after the reporting manager's data (-1: none).
+    QTest::addColumn<QList<int>>("awaited");
+
+    // The registry as the program builds it: the permissions are asked for
+    // no own user, so no reply comes, and nothing needs them.
+    QTest::newRow("as built") << false << false << false << QList<int>{-1, -1, -1};
+    QTest::newRow("directory, nothing after it") << true << false << false << QList<int>{0, -1, -1};
+    // The permissions reply starts managers: it is waited for.
+    QTest::newRow("directory and managers") << true << true << false << QList<int>{0, 1, 1};
+    QTest::newRow("a manager with its data") << false << false << true << QList<int>{1, 1, -1};
+}
+
+void tst_startchain::loadingWaitsForWhatTheChainHolds()
+{
+    QFETCH(bool, directory);
+    QFETCH(bool, managers);
+    QFETCH(bool, reportingManager);
+    QFETCH(QList<int>, awaited);
+    chainRig subject;
+    if (directory)
+        subject.addDirectory(true);
+    else
+        subject.contacts.fill();
+    if (managers)
+        subject.addManagers();
+    recordingManager queues(QStringLiteral("queues"), &subject.started);
+    if (reportingManager)
+        subject.chain.add(stage::directoryLoaded, &queues, &recordingManager::loaded);
+    auto awaitedNow = [&] {
+        const int stageAwaited = subject.chain.awaitedStage();
+        return subject.chain.loading() == (stageAwaited >= 0) ? stageAwaited : -2;
+    };
+    QVERIFY(!subject.chain.loading());
+
+    QVERIFY(subject.signIn());
+    QCOMPARE(awaitedNow(), awaited.at(0));
+    if (directory)
+        subject.contacts.finishLoad();
+    QCOMPARE(awaitedNow(), awaited.at(1));
+    if (reportingManager)
+        Q_EMIT queues.loaded();
+    QCOMPARE(awaitedNow(), awaited.at(2));
+    // What the permissions reply starts ends the loading in every case.
+    QTRY_COMPARE(awaitedNow(), -1);
+
+    // A failed sign-in ends it too; the next Success waits again.
+    subject.saving.clear();
+    QVERIFY(subject.signIn(QStringLiteral("wrong password")));
+    QCOMPARE(awaitedNow(), -1);
+    subject.saving.clear();
+    QVERIFY(subject.signIn());
+    QCOMPARE(awaitedNow(), awaited.at(0));
 }
 
 QTEST_MAIN(tst_startchain)

@@ -1,11 +1,15 @@
 // Signing in against the platform stand-in: password, two-factor code,
 // stored refresh token and a command-line login; what reaches the event
-// channel, what is persisted, and that no secret reaches a file in clear.
+// channel, what is persisted, that no secret reaches a file in clear, and a
+// server that does not answer.
 #include "app/base/list.h"
 #include "app/base/logger.h"
 #include "tests/backend/tst_signinrig.h"
+#include "tests/support/freeport.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using zuv::AuthStatus;
@@ -56,6 +60,8 @@ private Q_SLOTS:
     void commandLineLogin();
     void resumeValidatesToken();
     void noSecretInLogOrSettingsFiles();
+    void unansweredSignInIsTold_data();
+    void unansweredSignInIsTold();
 
 private:
     fakePlatformProcess m_platform;
@@ -280,6 +286,63 @@ void tst_signin::noSecretInLogOrSettingsFiles()
                 QVERIFY2(!text->contains(form), form.constData());
         }
     }
+}
+
+void tst_signin::unansweredSignInIsTold_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<bool>("storedToken");
+    // A refused password sign-in is told at once; the others after the
+    // sign-in's time-out, the stored token's refresh retried until then.
+    QTest::addColumn<bool>("toldAtOnce");
+    QTest::newRow("password, server silent") << true << false << false;
+    QTest::newRow("password, connection refused") << false << false << true;
+    QTest::newRow("stored token, server silent") << true << true << false;
+    QTest::newRow("stored token, connection refused") << false << true << false;
+}
+
+// The server accepts connections and never answers, or nothing listens.
+void tst_signin::unansweredSignInIsTold()
+{
+    QFETCH(bool, listening);
+    QFETCH(bool, storedToken);
+    QFETCH(bool, toldAtOnce);
+    if (storedToken) {
+        signin::rig first;
+        QVERIFY(first.signIn());
+        QTRY_VERIFY(!first.store.secretsPending());
+    }
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const quint16 port = listening ? silent.serverPort() : freeLoopbackPort();
+    const QByteArray platformUrl = qgetenv("ZUV_API_URL");
+    const auto restore = qScopeGuard([&] { qputenv("ZUV_API_URL", platformUrl); });
+    qputenv("ZUV_API_URL", "http://127.0.0.1:" + QByteArray::number(port) + "/v1");
+
+    signin::rig subject;
+    QTRY_VERIFY(!subject.store.secretsPending());
+    subject.login.login(signin::demoUser, storedToken ? QString() : signin::demoPassword);
+    QVERIFY(subject.login.signingIn());
+    QCOMPARE(subject.login.status(), AuthStatus::None);
+    if (!toldAtOnce) {
+        // The stored token's refused refresh is retried in the meantime.
+        if (!listening)
+            QTRY_VERIFY(!subject.connection.refreshInFlight());
+        subject.time.advance(19000);
+        QTest::qWait(50);
+        QVERIFY(subject.login.signingIn());
+        QCOMPARE(subject.login.status(), AuthStatus::None);
+        subject.time.advance(1000);
+    }
+    QTRY_COMPARE(subject.login.status(), AuthStatus::ServerUnreachable);
+    QVERIFY(!subject.login.signingIn());
+
+    // Nothing of the given-up sign-in comes back later: no other status, no retry.
+    subject.statuses.clear();
+    subject.time.advance(60000);
+    QVERIFY(subject.settle());
+    QCOMPARE(subject.statuses.size(), 0);
+    QVERIFY(!subject.connection.refreshInFlight());
 }
 
 QTEST_MAIN(tst_signin)

@@ -108,7 +108,7 @@ void tst_signintokens::refusedRefreshEndsOnce_data()
 
 // The refused refresh's own 401 reaches the REST manager's
 // authorizationFailed too; it must not start the next refresh, now or
-// after the retry interval.
+// after the retry interval, nor a later sign-in with the refused token.
 void tst_signintokens::refusedRefreshEndsOnce()
 {
     QFETCH(int, status);
@@ -129,6 +129,8 @@ void tst_signintokens::refusedRefreshEndsOnce()
     QVERIFY(!subject.connection.signedIn());
     QVERIFY(!subject.connection.refreshInFlight());
     QVERIFY(subject.rest.accessToken().isEmpty());
+    // The refused token is not offered again: the account asks for its password.
+    QCOMPARE(subject.store.selectedUserShared()->refreshToken(), QString());
 }
 
 // A 503 is retried after the retry interval (5000 ms), not earlier, and

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Styles
+import zuv.enums 1.0
 import "qrc:/ui/Modules" as Modules
 import "qrc:/ui/ModuleSpecificComponents/Authorization" as Authorization
 
@@ -57,6 +58,27 @@ Item {
             verify(!ZUVApplication.saml.blocked)
             field.text = "sso@example.com"
             verify(button.enabled)
+        }
+
+        function test_messageLine_data() {
+            return [
+                { tag: "no answer", status: AuthStatus.ServerUnreachable,
+                  text: "The server cannot be reached. Please check your connection and try again" },
+                { tag: "error answer", status: AuthStatus.UnknownError, text: "The sign-in failed. Please try again" },
+                { tag: "refused", status: AuthStatus.CredentialsError,
+                  text: "Invalid username or password. Please try again" },
+                { tag: "two-factor code refused, not this form's", status: AuthStatus.TFACodeError, text: "" }
+            ]
+        }
+
+        // Every form tells a sign-in that got no answer or an error answer.
+        function test_messageLine(data) {
+            auth.showForm("NewUserAuth")
+            ZUVApplication.connectionManager.authStatusChanged(data.status)
+            const line = findChild(auth, "authMessage")
+            compare(line.text, data.text)
+            compare(line.visible, data.text !== "")
+            ZUVApplication.connectionManager.authStatusChanged(AuthStatus.None)
         }
 
         function test_loadingTextColour_data() {

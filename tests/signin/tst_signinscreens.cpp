@@ -107,14 +107,22 @@ void tst_signinscreens::firstStartShowsTheNewUserForm()
     QVERIFY(!loadingScreen());
 }
 
+// While the platform has not answered, the form says it is connecting and
+// its button waits; the refusal is told.
 void tst_signinscreens::wrongPasswordShowsTheError()
 {
     type("emailField", QStringLiteral("demo@example.com"));
     type("passwordField", QStringLiteral("wrong"));
     QVERIFY(item("loginButton")->isEnabled());
+    QVERIFY(!item("connectingIndicator")->isVisible());
+    QVERIFY(m_platform.setFailure(QStringLiteral("POST"), QStringLiteral("/oauth2/user-credentials"), 0, 2000, 1));
     QTest::keyClick(&m_view, Qt::Key_Return);
+    QVERIFY(item("connectingIndicator")->isVisible());
+    QVERIFY(!item("loginButton")->isEnabled());
     QTRY_COMPARE(status(), AuthStatus::CredentialsError);
     QTRY_COMPARE(message(), QStringLiteral("Invalid username or password. Please try again"));
+    QVERIFY(!item("connectingIndicator")->isVisible());
+    QVERIFY(item("loginButton")->isEnabled());
     QVERIFY(item("auth")->isVisible());
 }
 
@@ -143,6 +151,13 @@ void tst_signinscreens::twoFactorCodeSignsIn()
     QObject* watchdog = m_view.rootObject()->findChild<QObject*>("watchdog");
     QVERIFY(watchdog->property("running").toBool());
     QCOMPARE(watchdog->property("interval").toInt(), 60000);
+
+    // No manager the program has waits for data yet: the screen goes once
+    // the program is idle, long before the watchdog.
+    QSignalSpy closed(item("dataLoaderScreen"), SIGNAL(closed()));
+    QVERIFY(closed.wait(30000));
+    QVERIFY(!loadingScreen());
+    QVERIFY(!watchdog->property("running").toBool());
 }
 
 // The platform refuses the session's refresh token: the screen comes back
@@ -172,11 +187,7 @@ void tst_signinscreens::refusedSessionAsksForThePassword()
 void tst_signinscreens::lostEventChannelShowsTheBar()
 {
     QCOMPARE(status(), AuthStatus::Success);
-    // The contact centre never reports its queues here: the watchdog ends the screen.
-    QSignalSpy closed(item("dataLoaderScreen"), SIGNAL(closed()));
-    QVERIFY(QMetaObject::invokeMethod(m_view.rootObject()->findChild<QObject*>("watchdog"), "triggered"));
-    QVERIFY(closed.wait());
-    QVERIFY(!loadingScreen());
+    QTRY_VERIFY_WITH_TIMEOUT(!loadingScreen(), 30000);
     QVERIFY(m_app.connectionManager()->connected());
     QVERIFY(!bar());
 
@@ -191,7 +202,7 @@ void tst_signinscreens::lostEventChannelShowsTheBar()
     QTRY_VERIFY(!bar());
     QVERIFY(!statusSpy.isEmpty());
     QCOMPARE(status(), AuthStatus::Success);
-    QVERIFY(!loadingScreen());
+    QTRY_VERIFY_WITH_TIMEOUT(!loadingScreen(), 30000);
 }
 
 // With an account stored, the sign-in screen shows its form; with the

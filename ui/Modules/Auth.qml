@@ -39,9 +39,7 @@ Item {
         const modules = ZUVApplication.modules
         __signedIn = modules.auth.status === AuthStatus.Success
         modules.auth.init()
-        const selected = __settings.selectedUserShared
-        if (__settings.autoLogin && selected && selected.refreshToken !== "")
-            modules.auth.login(__settings.lastSelectedLogin, "")
+        modules.auth.autoLogin()
     }
 
     Rectangle {

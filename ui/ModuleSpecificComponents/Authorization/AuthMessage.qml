@@ -3,10 +3,16 @@ import zuv.enums 1.0
 import "../../Components" as Components
 
 // The message line of a sign-in form: the text of the login status when the
-// form names one for it, and nothing (no room taken) otherwise.
+// form names one for it, or when every form tells it, and nothing (no room
+// taken) otherwise.
 Components.Label {
     // Login status -> text shown for it.
     property var messages: ({})
+    readonly property var __common: ({
+        [AuthStatus.ServerUnreachable]: qsTr("The server cannot be reached. Please check your connection and try again"),
+        [AuthStatus.UnknownError]: qsTr("The sign-in failed. Please try again")
+    })
+    readonly property int __status: ZUVApplication.modules.auth.status
 
     objectName: "authMessage"
     width: parent ? parent.width : implicitWidth
@@ -16,5 +22,5 @@ Components.Label {
     // Wrapped lines take the room they need.
     elide: Text.ElideNone
     textFormat: Text.PlainText
-    text: messages[ZUVApplication.modules.auth.status] ?? ""
+    text: messages[__status] ?? __common[__status] ?? ""
 }

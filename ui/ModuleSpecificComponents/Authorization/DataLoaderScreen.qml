@@ -5,16 +5,19 @@ import zuv.utility 1.0
 import "../../Components" as Components
 
 // Covers the window after a sign-in while the workspace fills: it goes once
-// the contact centre's queues are loaded and the program is idle again, and
-// at the latest after the watchdog.
+// the data of the sign-in has arrived (the start chain's loading) and the
+// program is idle again, and at the latest after the watchdog. Its text
+// says which stage it waits for.
 Rectangle {
     id: screen
 
     readonly property QtObject __appStyle: CurrentStyle.object.app
     readonly property color __background: __appStyle.authBackgroundColor
+    readonly property QtObject __chain: ZUVApplication.modules.startChain
+    // Indexed by the stage awaited; the first while nothing is.
     readonly property var __texts: [qsTr("Loading your workspace.."), qsTr("Fetching contacts.."),
-                                    qsTr("Setting things up.."), qsTr("Almost ready.."), qsTr("Preparing queues..")]
-    property int __textIndex: 0
+                                    qsTr("Setting things up.."), qsTr("Almost ready..")]
+    readonly property string message: __texts[__chain.loading ? __chain.awaitedStage + 1 : 0]
     property bool __signedIn: false
 
     // The fade-out begins: the main window goes visible under the screen.
@@ -32,10 +35,11 @@ Rectangle {
 
     function __show() {
         __fade.stop()
-        __textIndex = 0
         opacity = 1
         visible = true
         __watchdog.restart()
+        if (!__chain.loading)
+            Qt.callLater(__startIdleProbe)
     }
 
     function __hide() {
@@ -72,17 +76,18 @@ Rectangle {
         }
     }
 
-    // The queues module comes with the contact centre; until then the watchdog ends the screen.
     Connections {
-        target: ZUVApplication.modules.queues ?? null
-        ignoreUnknownSignals: true
+        target: screen.__chain
 
-        // After the event that reported it has been handled.
-        function onInitialized() { Qt.callLater(screen.__startIdleProbe) }
+        // After the event that brought the last data has been handled.
+        function onLoadingChanged() {
+            if (!screen.__chain.loading)
+                Qt.callLater(screen.__startIdleProbe)
+        }
     }
 
     function __startIdleProbe() {
-        if (!visible)
+        if (!visible || __fade.running || __idleProbe.running)
             return
         __idleProbe.startedAt = Date.now()
         __idleProbe.expected = __idleProbe.startedAt + __idleProbe.interval
@@ -151,19 +156,17 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             font.family: fontRegular.name
             font.pixelSize: 16
-            text: screen.__texts[screen.__textIndex]
+            text: screen.message
             // Readable on both light and dark brand backgrounds.
             color: 0.2126 * screen.__background.r + 0.7152 * screen.__background.g
                    + 0.0722 * screen.__background.b < 0.45 ? "#FFFFFF" : "#333333"
 
-            SequentialAnimation on opacity {
-                running: screen.visible
-                loops: Animation.Infinite
-
-                PauseAnimation { duration: 3000 }
-                NumberAnimation { to: 0; duration: 400 }
-                ScriptAction { script: screen.__textIndex = (screen.__textIndex + 1) % screen.__texts.length }
-                NumberAnimation { to: 1; duration: 400 }
+            Behavior on text {
+                SequentialAnimation {
+                    NumberAnimation { target: __message; property: "opacity"; to: 0; duration: 200 }
+                    PropertyAction {}
+                    NumberAnimation { target: __message; property: "opacity"; to: 1; duration: 200 }
+                }
             }
         }
     }

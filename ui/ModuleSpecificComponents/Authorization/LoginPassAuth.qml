@@ -39,6 +39,8 @@ AuthForm {
         focus: visible
     }
 
+    ConnectingIndicator {}
+
     AuthMessage {
         messages: ({
             [AuthStatus.CredentialsError]: qsTr("Invalid username or password. Please try again"),
@@ -54,7 +56,7 @@ AuthForm {
         objectName: "loginButton"
         width: parent.width
         text: qsTr("Login")
-        enabled: userDropdown.displayText !== ""
+        enabled: userDropdown.displayText !== "" && !ZUVApplication.modules.auth.signingIn
         onClicked: ZUVApplication.modules.auth.login(userDropdown.displayText,
                                                      passwordField.visible ? passwordField.text : "")
     }

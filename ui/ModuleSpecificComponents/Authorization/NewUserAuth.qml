@@ -26,6 +26,8 @@ AuthForm {
         width: parent.width
     }
 
+    ConnectingIndicator {}
+
     AuthMessage {
         messages: ({ [AuthStatus.CredentialsError]: qsTr("Invalid username or password. Please try again") })
     }
@@ -37,7 +39,7 @@ AuthForm {
         objectName: "loginButton"
         width: parent.width
         text: qsTr("Login")
-        enabled: emailField.text !== "" && passwordField.text !== ""
+        enabled: emailField.text !== "" && passwordField.text !== "" && !ZUVApplication.modules.auth.signingIn
         onClicked: ZUVApplication.modules.auth.login(emailField.text, passwordField.text)
     }
 

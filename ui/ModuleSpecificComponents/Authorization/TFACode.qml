@@ -30,6 +30,8 @@ AuthForm {
         focus: true
     }
 
+    ConnectingIndicator {}
+
     AuthMessage {
         messages: ({ [AuthStatus.TFACodeError]: qsTr("Invalid code. Please try again") })
     }
@@ -39,7 +41,7 @@ AuthForm {
         objectName: "verifyButton"
         width: parent.width
         text: qsTr("Verify")
-        enabled: codeField.text !== ""
+        enabled: codeField.text !== "" && !ZUVApplication.modules.auth.signingIn
         onClicked: ZUVApplication.modules.auth.tfaLogin(form.username, form.password, codeField.text)
     }
 
