@@ -62,6 +62,9 @@ private:
         connect(w, &sipWorker::callHangup, this, [this](int id, bool isOutgoing, bool rejected) {
             record(QStringLiteral("callHangup"), {id, isOutgoing, rejected});
         });
+        connect(w, &sipWorker::callEnded, this, [this](int id, SipCallEnd::Enum reason, int status) {
+            record(QStringLiteral("callEnded"), {id, int(reason), status});
+        });
     }
 
     // Runs work on the worker's thread, queued, as the program's facade does.
@@ -225,6 +228,9 @@ private Q_SLOTS:
         onWorker([w = m_worker] { w->hangup(100); });
         QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callHangup")).size(), 2, peerTimeoutMs);
         QCOMPARE(events(QStringLiteral("callHangup")).last(), (QVariantList{100, true, false}));
+        // The busy far end is told as a refusal with its status; our own end as ours.
+        QCOMPARE(events(QStringLiteral("callEnded")),
+                 (QList<QVariantList>{{101, int(SipCallEnd::Refused), 486}, {100, int(SipCallEnd::Local), 200}}));
         QVERIFY2(answerer->waitForFinished() && answerer->succeeded(), qPrintable(answerer->report()));
         QVERIFY2(busy->waitForFinished() && busy->succeeded(), qPrintable(busy->report()));
         QCOMPARE(answerer->received(QStringLiteral("INVITE")).header(QStringLiteral("X-PJSIP-CallId")),
@@ -252,9 +258,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("guid");
         QTest::addColumn<QString>("guidRead");
         QTest::addColumn<bool>("weHangUp");
-        QTest::newRow("far end hangs up") << "uac-hangup" << "7f1c-guid" << "7f1c-guid" << false;
-        QTest::newRow("we hang up") << "uac" << "7f1c-guid" << "7f1c-guid" << true;
-        QTest::newRow("guid too long") << "uac" << QString(8193, QLatin1Char('g')) << QString() << true;
+        QTest::addColumn<int>("endReason");
+        QTest::newRow("far end hangs up") << "uac-hangup" << "7f1c-guid" << "7f1c-guid" << false
+                                          << int(SipCallEnd::RemoteHangup);
+        QTest::newRow("we hang up") << "uac" << "7f1c-guid" << "7f1c-guid" << true << int(SipCallEnd::Local);
+        QTest::newRow("guid too long") << "uac" << QString(8193, QLatin1Char('g')) << QString() << true
+                                       << int(SipCallEnd::Local);
     }
 
     void takesCalls()
@@ -263,6 +272,7 @@ private Q_SLOTS:
         QFETCH(QString, guid);
         QFETCH(QString, guidRead);
         QFETCH(bool, weHangUp);
+        QFETCH(int, endReason);
         QVERIFY(startRegistered());
         sippProcess* caller = m_peers->callTo(scenario, alice, sipTransport::udp, [&](sippProcess& sipp) {
             sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Ann Example"));
@@ -285,6 +295,7 @@ private Q_SLOTS:
             onWorker([w = m_worker] { w->hangup(100); });
         QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callHangup")), (QList<QVariantList>{{100, false, false}}),
                                   peerTimeoutMs);
+        QCOMPARE(events(QStringLiteral("callEnded")).value(0).value(1).toInt(), endReason);
         QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
         QVERIFY(caller->received(QStringLiteral("INVITE"), 180).startLine().contains(QLatin1String("180")));
     }
