@@ -5,7 +5,7 @@ import zuv.enums 1.0
 // SIP facade's microphone errors, and at once when it is made while the
 // engine already lacks a capture or a playback device (the error of that
 // came before any dashboard existed).
-Connections {
+Item {
     id: microphoneProblem
 
     // The SIP facade: its error signal and audioDevicesMissing.
@@ -19,15 +19,23 @@ Connections {
                         true, false, null)
     }
 
-    target: sip
-
-    function onError(code, status, title, reason, data) {
-        if (code === SipError.Microphone || status === microphoneProblem.captureDeviceStatus)
-            microphoneProblem.show()
+    function takeError(code, status) {
+        if (code === SipError.Microphone || status === captureDeviceStatus)
+            show()
     }
+
+    visible: false
 
     Component.onCompleted: {
         if (sip?.audioDevicesMissing ?? false)
             show()
+    }
+
+    Connections {
+        target: microphoneProblem.sip
+
+        function onError(code, status) {
+            microphoneProblem.takeError(code, status)
+        }
     }
 }
