@@ -395,14 +395,13 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         // The library's transport errors, and a 408: no answer came in time.
         if (reason == linphone::Reason::IOError || code == 408)
             return SipCallEnd::Network;
-        if (code >= 300)
-            return SipCallEnd::Refused;
         if (call.connected.isValid())
             return SipCallEnd::RemoteHangup;
-        // A CANCEL whose reason is a 200: another device of the user took the call.
-        if (code == 200)
-            return SipCallEnd::Local;
-        return call.info.role == callRole::callee ? SipCallEnd::RemoteCancel : SipCallEnd::Network;
+        // An unanswered incoming call's status is our own answer to the
+        // CANCEL; a CANCEL whose reason is a 200 says another device took it.
+        if (call.info.role == callRole::callee)
+            return code == 200 ? SipCallEnd::Local : SipCallEnd::RemoteCancel;
+        return code >= 300 ? SipCallEnd::Refused : SipCallEnd::Network;
     }
 
     // A level of 0 mutes: nothing is sent (heard) at all. Other levels are

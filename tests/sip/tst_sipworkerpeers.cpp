@@ -300,6 +300,23 @@ private Q_SLOTS:
         QVERIFY(caller->received(QStringLiteral("INVITE"), 180).startLine().contains(QLatin1String("180")));
     }
 
+    // The caller gives up while it rings: told as such, not as a refusal.
+    void callerGivesUp()
+    {
+        QVERIFY(startRegistered());
+        sippProcess* caller = m_peers->callTo(QStringLiteral("uac-cancel"), alice, sipTransport::udp, [](sippProcess& sipp) {
+            sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Ann Example"));
+            sipp.setKey(QStringLiteral("caller_number"), QStringLiteral("+4612345"));
+            sipp.setKey(QStringLiteral("guid"), QStringLiteral("7f1c-guid"));
+            sipp.setKey(QStringLiteral("channel"), QStringLiteral("chan-17"));
+        });
+        QVERIFY2(caller, qPrintable(m_peers->errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callHangup")), (QList<QVariantList>{{100, false, true}}),
+                                  peerTimeoutMs);
+        QCOMPARE(events(QStringLiteral("callEnded")).value(0).value(1).toInt(), int(SipCallEnd::RemoteCancel));
+        QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
+    }
+
     void holdsResumesSendsDigitsAndTransfers()
     {
         QVERIFY(startRegistered());
