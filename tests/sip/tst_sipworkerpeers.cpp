@@ -119,6 +119,18 @@ private:
         return false;
     }
 
+    // Ann Example (+4612345) calls alice on channel chan-17 with the scenario.
+    sippProcess* callFromAnn(const QString& scenario, const QString& guid)
+    {
+        return m_peers->callTo(scenario, alice, sipTransport::udp, [&](sippProcess& sipp) {
+            sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Ann Example"));
+            sipp.setKey(QStringLiteral("caller_number"), QStringLiteral("+4612345"));
+            sipp.setKey(QStringLiteral("guid"), guid);
+            sipp.setKey(QStringLiteral("channel"), QStringLiteral("chan-17"));
+            sipp.setPauseMs(300);
+        });
+    }
+
     static int countReceived(const sippProcess& sipp, const QString& method)
     {
         int count = 0;
@@ -274,13 +286,7 @@ private Q_SLOTS:
         QFETCH(bool, weHangUp);
         QFETCH(int, endReason);
         QVERIFY(startRegistered());
-        sippProcess* caller = m_peers->callTo(scenario, alice, sipTransport::udp, [&](sippProcess& sipp) {
-            sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Ann Example"));
-            sipp.setKey(QStringLiteral("caller_number"), QStringLiteral("+4612345"));
-            sipp.setKey(QStringLiteral("guid"), guid);
-            sipp.setKey(QStringLiteral("channel"), QStringLiteral("chan-17"));
-            sipp.setPauseMs(300);
-        });
+        sippProcess* caller = callFromAnn(scenario, guid);
         QVERIFY2(caller, qPrintable(m_peers->errorString()));
 
         QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callIncoming")).size(), 1, peerTimeoutMs);
@@ -304,12 +310,7 @@ private Q_SLOTS:
     void callerGivesUp()
     {
         QVERIFY(startRegistered());
-        sippProcess* caller = m_peers->callTo(QStringLiteral("uac-cancel"), alice, sipTransport::udp, [](sippProcess& sipp) {
-            sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Ann Example"));
-            sipp.setKey(QStringLiteral("caller_number"), QStringLiteral("+4612345"));
-            sipp.setKey(QStringLiteral("guid"), QStringLiteral("7f1c-guid"));
-            sipp.setKey(QStringLiteral("channel"), QStringLiteral("chan-17"));
-        });
+        sippProcess* caller = callFromAnn(QStringLiteral("uac-cancel"), QStringLiteral("7f1c-guid"));
         QVERIFY2(caller, qPrintable(m_peers->errorString()));
         QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callHangup")), (QList<QVariantList>{{100, false, true}}),
                                   peerTimeoutMs);
