@@ -9,6 +9,7 @@
 #include "backend/networkrequest.h"
 #include "backend/permissions.h"
 #include "backend/restapimanager.h"
+#include "calls/callendnotice.h"
 #include "calls/callhistory.h"
 #include "calls/calltravel.h"
 #include "calls/jsonrecord.h"
@@ -199,6 +200,7 @@ void call::connectSignals()
     if (m_isAncestor)
         return;
     m_isAncestor = true;
+    followSoftphone();
     adoptBehaviour();
     Q_EMIT dataChanged();
     requestHistory();
@@ -1030,14 +1032,36 @@ void call::setSpeakersMuted(bool muted)
 }
 
 // The engine's mute (not a level of 0), which its media updates keep and
-// which headsets share.
+// which headsets share; the state changes when the engine reports it.
 void call::applyMute(bool& state, bool muted, void (sip::*mute)(int), void (sip::*unmute)(int))
 {
     if (state == muted)
         return;
-    state = muted;
-    if (zuv::sip* engine = softphone())
+    if (zuv::sip* engine = softphone()) {
         (engine->*(muted ? mute : unmute))(sipCallId());
+        return;
+    }
+    state = muted;
+    Q_EMIT dataChanged();
+}
+
+void call::followSoftphone()
+{
+    zuv::sip* engine = m_context ? m_context->sip : nullptr;
+    if (!engine)
+        return;
+    connect(engine, &sip::microphoneMuted, this, [this](int id) { takeReportedMute(id, m_microphoneMuted, true); });
+    connect(engine, &sip::microphoneUnmuted, this, [this](int id) { takeReportedMute(id, m_microphoneMuted, false); });
+    connect(engine, &sip::speakerMuted, this, [this](int id) { takeReportedMute(id, m_speakersMuted, true); });
+    connect(engine, &sip::speakerUnmuted, this, [this](int id) { takeReportedMute(id, m_speakersMuted, false); });
+    connect(engine, &sip::callEnded, this, &call::announceSoftphoneEnd);
+}
+
+void call::takeReportedMute(int callId, bool& state, bool muted)
+{
+    if (callId != sipCallId() || state == muted)
+        return;
+    state = muted;
     Q_EMIT dataChanged();
 }
 
@@ -1049,6 +1073,8 @@ namespace {
 constexpr int tickMs = 1000;
 // How long the incoming-call notification stays, as the notification view reads it.
 constexpr int notificationTimeout = 99999;
+// How long the notice of why a call ended stays.
+constexpr int endNoticeTimeoutMs = 7000;
 
 } // namespace
 
@@ -1122,6 +1148,26 @@ void call::announceEnd()
 zuvPref::user* call::localUser() const
 {
     return m_context && m_context->localUser ? m_context->localUser() : nullptr;
+}
+
+void call::announceSoftphoneEnd(int callId, SipCallEnd::Enum reason, int status, const QString& phrase)
+{
+    if (callId != sipCallId() || !m_context || !m_context->showNotification)
+        return;
+    const QString text = callEndNotice::text(reason, status, phrase);
+    if (text.isEmpty())
+        return;
+    const QString party = contactNameOrNumber();
+    const QJsonObject data{
+        {"itemId", QString()},
+        {"itemType", "notification"},
+        {"headerText", party.isEmpty() ? tr("Call ended") : tr("Call with %1 ended").arg(party)},
+        {"subHeaderText", text},
+        {"iconName", "call.svg"},
+        {"buttonName", QString()},
+    };
+    // No id of its own: every end is told, also of a call ended before.
+    m_context->showNotification(QString(), QStringLiteral("default"), endNoticeTimeoutMs, data);
 }
 
 QString call::notificationId() const

@@ -4,6 +4,7 @@
 #include "app/base/list.h"
 #include "app/base/listitem.h"
 #include "app/base/listproxy.h"
+#include "app/base/sipcallend.h"
 #include "calls/callcontact.h"
 #include "calls/callscontext.h"
 #include "calls/channel.h"
@@ -63,7 +64,8 @@ class call : public listItem
     Q_PROPERTY(bool unholdBlocked READ unholdBlocked NOTIFY unholdBlockedChanged)
     // A hold request waits for the next snapshot.
     Q_PROPERTY(bool holdBlocked READ holdBlocked NOTIFY holdBlockedChanged)
-    // Microphone and speaker of the softphone leg, muted from this machine.
+    // Microphone and speaker of the softphone leg as the softphone reports
+    // them (a headset mutes the same call); a call without one keeps its own.
     Q_PROPERTY(bool microphoneMuted READ microphoneMuted WRITE setMicrophoneMuted NOTIFY dataChanged)
     Q_PROPERTY(bool speakersMuted READ speakersMuted WRITE setSpeakersMuted NOTIFY dataChanged)
     Q_PROPERTY(int holdDuration READ holdDuration WRITE setHoldDuration NOTIFY dataChanged)
@@ -228,8 +230,8 @@ public:
     // Asks for hold or resume (ignored while a hold waits for its snapshot);
     // shown as held once the platform accepted it.
     void setHold(bool value);
-    // Through the softphone's muted-call set for a SIP call, so that
-    // headsets and the call agree.
+    // A SIP call asks the softphone, whose report then changes the
+    // property, so that headsets and the call agree.
     void setMicrophoneMuted(bool muted);
     void setSpeakersMuted(bool muted);
     // The ringing leg to answer: on the selected phone device, else one the
@@ -359,6 +361,11 @@ private:
     // The engine of this call's softphone leg; null without one.
     zuv::sip* softphone() const;
     void applyMute(bool& state, bool muted, void (zuv::sip::*mute)(int), void (zuv::sip::*unmute)(int));
+    // The adopted call follows what the softphone reports of its leg.
+    void followSoftphone();
+    void takeReportedMute(int callId, bool& state, bool muted);
+    // Tells the user why the softphone leg ended, unless this program ended it.
+    void announceSoftphoneEnd(int callId, zuv::SipCallEnd::Enum reason, int status, const QString& phrase);
     void showHold(bool value);
     // A hold request no longer waits for the platform.
     void releaseHoldBlock();

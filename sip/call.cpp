@@ -77,13 +77,13 @@ void call::onDisconnected(const callInfo& info, bool isOutgoing, const callAudio
     m_tones.stopAll();
     if (info.connectDurationMs != 0) {
         m_tones.playDisconnect(devices.speakerDevice, devices.microphoneDevice);
-        Q_EMIT ended(isOutgoing, false);
+        Q_EMIT ended(isOutgoing, false, info.endReason, info.lastStatusCode, info.lastReason);
         return;
     }
     // Every call that never connected counts as rejected; only a caller refused as busy hears it.
     if (isOutgoing && info.lastStatusCode == 486)
         m_tones.playBusy(devices.speakerDevice, devices.microphoneDevice);
-    Q_EMIT ended(isOutgoing, true);
+    Q_EMIT ended(isOutgoing, true, info.endReason, info.lastStatusCode, info.lastReason);
 }
 
 void call::answerWith(const engine::callOpParam& param)

@@ -76,7 +76,9 @@ public:
 
 Q_SIGNALS:
     void answered(bool isOutgoing);
-    void ended(bool isOutgoing, bool rejected);
+    // reason: who or what ended it; status and phrase: the call's last SIP
+    // status and its phrase.
+    void ended(bool isOutgoing, bool rejected, zuv::SipCallEnd::Enum reason, int status, const QString& phrase);
 
 protected:
     void onCallState() override;

@@ -41,11 +41,12 @@ void sip::relayWorkerSignals()
     connect(m_worker, &sipWorker::error, this, &sip::error, queued);
     connect(m_worker, &sipWorker::callInitialized, this, &sip::callInitialized, queued);
     connect(m_worker, &sipWorker::callAnswered, this, &sip::callAnswered, queued);
+    connect(m_worker, &sipWorker::callEnded, this, &sip::callEnded, queued);
     connect(m_worker, &sipWorker::callHangup, this, &sip::workerCallHangup, queued);
     connect(m_worker, &sipWorker::accountCreated, this, &sip::accountCreated, queued);
     connect(m_worker, &sipWorker::registrationStateChanged, this, &sip::workerRegistrationStateChanged, queued);
     connect(m_worker, &sipWorker::callIncoming, this, &sip::callIncoming, queued);
-    connect(m_worker, &sipWorker::audioDevicesListRefreshed, this, &sip::audioDevicesListRefreshed, queued);
+    connect(m_worker, &sipWorker::audioDevicesListRefreshed, this, &sip::workerAudioDevicesRefreshed, queued);
     connect(m_worker, &sipWorker::speakerLevelChanged, this, &sip::speakerLevelChanged, queued);
     connect(m_worker, &sipWorker::speakerMuted, this, &sip::speakerMuted, queued);
     connect(m_worker, &sipWorker::speakerUnmuted, this, &sip::speakerUnmuted, queued);
@@ -103,6 +104,29 @@ void sip::workerCallHangup(int callId, bool isOutgoing, bool isRejected)
 {
     m_mutedCalls.remove(callId);
     Q_EMIT callHangup(callId, isOutgoing, isRejected);
+}
+
+void sip::workerAudioDevicesRefreshed(const QJsonArray& audioDevices)
+{
+    bool capture = false;
+    bool playback = false;
+    for (const QJsonValue& device : audioDevices) {
+        capture = capture || device[QLatin1String("isInput")].toBool();
+        playback = playback || device[QLatin1String("isOutput")].toBool();
+    }
+    const bool wasMissing = audioDevicesMissing();
+    const bool newlyMissing = (!capture && !m_captureMissing) || (!playback && !m_playbackMissing);
+    m_captureMissing = !capture;
+    m_playbackMissing = !playback;
+    if (newlyMissing) {
+        const QString reason = !capture && !playback ? QStringLiteral("no capture and no playback device")
+            : !capture                               ? QStringLiteral("no capture device")
+                                                     : QStringLiteral("no playback device");
+        Q_EMIT error(SipError::Microphone, 0, QStringLiteral("Audio devices"), reason, QString());
+    }
+    if (audioDevicesMissing() != wasMissing)
+        Q_EMIT audioDevicesMissingChanged();
+    Q_EMIT audioDevicesListRefreshed(audioDevices);
 }
 
 void sip::createAccount(const QString& host, const QString& username, const QString& password, const QString& srtp,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/sipcallend.h"
 #include "app/base/siperror.h"
 #include "app/base/sipregistrationstate.h"
 #include "app/base/timesource.h"
@@ -34,6 +35,9 @@ class sip : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(SipRegistrationState::Enum registrationState READ registrationState NOTIFY registrationStateChanged)
+    // The engine's last device list has no capture or no playback device:
+    // calls would be silent. A view made later learns of it here.
+    Q_PROPERTY(bool audioDevicesMissing READ audioDevicesMissing NOTIFY audioDevicesMissingChanged)
 
 public:
     // endpoint: the SIP library the worker drives; folders: its data and
@@ -49,6 +53,7 @@ public:
     SipRegistrationState::Enum registrationState() const { return m_registrationState; }
     // Whether the engine reported itself started.
     bool isInitialized() const { return m_initialized; }
+    bool audioDevicesMissing() const { return m_captureMissing || m_playbackMissing; }
 
 public Q_SLOTS:
     // Starts the SIP thread and the engine on it; once only.
@@ -110,6 +115,10 @@ Q_SIGNALS:
     void callInitialized(int callId, int accountId, const QString& number);
     void callAnswered(int callId, bool isOutgoing);
     void callHangup(int callId, bool isOutgoing, bool isRejected);
+    // Just before callHangup: who or what ended the call, its last SIP
+    // status and that status's phrase (the far end's words, untrusted).
+    void callEnded(int callId, zuv::SipCallEnd::Enum reason, int status, const QString& phrase);
+    void audioDevicesMissingChanged();
     void callIncoming(int callId, int accountId, const QString& guid, const QString& channelId, const QString& name,
                       const QString& number);
 
@@ -118,6 +127,9 @@ private:
     void workerInitialized();
     void workerRegistrationStateChanged(SipRegistrationState::Enum state);
     void workerCallHangup(int callId, bool isOutgoing, bool isRejected);
+    // Relays the list; a side newly without any device is reported once as
+    // a microphone error, until a device of that side comes back.
+    void workerAudioDevicesRefreshed(const QJsonArray& audioDevices);
     // Queues the worker's shutdown once; no request goes to the worker after it.
     void stop();
     // Queues slot with args to the worker, unless the engine is being stopped.
@@ -130,6 +142,8 @@ private:
     sipWorker* m_worker;
     QThread m_thread;
     bool m_initialized = false;
+    bool m_captureMissing = false;
+    bool m_playbackMissing = false;
     SipRegistrationState::Enum m_registrationState = SipRegistrationState::Unregistered;
     bool m_started = false;
     bool m_stopping = false;

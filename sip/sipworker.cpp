@@ -12,6 +12,7 @@
 #include "sip/wavplayer.h"
 
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QSysInfo>
 
 #include <random>
@@ -368,13 +369,28 @@ std::shared_ptr<worker::call> sipWorker::newCall(int slot)
             Qt::QueuedConnection);
     connect(
         object, &worker::call::ended, this,
-        [this, id, object](bool isOutgoing, bool rejected) {
-            Q_EMIT callHangup(id, isOutgoing, rejected);
+        [this, id, object](bool isOutgoing, bool rejected, SipCallEnd::Enum reason, int status,
+                           const QString& phrase) {
+            reportCallEnd(id, isOutgoing, rejected, reason, status, phrase);
             m_calls.removeIf([object](const std::shared_ptr<worker::call>& c) { return c.get() == object; });
         },
         Qt::QueuedConnection);
     m_calls.append(created);
     return created;
+}
+
+// The log names the category and the status only: the phrase and the
+// parties come from outside.
+void sipWorker::reportCallEnd(int callId, bool isOutgoing, bool rejected, SipCallEnd::Enum reason, int status,
+                              const QString& phrase)
+{
+    logger::instance()->info(logger::classModule(this), QStringLiteral("call ended"),
+                             QStringLiteral("call %1: %2, SIP status %3")
+                                 .arg(callId)
+                                 .arg(QLatin1String(QMetaEnum::fromType<SipCallEnd::Enum>().valueToKey(reason)))
+                                 .arg(status));
+    Q_EMIT callEnded(callId, reason, status, phrase);
+    Q_EMIT callHangup(callId, isOutgoing, rejected);
 }
 
 std::shared_ptr<worker::call> sipWorker::findCall(int callId) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/sipcallend.h"
 #include "app/base/siperror.h"
 #include "app/base/sipregistrationstate.h"
 #include "app/base/timesource.h"
@@ -113,6 +114,9 @@ Q_SIGNALS:
                       const QString& number);
     void callAnswered(int callId, bool isOutgoing);
     void callHangup(int callId, bool isOutgoing, bool isRejected);
+    // Just before callHangup: who or what ended the call, its last SIP
+    // status and that status's phrase (the far end's words, untrusted).
+    void callEnded(int callId, zuv::SipCallEnd::Enum reason, int status, const QString& phrase);
 
     void audioDevicesListRefreshed(const QJsonArray& audioDevices);
     void microphoneLevelChanged(int callId, float level);
@@ -141,6 +145,8 @@ private:
     };
 
     void incomingCall(const engine::incomingCallParam& param);
+    void reportCallEnd(int callId, bool isOutgoing, bool rejected, SipCallEnd::Enum reason, int status,
+                       const QString& phrase);
     void applyAccount(const accountParameters& parameters);
     engine::accountConfig accountConfigFor(const accountParameters& parameters) const;
     // A call object on slot (-1: the next free one), in the list when it got a slot.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/sipcallend.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -21,6 +23,8 @@ struct callInfo
     // The last SIP status of the INVITE (180, 183, 200, 486...).
     int lastStatusCode = 0;
     QString lastReason;
+    // Once disconnected: who or what ended the call.
+    SipCallEnd::Enum endReason = SipCallEnd::Local;
     qint64 connectDurationMs = 0;
     mediaStatus media = mediaStatus::none;
     QString remoteUri;

@@ -52,6 +52,9 @@ constexpr int refusalsPerLog = 100;
 
 const char* systemTrustStore = "/etc/ssl/certs/ca-certificates.crt";
 
+// The library's phrase for a call it ended itself because no RTP arrived.
+const char* mediaLostPhrase = "Media lost";
+
 std::string utf8(const QString& text)
 {
     return text.toStdString();
@@ -161,6 +164,8 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         // Keys not sent yet: the library takes no new keys while it is
         // still sending earlier ones.
         std::string pendingDtmf;
+        // The program asked for the end (hang-up, refusal, shutdown).
+        bool endedHere = false;
     };
 
     explicit state(linphoneEndpoint& owner, timeSource* source)
@@ -378,11 +383,34 @@ struct linphoneEndpoint::state : public linphone::CoreListener, public linphone:
         const int code = errorInfo ? errorInfo->getProtocolCode() : 0;
         call.info.lastStatusCode = code > 0 ? code : (call.connected.isValid() ? 200 : 0);
         call.info.lastReason = errorInfo ? text(errorInfo->getPhrase()) : QString();
+        call.info.endReason = endReasonOf(call, errorInfo);
         call.info.connectDurationMs = call.connected.isValid() ? qMax<qint64>(1, call.connected.elapsed()) : 0;
         call.info.media = mediaStatus::none;
         call.info.state = callState::disconnected;
         ep.reportCallState(slot);
         calls.erase(slot);
+    }
+
+    // Only the library's error information tells the far end's end from the
+    // network's or the media's.
+    static SipCallEnd::Enum endReasonOf(const slotCall& call, const std::shared_ptr<const linphone::ErrorInfo>& info)
+    {
+        if (call.endedHere)
+            return SipCallEnd::Local;
+        const int code = info ? info->getProtocolCode() : 0;
+        const auto reason = info ? info->getReason() : linphone::Reason::None;
+        if (info && info->getPhrase() == mediaLostPhrase)
+            return SipCallEnd::NoMedia;
+        // The library's transport errors, and a 408: no answer came in time.
+        if (reason == linphone::Reason::IOError || code == 408)
+            return SipCallEnd::Network;
+        if (call.connected.isValid())
+            return SipCallEnd::RemoteHangup;
+        // An unanswered incoming call's status is our own answer to the
+        // CANCEL; a CANCEL whose reason is a 200 says another device took it.
+        if (call.info.role == callRole::callee)
+            return code == 200 ? SipCallEnd::Local : SipCallEnd::RemoteCancel;
+        return code >= 300 ? SipCallEnd::Refused : SipCallEnd::Network;
     }
 
     // A level of 0 mutes: nothing is sent (heard) at all. Other levels are
@@ -897,8 +925,11 @@ void linphoneEndpoint::handleIpChange()
 
 void linphoneEndpoint::hangupAllCalls()
 {
-    if (d->core)
-        d->core->terminateAllCalls();
+    if (!d->core)
+        return;
+    for (auto& [slot, call] : d->calls)
+        call.endedHere = true;
+    d->core->terminateAllCalls();
 }
 
 void linphoneEndpoint::libDestroy()
@@ -913,7 +944,7 @@ void linphoneEndpoint::libDestroy()
     d->meters.clear();
     d->devices.clear();
     d->context.reset();
-    d->core->terminateAllCalls();
+    hangupAllCalls();
     for (auto& [object, entry] : d->accounts)
         d->core->removeAccount(entry.library);
     d->core->clearAllAuthInfo();
@@ -1031,6 +1062,8 @@ void linphoneEndpoint::callAnswer(int slot, const callOpParam& param)
     state::slotCall& entry = d->entry(slot, "answer");
     const int code = param.statusCode;
     d->noteActivity();
+    if (code >= 300)
+        entry.endedHere = true;
     if (code == 180) {
         // The engine rang as the INVITE came in; the call's owner hears of it now.
         if (entry.info.state == callState::incoming)
@@ -1072,6 +1105,7 @@ void linphoneEndpoint::callHangup(int slot, const callOpParam& param)
         callAnswer(slot, refusal);
         return;
     }
+    entry.endedHere = true;
     check(entry.library->terminate(), QStringLiteral("hangup"), QStringLiteral("the call cannot be ended"));
 }
 

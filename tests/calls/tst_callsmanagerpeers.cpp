@@ -118,6 +118,8 @@ void tst_callsmanagerpeers::cleanup()
     m_context.sip = nullptr;
     m_sip.reset();
     m_peers.reset();
+    // A call the far end ended was told with a notice of its own.
+    m_notified.clear();
 }
 
 QSharedPointer<zuv::call> tst_callsmanagerpeers::onlyCall() const

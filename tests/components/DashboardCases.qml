@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import zuv.enums 1.0
 import "qrc:/ui/Modules" as Modules
 import "qrc:/ui/FullscreenModules" as FullscreenModules
 import "qrc:/ui/ModuleSpecificComponents/Dashboard" as Dashboard
@@ -50,6 +51,16 @@ Item {
     Component { id: fullscreenComponent; FullscreenModules.Dashboard { width: 1900; height: 1000 } }
     Component { id: maskComponent; Dashboard.Mask { width: 100; height: 100; appWindow: slimWindow } }
     Component { id: guidesComponent; Modules.Guides {} }
+    Component { id: microphoneProblemComponent; Dashboard.MicrophoneProblem {} }
+
+    // A facade that found no audio device before any dashboard existed.
+    QtObject {
+        id: facadeWithoutDevices
+
+        readonly property bool audioDevicesMissing: true
+
+        signal error(int code, int status, string title, string reason, string data)
+    }
 
     SignalSpy { id: requests; target: ZUVApplication; signalName: "moduleNavigationRequested" }
 
@@ -482,6 +493,41 @@ Item {
                     return found
             }
             return null
+        }
+
+        function test_microphoneMessage_data() {
+            return [
+                { tag: "microphone error", code: SipError.Microphone, status: 0, shown: true },
+                { tag: "capture-device status under another code", code: SipError.MakeCall, status: 450001, shown: true },
+                { tag: "another error", code: SipError.MakeCall, status: 171039, shown: false },
+                { tag: "fullscreen microphone error", code: SipError.Microphone, status: 0, shown: true, fullscreen: true }
+            ]
+        }
+
+        function test_microphoneMessage(data) {
+            createDashboard(data.fullscreen ?? false)
+            verify(!messageBox.visible)
+            ZUVApplication.sip.error(data.code, data.status, "title", "reason", "")
+            if (data.shown) {
+                tryVerify(() => messageBox.visible)
+                compare(messageBox.title, "Error")
+                messageBox.close()
+                tryVerify(() => !messageBox.visible)
+            } else {
+                settle()
+                verify(!messageBox.visible)
+            }
+        }
+
+        // The engine's error of missing devices came before sign-in.
+        function test_microphoneMessageOfEarlierMissingDevices() {
+            const problem = microphoneProblemComponent.createObject(cases, { sip: facadeWithoutDevices })
+            verify(problem)
+            tryVerify(() => messageBox.visible)
+            compare(messageBox.title, "Error")
+            messageBox.close()
+            tryVerify(() => !messageBox.visible)
+            problem.destroy()
         }
 
         function test_guides() {

@@ -395,7 +395,8 @@ private Q_SLOTS:
             QStringLiteral("initialized"),       QStringLiteral("accountCreated"),
             QStringLiteral("registrationStateChanged"), QStringLiteral("callIncoming"),
             QStringLiteral("callAnswered"),      QStringLiteral("callInitialized"),
-            QStringLiteral("callHangup"),        QStringLiteral("error"),
+            QStringLiteral("callEnded"),         QStringLiteral("callHangup"),
+            QStringLiteral("error"),
             QStringLiteral("speakerLevelChanged"), QStringLiteral("microphoneLevelChanged"),
             QStringLiteral("speakerMuted"),      QStringLiteral("speakerUnmuted"),
             QStringLiteral("microphoneMuted"),   QStringLiteral("microphoneUnmuted"),
@@ -485,6 +486,52 @@ private Q_SLOTS:
         QCOMPARE(errors.first().at(2).toString(), title);
         QCOMPARE(errors.first().at(3).toString(), reason);
         QCOMPARE(errors.first().at(4).toString(), QString());
+    }
+
+    // Device lists in turn: "both" sides, "none", only "capture", only
+    // "playback"; after each refresh, the microphone errors so far and
+    // whether devices are missing.
+    void aMissingDeviceSideIsReportedOnce_data()
+    {
+        QTest::addColumn<QStringList>("lists");
+        QTest::addColumn<QList<int>>("errors");
+        QTest::addColumn<QList<bool>>("missing");
+        QTest::newRow("no sound server, refreshed again and again")
+            << QStringList{"none", "none", "none"} << QList<int>{1, 1, 1} << QList<bool>{true, true, true};
+        QTest::newRow("devices come back and go again")
+            << QStringList{"both", "none", "both", "none"} << QList<int>{0, 1, 1, 2}
+            << QList<bool>{false, true, false, true};
+        QTest::newRow("playback goes, then capture too")
+            << QStringList{"capture", "none", "capture"} << QList<int>{1, 2, 2} << QList<bool>{true, true, true};
+    }
+
+    void aMissingDeviceSideIsReportedOnce()
+    {
+        QFETCH(QStringList, lists);
+        QFETCH(QList<int>, errors);
+        QFETCH(QList<bool>, missing);
+        const QMap<QString, std::vector<engine::audioDevInfo>> devices{
+            {QStringLiteral("both"), {{0, QStringLiteral("Headset"), 1, 2}}},
+            {QStringLiteral("none"), {}},
+            {QStringLiteral("capture"), {{0, QStringLiteral("Microphone"), 1, 0}}},
+            {QStringLiteral("playback"), {{0, QStringLiteral("Speaker"), 0, 2}}}};
+        QVERIFY(start());
+        QSignalSpy reported(m_sip.get(), &sip::error);
+        QSignalSpy changed(m_sip.get(), &sip::audioDevicesMissingChanged);
+        for (int i = 0; i < lists.size(); ++i) {
+            const auto list = devices.value(lists.at(i));
+            onSipThread([&] { m_engine->setAudioDevices(list, list.empty() ? -1 : 0, list.empty() ? -1 : 0); });
+            m_sip->refreshAudioDevices();
+            settle();
+            QCOMPARE(reported.size(), errors.at(i));
+            QCOMPARE(m_sip->audioDevicesMissing(), missing.at(i));
+        }
+        for (const QVariantList& error : std::as_const(reported))
+            QCOMPARE(error.first().value<SipError::Enum>(), SipError::Microphone);
+        int flips = 0;
+        for (int i = 0; i < missing.size(); ++i)
+            flips += missing.at(i) != (i > 0 && missing.at(i - 1));
+        QCOMPARE(changed.size(), flips);
     }
 
     void aFailedStartIsReported()

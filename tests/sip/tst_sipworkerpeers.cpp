@@ -63,6 +63,9 @@ private:
         connect(w, &sipWorker::callHangup, this, [this](int id, bool isOutgoing, bool rejected) {
             record(QStringLiteral("callHangup"), {id, isOutgoing, rejected});
         });
+        connect(w, &sipWorker::callEnded, this, [this](int id, SipCallEnd::Enum reason, int status) {
+            record(QStringLiteral("callEnded"), {id, int(reason), status});
+        });
     }
 
     // Runs work on the worker's thread, queued, as the program's facade does.
@@ -115,6 +118,18 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // Ann Example (+4612345) calls alice on channel chan-17 with the scenario.
+    sippProcess* callFromAnn(const QString& scenario, const QString& guid)
+    {
+        return m_peers->callTo(scenario, alice, sipTransport::udp, [&](sippProcess& sipp) {
+            sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Ann Example"));
+            sipp.setKey(QStringLiteral("caller_number"), QStringLiteral("+4612345"));
+            sipp.setKey(QStringLiteral("guid"), guid);
+            sipp.setKey(QStringLiteral("channel"), QStringLiteral("chan-17"));
+            sipp.setPauseMs(300);
+        });
     }
 
     static int countReceived(const sippProcess& sipp, const QString& method)
@@ -226,6 +241,9 @@ private Q_SLOTS:
         onWorker([w = m_worker] { w->hangup(100); });
         QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callHangup")).size(), 2, peerTimeoutMs);
         QCOMPARE(events(QStringLiteral("callHangup")).last(), (QVariantList{100, true, false}));
+        // The busy far end is told as a refusal with its status; our own end as ours.
+        QCOMPARE(events(QStringLiteral("callEnded")),
+                 (QList<QVariantList>{{101, int(SipCallEnd::Refused), 486}, {100, int(SipCallEnd::Local), 200}}));
         QVERIFY2(answerer->waitForFinished() && answerer->succeeded(), qPrintable(answerer->report()));
         QVERIFY2(busy->waitForFinished() && busy->succeeded(), qPrintable(busy->report()));
         QCOMPARE(answerer->received(QStringLiteral("INVITE")).header(QStringLiteral("X-PJSIP-CallId")),
@@ -253,9 +271,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("guid");
         QTest::addColumn<QString>("guidRead");
         QTest::addColumn<bool>("weHangUp");
-        QTest::newRow("far end hangs up") << "uac-hangup" << "7f1c-guid" << "7f1c-guid" << false;
-        QTest::newRow("we hang up") << "uac" << "7f1c-guid" << "7f1c-guid" << true;
-        QTest::newRow("guid too long") << "uac" << QString(8193, QLatin1Char('g')) << QString() << true;
+        QTest::addColumn<int>("endReason");
+        QTest::newRow("far end hangs up") << "uac-hangup" << "7f1c-guid" << "7f1c-guid" << false
+                                          << int(SipCallEnd::RemoteHangup);
+        QTest::newRow("we hang up") << "uac" << "7f1c-guid" << "7f1c-guid" << true << int(SipCallEnd::Local);
+        QTest::newRow("guid too long") << "uac" << QString(8193, QLatin1Char('g')) << QString() << true
+                                       << int(SipCallEnd::Local);
     }
 
     void takesCalls()
@@ -264,14 +285,9 @@ private Q_SLOTS:
         QFETCH(QString, guid);
         QFETCH(QString, guidRead);
         QFETCH(bool, weHangUp);
+        QFETCH(int, endReason);
         QVERIFY(startRegistered());
-        sippProcess* caller = m_peers->callTo(scenario, alice, sipTransport::udp, [&](sippProcess& sipp) {
-            sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Ann Example"));
-            sipp.setKey(QStringLiteral("caller_number"), QStringLiteral("+4612345"));
-            sipp.setKey(QStringLiteral("guid"), guid);
-            sipp.setKey(QStringLiteral("channel"), QStringLiteral("chan-17"));
-            sipp.setPauseMs(300);
-        });
+        sippProcess* caller = callFromAnn(scenario, guid);
         QVERIFY2(caller, qPrintable(m_peers->errorString()));
 
         QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callIncoming")).size(), 1, peerTimeoutMs);
@@ -286,6 +302,7 @@ private Q_SLOTS:
             onWorker([w = m_worker] { w->hangup(100); });
         QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callHangup")), (QList<QVariantList>{{100, false, false}}),
                                   peerTimeoutMs);
+        QCOMPARE(events(QStringLiteral("callEnded")).value(0).value(1).toInt(), endReason);
         QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
         QVERIFY(caller->received(QStringLiteral("INVITE"), 180).startLine().contains(QLatin1String("180")));
     }
@@ -295,12 +312,7 @@ private Q_SLOTS:
     void anAnsweredCallIsNotRenegotiated()
     {
         QVERIFY(startRegistered());
-        sippProcess* caller = m_peers->callTo(QStringLiteral("uac"), alice, sipTransport::udp, [](sippProcess& sipp) {
-            sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Ann Example"));
-            sipp.setKey(QStringLiteral("caller_number"), QStringLiteral("+4612345"));
-            sipp.setKey(QStringLiteral("guid"), QStringLiteral("g"));
-            sipp.setKey(QStringLiteral("channel"), QStringLiteral("c"));
-        });
+        sippProcess* caller = callFromAnn(QStringLiteral("uac"), QStringLiteral("g"));
         QVERIFY2(caller, qPrintable(m_peers->errorString()));
         QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callIncoming")).size(), 1, peerTimeoutMs);
         onWorker([w = m_worker] { w->answer(100); });
@@ -318,6 +330,18 @@ private Q_SLOTS:
                                   peerTimeoutMs);
         QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
         QCOMPARE(countReceived(*caller, QStringLiteral("INVITE")), 0);
+    }
+
+    // The caller gives up while it rings: told as such, not as a refusal.
+    void callerGivesUp()
+    {
+        QVERIFY(startRegistered());
+        sippProcess* caller = callFromAnn(QStringLiteral("uac-cancel"), QStringLiteral("7f1c-guid"));
+        QVERIFY2(caller, qPrintable(m_peers->errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callHangup")), (QList<QVariantList>{{100, false, true}}),
+                                  peerTimeoutMs);
+        QCOMPARE(events(QStringLiteral("callEnded")).value(0).value(1).toInt(), int(SipCallEnd::RemoteCancel));
+        QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
     }
 
     void holdsResumesSendsDigitsAndTransfers()

@@ -231,6 +231,17 @@ void fakeEndpoint::setCallState(int slot, callState state, int statusCode, qint6
         m_calls.remove(slot);
 }
 
+void fakeEndpoint::endCall(int slot, zuv::SipCallEnd::Enum reason, int statusCode, const QString& phrase,
+                           qint64 connectDurationMs)
+{
+    auto found = m_calls.find(slot);
+    if (found == m_calls.end())
+        return;
+    found->info.endReason = reason;
+    found->info.lastReason = phrase;
+    setCallState(slot, callState::disconnected, statusCode, connectDurationMs);
+}
+
 void fakeEndpoint::setMediaState(int slot, mediaStatus media)
 {
     auto found = m_calls.find(slot);

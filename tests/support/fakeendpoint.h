@@ -92,6 +92,10 @@ public:
     // Moves a live call to a state with a status code and reports it;
     // disconnected ends it and frees its slot.
     void setCallState(int slot, zuv::engine::callState state, int statusCode = 0, qint64 connectDurationMs = 0);
+    // Ends a live call as the library would, with why it ended, the final
+    // status and that status's phrase.
+    void endCall(int slot, zuv::SipCallEnd::Enum reason, int statusCode, const QString& phrase = QString(),
+                 qint64 connectDurationMs = 0);
     void setMediaState(int slot, zuv::engine::mediaStatus media);
     QList<int> liveCalls() const { return liveSlots(); }
 

@@ -93,6 +93,8 @@ Rectangle {
         fullscreen: true
     }
 
+    Dashboard.MicrophoneProblem {}
+
     Connections {
         target: ZUVApplication
 

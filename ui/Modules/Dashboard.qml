@@ -103,6 +103,8 @@ Item {
         id: moduleTable
     }
 
+    Dashboard.MicrophoneProblem {}
+
     Connections {
         target: ZUVApplication
 
@@ -254,7 +256,7 @@ Item {
         }
     }
 
-    // The queues list's request for all callers, the contacts list's drop rule,
-    // the chat shortcut on the selected contact and the microphone error
-    // message come with the lists, chats and calls.
+    // The queues list's request for all callers, the contacts list's drop rule
+    // and the chat shortcut on the selected contact come with the lists, chats
+    // and calls.
 }

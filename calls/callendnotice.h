@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/base/sipcallend.h"
+
+#include <QString>
+
+namespace zuv::callEndNotice {
+
+// What the user is told about a softphone call that ended: empty when the
+// end needs no word (this program ended it). phrase is the far end's text
+// of its final status: only printable characters of it are kept, and not
+// many.
+QString text(SipCallEnd::Enum reason, int status, const QString& phrase);
+
+} // namespace zuv::callEndNotice
