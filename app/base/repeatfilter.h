@@ -30,9 +30,11 @@ public:
         int repeats = 0;
     };
 
-    static constexpr qint64 windowMs = 5000;
+    // A flood, not an ordinary run of the same record (reconnections, rows
+    // of a list): tests and people count those.
+    static constexpr qint64 windowMs = 1000;
     // Copies of one record that pass within its window.
-    static constexpr int passedPerWindow = 5;
+    static constexpr int passedPerWindow = 50;
     // Records followed at once: more distinct ones within a window are not
     // held back, so the filter keeps a bounded memory.
     static constexpr int followedRecords = 256;

@@ -342,7 +342,8 @@ void tst_logger::repeatsAreSummedUp()
     logger::instance()->setTimeSource(&clock);
     const auto machineTime = qScopeGuard([] { logger::instance()->setTimeSource(zuv::timeSource::system()); });
     const int before = records(todaysFile()).size();
-    for (int i = 0; i < 40; ++i)
+    const int burst = zuv::repeatFilter::passedPerWindow + 35;
+    for (int i = 0; i < burst; ++i)
         logger::instance()->warning("repeats", "device lost", "headset 1");
     QCOMPARE(records(todaysFile()).size() - before, zuv::repeatFilter::passedPerWindow);
 

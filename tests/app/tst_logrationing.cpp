@@ -72,21 +72,21 @@ void tst_logrationing::repeats_data()
 
     constexpr qint64 window = repeatFilter::windowMs;
     constexpr int passed = repeatFilter::passedPerWindow;
-    const QStringList fiveA(passed, QStringLiteral("a"));
+    const QStringList passedA(passed, QStringLiteral("a"));
     const QString longText(repeatFilter::longestFollowed + 1, QChar('L'));
 
     QTest::newRow("a burst passes a few copies, the rest is summed up once the window ends")
-        << burst("a", 20) + QList<made>{{window, "b"}} << fiveA + QStringList{"a: repeated 15", "b"};
+        << burst("a", passed + 15) + QList<made>{{window, "b"}} << passedA + QStringList{"a: repeated 15", "b"};
     QTest::newRow("no summary when nothing was held back")
-        << burst("a", passed) + QList<made>{{window, "b"}} << fiveA + QStringList{"b"};
+        << burst("a", passed) + QList<made>{{window, "b"}} << passedA + QStringList{"b"};
     QTest::newRow("after its window the record passes again")
-        << burst("a", passed + 2) + QList<made>{{window, "a"}} << fiveA + QStringList{"a: repeated 2", "a"};
+        << burst("a", passed + 2) + QList<made>{{window, "a"}} << passedA + QStringList{"a: repeated 2", "a"};
     QTest::newRow("the window counts from the first copy")
-        << burst("a", passed + 1) + burst("a", 1, window - 1) << fiveA;
+        << burst("a", passed + 1) + burst("a", 1, window - 1) << passedA;
     QTest::newRow("other data is another record") << burst("a|1", passed) + burst("a|2", 1) + burst("a", 1)
                                                   << QStringList(passed, "a|1") + QStringList{"a|2", "a"};
     QTest::newRow("a clock set back ends every window")
-        << burst("a", passed + 3, window) + QList<made>{{0, "a"}} << fiveA + QStringList{"a: repeated 3", "a"};
+        << burst("a", passed + 3, window) + QList<made>{{0, "a"}} << passedA + QStringList{"a: repeated 3", "a"};
     QTest::newRow("long records are never held back")
         << burst(longText, passed + 2) << QStringList(passed + 2, longText);
     const QList<made> full = distinct(repeatFilter::followedRecords);
