@@ -119,6 +119,7 @@ void sip::workerAudioDevicesRefreshed(const QJsonArray& audioDevices)
     m_captureMissing = !capture;
     m_playbackMissing = !playback;
     if (newlyMissing) {
+        m_audioDevicesNoticeTaken = false;
         const QString reason = !capture && !playback ? QStringLiteral("no capture and no playback device")
             : !capture                               ? QStringLiteral("no capture device")
                                                      : QStringLiteral("no playback device");
@@ -127,6 +128,14 @@ void sip::workerAudioDevicesRefreshed(const QJsonArray& audioDevices)
     if (audioDevicesMissing() != wasMissing)
         Q_EMIT audioDevicesMissingChanged();
     Q_EMIT audioDevicesListRefreshed(audioDevices);
+}
+
+bool sip::takeAudioDevicesNotice()
+{
+    if (!audioDevicesMissing() || m_audioDevicesNoticeTaken)
+        return false;
+    m_audioDevicesNoticeTaken = true;
+    return true;
 }
 
 void sip::createAccount(const QString& host, const QString& username, const QString& password, const QString& srtp,

@@ -54,6 +54,9 @@ public:
     // Whether the engine reported itself started.
     bool isInitialized() const { return m_initialized; }
     bool audioDevicesMissing() const { return m_captureMissing || m_playbackMissing; }
+    // True once while devices are missing: the view that tells the user takes
+    // the notice, and a view made later (another dashboard) does not tell again.
+    Q_INVOKABLE bool takeAudioDevicesNotice();
 
 public Q_SLOTS:
     // Starts the SIP thread and the engine on it; once only.
@@ -144,6 +147,7 @@ private:
     bool m_initialized = false;
     bool m_captureMissing = false;
     bool m_playbackMissing = false;
+    bool m_audioDevicesNoticeTaken = false;
     SipRegistrationState::Enum m_registrationState = SipRegistrationState::Unregistered;
     bool m_started = false;
     bool m_stopping = false;

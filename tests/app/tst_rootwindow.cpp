@@ -123,6 +123,13 @@ void tst_rootwindow::firstStartAndSignIn()
     // The normal dashboard follows the sign-in.
     QTRY_COMPARE(evaluate("rootLoader.status === Loader.Ready").toBool(), true);
     QCOMPARE(evaluate("rootLoader.item.objectName").toString(), QString("dashboard"));
+    // Where the machine has no sound devices the dashboard says so at once;
+    // the user closes the message.
+    if (evaluate("ZUVApplication.sip.audioDevicesMissing").toBool()) {
+        QCOMPARE(evaluate("messageBox.visible").toBool(), true);
+        evaluate("messageBox.__answer(true)");
+    }
+    QTRY_COMPARE(evaluate("messageBox.visible").toBool(), false);
     // Nothing saved yet: the window keeps its first size.
     QCOMPARE(window()->size(), QSize(952, 762));
     QCOMPARE(window()->minimumWidth(), 944);

@@ -57,7 +57,13 @@ Item {
     QtObject {
         id: facadeWithoutDevices
 
-        readonly property bool audioDevicesMissing: true
+        property bool noticeTaken: false
+
+        function takeAudioDevicesNotice() {
+            const first = !noticeTaken
+            noticeTaken = true
+            return first
+        }
 
         signal error(int code, int status, string title, string reason, string data)
     }
@@ -528,6 +534,11 @@ Item {
             messageBox.close()
             tryVerify(() => !messageBox.visible)
             problem.destroy()
+            // Another dashboard made later does not tell it again.
+            const later = microphoneProblemComponent.createObject(cases, { sip: facadeWithoutDevices })
+            settle()
+            verify(!messageBox.visible)
+            later.destroy()
         }
 
         function test_guides() {

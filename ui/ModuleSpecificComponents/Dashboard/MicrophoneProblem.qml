@@ -8,7 +8,7 @@ import zuv.enums 1.0
 Item {
     id: microphoneProblem
 
-    // The SIP facade: its error signal and audioDevicesMissing.
+    // The SIP facade: its error signal and the notice of missing devices.
     property QtObject sip: ZUVApplication.sip
     // The engine library's status of a capture-device error.
     readonly property int captureDeviceStatus: 450001
@@ -20,14 +20,17 @@ Item {
     }
 
     function takeError(code, status) {
-        if (code === SipError.Microphone || status === captureDeviceStatus)
-            show()
+        if (code !== SipError.Microphone && status !== captureDeviceStatus)
+            return
+        // Told now: a dashboard made later does not tell it again.
+        sip?.takeAudioDevicesNotice()
+        show()
     }
 
     visible: false
 
     Component.onCompleted: {
-        if (sip?.audioDevicesMissing ?? false)
+        if (sip?.takeAudioDevicesNotice() ?? false)
             show()
     }
 
