@@ -141,7 +141,8 @@ private:
                 m_rang.insert(n);
             if (status >= 200 && !m_finals.contains(n))
                 m_finals.insert(n, status);
-            if (status >= 300)
+            // Only an INVITE's final answer is acknowledged.
+            if (status >= 300 && answer.contains("\nCSeq: 1 INVITE"))
                 acknowledge(answer);
         }
     }
@@ -289,7 +290,13 @@ private Q_SLOTS:
         m_incoming.clear();
         const qsizetype hungUp = m_hungUp.size();
         static int sent = 0;
-        const int first = sent;
+        // Nothing of an earlier row is still on its way to the engine: the
+        // library reads more than one datagram in a turn, and the gate sees
+        // only the first of them.
+        const QByteArray barrier = withMethod("OPTIONS").build(m_enginePort, m_sender.localPort(), sent);
+        QCOMPARE(m_sender.writeDatagram(barrier, QHostAddress::LocalHost, m_enginePort), barrier.size());
+        QTRY_VERIFY_WITH_TIMEOUT(m_finals.contains(sent), peerTimeoutMs);
+        const int first = ++sent;
         for (int i = 0; i < copies; ++i) {
             const QByteArray datagram = request.build(m_enginePort, m_sender.localPort(), sent++);
             QCOMPARE(m_sender.writeDatagram(datagram, QHostAddress::LocalHost, m_enginePort), datagram.size());
