@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="sv_SE" sourcelanguage="en_US">
 <context>
+    <name>Audio</name>
+    <message>
+        <source>Auto Detect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jabra</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yealink</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Epos/Sennheiser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Poly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INPUT DEVICE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OUTPUT DEVICE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RING DEVICE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TONES</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play ring tone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play disconnect tone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play waiting tone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HEADSET INTEGRATION</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation type="unfinished">Ansluten</translation>
+    </message>
+    <message>
+        <source>Not Connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Built-in ring tone on Jabra devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BUSY LIGHTS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Embrava</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Auth</name>
     <message>
         <source>Remove settings</source>
@@ -17,10 +100,188 @@
     </message>
 </context>
 <context>
+    <name>AuthMessage</name>
+    <message>
+        <source>The server cannot be reached. Please check your connection and try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sign-in failed. Please try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AutoLoginSwitch</name>
     <message>
         <source>Auto login</source>
         <translation>Automatisk inloggning</translation>
+    </message>
+</context>
+<context>
+    <name>CallControls</name>
+    <message>
+        <source>Answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hang up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attended transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retake</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CallDelegate</name>
+    <message>
+        <source>Hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Talking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation type="unfinished">Samtal</translation>
+    </message>
+    <message>
+        <source>Hang up</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CallDetails</name>
+    <message>
+        <source>Call details</source>
+        <translation type="unfinished">Samtalsdetaljer</translation>
+    </message>
+    <message>
+        <source>AI TRANSCRIPTION</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INTERACTIONS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The live transcript is not available yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Earlier calls with this party are not available yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CallTravelSegment</name>
+    <message>
+        <source>Ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Now!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Calls</name>
+    <message>
+        <source>Most recent</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CallsConference</name>
+    <message>
+        <source>Conference call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select which call you would like to add to the conference</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CallsMerge</name>
+    <message>
+        <source>Please select merge destination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge call</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CompactButtonsBar</name>
+    <message>
+        <source>Not available until the platform lists this call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conference call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge / Conference</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dial pad</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move call</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConnectingIndicator</name>
+    <message>
+        <source>Connecting…</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -55,9 +316,12 @@
         <source>Almost ready..</source>
         <translation>Nästan klart..</translation>
     </message>
+</context>
+<context>
+    <name>DialPad</name>
     <message>
-        <source>Preparing queues..</source>
-        <translation>Förbereder köer..</translation>
+        <source>Dial pad</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -94,6 +358,164 @@ och återgår sedan till det tidigare valda numret.</translation>
     <message>
         <source>Exit application</source>
         <translation>Avsluta programmet</translation>
+    </message>
+</context>
+<context>
+    <name>ExtMovableCallDelegate</name>
+    <message>
+        <source>Interactions</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>General</name>
+    <message>
+        <source>STARTUP &amp; WINDOW</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Execute on system startup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimize on Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimize to system tray</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raise on incoming call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raise on outgoing call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimize on call end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Always on top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DISPLAY</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable animations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compact contacts list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show call travel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show user info on answering missed/forwarded call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show departments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simple User list (Operator mode)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alternative contact search result sorting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide profiles when user is in a call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Soft</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incoming / Outgoing call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incoming / Outgoing answered call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outgoing call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outgoing answered call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation type="unfinished">Inkommande samtal</translation>
+    </message>
+    <message>
+        <source>Incoming answered call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>APPEARANCE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changing language will take affect after application restart. Would you like to restart app now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changing draw mode will take affect after application restart. Would you like to restart app now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show interactions</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -169,6 +591,33 @@ och återgår sedan till det tidigare valda numret.</translation>
     <message>
         <source>Next</source>
         <translation>Nästa</translation>
+    </message>
+</context>
+<context>
+    <name>Keyboard</name>
+    <message>
+        <source>Keyboard Shortcut (%1) is already in use. Please select another one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select keyboard shortcut. The current one is: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Keyboard Shortcut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset Keyboard Shortcuts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All keyboard shortcuts go back to their defaults. Continue?</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -349,6 +798,17 @@ och återgår sedan till det tidigare valda numret.</translation>
     </message>
 </context>
 <context>
+    <name>MicrophoneProblem</name>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There seems to be a problem accessing your Microphone. Please check that it&apos;s connected properly and that it is allowed to be used in Microphone Privacy Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ModuleHeaderBar</name>
     <message>
         <source>Back</source>
@@ -474,6 +934,57 @@ och återgår sedan till det tidigare valda numret.</translation>
     </message>
 </context>
 <context>
+    <name>NewUpdateWindow</name>
+    <message>
+        <source>New Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updating. It will only take a moment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The installer has been opened. Follow its steps to finish the update.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The installer could not be opened.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update has been downloaded and verified. Open the installer now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded. Please try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New version %1 is available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the installer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished">Stäng</translation>
+    </message>
+</context>
+<context>
     <name>NewUserAuth</name>
     <message>
         <source>Email</source>
@@ -568,6 +1079,36 @@ och återgår sedan till det tidigare valda numret.</translation>
     </message>
 </context>
 <context>
+    <name>NumberStep</name>
+    <message>
+        <source>Transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OptionsStep</name>
+    <message>
+        <source>Choose if you want to transfer the call to your colleague, or rejoin the call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rejoin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OutgoingNumbersSelector</name>
     <message>
         <source>Select number</source>
@@ -619,6 +1160,33 @@ och återgår sedan till det tidigare valda numret.</translation>
     <message>
         <source>Close</source>
         <translation>Stäng</translation>
+    </message>
+</context>
+<context>
+    <name>Preferences</name>
+    <message>
+        <source>Preferences</source>
+        <translation type="unfinished">Inställningar</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System / Updates</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -677,6 +1245,10 @@ och återgår sedan till det tidigare valda numret.</translation>
         <source>Call Settings</source>
         <translation>Samtalsinställningar</translation>
     </message>
+    <message>
+        <source>Not available until the platform lists this call</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SelectableTextArea</name>
@@ -690,6 +1262,24 @@ och återgår sedan till det tidigare valda numret.</translation>
     <message>
         <source>Copy</source>
         <translation>Kopiera</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutRow</name>
+    <message>
+        <source>Change</source>
+        <translation type="unfinished">Ändra</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutSectionHeader</name>
+    <message>
+        <source>%1 Command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Functionality</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -761,6 +1351,41 @@ och återgår sedan till det tidigare valda numret.</translation>
     <message>
         <source>Exit</source>
         <translation>Avsluta</translation>
+    </message>
+</context>
+<context>
+    <name>System</name>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is a new version, but it has been marked as skipped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Everything is up to date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Branch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updates are handled by your IT Department</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Logs Reader</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -859,6 +1484,44 @@ och återgår sedan till det tidigare valda numret.</translation>
     </message>
 </context>
 <context>
+    <name>Transfer</name>
+    <message>
+        <source>Pick target phone number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transfer Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TypeStep</name>
+    <message>
+        <source>Decide if you want to stay on the line after the call being transferred (Attended transfer)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The call cannot be transferred until the platform lists it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attended transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blind transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wait on user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transfer to voicemail</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>WithTextInput</name>
     <message>
         <source>Type your message here</source>
@@ -909,6 +1572,13 @@ och återgår sedan till det tidigare valda numret.</translation>
     <message>
         <source>Quit</source>
         <translation>Avsluta</translation>
+    </message>
+</context>
+<context>
+    <name>updater</name>
+    <message>
+        <source>Changelog</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
