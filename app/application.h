@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/base/commandline.h"
-#include "app/base/deployment.h"
-#include "app/base/qtsingleapplication.h"
+#include "base/commandline.h"
+#include "base/deployment.h"
+#include "base/qtsingleapplication.h"
 #include "app/models.h"
 #include "app/modules.h"
 #include "backend/services.h"

@@ -1,6 +1,6 @@
 #include "app/localsvgicon.h"
 
-#include "app/base/logger.h"
+#include "base/logger.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/base/list.h"
-#include "app/base/listitem.h"
-#include "app/base/listproxy.h"
+#include "base/list.h"
+#include "base/listitem.h"
+#include "base/listproxy.h"
 #include "contacts/contactsmodel.h"
 
 #include <QObject>

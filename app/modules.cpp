@@ -1,7 +1,7 @@
 #include "app/modules.h"
 
 #include "app/models.h"
-#include "app/base/timesource.h"
+#include "base/timesource.h"
 #include "backend/services.h"
 #include "calls/call.h"
 #include "settings/settings.h"

@@ -1,11 +1,11 @@
 #include "app/programentry.h"
 
-#include "app/base/appinfo.h"
+#include "base/appinfo.h"
 #include "app/application.h"
-#include "app/base/deployment.h"
+#include "base/deployment.h"
 #include "app/drawmode.h"
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/logger.h"
+#include "base/utility.h"
 
 #include <QStandardPaths>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "app/startchain.h"
 
-#include "app/base/logger.h"
+#include "base/logger.h"
 #include "backend/auth.h"
 #include "settings/settings.h"
 

@@ -1,9 +1,9 @@
 #include "backend/apiurl.h"
 
-#include "app/base/deployment.h"
-#include "app/base/logger.h"
-#include "app/base/redaction.h"
-#include "app/base/utility.h"
+#include "base/deployment.h"
+#include "base/logger.h"
+#include "base/redaction.h"
+#include "base/utility.h"
 
 namespace zuv {
 

@@ -1,9 +1,9 @@
 #include "backend/auth.h"
 
-#include "app/base/deployment.h"
-#include "app/base/list.h"
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/deployment.h"
+#include "base/list.h"
+#include "base/logger.h"
+#include "base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/connectionmanager.h"
 #include "backend/restapimanager.h"

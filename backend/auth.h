@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/authstatus.h"
+#include "base/authstatus.h"
 
 #include <QObject>
 #include <QString>

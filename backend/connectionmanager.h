@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/base/timesource.h"
-#include "app/base/authstatus.h"
+#include "base/timesource.h"
+#include "base/authstatus.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "backend/networkrequest.h"
 
-#include "app/base/timer.h"
-#include "app/base/timesource.h"
+#include "base/timer.h"
+#include "base/timesource.h"
 
 namespace zuv {
 

@@ -1,7 +1,7 @@
 #include "backend/permissions.h"
 
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/logger.h"
+#include "base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
@@ -108,8 +108,8 @@ void permissions::parseReply(const QByteArray& body)
     const QJsonArray departments = reply.value(QStringLiteral("cms_department")).toArray();
     for (const QJsonValue& entry : departments)
         applyDepartment(entry.toObject());
-    emit dataChanged();
-    emit initialized();
+    Q_EMIT dataChanged();
+    Q_EMIT initialized();
 }
 
 void permissions::applyGeneral(const QJsonObject& entry)

@@ -18,7 +18,7 @@ void proxy::test(const QString& host, ushort port)
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
-        emit (this->*outcome)();
+        Q_EMIT (this->*outcome)();
     };
     connect(socket, &QTcpSocket::connected, this, [finish] { finish(&proxy::proxyConnectionSuccess); });
     connect(socket, &QTcpSocket::errorOccurred, this, [finish] { finish(&proxy::proxyConnectionFailed); });

@@ -1,10 +1,10 @@
 #include "backend/restapimanager.h"
 
-#include "app/base/appinfo.h"
-#include "app/base/deployment.h"
-#include "app/base/logger.h"
-#include "app/base/redaction.h"
-#include "app/base/utility.h"
+#include "base/appinfo.h"
+#include "base/deployment.h"
+#include "base/logger.h"
+#include "base/redaction.h"
+#include "base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 

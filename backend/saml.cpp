@@ -1,9 +1,9 @@
 #include "backend/saml.h"
 
-#include "app/base/deployment.h"
-#include "app/base/logger.h"
-#include "app/base/timer.h"
-#include "app/base/utility.h"
+#include "base/deployment.h"
+#include "base/logger.h"
+#include "base/timer.h"
+#include "base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"

@@ -1,6 +1,6 @@
 #include "backend/services.h"
 
-#include "app/base/appinfo.h"
+#include "base/appinfo.h"
 #include "backend/networkrequest.h"
 
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/timesource.h"
+#include "base/timesource.h"
 #include "backend/accessfactory.h"
 #include "backend/connectionmanager.h"
 #include "backend/permissions.h"

@@ -1,7 +1,7 @@
 #include "backend/websocket.h"
 
-#include "app/base/logger.h"
-#include "app/base/timer.h"
+#include "base/logger.h"
+#include "base/timer.h"
 #include "backend/websocketworker.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "backend/websocketworker.h"
 
-#include "app/base/deployment.h"
-#include "app/base/logger.h"
-#include "app/base/redaction.h"
+#include "base/deployment.h"
+#include "base/logger.h"
+#include "base/redaction.h"
 
 #include <QHostAddress>
 #include <QJsonArray>

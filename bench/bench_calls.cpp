@@ -15,7 +15,7 @@
 // Run by hand, in Release: build-rel/bench/bench_calls [rounds] [sizes...]
 #include "eventconnections.h"
 
-#include "app/base/list.h"
+#include "base/list.h"
 #include "backend/restapimanager.h"
 #include "backend/websocket.h"
 #include "calls/call.h"

@@ -1,8 +1,8 @@
 // Times a server refresh of a list in place under a sorted and filtered view,
 // and a re-sort, at several list sizes. Prints one line per measurement.
 
-#include "app/base/list.h"
-#include "app/base/listproxy.h"
+#include "base/list.h"
+#include "base/listproxy.h"
 
 #include "tests/app/listtestitem.h"
 

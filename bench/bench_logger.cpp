@@ -3,7 +3,7 @@
 // and writes each with its own write call under a lock (the logger before its
 // writer thread).
 // Run by hand: build-release/bench/bench_logger [records]
-#include "app/base/logger.h"
+#include "base/logger.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/base/contactstatus.h"
-#include "app/base/list.h"
-#include "app/base/listitem.h"
-#include "app/base/listproxy.h"
-#include "app/base/sipcallend.h"
+#include "base/contactstatus.h"
+#include "base/list.h"
+#include "base/listitem.h"
+#include "base/listproxy.h"
+#include "base/sipcallend.h"
 #include "calls/callcontact.h"
 #include "calls/callscontext.h"
 #include "calls/channel.h"

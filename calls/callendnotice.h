@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/sipcallend.h"
+#include "base/sipcallend.h"
 
 #include <QString>
 

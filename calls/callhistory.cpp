@@ -1,7 +1,7 @@
 #include "calls/callhistory.h"
 
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/logger.h"
+#include "base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 #include "backend/permissions.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/base/list.h"
-#include "app/base/listitem.h"
+#include "base/list.h"
+#include "base/listitem.h"
 #include "calls/callscontext.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "calls/callindex.h"
 
-#include "app/base/list.h"
+#include "base/list.h"
 #include "calls/call.h"
 #include "calls/channel.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/listproxy.h"
+#include "base/listproxy.h"
 #include "calls/callscontext.h"
 #include "calls/mark2dial.h"
 

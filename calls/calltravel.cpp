@@ -1,7 +1,7 @@
 #include "calls/calltravel.h"
 
-#include "app/base/timer.h"
-#include "app/base/utility.h"
+#include "base/timer.h"
+#include "base/utility.h"
 #include "calls/jsonrecord.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/base/list.h"
-#include "app/base/listitem.h"
-#include "app/base/warninglevel.h"
+#include "base/list.h"
+#include "base/listitem.h"
+#include "base/warninglevel.h"
 #include "calls/callscontext.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "calls/channel.h"
 
-#include "app/base/list.h"
+#include "base/list.h"
 #include "calls/callscontext.h"
 #include "calls/jsonrecord.h"
 

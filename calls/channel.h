@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/base/channelstatus.h"
-#include "app/base/listitem.h"
+#include "base/channelstatus.h"
+#include "base/listitem.h"
 #include "calls/phonedevice.h"
 
 #include <QSharedPointer>

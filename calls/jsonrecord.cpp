@@ -1,7 +1,7 @@
 #include "calls/jsonrecord.h"
 
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/logger.h"
+#include "base/utility.h"
 
 #include <QLatin1String>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "calls/mark2dial.h"
 
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/logger.h"
+#include "base/utility.h"
 #include "platform/globalshortcut.h"
 #include "platform/primaryselection.h"
 

@@ -1,6 +1,6 @@
 #include "calls/outgoingnumber.h"
 
-#include "app/base/logger.h"
+#include "base/logger.h"
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/base/listitem.h"
-#include "app/base/phonedevicestatus.h"
+#include "base/listitem.h"
+#include "base/phonedevicestatus.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "calls/transcription.h"
 
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/logger.h"
+#include "base/utility.h"
 #include "calls/jsonrecord.h"
 #include "calls/transcriptionmessage.h"
 

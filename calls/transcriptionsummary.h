@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/listitem.h"
+#include "base/listitem.h"
 
 #include <QDateTime>
 #include <QString>

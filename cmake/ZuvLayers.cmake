@@ -8,9 +8,9 @@
 # added later (sip, calls, ...) are already in their place here.
 set(ZUV_LAYERS
   platform
-  app/base
+  base
   settings
-  app/media
+  media
   backend
   sip/engine
   sip
@@ -44,6 +44,9 @@ add_library(zuvoptions INTERFACE)
 target_compile_options(zuvoptions INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
   $<$<BOOL:${_zuv_werror}>:-Werror>)
+# Signals, slots and emits are spelt Q_SIGNALS, Q_SLOTS and Q_EMIT, so no
+# other library's "signals" or "emit" clashes with Qt's macros.
+target_compile_definitions(zuvoptions INTERFACE QT_NO_KEYWORDS)
 if(ZUV_SANITIZE)
   set(_zuv_sanitize -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_compile_options(zuvoptions INTERFACE ${_zuv_sanitize})

@@ -1,6 +1,6 @@
 #include "settings/audio.h"
 
-#include "app/base/utility.h"
+#include "base/utility.h"
 #include "platform/registry.h"
 #include "settings/sectionjson.h"
 

@@ -1,6 +1,6 @@
 #include "settings/autom.h"
 
-#include "app/base/logger.h"
+#include "base/logger.h"
 #include "settings/sectionjson.h"
 
 #include <QClipboard>

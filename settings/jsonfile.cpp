@@ -1,6 +1,6 @@
 #include "settings/jsonfile.h"
 
-#include "app/base/logger.h"
+#include "base/logger.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "settings/packagedownload.h"
 
-#include "app/base/logger.h"
+#include "base/logger.h"
 #include "settings/updatechannel.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "settings/platform.h"
 
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/logger.h"
+#include "base/utility.h"
 
 namespace zuv {
 

@@ -1,7 +1,7 @@
 #include "settings/secretstore.h"
 
-#include "app/base/logger.h"
-#include "app/base/redaction.h"
+#include "base/logger.h"
+#include "base/redaction.h"
 #include "settings/jsonfile.h"
 
 #include <QEventLoop>

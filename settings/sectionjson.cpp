@@ -1,6 +1,6 @@
 #include "settings/sectionjson.h"
 
-#include "app/base/utility.h"
+#include "base/utility.h"
 
 using zuv::utility;
 

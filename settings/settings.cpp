@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/logger.h"
+#include "base/utility.h"
 #include "platform/registry.h"
 #include "settings/jsonfile.h"
 

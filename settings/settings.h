@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/list.h"
+#include "base/list.h"
 #include "settings/secretstore.h"
 #include "settings/user.h"
 

@@ -1,7 +1,7 @@
 #include "settings/settingsitem.h"
 
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/logger.h"
+#include "base/utility.h"
 #include "settings/sectionjson.h"
 
 #include <QSignalBlocker>

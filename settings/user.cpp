@@ -1,6 +1,6 @@
 #include "settings/user.h"
 
-#include "app/base/utility.h"
+#include "base/utility.h"
 #include "settings/autom.h"
 #include "settings/department.h"
 #include "settings/sectionjson.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/base/list.h"
-#include "app/base/listproxy.h"
+#include "base/list.h"
+#include "base/listproxy.h"
 #include "settings/aisettings.h"
 #include "settings/audio.h"
 #include "settings/dynamics365integration.h"

@@ -1,6 +1,6 @@
 #include "settings/version.h"
 
-#include "app/base/utility.h"
+#include "base/utility.h"
 #include "settings/packagedownload.h"
 #include "settings/updatechannel.h"
 

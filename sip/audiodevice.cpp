@@ -1,6 +1,6 @@
 #include "sip/audiodevice.h"
 
-#include "app/base/utility.h"
+#include "base/utility.h"
 
 namespace zuv {
 

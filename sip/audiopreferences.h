@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/base/timesource.h"
-#include "app/media/tone.h"
+#include "base/timesource.h"
+#include "media/tone.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "sip/busylight.h"
 
-#include "app/base/logger.h"
+#include "base/logger.h"
 
 namespace zuv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/contactstatus.h"
+#include "base/contactstatus.h"
 #include "platform/busylightbackend.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "sip/call.h"
 
-#include "app/base/logger.h"
-#include "app/base/timer.h"
-#include "app/base/timesource.h"
+#include "base/logger.h"
+#include "base/timer.h"
+#include "base/timesource.h"
 #include "sip/account.h"
 #include "sip/calltones.h"
 #include "sip/engine/engineerror.h"

@@ -1,6 +1,6 @@
 #include "sip/headset.h"
 
-#include "app/base/logger.h"
+#include "base/logger.h"
 #include "sip/sdk.h"
 
 #include <QDir>

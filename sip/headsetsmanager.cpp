@@ -1,10 +1,10 @@
 #include "sip/headsetsmanager.h"
 
-#include "app/base/authstatus.h"
-#include "app/base/list.h"
-#include "app/base/listitem.h"
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/authstatus.h"
+#include "base/list.h"
+#include "base/listitem.h"
+#include "base/logger.h"
+#include "base/utility.h"
 #include "backend/auth.h"
 #include "backend/connectionmanager.h"
 #include "settings/audio.h"
@@ -133,7 +133,7 @@ void headsetsManager::updateHeadsetType()
 {
     m_enabledType = m_preferencesHooked ? headsetTypeFromPreferences() : HeadsetType::None;
     m_headset->enableHeadset(m_enabledType);
-    emit isHeadsetConnectedChanged();
+    Q_EMIT isHeadsetConnectedChanged();
 }
 
 void headsetsManager::setAttached(HeadsetType::Enum type, bool attached, const QString& description)

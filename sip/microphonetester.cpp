@@ -1,6 +1,6 @@
 #include "sip/microphonetester.h"
 
-#include "app/base/logger.h"
+#include "base/logger.h"
 #include "sip/audiomediaport.h"
 #include "sip/engine/engineerror.h"
 #include "sip/engine/extraaudiodevice.h"

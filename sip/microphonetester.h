@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/siperror.h"
+#include "base/siperror.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "sip/sdk.h"
 
-#include "app/base/timer.h"
+#include "base/timer.h"
 #include "sip/socketpeer.h"
 
 #include <QCoreApplication>

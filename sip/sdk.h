@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/timesource.h"
+#include "base/timesource.h"
 #include "sip/headsettype.h"
 #include "sip/jsonstreamreader.h"
 

@@ -1,6 +1,6 @@
 #include "sip/sip.h"
 
-#include "app/base/logger.h"
+#include "base/logger.h"
 #include "sip/calltones.h"
 #include "sip/engine/endpoint.h"
 #include "sip/sipworker.h"

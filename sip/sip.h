@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/base/sipcallend.h"
-#include "app/base/siperror.h"
-#include "app/base/sipregistrationstate.h"
-#include "app/base/timesource.h"
+#include "base/sipcallend.h"
+#include "base/siperror.h"
+#include "base/sipregistrationstate.h"
+#include "base/timesource.h"
 #include "sip/engine/endpointconfig.h"
 
 #include <QJsonArray>

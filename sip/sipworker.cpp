@@ -1,7 +1,7 @@
 #include "sip/sipworker.h"
 
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/logger.h"
+#include "base/utility.h"
 #include "sip/account.h"
 #include "sip/call.h"
 #include "sip/calltones.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/base/sipcallend.h"
-#include "app/base/siperror.h"
-#include "app/base/sipregistrationstate.h"
-#include "app/base/timesource.h"
+#include "base/sipcallend.h"
+#include "base/siperror.h"
+#include "base/sipregistrationstate.h"
+#include "base/timesource.h"
 #include "sip/callaudiosetup.h"
 #include "sip/engine/accountconfig.h"
 #include "sip/engine/callinfo.h"

@@ -1,6 +1,6 @@
 #include "sip/wavplayer.h"
 
-#include "app/base/logger.h"
+#include "base/logger.h"
 #include "sip/audiomediaplayer.h"
 #include "sip/engine/engineerror.h"
 #include "sip/engine/extraaudiodevice.h"

@@ -1,8 +1,8 @@
 #include "sip/engine/linphoneendpoint.h"
 
-#include "app/base/logger.h"
-#include "app/base/timer.h"
-#include "app/base/timesource.h"
+#include "base/logger.h"
+#include "base/timer.h"
+#include "base/timesource.h"
 #include "sip/engine/account.h"
 #include "sip/engine/audiomediaport.h"
 #include "sip/engine/call.h"

@@ -4,9 +4,9 @@
 //                               then dies of a SIGSEGV
 //   crashchild start            exits once every crash report left by an
 //                               earlier run has been answered
-#include "app/base/envelopesender.h"
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/envelopesender.h"
+#include "base/logger.h"
+#include "base/utility.h"
 #include "platform/crashhandler.h"
 
 #include <QCoreApplication>

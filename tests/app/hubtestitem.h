@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/list.h"
+#include "base/list.h"
 #include "tests/app/listtestitem.h"
 
 // Items with only the properties that the model hub reads by name, standing

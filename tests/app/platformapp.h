@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/application.h"
-#include "app/base/appinfo.h"
+#include "base/appinfo.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/freeport.h"
 

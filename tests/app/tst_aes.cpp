@@ -1,6 +1,6 @@
-#include "app/base/aes.h"
-#include "app/base/buildkeys.h"
-#include "app/base/xorscramble.h"
+#include "base/aes.h"
+#include "base/buildkeys.h"
+#include "base/xorscramble.h"
 #include "tests/support/logtail.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
-#include "app/base/appinfo.h"
+#include "base/appinfo.h"
 #include "app/application.h"
-#include "app/base/logrecord.h"
-#include "app/base/utility.h"
+#include "base/logrecord.h"
+#include "base/utility.h"
 #include "settings/user.h"
 #include "tests/support/logtail.h"
 

@@ -1,8 +1,8 @@
 // A crash of a real process (the crashchild helper): the log keeps every
 // record, a report is left in "sentry-db" when a DSN is set, and the next
 // start sends it to the stand-in's envelope endpoint.
-#include "app/base/crashreport.h"
-#include "app/base/sentrydsn.h"
+#include "base/crashreport.h"
+#include "base/sentrydsn.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
 #include <QDir>

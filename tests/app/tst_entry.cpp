@@ -1,8 +1,8 @@
 #include "app/application.h"
 #include "app/drawmode.h"
-#include "app/base/listproxy.h"
-#include "app/base/logger.h"
-#include "app/base/logrecord.h"
+#include "base/listproxy.h"
+#include "base/logger.h"
+#include "base/logrecord.h"
 #include "app/programentry.h"
 #include "platform/registry.h"
 

@@ -1,6 +1,6 @@
-#include "app/base/language.h"
-#include "app/base/languageloader.h"
-#include "app/base/list.h"
+#include "base/language.h"
+#include "base/languageloader.h"
+#include "base/list.h"
 #include "tests/support/logtail.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/application.h"
-#include "app/base/appinfo.h"
-#include "app/base/language.h"
+#include "base/appinfo.h"
+#include "base/language.h"
 
 #include <QLocale>
 #include <QQuickItem>

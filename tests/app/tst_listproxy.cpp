@@ -1,5 +1,5 @@
-#include "app/base/list.h"
-#include "app/base/listproxy.h"
+#include "base/list.h"
+#include "base/listproxy.h"
 
 #include "tests/app/listtestitem.h"
 

@@ -1,7 +1,7 @@
-#include "app/base/list.h"
-#include "app/base/listproxy.h"
-#include "app/base/logger.h"
-#include "app/base/logrecord.h"
+#include "base/list.h"
+#include "base/listproxy.h"
+#include "base/logger.h"
+#include "base/logrecord.h"
 
 #include "tests/app/listtestitem.h"
 

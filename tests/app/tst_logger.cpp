@@ -1,10 +1,10 @@
-#include "app/base/list.h"
-#include "app/base/listproxy.h"
-#include "app/base/logger.h"
-#include "app/base/logmodulename.h"
-#include "app/base/logrecord.h"
-#include "app/base/redaction.h"
-#include "app/base/repeatfilter.h"
+#include "base/list.h"
+#include "base/listproxy.h"
+#include "base/logger.h"
+#include "base/logmodulename.h"
+#include "base/logrecord.h"
+#include "base/redaction.h"
+#include "base/repeatfilter.h"
 #include "tests/support/manualclock.h"
 
 #include <QDir>

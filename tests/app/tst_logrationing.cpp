@@ -1,7 +1,7 @@
 // How the log rations repeated records and the crash reporter its events,
 // given the time of each record.
-#include "app/base/eventthrottle.h"
-#include "app/base/repeatfilter.h"
+#include "base/eventthrottle.h"
+#include "base/repeatfilter.h"
 
 #include <QTest>
 

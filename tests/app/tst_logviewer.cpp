@@ -1,8 +1,8 @@
-#include "app/base/list.h"
-#include "app/base/listproxy.h"
-#include "app/base/logger.h"
-#include "app/base/logmodulename.h"
-#include "app/base/logrecord.h"
+#include "base/list.h"
+#include "base/listproxy.h"
+#include "base/logger.h"
+#include "base/logmodulename.h"
+#include "base/logrecord.h"
 
 #include <QClipboard>
 #include <QSet>

@@ -1,5 +1,5 @@
-#include "app/base/list.h"
-#include "app/base/logger.h"
+#include "base/list.h"
+#include "base/logger.h"
 #include "tests/app/platformapp.h"
 
 #include <QAbstractItemModelTester>

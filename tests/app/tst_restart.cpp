@@ -1,6 +1,6 @@
-#include "app/base/appinfo.h"
+#include "base/appinfo.h"
 #include "app/application.h"
-#include "app/base/utility.h"
+#include "base/utility.h"
 #include "tests/app/platformapp.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/base/utility.h"
+#include "base/utility.h"
 #include "backend/connectionmanager.h"
 #include "platform/osservices.h"
 #include "settings/settings.h"

@@ -1,10 +1,10 @@
 // The crash reporter of this process's log, sending to the stand-in's
 // envelope endpoint: which records become events, what they carry and what
 // they leave out.
-#include "app/base/envelopesender.h"
-#include "app/base/eventthrottle.h"
-#include "app/base/logger.h"
-#include "app/base/timesource.h"
+#include "base/envelopesender.h"
+#include "base/eventthrottle.h"
+#include "base/logger.h"
+#include "base/timesource.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/manualclock.h"
 

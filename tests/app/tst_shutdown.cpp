@@ -1,4 +1,4 @@
-#include "app/base/utility.h"
+#include "base/utility.h"
 #include "tests/app/platformapp.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/base/timer.h"
+#include "base/timer.h"
 #include "tests/support/manualclock.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // The REST layer against the local platform stand-in and a raw listener on
 // loopback: what goes over the wire, to whom, and what becomes of every
 // request object.
-#include "app/base/logger.h"
+#include "base/logger.h"
 #include "backend/accessfactory.h"
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"

@@ -2,8 +2,8 @@
 // stored refresh token and a command-line login; what reaches the event
 // channel, what is persisted, that no secret reaches a file in clear, and a
 // server that does not answer.
-#include "app/base/list.h"
-#include "app/base/logger.h"
+#include "base/list.h"
+#include "base/logger.h"
 #include "tests/backend/tst_signinrig.h"
 #include "tests/support/freeport.h"
 

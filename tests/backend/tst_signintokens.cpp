@@ -2,7 +2,7 @@
 // before it expires, handed to the REST manager and the event channel, what
 // a refused, failed or unreadable refresh leads to, and the end at quit.
 // Time is the rig's own clock: each test moves it on itself.
-#include "app/base/logger.h"
+#include "base/logger.h"
 #include "tests/backend/tst_signinrig.h"
 #include "tests/support/logtail.h"
 

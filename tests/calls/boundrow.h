@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/list.h"
+#include "base/list.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

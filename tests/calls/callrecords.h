@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/channelstatus.h"
+#include "base/channelstatus.h"
 #include "calls/call.h"
 
 #include <QJsonArray>

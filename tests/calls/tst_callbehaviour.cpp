@@ -2,7 +2,7 @@
 // user's automations at their moments (a caller's name reaching a program
 // only as one argument), the one-second counters on a manual clock, and the
 // ring and waiting tones on a sound server of the test's own.
-#include "app/media/tone.h"
+#include "media/tone.h"
 #include "calls/call.h"
 #include "calls/callcontact.h"
 #include "calls/channel.h"

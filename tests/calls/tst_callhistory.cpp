@@ -2,7 +2,7 @@
 // row finds, its numbers and names), malformed records, rows refreshed in
 // place, the transcript look-up, automations run with the row's values, and
 // the route fetched from the platform stand-in.
-#include "app/base/utility.h"
+#include "base/utility.h"
 #include "backend/permissions.h"
 #include "backend/restapimanager.h"
 #include "calls/callhistory.h"

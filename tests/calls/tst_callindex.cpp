@@ -1,6 +1,6 @@
 // The call a snapshot record merges into, found through the index: always
 // the call findInList gives, also after rows change within the snapshot.
-#include "app/base/list.h"
+#include "base/list.h"
 #include "calls/call.h"
 #include "calls/callindex.h"
 #include "calls/channel.h"

@@ -1,7 +1,7 @@
 // The items a call holds, read from platform records: each record of the
 // fixtures parsed into a fresh item, rows refreshed in place, the look-ups
 // they make, and malformed records read as defaults with a log record.
-#include "app/base/list.h"
+#include "base/list.h"
 #include "calls/callcontact.h"
 #include "calls/channel.h"
 #include "calls/outgoingnumber.h"

@@ -2,8 +2,8 @@
 // facade's call reports (the fake engine behind the real facade), dialling
 // from the softphone or a desk phone, pending actions, phone devices and
 // caller IDs, against the platform stand-in and a manual clock.
-#include "app/base/pendingcmdlaction.h"
-#include "app/base/utility.h"
+#include "base/pendingcmdlaction.h"
+#include "base/utility.h"
 #include "calls/call.h"
 #include "calls/calls.h"
 #include "calls/channel.h"

@@ -2,7 +2,7 @@
 // stand-in, its softphone provisioned for a kamailio on loopback, and sipp
 // answering the numbers dialled. Runs on an X server of its own (xvfb-run),
 // where the mark-to-dial hotkey can be pressed as a user presses it.
-#include "app/base/listitem.h"
+#include "base/listitem.h"
 #include "backend/auth.h"
 #include "calls/call.h"
 #include "calls/calls.h"

@@ -1,6 +1,6 @@
 #include "audiodevicesfixture.h"
 
-#include "app/base/list.h"
+#include "base/list.h"
 #include "sip/audiodevice.h"
 
 #include <QJsonObject>

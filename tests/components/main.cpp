@@ -1,9 +1,9 @@
 #include "app/application.h"
 #include "audiodevicesfixture.h"
 #include "callsfixture.h"
-#include "app/base/appinfo.h"
-#include "app/base/languageloader.h"
-#include "app/base/utility.h"
+#include "base/appinfo.h"
+#include "base/languageloader.h"
+#include "base/utility.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>

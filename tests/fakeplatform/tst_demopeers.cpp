@@ -33,7 +33,7 @@ class tst_demopeers : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void callLastsAndIsListed_data();
     void callLastsAndIsListed();

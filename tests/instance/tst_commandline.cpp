@@ -1,7 +1,7 @@
 #include "app/application.h"
-#include "app/base/appinfo.h"
-#include "app/base/list.h"
-#include "app/base/pendingcmdlaction.h"
+#include "base/appinfo.h"
+#include "base/list.h"
+#include "base/pendingcmdlaction.h"
 #include "tests/support/logtail.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/base/qtlocalpeer.h"
-#include "app/base/qtlockedfile.h"
-#include "app/base/qtsingleapplication.h"
+#include "base/qtlocalpeer.h"
+#include "base/qtlockedfile.h"
+#include "base/qtsingleapplication.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 

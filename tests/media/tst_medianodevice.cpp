@@ -1,6 +1,6 @@
-#include "app/media/player.h"
-#include "app/media/recorder.h"
-#include "app/media/tone.h"
+#include "media/player.h"
+#include "media/recorder.h"
+#include "media/tone.h"
 #include "tests/support/logtail.h"
 
 #include <QDir>

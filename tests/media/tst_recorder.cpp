@@ -1,4 +1,4 @@
-#include "app/media/recorder.h"
+#include "media/recorder.h"
 #include "tests/media/sinewave.h"
 #include "tests/media/soundserver.h"
 

@@ -1,8 +1,8 @@
-#include "app/base/appinfo.h"
-#include "app/base/logrecord.h"
-#include "app/base/utility.h"
+#include "base/appinfo.h"
+#include "base/logrecord.h"
+#include "base/utility.h"
 #include "app/application.h"
-#include "app/media/player.h"
+#include "media/player.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "app/application.h"
-#include "app/base/appinfo.h"
-#include "app/base/utility.h"
+#include "base/appinfo.h"
+#include "base/utility.h"
 
 #include <QColor>
 #include <QImage>

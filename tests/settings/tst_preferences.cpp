@@ -1,5 +1,5 @@
-#include "app/base/logger.h"
-#include "app/base/utility.h"
+#include "base/logger.h"
+#include "base/utility.h"
 #include "settings/audio.h"
 #include "settings/department.h"
 #include "settings/shortcut.h"

@@ -1,4 +1,4 @@
-#include "app/base/logger.h"
+#include "base/logger.h"
 #include "settings/settings.h"
 #include "settingsfiles.h"
 #include "tests/support/privatebus.h"

@@ -1,4 +1,4 @@
-#include "app/base/list.h"
+#include "base/list.h"
 #include "settings/settings.h"
 #include "settings/updater.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"

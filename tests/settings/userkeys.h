@@ -5,7 +5,7 @@
 // store). Tests that use it point the system-scope registry at an empty
 // folder, so that the audio section's "headset" fallback sets nothing.
 
-#include "app/base/utility.h"
+#include "base/utility.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "app/base/authstatus.h"
+#include "base/authstatus.h"
 #include "backend/auth.h"
 #include "backend/connectionmanager.h"
 #include "backend/websocket.h"

@@ -3,8 +3,8 @@
 // The headsets manager as the application wires it, on the program's
 // services, with bridge doubles started as its bridge programs and a clock
 // of the test's own for their supervisors.
-#include "app/base/list.h"
-#include "app/base/listitem.h"
+#include "base/list.h"
+#include "base/listitem.h"
 #include "backend/auth.h"
 #include "backend/services.h"
 #include "settings/audio.h"

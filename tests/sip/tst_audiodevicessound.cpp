@@ -3,8 +3,8 @@
 // own. Devices that come and go are refreshed once after they settle, a saved
 // device is found again by its name, and the ring preview is heard on the
 // chosen output.
-#include "app/base/list.h"
-#include "app/base/listproxy.h"
+#include "base/list.h"
+#include "base/listproxy.h"
 #include "backend/connectionmanager.h"
 #include "settings/settings.h"
 #include "sip/audiopreferences.h"

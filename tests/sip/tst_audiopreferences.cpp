@@ -1,9 +1,9 @@
 // The audio preferences on the SIP facade with the fake engine behind it: the
 // device chosen by the saved name, the notices, the QML choices, the engine's
 // tones and levels, the selected call, the missing user and the busy light.
-#include "app/base/list.h"
-#include "app/base/listproxy.h"
-#include "app/base/timer.h"
+#include "base/list.h"
+#include "base/listproxy.h"
+#include "base/timer.h"
 #include "backend/connectionmanager.h"
 #include "settings/settings.h"
 #include "sip/audiodevice.h"

@@ -77,7 +77,7 @@ class tst_sippeers : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void registersWithDigest_data();
     void registersWithDigest();
     void callsThroughTheProxy_data();

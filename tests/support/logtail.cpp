@@ -1,6 +1,6 @@
 #include "tests/support/logtail.h"
 
-#include "app/base/logger.h"
+#include "base/logger.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "tests/support/manualclock.h"
 
-#include "app/base/timer.h"
+#include "base/timer.h"
 
 #include <QList>
 

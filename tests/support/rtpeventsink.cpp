@@ -50,5 +50,5 @@ void rtpEventSink::take(const QByteArray& packet)
     m_ended = true;
     m_lastEndedTimestamp = timestamp;
     m_digits += eventDigits[event];
-    emit digitReceived(eventDigits[event]);
+    Q_EMIT digitReceived(eventDigits[event]);
 }

@@ -22,7 +22,7 @@ public:
     // RTP packets of any payload received so far.
     int packets() const { return m_packets; }
 
-signals:
+Q_SIGNALS:
     void digitReceived(QChar digit);
 
 private:

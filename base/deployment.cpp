@@ -1,0 +1,61 @@
+#include "base/deployment.h"
+
+#include "platform/registry.h"
+
+#include <QCoreApplication>
+
+namespace zuv {
+
+namespace {
+
+QString deploymentValue(const char* environmentName, const QString& systemKey, const char* buildDefault)
+{
+    const QString fromEnvironment = qEnvironmentVariable(environmentName);
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString fromSystem = registry::value(registry::scope::system, systemKey).toString();
+    if (!fromSystem.isEmpty())
+        return fromSystem;
+    return QString::fromUtf8(buildDefault);
+}
+
+} // namespace
+
+QString deployment::apiUrl()
+{
+    return deploymentValue("ZUV_API_URL", "apiUrl", ZUV_DEFAULT_API_URL);
+}
+
+QString deployment::eventsUrl()
+{
+    return deploymentValue("ZUV_EVENTS_URL", "eventsUrl", ZUV_DEFAULT_EVENTS_URL);
+}
+
+QString deployment::docsUrl()
+{
+    return deploymentValue("ZUV_DOCS_URL", "docsUrl", ZUV_DEFAULT_DOCS_URL);
+}
+
+QString deployment::updateUrl()
+{
+    const QString configured = deploymentValue("ZUV_UPDATE_URL", "updateUrl", "");
+    return configured.isEmpty() ? apiUrl() : configured;
+}
+
+QString deployment::oauthClientId()
+{
+    return deploymentValue("ZUV_OAUTH_CLIENT_ID", "oauthClientId", ZUV_DEFAULT_OAUTH_CLIENT_ID);
+}
+
+QString deployment::crashReportDsn()
+{
+    return deploymentValue("ZUV_CRASH_DSN", "crashReportDsn", ZUV_DEFAULT_CRASH_DSN);
+}
+
+QString deployment::bridgeDir()
+{
+    const QString configured = deploymentValue("ZUV_BRIDGE_DIR", "bridgeDir", "");
+    return configured.isEmpty() ? QCoreApplication::applicationDirPath() : configured;
+}
+
+} // namespace zuv

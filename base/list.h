@@ -1,0 +1,155 @@
+#pragma once
+
+#include "base/listitem.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QSharedPointer>
+
+#include <functional>
+
+namespace zuv {
+
+// The list model of the system: an ordered list of shared items, shown to QML
+// directly or through a listProxy. Items are shared, never copied; one item
+// may stand in several lists. Look-ups by id compare id() exactly and take
+// the first match in row order.
+//
+// Roles: 257 "listItem", the item itself (a zuv::listItem object reference);
+// 258 (no QML name), the item's displayText().
+class list : public QAbstractListModel
+{
+    Q_OBJECT
+    // Number of items.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum roles
+    {
+        ListItemRole = Qt::UserRole + 1,
+        DisplayTextRole = Qt::UserRole + 2,
+    };
+
+    using comparator = std::function<bool(const QSharedPointer<listItem>&, const QSharedPointer<listItem>&)>;
+
+    explicit list(QObject* parent = nullptr);
+    ~list() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_items.size()); }
+
+    // Removes every item with that id inside a model reset; true when any was.
+    Q_INVOKABLE bool removeAll(const QString& id);
+    // Removes the first item with that id; true when one was found.
+    Q_INVOKABLE bool remove(const QString& id);
+    // Removes the item at that row; false outside 0..count-1.
+    Q_INVOKABLE bool remove(int row);
+    // Moves one item so that it ends at destinationIndex; out-of-range or
+    // equal rows do nothing. Emits itemsMoved after a move.
+    Q_INVOKABLE void move(int sourceIndex, int destinationIndex);
+    // Row of the first item with that id, -1 when none.
+    Q_INVOKABLE int findIndex(const QString& id) const;
+    // displayText() of the item at that row, empty when none.
+    Q_INVOKABLE QString displayText(int index) const;
+    // The item's copy() at that row, null when none. The caller owns it;
+    // called from QML, the garbage collector frees it.
+    Q_INVOKABLE zuv::listItem* copyAt(int row) const;
+    // id() of the item at that row, empty when none.
+    Q_INVOKABLE QString qmlGetIdByIndex(int index) const;
+    // The item at that row, null when none.
+    Q_INVOKABLE zuv::listItem* qmlGetByIndex(int index) const;
+    // The first item with that id, null when none.
+    Q_INVOKABLE zuv::listItem* qmlGetById(const QString& id) const;
+
+    // The item at that row, null outside 0..count-1.
+    QSharedPointer<listItem> getAt(int row) const;
+    // The first item with that id, null when none.
+    QSharedPointer<listItem> getById(const QString& id) const;
+    // The item after that row, null when there is none.
+    QSharedPointer<listItem> getNext(int row) const;
+    bool contains(const QString& id) const;
+
+    // Inserts the batch at row (count appends) as one row insertion; the items
+    // then report their changes and removal requests to this list. A null
+    // item aborts the whole batch with a warning; a row outside 0..count or an
+    // empty batch changes nothing.
+    void insert(int row, const QList<QSharedPointer<listItem>>& batch);
+    void insertItem(int row, QSharedPointer<listItem> item);
+    void append(QSharedPointer<listItem> item);
+    // Replaces all items by the batch inside a model reset; its items do not
+    // report changes as row changes. A null item aborts with a warning.
+    void update(const QList<QSharedPointer<listItem>>& batch);
+    // Takes over the other list's items inside a model reset; always emits
+    // countChanged.
+    void assign(const list* other);
+    // As assign, but emits countChanged only when the count changed.
+    void replaceWith(const list* other);
+    // Drops all items inside a model reset.
+    void clear();
+    // Removes up to number items from row on; nothing for a row outside
+    // 0..count-1 or a number below 1.
+    void removeRange(int row, int number);
+    // Sets deprecated on every item; emits nothing.
+    void setAllDeprecated();
+    // Removes every item still marked deprecated; true when any was.
+    bool removeDeprecated();
+    // Stable sort by the comparator (true when the first item comes first),
+    // inside a model reset when reset is true, otherwise as a layout change.
+    void sort(bool reset, const comparator& lessThan);
+
+Q_SIGNALS:
+    void countChanged();
+    // An item was moved by move().
+    void itemsMoved();
+
+private:
+    // Items linked to this list, by address, with a guard for their life.
+    using links = QHash<const listItem*, QPointer<listItem>>;
+
+    void emitDataChanged(const listItem* item);
+    void selfRemoveItem(const listItem* item);
+    void noteItemChanged(const listItem* item);
+
+    bool anyNull(const QList<QSharedPointer<listItem>>& batch, const char* description) const;
+    static bool isLinked(const links& linked, const listItem* item);
+    void watchItem(listItem* item);
+    void connectItem(listItem* item);
+    void forget(const listItem* item);
+    void takeOver(QList<QSharedPointer<listItem>> items, bool alwaysSignalCount);
+    QList<int> sortItems(const comparator& lessThan);
+    void removeRows(int first, int last);
+
+    int rowOfItem(const listItem* item) const;
+    int nextRowOfItem(const listItem* item, int row) const;
+    bool indexReady() const;
+    void buildIndex() const;
+    void indexRows(int first) const;
+    void dropIndex();
+    void checkIndexedId(int row);
+
+    QList<QSharedPointer<listItem>> m_items;
+
+    // Items connected once each: watched for a new id, and those that came
+    // through insert also for row changes and removal. The guarded pointer
+    // tells a live entry from one left by a dead item at the same address.
+    links m_watchedItems;
+    links m_reportingItems;
+
+    // First row of each id and of each item, the items held more than once,
+    // and the id of each row when indexed. Built once look-ups are frequent,
+    // dropped when rows shift.
+    mutable QHash<QString, int> m_firstRowOfId;
+    mutable QHash<const listItem*, int> m_firstRowOfItem;
+    mutable QSet<const listItem*> m_repeatedItems;
+    mutable QList<QString> m_indexedIds;
+    mutable bool m_indexed = false;
+    mutable int m_scansSinceChange = 0;
+};
+
+} // namespace zuv

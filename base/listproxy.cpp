@@ -1,0 +1,146 @@
+#include "base/listproxy.h"
+
+#include "base/list.h"
+
+#include <QQmlEngine>
+
+namespace zuv {
+
+listProxy::listProxy(QObject* parent)
+    : QSortFilterProxyModel(parent)
+{
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    setDynamicSortFilter(true);
+    // Every way the visible rows can change ends in one of these, so count
+    // follows re-filters, new filter functions, limits and list changes alike.
+    connect(this, &QAbstractItemModel::rowsInserted, this, &listProxy::checkCount);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &listProxy::checkCount);
+    connect(this, &QAbstractItemModel::modelReset, this, &listProxy::checkCount);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &listProxy::checkCount);
+}
+
+void listProxy::setCountLimit(int limit)
+{
+    if (m_countLimit == limit)
+        return;
+    m_countLimit = limit;
+    Q_EMIT countLimitChanged();
+    if (!m_filter)
+        invalidateRowsFilter();
+}
+
+QString listProxy::qmlGetIdByIndex(int index) const
+{
+    const QSharedPointer<listItem> item = getAt(index);
+    return item ? item->id() : QString();
+}
+
+int listProxy::findIndex(const QString& id) const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        const QSharedPointer<listItem> item = getAt(row);
+        if (item && item->id() == id)
+            return row;
+    }
+    return -1;
+}
+
+QString listProxy::displayText(int index) const
+{
+    const QSharedPointer<listItem> item = getAt(index);
+    return item ? item->displayText() : QString();
+}
+
+void listProxy::setSourceModel(QAbstractItemModel* model)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_listConnections))
+        disconnect(connection);
+    m_listConnections.clear();
+    m_list = qobject_cast<list*>(model);
+    QSortFilterProxyModel::setSourceModel(model);
+    if (!model)
+        return;
+    // The limit counts list rows, so rows shifting across it change what is
+    // shown, which the base class does not look at again by itself.
+    m_listConnections = {
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int first, int) { refilterLimited(first, sourceModel()->rowCount()); }),
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex&, int first, int last) {
+                    refilterLimited(first, sourceModel()->rowCount() + last - first + 1);
+                }),
+    };
+}
+
+void listProxy::setFilterFunction(std::function<bool(int)> function)
+{
+    m_filter = std::move(function);
+    invalidate();
+}
+
+void listProxy::setSortFunction(sortFunction function)
+{
+    m_comparator = std::move(function);
+    // The base class ignores a request for the sort order it already has.
+    if (sortColumn() == 0 && sortOrder() == Qt::AscendingOrder)
+        invalidate();
+    else
+        sort(0, Qt::AscendingOrder);
+}
+
+QSharedPointer<listItem> listProxy::getAt(int row) const
+{
+    if (!m_list || row < 0 || row >= rowCount())
+        return nullptr;
+    return m_list->getAt(mapToSource(index(row, 0)).row());
+}
+
+QSharedPointer<listItem> listProxy::getById(const QString& id) const
+{
+    return getAt(findIndex(id));
+}
+
+QSharedPointer<listItem> listProxy::getLast() const
+{
+    return getAt(rowCount() - 1);
+}
+
+bool listProxy::contains(const QSharedPointer<listItem>& item) const
+{
+    if (!item)
+        return false;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (getAt(row) == item)
+            return true;
+    }
+    return false;
+}
+
+bool listProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (m_filter)
+        return m_filter(sourceRow);
+    return sourceRow < m_countLimit && QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+}
+
+bool listProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    return m_comparator ? m_comparator(left, right) : QSortFilterProxyModel::lessThan(left, right);
+}
+
+void listProxy::refilterLimited(int first, int largestCount)
+{
+    if (!m_filter && first < m_countLimit && largestCount > m_countLimit)
+        invalidateRowsFilter();
+}
+
+void listProxy::checkCount()
+{
+    const int visible = rowCount();
+    if (visible == m_lastCount)
+        return;
+    m_lastCount = visible;
+    Q_EMIT countChanged();
+}
+
+} // namespace zuv

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "base/listitem.h"
+
+#include <QSortFilterProxyModel>
+
+#include <climits>
+#include <functional>
+
+namespace zuv {
+
+class list;
+
+// A sorted and filtered view of one zuv::list, as most collections reach QML.
+// The owner gives it a filter function and a comparator that read its own
+// state, and calls invalidate() (or installs another comparator) when that
+// state changes. Rows that the list inserts or changes are filtered and
+// placed at once.
+class listProxy : public QSortFilterProxyModel
+{
+    Q_OBJECT
+    // Number of visible rows; countChanged follows every change of it.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // Without a filter function only the first countLimit rows of the list
+    // are shown (in view order); ignored while a filter function is set.
+    Q_PROPERTY(int countLimit READ countLimit WRITE setCountLimit NOTIFY countLimitChanged)
+
+public:
+    // Whether the list's row is shown.
+    using filterFunction = std::function<bool(int)>;
+    // Whether the left list index comes before the right one.
+    using sortFunction = std::function<bool(const QModelIndex&, const QModelIndex&)>;
+
+    explicit listProxy(QObject* parent = nullptr);
+
+    int count() const { return rowCount(); }
+    int countLimit() const { return m_countLimit; }
+    void setCountLimit(int limit);
+
+    // id() of the item at that view row, empty when none.
+    Q_INVOKABLE QString qmlGetIdByIndex(int index) const;
+    // First view row whose item has that id, -1 when none.
+    Q_INVOKABLE int findIndex(const QString& id) const;
+    // displayText() of the item at that view row, empty when none.
+    Q_INVOKABLE QString displayText(int index) const;
+
+    // Shows that list (a zuv::list; the item look-ups find nothing in other
+    // models); null shows nothing.
+    void setSourceModel(QAbstractItemModel* model) override;
+    // Filters by the function from now on; an empty function shows every
+    // row within countLimit.
+    void setFilterFunction(std::function<bool(int)> function);
+    // Sorts by the comparator from now on.
+    void setSortFunction(sortFunction function);
+
+    // The item at that view row, null outside 0..count-1.
+    QSharedPointer<listItem> getAt(int row) const;
+    // The first item in view order with that id, null when none.
+    QSharedPointer<listItem> getById(const QString& id) const;
+    // The item at the last view row, null when the view is empty.
+    QSharedPointer<listItem> getLast() const;
+    // Whether that very item is shown.
+    bool contains(const QSharedPointer<listItem>& item) const;
+
+Q_SIGNALS:
+    void countChanged();
+    void countLimitChanged();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    void refilterLimited(int first, int largestCount);
+    void checkCount();
+
+    list* m_list = nullptr;
+    filterFunction m_filter;
+    sortFunction m_comparator;
+    int m_countLimit = INT_MAX;
+    int m_lastCount = 0;
+    QList<QMetaObject::Connection> m_listConnections;
+};
+
+} // namespace zuv

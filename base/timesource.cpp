@@ -1,0 +1,15 @@
+#include "base/timesource.h"
+
+#include "base/systemtime.h"
+
+namespace zuv {
+
+timeSource::~timeSource() = default;
+
+timeSource* timeSource::system()
+{
+    static systemTime machine;
+    return &machine;
+}
+
+} // namespace zuv

@@ -1,0 +1,16 @@
+#include "base/xorscramble.h"
+
+#include "base/buildkeys.h"
+
+namespace zuv {
+
+QByteArray xorScramble(const QByteArray& data)
+{
+    const QByteArray key = buildKeys::scramblerKey();
+    QByteArray result(data.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        result[i] = static_cast<char>(data[i] ^ key[i % key.size()]);
+    return result;
+}
+
+} // namespace zuv
