@@ -1,6 +1,7 @@
 #include "backend/saml.h"
 
 #include "base/deployment.h"
+#include "base/loopback.h"
 #include "base/logger.h"
 #include "base/timer.h"
 #include "base/utility.h"
@@ -9,7 +10,6 @@
 #include "backend/restapimanager.h"
 
 #include <QDesktopServices>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -21,21 +21,6 @@ constexpr int pollIntervalMs = 3000;
 // Polls go one at a time, so a poll that hangs would stop the sign-in: it
 // is given up after this long and the next tick polls again.
 constexpr int pollTimeoutMs = 30000;
-
-bool isLoopbackHost(const QString& host)
-{
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
-}
-
-// The browser only gets an address whose server it can verify, or one on
-// this machine (the local platform stand-in).
-bool isOpenable(const QUrl& url)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
-}
 
 std::unique_ptr<networkRequest> newRequest(QNetworkAccessManager::Operation operation, const QUrl& url,
                                            const QByteArray& body = QByteArray())
@@ -133,7 +118,9 @@ void saml::onUrlError(QNetworkReply::NetworkError code)
 bool saml::openInBrowser(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    if (!isOpenable(url)) {
+    // The browser only gets an address whose server it can verify, or one on
+    // this machine (the local platform stand-in).
+    if (!loopback::securedOrLoopback(url)) {
         // Scheme and host only: the rest may carry the identity provider's request.
         warn(QStringLiteral("sign-in URL refused, not https"),
              url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)

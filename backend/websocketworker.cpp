@@ -2,9 +2,9 @@
 
 #include "base/deployment.h"
 #include "base/logger.h"
+#include "base/loopback.h"
 #include "base/redaction.h"
 
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -15,14 +15,6 @@
 namespace zuv {
 
 namespace {
-
-// Plain ws:// only reaches the local platform stand-in; everything else must
-// be TLS-verified, because the URL and the first message carry the token.
-bool isLoopbackHost(const QString& host)
-{
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-           || QHostAddress(host).isLoopback();
-}
 
 QString serverNumber()
 {
@@ -210,11 +202,9 @@ QUrl websocketWorker::channelUrl() const
 {
     const QString base = deployment::eventsUrl();
     QUrl url(base, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    const bool allowed = url.isValid() && !url.host().isEmpty()
-                         && (scheme == QLatin1String("wss")
-                             || (scheme == QLatin1String("ws") && isLoopbackHost(url.host())));
-    if (!allowed) {
+    // The URL and the first message carry the token: plain ws:// only
+    // reaches the local platform stand-in.
+    if (!loopback::securedOrLoopback(url, loopback::transport::socket)) {
         warn("event channel URL refused", redaction::mask(base));
         return QUrl();
     }

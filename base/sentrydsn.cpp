@@ -1,20 +1,11 @@
 #include "base/sentrydsn.h"
 
 #include "base/appinfo.h"
+#include "base/loopback.h"
 
-#include <QHostAddress>
 #include <QRegularExpression>
 
 namespace zuv {
-
-namespace {
-
-bool isLoopback(const QString& host)
-{
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
-}
-
-} // namespace
 
 sentryDsn sentryDsn::parse(const QString& text, QString* error)
 {
@@ -24,8 +15,7 @@ sentryDsn sentryDsn::parse(const QString& text, QString* error)
     const QRegularExpressionMatch path = projectPath.match(url.path());
     if (!url.isValid() || url.host().isEmpty()) {
         *error = QStringLiteral("not a URL with a host");
-    } else if (url.scheme() != QLatin1String("https")
-               && !(url.scheme() == QLatin1String("http") && isLoopback(url.host()))) {
+    } else if (!loopback::securedOrLoopback(url)) {
         *error = QStringLiteral("not https (http only for a loopback host)");
     } else if (!key.match(url.userName()).hasMatch()) {
         *error = QStringLiteral("the user part is not a key of 32 lowercase hexadecimal digits");
