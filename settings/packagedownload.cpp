@@ -1,10 +1,11 @@
 #include "settings/packagedownload.h"
 
 #include "base/logger.h"
+#include "base/loopback.h"
 #include "settings/updatechannel.h"
 
 #include <QDir>
-#include <QHostAddress>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
@@ -14,6 +15,8 @@ namespace zuv {
 
 namespace {
 
+const QString folderPrefix = QStringLiteral("download-");
+
 QString randomName()
 {
     const quint64 a = QRandomGenerator::system()->generate64();
@@ -22,11 +25,6 @@ QString randomName()
         .arg(a, 16, 16, QLatin1Char('0'))
         .arg(b, 16, 16, QLatin1Char('0'))
         .arg(QLatin1String(updateChannel::packageExtension));
-}
-
-bool isLoopbackHost(const QString& host)
-{
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }
 
 } // namespace
@@ -51,11 +49,19 @@ packageDownload::~packageDownload()
 
 bool packageDownload::allowedUrl(const QUrl& url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    return url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());
+    return loopback::securedOrLoopback(url);
+}
+
+// Links are left alone: removing through one would empty its target.
+void packageDownload::removeAllBut(const QString& root, const QString& kept)
+{
+    const QString keptFolder = QFileInfo(kept).absolutePath();
+    const QFileInfoList folders =
+        QDir(root).entryInfoList({folderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& folder : folders) {
+        if (folder.absoluteFilePath() != keptFolder)
+            QDir(folder.absoluteFilePath()).removeRecursively();
+    }
 }
 
 void packageDownload::start(const QUrl& url, const QString& sha1, qint64 length)
@@ -73,6 +79,9 @@ void packageDownload::start(const QUrl& url, const QString& sha1, qint64 length)
     QNetworkRequest request(url);
     // Every hop is checked in onRedirected.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // The package goes only into its own folder, never into the HTTP cache.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     m_reply = m_network->get(request);
     connectReply();
 }
@@ -82,7 +91,7 @@ bool packageDownload::prepareTarget()
     if (!QDir().mkpath(m_root))
         return false;
     // QTemporaryDir makes the folder owner-only.
-    QTemporaryDir folder(m_root + QStringLiteral("/download-XXXXXX"));
+    QTemporaryDir folder(m_root + QLatin1Char('/') + folderPrefix + QStringLiteral("XXXXXX"));
     if (!folder.isValid())
         return false;
     folder.setAutoRemove(false);

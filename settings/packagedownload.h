@@ -28,6 +28,8 @@ public:
 
     // https anywhere, http only to a loopback host.
     static bool allowedUrl(const QUrl& url);
+    // Removes every download folder under root but the one holding kept.
+    static void removeAllBut(const QString& root, const QString& kept);
 
     // Starts the download; a URL that is not allowed, or a missing checksum
     // or length, ends it at once without a request.

@@ -4,9 +4,11 @@
 #include "base/deployment.h"
 #include "base/list.h"
 #include "base/logger.h"
+#include "base/loopback.h"
 #include "base/timer.h"
 #include "base/timesource.h"
 #include "platform/registry.h"
+#include "settings/packagedownload.h"
 #include "settings/settings.h"
 #include "settings/updatechannel.h"
 
@@ -20,6 +22,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <utility>
 
 namespace zuv {
 
@@ -85,7 +88,7 @@ updater::~updater() = default;
 
 bool updater::openPackage(const QString& path)
 {
-    if (!m_verifiedPackages.contains(path)) {
+    if (m_verifiedPackage.isEmpty() || path != m_verifiedPackage) {
         logger::instance()->error(logger::classModule(this), "not a verified update package", path);
         return false;
     }
@@ -103,12 +106,25 @@ void updater::check()
 
 bool updater::disabled() const
 {
-    return registry::value(registry::scope::system, QStringLiteral("disableUpdater")).toInt() == 1;
+    return registry::value(registry::scope::system, QStringLiteral("disableUpdater")).toInt() == 1
+           || !channelAllowed();
 }
 
+bool updater::channelAllowed()
+{
+    return loopback::securedOrLoopback(QUrl(deployment::updateUrl()));
+}
+
+// Null, logged, when the channel is refused.
 QNetworkReply* updater::get(const char* path, const QString& branch)
 {
     QString base = deployment::updateUrl();
+    if (!channelAllowed()) {
+        logger::instance()->error(logger::classModule(this),
+                                  "update channel refused: not https (http only for a loopback host)",
+                                  QUrl(base).toString(QUrl::RemoveUserInfo));
+        return nullptr;
+    }
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     const QString route = QString::fromLatin1(path).replace(QLatin1String(updateChannel::branchPlaceholder), branch);
@@ -119,19 +135,62 @@ QNetworkReply* updater::get(const char* path, const QString& branch)
 
 void updater::checkUpdates(const QString& branch)
 {
+    if (waitForDownload(branch))
+        return;
     QNetworkReply* reply = get(updateChannel::versionsPath, branch);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, branch] { readVersions(reply, branch); });
+    if (reply)
+        connect(reply, &QNetworkReply::finished, this, [this, reply, branch] { readVersions(reply, branch); });
 }
 
 void updater::checkChangelog(const QString& branch)
 {
     QNetworkReply* reply = get(updateChannel::changelogPath, branch);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { readChangelog(reply); });
+    if (reply)
+        connect(reply, &QNetworkReply::finished, this, [this, reply] { readChangelog(reply); });
+}
+
+bool updater::downloadRunning() const
+{
+    for (int row = 0; row < m_versions->count(); ++row) {
+        const auto item = m_versions->getAt(row).objectCast<version>();
+        if (item && item->downloading())
+            return true;
+    }
+    return false;
+}
+
+// The last branch asked for is checked once the download has ended.
+bool updater::waitForDownload(const QString& branch)
+{
+    if (!downloadRunning())
+        return false;
+    if (m_waitingBranch.isEmpty())
+        logger::instance()->info(logger::classModule(this), "version check waits for the running download", branch);
+    m_waitingBranch = branch;
+    return true;
+}
+
+void updater::onDownloadFinished()
+{
+    if (!m_waitingBranch.isEmpty() && !downloadRunning())
+        checkUpdates(std::exchange(m_waitingBranch, QString()));
+}
+
+// One verified package is enough: the folders of earlier ones (of this run
+// or an earlier one) go, unless another download still fills its own.
+void updater::onPackageVerified(const QString& path)
+{
+    m_verifiedPackage = path;
+    if (!downloadRunning())
+        packageDownload::removeAllBut(downloadRoot(), path);
 }
 
 // A failed request or a reply without a list of releases changes nothing.
+// A reply that comes while a download runs waits with it.
 void updater::readVersions(QNetworkReply* reply, const QString& requestedBranch)
 {
+    if (waitForDownload(requestedBranch))
+        return;
     const QJsonObject root = replyObject(reply);
     if (!root.value(QLatin1String("versions")).isArray()) {
         if (reply->error() == QNetworkReply::NoError)
@@ -161,7 +220,8 @@ void updater::fillVersions(const QJsonArray& elements)
         auto item = QSharedPointer<version>::create();
         item->parseFromJSON(element.toObject());
         item->setDownloadTarget(m_network, downloadRoot());
-        connect(item.data(), &version::packageVerified, this, [this](const QString& path) { m_verifiedPackages.insert(path); });
+        connect(item.data(), &version::packageVerified, this, &updater::onPackageVerified);
+        connect(item.data(), &version::downloadingFinished, this, &updater::onDownloadFinished);
         batch.append(item);
     }
     m_versions->update(batch);

@@ -4,7 +4,6 @@
 #include "settings/version.h"
 
 #include <QObject>
-#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -23,7 +22,9 @@ class timer;
 // Keeps the client up to date from the update channel: finds a newer
 // release of a branch than the running build, renders the change log, and
 // hands a downloaded and verified package to the desktop's installer. It
-// never runs a package itself.
+// never runs a package itself, and keeps only the latest verified one on
+// disk. The channel is trusted over https only (http only on this machine),
+// since the packages' checksums come from it.
 class updater : public QObject
 {
     Q_OBJECT
@@ -45,15 +46,18 @@ public:
     zuv::version* latestVersion() const { return m_latestVersion.data(); }
     bool newVersionDetected() const { return m_newVersionDetected; }
 
-    // Hands a package that a release of this updater downloaded and
-    // verified to the desktop; false (logged) for any other path.
+    // Hands the package that a release of this updater downloaded and
+    // verified last to the desktop; false (logged) for any other path.
     Q_INVOKABLE bool openPackage(const QString& path);
 
 public Q_SLOTS:
     void check();
+    // While a package downloads, the check waits for its end: new version
+    // items would drop the one that downloads.
     void checkUpdates(const QString& branch);
     void checkChangelog(const QString& branch);
-    // The administrator turned the version check off for this machine.
+    // The administrator turned the version check off for this machine, or
+    // the deployment's channel is not one the program may trust.
     bool disabled() const;
 
 Q_SIGNALS:
@@ -64,7 +68,12 @@ Q_SIGNALS:
     void changelogChanged();
 
 private:
+    static bool channelAllowed();
     QNetworkReply* get(const char* path, const QString& branch);
+    bool downloadRunning() const;
+    bool waitForDownload(const QString& branch);
+    void onPackageVerified(const QString& path);
+    void onDownloadFinished();
     void readVersions(QNetworkReply* reply, const QString& requestedBranch);
     void fillVersions(const QJsonArray& elements);
     bool isNewer(const version& latest, const QString& requestedBranch) const;
@@ -81,7 +90,10 @@ private:
     QString m_changelog;
     std::unique_ptr<timer> m_checkTimer;
     bool m_newVersionDetected = false;
-    QSet<QString> m_verifiedPackages;
+    QString m_verifiedPackage;
+    // The branch of the check that waits for the running download; empty
+    // when none waits.
+    QString m_waitingBranch;
 };
 
 } // namespace zuv

@@ -4,18 +4,24 @@
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/settings/systemscope.h"
 #include "tests/support/desktophandover.h"
+#include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QNetworkDiskCache>
 #include <QNetworkInterface>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +59,16 @@ QJsonObject release(const QString& description, const QString& branch = "stable"
     const QString tag = parts.value(1) == "-" ? "Q_OS_WIN32" : "Q_OS_LINUX";
     const QJsonObject download{{"platform", tag}, {"url", "https://updates.example/p.deb"}, {"sha1", "ab"}, {"length", 1}};
     return {{"version", parts.value(0)}, {"branch", branch}, {"platforms", QJsonArray{download}}};
+}
+
+QString sha1Of(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex();
+}
+
+QString downloadRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/updates";
 }
 
 QByteArray versionsDocument(const QJsonArray& releases)
@@ -94,6 +110,10 @@ private Q_SLOTS:
     void refusedAddresses_data();
     void refusedAddresses();
     void secondDownloadWhileOneRuns();
+    void checkWaitsForTheDownload();
+    void keepsOnlyTheLatestPackage();
+    void packageBypassesTheCache();
+    void channelOverPlainHttpRefused();
     void opensOnlyVerifiedPackages();
 
 private:
@@ -118,7 +138,6 @@ private:
 void tst_updater::initTestCase()
 {
     QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
-    qputenv("ZUV_UPDATE_URL", m_platform.apiUrl().toUtf8());
     QVERIFY(m_systemConfig.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_systemConfig.path());
     connect(&m_network, &QNetworkAccessManager::finished, this, [this] { ++m_replies; });
@@ -127,6 +146,7 @@ void tst_updater::initTestCase()
 void tst_updater::init()
 {
     QVERIFY(m_platform.reset());
+    qputenv("ZUV_UPDATE_URL", m_platform.apiUrl().toUtf8());
     setDisableUpdater({});
     m_settings = std::make_unique<zuv::settings>();
     m_versions.clear();
@@ -480,6 +500,134 @@ void tst_updater::secondDownloadWhileOneRuns()
     QCOMPARE(m_network.created, 1);
     QVERIFY(finished.at(0).at(1).toBool());
     QCOMPARE(m_platform.requestsTo("GET", QString("/v1") + packagePath).size(), 1);
+}
+
+// The timer's check while the package downloads waits for the download's
+// end: new version items would drop the one that downloads, and its
+// download with it, without a word to the user.
+void tst_updater::checkWaitsForTheDownload()
+{
+    const QByteArray package = "the package, sent in two parts";
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString url = QString("http://127.0.0.1:%1/ostrand.deb").arg(server.serverPort());
+    const std::unique_ptr<updater> checker = makeUpdater();
+    // Held as the program holds it: by the list and the updater only.
+    const QPointer<version> offered = offerPackage(*checker, url, sha1Of(package), package.size()).data();
+    QVERIFY(offered);
+    QSignalSpy finished(offered.data(), &version::downloadingFinished);
+    QSignalSpy latestChanged(checker.get(), &updater::latestVersionChanged);
+
+    offered->download();
+    QTRY_VERIFY(server.hasPendingConnections());
+    QTcpSocket* socket = server.nextPendingConnection();
+    QByteArray request;
+    QTRY_VERIFY((request += socket->readAll()).contains("\r\n\r\n"));
+    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(package.size()) + "\r\n\r\n"
+                  + package.left(10));
+
+    setVersions(stableVersions, versionsDocument({release("2.4.0")}));
+    QVERIFY(m_platform.clearRequests());
+    m_clock.advance(updater::checkInterval);
+    awaitReplies(1);
+    QVERIFY(offered);
+    QVERIFY(offered->downloading());
+    QCOMPARE(checker->latestVersion(), offered.data());
+    QCOMPARE(latestChanged.size(), 0);
+    QCOMPARE(m_platform.requestsTo("GET", QString("/v1") + stableVersions).size(), 0);
+
+    socket->write(package.mid(10));
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(finished.at(0).at(1).toBool());
+    // Then the check that waited runs.
+    awaitReplies(3);
+    QCOMPARE(checker->latestVersion()->id(), "2.4.0");
+    QVERIFY(checker->openPackage(finished.at(0).at(0).toString()));
+}
+
+// A package downloaded again after "Later", or one an earlier run left,
+// does not stay beside the latest; a link under the folder is not followed.
+void tst_updater::keepsOnlyTheLatestPackage()
+{
+    const QByteArray package = "the package";
+    QVERIFY(m_platform.setReply("GET", packagePath, {{"body", QString::fromUtf8(package)}}, false));
+    const QString root = downloadRoot();
+    QVERIFY(QDir().mkpath(root + "/download-earlier"));
+    QFile earlier(root + "/download-earlier/update-earlier.deb");
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+    QTemporaryDir outside;
+    QFile kept(outside.filePath("kept"));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const QString link = root + "/download-link";
+    QVERIFY(QFile::link(outside.path(), link));
+    const auto dropLink = qScopeGuard([link] { QFile::remove(link); });
+
+    const std::unique_ptr<updater> checker = makeUpdater();
+    const QSharedPointer<version> offered =
+        offerPackage(*checker, m_platform.url(packagePath).toString(), sha1Of(package), package.size());
+    QStringList paths;
+    for (int round = 0; round < 2; ++round) {
+        QSignalSpy finished(offered.data(), &version::downloadingFinished);
+        offered->download();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(finished.at(0).at(1).toBool());
+        paths.append(finished.at(0).at(0).toString());
+    }
+
+    QVERIFY(!QFileInfo::exists(QFileInfo(paths.at(0)).path()));
+    QVERIFY(QFile::exists(paths.at(1)));
+    QCOMPARE(QDir(root).entryList({"download-*"}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks),
+             QStringList{QFileInfo(QFileInfo(paths.at(1)).path()).fileName()});
+    QVERIFY(QFile::exists(outside.filePath("kept")));
+    QVERIFY(!checker->openPackage(paths.at(0)));
+    QVERIFY(checker->openPackage(paths.at(1)));
+}
+
+// The package goes into its own folder only, never into the HTTP disk cache.
+void tst_updater::packageBypassesTheCache()
+{
+    QTemporaryDir cacheFolder;
+    auto* cache = new QNetworkDiskCache;
+    cache->setCacheDirectory(cacheFolder.path());
+    m_network.setCache(cache);
+    const auto dropCache = qScopeGuard([this] { m_network.setCache(nullptr); });
+    const QByteArray package = "the package";
+    QVERIFY(m_platform.setReply("GET", packagePath,
+                                {{"body", QString::fromUtf8(package)},
+                                 {"headers", QJsonObject{{"Cache-Control", "public, max-age=3600"}}}},
+                                false));
+    const std::unique_ptr<updater> checker = makeUpdater();
+    const QSharedPointer<version> offered =
+        offerPackage(*checker, m_platform.url(packagePath).toString(), sha1Of(package), package.size());
+    QSignalSpy finished(offered.data(), &version::downloadingFinished);
+    offered->download();
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(finished.at(0).at(1).toBool());
+    QVERIFY(!cache->metaData(m_platform.url(packagePath)).isValid());
+}
+
+// The package's checksum comes from the channel: over plain http it is
+// asked only of this machine. The check is then off, as the administrator's switch turns it off.
+void tst_updater::channelOverPlainHttpRefused()
+{
+    const QHostAddress other = otherHostAddress();
+    if (other.isNull())
+        QSKIP("no address other than loopback here");
+    QTcpServer server;
+    QVERIFY(server.listen(other));
+    qputenv("ZUV_UPDATE_URL", QString("http://%1:%2/v1").arg(other.toString()).arg(server.serverPort()).toUtf8());
+    m_network.created = 0;
+    logTail log;
+
+    updater checker(&m_network, &m_versions, m_settings.get(), &m_clock);
+    checker.checkUpdates("stable");
+    QVERIFY(checker.disabled());
+    QCOMPARE(m_network.created, 0);
+    QCoreApplication::processEvents();
+    QVERIFY(!server.waitForNewConnection(0));
+    QVERIFY(log.text().contains("update channel refused"));
 }
 
 // The program never runs a package: it hands only a file it verified to the desktop.
