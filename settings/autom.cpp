@@ -1,6 +1,7 @@
 #include "settings/autom.h"
 
 #include "base/logger.h"
+#include "base/utility.h"
 #include "settings/sectionjson.h"
 
 #include <QClipboard>
@@ -24,8 +25,9 @@ const QString actionTargetKey = QStringLiteral("actionTarget");
 const QString actionTargetArgsKey = QStringLiteral("actionTargetArgs");
 const QString clipboardKey = QStringLiteral("clipboardContentTemplate");
 
-// Values of actionType that have a handler.
-enum : int { programAction = 0, webPageAction = 1, clipboardAction = 2 };
+// Values of actionType that have a handler, and the one a stored type that
+// is no number reads as: it must not fall back to starting a program.
+enum : int { unreadableAction = -1, programAction = 0, webPageAction = 1, clipboardAction = 2 };
 
 // Rules are created and read on the GUI thread only.
 quint64 lastRuleNumber = 0;
@@ -210,7 +212,8 @@ bool autom::parseFromJSON(const QJsonObject& object)
         readTriggers(object);
         sectionJson::readText(object, clipboardKey, m_clipboardContentTemplate);
         sectionJson::readText(object, nameKey, m_name);
-        sectionJson::readInt(object, actionTypeKey, m_actionType);
+        if (object.contains(actionTypeKey))
+            m_actionType = zuv::utility::parseInt(object.value(actionTypeKey), unreadableAction);
         sectionJson::readText(object, actionTargetKey, m_actionTarget);
         sectionJson::readText(object, actionTargetArgsKey, m_actionTargetArgs);
     }

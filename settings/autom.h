@@ -30,7 +30,8 @@ class autom : public callTriggers
     // The user's name for the rule; also its display text.
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY dataChanged)
     // 0 start a program, 1 open a web address, 2 copy a text to the
-    // clipboard; any other value is kept as it is.
+    // clipboard; any other value is kept as it is, and a stored one that is
+    // no whole number reads as -1. Only these three run anything.
     Q_PROPERTY(int actionType READ actionType WRITE setActionType NOTIFY dataChanged)
     // Program to start (type 0) or web address to open (type 1).
     Q_PROPERTY(QString actionTarget READ actionTarget WRITE setActionTarget NOTIFY dataChanged)

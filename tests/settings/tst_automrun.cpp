@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -273,17 +274,25 @@ void tst_automrun::clipboard()
 
 void tst_automrun::unknownActionTypeLogged_data()
 {
-    QTest::addColumn<int>("actionType");
+    QTest::addColumn<QJsonValue>("actionType");
     QTest::addColumn<QString>("logged");
 
-    QTest::newRow("3") << 3 << "action type: 3";
-    QTest::newRow("-1") << -1 << "action type: -1";
+    QTest::newRow("3") << QJsonValue(3) << "action type: 3";
+    QTest::newRow("-1") << QJsonValue(-1) << "action type: -1";
+    // A type that is no number is no program start either.
+    QTest::newRow("a word") << QJsonValue("open") << "action type: -1";
+    QTest::newRow("empty text") << QJsonValue("") << "action type: -1";
+    QTest::newRow("fraction") << QJsonValue(0.5) << "action type: -1";
+    QTest::newRow("beyond int") << QJsonValue(1e12) << "action type: -1";
+    QTest::newRow("true") << QJsonValue(true) << "action type: -1";
+    QTest::newRow("null") << QJsonValue() << "action type: -1";
+    QTest::newRow("list") << QJsonValue(QJsonArray{0}) << "action type: -1";
 }
 
 // A rule of a type this client has no handler for does nothing but say so.
 void tst_automrun::unknownActionTypeLogged()
 {
-    QFETCH(int, actionType);
+    QFETCH(QJsonValue, actionType);
     QFETCH(QString, logged);
 
     autom rule;
