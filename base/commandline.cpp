@@ -15,6 +15,8 @@ namespace zuv {
 namespace {
 
 const QString passwordFromInput = QStringLiteral("-");
+// Added with the help option: the help with Qt's generic options.
+const QString helpAllOption = QStringLiteral("help-all");
 
 void print(FILE* stream, const QString& text)
 {
@@ -87,6 +89,12 @@ std::optional<int> commandLine::parse(const QStringList& arguments)
     }
     if (m_parser.isSet(*m_help)) {
         print(stdout, m_parser.helpText());
+        return 0;
+    }
+    if (m_parser.isSet(helpAllOption)) {
+        // Only Qt's own handler writes the generic Qt options of the full
+        // help; it ends the process with 0 itself.
+        m_parser.process(arguments);
         return 0;
     }
     if (m_parser.isSet(*m_version)) {

@@ -36,7 +36,8 @@ public:
     // Reads the program's arguments. Returns the exit code when the process
     // must end at once: 0 after the help or version text, 1 after a wrong
     // option or a password written on the command line. "-p -" reads the
-    // password from input (one line).
+    // password from input (one line). "--help-all" prints the help with
+    // Qt's generic options and ends the process here, with 0.
     std::optional<int> process(const QStringList& arguments, QIODevice& input);
     // A tel:, callto:, sip: or sips: link that names a dialable number
     // becomes a pending call; any other is logged and dropped.

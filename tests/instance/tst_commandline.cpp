@@ -71,6 +71,7 @@ private:
 private Q_SLOTS:
     void arguments_data();
     void arguments();
+    void helpAll();
     void linksAndMessages_data();
     void linksAndMessages();
     void actionSurvivesTheInstanceMessage_data();
@@ -142,6 +143,17 @@ void tst_commandline::arguments()
     QVERIFY2(run.output.contains(says), qPrintable(run.output));
     QVERIFY(!log.text().contains("pw-on-stdin"));
     QVERIFY(!log.text().contains("pw-in-args"));
+}
+
+// The full help the short one lists: the program's options and Qt's own,
+// and the program does not go on.
+void tst_commandline::helpAll()
+{
+    const childRun run = startChild({"--help-all", "tel:5"}, {});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(!run.result.contains("ends"), qPrintable(run.output));
+    for (const char* line : {"Ulmora - solves your communication needs", "--hangup", "--help-all", "-platform <"})
+        QVERIFY2(run.output.contains(line), qPrintable(run.output));
 }
 
 tst_commandline::childRun tst_commandline::startChild(const QStringList& arguments, const QByteArray& input,
