@@ -56,8 +56,8 @@ bool packageDownload::allowedUrl(const QUrl& url)
 void packageDownload::removeAllBut(const QString& root, const QString& kept)
 {
     const QString keptFolder = QFileInfo(kept).absolutePath();
-    const QFileInfoList folders =
-        QDir(root).entryInfoList({folderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    const QDir::Filters plainFolders = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    const QFileInfoList folders = QDir(root).entryInfoList({folderPrefix + QLatin1Char('*')}, plainFolders);
     for (const QFileInfo& folder : folders) {
         if (folder.absoluteFilePath() != keptFolder)
             QDir(folder.absoluteFilePath()).removeRecursively();

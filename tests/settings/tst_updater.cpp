@@ -608,8 +608,9 @@ void tst_updater::packageBypassesTheCache()
     QVERIFY(!cache->metaData(m_platform.url(packagePath)).isValid());
 }
 
-// The package's checksum comes from the channel: over plain http it is
-// asked only of this machine. The check is then off, as the administrator's switch turns it off.
+// The packages' checksums come from the channel: over plain http it is
+// asked only on this machine. Another address turns the check off, as the
+// administrator's switch does.
 void tst_updater::channelOverPlainHttpRefused()
 {
     const QHostAddress other = otherHostAddress();
