@@ -42,8 +42,8 @@ class sip : public QObject
 public:
     // endpoint: the SIP library the worker drives; folders: its data and
     // plugin folders; tls: how a TLS transport checks the server; tones: the
-    // call-progress tones (the process's tone player when null); time: the
-    // clock of the calls' device changes. All go to the worker.
+    // call-progress tones (silent when null); time: the clock of the calls'
+    // device changes. All go to the worker.
     sip(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
         const engine::tlsSettings& tls = {}, std::shared_ptr<callTones> tones = nullptr,
         timeSource* time = timeSource::system(), QObject* parent = nullptr);

@@ -9,7 +9,6 @@
 #include "sip/engine/engineerror.h"
 #include "sip/microphonetester.h"
 #include "sip/sipaudiomutex.h"
-#include "sip/wavplayer.h"
 
 #include <QJsonObject>
 #include <QMetaEnum>
@@ -127,8 +126,8 @@ sipWorker::sipWorker(std::unique_ptr<engine::endpoint> endpoint, const engine::e
     : m_endpoint(std::move(endpoint))
     , m_folders(folders)
     , m_tls(tls)
-    // The process's tone player outlives every worker: not owned here.
-    , m_tones(tones ? std::move(tones) : std::shared_ptr<callTones>(&wavPlayer::instance(), [](callTones*) {}))
+    // Without a tone player the calls stay silent.
+    , m_tones(tones ? std::move(tones) : std::make_shared<callTones>())
     , m_time(time)
 {
 }

@@ -45,8 +45,8 @@ class sipWorker : public QObject
 
 public:
     // folders: the engine's data and plugin folders; tls: how TLS checks the
-    // server; tones: the call-progress tones (the process's tone player when
-    // null); time: the clock of the calls' device-change delay.
+    // server; tones: the call-progress tones (silent when null); time: the
+    // clock of the calls' device-change delay.
     sipWorker(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
               const engine::tlsSettings& tls = {}, std::shared_ptr<callTones> tones = nullptr,
               timeSource* time = timeSource::system());
