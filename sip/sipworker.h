@@ -33,9 +33,9 @@ class callTones;
 class microphoneTester;
 
 // The softphone engine proper: the SIP endpoint, the one account, the live
-// calls. It lives on the SIP thread and is reached through queued calls;
-// the engine delivers every callback on that thread too, so the worker
-// needs no lock.
+// calls. It lives on the SIP thread and is reached through queued calls
+// (each slot asserts that in debug builds); the engine delivers every
+// callback on that thread too, so the worker needs no lock.
 //
 // A call's program id is its engine slot + 100 (100 to 103); it travels in
 // the INVITE header X-PJSIP-CallId.

@@ -23,32 +23,52 @@ using engine::callState;
 namespace {
 
 // The names of the facade's signals as they are emitted, and the threads
-// they are emitted on.
-class emissionLog : public QObject
+// they are emitted on; its notes go with it.
+struct emissionLog : public QObject
+{
+    explicit emissionLog(sip& facade);
+
+    QStringList names;
+    QSet<QThread*> threads;
+};
+
+// Notes one signal of the facade in the log under its name.
+class signalNote : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit emissionLog(sip& facade)
+    signalNote(const QString& name, emissionLog& log, QObject* parent)
+        : QObject(parent)
+        , m_name(name)
+        , m_log(log)
     {
-        const QMetaMethod note = staticMetaObject.method(staticMetaObject.indexOfSlot("note()"));
-        const QMetaObject& meta = sip::staticMetaObject;
-        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-            if (meta.method(i).methodType() == QMetaMethod::Signal)
-                connect(&facade, meta.method(i), this, note, Qt::DirectConnection);
-        }
     }
 
-    QStringList names;
-    QSet<QThread*> threads;
-
-private Q_SLOTS:
+public Q_SLOTS:
     void note()
     {
-        names.append(QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name()));
-        threads.insert(QThread::currentThread());
+        m_log.names.append(m_name);
+        m_log.threads.insert(QThread::currentThread());
     }
+
+private:
+    QString m_name;
+    emissionLog& m_log;
 };
+
+emissionLog::emissionLog(sip& facade)
+{
+    const QMetaMethod note = signalNote::staticMetaObject.method(signalNote::staticMetaObject.indexOfSlot("note()"));
+    const QMetaObject& meta = sip::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() != QMetaMethod::Signal)
+            continue;
+        auto* relay = new signalNote(QString::fromLatin1(method.name()), *this, this);
+        QObject::connect(&facade, method, relay, note, Qt::DirectConnection);
+    }
+}
 
 // The tone settings the worker hands on, with the thread each arrived on.
 class recordingTones : public callTones
