@@ -5,8 +5,6 @@
 #include "sip/engine/engineerror.h"
 #include "sip/engine/linphonedevices.h"
 
-#include <QObject>
-
 #include <linphone++/linphone.hh>
 
 #include <cmath>
@@ -305,8 +303,10 @@ bool linphoneCalls::busy() const
 // the ACK of the answer they run on, and a strict far end ends the call.
 void linphoneCalls::restartStreams(const std::shared_ptr<linphone::Call>& library)
 {
+    if (!m_context)
+        return;
     QMetaObject::invokeMethod(
-        m_context,
+        m_context.data(),
         [this, library] {
             if (!m_core || library->getState() != linphone::Call::State::StreamsRunning)
                 return;
@@ -321,8 +321,10 @@ void linphoneCalls::restartStreams(const std::shared_ptr<linphone::Call>& librar
 // the library reports the media of an offer.
 void linphoneCalls::reportMediaAgain(const std::shared_ptr<linphone::Call>& library)
 {
+    if (!m_context)
+        return;
     QMetaObject::invokeMethod(
-        m_context,
+        m_context.data(),
         [this, library] {
             const int slot = slotOf(library);
             if (slot < 0)

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <linphone++/call.hh>
@@ -11,8 +13,6 @@
 #include <map>
 #include <memory>
 #include <string>
-
-class QObject;
 
 namespace linphone {
 class AudioDevice;
@@ -123,7 +123,8 @@ private:
     reports& m_owner;
     const linphoneDevices& m_devices;
     std::shared_ptr<linphone::Core> m_core;
-    QObject* m_context = nullptr;
+    // Goes before the calls when the library stops.
+    QPointer<QObject> m_context;
     std::map<int, slotCall> m_calls;
     // The slot of the call being invited, which the library reports before
     // the invitation returns it.
