@@ -9,11 +9,14 @@
 
 #include <QCoreApplication>
 #include <QMetaMethod>
+#include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -90,6 +93,28 @@ private:
         return names.at(static_cast<int>(kind));
     }
     void note(const QString& text) { settings.append({text, QThread::currentThread()}); }
+};
+
+// A library whose stop hangs until the test lets it go; it notes its end.
+class hangingEndpoint : public fakeEndpoint
+{
+public:
+    hangingEndpoint(QSemaphore& release, std::atomic<bool>& gone)
+        : m_release(release)
+        , m_gone(gone)
+    {
+    }
+    ~hangingEndpoint() override { m_gone = true; }
+
+    void libDestroy() override
+    {
+        m_release.acquire();
+        fakeEndpoint::libDestroy();
+    }
+
+private:
+    QSemaphore& m_release;
+    std::atomic<bool>& m_gone;
 };
 
 // A request made of the facade for the live call.
@@ -591,6 +616,31 @@ private Q_SLOTS:
         initEngine();
         QCoreApplication::processEvents();
         QCOMPARE(m_log->names, QStringList());
+    }
+
+    // A library that does not stop holds the facade's end for a bounded
+    // time only: the SIP thread is neither killed nor destroyed under the
+    // engine, and the engine and the thread go once the library returns.
+    void aStuckEngineIsLeftToEndOnItsOwn()
+    {
+        QSemaphore release;
+        std::atomic<bool> gone = false;
+        auto engine = std::make_unique<hangingEndpoint>(release, gone);
+        hangingEndpoint* stuck = engine.get();
+        auto facade = std::make_unique<sip>(std::move(engine), engine::endpointConfig{});
+        QSignalSpy initialized(facade.get(), &sip::initialized);
+        facade->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("main"));
+        QVERIFY(initialized.wait());
+        const QPointer<QThread> sipThread = stuck->requests(QStringLiteral("libInit")).first().thread;
+
+        facade.reset();
+        QVERIFY(!sipThread.isNull());
+        QVERIFY(sipThread->isRunning());
+        QVERIFY(!gone);
+
+        release.release();
+        QTRY_VERIFY(sipThread.isNull());
+        QVERIFY(gone);
     }
 };
 
