@@ -1,13 +1,13 @@
 #include "sip/engine/linphoneendpoint.h"
 
 #include "base/logger.h"
-#include "base/timer.h"
 #include "base/timesource.h"
 #include "sip/engine/account.h"
 #include "sip/engine/audiomediaport.h"
 #include "sip/engine/capturemeter.h"
 #include "sip/engine/engineerror.h"
 #include "sip/engine/extraaudiodevice.h"
+#include "sip/engine/linphoneaccounts.h"
 #include "sip/engine/linphonecalls.h"
 #include "sip/engine/linphonedevices.h"
 #include "sip/engine/linphoneplayers.h"
@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
 
@@ -63,34 +62,15 @@ bool codecMatches(const std::shared_ptr<linphone::PayloadType>& payload, const Q
     return text(payload->getMimeType()).compare(codecId, Qt::CaseInsensitive) == 0;
 }
 
-std::shared_ptr<linphone::Address> address(const QString& uri, const QString& title)
-{
-    auto result = linphone::Factory::get()->createAddress(utf8(uri));
-    if (!result)
-        throw error(0, title, QStringLiteral("not a SIP address: ") + uri);
-    return result;
-}
-
 } // namespace
 
-// The core, its accounts and the loop that drives it; the calls, the SIP
+// The core and the loop that drives it; the accounts, the calls, the SIP
 // sockets and the transports are classes of their own.
 struct linphoneEndpoint::state : public linphone::CoreListener,
                                  public linphone::LoggingServiceListener,
+                                 public linphoneAccounts::reports,
                                  public linphoneCalls::reports
 {
-    struct accountEntry
-    {
-        std::shared_ptr<linphone::Account> library;
-        // A failed registration is tried again: first after firstRetry,
-        // then every retry seconds, each with up to randomRetry more.
-        std::unique_ptr<timer> retry;
-        int firstRetrySec = 0;
-        int retrySec = 0;
-        int randomRetrySec = 0;
-        bool failedBefore = false;
-    };
-
     explicit state(linphoneEndpoint& owner, timeSource* source)
         : ep(owner)
         , time(source ? source : timeSource::system())
@@ -102,15 +82,6 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
     // Everything runs on the thread that initialised the library; before
     // that (and after its end) any thread may ask.
     bool onHomeThread() const { return !context || QThread::currentThread() == context->thread(); }
-
-    account* accountOf(const std::shared_ptr<linphone::Account>& library) const
-    {
-        for (const auto& [object, entry] : accounts) {
-            if (entry.library == library)
-                return object;
-        }
-        return nullptr;
-    }
 
     // The library's warnings and errors go to the program's log.
     void onLogMessageWritten(const std::shared_ptr<linphone::LoggingService>&, const std::string& domain,
@@ -134,34 +105,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
                                            const std::shared_ptr<linphone::Account>& library,
                                            linphone::RegistrationState registration, const std::string& message) override
     {
-        account* object = accountOf(library);
-        if (!object)
-            return;
-        noteActivity();
-        using R = linphone::RegistrationState;
-        switch (registration) {
-        case R::Progress:
-            ep.reportRegStarted(*object, library->getParams()->registerEnabled());
-            break;
-        case R::Ok:
-            stopRetry(*object);
-            ep.reportRegState(*object, regStateInfo{0, 200, static_cast<unsigned>(library->getParams()->getExpires()),
-                                                    text(message)});
-            break;
-        case R::Cleared:
-            stopRetry(*object);
-            ep.reportRegState(*object, regStateInfo{0, 200, 0, text(message)});
-            break;
-        case R::Failed: {
-            const auto info = library->getErrorInfo();
-            const int code = info ? info->getProtocolCode() : 0;
-            scheduleRetry(*object);
-            ep.reportRegState(*object, regStateInfo{0, code, 0, info ? text(info->getPhrase()) : text(message)});
-            break;
-        }
-        case R::None:
-            break;
-        }
+        accounts.registrationChanged(library, registration, message);
     }
 
     void onCallStateChanged(const std::shared_ptr<linphone::Core>&, const std::shared_ptr<linphone::Call>& library,
@@ -171,40 +115,15 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
         calls.stateChanged(library, callStateNow);
     }
 
-    void scheduleRetry(account& object)
-    {
-        accountEntry& entry = accounts[&object];
-        if (!entry.library->getParams()->registerEnabled())
-            return;
-        if (!entry.retry) {
-            entry.retry = time->createTimer();
-            entry.retry->setSingleShot(true);
-            auto library = entry.library;
-            QObject::connect(entry.retry.get(), &timer::timeout, entry.retry.get(), [library] {
-                library->refreshRegister();
-            });
-        }
-        const int base = entry.failedBefore ? entry.retrySec : entry.firstRetrySec;
-        const int spread = entry.randomRetrySec > 0 ? QRandomGenerator::global()->bounded(entry.randomRetrySec + 1) : 0;
-        entry.failedBefore = true;
-        if (base + spread > 0)
-            entry.retry->start((base + spread) * 1000);
-    }
-
-    void stopRetry(account& object)
-    {
-        accountEntry& entry = accounts[&object];
-        entry.failedBefore = false;
-        if (entry.retry)
-            entry.retry->stop();
-    }
+    void reportRegStarted(account& acc, bool renew) override { ep.reportRegStarted(acc, renew); }
+    void reportRegState(account& acc, const regStateInfo& info) override { ep.reportRegState(acc, info); }
 
     // An incoming call goes to the one account.
-    int takeIncomingSlot() override { return accounts.empty() ? -1 : ep.takeIncomingSlot(); }
+    int takeIncomingSlot() override { return accounts.first() ? ep.takeIncomingSlot() : -1; }
 
     void reportIncomingCall(int slot, const QString& fromName, const QString& fromUri) override
     {
-        ep.reportIncomingCall(*accounts.begin()->first, slot, fromName, fromUri);
+        ep.reportIncomingCall(*accounts.first(), slot, fromName, fromUri);
     }
 
     void reportCallState(int slot) override { ep.reportCallState(slot); }
@@ -215,14 +134,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
     {
         if (sinceActivity.isValid() && sinceActivity.elapsed() < busyAfterEventMs)
             return true;
-        if (calls.busy())
-            return true;
-        for (const auto& [object, entry] : accounts) {
-            const auto registration = entry.library->getState();
-            if (registration == linphone::RegistrationState::Progress)
-                return true;
-        }
-        return false;
+        return calls.busy() || accounts.registering();
     }
 
     void iterate()
@@ -254,7 +166,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
     // The loop that drives the library in real time.
     std::unique_ptr<QTimer> tick;
     std::unique_ptr<linphoneTransports> transports;
-    std::map<account*, accountEntry> accounts;
+    linphoneAccounts accounts{*this, *time};
     QMap<QString, int> codecPriorities;
     linphoneDevices devices;
     linphoneCalls calls{*this, devices};
@@ -270,7 +182,6 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
     std::unique_ptr<linphonePlayers> players;
     std::map<audioMediaPort*, std::unique_ptr<captureMeter>> meters;
     QElapsedTimer sinceActivity;
-    int nextAccountId = 0;
 };
 
 linphoneEndpoint::linphoneEndpoint(timeSource* time)
@@ -363,6 +274,7 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     d->codecPriorities.clear();
     d->context = std::make_unique<QObject>();
     d->transports = std::make_unique<linphoneTransports>(core);
+    d->accounts.attach(core);
     d->calls.attach(core, d->context.get());
     d->players = std::make_unique<linphonePlayers>(d->context.get(),
                                                    [](audioMediaPlayer& player) { reportPlayerEof(player); });
@@ -479,8 +391,7 @@ void linphoneEndpoint::libDestroy()
     d->devices.clear();
     d->context.reset();
     hangupAllCalls();
-    for (auto& [object, entry] : d->accounts)
-        d->core->removeAccount(entry.library);
+    d->accounts.detach();
     d->core->clearAllAuthInfo();
     d->core->stop();
     d->core->removeListener(d->handle);
@@ -494,77 +405,19 @@ void linphoneEndpoint::libDestroy()
 int linphoneEndpoint::accountCreate(account& acc, const accountConfig& config)
 {
     Q_ASSERT(d->onHomeThread());
-    if (!d->core)
-        throw error(0, QStringLiteral("account"), QStringLiteral("the library is not running"));
-    auto params = d->core->createAccountParams();
-    // apply below
-    auto library = d->core->createAccount(params);
-    d->accounts[&acc].library = library;
-    try {
-        accountModify(acc, config);
-    } catch (const error&) {
-        d->accounts.erase(&acc);
-        throw;
-    }
-    if (d->core->addAccount(library) != 0) {
-        d->accounts.erase(&acc);
-        throw error(0, QStringLiteral("account"), QStringLiteral("the library refused the account"));
-    }
-    // Outgoing calls take their From from the default account.
-    d->core->setDefaultAccount(library);
-    return d->nextAccountId++;
+    return d->accounts.create(acc, config);
 }
 
 void linphoneEndpoint::accountModify(account& acc, const accountConfig& config)
 {
     Q_ASSERT(d->onHomeThread());
-    const auto found = d->accounts.find(&acc);
-    if (found == d->accounts.end())
-        throw error(0, QStringLiteral("account"), QStringLiteral("no such account"));
-    const QString title = QStringLiteral("account");
-    auto identity = address(config.idUri, title);
-    auto registrar = address(config.registrarUri, title);
-    auto params = found->second.library->getParams()->clone();
-    error::check(params->setIdentityAddress(identity), title, QStringLiteral("invalid identity"));
-    error::check(params->setServerAddress(registrar), title, QStringLiteral("invalid registrar"));
-    params->setExpires(config.timeoutSec);
-    params->enableRegister(true);
-
-    d->core->clearAllAuthInfo();
-    for (const authCredential& credential : config.authCreds) {
-        const QString realm = credential.realm == QLatin1String("*") ? QString() : credential.realm;
-        d->core->addAuthInfo(linphone::Factory::get()->createAuthInfo(utf8(credential.username), "",
-                                                                      utf8(credential.password), "", utf8(realm), ""));
-    }
-
-    // Media and keep-alive settings are the core's; the program has one account.
-    if (config.rtpPort > 0)
-        d->core->setAudioPortRange(config.rtpPort, config.rtpPort + qMax(0, config.rtpPortRange - 1));
-    if (config.rtpDscp >= 0)
-        d->core->setAudioDscp(config.rtpDscp);
-    d->core->getConfig()->setInt("sip", "keepalive_period", config.udpKaIntervalSec * 1000);
-    d->core->enableKeepAlive(config.udpKaIntervalSec > 0);
-    d->core->enableIpv6(config.ipv6);
-    const auto encryption =
-        config.srtp == srtpUse::disabled ? linphone::MediaEncryption::None : linphone::MediaEncryption::SRTP;
-    error::check(d->core->setMediaEncryption(encryption), title, QStringLiteral("SRTP is not available"));
-    d->core->setMediaEncryptionMandatory(config.srtp == srtpUse::mandatory);
-
-    found->second.firstRetrySec = config.firstRetryIntervalSec;
-    found->second.retrySec = config.retryIntervalSec;
-    found->second.randomRetrySec = config.randomRetryIntervalSec;
-    error::check(found->second.library->setParams(params), title, QStringLiteral("the library refused the settings"));
+    d->accounts.modify(acc, config);
 }
 
 void linphoneEndpoint::accountRemove(account& acc)
 {
     Q_ASSERT(d->onHomeThread());
-    const auto found = d->accounts.find(&acc);
-    if (found == d->accounts.end())
-        return;
-    if (d->core)
-        d->core->removeAccount(found->second.library);
-    d->accounts.erase(found);
+    d->accounts.remove(acc);
 }
 
 void linphoneEndpoint::callMake(int slot, const QString& destination, const callOpParam& param)

@@ -15,8 +15,8 @@ namespace zuv::engine {
 // idle, and at once when one of its SIP sockets has data. The retries of a
 // failed registration run on the time source. Every entry point but the
 // reports of players and meters runs on that thread (asserted in debug
-// builds); the calls, the transports and the socket watch are classes of
-// their own behind it.
+// builds); the accounts, the calls, the transports and the socket watch
+// are classes of their own behind it.
 class linphoneEndpoint : public endpoint
 {
 public:
