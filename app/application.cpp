@@ -69,7 +69,7 @@ QString styleDocument(int index)
 
 application::application(const QString& appId, int& argc, char** argv)
     : QtSingleApplication(appId, argc, argv)
-    , m_sip(std::make_unique<engine::linphoneEndpoint>(), sipFolders())
+    , m_sip(std::make_unique<engine::linphoneEndpoint>(), sipFolders(), engine::tlsSettings{}, m_tones)
 {
     connect(&m_sip, &sip::error, this, &application::logSipError);
     connect(&m_models, &models::selectedCallChanged, &m_headsetsManager, &headsetsManager::selectedCallChanged,

@@ -10,6 +10,7 @@
 #include "sip/busylight.h"
 #include "sip/headsetsmanager.h"
 #include "sip/sip.h"
+#include "sip/wavplayer.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -161,6 +162,9 @@ private:
                      const QString& data);
 
     zuv::services m_services;
+    // The call-progress tones of the softphone; the engine's worker shares
+    // it, and it goes after the engine, on this thread.
+    std::shared_ptr<zuv::wavPlayer> m_tones = std::make_shared<zuv::wavPlayer>();
     zuv::sip m_sip;
     // Before the managers, which fill its lists from their constructors on.
     zuv::models m_models{m_services.restAPIManager()};

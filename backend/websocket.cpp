@@ -5,6 +5,7 @@
 #include "backend/websocketworker.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace zuv {
 
@@ -16,53 +17,53 @@ constexpr int reconnectIntervalMs = 10000;
 // an attempt still open after a reconnect interval is given up, so that a
 // server that accepts and then stalls is retried like one that refuses.
 constexpr int connectionTimeoutMs = reconnectIntervalMs;
-constexpr unsigned long shutdownWaitMs = 2000;
+constexpr int shutdownWaitMs = 2000;
 
 } // namespace
 
 websocket::websocket(timeSource* time, QObject* parent)
     : QObject(parent)
     , m_worker(new websocketWorker)
+    // The worker goes on its own thread as that thread ends.
+    , m_thread(m_worker, QStringLiteral("websocket"))
     , m_heartbeatTimer(time->createTimer())
     , m_reconnectTimer(time->createTimer())
     , m_connectionTimer(time->createTimer())
 {
-    m_worker->moveToThread(&m_thread);
     m_heartbeatTimer->setInterval(heartbeatIntervalMs);
     m_reconnectTimer->setInterval(reconnectIntervalMs);
     m_connectionTimer->setInterval(connectionTimeoutMs);
     m_connectionTimer->setSingleShot(true);
     qRegisterMetaType<QNetworkProxy>();
     connectWorker();
-    m_thread.setObjectName(QStringLiteral("websocket"));
-    m_thread.start(QThread::InheritPriority);
+    m_thread.start();
 }
 
+// When shutdown()'s bounded wait was not enough, the event thread is left to
+// end on its own (see workerThread): killed, it could leave the socket's TLS
+// session and the log's lock in mid-use.
 websocket::~websocket()
 {
     shutdown();
-    // Only when the bounded wait of shutdown() was not enough: the worker
-    // cannot go while its thread runs.
-    m_thread.wait();
-    delete m_worker;
 }
 
 // The socket must go on its own thread, so the worker closes and drops it
-// there and then ends the thread. Afterwards the two are cut apart: what the
-// worker reported on its way out is dropped unread (it would restart the
-// timers) and commands go nowhere.
+// there and then ends the thread. The two are cut apart first: what the
+// worker reports on its way out is dropped unread (it would restart the
+// timers), what it reported before is dropped too, and commands go nowhere.
+// The worker goes with its thread and is not touched after the wait.
 void websocket::shutdown()
 {
     if (m_shutDown)
         return;
     m_shutDown = true;
     goIdle();
-    QMetaObject::invokeMethod(m_worker, &websocketWorker::shutdown, Qt::QueuedConnection);
-    if (!m_thread.wait(shutdownWaitMs))
-        warn("event thread did not end in time");
     disconnect(m_worker, nullptr, this, nullptr);
     disconnect(this, nullptr, m_worker, nullptr);
     m_reconnectTimer->disconnect(m_worker);
+    QMetaObject::invokeMethod(m_worker, &websocketWorker::shutdown, Qt::QueuedConnection);
+    if (!m_thread.wait(shutdownWaitMs))
+        warn("event thread did not end in time");
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     setConnectionStatus(false);
 }
@@ -149,7 +150,7 @@ void websocket::connectWorker()
     connect(m_worker, &websocketWorker::connecting, this, &websocket::onConnecting, Qt::QueuedConnection);
     connect(m_worker, &websocketWorker::connectedChanged, this, &websocket::setConnectionStatus, Qt::QueuedConnection);
     connect(m_worker, &websocketWorker::heartbeat, this, &websocket::resetHeartbeatCounter, Qt::QueuedConnection);
-    connect(m_worker, &websocketWorker::finished, &m_thread, &QThread::quit, Qt::DirectConnection);
+    connect(m_worker, &websocketWorker::finished, m_thread.thread(), &QThread::quit, Qt::DirectConnection);
 }
 
 void websocket::initialize()
@@ -254,6 +255,9 @@ void websocket::onAuthorizationFailed()
 // socket that has connected in the meantime.
 void websocket::connectionTimeout()
 {
+    // The worker went with its thread.
+    if (m_shutDown)
+        return;
     warn("websocket connection timed out");
     startReconnecting();
     QMetaObject::invokeMethod(m_worker, &websocketWorker::abortAttempt, Qt::QueuedConnection);

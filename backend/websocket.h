@@ -1,13 +1,13 @@
 #pragma once
 
 #include "base/timesource.h"
+#include "base/workerthread.h"
 
 #include <QAbstractSocket>
 #include <QJsonObject>
 #include <QList>
 #include <QNetworkProxy>
 #include <QObject>
-#include <QThread>
 
 #include <memory>
 
@@ -35,7 +35,7 @@ public:
     // Starts the event thread with its worker; the watchdog, the reconnect
     // timer and the connection time-out run on time.
     explicit websocket(timeSource* time = timeSource::system(), QObject* parent = nullptr);
-    // Shuts down (when shutdown() has not), joins the event thread and frees the worker.
+    // Shuts down when shutdown() has not; never waits longer than it.
     ~websocket() override;
 
     bool connected() const { return m_connected; }
@@ -157,8 +157,9 @@ private:
     void goIdle();
     void warn(const char* description, const QString& data = QString()) const;
 
-    QThread m_thread;
+    // Deleted on the event thread as that thread ends.
     websocketWorker* m_worker = nullptr;
+    workerThread m_thread;
     std::unique_ptr<timer> m_heartbeatTimer;
     std::unique_ptr<timer> m_reconnectTimer;
     // Runs from the start of a connection attempt until the socket connects.

@@ -51,7 +51,8 @@ headset::headset(const QString& directory, timeSource* time, QObject* parent)
     const QString sockets = socketFolder();
     for (const HeadsetType::Enum type : {HeadsetType::Epos, HeadsetType::Jabra, HeadsetType::Yealink, HeadsetType::Poly}) {
         auto* supervisor = new sdk(type, directory, sockets, time, this);
-        connect(supervisor, &sdk::messageReceived, this, &headset::sdkMessageReceived);
+        connect(supervisor, &sdk::messageReceived, this,
+                [this, supervisor](const QJsonObject& message) { sdkMessageReceived(supervisor, message); });
         connect(supervisor, &sdk::log, this, &headset::log);
         connect(supervisor, &sdk::error, this, &headset::error);
         m_sdks.append(supervisor);
@@ -164,10 +165,9 @@ void headset::sendToAttached(const QString& command, int callId)
     }
 }
 
-void headset::sdkMessageReceived(const QJsonObject& message)
+void headset::sdkMessageReceived(sdk* from, const QJsonObject& message)
 {
-    auto* from = qobject_cast<sdk*>(sender());
-    if (!from || !message.contains(QStringLiteral("type")))
+    if (!message.contains(QStringLiteral("type")))
         return;
     const QString type = message.value(QStringLiteral("type")).toString();
     const QString label = headsetDisplayName(from->type()) + QStringLiteral(": ");

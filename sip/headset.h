@@ -63,10 +63,9 @@ public Q_SLOTS:
     // Goes to the Poly bridge whatever its flags are.
     void setTest(int number);
 
-private Q_SLOTS:
-    void sdkMessageReceived(const QJsonObject& message);
-
 private:
+    // A message of the bridge that from supervises.
+    void sdkMessageReceived(sdk* from, const QJsonObject& message);
     // Writes the command to every family that is enabled and has a headset.
     void sendToAttached(const QString& command, int callId);
     void handleCallEvent(const sdk* from, const QString& type, int callId);

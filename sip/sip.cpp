@@ -6,6 +6,7 @@
 #include "sip/sipworker.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace zuv {
 
@@ -13,26 +14,25 @@ sip::sip(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfi
          const engine::tlsSettings& tls, std::shared_ptr<callTones> tones, timeSource* time, QObject* parent)
     : QObject(parent)
     , m_worker(new sipWorker(std::move(endpoint), folders, tls, std::move(tones), time))
+    // The engine goes on the thread it ran on.
+    , m_thread(m_worker, QStringLiteral("SIP"))
 {
-    m_thread.setObjectName(QStringLiteral("SIP"));
     relayWorkerSignals();
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &sip::stop);
-    connect(m_worker, &sipWorker::finished, &m_thread, &QThread::quit, Qt::DirectConnection);
-    // The engine goes on the thread it ran on.
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    // To the thread object itself, which outlives this facade when the thread is left running.
+    connect(m_worker, &sipWorker::finished, m_thread.thread(), &QThread::quit, Qt::DirectConnection);
     connect(m_worker, &sipWorker::initialized, this, &sip::workerInitialized, Qt::QueuedConnection);
 }
 
 // Without an aboutToQuit (an application object that never ran its loop)
-// nobody else would end the engine, and the wait would never return.
+// nobody else would have ended the engine. The SIP thread is never
+// terminated: stopped in the middle of a library call it would leave the
+// library's locks taken and its sockets and sound devices half closed, so a
+// thread that does not end in time is left to end on its own.
 sip::~sip()
 {
-    if (!m_started) {
-        delete m_worker;
-        return;
-    }
     stop();
-    m_thread.wait();
+    m_thread.wait(stopWaitMs);
 }
 
 void sip::relayWorkerSignals()
@@ -68,19 +68,17 @@ void sip::queue(void (sipWorker::*slot)(Params...), Args... args)
 void sip::init(const QString& branding, const QString& appVersion, const QString& versionBuild,
                const QString& versionBranch)
 {
-    if (m_started || m_stopping) {
+    if (m_thread.isStarted() || m_stopping) {
         logger::instance()->warning(logger::classModule(this), QStringLiteral("init ignored - engine started before"));
         return;
     }
-    m_started = true;
-    m_worker->moveToThread(&m_thread);
-    m_thread.start(QThread::InheritPriority);
+    m_thread.start();
     queue(&sipWorker::init, branding, appVersion, versionBuild, versionBranch);
 }
 
 void sip::stop()
 {
-    if (m_started && !m_stopping)
+    if (m_thread.isStarted() && !m_stopping)
         queue(&sipWorker::shutdown);
     m_stopping = true;
 }

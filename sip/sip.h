@@ -4,13 +4,13 @@
 #include "base/siperror.h"
 #include "base/sipregistrationstate.h"
 #include "base/timesource.h"
+#include "base/workerthread.h"
 #include "sip/engine/endpointconfig.h"
 
 #include <QJsonArray>
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QThread>
 
 #include <memory>
 
@@ -42,13 +42,19 @@ class sip : public QObject
 public:
     // endpoint: the SIP library the worker drives; folders: its data and
     // plugin folders; tls: how a TLS transport checks the server; tones: the
-    // call-progress tones (the process's tone player when null); time: the
-    // clock of the calls' device changes. All go to the worker.
+    // call-progress tones (silent when null); time: the clock of the calls'
+    // device changes. All go to the worker.
     sip(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
         const engine::tlsSettings& tls = {}, std::shared_ptr<callTones> tones = nullptr,
         timeSource* time = timeSource::system(), QObject* parent = nullptr);
-    // Ends the engine when that has not happened yet and waits for the SIP thread.
+    // Ends the engine when that has not happened yet and waits for the SIP
+    // thread, at most stopWaitMs; a thread that takes longer is left to end
+    // on its own (see workerThread).
     ~sip() override;
+
+    // Longer than the library takes to stop with an unanswered
+    // unregistration and calls to end.
+    static constexpr int stopWaitMs = 10000;
 
     SipRegistrationState::Enum registrationState() const { return m_registrationState; }
     // Whether the engine reported itself started.
@@ -140,16 +146,15 @@ private:
     void queue(void (sipWorker::*slot)(Params...), Args... args);
 
     QSet<int> m_mutedCalls;
-    // Deleted on the SIP thread as that thread ends; by the destructor when
-    // the thread never started.
+    // Deleted on the SIP thread as that thread ends (by m_thread when the
+    // thread never started).
     sipWorker* m_worker;
-    QThread m_thread;
+    workerThread m_thread;
     bool m_initialized = false;
     bool m_captureMissing = false;
     bool m_playbackMissing = false;
     bool m_audioDevicesNoticeTaken = false;
     SipRegistrationState::Enum m_registrationState = SipRegistrationState::Unregistered;
-    bool m_started = false;
     bool m_stopping = false;
 };
 

@@ -9,11 +9,11 @@
 #include "sip/engine/engineerror.h"
 #include "sip/microphonetester.h"
 #include "sip/sipaudiomutex.h"
-#include "sip/wavplayer.h"
 
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QSysInfo>
+#include <QThread>
 
 #include <random>
 
@@ -127,8 +127,8 @@ sipWorker::sipWorker(std::unique_ptr<engine::endpoint> endpoint, const engine::e
     : m_endpoint(std::move(endpoint))
     , m_folders(folders)
     , m_tls(tls)
-    // The process's tone player outlives every worker: not owned here.
-    , m_tones(tones ? std::move(tones) : std::shared_ptr<callTones>(&wavPlayer::instance(), [](callTones*) {}))
+    // Without a tone player the calls stay silent.
+    , m_tones(tones ? std::move(tones) : std::make_shared<callTones>())
     , m_time(time)
 {
 }
@@ -151,6 +151,7 @@ QList<int> sipWorker::callIds() const
 void sipWorker::init(const QString& branding, const QString& appVersion, const QString& versionBuild,
                      const QString& versionBranch)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_defaults = callAudioSetup{};
     try {
         engine::endpointConfig config = m_folders;
@@ -194,6 +195,7 @@ void sipWorker::init(const QString& branding, const QString& appVersion, const Q
 void sipWorker::createAccount(const QString& host, const QString& username, const QString& password,
                               const QString& srtp, const QString& transport, int port)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     try {
         applyAccount(accountParameters{host, username, password, srtp, transport, port});
     } catch (const engine::error& e) {
@@ -254,6 +256,7 @@ engine::accountConfig sipWorker::accountConfigFor(const accountParameters& p) co
 
 void sipWorker::shutdown()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_tones->stop();
     if (m_account) {
         try {
@@ -279,12 +282,14 @@ void sipWorker::shutdown()
 
 void sipWorker::registrationStarted(bool renew)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (!renew && m_registrationState == SipRegistrationState::Registered)
         setRegistrationState(SipRegistrationState::Unregistered);
 }
 
 void sipWorker::registrationStateReported(int status, int code, uint expiration)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     const bool registered = status == 0 && code >= 200 && code <= 299 && expiration != 0;
     setRegistrationState(registered ? SipRegistrationState::Registered : SipRegistrationState::Unregistered);
 }
@@ -299,6 +304,7 @@ void sipWorker::setRegistrationState(SipRegistrationState::Enum state)
 
 void sipWorker::makeCall(const QString& number)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (!m_account || !m_account->isValid()) {
         logWarning(QStringLiteral("make call error: no SIP account"));
         Q_EMIT error(SipError::MakeCall, 0, QStringLiteral("make call error"), QStringLiteral("no SIP account"),
@@ -404,6 +410,7 @@ std::shared_ptr<worker::call> sipWorker::findCall(int callId) const
 
 void sipWorker::answer(int callId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebug(QStringLiteral("answer - %1").arg(callId));
     if (const auto c = findCall(callId))
         c->answer();
@@ -411,6 +418,7 @@ void sipWorker::answer(int callId)
 
 void sipWorker::hangup(int callId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebug(QStringLiteral("hangup - %1").arg(callId));
     if (const auto c = findCall(callId))
         c->hangup();
@@ -418,6 +426,7 @@ void sipWorker::hangup(int callId)
 
 void sipWorker::hold(int callId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebug(QStringLiteral("hold - %1").arg(callId));
     if (const auto c = findCall(callId))
         c->setHold(true);
@@ -425,6 +434,7 @@ void sipWorker::hold(int callId)
 
 void sipWorker::unhold(int callId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebug(QStringLiteral("unhold - %1").arg(callId));
     if (const auto c = findCall(callId))
         c->setHold(false);
@@ -432,6 +442,7 @@ void sipWorker::unhold(int callId)
 
 void sipWorker::transfer(int callId, const QString& number)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebug(QStringLiteral("transfer - %1 %2").arg(callId).arg(number));
     if (const auto c = findCall(callId))
         c->xfer(number);
@@ -439,6 +450,7 @@ void sipWorker::transfer(int callId, const QString& number)
 
 void sipWorker::dtmf(int callId, const QString& digits)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebug(QStringLiteral("dtmf - %1 %2").arg(callId).arg(digits));
     if (const auto c = findCall(callId))
         c->dtmf(digits);
@@ -446,12 +458,14 @@ void sipWorker::dtmf(int callId, const QString& digits)
 
 void sipWorker::activateCall(int callId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebug(QStringLiteral("activateCall - %1").arg(callId));
     forEachCall([callId](worker::call& c) { c.setActive(c.programId() == callId); });
 }
 
 void sipWorker::refreshAudioDevices()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     std::vector<engine::audioDevInfo> devices;
     engine::audioDevInfo capture;
     engine::audioDevInfo playback;
@@ -471,6 +485,7 @@ void sipWorker::refreshAudioDevices()
 
 void sipWorker::setDefaultMicrophone(int deviceId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebug(QStringLiteral("setDefaultMicrophone - %1").arg(deviceId));
     m_defaults.microphoneDevice = deviceId;
     forEachCall([deviceId](worker::call& c) { c.setMicrophoneDevice(deviceId); });
@@ -478,6 +493,7 @@ void sipWorker::setDefaultMicrophone(int deviceId)
 
 void sipWorker::setDefaultSpeaker(int deviceId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebug(QStringLiteral("setDefaultSpeaker - %1").arg(deviceId));
     m_defaults.speakerDevice = deviceId;
     forEachCall([deviceId](worker::call& c) { c.setSpeakerDevice(deviceId); });
@@ -485,42 +501,49 @@ void sipWorker::setDefaultSpeaker(int deviceId)
 
 void sipWorker::setMicrophoneDefaultLevel(float level)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_defaults.microphoneLevel = level;
     forEachCall([level](worker::call& c) { c.setMicrophoneLevel(level); });
 }
 
 void sipWorker::setSpeakerDefaultLevel(float level)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_defaults.speakerLevel = level;
     forEachCall([level](worker::call& c) { c.setSpeakerLevel(level); });
 }
 
 void sipWorker::setMicrophone(int callId, int deviceId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebug(QStringLiteral("setMicrophone - %1 %2").arg(callId).arg(deviceId));
     withCall(callId, [deviceId](worker::call& c) { c.setMicrophoneDevice(deviceId); });
 }
 
 void sipWorker::setSpeaker(int callId, int deviceId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebug(QStringLiteral("setSpeaker - %1 %2").arg(callId).arg(deviceId));
     withCall(callId, [deviceId](worker::call& c) { c.setSpeakerDevice(deviceId); });
 }
 
 void sipWorker::setMicrophoneLevel(int callId, float level)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (withCall(callId, [level](worker::call& c) { c.setMicrophoneLevel(level); }))
         Q_EMIT microphoneLevelChanged(callId, level);
 }
 
 void sipWorker::setSpeakerLevel(int callId, float level)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (withCall(callId, [level](worker::call& c) { c.setSpeakerLevel(level); }))
         Q_EMIT speakerLevelChanged(callId, level);
 }
 
 void sipWorker::muteMicrophone(int callId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebugFor("muteMicrophone", callId);
     if (withCall(callId, &worker::call::muteMicrophone))
         Q_EMIT microphoneMuted(callId);
@@ -528,6 +551,7 @@ void sipWorker::muteMicrophone(int callId)
 
 void sipWorker::unmuteMicrophone(int callId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebugFor("unmuteMicrophone", callId);
     if (withCall(callId, &worker::call::unmuteMicrophone))
         Q_EMIT microphoneUnmuted(callId);
@@ -535,6 +559,7 @@ void sipWorker::unmuteMicrophone(int callId)
 
 void sipWorker::muteSpeaker(int callId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebugFor("muteSpeaker", callId);
     if (withCall(callId, &worker::call::muteSpeaker))
         Q_EMIT speakerMuted(callId);
@@ -542,6 +567,7 @@ void sipWorker::muteSpeaker(int callId)
 
 void sipWorker::unmuteSpeaker(int callId)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     logDebugFor("unmuteSpeaker", callId);
     if (withCall(callId, &worker::call::unmuteSpeaker))
         Q_EMIT speakerUnmuted(callId);
@@ -549,6 +575,7 @@ void sipWorker::unmuteSpeaker(int callId)
 
 void sipWorker::setMicrophoneTesterEnabled(bool enable)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (!m_tester) {
         logWarning(QStringLiteral("setMicrophoneTesterEnabled ignored - tester not initialized"));
         return;
@@ -561,51 +588,61 @@ void sipWorker::setMicrophoneTesterEnabled(bool enable)
 
 void sipWorker::setRingToneFile(const QString& file)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_tones->setFile(callTones::tone::ring, file);
 }
 
 void sipWorker::setRingingToneFile(const QString& file)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_tones->setFile(callTones::tone::ringing, file);
 }
 
 void sipWorker::setWaitingToneFile(const QString& file)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_tones->setFile(callTones::tone::waiting, file);
 }
 
 void sipWorker::setDisconnectToneFile(const QString& file)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_tones->setFile(callTones::tone::disconnect, file);
 }
 
 void sipWorker::setBusyToneFile(const QString& file)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_tones->setFile(callTones::tone::busy, file);
 }
 
 void sipWorker::enableRingTone(bool yes)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_tones->setEnabled(callTones::tone::ring, yes);
 }
 
 void sipWorker::enableRingingTone(bool yes)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_tones->setEnabled(callTones::tone::ringing, yes);
 }
 
 void sipWorker::enableWaitingTone(bool yes)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_tones->setEnabled(callTones::tone::waiting, yes);
 }
 
 void sipWorker::enableDisconnectTone(bool yes)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_tones->setEnabled(callTones::tone::disconnect, yes);
 }
 
 void sipWorker::enableBusyTone(bool yes)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_tones->setEnabled(callTones::tone::busy, yes);
 }
 

@@ -33,9 +33,9 @@ class callTones;
 class microphoneTester;
 
 // The softphone engine proper: the SIP endpoint, the one account, the live
-// calls. It lives on the SIP thread and is reached through queued calls;
-// the engine delivers every callback on that thread too, so the worker
-// needs no lock.
+// calls. It lives on the SIP thread and is reached through queued calls
+// (each slot asserts that in debug builds); the engine delivers every
+// callback on that thread too, so the worker needs no lock.
 //
 // A call's program id is its engine slot + 100 (100 to 103); it travels in
 // the INVITE header X-PJSIP-CallId.
@@ -45,8 +45,8 @@ class sipWorker : public QObject
 
 public:
     // folders: the engine's data and plugin folders; tls: how TLS checks the
-    // server; tones: the call-progress tones (the process's tone player when
-    // null); time: the clock of the calls' device-change delay.
+    // server; tones: the call-progress tones (silent when null); time: the
+    // clock of the calls' device-change delay.
     sipWorker(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
               const engine::tlsSettings& tls = {}, std::shared_ptr<callTones> tones = nullptr,
               timeSource* time = timeSource::system());

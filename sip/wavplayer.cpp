@@ -17,12 +17,6 @@ wavPlayer::wavPlayer(QObject* parent)
 
 wavPlayer::~wavPlayer() = default;
 
-wavPlayer& wavPlayer::instance()
-{
-    static wavPlayer player;
-    return player;
-}
-
 wavPlayer::toneEntry& wavPlayer::entry(tone kind)
 {
     return m_entries[static_cast<std::size_t>(kind)];

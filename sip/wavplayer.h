@@ -20,7 +20,8 @@ class audioMediaPlayer;
 
 // The tone player: one WAV file per tone kind, each played on a sound
 // device of its own. Playing a tone again replaces it; there is no queue.
-// Called from the SIP thread; every operation holds the player's lock.
+// Called from the SIP thread; every operation holds the player's lock. The
+// composition root makes it and hands it to the engine.
 class wavPlayer : public QObject, public callTones
 {
     Q_OBJECT
@@ -28,9 +29,6 @@ class wavPlayer : public QObject, public callTones
 public:
     explicit wavPlayer(QObject* parent = nullptr);
     ~wavPlayer() override;
-
-    // The tone player of the process, made on first use.
-    static wavPlayer& instance();
 
     void setFile(tone kind, const QString& file) override;
     void setEnabled(tone kind, bool yes) override;

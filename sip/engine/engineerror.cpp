@@ -10,4 +10,10 @@ error::error(int status, const QString& title, const QString& reason)
 {
 }
 
+void error::check(int status, const QString& title, const QString& reason)
+{
+    if (status != 0)
+        throw error(status, title, reason);
+}
+
 } // namespace zuv::engine

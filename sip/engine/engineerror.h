@@ -18,6 +18,9 @@ public:
 
     error(int status, const QString& title, const QString& reason);
 
+    // Throws an error with the library's status when it is not 0 (success).
+    static void check(int status, const QString& title, const QString& reason);
+
     int status() const { return m_status; }
     const QString& title() const { return m_title; }
     const QString& reason() const { return m_reason; }

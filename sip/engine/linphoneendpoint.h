@@ -13,7 +13,10 @@ namespace zuv::engine {
 // The endpoint on liblinphone. The core is driven on the thread that called
 // libInit: fast while a call or a registration is under way, slowly when
 // idle, and at once when one of its SIP sockets has data. The retries of a
-// failed registration run on the time source.
+// failed registration run on the time source. Every entry point but the
+// reports of players and meters runs on that thread (asserted in debug
+// builds); the accounts, the calls, the transports and the socket watch
+// are classes of their own behind it.
 class linphoneEndpoint : public endpoint
 {
 public:

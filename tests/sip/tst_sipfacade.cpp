@@ -9,11 +9,14 @@
 
 #include <QCoreApplication>
 #include <QMetaMethod>
+#include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -23,32 +26,52 @@ using engine::callState;
 namespace {
 
 // The names of the facade's signals as they are emitted, and the threads
-// they are emitted on.
-class emissionLog : public QObject
+// they are emitted on; its notes go with it.
+struct emissionLog : public QObject
+{
+    explicit emissionLog(sip& facade);
+
+    QStringList names;
+    QSet<QThread*> threads;
+};
+
+// Notes one signal of the facade in the log under its name.
+class signalNote : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit emissionLog(sip& facade)
+    signalNote(const QString& name, emissionLog& log, QObject* parent)
+        : QObject(parent)
+        , m_name(name)
+        , m_log(log)
     {
-        const QMetaMethod note = staticMetaObject.method(staticMetaObject.indexOfSlot("note()"));
-        const QMetaObject& meta = sip::staticMetaObject;
-        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-            if (meta.method(i).methodType() == QMetaMethod::Signal)
-                connect(&facade, meta.method(i), this, note, Qt::DirectConnection);
-        }
     }
 
-    QStringList names;
-    QSet<QThread*> threads;
-
-private Q_SLOTS:
+public Q_SLOTS:
     void note()
     {
-        names.append(QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name()));
-        threads.insert(QThread::currentThread());
+        m_log.names.append(m_name);
+        m_log.threads.insert(QThread::currentThread());
     }
+
+private:
+    QString m_name;
+    emissionLog& m_log;
 };
+
+emissionLog::emissionLog(sip& facade)
+{
+    const QMetaMethod note = signalNote::staticMetaObject.method(signalNote::staticMetaObject.indexOfSlot("note()"));
+    const QMetaObject& meta = sip::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() != QMetaMethod::Signal)
+            continue;
+        auto* relay = new signalNote(QString::fromLatin1(method.name()), *this, this);
+        QObject::connect(&facade, method, relay, note, Qt::DirectConnection);
+    }
+}
 
 // The tone settings the worker hands on, with the thread each arrived on.
 class recordingTones : public callTones
@@ -70,6 +93,28 @@ private:
         return names.at(static_cast<int>(kind));
     }
     void note(const QString& text) { settings.append({text, QThread::currentThread()}); }
+};
+
+// A library whose stop hangs until the test lets it go; it notes its end.
+class hangingEndpoint : public fakeEndpoint
+{
+public:
+    hangingEndpoint(QSemaphore& release, std::atomic<bool>& gone)
+        : m_release(release)
+        , m_gone(gone)
+    {
+    }
+    ~hangingEndpoint() override { m_gone = true; }
+
+    void libDestroy() override
+    {
+        m_release.acquire();
+        fakeEndpoint::libDestroy();
+    }
+
+private:
+    QSemaphore& m_release;
+    std::atomic<bool>& m_gone;
 };
 
 // A request made of the facade for the live call.
@@ -571,6 +616,31 @@ private Q_SLOTS:
         initEngine();
         QCoreApplication::processEvents();
         QCOMPARE(m_log->names, QStringList());
+    }
+
+    // A library that does not stop holds the facade's end for a bounded
+    // time only: the SIP thread is neither killed nor destroyed under the
+    // engine, and the engine and the thread go once the library returns.
+    void aStuckEngineIsLeftToEndOnItsOwn()
+    {
+        QSemaphore release;
+        std::atomic<bool> gone = false;
+        auto engine = std::make_unique<hangingEndpoint>(release, gone);
+        hangingEndpoint* stuck = engine.get();
+        auto facade = std::make_unique<sip>(std::move(engine), engine::endpointConfig{});
+        QSignalSpy initialized(facade.get(), &sip::initialized);
+        facade->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("main"));
+        QVERIFY(initialized.wait());
+        const QPointer<QThread> sipThread = stuck->requests(QStringLiteral("libInit")).first().thread;
+
+        facade.reset();
+        QVERIFY(!sipThread.isNull());
+        QVERIFY(sipThread->isRunning());
+        QVERIFY(!gone);
+
+        release.release();
+        QTRY_VERIFY(sipThread.isNull());
+        QVERIFY(gone);
     }
 };
 

@@ -1,0 +1,150 @@
+#include "sip/engine/linphonesocketwatch.h"
+
+#include "base/logger.h"
+
+#include <QByteArray>
+#include <QSocketNotifier>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace zuv::engine {
+
+namespace {
+
+const QString watchModule = QStringLiteral("class zuv::engine::linphoneEndpoint");
+
+// Datagrams the gate looks at per turn before the library reads the next one.
+constexpr int screenedPerTurn = 256;
+// A refusal of a kind is logged the first time and then every this many times.
+constexpr int refusalsPerLog = 100;
+
+// The local and the remote port of a socket; 0 where there is none.
+struct socketPorts
+{
+    bool inet = false;
+    bool datagram = false;
+    int local = 0;
+    int remote = 0;
+};
+
+int portOf(const sockaddr_storage& address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    return 0;
+}
+
+socketPorts portsOf(int fd)
+{
+    socketPorts ports;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return ports;
+    if (address.ss_family != AF_INET && address.ss_family != AF_INET6)
+        return ports;
+    ports.inet = true;
+    ports.local = portOf(address);
+    int type = 0;
+    socklen_t typeLength = sizeof type;
+    ports.datagram = getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) == 0 && type == SOCK_DGRAM;
+    length = sizeof address;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        ports.remote = portOf(address);
+    return ports;
+}
+
+} // namespace
+
+linphoneSocketWatch::linphoneSocketWatch(std::function<void()> onData, std::function<bool()> slotFree)
+    : m_onData(std::move(onData))
+    , m_slotFree(std::move(slotFree))
+{
+}
+
+linphoneSocketWatch::~linphoneSocketWatch() = default;
+
+void linphoneSocketWatch::watch(const std::set<int>& localPorts)
+{
+    std::set<int> wanted;
+    m_datagramSockets.clear();
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (dirent* item = readdir(folder)) {
+            bool ok = false;
+            const int fd = QByteArray(item->d_name).toInt(&ok);
+            if (!ok || fd == dirfd(folder))
+                continue;
+            const socketPorts ports = portsOf(fd);
+            if (ports.inet && ports.remote == 0 && localPorts.count(ports.local)) {
+                wanted.insert(fd);
+                if (ports.datagram)
+                    m_datagramSockets.insert(fd);
+            }
+        }
+        closedir(folder);
+    }
+    for (auto it = m_notifiers.begin(); it != m_notifiers.end();) {
+        if (!wanted.count(it->first))
+            it = m_notifiers.erase(it);
+        else
+            ++it;
+    }
+    for (int fd : wanted) {
+        if (m_notifiers.count(fd))
+            continue;
+        auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] { m_onData(); });
+        m_notifiers.emplace(fd, std::move(notifier));
+    }
+}
+
+void linphoneSocketWatch::clear()
+{
+    m_notifiers.clear();
+    m_datagramSockets.clear();
+}
+
+void linphoneSocketWatch::screen()
+{
+    for (int fd : m_datagramSockets)
+        screen(fd);
+}
+
+void linphoneSocketWatch::screen(int fd)
+{
+    for (int i = 0; i < screenedPerTurn; ++i) {
+        const ssize_t size = recv(fd, m_datagram.data(), m_datagram.size(), MSG_PEEK | MSG_DONTWAIT);
+        if (size < 0)
+            return;
+        const sipRequestGate::verdict verdict = m_gate.screen(QByteArray(m_datagram.data(), size), m_slotFree());
+        if (verdict.pass)
+            return;
+        sockaddr_storage source{};
+        socklen_t length = sizeof source;
+        recvfrom(fd, m_datagram.data(), m_datagram.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&source),
+                 &length);
+        if (!verdict.answer.isEmpty()
+            && sendto(fd, verdict.answer.constData(), static_cast<size_t>(verdict.answer.size()), MSG_DONTWAIT,
+                      reinterpret_cast<sockaddr*>(&source), length) < 0)
+            logger::instance()->warning(watchModule, QStringLiteral("a refusal could not be sent"));
+        noteRefusal(verdict);
+    }
+}
+
+void linphoneSocketWatch::noteRefusal(const sipRequestGate::verdict& verdict)
+{
+    if (verdict.status == 0)
+        return;
+    const QString kind = QString::fromLatin1(verdict.method) + QLatin1Char(' ') + QString::number(verdict.status);
+    const int count = ++m_refusals[kind];
+    if (count == 1 || count % refusalsPerLog == 0)
+        logger::instance()->warning(watchModule,
+                                    QStringLiteral("refused a request: %1 (%2 so far)").arg(kind).arg(count));
+}
+
+} // namespace zuv::engine
