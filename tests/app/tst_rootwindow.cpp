@@ -1,3 +1,4 @@
+#include "base/moduleroutes.h"
 #include "base/utility.h"
 #include "backend/connectionmanager.h"
 #include "platform/osservices.h"
@@ -207,17 +208,20 @@ void tst_rootwindow::screenshot(const QString& name)
 
 void tst_rootwindow::navigateThroughEveryModule()
 {
+    using zuv::moduleRoutes;
     QObject* dashboard = evaluate("rootLoader.item").value<QObject*>();
     QVERIFY(dashboard);
-    const QStringList names = evaluateIn(dashboard, "Object.keys(moduleTable.__modules)").toStringList();
-    QVERIFY(names.contains("preferences"));
-    for (const QString& name : names) {
-        // The name the loaded view must carry; empty where the dashboard keeps
-        // that view on screen and loads nothing.
-        const QString expected = evaluateIn(dashboard, QString(
-            "(function() { const t = moduleTable.target('%1', {});"
-            " return t === null ? '' : (t.properties.objectName ?? moduleTable.__objectNameOf(t.source)) })()")
-            .arg(name)).toString();
+    const moduleRoutes::layout where = dashboard->objectName() == QLatin1String("fullscreenDashboard")
+                                           ? moduleRoutes::layout::fullscreen
+                                           : moduleRoutes::layout::normal;
+    QStringList names = moduleRoutes::names(moduleRoutes::layout::normal)
+                        + moduleRoutes::names(moduleRoutes::layout::fullscreen);
+    names.removeDuplicates();
+    for (const QString& name : std::as_const(names)) {
+        // The name the loaded view must carry; empty where this dashboard
+        // keeps that view on screen, or has none, and loads nothing.
+        const std::optional<moduleRoutes::target> target = moduleRoutes::find(name, where);
+        const QString expected = target ? target->objectName() : QString();
         const QString before = m_app.currentModuleObjectName();
         m_app.navigateTo(name);
         if (expected.isEmpty()) {
