@@ -14,6 +14,7 @@
 #include "media/player.h"
 #include "media/recorder.h"
 #include "calls/call.h"
+#include "calls/dialtarget.h"
 #include "sip/engine/linphoneendpoint.h"
 
 #include <QClipboard>
@@ -142,6 +143,8 @@ void application::registerQmlTypes()
     qmlRegisterType<LocalSvgIcon>("zuv.components", 1, 0, "LocalSvgIcon");
     qmlRegisterSingletonType<utility>("zuv.utility", 1, 0, "ZUVUtility",
                                       [](QQmlEngine*, QJSEngine*) -> QObject* { return new utility; });
+    qmlRegisterSingletonType<dialTarget>("zuv.utility", 1, 0, "ZUVDialTarget",
+                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new dialTarget; });
     qmlRegisterType<player>("zuv.components", 1, 0, "ZUVPlayer");
     qmlRegisterType<recorder>("zuv.components", 1, 0, "ZUVRecorder");
     qmlRegisterType<hotkey>("zuv.components", 1, 0, "ZUVHotkey");
