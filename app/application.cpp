@@ -10,6 +10,7 @@
 #include "app/hotkey.h"
 #include "app/localsvgicon.h"
 #include "app/taskbarnotifier.h"
+#include "app/windowplacement.h"
 #include "media/outputdevicechoice.h"
 #include "media/player.h"
 #include "media/recorder.h"
@@ -149,6 +150,7 @@ void application::registerQmlTypes()
     qmlRegisterType<recorder>("zuv.components", 1, 0, "ZUVRecorder");
     qmlRegisterType<hotkey>("zuv.components", 1, 0, "ZUVHotkey");
     qmlRegisterType<taskbarNotifier>("zuv.components", 1, 0, "ZUVTaskbarNotifier");
+    qmlRegisterType<windowPlacement>("zuv.components", 1, 0, "ZUVWindowPlacement");
 }
 
 void application::setContextProperties(QQmlContext* context)
