@@ -428,13 +428,22 @@ void tst_rootwindow::stateRestoredOnTheNextStart()
     local()->setWindowSlim(false);
     QTRY_COMPARE(window()->width(), 944);
 
-    // A screen that is gone: the system's place and the first size.
+    // A screen that is gone: the system's place and the first size; the
+    // window still stays on top when asked to.
     const QString screenId = local()->windowScreenId();
     window()->setGeometry(37, 45, 1000, 800);
     QTRY_COMPARE(local()->windowGeometry(), QRectF(37, 45, 1000, 800));
     local()->setWindowScreenId(QStringLiteral("unplugged"));
+    shared()->setStayOnTop(true);
     failure = runSecondStart("-1,-1,952,762");
+    shared()->setStayOnTop(false);
     local()->setWindowScreenId(screenId);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // Stored at the screen's right edge (1280 wide here): moved in to be seen.
+    local()->setWindowGeometry(QRectF(1280, 45, 1000, 800));
+    failure = runSecondStart("280,45,1000,800");
+    evaluate("window.saveWindowState()");
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
@@ -540,6 +549,7 @@ void tst_rootwindowrestart::savedStateRestored()
     else
         QVERIFY(window->position() != QPoint(37, 45));
     QCOMPARE(window->visibility(), QWindow::Windowed);
+    QCOMPARE(window->flags().testFlag(Qt::WindowStaysOnTopHint), m_app.settings()->selectedUserShared()->stayOnTop());
     if (expected.width() == 424) {
         QCOMPARE(window->minimumWidth(), 424);
         QCOMPARE(window->maximumWidth(), 424);
