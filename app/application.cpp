@@ -10,10 +10,12 @@
 #include "app/hotkey.h"
 #include "app/localsvgicon.h"
 #include "app/taskbarnotifier.h"
+#include "app/windowplacement.h"
 #include "media/outputdevicechoice.h"
 #include "media/player.h"
 #include "media/recorder.h"
 #include "calls/call.h"
+#include "calls/dialtarget.h"
 #include "sip/engine/linphoneendpoint.h"
 
 #include <QClipboard>
@@ -142,10 +144,13 @@ void application::registerQmlTypes()
     qmlRegisterType<LocalSvgIcon>("zuv.components", 1, 0, "LocalSvgIcon");
     qmlRegisterSingletonType<utility>("zuv.utility", 1, 0, "ZUVUtility",
                                       [](QQmlEngine*, QJSEngine*) -> QObject* { return new utility; });
+    qmlRegisterSingletonType<dialTarget>("zuv.utility", 1, 0, "ZUVDialTarget",
+                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new dialTarget; });
     qmlRegisterType<player>("zuv.components", 1, 0, "ZUVPlayer");
     qmlRegisterType<recorder>("zuv.components", 1, 0, "ZUVRecorder");
     qmlRegisterType<hotkey>("zuv.components", 1, 0, "ZUVHotkey");
     qmlRegisterType<taskbarNotifier>("zuv.components", 1, 0, "ZUVTaskbarNotifier");
+    qmlRegisterType<windowPlacement>("zuv.components", 1, 0, "ZUVWindowPlacement");
 }
 
 void application::setContextProperties(QQmlContext* context)

@@ -2,6 +2,7 @@
 
 #include "base/commandline.h"
 #include "base/deployment.h"
+#include "base/moduleroutes.h"
 #include "base/qtsingleapplication.h"
 #include "app/models.h"
 #include "app/modules.h"
@@ -44,6 +45,8 @@ class application : public QtSingleApplication
     Q_PROPERTY(zuv::models* models READ models CONSTANT)
     // The feature managers.
     Q_PROPERTY(zuv::modules* modules READ modules CONSTANT)
+    // Which view each module name opens, and where closing one leads.
+    Q_PROPERTY(zuv::moduleRoutes* moduleRoutes READ moduleRoutes CONSTANT)
     // Suspend and resume, the session's start-up entry, the window's activation.
     Q_PROPERTY(zuv::osServices* osServices READ osServices CONSTANT)
     // The current style document's object; null when none could be made.
@@ -91,6 +94,7 @@ public:
     zuv::headsetsManager* headsetsManager() { return &m_headsetsManager; }
     zuv::models* models() { return &m_models; }
     zuv::modules* modules() { return &m_modules; }
+    zuv::moduleRoutes* moduleRoutes() { return &m_moduleRoutes; }
     zuv::auth* auth() { return m_modules.auth(); }
     QWindow* rootWindow() const { return m_rootWindow; }
 
@@ -177,6 +181,7 @@ private:
                                            m_models.calls(),
                                            deployment::bridgeDir()};
     zuv::commandLine m_commandLine{*this, *m_models.pendingCmdlActions()};
+    zuv::moduleRoutes m_moduleRoutes;
     QQmlApplicationEngine m_engine;
     QTranslator m_translator;
     // The lamps on the desk; not exposed to QML.

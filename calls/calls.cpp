@@ -12,6 +12,7 @@
 #include "calls/callcontact.h"
 #include "calls/callindex.h"
 #include "calls/channel.h"
+#include "calls/dialtarget.h"
 #include "calls/outgoingnumber.h"
 #include "calls/phonedevice.h"
 #include "calls/transcriptionmessage.h"
@@ -671,15 +672,7 @@ void calls::activateClientAndCall(const QString& number)
 void calls::callDefaultNumber()
 {
     QObject* entry = m_context->selectedContact ? m_context->selectedContact() : nullptr;
-    if (!entry)
-        return;
-    if (entry->property("id").toString().endsWith(QLatin1String("_user"))) {
-        call(entry->property("extension").toString());
-        return;
-    }
-    QString number;
-    QMetaObject::invokeMethod(entry, "firstNumber", Qt::DirectConnection, Q_RETURN_ARG(QString, number));
-    if (!number.isEmpty())
+    if (const QString number = dialTarget::defaultNumber(entry); !number.isEmpty())
         call(number);
 }
 

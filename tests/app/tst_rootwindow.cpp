@@ -1,3 +1,4 @@
+#include "base/moduleroutes.h"
 #include "base/utility.h"
 #include "backend/connectionmanager.h"
 #include "platform/osservices.h"
@@ -207,17 +208,20 @@ void tst_rootwindow::screenshot(const QString& name)
 
 void tst_rootwindow::navigateThroughEveryModule()
 {
+    using zuv::moduleRoutes;
     QObject* dashboard = evaluate("rootLoader.item").value<QObject*>();
     QVERIFY(dashboard);
-    const QStringList names = evaluateIn(dashboard, "Object.keys(moduleTable.__modules)").toStringList();
-    QVERIFY(names.contains("preferences"));
-    for (const QString& name : names) {
-        // The name the loaded view must carry; empty where the dashboard keeps
-        // that view on screen and loads nothing.
-        const QString expected = evaluateIn(dashboard, QString(
-            "(function() { const t = moduleTable.target('%1', {});"
-            " return t === null ? '' : (t.properties.objectName ?? moduleTable.__objectNameOf(t.source)) })()")
-            .arg(name)).toString();
+    const moduleRoutes::layout where = dashboard->objectName() == QLatin1String("fullscreenDashboard")
+                                           ? moduleRoutes::layout::fullscreen
+                                           : moduleRoutes::layout::normal;
+    QStringList names = moduleRoutes::names(moduleRoutes::layout::normal)
+                        + moduleRoutes::names(moduleRoutes::layout::fullscreen);
+    names.removeDuplicates();
+    for (const QString& name : std::as_const(names)) {
+        // The name the loaded view must carry; empty where this dashboard
+        // keeps that view on screen, or has none, and loads nothing.
+        const std::optional<moduleRoutes::target> target = moduleRoutes::find(name, where);
+        const QString expected = target ? target->objectName() : QString();
         const QString before = m_app.currentModuleObjectName();
         m_app.navigateTo(name);
         if (expected.isEmpty()) {
@@ -424,13 +428,22 @@ void tst_rootwindow::stateRestoredOnTheNextStart()
     local()->setWindowSlim(false);
     QTRY_COMPARE(window()->width(), 944);
 
-    // A screen that is gone: the system's place and the first size.
+    // A screen that is gone: the system's place and the first size; the
+    // window still stays on top when asked to.
     const QString screenId = local()->windowScreenId();
     window()->setGeometry(37, 45, 1000, 800);
     QTRY_COMPARE(local()->windowGeometry(), QRectF(37, 45, 1000, 800));
     local()->setWindowScreenId(QStringLiteral("unplugged"));
+    shared()->setStayOnTop(true);
     failure = runSecondStart("-1,-1,952,762");
+    shared()->setStayOnTop(false);
     local()->setWindowScreenId(screenId);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // Stored at the screen's right edge (1280 wide here): moved in to be seen.
+    local()->setWindowGeometry(QRectF(1280, 45, 1000, 800));
+    failure = runSecondStart("280,45,1000,800");
+    evaluate("window.saveWindowState()");
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
@@ -536,6 +549,7 @@ void tst_rootwindowrestart::savedStateRestored()
     else
         QVERIFY(window->position() != QPoint(37, 45));
     QCOMPARE(window->visibility(), QWindow::Windowed);
+    QCOMPARE(window->flags().testFlag(Qt::WindowStaysOnTopHint), m_app.settings()->selectedUserShared()->stayOnTop());
     if (expected.width() == 424) {
         QCOMPARE(window->minimumWidth(), 424);
         QCOMPARE(window->maximumWidth(), 424);

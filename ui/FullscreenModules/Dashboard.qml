@@ -49,32 +49,13 @@ Rectangle {
             ZUVApplication.navigateTo(name)
     }
 
+    // The operator layout keeps no module shown before.
     function __closeModule(closing, previous, initData) {
-        switch (closing) {
-        case "scheduleDetails":
-            return ZUVApplication.navigateTo("userDetails")
-        case "transcriptionSummary":
-            return ZUVApplication.navigateTo("history")
-        case "exceptionDetails":
-            return ZUVApplication.navigateTo("scheduler")
-        // By the sub-page's own name, so the page that was left comes back.
-        case "automationDetails":
-            return ZUVApplication.navigateTo("automations")
-        case "integrationDetails":
-            return ZUVApplication.navigateTo("integrations")
-        case "callFlowControlDetails":
-            return ZUVApplication.navigateTo("callFlowControl")
-        case "soundFilesCreator":
-            if (previous === "exceptionDetails")
-                return ZUVApplication.navigateTo("exceptionDetails", initData)
-            return ZUVApplication.navigateTo("soundFiles")
-        case "contactCreator":
-            return closeModule()
-        case "soundFiles":
-        case "callFlowControl":
-        case "openingHours":
-            return ZUVApplication.navigateTo("company")
-        }
+        const next = moduleTable.afterClose(closing, previous, initData, "")
+        if (next.unload)
+            closeModule()
+        else if (next.module !== "")
+            ZUVApplication.navigateTo(next.module, next.startData)
     }
 
     color: CurrentStyle.object.app.canvasBackgroundColor

@@ -62,36 +62,9 @@ Item {
     }
 
     function __closeModule(closing, previous, initData) {
-        switch (closing) {
-        case "transcriptionSummary":
-            return ZUVApplication.navigateTo("history")
-        case "scheduleDetails":
-        case "exceptionDetails":
-            return ZUVApplication.navigateTo("scheduler", initData)
-        // Navigating by the sub-page's own name: "automationsAndIntegrations"
-        // would set the integrations page again.
-        case "automationDetails":
-            return ZUVApplication.navigateTo("automations")
-        case "integrationDetails":
-            return ZUVApplication.navigateTo("integrations")
-        case "userDetails":
-            return ZUVApplication.navigateTo("queueDetails")
-        case "callFlowControlDetails":
-            return ZUVApplication.navigateTo(moduleLoader.previousModuleName)
-        case "webchatHistoryDetails":
-            return ZUVApplication.navigateTo("webchatHistory")
-        case "soundFilesCreator":
-            if (previous === "soundFiles" || previous === "exceptionDetails")
-                ZUVApplication.navigateTo(previous, initData)
-            return
-        case "contactCreator":
-            return ZUVApplication.navigateTo(moduleLoader.previousModuleName !== "" ? moduleLoader.previousModuleName
-                                                                                      : "queueDetails")
-        case "callFlowControl":
-        case "soundFiles":
-        case "openingHours":
-            return ZUVApplication.navigateTo("company")
-        }
+        const next = moduleTable.afterClose(closing, previous, initData, moduleLoader.previousModuleName)
+        if (next.module !== "")
+            ZUVApplication.navigateTo(next.module, next.startData)
     }
 
     onModuleTitleChanged: {

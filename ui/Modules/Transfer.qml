@@ -62,8 +62,7 @@ Components.Popup {
             __pickNumber(true)
             return
         }
-        // The PBX's voicemail prefix after the extension.
-        call.startBlindTransfer(__targetExtension + "**1")
+        call.startBlindTransfer(ZUVDialTarget.voicemailNumber(__targetExtension))
         close()
     }
 
@@ -82,18 +81,12 @@ Components.Popup {
         }
     }
 
-    // The number of the selected contact (a colleague's extension, else a
-    // contact's first number), else with queues allowed the selected queue's,
-    // else the search text when it is a phone number.
+    // The selected contact's number, else with queues allowed the selected
+    // queue's, else the search text when it is a phone number.
     function __shortcutNumber(queueAllowed) {
         const models = ZUVApplication.models
-        const contact = models.selectedContact
-        if (contact)
-            return contact.isUser ? (contact.extension ?? "") : contact.firstNumber()
-        if (queueAllowed && models.selectedQueue)
-            return models.selectedQueue.number ?? ""
-        const typed = String(ZUVUtility.sanitizePhoneNumber(models.searchText))
-        return ZUVUtility.isPhoneNumber(typed) ? typed : ""
+        return ZUVDialTarget.shortcutNumber(models.selectedContact, queueAllowed ? models.selectedQueue : null,
+                                            models.searchText)
     }
 
     function __shortcutTransfer(blind) {

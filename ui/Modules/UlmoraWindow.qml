@@ -101,63 +101,28 @@ Window {
     }
 
     function screenId(screen) {
-        return screen.name + screen.model + screen.manufacturer + screen.serialNumber
+        return __placement.screenIdOf(screen)
     }
 
     function checkScreenGeometry(screen) {
-        const saved = __local.windowGeometry
-        return saved.x >= screen.virtualX && saved.x <= screen.virtualX + screen.width
-            && saved.y >= screen.virtualY && saved.y <= screen.virtualY + screen.height
+        return __placement.storedPositionOn(screen)
     }
 
+    // Stay-on-top is a preference of its own: it holds also when the stored
+    // place is gone.
     function loadWindowState() {
         if (!__local)
             return
         const slim = __local.windowSlim
         minimumWidth = slim ? minimumSlimAppWidth : minimumExpandedAppWidth
         maximumWidth = slim ? minimumSlimAppWidth : __widthUnbounded
-        if (!__moveToSavedScreen() || !checkScreenGeometry(screen))
-            return
-        const saved = __local.windowGeometry
-        if (saved.x !== -1 && saved.y !== -1) {
-            // The stored width is never below the expanded minimum, so the
-            // slim mode takes its own.
-            const savedWidth = slim ? minimumSlimAppWidth : Math.max(saved.width, minimumExpandedAppWidth)
-            x = saved.x
-            y = saved.y
-            width = savedWidth
-            height = saved.height
-        }
-        const savedVisibility = __local.windowVisibility
-        visibility = savedVisibility === Window.Minimized || savedVisibility === Window.Hidden
-            ? Window.Windowed : savedVisibility
+        __placement.restore(slim ? minimumSlimAppWidth : 0)
         if (__shared?.stayOnTop ?? false)
             flags |= Qt.WindowStaysOnTopHint
     }
 
     function saveWindowState() {
-        if (!isAuthorized || isClosing || !__local)
-            return
-        __local.windowScreenId = screenId(screen)
-        __local.windowVisibility = visibility
-        __local.windowGeometry = Qt.rect(x, y, Math.max(width, minimumExpandedAppWidth),
-                                         Math.max(height, minimumAppHeight))
-    }
-
-    // False when a screen is saved and is no longer there; an empty id
-    // keeps the screen the system chose.
-    function __moveToSavedScreen() {
-        const wanted = __local.windowScreenId
-        if (wanted === "")
-            return true
-        const screens = Qt.application.screens
-        for (let i = 0; i < screens.length; ++i) {
-            if (screenId(screens[i]) === wanted) {
-                screen = screens[i]
-                return true
-            }
-        }
-        return false
+        __placement.save()
     }
 
     function __openWidthBounds() {
@@ -186,13 +151,7 @@ Window {
     color: "transparent"
     title: PRODUCT_NAME
 
-    onXChanged: saveWindowState()
-    onYChanged: saveWindowState()
-    onWidthChanged: saveWindowState()
-    onHeightChanged: saveWindowState()
-    onScreenChanged: saveWindowState()
     onVisibilityChanged: () => {
-        saveWindowState()
         // Out of the taskbar, still reachable from the tray; without a tray
         // a hidden window could not be brought back.
         if (visibility === Window.Minimized && (__shared?.appMinimizeToTray ?? false)
@@ -212,6 +171,16 @@ Window {
         beforeMaximizedGeometry = Qt.rect(x, y, 952, 762)
         minimumWidth = minimumExpandedAppWidth
         maximumWidth = __widthUnbounded
+    }
+
+    // Stores the place on every change between sign-in and closing.
+    ZUVWindowPlacement {
+        id: __placement
+
+        window: ulmoraWindow
+        record: ulmoraWindow.__local
+        saving: ulmoraWindow.isAuthorized && !ulmoraWindow.isClosing
+        minimumSize: Qt.size(ulmoraWindow.minimumExpandedAppWidth, ulmoraWindow.minimumAppHeight)
     }
 
     NumberAnimation {

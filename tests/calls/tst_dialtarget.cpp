@@ -1,0 +1,132 @@
+#include "calls/dialtarget.h"
+
+#include "base/listitem.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+using zuv::dialTarget;
+
+namespace {
+
+// A directory entry as the dial target reads it: its list id, extension and first number.
+class entry : public zuv::listItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString extension MEMBER m_extension CONSTANT)
+
+public:
+    entry(const QString& listId, const QString& extension, const QString& firstNumber)
+        : m_extension(extension)
+        , m_firstNumber(firstNumber)
+    {
+        setId(listId);
+    }
+
+    Q_INVOKABLE QString firstNumber() const { return m_firstNumber; }
+
+    bool parseFromJSON(const QJsonObject&) override { return true; }
+    bool update(QSharedPointer<zuv::listItem>) override { return true; }
+
+private:
+    QString m_extension;
+    QString m_firstNumber;
+};
+
+// A queue as the transfer shortcut reads it.
+class queue : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString number MEMBER m_number CONSTANT)
+
+public:
+    explicit queue(const QString& number)
+        : m_number(number)
+    {
+    }
+
+private:
+    QString m_number;
+};
+
+} // namespace
+
+class tst_dialtarget : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultNumber_data();
+    void defaultNumber();
+    void notAnEntry();
+    void voicemailNumber();
+    void shortcutNumber_data();
+    void shortcutNumber();
+};
+
+void tst_dialtarget::defaultNumber_data()
+{
+    QTest::addColumn<QString>("listId");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("firstNumber");
+    QTest::addColumn<QString>("number");
+
+    QTest::newRow("colleague") << "8_user" << "108" << "0701234" << "108";
+    QTest::newRow("colleague without extension") << "8_user" << "" << "0701234" << "";
+    QTest::newRow("contact") << "3_contact" << "" << "0701234" << "0701234";
+    QTest::newRow("contact with an extension") << "3_contact" << "555" << "0701234" << "0701234";
+    QTest::newRow("contact without numbers") << "3_contact" << "" << "" << "";
+    QTest::newRow("suffix case matters") << "8_USER" << "108" << "0701234" << "0701234";
+}
+
+void tst_dialtarget::defaultNumber()
+{
+    QFETCH(QString, listId);
+    QFETCH(QString, extension);
+    QFETCH(QString, firstNumber);
+    entry target(listId, extension, firstNumber);
+    QTEST(dialTarget::defaultNumber(&target), "number");
+}
+
+// Nothing selected, or a selection that is no directory entry: no number.
+void tst_dialtarget::notAnEntry()
+{
+    queue sales("4000");
+    QCOMPARE(dialTarget::defaultNumber(nullptr), QString());
+    QCOMPARE(dialTarget::defaultNumber(&sales), QString());
+}
+
+void tst_dialtarget::voicemailNumber()
+{
+    QCOMPARE(dialTarget::voicemailNumber("205"), QString("205**1"));
+    QCOMPARE(dialTarget::voicemailNumber(""), QString());
+}
+
+void tst_dialtarget::shortcutNumber_data()
+{
+    QTest::addColumn<bool>("withEntry");
+    QTest::addColumn<bool>("withQueue");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("number");
+
+    QTest::newRow("entry first") << true << true << "0709" << "108";
+    QTest::newRow("then the queue") << false << true << "0709" << "4000";
+    QTest::newRow("then a typed number, cleaned") << false << false << "+46 70-123" << "004670123";
+    QTest::newRow("a star code") << false << false << "*21#" << "*21";
+    QTest::newRow("a typed name") << false << false << "Ada" << "";
+    QTest::newRow("nothing") << false << false << "" << "";
+}
+
+void tst_dialtarget::shortcutNumber()
+{
+    QFETCH(bool, withEntry);
+    QFETCH(bool, withQueue);
+    QFETCH(QString, typed);
+    entry colleague("8_user", "108", QString());
+    queue sales("4000");
+    QTEST(dialTarget::shortcutNumber(withEntry ? &colleague : nullptr, withQueue ? &sales : nullptr, typed), "number");
+}
+
+QTEST_GUILESS_MAIN(tst_dialtarget)
+
+#include "tst_dialtarget.moc"
