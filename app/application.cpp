@@ -4,18 +4,11 @@
 #include "base/deployment.h"
 #include "base/languageloader.h"
 #include "base/logger.h"
-#include "base/qmlenums.h"
 #include "base/utility.h"
 #include "app/badgeimageprovider.h"
-#include "app/hotkey.h"
-#include "app/localsvgicon.h"
 #include "app/taskbarnotifier.h"
-#include "app/windowplacement.h"
 #include "media/outputdevicechoice.h"
-#include "media/player.h"
-#include "media/recorder.h"
 #include "calls/call.h"
-#include "calls/dialtarget.h"
 #include "sip/engine/linphoneendpoint.h"
 
 #include <QClipboard>
@@ -29,7 +22,6 @@
 #include <QWindow>
 
 #include <atomic>
-#include <mutex>
 #include <utility>
 
 namespace zuv {
@@ -71,7 +63,7 @@ QString styleDocument(int index)
 
 application::application(const QString& appId, int& argc, char** argv)
     : QtSingleApplication(appId, argc, argv)
-    , m_sip(std::make_unique<engine::linphoneEndpoint>(), sipFolders(), engine::tlsSettings{}, m_tones)
+    , m_sip(std::make_unique<engine::linphoneEndpoint>(), sipFolders())
 {
     connect(&m_sip, &sip::error, this, &application::logSipError);
     connect(&m_models, &models::selectedCallChanged, &m_headsetsManager, &headsetsManager::selectedCallChanged,
@@ -129,28 +121,11 @@ void application::start()
 
 void application::prepareEngine(QQmlEngine& engine)
 {
-    static std::once_flag registered;
-    std::call_once(registered, &application::registerQmlTypes);
     setContextProperties(engine.rootContext());
     engine.addImportPath(":/ui");
     engine.addImportPath(":/Styles");
     engine.addImportPath(":/Images");
     engine.addImageProvider(QLatin1String(taskbarNotifier::imageProviderId), new badgeImageProvider);
-}
-
-void application::registerQmlTypes()
-{
-    qmlEnums::registerTypes();
-    qmlRegisterType<LocalSvgIcon>("zuv.components", 1, 0, "LocalSvgIcon");
-    qmlRegisterSingletonType<utility>("zuv.utility", 1, 0, "ZUVUtility",
-                                      [](QQmlEngine*, QJSEngine*) -> QObject* { return new utility; });
-    qmlRegisterSingletonType<dialTarget>("zuv.utility", 1, 0, "ZUVDialTarget",
-                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new dialTarget; });
-    qmlRegisterType<player>("zuv.components", 1, 0, "ZUVPlayer");
-    qmlRegisterType<recorder>("zuv.components", 1, 0, "ZUVRecorder");
-    qmlRegisterType<hotkey>("zuv.components", 1, 0, "ZUVHotkey");
-    qmlRegisterType<taskbarNotifier>("zuv.components", 1, 0, "ZUVTaskbarNotifier");
-    qmlRegisterType<windowPlacement>("zuv.components", 1, 0, "ZUVWindowPlacement");
 }
 
 void application::setContextProperties(QQmlContext* context)

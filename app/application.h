@@ -69,10 +69,11 @@ public:
     application(const QString& appId, int& argc, char** argv);
     ~application() override;
 
-    // Registers the QML types and context, loads the style and main.qml.
+    // Sets up the engine's context, loads the style and main.qml.
     void start();
-    // Makes an engine able to load the interface's documents: the QML types
-    // of the program, the root-context properties and the import paths.
+    // Makes an engine able to load the interface's documents: the
+    // root-context properties, the import paths and the badge pictures. The
+    // program's QML types come from its modules (zuv.components, ...).
     // start() does it for the program's engine; the test gallery for its own.
     void prepareEngine(QQmlEngine& engine);
     // Takes the draw mode the entry settled on; a changed one is remembered.
@@ -153,7 +154,6 @@ Q_SIGNALS:
 
 private:
     void startNewProcess();
-    static void registerQmlTypes();
     void setContextProperties(QQmlContext* context);
     void loadMainDocument();
     // The interface language: chosen, loaded and installed before any document.

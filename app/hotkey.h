@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 namespace zuv {
 
@@ -12,6 +13,7 @@ namespace zuv {
 class hotkey : public QQuickItem
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ZUVHotkey)
 
 public:
     explicit hotkey(QQuickItem* parent = nullptr);

@@ -4,6 +4,7 @@
 #include <QQuickPaintedItem>
 #include <QString>
 #include <QSvgRenderer>
+#include <QtQml/qqmlregistration.h>
 
 namespace zuv {
 
@@ -14,6 +15,7 @@ namespace zuv {
 class LocalSvgIcon : public QQuickPaintedItem
 {
     Q_OBJECT
+    QML_ELEMENT
     // A file path, a ":/" resource path or a "file://" URL; empty shows nothing.
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
     // Alpha is ignored: the icon is always drawn opaque.

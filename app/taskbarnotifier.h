@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 namespace zuv {
 
@@ -17,6 +18,7 @@ namespace zuv {
 class taskbarNotifier : public QQuickItem
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ZUVTaskbarNotifier)
     Q_PROPERTY(uint value READ value WRITE setValue NOTIFY valueChanged)
     // Shows the warning instead of the count.
     Q_PROPERTY(bool error READ error WRITE setError NOTIFY errorChanged)

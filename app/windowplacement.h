@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <QWindow>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -25,6 +26,7 @@ namespace zuv {
 class windowPlacement : public QObject
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ZUVWindowPlacement)
     Q_PROPERTY(QWindow* window READ window WRITE setWindow NOTIFY windowChanged)
     // The local preference record the place is kept in; may be null.
     Q_PROPERTY(zuvPref::user* record READ record WRITE setRecord NOTIFY recordChanged)

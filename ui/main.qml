@@ -6,19 +6,18 @@ import Qt5Compat.GraphicalEffects
 import zuv.enums 1.0
 import zuv.utility 1.0
 import Styles
-import "Components" as Components
-import "Modules" as Modules
-import "ModuleSpecificComponents/AppWindow" as AppWindow
-import "ModuleSpecificComponents/Authorization" as Authorization
-import "ModuleSpecificComponents/Calls" as Calls
+import Components as Components
+import Modules as Modules
+import ModuleSpecificComponents.AppWindow as AppWindow
+import ModuleSpecificComponents.Authorization as Authorization
+import ModuleSpecificComponents.Calls as Calls
 
 Modules.UlmoraWindow {
     id: window
 
     property string currentModuleTitle: ""
     property bool hotkeyCapturing: false
-    // Raised and lowered by every popup while it is open.
-    property int openOverlayCount: 0
+    readonly property int openOverlayCount: Components.Shell.openOverlayCount
     property real _rootPageBlur: openOverlayCount > 0 ? 1.0 : 0
     property real _rootLoaderBlur: sideMenu.expanded && openOverlayCount === 0 ? 1.0 : 0
 
@@ -36,6 +35,14 @@ Modules.UlmoraWindow {
     }
 
     Components.GlobalSignals { id: globalSignals }
+    // The one instance of each shared object, for every view and component.
+    Component.onCompleted: {
+        Components.Shell.globalSignals = globalSignals
+        Components.Shell.messageBox = messageBox
+        Components.Shell.listPopup = globalListPopup
+        Components.Shell.textEditor = textEditor
+        Components.Shell.closing = Qt.binding(() => window.isClosing)
+    }
     // The chat emoji model (emojiModel) goes here.
 
     RegularExpressionValidator { id: dateValidator; regularExpression: /^\d{4}-\d{2}-\d{2}$/ }
@@ -49,14 +56,6 @@ Modules.UlmoraWindow {
         id: emailValidator
         regularExpression: /^[A-Za-z0-9._%+-]+@(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\.)+(?:[A-Za-z]{2,63}|xn--[A-Za-z0-9-]{1,59})$/
     }
-
-    FontLoader { id: fontBold; source: "qrc:///ui/Fonts/Inter_24pt-Bold.ttf" }
-    FontLoader { id: fontBoldItalic; source: "qrc:///ui/Fonts/Inter_24pt-BoldItalic.ttf" }
-    FontLoader { id: fontLight; source: "qrc:///ui/Fonts/Inter_24pt-Light.ttf" }
-    FontLoader { id: fontLightItalic; source: "qrc:///ui/Fonts/Inter_24pt-LightItalic.ttf" }
-    FontLoader { id: fontMedium; source: "qrc:///ui/Fonts/Inter_24pt-Medium.ttf" }
-    FontLoader { id: fontMediumItalic; source: "qrc:///ui/Fonts/Inter_24pt-MediumItalic.ttf" }
-    FontLoader { id: fontRegular; source: "qrc:///ui/Fonts/Inter_24pt-Regular.ttf" }
 
     Binding {
         target: ZUVApplication

@@ -6,7 +6,6 @@
 #include "base/phonedevicestatus.h"
 #include "base/popupdirectiontype.h"
 #include "base/profiletype.h"
-#include "base/qmlenums.h"
 #include "base/siperror.h"
 #include "base/sipregistrationstate.h"
 #include "base/ticket.h"
@@ -25,7 +24,6 @@ class tst_qmlenums : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void publishedHolders_data();
     void publishedHolders();
@@ -34,20 +32,13 @@ private Q_SLOTS:
     void contactAndDeviceStatusAgree();
 
 private:
-    // The value of a QML expression in a document that imports the module.
+    // The value of a QML expression in a document that imports the module,
+    // in a bare engine: the module comes with the link of its plugin.
     QVariant evaluate(const QString& expression);
     QList<QQmlError> errorsOfDocument(const QString& body);
 
     QQmlEngine m_engine;
 };
-
-void tst_qmlenums::initTestCase()
-{
-    init();
-    // The application registers on every start; a second time must do no harm.
-    zuv::qmlEnums::registerTypes();
-    zuv::qmlEnums::registerTypes();
-}
 
 // A wrong name in an expression only warns; here it fails the test.
 void tst_qmlenums::init()
@@ -113,7 +104,7 @@ void tst_qmlenums::publishedHolders()
 
     const QList<QQmlError> errors = errorsOfDocument(name + " {}");
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.first().description(), QString("Element is not creatable."));
+    QCOMPARE(errors.first().description(), QString("Type cannot be created in QML."));
 }
 
 // Values QML documents rely on; publishedHolders ties each to its native number.

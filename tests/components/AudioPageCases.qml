@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Styles
-import "qrc:/ui/ModuleSpecificComponents/Preferences" as Preferences
+import ModuleSpecificComponents.Preferences as Preferences
 
 // The Audio page on the model hub's device lists and the local user's audio
 // preferences. The audio preferences, the SIP facade and the headsets manager

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Styles
 import zuv.utility 1.0
-import "qrc:/ui/Components"
+import Components
 
 Item {
     id: basics

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import zuv.utility 1.0
-import "qrc:/ui/Components"
+import Components
 
 Item {
     id: cases

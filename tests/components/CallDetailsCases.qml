@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import zuv.enums 1.0
-import "qrc:/ui/Modules" as Modules
+import Modules as Modules
 
 Item {
     id: cases

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import zuv.enums 1.0
-import "qrc:/ui/ModuleSpecificComponents/Calls" as Calls
+import ModuleSpecificComponents.Calls as Calls
 
 Item {
     id: cases

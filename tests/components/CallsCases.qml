@@ -1,9 +1,9 @@
 import QtQuick
 import QtTest
 import Styles
-import "qrc:/ui/Modules" as Modules
-import "qrc:/ui/FullscreenModules" as FullscreenModules
-import "qrc:/ui/ModuleSpecificComponents/Calls" as CallViews
+import Modules as Modules
+import FullscreenModules as FullscreenModules
+import ModuleSpecificComponents.Calls as CallViews
 
 // The call strip, its rows and compact bar, the dial pad, the calls list and
 // the call-travel timeline on real call items (callsFixture), whose

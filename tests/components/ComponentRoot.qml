@@ -1,16 +1,15 @@
 import QtQuick
 import QtQuick.Controls
-import "qrc:/ui/Components"
+import Components
 
-// Stands in for the program's root document: it creates, under the ids the
-// component library reaches, what that document creates once, and loads a
-// document of cases (or the gallery) inside itself so that the loaded
-// document sees those ids as the interface's views do.
+// Stands in for the program's root document: it creates the shared objects
+// that document creates once and hands them to the Shell, keeps the ids the
+// views reach, and loads a document of cases (or the gallery) inside itself
+// so that the loaded document sees those ids as the interface's views do.
 Item {
     id: window
 
-    // Set by the main window; the root document blurs its page while above 0.
-    property int openOverlayCount: 0
+    readonly property int openOverlayCount: Shell.openOverlayCount
     property bool forceClose: false
     property bool isClosing: false
     property alias cases: casesLoader.source
@@ -20,12 +19,6 @@ Item {
 
     width: 952
     height: 762
-
-    FontLoader { id: fontRegular; source: "qrc:/ui/Fonts/Inter_24pt-Regular.ttf" }
-    FontLoader { id: fontMedium; source: "qrc:/ui/Fonts/Inter_24pt-Medium.ttf" }
-    FontLoader { id: fontBold; source: "qrc:/ui/Fonts/Inter_24pt-Bold.ttf" }
-
-    RegularExpressionValidator { id: dateValidator; regularExpression: /^\d{4}-\d{2}-\d{2}$/ }
 
     Item {
         id: rootPage
@@ -43,4 +36,12 @@ Item {
     GlobalListPopup { id: globalListPopup }
     MessageBox { id: messageBox }
     TextEditor { id: textEditor }
+
+    Component.onCompleted: {
+        Shell.globalSignals = globalSignals
+        Shell.messageBox = messageBox
+        Shell.listPopup = globalListPopup
+        Shell.textEditor = textEditor
+        Shell.closing = Qt.binding(() => window.isClosing)
+    }
 }

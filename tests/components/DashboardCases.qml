@@ -1,9 +1,9 @@
 import QtQuick
 import QtTest
 import zuv.enums 1.0
-import "qrc:/ui/Modules" as Modules
-import "qrc:/ui/FullscreenModules" as FullscreenModules
-import "qrc:/ui/ModuleSpecificComponents/Dashboard" as Dashboard
+import Modules as Modules
+import FullscreenModules as FullscreenModules
+import ModuleSpecificComponents.Dashboard as Dashboard
 
 Item {
     id: cases

@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/ui/Components"
+import Components
 
 // A view for the animated loader: it fades like a module and remembers how
 // far it faded.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Qt.labs.platform as Platform
-import "qrc:/ui/ModuleSpecificComponents/AppWindow"
+import ModuleSpecificComponents.AppWindow
 
 // Leaving the program. Forgetting the account changes the run's settings
 // for good, so these cases have a process of their own.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import "qrc:/ui/Components"
+import Components
 
 Item {
     id: inputs

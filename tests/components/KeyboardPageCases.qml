@@ -1,8 +1,8 @@
 import QtQuick
 import QtTest
 import Styles
-import "qrc:/ui/ModuleSpecificComponents/AppWindow" as AppWindow
-import "qrc:/ui/ModuleSpecificComponents/Preferences" as Preferences
+import ModuleSpecificComponents.AppWindow as AppWindow
+import ModuleSpecificComponents.Preferences as Preferences
 
 // The Keyboard page beside the window's views that bind shortcuts, so that
 // a recorded key is tried where the user would press it.

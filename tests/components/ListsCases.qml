@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import QtTest
-import "qrc:/ui/Components"
+import Components
 
 Item {
     id: lists

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import "qrc:/ui/Modules" as Modules
+import Modules as Modules
 
 // The log viewer's window over today's file: rows coloured by level, copies
 // of one row and of a Shift-dragged range, the module filter, the restore

@@ -3,7 +3,7 @@ import QtTest
 import zuv.components 1.0
 import zuv.utility 1.0
 import Styles
-import "qrc:/ui/Components"
+import Components
 
 // The bars' logic. The media items play nothing without a sound device,
 // so the shared bar runs against a stand-in player, and the recorder's

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls as QQC
 import QtTest
 import zuv.components 1.0
-import "qrc:/ui/Components"
+import Components
 
 Item {
     id: modules

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import "qrc:/ui/ModuleSpecificComponents/Preferences" as Preferences
+import ModuleSpecificComponents.Preferences as Preferences
 
 Item {
     id: cases

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
-import "qrc:/ui/Modules" as Modules
-import "qrc:/ui/ModuleSpecificComponents/Preferences" as Preferences
+import Modules as Modules
+import ModuleSpecificComponents.Preferences as Preferences
 
 Item {
     id: cases

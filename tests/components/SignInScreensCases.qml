@@ -2,8 +2,8 @@ import QtQuick
 import QtTest
 import Styles
 import zuv.enums 1.0
-import "qrc:/ui/Modules" as Modules
-import "qrc:/ui/ModuleSpecificComponents/Authorization" as Authorization
+import Modules as Modules
+import ModuleSpecificComponents.Authorization as Authorization
 
 Item {
     id: cases

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import "qrc:/ui/Modules" as Modules
+import Modules as Modules
 
 Item {
     id: cases

@@ -1,3 +1,9 @@
-ComponentRoot {
-    cases: "ModulesCases.qml"
+import QtQuick
+
+// The cases need no stand-in of the root document.
+Item {
+    width: 952
+    height: 762
+
+    ModulesCases { anchors.fill: parent }
 }

@@ -5,6 +5,7 @@
 #include "media/player.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 
@@ -67,6 +68,13 @@ QVariantMap requiredProperties(const QString& url, QObject* page)
     };
     const auto found = table.constFind(url);
     return found == table.constEnd() ? QVariantMap() : (*found)(page);
+}
+
+// A singleton is created by its module only, never as a document of its own.
+bool isSingleton(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readLine().trimmed() == "pragma Singleton";
 }
 
 } // namespace
@@ -143,7 +151,7 @@ void tst_qmlload::document_data()
         while (it.hasNext()) {
             const QString path = it.next();
             // The main document is loaded by start(); a singleton only through its module.
-            if (path != ":/ui/main.qml" && path != ":/Styles/Styles/CurrentStyle.qml")
+            if (path != ":/ui/main.qml" && !isSingleton(path))
                 QTest::newRow(qPrintable(path)) << "qrc" + path;
         }
     }

@@ -12,7 +12,7 @@ Controls.CheckBox {
     property color textCheckedColor: style.textCheckedColor
 
     objectName: "checkBox"
-    font.family: fontRegular.name
+    font.family: Fonts.regular
     font.pixelSize: 13
     spacing: 14
     leftPadding: 0

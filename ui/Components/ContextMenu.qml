@@ -31,7 +31,7 @@ Controls.Menu {
         hoverEnabled: true
         leftPadding: 10
         rightPadding: 10
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 14
 
         contentItem: Text {

@@ -27,7 +27,7 @@ Rectangle {
         id: counterText
         anchors.centerIn: parent
         text: counterDot.count > 99 ? "99+" : counterDot.count
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 9
         color: counterDot.style.textColor
     }

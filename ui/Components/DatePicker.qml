@@ -3,7 +3,7 @@ import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import "../Effects" as Effects
+import Effects as Effects
 
 // A "yyyy-MM-dd" field with a month calendar that drops down from its button.
 ColumnLayout {
@@ -51,7 +51,7 @@ ColumnLayout {
             anchors.right: __dropButton.left
             height: parent.height
             style: datePicker.style.input
-            validator: dateValidator
+            validator: RegularExpressionValidator { regularExpression: /^\d{4}-\d{2}-\d{2}$/ }
             bottomLineVisible: false
 
             // A well-formed text of a day that does not exist parses to an
@@ -157,7 +157,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: ZUVUtility.formatDate(datePicker.currentDate, "MMM yyyy")
-                        font.family: fontRegular.name
+                        font.family: Fonts.regular
                         font.pixelSize: 12
                         color: datePicker.style.itemNormalTextColor
                     }
@@ -226,7 +226,7 @@ ColumnLayout {
                         Text {
                             anchors.centerIn: parent
                             text: __cell.day
-                            font.family: fontRegular.name
+                            font.family: Fonts.regular
                             font.pixelSize: 12
                             color: __cell.today ? CurrentStyle.object.basics.todayColor
                                  : __cellArea.containsMouse || __cell.selected ? datePicker.style.itemSelectedTextColor

@@ -60,7 +60,7 @@ Controls.DayOfWeekRow {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: dayOfWeekView.showWeekNumber
                 text: ZUVUtility.formatDate(__cell.day, "dd")
-                font.family: fontMedium.name
+                font.family: Fonts.medium
                 font.weight: Font.Medium
                 font.pixelSize: dayOfWeekView.fontPixelSize
                 color: __cell.textColor
@@ -68,7 +68,7 @@ Controls.DayOfWeekRow {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: ZUVUtility.formatDate(__cell.day, "ddd")
-                font.family: fontRegular.name
+                font.family: Fonts.regular
                 font.pixelSize: dayOfWeekView.fontPixelSize
                 color: __cell.textColor
             }

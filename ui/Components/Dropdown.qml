@@ -43,7 +43,7 @@ GlobalListPopupConnector {
         visible: !dropdown.editable
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 14
         text: !dropdown.enabled && dropdown.disabledText !== "" ? dropdown.disabledText
             : dropdown.placeholderVisible ? dropdown.placeholderText
@@ -62,7 +62,7 @@ GlobalListPopupConnector {
         enabled: dropdown.editable
         clip: true
         verticalAlignment: Text.AlignVCenter
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 14
         color: dropdown.enabled ? dropdown.__inputStyle.textColor : dropdown.__inputStyle.disabledTextColor
         text: dropdown.displayText

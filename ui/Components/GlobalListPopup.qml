@@ -22,8 +22,9 @@ Controls.Popup {
     property alias highlightFollowsCurrentItem: list.highlightFollowsCurrentItem
     readonly property int delegateHeight: 42
     readonly property int minimumWidth: 42
-    // A row is never cut for want of room the window has.
-    readonly property int maximumWidth: window.width
+    // A row is never cut for want of room the window has (the popup lies in
+    // the window's content item).
+    readonly property int maximumWidth: parent ? parent.width : 0
     readonly property int iconWidth: 30
     property int popupIconsSize: 18
     property bool iconsVisible: true
@@ -108,15 +109,15 @@ Controls.Popup {
     }
 
     function __position() {
-        if (!connectorItem)
+        if (!connectorItem || !parent)
             return
-        const origin = connectorItem.mapToItem(rootPage, 0, 0)
+        const origin = connectorItem.mapToItem(parent, 0, 0)
         const spacing = connectorItem.popupSpacing
         const below = origin.y + connectorItem.height + spacing
         const above = origin.y - height - spacing
         switch (connectorItem.verticalPopupDirection) {
         case PopupDirectionType.Auto:
-            y = window.height - below >= __listHeight + topPadding + bottomPadding ? below : above
+            y = parent.height - below >= __listHeight + topPadding + bottomPadding ? below : above
             break
         case PopupDirectionType.Down:
             y = below
@@ -128,7 +129,7 @@ Controls.Popup {
             y = origin.y
         }
         const rightAligned = origin.x + connectorItem.width - width
-        const rightmost = window.width - width
+        const rightmost = parent.width - width
         switch (connectorItem.horizontalPopupDirection) {
         case PopupDirectionType.Left:
             x = Math.min(Math.max(rightAligned, 0), rightmost)
@@ -246,7 +247,7 @@ Controls.Popup {
                     x: row.leftAligned ? 0 : parent.width - width
                     acceptedButtons: Qt.NoButton
                     text: row.item.displayText ?? ""
-                    font.family: fontRegular.name
+                    font.family: Fonts.regular
                     font.pixelSize: 14
                     color: !row.rowEnabled ? list.buttonStyle.textDisabledColor
                          : row.highlighted ? list.buttonStyle.textPressedColor
@@ -261,7 +262,7 @@ Controls.Popup {
                     visible: text !== ""
                     acceptedButtons: Qt.NoButton
                     text: row.item.displaySubText ?? ""
-                    font.family: fontRegular.name
+                    font.family: Fonts.regular
                     font.pixelSize: 14
                     color: !row.rowEnabled ? listPopup.style.subTextDisabledColor
                          : row.highlighted ? listPopup.style.subTextPressedColor

@@ -8,7 +8,8 @@ Item {
     id: connector
 
     property var popupModel: []
-    readonly property bool isPopupOpenedForThis: globalListPopup.visible && globalListPopup.connectorItem === connector
+    readonly property bool isPopupOpenedForThis: (Shell.listPopup?.visible ?? false)
+                                                 && Shell.listPopup.connectorItem === connector
     property int verticalPopupDirection: PopupDirectionType.Auto
     property int horizontalPopupDirection: PopupDirectionType.Auto
     property int popupSpacing: 8
@@ -37,11 +38,14 @@ Item {
             __popupOpenOnPress = false
             return
         }
-        globalListPopup.callerButtonObjectName = objectName
+        const popup = Shell.listPopup
+        if (!popup)
+            return
+        popup.callerButtonObjectName = objectName
         if (isPopupOpenedForThis)
-            globalListPopup.close()
+            popup.close()
         else
-            globalListPopup.initializeAndOpen(connector)
+            popup.initializeAndOpen(connector)
     }
 
     function setDropArrowPressed() {
@@ -66,9 +70,10 @@ Item {
     Component.onCompleted: {
         forceUpdate()
         // A list recreated the delegate that owned the open popup: take it over.
-        if (globalListPopup.visible && !globalListPopup.closeOnItemClicked && objectName !== ""
-                && globalListPopup.callerButtonObjectName === objectName)
-            globalListPopup.recreateConnections(connector)
+        const popup = Shell.listPopup
+        if (popup && popup.visible && !popup.closeOnItemClicked && objectName !== ""
+                && popup.callerButtonObjectName === objectName)
+            popup.recreateConnections(connector)
     }
 
     Connections {

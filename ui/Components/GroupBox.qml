@@ -30,7 +30,7 @@ Controls.GroupBox {
             width: Math.min(implicitWidth, parent.width - extras.width - 8)
             text: groupBox.title
             elide: Text.ElideRight
-            font.family: fontMedium.name
+            font.family: Fonts.medium
             font.weight: Font.Medium
             font.pixelSize: 11
             color: groupBox.enabled ? groupBox.style.textNormalColor : groupBox.style.textDisabledColor

@@ -45,7 +45,7 @@ Controls.GroupBox {
             id: titleText
             anchors.verticalCenter: parent.verticalCenter
             text: groupBox.title
-            font.family: fontMedium.name
+            font.family: Fonts.medium
             font.weight: Font.Medium
             font.pixelSize: 11
             color: groupBox.__textColor

@@ -11,7 +11,7 @@ Text {
     verticalAlignment: Text.AlignVCenter
     elide: Text.ElideRight
     wrapMode: Text.Wrap
-    font.family: fontRegular.name
+    font.family: Fonts.regular
     font.pixelSize: 12
     color: !enabled ? componentStyle.textDisabledColor
                     : error ? componentStyle.textErrorColor : componentStyle.textNormalColor

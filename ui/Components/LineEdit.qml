@@ -18,7 +18,7 @@ Controls.TextField {
     leftPadding: frameVisible ? 14 : 0
     rightPadding: frameVisible ? 14 : 0
     verticalAlignment: TextInput.AlignVCenter
-    font.family: fontRegular.name
+    font.family: Fonts.regular
     font.pixelSize: 14
     color: enabled ? style.textColor : style.disabledTextColor
     placeholderTextColor: style.placeholderTextColor

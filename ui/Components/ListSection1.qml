@@ -27,7 +27,7 @@ Item {
             verticalCenter: parent.verticalCenter
         }
         elide: Text.ElideRight
-        font.family: fontMedium.name
+        font.family: Fonts.medium
         font.weight: Font.Medium
         font.pixelSize: 12
         font.capitalization: Font.AllUppercase

@@ -28,7 +28,7 @@ Rectangle {
             verticalCenter: parent.verticalCenter
         }
         elide: Text.ElideRight
-        font.family: fontBold.name
+        font.family: Fonts.bold
         font.bold: true
         font.pixelSize: 14
         color: CurrentStyle.object.module.headerTextColor

@@ -111,7 +111,7 @@ Item {
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
         text: ZUVUtility.formatSecs(Math.round(mediaBar.player.progress * mediaBar.player.duration))
-        font.family: fontMedium.name
+        font.family: Fonts.medium
         font.weight: Font.Medium
         font.pixelSize: 13
         color: mediaBar.style.textColor

@@ -70,7 +70,7 @@ Popup {
             id: bodyText
             width: parent.width
             wrapMode: Text.Wrap
-            font.family: fontBold.name
+            font.family: Fonts.bold
             font.weight: Font.Bold
             font.pixelSize: 13
             color: CurrentStyle.object.module.defaultTextColor

@@ -33,7 +33,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(0, Math.min(implicitWidth, buttons.x - x))
         elide: Text.ElideRight
-        font.family: fontBold.name
+        font.family: Fonts.bold
         font.bold: true
         font.pixelSize: 14
         color: CurrentStyle.object.module.headerTextColor

@@ -54,7 +54,7 @@ Item {
         width: Math.min(implicitWidth, headerBar.availableTitleWidth)
         visible: text !== ""
         elide: Text.ElideRight
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 14
         color: CurrentStyle.object.module.defaultTextColor
     }

@@ -77,9 +77,9 @@ Window {
     // Closes with the main window only when the program quits, not when the
     // main window merely goes to the tray.
     Connections {
-        target: window
-        function onClosing() {
-            if (window.isClosing)
+        target: Shell
+        function onClosingChanged() {
+            if (Shell.closing)
                 notificationWindow.close()
         }
     }

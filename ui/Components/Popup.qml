@@ -45,8 +45,8 @@ Controls.Popup {
     closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
 
     // The root document blurs its page while any popup is open.
-    onAboutToShow: window.openOverlayCount += 1
-    onAboutToHide: window.openOverlayCount -= 1
+    onAboutToShow: Shell.openOverlayCount += 1
+    onAboutToHide: Shell.openOverlayCount -= 1
 
     PopupHeader {
         id: header

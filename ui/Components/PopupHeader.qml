@@ -19,7 +19,7 @@ Item {
         anchors.right: closeButton.visible ? closeButton.left : parent.right
         anchors.verticalCenter: parent.verticalCenter
         elide: Text.ElideRight
-        font.family: fontMedium.name
+        font.family: Fonts.medium
         // The three loaders share one family name: the weight picks the face.
         font.weight: Font.Medium
         font.pixelSize: 12

@@ -8,7 +8,7 @@ Controls.RadioButton {
     property QtObject style: CurrentStyle.object.radioButton
     property string tip: ""
 
-    font.family: fontRegular.name
+    font.family: Fonts.regular
     font.pixelSize: 14
     spacing: 14
     leftPadding: 0

@@ -89,7 +89,7 @@ Item {
 
             anchors.verticalCenter: parent.verticalCenter
             width: rectButton.wrapText ? __room : Math.min(implicitWidth, __room)
-            font.family: fontMedium.name
+            font.family: Fonts.medium
             font.weight: Font.Medium
             font.pixelSize: 14
             opacity: rectButton.enabled ? 1 : 0.6

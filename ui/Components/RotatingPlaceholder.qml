@@ -20,7 +20,7 @@ Text {
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     wrapMode: Text.WordWrap
-    font.family: fontRegular.name
+    font.family: Fonts.regular
     color: style.textColor
 
     SequentialAnimation {

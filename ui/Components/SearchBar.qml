@@ -50,7 +50,7 @@ Rectangle {
             objectName: "__removeAllText"
             visible: searchBar.removeAllVisible
             text: qsTr("Delete all")
-            font.family: fontRegular.name
+            font.family: Fonts.regular
             font.pixelSize: 13
             color: searchBar.style.iconColor
 

@@ -37,7 +37,7 @@ Item {
         selectByMouse: true
         textFormat: TextEdit.RichText
         wrapMode: TextEdit.Wrap
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         selectionColor: CurrentStyle.object.textSelection.lightSelectionBackgroundColor
         selectedTextColor: CurrentStyle.object.textSelection.lightSelectedTextColor
         onLinkActivated: (link) => selectableTextArea.linkActivated(link)

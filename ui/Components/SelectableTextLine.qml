@@ -60,7 +60,7 @@ Item {
         selectByMouse: false
         // Kept while the copy menu has the focus; dropped below otherwise.
         persistentSelection: true
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         selectionColor: CurrentStyle.object.textSelection.lightSelectionBackgroundColor
         selectedTextColor: CurrentStyle.object.textSelection.lightSelectedTextColor
         onEditingFinished: {

@@ -37,7 +37,7 @@ MouseArea {
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         text: tabButton.text
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 12
         font.letterSpacing: 0.5
         color: !tabButton.enabled ? tabButton.__buttonStyle.textDisabledColor

@@ -33,7 +33,7 @@ Item {
                 // A long name is cut at the card's edge.
                 Layout.maximumWidth: task.width - 16
                 elide: Text.ElideRight
-                font.family: fontBold.name
+                font.family: Fonts.bold
                 font.bold: true
                 font.pixelSize: 14
                 color: CurrentStyle.object.listDelegate.textNormalColor
@@ -44,7 +44,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.maximumWidth: implicitWidth
                 elide: Text.ElideRight
-                font.family: fontRegular.name
+                font.family: Fonts.regular
                 font.pixelSize: 12
                 color: CurrentStyle.object.listDelegate.textDisabledColor
             }

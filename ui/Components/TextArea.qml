@@ -24,7 +24,7 @@ Controls.TextArea {
                              __multilinePlaceholderShown
                              ? __multilinePlaceholderText.implicitHeight + topPadding + bottomPadding : 0)
 
-    font.family: fontRegular.name
+    font.family: Fonts.regular
     font.pixelSize: 14
     wrapMode: TextEdit.Wrap
     selectByMouse: true

@@ -1,4 +1,5 @@
 import QtQuick
+import Styles
 
 // A one-line text that slides sideways to show what does not fit, while the
 // mouse is over it or always.
@@ -32,7 +33,7 @@ MouseArea {
         height: textSlider.height
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 14
         color: "black"
     }

@@ -31,7 +31,7 @@ Rectangle {
 
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: modelData.text
-                font.family: fontBold.name
+                font.family: Fonts.bold
                 font.bold: true
                 font.pixelSize: 16
                 color: modelData.color
@@ -68,7 +68,7 @@ Rectangle {
 
                 Text {
                     text: legendEntry.modelData.text
-                    font.family: fontRegular.name
+                    font.family: Fonts.regular
                     font.pixelSize: 10
                     color: tileDoubleStat.style.legendTextColor
                 }

@@ -29,7 +29,7 @@ Rectangle {
             Text {
                 id: valueLabel
                 text: tileStat.valueText
-                font.family: fontBold.name
+                font.family: Fonts.bold
                 font.bold: true
                 font.pixelSize: 16
                 color: tileStat.style.valueTextColor1
@@ -39,7 +39,7 @@ Rectangle {
                 anchors.baseline: valueLabel.baseline
                 visible: text !== ""
                 text: tileStat.subValueText
-                font.family: fontRegular.name
+                font.family: Fonts.regular
                 font.pixelSize: 10
                 color: tileStat.style.valueTextColor2
             }
@@ -49,7 +49,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             horizontalAlignment: Text.AlignHCenter
             text: tileStat.legendText
-            font.family: fontRegular.name
+            font.family: Fonts.regular
             font.pixelSize: 10
             color: tileStat.style.legendTextColor
         }

@@ -121,7 +121,7 @@ Controls.Button {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: toolButton.text !== ""
                 text: toolButton.text
-                font.family: fontMedium.name
+                font.family: Fonts.medium
                 font.weight: Font.Medium
                 font.pixelSize: 13
                 color: toolButton.style.textNormalColor

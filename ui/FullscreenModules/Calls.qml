@@ -1,6 +1,6 @@
 import QtQuick
-import "../Components" as Components
-import "../ModuleSpecificComponents/Calls" as Calls
+import Components as Components
+import ModuleSpecificComponents.Calls as Calls
 
 // The live calls over the fullscreen dashboard, one row each, with the call
 // shortcuts. It grows up to two collapsed rows and one expanded row.

@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Styles
-import "../Components" as Components
-import "../ModuleSpecificComponents/AppWindow" as AppWindow
-import "../ModuleSpecificComponents/Dashboard" as Dashboard
+import Components as Components
+import ModuleSpecificComponents.AppWindow as AppWindow
+import ModuleSpecificComponents.Dashboard as Dashboard
 
 // The operator layout: contacts, calls, queues and callers stay on screen;
 // the chosen module opens in a panel under the contacts.

@@ -2,8 +2,8 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
-import "../Components" as Components
-import "../ModuleSpecificComponents/Authorization" as Authorization
+import Components as Components
+import ModuleSpecificComponents.Authorization as Authorization
 
 // The sign-in screen: one form at a time on a card over the brand's
 // background. The form follows the platform's answers (a two-factor code)
@@ -76,7 +76,7 @@ Item {
             visible: auth.__appStyle.authFormLogoImage === ""
             text: PRODUCT_NAME
             color: "#FFFFFF"
-            font.family: fontRegular.name
+            font.family: Fonts.regular
             font.weight: Font.Light
             font.pixelSize: 28
         }
@@ -158,7 +158,7 @@ Item {
             objectName: "removeSettingsButton"
             iconSource: ZUVUtility.getImage("delete_sweep.svg")
             tip: qsTr("Remove settings")
-            onClicked: messageBox.show(qsTr("Remove settings"),
+            onClicked: Components.Shell.messageBox?.show(qsTr("Remove settings"),
                                        qsTr("Are you sure you want to remove your settings?"),
                                        true, true, removeSettingsAnswer)
         }
@@ -166,7 +166,7 @@ Item {
 
     Connections {
         id: removeSettingsAnswer
-        target: messageBox
+        target: Components.Shell.messageBox
         enabled: false
 
         function onOkClicked() { ZUVApplication.restart(true) }

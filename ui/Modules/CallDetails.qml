@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import "../Components" as Components
-import "../ModuleSpecificComponents/CallDetails" as CallDetails
+import Components as Components
+import ModuleSpecificComponents.CallDetails as CallDetails
 
 // The selected call in full: who and how long, its controls, and the tabs
 // of its live transcript and of the earlier calls with the same party.
@@ -40,7 +40,7 @@ Components.Module {
     }
 
     Connections {
-        target: globalSignals
+        target: Components.Shell.globalSignals
 
         function onRequestInteractionsTab() {
             tabBar.currentIndex = 1

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
-import "../Components" as Components
-import "../ModuleSpecificComponents/Calls" as Calls
+import Components as Components
+import ModuleSpecificComponents.Calls as Calls
 
 // The calls tab of the classic dashboard: the live calls, newest first as
 // the call list keeps them, with the call shortcuts.
@@ -19,7 +19,7 @@ ColumnLayout {
         Layout.leftMargin: 8
         text: qsTr("Most recent")
         wrapMode: Text.NoWrap
-        font.family: fontMedium.name
+        font.family: Fonts.medium
         font.pixelSize: 12
         opacity: 0.7
     }

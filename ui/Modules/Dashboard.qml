@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
-import "../Components" as Components
-import "../ModuleSpecificComponents/AppWindow" as AppWindow
-import "../ModuleSpecificComponents/Calls" as CallViews
-import "../ModuleSpecificComponents/Dashboard" as Dashboard
+import Components as Components
+import ModuleSpecificComponents.AppWindow as AppWindow
+import ModuleSpecificComponents.Calls as CallViews
+import ModuleSpecificComponents.Dashboard as Dashboard
 
 // The normal dashboard: the list column beside one module area. It turns
 // navigation requests and side-menu choices into the module it loads.
@@ -222,7 +222,7 @@ Item {
     // A click on a call window and the end of a transfer in the call strip show the calls tab.
 
     Connections {
-        target: globalSignals
+        target: Components.Shell.globalSignals
 
         function onSwitchToContactsList() {
             listSwitcher.currentIndex = 0

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
-import "../Components" as Components
-import "../ModuleSpecificComponents/Guides" as Guides
+import Components as Components
+import ModuleSpecificComponents.Guides as Guides
 
 // The first-run tutorial: seven illustrated steps. However it is closed, it
 // counts as seen and starts again at the first step next time.

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Dialogs
 import QtQuick.Window
 import zuv.utility 1.0
-import "../Components" as Components
-import "../ModuleSpecificComponents/Logger" as Logger
+import Components as Components
+import ModuleSpecificComponents.Logger as Logger
+import Styles
 
 // The log viewer: today's records, or those of an older day file, filtered by
 // module and coloured by level. Its own window, created hidden with the main
@@ -151,7 +152,7 @@ Window {
 
             Text {
                 text: qsTr("Debug")
-                font.family: fontMedium.name
+                font.family: Fonts.medium
                 font.pixelSize: 14
                 color: "#FFFFFF"
             }

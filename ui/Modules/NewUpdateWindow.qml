@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
-import "../Components" as Components
+import Components as Components
 
 // Tells of a new release over the whole window. The program never runs the
 // package: once it is downloaded and verified, the user decides whether the
@@ -101,7 +101,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: qsTr("New Update")
-                font.family: fontRegular.name
+                font.family: Fonts.regular
                 font.pixelSize: 16
                 font.bold: true
                 wrapMode: Text.Wrap
@@ -110,7 +110,7 @@ Item {
             Text {
                 objectName: "__updateMessage"
                 Layout.fillWidth: true
-                font.family: fontRegular.name
+                font.family: Fonts.regular
                 font.pixelSize: 13
                 color: "#757575"
                 wrapMode: Text.Wrap

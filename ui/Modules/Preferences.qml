@@ -1,6 +1,6 @@
 import QtQuick
 import zuv.utility 1.0
-import "../Components" as Components
+import Components as Components
 
 // The account's preferences: one tab per page, and only the current tab's
 // page loaded. The dashboard names the tab to open through the application's

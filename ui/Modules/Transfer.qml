@@ -1,7 +1,7 @@
 import QtQuick
 import zuv.utility 1.0
-import "../Components" as Components
-import "../ModuleSpecificComponents/Transfer" as Transfer
+import Components as Components
+import ModuleSpecificComponents.Transfer as Transfer
 
 // The transfer dialog of the selected call, in three steps: how to transfer
 // (type), to which number (number) and, while an attended transfer runs,
@@ -123,7 +123,7 @@ Components.Popup {
     onOpened: stepLoader.forceActiveFocus()
 
     Connections {
-        target: globalSignals
+        target: Components.Shell.globalSignals
 
         function onTransferRequest(number, showTransferOptions) {
             if (transfer.call)

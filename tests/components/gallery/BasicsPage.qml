@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.utility 1.0
-import "qrc:/ui/Components"
+import Components
+import Styles
 
 Item {
     id: page
@@ -9,7 +10,7 @@ Item {
     implicitHeight: flow.implicitHeight + 40
 
     component Caption: Text {
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 11
         color: "#808080"
     }
@@ -71,7 +72,7 @@ Item {
                 width: 150
                 height: 50
                 color: "#FFFFFF"
-                Text { anchors.centerIn: parent; text: "Under the dim"; font.family: fontRegular.name }
+                Text { anchors.centerIn: parent; text: "Under the dim"; font.family: Fonts.regular }
                 DimRect { anchors.fill: parent }
             }
         }

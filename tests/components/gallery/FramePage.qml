@@ -1,5 +1,6 @@
 import QtQuick
-import "qrc:/ui/ModuleSpecificComponents/AppWindow"
+import ModuleSpecificComponents.AppWindow
+import Styles
 
 // The main window frame, for screenshots: the side menu collapsed and
 // expanded, the list switcher, the search bar with a number typed, and the
@@ -11,7 +12,7 @@ Item {
     implicitHeight: 620
 
     component Caption: Text {
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 11
         color: "#888888"
     }

@@ -1,6 +1,6 @@
 import QtQuick
 import Styles
-import "qrc:/ui/Components"
+import Components
 
 // The text inputs, the selectable texts and the date picker, for screenshots.
 Item {
@@ -13,7 +13,7 @@ Item {
     implicitHeight: flow.implicitHeight + 40
 
     component Caption: Text {
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 11
         color: "#888888"
     }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Styles
 import zuv.utility 1.0
-import "qrc:/ui/Components"
+import Components
 
 // Drop-downs, lists and their companions, for screenshots.
 Item {
@@ -18,7 +18,7 @@ Item {
     implicitHeight: flow.implicitHeight + 40
 
     component Caption: Text {
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 11
         color: CurrentStyle.object.label.textNormalColor
     }

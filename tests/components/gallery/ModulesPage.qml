@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls as QQC
 import zuv.utility 1.0
 import Styles
-import "qrc:/ui/Components"
+import Components
 
 // The module frame, its headers, sections, groups, splitter and media bars.
 Item {
@@ -12,13 +12,13 @@ Item {
     implicitHeight: flow.implicitHeight + 40
 
     component Sample: Text {
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 13
         color: CurrentStyle.object.module.defaultTextColor
     }
 
     component Caption: Text {
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 11
         color: "#888888"
     }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
-import "qrc:/ui/Components"
+import Components
 
 // The dialogs, for screenshots: one of each opened inside its own frame on
 // the page (not over the window), and buttons that open the shared ones.
@@ -12,7 +12,7 @@ Item {
     implicitHeight: flow.implicitHeight + 40
 
     component Caption: Text {
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 11
         color: "#888888"
     }
@@ -45,7 +45,7 @@ Item {
                     Text {
                         width: 360
                         wrapMode: Text.Wrap
-                        font.family: fontRegular.name
+                        font.family: Fonts.regular
                         font.pixelSize: 13
                         color: CurrentStyle.object.module.defaultTextColor
                         text: "Content of a popup: the frame grows with what it holds."

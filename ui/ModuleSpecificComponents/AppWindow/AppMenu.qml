@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
-import "AppMenu"
+import ModuleSpecificComponents.AppWindow.AppMenu
 
 // The search bar's call-settings menu: four pages side by side that only
 // the menu itself moves between; it opens on the first page again.

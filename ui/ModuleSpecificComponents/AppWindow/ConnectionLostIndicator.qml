@@ -27,7 +27,7 @@ Rectangle {
         width: Math.min(implicitWidth, parent.width - 20)
         elide: Text.ElideRight
         text: qsTr("There seems to be a problem with the connection - Reconnecting")
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 12
         color: "white"
     }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
-import "../../Components" as Components
+import Components as Components
 
 // What the exit and logout confirmations share: a question, "Forget my
 // account", and a button that lets the window close before leaving.
@@ -29,7 +29,7 @@ Components.Popup {
             id: __text
             Layout.fillWidth: true
             wrapMode: Text.Wrap
-            font.family: fontRegular.name
+            font.family: Fonts.regular
             font.pixelSize: 13
             color: "#757575"
         }

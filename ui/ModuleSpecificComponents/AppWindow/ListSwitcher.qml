@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // The tabs over the dashboard's left-hand list: 0 contacts, 1 chats,
 // 2 queues, 3 calls. A navigation request selects the tab of its module.
@@ -22,7 +22,7 @@ Components.TabBar {
 
     function __selectByShortcut(index) {
         currentIndex = index
-        globalSignals.activateSearchBar()
+        Components.Shell.globalSignals?.activateSearchBar()
     }
 
     // Returns to the contacts tab when the calls tab cannot stay current.
@@ -35,7 +35,7 @@ Components.TabBar {
         autoSelecting = true
         if (moduleObjectName === "callDetails") {
             currentIndex = 3
-            globalSignals.requestInteractionsTab()
+            Components.Shell.globalSignals?.requestInteractionsTab()
         } else if (moduleObjectName === "queueDetails") {
             if (!holdAutoNavigation)
                 currentIndex = 2
@@ -174,7 +174,7 @@ Components.TabBar {
             x: parent.width / 2 + 10
             y: __restY
             text: qsTr("AI")
-            font.family: fontBold.name
+            font.family: Fonts.bold
             font.weight: Font.Bold
             font.pixelSize: 10
             color: CurrentStyle.object.app.accentColor

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // The main window's search and dial field. Its text is the model hub's
 // searchText, which the visible list filters by.
@@ -54,7 +54,7 @@ Rectangle {
         if (number !== "")
             __dial(number)
         else
-            globalSignals.searchbarAccepted()
+            Components.Shell.globalSignals?.searchbarAccepted()
     }
 
     function __setSearchBarActive(active) {
@@ -78,7 +78,7 @@ Rectangle {
     border.color: style.borderColor
 
     Connections {
-        target: globalSignals
+        target: Components.Shell.globalSignals
         function onActivateSearchBar() {
             searchBar.activate()
         }
@@ -98,20 +98,20 @@ Rectangle {
         active: searchBar.__shortcutsEnabled
         onActivated: {
             tolvenLog.info("SearchBar", "starting blind transfer searchbar/hotkey")
-            globalSignals.startBlindTransfer()
+            Components.Shell.globalSignals?.startBlindTransfer()
         }
     }
 
     Components.AppShortcut {
         shortcutId: "attendedTransfer"
         active: searchBar.__shortcutsEnabled
-        onActivated: globalSignals.startAttendantTransfer()
+        onActivated: Components.Shell.globalSignals?.startAttendantTransfer()
     }
 
     Components.AppShortcut {
         shortcutId: "transferToSelectedContact"
         active: searchBar.__shortcutsEnabled
-        onActivated: globalSignals.waitOnUser()
+        onActivated: Components.Shell.globalSignals?.waitOnUser()
     }
 
     RowLayout {
@@ -150,8 +150,8 @@ Rectangle {
             }
             onAccepted: searchBar.__accept()
             onActiveFocusChanged: searchBar.__setSearchBarActive(activeFocus)
-            Keys.onTabPressed: globalSignals.tabPressed()
-            Keys.onBacktabPressed: globalSignals.backtabPressed()
+            Keys.onTabPressed: Components.Shell.globalSignals?.tabPressed()
+            Keys.onBacktabPressed: Components.Shell.globalSignals?.backtabPressed()
         }
 
         Components.ToolButton {
@@ -180,7 +180,7 @@ Rectangle {
                 const number = searchBar.__number
                 ZUVApplication.models.selectedContact = null
                 ZUVApplication.models.contactDragTarget = null
-                globalSignals.transferRequest(number, false)
+                Components.Shell.globalSignals?.transferRequest(number, false)
                 searchBar.__clear()
             }
         }

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // The module entries at the left edge of the main window. The entries form
 // one exclusive group; currentButtonId names the checked one.
@@ -253,7 +253,7 @@ Item {
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
                 text: sideMenu.__ownUser ? ((sideMenu.__ownUser.name ?? "") + " " + (sideMenu.__ownUser.surname ?? "")).trim() : ""
-                font.family: fontMedium.name
+                font.family: Fonts.medium
                 font.weight: Font.Medium
                 font.pixelSize: 13
                 color: sideMenu.style.textColor
@@ -264,7 +264,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: sideMenu.__ownUser?.transcriptionEnabled ?? false
                 text: qsTr("AI")
-                font.family: fontBold.name
+                font.family: Fonts.bold
                 font.weight: Font.Bold
                 font.pixelSize: 10
                 color: sideMenu.style.textColor

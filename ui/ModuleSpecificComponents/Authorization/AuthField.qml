@@ -1,5 +1,5 @@
 import QtQuick
-import "../../Components" as Components
+import Components as Components
 
 // A field of the sign-in forms. Return and Enter submit the form here: they
 // must not reach the user's shortcuts (Enter calls the selected contact).

@@ -1,6 +1,6 @@
 import QtQuick
 import zuv.enums 1.0
-import "../../Components" as Components
+import Components as Components
 
 // The message line of a sign-in form: the text of the login status when the
 // form names one for it, or when every form tells it, and nothing (no room

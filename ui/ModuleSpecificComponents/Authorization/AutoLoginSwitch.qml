@@ -1,5 +1,5 @@
 import QtQuick
-import "../../Components" as Components
+import Components as Components
 
 // "Auto login", bound both ways to the stored preference.
 Row {

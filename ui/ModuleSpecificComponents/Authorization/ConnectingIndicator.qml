@@ -1,5 +1,5 @@
 import QtQuick
-import "../../Components" as Components
+import Components as Components
 
 // Shown on a sign-in form while its sign-in waits for the platform.
 Row {

@@ -2,7 +2,7 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // Covers the window after a sign-in while the workspace fills: it goes once
 // the data of the sign-in has arrived (the start chain's loading) and the
@@ -154,7 +154,7 @@ Rectangle {
             id: __message
             objectName: "loadingText"
             anchors.horizontalCenter: parent.horizontalCenter
-            font.family: fontRegular.name
+            font.family: Fonts.regular
             font.pixelSize: 16
             text: screen.message
             // Readable on both light and dark brand backgrounds.

@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.enums 1.0
-import "../../Components" as Components
+import Components as Components
 
 // Sign-in as one of the stored accounts: with its stored refresh token, or
 // with the password when there is none or it was refused.

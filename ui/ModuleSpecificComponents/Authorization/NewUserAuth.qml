@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.enums 1.0
-import "../../Components" as Components
+import Components as Components
 
 // Sign-in of an account not stored yet: e-mail address and password.
 AuthForm {

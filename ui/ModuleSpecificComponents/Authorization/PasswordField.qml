@@ -1,6 +1,6 @@
 import QtQuick
 import Styles
-import "../../Components" as Components
+import Components as Components
 import zuv.utility 1.0
 
 // The password field of the sign-in forms, with the button that shows or

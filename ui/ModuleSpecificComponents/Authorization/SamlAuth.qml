@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.enums 1.0
-import "../../Components" as Components
+import Components as Components
 
 // Single sign-on: the address goes to the identity provider in the browser.
 AuthForm {

@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.enums 1.0
-import "../../Components" as Components
+import Components as Components
 
 // The code the platform asked for to finish a password sign-in.
 AuthForm {

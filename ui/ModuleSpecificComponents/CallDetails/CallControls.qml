@@ -1,7 +1,7 @@
 import QtQuick
 import zuv.utility 1.0
 import Styles
-import "../../Components" as Components
+import Components as Components
 
 // The selected call's controls in its details: answer (one leg from the
 // menu when several ring), hold, hang up (one leg from the menu) and, while
@@ -25,11 +25,11 @@ Row {
         popupModel: callControls.call?.ringChannels ?? null
         onDefaultClicked: {
             callControls.call.answer()
-            globalSignals.activateSearchBar()
+            Components.Shell.globalSignals?.activateSearchBar()
         }
         onClicked: channelId => {
             callControls.call.answer(channelId)
-            globalSignals.activateSearchBar()
+            Components.Shell.globalSignals?.activateSearchBar()
         }
     }
 

@@ -1,7 +1,7 @@
 import QtQuick
 import zuv.utility 1.0
 import Styles
-import "../Calls" as Calls
+import ModuleSpecificComponents.Calls as Calls
 
 // The head of the call details: who the call is with and for how long it
 // has been talking, with the call's controls at the right.
@@ -35,7 +35,7 @@ Item {
             textFormat: Text.PlainText
             // Reading firstCallContact ties the name to the call's dataChanged.
             text: callHeader.call ? (callHeader.call.firstCallContact, callHeader.call.contactNameOrNumber()) : ""
-            font.family: fontMedium.name
+            font.family: Fonts.medium
             font.weight: Font.Medium
             font.pixelSize: 16
             color: CurrentStyle.object.module.defaultTextColor
@@ -46,7 +46,7 @@ Item {
             width: parent.width
             textFormat: Text.PlainText
             text: ZUVUtility.formatSecs(callHeader.call?.talktime ?? 0)
-            font.family: fontRegular.name
+            font.family: Fonts.regular
             font.pixelSize: 13
             color: CurrentStyle.object.module.headerTextColor
         }

@@ -15,7 +15,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 13
         color: CurrentStyle.object.module.headerTextColor
     }

@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // The call's picture: the contact's avatar, else the initials of a party the
 // directory knows, else a person (a group when several parties are on).
@@ -42,7 +42,7 @@ Rectangle {
         anchors.centerIn: parent
         visible: !picture.visible && callAvatar.initials !== ""
         text: callAvatar.initials
-        font.family: fontMedium.name
+        font.family: Fonts.medium
         font.pixelSize: Math.round(callAvatar.size * 0.4)
         color: CurrentStyle.object.label.textNormalColor
     }

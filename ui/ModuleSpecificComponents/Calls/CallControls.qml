@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // Hold, answer and hang-up of one call row. Hold and answer select the call
 // first, so that what follows (details, shortcuts) is about this call.
@@ -53,7 +53,7 @@ Row {
             const answered = callControls.call
             callControls.__select()
             answered.answer()
-            globalSignals.activateSearchBar()
+            Components.Shell.globalSignals?.activateSearchBar()
             if (answered.showUserDetails) {
                 ZUVApplication.models.selectedContact = answered.userToShow
                 ZUVApplication.navigateTo("userDetails")

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // One call of the calls list: avatar, name or number, what the call is
 // doing, and hang-up.
@@ -63,7 +63,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: callDelegate.call ? (callDelegate.call.firstCallContact, callDelegate.call.contactNameOrNumber()) : ""
                 wrapMode: Text.NoWrap
-                font.family: fontMedium.name
+                font.family: Fonts.medium
                 font.pixelSize: 13
                 color: callDelegate.__style.textNormalColor
             }

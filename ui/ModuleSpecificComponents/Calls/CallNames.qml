@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
-import "../../Components" as Components
+import Components as Components
 
 // The call's party on one or two lines: its name or number with a "+N"
 // counter of the further parties, and under it the party's own name when
@@ -36,7 +36,7 @@ ColumnLayout {
             Layout.maximumWidth: Math.ceil(implicitWidth)
             text: callNames.title
             wrapMode: Text.NoWrap
-            font.family: fontMedium.name
+            font.family: Fonts.medium
             font.pixelSize: callNames.fontSize
         }
 
@@ -46,7 +46,7 @@ ColumnLayout {
             visible: callNames.extraParties > 0
             text: "+" + callNames.extraParties
             wrapMode: Text.NoWrap
-            font.family: fontBold.name
+            font.family: Fonts.bold
             font.pixelSize: callNames.fontSize
             color: CurrentStyle.object.movableCallDelegate.extraPartiesColor
 

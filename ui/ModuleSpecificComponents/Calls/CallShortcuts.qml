@@ -1,5 +1,5 @@
 import QtQuick
-import "../../Components" as Components
+import Components as Components
 
 // The three call shortcuts of the user's table: answer (then search),
 // hang up, hold or resume the selected call. Off while a hot key is being
@@ -19,7 +19,7 @@ Item {
         onActivated: {
             if (callShortcuts.__callsManager)
                 callShortcuts.__callsManager.qmlAnswerSelectedOrFirstIncomingCall()
-            globalSignals.activateSearchBar()
+            Components.Shell.globalSignals?.activateSearchBar()
         }
     }
 

@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // A call's route as a timeline: one segment per step, left to right, in a
 // row that scrolls sideways and keeps its right end in view. While

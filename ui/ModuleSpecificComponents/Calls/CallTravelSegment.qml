@@ -2,7 +2,7 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // One step of a call's route: a bar from its pin, the step's time and name
 // under the pin, and on the last step the end pin with the time so far.
@@ -212,7 +212,7 @@ Item {
                 height: 16
                 text: segment.endLabel
                 wrapMode: Text.NoWrap
-                font.family: fontMedium.name
+                font.family: Fonts.medium
                 font.pixelSize: 12
                 color: segment.__style.textColor
             }

@@ -1,6 +1,6 @@
 import QtQuick
 import Styles
-import "../../Components" as Components
+import Components as Components
 
 // Offers the calls that can be merged with the selected call, one button
 // each. The chosen call runs the request named by partnerRequest, as "this
@@ -26,7 +26,7 @@ Components.Popup {
             bottomPadding: 6
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            font.family: fontRegular.name
+            font.family: Fonts.regular
             font.pixelSize: 13
             color: callsMerge.style.defaultTextColor
             text: callsMerge.prompt

@@ -2,7 +2,7 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // The call row's small controls: merge or conference, recording, the dial
 // pad, automations, microphone, speaker and moving the call to a device.

@@ -1,6 +1,6 @@
 import QtQuick
 import Styles
-import "../../Components" as Components
+import Components as Components
 
 // The DTMF keys of one call: each key clicked or typed is played on the call
 // and added to the display line. Another selected call closes the pad.

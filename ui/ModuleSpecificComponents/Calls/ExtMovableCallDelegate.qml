@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // One call of the fullscreen strip. The selected call grows to three rows
 // and shows its route beside its earlier calls. A row can be dragged onto a

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // One call of the classic strip: avatar, names, the compact controls, hold,
 // answer and hang-up; the selected call also shows its route.

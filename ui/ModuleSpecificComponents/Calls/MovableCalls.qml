@@ -1,5 +1,5 @@
 import QtQuick
-import "../../Components" as Components
+import Components as Components
 
 // The live calls over the classic dashboard's lists, one row each. It grows
 // with its rows up to four of them (the selected row's route counted) and

@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.enums 1.0
+import Components as Components
 
 // Tells the user that the softphone cannot use their audio devices: on the
 // SIP facade's microphone errors, and at once when it is made while the
@@ -14,7 +15,7 @@ Item {
     readonly property int captureDeviceStatus: 450001
 
     function show() {
-        messageBox.show(qsTr("Error"),
+        Components.Shell.messageBox?.show(qsTr("Error"),
                         qsTr("There seems to be a problem accessing your Microphone. Please check that it's connected properly and that it is allowed to be used in Microphone Privacy Settings"),
                         true, false, null)
     }

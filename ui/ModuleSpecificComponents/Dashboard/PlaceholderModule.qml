@@ -1,6 +1,6 @@
 import QtQuick
 import Styles
-import "../../Components" as Components
+import Components as Components
 
 // Stands in for a module whose view is not written yet: it carries the
 // module's object name, title and start data, so navigation and closing
@@ -27,7 +27,7 @@ Components.Module {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 13
         color: CurrentStyle.object.module.headerTextColor
         text: qsTr("%1 is not available yet.").arg(placeholderModule.title)

@@ -17,7 +17,7 @@ Item {
         width: parent.width
         elide: Text.ElideRight
         textFormat: Text.PlainText
-        font.family: fontBold.name
+        font.family: Fonts.bold
         font.bold: true
         font.pixelSize: 18
         color: page.__style.defaultTextColor
@@ -61,7 +61,7 @@ Item {
 
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                font.family: fontRegular.name
+                font.family: Fonts.regular
                 font.pixelSize: 11
                 color: page.__style.defaultTextColor
                 text: qsTr("Screenshot placeholder")
@@ -77,7 +77,7 @@ Item {
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
         lineHeight: 1.4
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 13
         color: page.__style.defaultTextColor
         text: page.text

@@ -1,5 +1,5 @@
 import QtQuick
-import "../../Components" as Components
+import Components as Components
 
 // A check box of the log viewer, light on its dark background in both styles.
 Components.CheckBox {

@@ -1,5 +1,5 @@
 import QtQuick
-import "../../Components" as Components
+import Components as Components
 
 // The small text buttons of the log viewer's list headers.
 Components.RectButton {

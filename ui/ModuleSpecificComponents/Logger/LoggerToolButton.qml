@@ -1,5 +1,5 @@
 import QtQuick
-import "../../Components" as Components
+import Components as Components
 
 // A tool button of the log viewer, whose dark window keeps its colours in
 // both styles.

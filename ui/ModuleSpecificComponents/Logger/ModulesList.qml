@@ -1,4 +1,5 @@
 import QtQuick
+import Styles
 
 // The module filter of the log viewer: one check box per module name of the
 // log; unticking one hides that module's records.
@@ -21,7 +22,7 @@ ListView {
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Filter Module")
-            font.family: fontMedium.name
+            font.family: Fonts.medium
             font.pixelSize: 12
             color: "#FFFFFF"
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Styles
 
 // A column title of the record list, with the black line that ends it.
 Item {
@@ -16,7 +17,7 @@ Item {
         leftPadding: 4
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        font.family: fontMedium.name
+        font.family: Fonts.medium
         font.pixelSize: 12
         color: "#FFFFFF"
     }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls as Controls
-import "../../Components" as Components
+import Components as Components
 
 // The log viewer's records, newest first, through the module filter. A click
 // copies one row; a Shift-drag copies the rows from the pressed one to the

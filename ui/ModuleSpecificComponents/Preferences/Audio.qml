@@ -3,7 +3,7 @@ import QtQuick.Controls as Controls
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // The softphone's devices and levels, the ring preview, the tones, the
 // headset family and the busy light. The microphone tester runs while the

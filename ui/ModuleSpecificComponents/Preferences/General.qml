@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // Start-up, window, display and appearance choices of the account. Every
 // change is written at once; only a new language or draw mode needs a
@@ -84,7 +84,7 @@ Flickable {
     }
 
     function __offerRestart(text) {
-        messageBox.show(qsTr("Information"), text, true, true, restartAnswer)
+        Components.Shell.messageBox?.show(qsTr("Information"), text, true, true, restartAnswer)
     }
 
     contentHeight: pageColumn.height + 2 * pageColumn.y
@@ -95,7 +95,7 @@ Flickable {
     Connections {
         id: restartAnswer
 
-        target: messageBox
+        target: Components.Shell.messageBox
         enabled: false
 
         function onOkClicked() {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Styles
 import zuv.components 1.0
-import "../../Components" as Components
+import Components as Components
 
 // The account's keyboard shortcuts by category. "Change" captures a new key
 // combination for an editable shortcut while the message box is open; OK
@@ -28,14 +28,14 @@ Item {
         window.hotkeyCapturing = true
         __capturedSequence = shortcutItem.displayText
         __capturedShortcutId = shortcutItem.id
-        messageBox.show(qsTr("Select Keyboard Shortcut"), __prompt(), true, true, __captureAnswer)
+        Components.Shell.messageBox?.show(qsTr("Select Keyboard Shortcut"), __prompt(), true, true, __captureAnswer)
         // After the box has opened: it takes the focus when it opens.
         __keyCapture.forceActiveFocus()
     }
 
     function __capture(sequence) {
         __capturedSequence = sequence
-        messageBox.setText(__prompt())
+        Components.Shell.messageBox?.setText(__prompt())
     }
 
     // Every way the capture ends (OK, Cancel, the box closed otherwise, the
@@ -58,10 +58,10 @@ Item {
     Component.onDestruction: {
         if (__capturedShortcutId === "")
             return
-        const boxIsOurs = messageBox.connector === __captureAnswer
+        const boxIsOurs = Components.Shell.messageBox?.connector === __captureAnswer
         __endCapture()
         if (boxIsOurs)
-            messageBox.close()
+            Components.Shell.messageBox?.close()
     }
 
     ZUVHotkey {
@@ -71,12 +71,12 @@ Item {
         onSequencePressed: sequence => keyboardPage.__capture(sequence)
         // The box does not see the keys while they are captured; Escape
         // still closes it, which cancels.
-        Keys.onEscapePressed: messageBox.close()
+        Keys.onEscapePressed: Components.Shell.messageBox?.close()
     }
 
     Connections {
         id: __captureAnswer
-        target: messageBox
+        target: Components.Shell.messageBox
         enabled: false
         function onOkClicked() {
             keyboardPage.__applyCapture()
@@ -88,7 +88,7 @@ Item {
 
     Connections {
         id: __resetAnswer
-        target: messageBox
+        target: Components.Shell.messageBox
         enabled: false
         function onOkClicked() {
             __resetAnswer.enabled = false
@@ -135,7 +135,7 @@ Item {
         enabled: keyboardPage.__record !== null
         style: CurrentStyle.object.button2
         text: qsTr("Reset to defaults")
-        onClicked: messageBox.show(qsTr("Reset Keyboard Shortcuts"),
+        onClicked: Components.Shell.messageBox?.show(qsTr("Reset Keyboard Shortcuts"),
                                    qsTr("All keyboard shortcuts go back to their defaults. Continue?"),
                                    true, true, __resetAnswer)
     }

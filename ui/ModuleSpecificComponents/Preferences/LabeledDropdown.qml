@@ -1,5 +1,5 @@
 import QtQuick
-import "../../Components" as Components
+import Components as Components
 
 // A drop-down of the preference pages under its label.
 Column {

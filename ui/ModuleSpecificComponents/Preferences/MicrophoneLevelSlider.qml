@@ -1,6 +1,6 @@
 import QtQuick
 import Styles
-import "../../Components" as Components
+import Components as Components
 
 // The microphone volume slider with what the microphone hears drawn as a bar
 // over its track, under the handle.

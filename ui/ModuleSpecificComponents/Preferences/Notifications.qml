@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls as Controls
-import "../../Components" as Components
+import Components as Components
 import zuv.utility 1.0
 
 // The account's notification switches, grouped by what they are about. Each

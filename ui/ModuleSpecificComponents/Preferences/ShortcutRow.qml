@@ -1,6 +1,6 @@
 import QtQuick
 import Styles
-import "../../Components" as Components
+import Components as Components
 
 // One shortcut of the Keyboard page: its keys, what it does, and "Change"
 // for the shortcuts the user may edit.
@@ -22,7 +22,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: shortcutRow.shortcutItem?.displayText ?? ""
         elide: Text.ElideRight
-        font.family: fontMedium.name
+        font.family: Fonts.medium
         font.weight: Font.Medium
         font.pixelSize: 13
         color: CurrentStyle.object.module.defaultTextColor
@@ -37,7 +37,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: shortcutRow.shortcutItem?.description ?? ""
         elide: Text.ElideRight
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 13
         color: CurrentStyle.object.module.defaultTextColor
     }

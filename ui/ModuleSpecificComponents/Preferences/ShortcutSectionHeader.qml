@@ -20,7 +20,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr("%1 Command").arg(shortcutSectionHeader.category)
         elide: Text.ElideRight
-        font.family: fontBold.name
+        font.family: Fonts.bold
         font.weight: Font.Bold
         font.pixelSize: 12
         color: CurrentStyle.object.module.headerTextColor
@@ -32,7 +32,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr("Functionality")
         elide: Text.ElideRight
-        font.family: fontBold.name
+        font.family: Fonts.bold
         font.weight: Font.Bold
         font.pixelSize: 12
         color: CurrentStyle.object.module.headerTextColor

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
-import "../../Components" as Components
+import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 
 // The running version, the release branch to check, the change log of the
@@ -15,7 +15,7 @@ Item {
     readonly property var __branches: BRANDING === "Quendris" ? ["stable", "beta", "alpha"] : ["stable", "beta"]
 
     function __inform(text) {
-        messageBox.show(qsTr("Information"), text, true, false, null)
+        Components.Shell.messageBox?.show(qsTr("Information"), text, true, false, null)
     }
 
     // Answers to a check started here or elsewhere, while the page is shown.
@@ -113,7 +113,7 @@ Item {
                 width: parent.width
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
-                font.family: fontRegular.name
+                font.family: Fonts.regular
                 font.pixelSize: 13
                 color: CurrentStyle.object.module.defaultTextColor
                 text: systemPage.updater?.changelog ?? ""

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
-import "../../Components" as Components
+import Components as Components
 
 // The transfer dialog's number step: one choice per number the target can
 // be reached on. Without a choice made, the first number is taken.

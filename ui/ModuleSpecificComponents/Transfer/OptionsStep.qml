@@ -1,6 +1,6 @@
 import QtQuick
 import Styles
-import "../../Components" as Components
+import Components as Components
 
 // The transfer dialog's last step, while an attended transfer runs: hand the
 // call over or take it back. "T" and "R" do the same from the keyboard.
@@ -34,7 +34,7 @@ Column {
         bottomPadding: 6
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 13
         color: CurrentStyle.object.popupWindow.defaultTextColor
         text: qsTr("Choose if you want to transfer the call to your colleague, or rejoin the call")

@@ -1,6 +1,6 @@
 import QtQuick
 import Styles
-import "../../Components" as Components
+import Components as Components
 
 // The transfer dialog's first step: attended or blind, and for a colleague
 // as target also waiting on them and (in the operator layout) their voicemail.
@@ -25,7 +25,7 @@ Column {
         bottomPadding: 6
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 13
         color: CurrentStyle.object.popupWindow.defaultTextColor
         text: typeStep.transferPossible

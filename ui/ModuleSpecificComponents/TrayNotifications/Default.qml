@@ -1,5 +1,5 @@
 import QtQuick
-import "../../Components" as Components
+import Components as Components
 
 // A notification with one optional action button; the button sends an empty event.
 Notification {

@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
-import "../../Components" as Components
+import Components as Components
 
 // The frame every desktop notification shares: placed above the one below it,
 // closed by its time-out, its close button or any event it sends back. The

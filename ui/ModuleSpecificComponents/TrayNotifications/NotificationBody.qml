@@ -26,7 +26,7 @@ Column {
         wrapMode: Text.Wrap
         maximumLineCount: 3
         elide: Text.ElideRight
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 12
         color: notificationBody.style.textColor
     }

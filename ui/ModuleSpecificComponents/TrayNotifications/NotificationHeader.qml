@@ -1,6 +1,6 @@
 import QtQuick
 import Styles
-import "../../Components" as Components
+import Components as Components
 import zuv.utility 1.0
 
 // Icon badge, header and sub-header of a notification. Both texts come from
@@ -39,7 +39,7 @@ Row {
             text: notificationHeader.entryData.headerText ?? ""
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.family: fontBold.name
+            font.family: Fonts.bold
             font.weight: Font.Bold
             font.pixelSize: 14
             color: notificationHeader.style.textColor
@@ -53,7 +53,7 @@ Row {
             acceptedButtons: Qt.NoButton
             // Given only once plain text is set, so that markup is never parsed.
             text: __plain ? notificationHeader.entryData.subHeaderText ?? "" : ""
-            font.family: fontMedium.name
+            font.family: Fonts.medium
             font.weight: Font.Medium
             font.pixelSize: 12
             color: notificationHeader.style.textColor

@@ -1,6 +1,6 @@
 import QtQuick
 import Styles
-import "../../Components" as Components
+import Components as Components
 import zuv.utility 1.0
 
 // An incoming call: answer (when the call can be answered) and hang up.

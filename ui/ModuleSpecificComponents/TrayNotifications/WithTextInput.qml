@@ -1,6 +1,6 @@
 import QtQuick
 import Styles
-import "../../Components" as Components
+import Components as Components
 import zuv.utility 1.0
 
 // A message with a reply field. The time-out waits while the user types.

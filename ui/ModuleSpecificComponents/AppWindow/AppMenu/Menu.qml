@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
-import "../../../Components" as Components
+import Components as Components
 
 // The first page: the own user's call switches, the display number, the
 // call device and the state of the phone service.
@@ -99,7 +99,7 @@ ColumnLayout {
             objectName: "__phoneService"
             anchors.verticalCenter: parent.verticalCenter
             text: menu.__registered ? qsTr("Connected") : qsTr("Not connected")
-            font.family: fontRegular.name
+            font.family: Fonts.regular
             font.pixelSize: 13
             color: CurrentStyle.object.popupListForLightBackground.buttonStyle.textNormalColor
         }

@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
-import "../../../Components" as Components
+import Components as Components
 
 // A page's or a section's title; a page below the first has a back button.
 Item {
@@ -37,7 +37,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         elide: Text.ElideRight
-        font.family: fontMedium.name
+        font.family: Fonts.medium
         font.weight: Font.Medium
         font.pixelSize: 13
         color: menuHeader.__style.textNormalColor

@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
-import "../../../Components" as Components
+import Components as Components
 
 // One row of the call-settings menu: an optional icon, a text, and either a
 // button at the right or, when clickable, the whole row as a button.
@@ -55,7 +55,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         elide: Text.ElideRight
         textFormat: Text.PlainText
-        font.family: fontRegular.name
+        font.family: Fonts.regular
         font.pixelSize: 13
         color: menuItem.__style.textNormalColor
     }
