@@ -377,7 +377,11 @@ void models::unselectWebchatSession(const QSharedPointer<listItem>& session)
 
 bool models::setOwnUserById(const QString& listId)
 {
-    QSharedPointer<listItem> entry = m_contactsModel.contactById(listId);
+    const QSharedPointer<listItem> found = m_contactsModel.contactById(listId);
+    QSharedPointer<directoryEntry> entry = found.objectCast<directoryEntry>();
+    if (found && !entry)
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("own user is not a directory entry"),
+                                    listId);
     if (!entry) {
         // A user who was set and is gone must not linger in bindings and
         // in ownProfiles, so that change is signalled.
@@ -392,7 +396,7 @@ bool models::setOwnUserById(const QString& listId)
 
 QString models::ownUserBaseId() const
 {
-    return m_ownUser ? m_ownUser->property("baseId").toString() : QString();
+    return m_ownUser ? m_ownUser->baseId() : QString();
 }
 
 void models::setUnreadRecordingsCount(int value)

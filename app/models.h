@@ -3,6 +3,7 @@
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
+#include "calls/directoryentry.h"
 #include "contacts/contactsmodel.h"
 
 #include <QObject>
@@ -244,7 +245,7 @@ public:
     void unselectWebchatSession(const QSharedPointer<zuv::listItem>& session);
 
     // ownUser becomes the directory entry with that list id; false (and a
-    // null ownUser) when there is none.
+    // null ownUser) when there is none or the item there is no entry.
     bool setOwnUserById(const QString& listId);
     // The own user's platform id ("baseId"); empty without an own user.
     QString ownUserBaseId() const;
@@ -391,7 +392,7 @@ private:
     QSharedPointer<zuv::listItem> m_selectedTranscription;
     QSharedPointer<zuv::listItem> m_selectedChat;
     QSharedPointer<zuv::listItem> m_selectedSmsMessage;
-    QSharedPointer<zuv::listItem> m_ownUser;
+    QSharedPointer<zuv::directoryEntry> m_ownUser;
     QSharedPointer<zuv::listItem> m_selectedContact;
     QSharedPointer<zuv::listItem> m_draggingContact;
     QSharedPointer<zuv::listItem> m_contactDragTarget;

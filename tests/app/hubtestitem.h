@@ -63,27 +63,6 @@ private:
     zuv::list m_callTravel;
 };
 
-// A directory entry: "baseId".
-class contactItem : public plainItem
-{
-    Q_OBJECT
-    Q_PROPERTY(QString baseId READ baseId NOTIFY dataChanged)
-
-public:
-    static QSharedPointer<contactItem> make(const QString& baseId)
-    {
-        auto item = QSharedPointer<contactItem>::create();
-        item->setId(baseId + "_user");
-        item->m_baseId = baseId;
-        return item;
-    }
-
-    QString baseId() const { return m_baseId; }
-
-private:
-    QString m_baseId;
-};
-
 // A presence profile: "userId".
 class profileItem : public plainItem
 {
