@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/list.h"
+#include "calls/call.h"
 #include "tests/app/listtestitem.h"
 
 // Items with only the properties that the model hub reads by name, standing
@@ -37,30 +38,18 @@ private:
     bool m_isOutput = false;
 };
 
-// A call: "direction" and its "callTravel" list.
-class callItem : public plainItem
+// A call with its direction and as many call-travel steps.
+struct callItem
 {
-    Q_OBJECT
-    Q_PROPERTY(QString direction READ direction NOTIFY dataChanged)
-    Q_PROPERTY(zuv::list* callTravel READ callTravel CONSTANT)
-
-public:
-    static QSharedPointer<callItem> make(const QString& id, const QString& direction, int travelSteps = 0)
+    static QSharedPointer<zuv::call> make(const QString& id, const QString& direction, int travelSteps = 0)
     {
-        auto item = QSharedPointer<callItem>::create();
+        auto item = QSharedPointer<zuv::call>::create();
         item->setId(id);
-        item->m_direction = direction;
+        item->setDirection(direction);
         for (int step = 0; step < travelSteps; ++step)
-            item->m_callTravel.append(plainItem::make(QString::number(step)));
+            item->callTravel()->append(plainItem::make(QString::number(step)));
         return item;
     }
-
-    QString direction() const { return m_direction; }
-    zuv::list* callTravel() { return &m_callTravel; }
-
-private:
-    QString m_direction;
-    zuv::list m_callTravel;
 };
 
 // A presence profile: "userId".
