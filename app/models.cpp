@@ -29,11 +29,6 @@ listProxy::filterFunction itemFilter(const list& source, std::function<bool(cons
     };
 }
 
-listProxy::filterFunction flagFilter(const list& source, const char* flag)
-{
-    return itemFilter(source, [flag](const listItem& item) { return item.property(flag).toBool(); });
-}
-
 // An unreadable counter counts as none: -1 would end up in sums such as
 // the taskbar badge.
 int counterValue(const QJsonValue& value)
@@ -68,9 +63,6 @@ void models::setUpViews()
     m_newRecordings.setSourceModel(&m_recordings);
     m_visibleChats.setSourceModel(&m_chats);
     m_ownProfiles.setSourceModel(&m_profiles);
-    m_inputAudioDevices.setSourceModel(&m_audioDevices);
-    m_outputAudioDevices.setSourceModel(&m_audioDevices);
-    m_ringAudioDevices.setSourceModel(&m_audioDevices);
     m_visibleQueues.setSourceModel(&m_queues);
     m_queuesOwnCallers.setSourceModel(&m_queuesCallers);
     m_reservedWebchatSessions.setSourceModel(&m_webchatSessions);
@@ -82,9 +74,6 @@ void models::setUpViews()
     m_ownProfiles.setFilterFunction(itemFilter(m_profiles, [this](const listItem& profile) {
         return m_ownUser && profile.property("userId").toString() == ownUserBaseId();
     }));
-    m_inputAudioDevices.setFilterFunction(flagFilter(m_audioDevices, "isInput"));
-    m_outputAudioDevices.setFilterFunction(flagFilter(m_audioDevices, "isOutput"));
-    m_ringAudioDevices.setFilterFunction(flagFilter(m_audioDevices, "isOutput"));
 }
 
 void models::connectViews()
@@ -107,8 +96,6 @@ void models::setObjectNames()
     m_smsMessages.setObjectName(QStringLiteral("smsMessagesListModel"));
     m_profiles.setObjectName(QStringLiteral("profilesListModel"));
     m_colors.setObjectName(QStringLiteral("colorsListModel"));
-    m_audioDevices.setObjectName(QStringLiteral("audioDevicesListModel"));
-    m_qtRingAudioDevices.setObjectName(QStringLiteral("qtRingAudioDevicesListModel"));
     m_queues.setObjectName(QStringLiteral("queuesListModel"));
     m_queuesCallers.setObjectName(QStringLiteral("queuesCallersListModel"));
     m_allQueuesHistory.setObjectName(QStringLiteral("allQueuesHistoryListModel"));

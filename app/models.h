@@ -6,6 +6,7 @@
 #include "calls/callsfeature.h"
 #include "calls/directoryentry.h"
 #include "contacts/contactsmodel.h"
+#include "sip/audiodevicelists.h"
 
 #include <QObject>
 #include <QSharedPointer>
@@ -149,11 +150,12 @@ public:
     zuv::listProxy* ownProfiles() { return &m_ownProfiles; }
     zuv::list* colors() { return &m_colors; }
     zuv::contactsModel* contactsModel() { return &m_contactsModel; }
-    zuv::list* audioDevices() { return &m_audioDevices; }
-    zuv::listProxy* inputAudioDevices() { return &m_inputAudioDevices; }
-    zuv::listProxy* outputAudioDevices() { return &m_outputAudioDevices; }
-    zuv::listProxy* ringAudioDevices() { return &m_ringAudioDevices; }
-    zuv::list* qtRingAudioDevices() { return &m_qtRingAudioDevices; }
+    zuv::list* audioDevices() { return m_audio.audioDevices(); }
+    zuv::listProxy* inputAudioDevices() { return m_audio.inputAudioDevices(); }
+    zuv::listProxy* outputAudioDevices() { return m_audio.outputAudioDevices(); }
+    zuv::listProxy* ringAudioDevices() { return m_audio.ringAudioDevices(); }
+    zuv::list* qtRingAudioDevices() { return m_audio.qtRingAudioDevices(); }
+    zuv::audioDeviceLists* audioDeviceLists() { return &m_audio; }
     zuv::list* phoneDevices() { return m_calls.phoneDevices(); }
     zuv::list* outgoingNumbers() { return m_calls.outgoingNumbers(); }
     zuv::list* calls() { return m_calls.calls(); }
@@ -355,9 +357,8 @@ private:
     zuv::list m_colors;
     zuv::contactsModel m_contactsModel;
     // The subsystems' own collections and selections.
+    zuv::audioDeviceLists m_audio;
     zuv::callsFeature m_calls;
-    zuv::list m_audioDevices;
-    zuv::list m_qtRingAudioDevices;
     zuv::list m_queues;
     zuv::list m_queuesCallers;
     zuv::list m_allQueuesHistory;
@@ -375,9 +376,6 @@ private:
     zuv::listProxy m_newRecordings;
     zuv::listProxy m_visibleChats;
     zuv::listProxy m_ownProfiles;
-    zuv::listProxy m_inputAudioDevices;
-    zuv::listProxy m_outputAudioDevices;
-    zuv::listProxy m_ringAudioDevices;
     zuv::listProxy m_visibleQueues;
     zuv::listProxy m_queuesOwnCallers;
     zuv::listProxy m_reservedWebchatSessions;

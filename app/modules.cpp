@@ -8,13 +8,12 @@ namespace zuv {
 
 modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     : QObject(parent)
+    , m_hub(hub)
     , m_auth(core.connectionManager(), core.saml(), core.websocket(), core.settings(), core.restAPIManager(),
              hub.pendingCmdlActions())
     , m_updater(core.restAPIManager(), hub.versions(), core.settings(), timeSource::system())
     , m_audioPreferences(&facade, core.connectionManager(), core.settings(),
-                         {hub.audioDevices(), hub.inputAudioDevices(), hub.outputAudioDevices(),
-                          hub.qtRingAudioDevices()},
-                         [&hub] { return hub.selectedCall(); })
+                         hub.audioDeviceLists()->preferenceLists(), [&hub] { return hub.selectedCall(); })
     , m_callsContext(core, hub, facade, m_audioPreferences)
     , m_calls(&m_callsContext, hub.calls(), core.websocket())
     , m_chain(&m_auth, core.settings())
@@ -31,6 +30,16 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.add(stage::directoryLoaded, acl);
     m_chain.add(stage::directoryLoaded, &m_calls);
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
+}
+
+// The calls hold the context and reach it when they end: they go first,
+// while it exists. The window is on its way out by now.
+modules::~modules()
+{
+    m_callsContext.setWindow(nullptr);
+    m_hub.setSelectedCall(nullptr);
+    m_hub.setDraggingCall(nullptr);
+    m_hub.calls()->clear();
 }
 
 } // namespace zuv

@@ -34,6 +34,7 @@ class modules : public QObject
 public:
     // core, hub and facade must outlive the registry.
     modules(services& core, models& hub, sip& facade, QObject* parent = nullptr);
+    ~modules() override;
 
     zuv::auth* auth() { return &m_auth; }
     zuv::proxy* proxy() { return &m_proxy; }
@@ -47,6 +48,7 @@ public:
     zuv::startChain* startChain() { return &m_chain; }
 
 private:
+    models& m_hub;
     zuv::auth m_auth;
     zuv::proxy m_proxy;
     zuv::updater m_updater;

@@ -2,40 +2,23 @@
 
 #include "base/list.h"
 #include "calls/call.h"
+#include "sip/audiodevice.h"
 #include "tests/app/listtestitem.h"
 
 // Items with only the properties that the model hub reads by name, standing
 // in for the item classes of the later subsystems.
 
-// An audio device: "isInput", "isOutput".
-class deviceItem : public plainItem
+// An audio device that is an input, an output, both or neither.
+struct deviceItem
 {
-    Q_OBJECT
-    Q_PROPERTY(bool isInput READ isInput NOTIFY dataChanged)
-    Q_PROPERTY(bool isOutput READ isOutput NOTIFY dataChanged)
-
-public:
-    static QSharedPointer<deviceItem> make(const QString& id, bool input, bool output)
+    static QSharedPointer<zuv::audioDevice> make(const QString& id, bool input, bool output)
     {
-        auto item = QSharedPointer<deviceItem>::create();
+        auto item = QSharedPointer<zuv::audioDevice>::create();
         item->setId(id);
-        item->m_isInput = input;
-        item->m_isOutput = output;
+        item->setIsInput(input);
+        item->setIsOutput(output);
         return item;
     }
-
-    bool isInput() const { return m_isInput; }
-    bool isOutput() const { return m_isOutput; }
-
-    void setIsOutput(bool value)
-    {
-        m_isOutput = value;
-        Q_EMIT dataChanged();
-    }
-
-private:
-    bool m_isInput = false;
-    bool m_isOutput = false;
 };
 
 // A call with its direction and as many call-travel steps.
