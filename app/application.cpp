@@ -85,13 +85,7 @@ application::application(const QString& appId, int& argc, char** argv)
 
 void application::wireCalls()
 {
-    callsContext& context = m_modules.callsContext();
-    context.isWindowActive = [this] { return m_isWindowActive; };
-    context.showNotification = [this](const QString& id, const QString& type, int timeout, const QJsonObject& data) {
-        showNotification(id, type, timeout, data);
-    };
-    context.removeNotification = [this](const QString& id) { removeNotification(id); };
-    context.raiseWindow = [this] { raiseAndActivate(); };
+    m_modules.callsContext().setWindow(this);
     calls* manager = m_modules.calls();
     connect(this, &application::notificationUiEvent, manager, &calls::notificationUiEvent);
     connect(manager, &calls::callDetailsRequested, this, [this](call* item) {

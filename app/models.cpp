@@ -1,12 +1,12 @@
 #include "app/models.h"
 
 #include "base/logger.h"
+#include "base/selection.h"
 #include "base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
 
-#include <QAbstractItemModel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -20,19 +20,6 @@ namespace {
 
 constexpr int newRecordingsLimit = 10;
 
-// The item classes are not known here, so the views read their items'
-// properties by name.
-bool isOutgoing(const listItem& call)
-{
-    return call.property("direction").toString() == QLatin1String("OUT");
-}
-
-bool hasCallTravel(const listItem& call)
-{
-    const auto* travel = qobject_cast<const QAbstractItemModel*>(call.property("callTravel").value<QObject*>());
-    return travel && travel->rowCount() > 0;
-}
-
 // A view's filter: the item at the list's row is there and passes.
 listProxy::filterFunction itemFilter(const list& source, std::function<bool(const listItem&)> passes)
 {
@@ -40,28 +27,6 @@ listProxy::filterFunction itemFilter(const list& source, std::function<bool(cons
         const QSharedPointer<listItem> item = source.getAt(row);
         return item && passes(*item);
     };
-}
-
-listProxy::filterFunction flagFilter(const list& source, const char* flag)
-{
-    return itemFilter(source, [flag](const listItem& item) { return item.property(flag).toBool(); });
-}
-
-// The entry of source with value's id, as the list holds it; null for null.
-template <typename T>
-QSharedPointer<T> entryOf(const list& source, const T* value)
-{
-    return value ? qSharedPointerObjectCast<T>(source.getById(value->id())) : nullptr;
-}
-
-// Whether that very item is in the list.
-bool holds(const list& source, const QSharedPointer<listItem>& item)
-{
-    for (int row = 0; row < source.count(); ++row) {
-        if (source.getAt(row) == item)
-            return true;
-    }
-    return false;
 }
 
 // An unreadable counter counts as none: -1 would end up in sums such as
@@ -80,6 +45,17 @@ models::models(restAPIManager* rest, QObject* parent)
     setUpViews();
     connectViews();
     setObjectNames();
+    forwardSignals();
+}
+
+void models::forwardSignals()
+{
+    connect(&m_calls, &callsFeature::selectedPhoneDeviceChanged, this, &models::selectedPhoneDeviceChanged);
+    connect(&m_calls, &callsFeature::selectedOutgoingNumberChanged, this, &models::selectedOutgoingNumberChanged);
+    connect(&m_calls, &callsFeature::previousSelectedOutgoingNumberChanged, this,
+            &models::previousSelectedOutgoingNumberChanged);
+    connect(&m_calls, &callsFeature::selectedCallChanged, this, &models::selectedCallChanged);
+    connect(&m_calls, &callsFeature::draggingCallChanged, this, &models::draggingCallChanged);
 }
 
 void models::setUpViews()
@@ -87,13 +63,8 @@ void models::setUpViews()
     m_newRecordings.setSourceModel(&m_recordings);
     m_visibleChats.setSourceModel(&m_chats);
     m_ownProfiles.setSourceModel(&m_profiles);
-    m_inputAudioDevices.setSourceModel(&m_audioDevices);
-    m_outputAudioDevices.setSourceModel(&m_audioDevices);
-    m_ringAudioDevices.setSourceModel(&m_audioDevices);
     m_visibleQueues.setSourceModel(&m_queues);
     m_queuesOwnCallers.setSourceModel(&m_queuesCallers);
-    m_outgoingCalls.setSourceModel(&m_calls);
-    m_callsWithCallTravel.setSourceModel(&m_calls);
     m_reservedWebchatSessions.setSourceModel(&m_webchatSessions);
     m_unreservedWebchatSessions.setSourceModel(&m_webchatSessions);
 
@@ -103,11 +74,6 @@ void models::setUpViews()
     m_ownProfiles.setFilterFunction(itemFilter(m_profiles, [this](const listItem& profile) {
         return m_ownUser && profile.property("userId").toString() == ownUserBaseId();
     }));
-    m_inputAudioDevices.setFilterFunction(flagFilter(m_audioDevices, "isInput"));
-    m_outputAudioDevices.setFilterFunction(flagFilter(m_audioDevices, "isOutput"));
-    m_ringAudioDevices.setFilterFunction(flagFilter(m_audioDevices, "isOutput"));
-    m_outgoingCalls.setFilterFunction(itemFilter(m_calls, isOutgoing));
-    m_callsWithCallTravel.setFilterFunction(itemFilter(m_calls, hasCallTravel));
 }
 
 void models::connectViews()
@@ -115,7 +81,6 @@ void models::connectViews()
     connect(this, &models::ownUserChanged, &m_ownProfiles, &listProxy::invalidate);
     connect(this, &models::searchTextChanged, &m_visibleChats, &listProxy::invalidate);
     connect(this, &models::searchTextChanged, &m_visibleQueues, &listProxy::invalidate);
-    connect(&m_calls, &list::countChanged, this, &models::updateSelectedCall);
     connect(&m_webchatSessions, &list::countChanged, &m_reservedWebchatSessions, &listProxy::invalidate);
     connect(&m_webchatSessions, &list::countChanged, &m_unreservedWebchatSessions, &listProxy::invalidate);
 }
@@ -131,11 +96,6 @@ void models::setObjectNames()
     m_smsMessages.setObjectName(QStringLiteral("smsMessagesListModel"));
     m_profiles.setObjectName(QStringLiteral("profilesListModel"));
     m_colors.setObjectName(QStringLiteral("colorsListModel"));
-    m_audioDevices.setObjectName(QStringLiteral("audioDevicesListModel"));
-    m_qtRingAudioDevices.setObjectName(QStringLiteral("qtRingAudioDevicesListModel"));
-    m_phoneDevices.setObjectName(QStringLiteral("phoneDevicesListModel"));
-    m_calls.setObjectName(QStringLiteral("callsListModel"));
-    m_outgoingCalls.setObjectName(QStringLiteral("outgoingCallsListModel"));
     m_queues.setObjectName(QStringLiteral("queuesListModel"));
     m_queuesCallers.setObjectName(QStringLiteral("queuesCallersListModel"));
     m_allQueuesHistory.setObjectName(QStringLiteral("allQueuesHistoryListModel"));
@@ -150,19 +110,13 @@ void models::setObjectNames()
 template <typename V>
 void models::store(V& member, V value, notifier changed)
 {
-    if (member == value)
-        return;
-    member = std::move(value);
-    Q_EMIT(this->*changed)();
+    selection::store(this, member, std::move(value), changed);
 }
 
 template <typename T>
-void models::writeSelection(QSharedPointer<T>& selection, const T* value, QSharedPointer<T> found, notifier changed)
+void models::writeSelection(QSharedPointer<T>& member, const T* value, QSharedPointer<T> found, notifier changed)
 {
-    if (value == selection.data())
-        return;
-    selection = std::move(found);
-    Q_EMIT(this->*changed)();
+    selection::write(this, member, value, std::move(found), changed);
 }
 
 void models::setSearchText(const QString& value)
@@ -175,45 +129,40 @@ QSharedPointer<listItem> models::contactOf(const listItem* value) const
     return value ? m_contactsModel.contactById(value->id()) : nullptr;
 }
 
-QSharedPointer<listItem> models::outgoingNumberOf(const listItem* value) const
-{
-    return m_outgoingNumbers.getById(value ? value->id() : QStringLiteral("0"));
-}
-
 void models::writeSelectedCfc(listItem* value)
 {
-    writeSelection(m_selectedCfc, value, entryOf(m_cfc, value), &models::selectedCfcChanged);
+    writeSelection(m_selectedCfc, value, selection::entryOf(m_cfc, value), &models::selectedCfcChanged);
 }
 
 void models::writeSelectedSoundFile(listItem* value)
 {
-    writeSelection(m_selectedSoundFile, value, entryOf(m_soundFiles, value), &models::selectedSoundFileChanged);
+    writeSelection(m_selectedSoundFile, value, selection::entryOf(m_soundFiles, value), &models::selectedSoundFileChanged);
 }
 
 void models::writeSelectedTimeBasedRouting(listItem* value)
 {
-    writeSelection(m_selectedTimeBasedRouting, value, entryOf(m_timeBasedRoutings, value),
+    writeSelection(m_selectedTimeBasedRouting, value, selection::entryOf(m_timeBasedRoutings, value),
                    &models::selectedTimeBasedRoutingChanged);
 }
 
 void models::writeSelectedTbrSchedule(listItem* value)
 {
-    writeSelection(m_selectedTbrSchedule, value, entryOf(m_routingSchedules, value), &models::selectedTbrScheduleChanged);
+    writeSelection(m_selectedTbrSchedule, value, selection::entryOf(m_routingSchedules, value), &models::selectedTbrScheduleChanged);
 }
 
 void models::writeSelectedVoicemail(listItem* value)
 {
-    writeSelection(m_selectedVoicemail, value, entryOf(m_voicemails, value), &models::selectedVoicemailChanged);
+    writeSelection(m_selectedVoicemail, value, selection::entryOf(m_voicemails, value), &models::selectedVoicemailChanged);
 }
 
 void models::writeSelectedChat(listItem* value)
 {
-    writeSelection(m_selectedChat, value, entryOf(m_chats, value), &models::selectedChatChanged);
+    writeSelection(m_selectedChat, value, selection::entryOf(m_chats, value), &models::selectedChatChanged);
 }
 
 void models::writeSelectedSmsMessage(listItem* value)
 {
-    writeSelection(m_selectedSmsMessage, value, entryOf(m_smsMessages, value), &models::selectedSmsMessageChanged);
+    writeSelection(m_selectedSmsMessage, value, selection::entryOf(m_smsMessages, value), &models::selectedSmsMessageChanged);
 }
 
 void models::writeSelectedContact(listItem* value)
@@ -231,46 +180,20 @@ void models::writeContactDragTarget(listItem* value)
     writeSelection(m_contactDragTarget, value, contactOf(value), &models::contactDragTargetChanged);
 }
 
-void models::writeSelectedPhoneDevice(listItem* value)
-{
-    writeSelection(m_selectedPhoneDevice, value, entryOf(m_phoneDevices, value), &models::selectedPhoneDeviceChanged);
-}
-
-void models::writeSelectedOutgoingNumber(listItem* value)
-{
-    writeSelection(m_selectedOutgoingNumber, value, outgoingNumberOf(value), &models::selectedOutgoingNumberChanged);
-}
-
-void models::writePreviousSelectedOutgoingNumber(listItem* value)
-{
-    writeSelection(m_previousSelectedOutgoingNumber, value, outgoingNumberOf(value),
-                   &models::previousSelectedOutgoingNumberChanged);
-}
-
-void models::writeSelectedCall(listItem* value)
-{
-    writeSelection(m_selectedCall, value, entryOf(m_calls, value), &models::selectedCallChanged);
-}
-
-void models::writeDraggingCall(listItem* value)
-{
-    writeSelection(m_draggingCall, value, entryOf(m_calls, value), &models::draggingCallChanged);
-}
-
 void models::writeSelectedQueue(listItem* value)
 {
-    writeSelection(m_selectedQueue, value, entryOf(m_queues, value), &models::selectedQueueChanged);
+    writeSelection(m_selectedQueue, value, selection::entryOf(m_queues, value), &models::selectedQueueChanged);
 }
 
 void models::writeSelectedWebchatSession(listItem* value)
 {
     if (value != m_selectedWebchatSession.data())
-        setSelectedWebchatSession(entryOf(m_webchatSessions, value));
+        setSelectedWebchatSession(selection::entryOf(m_webchatSessions, value));
 }
 
 void models::writeNextWaitingWebchatSession(listItem* value)
 {
-    writeSelection(m_nextWaitingWebchatSession, value, entryOf(m_webchatSessions, value),
+    writeSelection(m_nextWaitingWebchatSession, value, selection::entryOf(m_webchatSessions, value),
                    &models::nextWaitingWebchatSessionChanged);
 }
 
@@ -324,31 +247,6 @@ void models::setContactDragTarget(QSharedPointer<listItem> value)
     store(m_contactDragTarget, std::move(value), &models::contactDragTargetChanged);
 }
 
-void models::setSelectedPhoneDevice(QSharedPointer<listItem> value)
-{
-    store(m_selectedPhoneDevice, std::move(value), &models::selectedPhoneDeviceChanged);
-}
-
-void models::setSelectedOutgoingNumber(QSharedPointer<listItem> value)
-{
-    store(m_selectedOutgoingNumber, std::move(value), &models::selectedOutgoingNumberChanged);
-}
-
-void models::setPreviousSelectedOutgoingNumber(QSharedPointer<listItem> value)
-{
-    store(m_previousSelectedOutgoingNumber, std::move(value), &models::previousSelectedOutgoingNumberChanged);
-}
-
-void models::setSelectedCall(QSharedPointer<listItem> value)
-{
-    store(m_selectedCall, std::move(value), &models::selectedCallChanged);
-}
-
-void models::setDraggingCall(QSharedPointer<listItem> value)
-{
-    store(m_draggingCall, std::move(value), &models::draggingCallChanged);
-}
-
 void models::setSelectedQueue(QSharedPointer<listItem> value)
 {
     store(m_selectedQueue, std::move(value), &models::selectedQueueChanged);
@@ -377,7 +275,11 @@ void models::unselectWebchatSession(const QSharedPointer<listItem>& session)
 
 bool models::setOwnUserById(const QString& listId)
 {
-    QSharedPointer<listItem> entry = m_contactsModel.contactById(listId);
+    const QSharedPointer<listItem> found = m_contactsModel.contactById(listId);
+    QSharedPointer<directoryEntry> entry = found.objectCast<directoryEntry>();
+    if (found && !entry)
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("own user is not a directory entry"),
+                                    listId);
     if (!entry) {
         // A user who was set and is gone must not linger in bindings and
         // in ownProfiles, so that change is signalled.
@@ -392,7 +294,7 @@ bool models::setOwnUserById(const QString& listId)
 
 QString models::ownUserBaseId() const
 {
-    return m_ownUser ? m_ownUser->property("baseId").toString() : QString();
+    return m_ownUser ? m_ownUser->baseId() : QString();
 }
 
 void models::setUnreadRecordingsCount(int value)
@@ -479,24 +381,7 @@ void models::qmlSetSelectedWebchatSessionHistory(listItem* value, list* model)
 {
     if (!model || value == m_selectedWebchatSessionHistory.data())
         return;
-    setSelectedWebchatSessionHistory(entryOf(*model, value));
-}
-
-// The rules run in order; the first that applies decides.
-void models::updateSelectedCall()
-{
-    if (m_calls.count() == 0) {
-        setSelectedCall(nullptr);
-        return;
-    }
-    if (!m_selectedCall || !holds(m_calls, m_selectedCall)) {
-        setSelectedCall(m_calls.getAt(0));
-        return;
-    }
-    // A call the user has just placed takes over.
-    const QSharedPointer<listItem> last = m_calls.getAt(m_calls.count() - 1);
-    if (isOutgoing(*last))
-        setSelectedCall(last);
+    setSelectedWebchatSessionHistory(selection::entryOf(*model, value));
 }
 
 } // namespace zuv

@@ -3,7 +3,10 @@
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
+#include "calls/callsfeature.h"
+#include "calls/directoryentry.h"
 #include "contacts/contactsmodel.h"
+#include "sip/audiodevicelists.h"
 
 #include <QObject>
 #include <QSharedPointer>
@@ -147,16 +150,17 @@ public:
     zuv::listProxy* ownProfiles() { return &m_ownProfiles; }
     zuv::list* colors() { return &m_colors; }
     zuv::contactsModel* contactsModel() { return &m_contactsModel; }
-    zuv::list* audioDevices() { return &m_audioDevices; }
-    zuv::listProxy* inputAudioDevices() { return &m_inputAudioDevices; }
-    zuv::listProxy* outputAudioDevices() { return &m_outputAudioDevices; }
-    zuv::listProxy* ringAudioDevices() { return &m_ringAudioDevices; }
-    zuv::list* qtRingAudioDevices() { return &m_qtRingAudioDevices; }
-    zuv::list* phoneDevices() { return &m_phoneDevices; }
-    zuv::list* outgoingNumbers() { return &m_outgoingNumbers; }
-    zuv::list* calls() { return &m_calls; }
-    zuv::listProxy* outgoingCalls() { return &m_outgoingCalls; }
-    zuv::listProxy* callsWithCallTravel() { return &m_callsWithCallTravel; }
+    zuv::list* audioDevices() { return m_audio.audioDevices(); }
+    zuv::listProxy* inputAudioDevices() { return m_audio.inputAudioDevices(); }
+    zuv::listProxy* outputAudioDevices() { return m_audio.outputAudioDevices(); }
+    zuv::listProxy* ringAudioDevices() { return m_audio.ringAudioDevices(); }
+    zuv::list* qtRingAudioDevices() { return m_audio.qtRingAudioDevices(); }
+    zuv::audioDeviceLists* audioDeviceLists() { return &m_audio; }
+    zuv::list* phoneDevices() { return m_calls.phoneDevices(); }
+    zuv::list* outgoingNumbers() { return m_calls.outgoingNumbers(); }
+    zuv::list* calls() { return m_calls.calls(); }
+    zuv::listProxy* outgoingCalls() { return m_calls.outgoingCalls(); }
+    zuv::listProxy* callsWithCallTravel() { return m_calls.callsWithCallTravel(); }
     zuv::list* queues() { return &m_queues; }
     zuv::listProxy* visibleQueues() { return &m_visibleQueues; }
     zuv::list* queuesCallers() { return &m_queuesCallers; }
@@ -190,11 +194,11 @@ public:
     zuv::listItem* selectedContact() const { return m_selectedContact.data(); }
     zuv::listItem* draggingContact() const { return m_draggingContact.data(); }
     zuv::listItem* contactDragTarget() const { return m_contactDragTarget.data(); }
-    zuv::listItem* selectedPhoneDevice() const { return m_selectedPhoneDevice.data(); }
-    zuv::listItem* selectedOutgoingNumber() const { return m_selectedOutgoingNumber.data(); }
-    zuv::listItem* previousSelectedOutgoingNumber() const { return m_previousSelectedOutgoingNumber.data(); }
-    zuv::listItem* selectedCall() const { return m_selectedCall.data(); }
-    zuv::listItem* draggingCall() const { return m_draggingCall.data(); }
+    zuv::listItem* selectedPhoneDevice() const { return m_calls.selectedPhoneDevice(); }
+    zuv::listItem* selectedOutgoingNumber() const { return m_calls.selectedOutgoingNumber(); }
+    zuv::listItem* previousSelectedOutgoingNumber() const { return m_calls.previousSelectedOutgoingNumber(); }
+    zuv::listItem* selectedCall() const { return m_calls.selectedCall(); }
+    zuv::listItem* draggingCall() const { return m_calls.draggingCall(); }
     zuv::listItem* selectedQueue() const { return m_selectedQueue.data(); }
     zuv::listItem* selectedWebchatSession() const { return m_selectedWebchatSession.data(); }
     zuv::listItem* nextWaitingWebchatSession() const { return m_nextWaitingWebchatSession.data(); }
@@ -211,11 +215,11 @@ public:
     void writeSelectedContact(zuv::listItem* value);
     void writeDraggingContact(zuv::listItem* value);
     void writeContactDragTarget(zuv::listItem* value);
-    void writeSelectedPhoneDevice(zuv::listItem* value);
-    void writeSelectedOutgoingNumber(zuv::listItem* value);
-    void writePreviousSelectedOutgoingNumber(zuv::listItem* value);
-    void writeSelectedCall(zuv::listItem* value);
-    void writeDraggingCall(zuv::listItem* value);
+    void writeSelectedPhoneDevice(zuv::listItem* value) { m_calls.writeSelectedPhoneDevice(value); }
+    void writeSelectedOutgoingNumber(zuv::listItem* value) { m_calls.writeSelectedOutgoingNumber(value); }
+    void writePreviousSelectedOutgoingNumber(zuv::listItem* value) { m_calls.writePreviousSelectedOutgoingNumber(value); }
+    void writeSelectedCall(zuv::listItem* value) { m_calls.writeSelectedCall(value); }
+    void writeDraggingCall(zuv::listItem* value) { m_calls.writeDraggingCall(value); }
     void writeSelectedQueue(zuv::listItem* value);
     void writeSelectedWebchatSession(zuv::listItem* value);
     void writeNextWaitingWebchatSession(zuv::listItem* value);
@@ -231,11 +235,17 @@ public:
     void setSelectedContact(QSharedPointer<zuv::listItem> value);
     void setDraggingContact(QSharedPointer<zuv::listItem> value);
     void setContactDragTarget(QSharedPointer<zuv::listItem> value);
-    void setSelectedPhoneDevice(QSharedPointer<zuv::listItem> value);
-    void setSelectedOutgoingNumber(QSharedPointer<zuv::listItem> value);
-    void setPreviousSelectedOutgoingNumber(QSharedPointer<zuv::listItem> value);
-    void setSelectedCall(QSharedPointer<zuv::listItem> value);
-    void setDraggingCall(QSharedPointer<zuv::listItem> value);
+    void setSelectedPhoneDevice(QSharedPointer<zuv::listItem> value) { m_calls.setSelectedPhoneDevice(std::move(value)); }
+    void setSelectedOutgoingNumber(QSharedPointer<zuv::listItem> value)
+    {
+        m_calls.setSelectedOutgoingNumber(std::move(value));
+    }
+    void setPreviousSelectedOutgoingNumber(QSharedPointer<zuv::listItem> value)
+    {
+        m_calls.setPreviousSelectedOutgoingNumber(std::move(value));
+    }
+    void setSelectedCall(QSharedPointer<zuv::listItem> value) { m_calls.setSelectedCall(std::move(value)); }
+    void setDraggingCall(QSharedPointer<zuv::listItem> value) { m_calls.setDraggingCall(std::move(value)); }
     void setSelectedQueue(QSharedPointer<zuv::listItem> value);
     void setSelectedWebchatSession(QSharedPointer<zuv::listItem> value);
     void setNextWaitingWebchatSession(QSharedPointer<zuv::listItem> value);
@@ -244,7 +254,7 @@ public:
     void unselectWebchatSession(const QSharedPointer<zuv::listItem>& session);
 
     // ownUser becomes the directory entry with that list id; false (and a
-    // null ownUser) when there is none.
+    // null ownUser) when there is none or the item there is no entry.
     bool setOwnUserById(const QString& listId);
     // The own user's platform id ("baseId"); empty without an own user.
     QString ownUserBaseId() const;
@@ -307,22 +317,18 @@ Q_SIGNALS:
     void unreadWebchatMessagesCountChanged();
     void selectedWebchatSessionHistoryChanged();
 
-private Q_SLOTS:
-    // Keeps selectedCall on a listed call as calls come and go.
-    void updateSelectedCall();
-
 private:
     using notifier = void (models::*)();
 
     void setObjectNames();
     void setUpViews();
     void connectViews();
+    // The subsystems' own signals as the hub's.
+    void forwardSignals();
     void readUnreadCounts(const QByteArray& body);
     void readUnreadCount(const QJsonObject& counts, const QString& key, void (models::*set)(int));
     // The directory entry with value's list id; null for null.
     QSharedPointer<zuv::listItem> contactOf(const zuv::listItem* value) const;
-    // The outgoing number with value's id, or with id "0" for null.
-    QSharedPointer<zuv::listItem> outgoingNumberOf(const zuv::listItem* value) const;
 
     // Stores value and emits changed, only when it differs.
     template <typename V>
@@ -350,11 +356,9 @@ private:
     zuv::list m_profiles;
     zuv::list m_colors;
     zuv::contactsModel m_contactsModel;
-    zuv::list m_audioDevices;
-    zuv::list m_qtRingAudioDevices;
-    zuv::list m_phoneDevices;
-    zuv::list m_outgoingNumbers;
-    zuv::list m_calls;
+    // The subsystems' own collections and selections.
+    zuv::audioDeviceLists m_audio;
+    zuv::callsFeature m_calls;
     zuv::list m_queues;
     zuv::list m_queuesCallers;
     zuv::list m_allQueuesHistory;
@@ -372,11 +376,6 @@ private:
     zuv::listProxy m_newRecordings;
     zuv::listProxy m_visibleChats;
     zuv::listProxy m_ownProfiles;
-    zuv::listProxy m_inputAudioDevices;
-    zuv::listProxy m_outputAudioDevices;
-    zuv::listProxy m_ringAudioDevices;
-    zuv::listProxy m_outgoingCalls;
-    zuv::listProxy m_callsWithCallTravel;
     zuv::listProxy m_visibleQueues;
     zuv::listProxy m_queuesOwnCallers;
     zuv::listProxy m_reservedWebchatSessions;
@@ -391,15 +390,10 @@ private:
     QSharedPointer<zuv::listItem> m_selectedTranscription;
     QSharedPointer<zuv::listItem> m_selectedChat;
     QSharedPointer<zuv::listItem> m_selectedSmsMessage;
-    QSharedPointer<zuv::listItem> m_ownUser;
+    QSharedPointer<zuv::directoryEntry> m_ownUser;
     QSharedPointer<zuv::listItem> m_selectedContact;
     QSharedPointer<zuv::listItem> m_draggingContact;
     QSharedPointer<zuv::listItem> m_contactDragTarget;
-    QSharedPointer<zuv::listItem> m_selectedPhoneDevice;
-    QSharedPointer<zuv::listItem> m_selectedOutgoingNumber;
-    QSharedPointer<zuv::listItem> m_previousSelectedOutgoingNumber;
-    QSharedPointer<zuv::listItem> m_selectedCall;
-    QSharedPointer<zuv::listItem> m_draggingCall;
     QSharedPointer<zuv::listItem> m_selectedQueue;
     QSharedPointer<zuv::listItem> m_selectedWebchatSession;
     QSharedPointer<zuv::listItem> m_nextWaitingWebchatSession;

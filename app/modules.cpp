@@ -3,64 +3,18 @@
 #include "app/models.h"
 #include "base/timesource.h"
 #include "backend/services.h"
-#include "calls/call.h"
-#include "settings/settings.h"
 
 namespace zuv {
 
-namespace {
-
-// A selection of the hub as the calls layer reads and sets it.
-template <typename getter, typename setter>
-callsContext::selection hubSelection(models& hub, getter get, setter set)
-{
-    return {[&hub, get] { return (hub.*get)(); },
-            [&hub, set](const QSharedPointer<listItem>& value) { (hub.*set)(value); }};
-}
-
-callsContext callsContextOf(services& core, models& hub, sip& facade)
-{
-    callsContext context;
-    settings* store = core.settings();
-    context.rest = core.restAPIManager();
-    context.access = core.permissions();
-    context.contactById = [&hub](const QString& id) { return hub.contactsModel()->contactById(id); };
-    context.localUser = [store] { return store->selectedLocalRecord(); };
-    context.sharedUser = [store] { return store->selectedSharedRecord(); };
-    context.phoneDevices = hub.phoneDevices();
-    context.outgoingNumbers = hub.outgoingNumbers();
-    context.queues = hub.queues();
-    context.callHistory = hub.callHistory();
-    context.callsWithCallTravel = hub.callsWithCallTravel();
-    context.sip = &facade;
-    context.calls = hub.calls();
-    context.selectedCall = [&hub] { return qobject_cast<call*>(hub.selectedCall()); };
-    context.selectedPhoneDeviceId = [&hub] {
-        const listItem* device = hub.selectedPhoneDevice();
-        return device ? device->id() : QString();
-    };
-    context.phoneDevice = hubSelection(hub, &models::selectedPhoneDevice, &models::setSelectedPhoneDevice);
-    context.outgoingNumber = hubSelection(hub, &models::selectedOutgoingNumber, &models::setSelectedOutgoingNumber);
-    context.previousOutgoingNumber = hubSelection(hub, &models::previousSelectedOutgoingNumber,
-                                                  &models::setPreviousSelectedOutgoingNumber);
-    context.pendingActions = hub.pendingCmdlActions();
-    context.ownUser = [&hub] { return hub.ownUser(); };
-    context.selectedContact = [&hub] { return hub.selectedContact(); };
-    return context;
-}
-
-} // namespace
-
 modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     : QObject(parent)
+    , m_hub(hub)
     , m_auth(core.connectionManager(), core.saml(), core.websocket(), core.settings(), core.restAPIManager(),
              hub.pendingCmdlActions())
     , m_updater(core.restAPIManager(), hub.versions(), core.settings(), timeSource::system())
     , m_audioPreferences(&facade, core.connectionManager(), core.settings(),
-                         {hub.audioDevices(), hub.inputAudioDevices(), hub.outputAudioDevices(),
-                          hub.qtRingAudioDevices()},
-                         [&hub] { return hub.selectedCall(); })
-    , m_callsContext(callsContextOf(core, hub, facade))
+                         hub.audioDeviceLists()->preferenceLists(), [&hub] { return hub.selectedCall(); })
+    , m_callsContext(core, hub, facade, m_audioPreferences)
     , m_calls(&m_callsContext, hub.calls(), core.websocket())
     , m_chain(&m_auth, core.settings())
 {
@@ -76,6 +30,16 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.add(stage::directoryLoaded, acl);
     m_chain.add(stage::directoryLoaded, &m_calls);
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
+}
+
+// The calls hold the context and reach it when they end: they go first,
+// while it exists. The window is on its way out by now.
+modules::~modules()
+{
+    m_callsContext.setWindow(nullptr);
+    m_hub.setSelectedCall(nullptr);
+    m_hub.setDraggingCall(nullptr);
+    m_hub.calls()->clear();
 }
 
 } // namespace zuv

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/appcallscontext.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
 #include "calls/calls.h"
-#include "calls/callscontext.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -34,6 +34,7 @@ class modules : public QObject
 public:
     // core, hub and facade must outlive the registry.
     modules(services& core, models& hub, sip& facade, QObject* parent = nullptr);
+    ~modules() override;
 
     zuv::auth* auth() { return &m_auth; }
     zuv::proxy* proxy() { return &m_proxy; }
@@ -42,17 +43,18 @@ public:
     zuv::calls* calls() { return &m_calls; }
     // What the calls layer reads above it; the application adds the main
     // window's part (notifications, activation) before the start.
-    zuv::callsContext& callsContext() { return m_callsContext; }
+    zuv::appCallsContext& callsContext() { return m_callsContext; }
     zuv::startChain& chain() { return m_chain; }
     zuv::startChain* startChain() { return &m_chain; }
 
 private:
+    models& m_hub;
     zuv::auth m_auth;
     zuv::proxy m_proxy;
     zuv::updater m_updater;
     zuv::audioPreferences m_audioPreferences;
     // Before the calls manager, which connects to what it names.
-    zuv::callsContext m_callsContext;
+    zuv::appCallsContext m_callsContext;
     zuv::calls m_calls;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;

@@ -3,6 +3,7 @@
 #include "base/deployment.h"
 #include "base/list.h"
 #include "base/logger.h"
+#include "base/pendingcmdlaction.h"
 #include "base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/connectionmanager.h"
@@ -147,10 +148,10 @@ void auth::processPendingActions()
         return;
     const QScopedValueRollback guard(m_processingActions, true);
     for (int row = m_pendingActions->count() - 1; row >= 0; --row) {
-        const QSharedPointer<listItem> action = m_pendingActions->getAt(row);
-        if (!action || action->property("type").toString() != QLatin1String("login"))
+        const auto action = m_pendingActions->getAt(row).objectCast<pendingCmdlAction>();
+        if (!action || action->type() != QLatin1String("login"))
             continue;
-        const QStringList parts = action->property("data").toString().split(separator);
+        const QStringList parts = action->data().split(separator);
         if (parts.size() == 2)
             login(parts.at(0), parts.at(1));
         else

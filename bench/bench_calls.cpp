@@ -20,10 +20,10 @@
 #include "backend/websocket.h"
 #include "calls/call.h"
 #include "calls/calls.h"
-#include "calls/callscontext.h"
 #include "calls/phonedevice.h"
 #include "settings/user.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/support/callscontextdouble.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -209,16 +209,16 @@ int runManager(QCoreApplication& app)
     zuv::list devices;
     addDevice(devices, QStringLiteral("acc-desk"));
     addDevice(devices, QStringLiteral("acc-soft"));
-    zuv::callsContext context;
-    context.rest = &rest;
-    context.phoneDevices = &devices;
-    context.calls = &calls;
+    callsContextDouble context;
+    context.set.rest = &rest;
+    context.set.phoneDevices = &devices;
+    context.set.calls = &calls;
     // A signed-in user's records with their defaults: no automations, no
     // automatic opening of call details.
     zuvPref::user localUser;
     zuvPref::user sharedUser;
-    context.localUser = [&localUser] { return &localUser; };
-    context.sharedUser = [&sharedUser] { return &sharedUser; };
+    context.set.localUser = [&localUser] { return &localUser; };
+    context.set.sharedUser = [&sharedUser] { return &sharedUser; };
 
     QElapsedTimer clock;
     qint64 started = 0;

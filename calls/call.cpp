@@ -3,6 +3,7 @@
 #include "base/channelstatus.h"
 #include "base/logger.h"
 #include "base/timer.h"
+#include "base/timesource.h"
 #include "base/utility.h"
 #include "media/tone.h"
 #include "backend/apiurl.h"
@@ -36,7 +37,7 @@ const QString incomingDirection = QStringLiteral("IN");
 } // namespace
 
 call::call(const zuv::callsContext* context)
-    : m_context(context)
+    : m_context(context ? context : &callsContext::none())
 {
     m_ringChannels.setSourceModel(&m_channels);
     m_ringChannels.setFilterFunction([this](int row) { return acceptsRingChannel(row); });
@@ -486,19 +487,16 @@ QString call::contactNameOrNumber() const
 
 QString call::contactAvatar() const
 {
-    const QSharedPointer<listItem> entry = m_firstCallContact ? m_firstCallContact->contact() : nullptr;
+    const QSharedPointer<directoryEntry> entry = m_firstCallContact ? m_firstCallContact->contact() : nullptr;
     if (!entry)
         return {};
-    if (const QObject* avatar = entry->property("selectedAvatar").value<QObject*>()) {
-        const QString cached = avatar->property("cacheUrl").toString();
-        if (!cached.isEmpty())
-            return cached;
-    }
-    const QString avatarId = entry->property("avatarId").toString();
+    if (const QString cached = entry->avatarCacheUrl(); !cached.isEmpty())
+        return cached;
+    const QString avatarId = entry->avatarId();
     if (avatarId.isEmpty())
         return {};
     const QUrl url = apiUrl::build(
-        {QStringLiteral("user"), entry->property("baseId").toString(), QStringLiteral("avatar"), avatarId,
+        {QStringLiteral("user"), entry->baseId(), QStringLiteral("avatar"), avatarId,
          QStringLiteral("image")});
     return url.isValid() ? url.toString(QUrl::FullyEncoded) : QString();
 }
@@ -522,8 +520,8 @@ QString call::displayContactName(const zuv::callContact* contact) const
 {
     if (!contact)
         return {};
-    if (const QSharedPointer<listItem> entry = contact->contact())
-        return entry->property("fullName").toString();
+    if (const QSharedPointer<directoryEntry> entry = contact->contact())
+        return entry->fullName();
     return contact->name().isEmpty() ? contact->number() : contact->name();
 }
 
@@ -540,12 +538,13 @@ QString call::conferenceExtraName() const
 
 zuvPref::user* call::sharedUser() const
 {
-    return m_context && m_context->sharedUser ? m_context->sharedUser() : nullptr;
+    return m_context->sharedUser();
 }
 
 void call::fetch(const QStringList& segments, std::function<void(const QByteArray&)> onReply)
 {
-    if (!m_context || !m_context->rest)
+    restAPIManager* rest = m_context->rest();
+    if (!rest)
         return;
     // Ids and numbers are whole segments: a remote number cannot reach
     // another resource.
@@ -557,7 +556,7 @@ void call::fetch(const QStringList& segments, std::function<void(const QByteArra
     networkRequest* sent = request.get();
     // The call is the context: a reply after the call is gone is dropped.
     connect(sent, &networkRequest::finished, this, [sent, onReply = std::move(onReply)] { onReply(sent->readAll()); });
-    m_context->rest->send(std::move(request));
+    rest->send(std::move(request));
 }
 
 void call::requestHistory()
@@ -572,7 +571,7 @@ void call::requestCallTravel()
 {
     const zuvPref::user* user = sharedUser();
     if (!user || !user->showCallTravel() || !(hasRingingIncomingChannel() || user->fullscreenMode()) || !m_isAncestor
-        || !m_context->access || !m_context->access->callTravelPermitted())
+        || !m_context->access() || !m_context->access()->callTravelPermitted())
         return;
     fetch({QStringLiteral("user"), QStringLiteral("calltravel"), m_callGuid},
           [this](const QByteArray& body) { fillCallTravel(body); });
@@ -612,8 +611,7 @@ void call::fillCallTravel(const QByteArray& body)
     callTravel::fillList(m_callTravel, body, m_direction, callTravel::mode::live, m_context);
     if (m_callTravel.count() > 1)
         findUserDetailsInCallTravel();
-    if (m_context->callsWithCallTravel)
-        m_context->callsWithCallTravel->invalidate();
+    m_context->callTravelChanged();
 }
 
 void call::findUserDetailsInCallTravel()
@@ -623,13 +621,13 @@ void call::findUserDetailsInCallTravel()
         logger::instance()->warning(logger::classModule(this), "findUserDetailsInCallTravel: shared user is null");
         return;
     }
-    if (!user->showUserInfoOnAnsweringMissedCall() || !m_context->contactById)
+    if (!user->showUserInfoOnAnsweringMissedCall())
         return;
     for (int row = m_callTravel.count() - 1; row >= 0; --row) {
         const QSharedPointer<zuv::callTravel> step = m_callTravel.getAt(row).objectCast<zuv::callTravel>();
         if (!step || !step->isUserStep())
             continue;
-        if (const QSharedPointer<listItem> entry = m_context->contactById(step->appId() + QStringLiteral("_user"))) {
+        if (const QSharedPointer<directoryEntry> entry = m_context->contactById(step->appId() + QStringLiteral("_user"))) {
             m_userToShow = entry;
             m_showUserDetails = true;
             Q_EMIT dataChanged();
@@ -695,7 +693,8 @@ void call::reportFailure(const QString& operation, int httpStatus)
 bool call::sendOperation(const QString& operation, QNetworkAccessManager::Operation verb, const QStringList& segments,
                          const QByteArray& body, std::function<void()> onAccepted, std::function<void()> onFailed)
 {
-    if (!m_context || !m_context->rest)
+    restAPIManager* rest = m_context->rest();
+    if (!rest)
         return false;
     // Every id is one encoded segment: an id cannot reach another resource.
     const QUrl url = apiUrl::build(segments);
@@ -715,7 +714,7 @@ bool call::sendOperation(const QString& operation, QNetworkAccessManager::Operat
                     onFailed();
                 reportFailure(operation, sent->httpStatusCode());
             });
-    m_context->rest->send(std::move(request));
+    rest->send(std::move(request));
     return true;
 }
 
@@ -731,8 +730,7 @@ call::channelPointer call::channelToAnswer() const
     // The leg of an outgoing call rings at the far end, not for this user.
     if (m_direction == outgoingDirection && !m_movedToDevice)
         return {};
-    const QString selectedDevice =
-        m_context && m_context->selectedPhoneDeviceId ? m_context->selectedPhoneDeviceId() : QString();
+    const QString selectedDevice = m_context->selectedPhoneDeviceId();
     channelPointer first;
     channelPointer answerable;
     for (int row = 0; row < m_channels.count(); ++row) {
@@ -755,8 +753,8 @@ void call::answer(const QString& channelId)
     if (!leg)
         return;
     if (leg->isSipChannel()) {
-        if (m_context && m_context->sip)
-            m_context->sip->answer(leg->sipCallId());
+        if (zuv::sip* engine = m_context->softphone())
+            engine->answer(leg->sipCallId());
         return;
     }
     postOnChannel(QStringLiteral("answer"), leg->id(), {QStringLiteral("answer")});
@@ -766,8 +764,8 @@ void call::hangup(const QString& channelId)
 {
     const auto hangUpLeg = [this](const QString& id, const channelPointer& leg) {
         if (leg && leg->isSipChannel()) {
-            if (m_context && m_context->sip)
-                m_context->sip->hangup(leg->sipCallId());
+            if (zuv::sip* engine = m_context->softphone())
+                engine->hangup(leg->sipCallId());
             return;
         }
         sendOperation(QStringLiteral("hangup"), QNetworkAccessManager::DeleteOperation, {channelSegment, id});
@@ -791,23 +789,24 @@ void call::setHold(bool value)
     if (value == m_hold || m_holdBlocked || m_holdInFlight)
         return;
     const QString module = logger::classModule(this);
-    const int softphoneId = m_context && m_context->sip ? sipCallId() : -1;
+    zuv::sip* engine = m_context->softphone();
+    const int softphoneId = engine ? sipCallId() : -1;
     const channelPointer leg = m_activeChannel ? m_activeChannel : ringingChannel();
     const QString channelId = leg ? leg->id() : QString();
     if (channelId.isEmpty())
         logger::instance()->warning(module, QStringLiteral("active channel has empty id"));
-    const bool toPlatform = !channelId.isEmpty() && m_context && m_context->rest;
+    const bool toPlatform = !channelId.isEmpty() && m_context->rest();
     if (!toPlatform && softphoneId == -1)
         return;
 
-    const auto softphoneHold = [this, softphoneId](bool held) {
+    const auto softphoneHold = [this, engine, softphoneId](bool held) {
         if (softphoneId == -1)
             return;
         const QString data = QStringLiteral("sip call id: ") + QString::number(softphoneId);
         logger::instance()->info(logger::classModule(this),
                                  held ? QStringLiteral("handling hold sip call") : QStringLiteral("handling unhold sip call"),
                                  data);
-        held ? m_context->sip->hold(softphoneId) : m_context->sip->unhold(softphoneId);
+        held ? engine->hold(softphoneId) : engine->unhold(softphoneId);
     };
     m_holdBlocked = value;
     if (value)
@@ -954,8 +953,8 @@ void call::playDtmf(const QString& key)
     // A softphone leg the platform has not listed yet has no id to send the
     // key for: the key goes out in the call itself.
     if (activeChannelId().isEmpty() && m_activeChannel->sipCallId() != -1) {
-        if (m_context && m_context->sip)
-            m_context->sip->dtmf(m_activeChannel->sipCallId(), key);
+        if (zuv::sip* engine = m_context->softphone())
+            engine->dtmf(m_activeChannel->sipCallId(), key);
         return;
     }
     postOnChannel(QStringLiteral("dtmf"), activeChannelId(), {QStringLiteral("dtmf")},
@@ -966,7 +965,7 @@ void call::playDtmf(const QString& key)
 // empty id would name another resource) and not the same one.
 std::optional<std::pair<QString, QString>> call::ownAndSelectedChannelIds() const
 {
-    const zuv::call* selected = m_context && m_context->selectedCall ? m_context->selectedCall() : nullptr;
+    const zuv::call* selected = m_context->selectedCall();
     const QString other = selected ? selected->activeChannelId() : QString();
     const QString own = activeChannelId();
     if (other == own || other.isEmpty() || own.isEmpty())
@@ -1006,7 +1005,7 @@ void call::moveToDevice(const QString& deviceId)
 
 zuv::sip* call::softphone() const
 {
-    return isSipCall() && m_context ? m_context->sip : nullptr;
+    return isSipCall() ? m_context->softphone() : nullptr;
 }
 
 void call::setMicrophone(const QString& deviceId)
@@ -1047,7 +1046,7 @@ void call::applyMute(bool& state, bool muted, void (sip::*mute)(int), void (sip:
 
 void call::followSoftphone()
 {
-    zuv::sip* engine = m_context ? m_context->sip : nullptr;
+    zuv::sip* engine = m_context->softphone();
     if (!engine)
         return;
     connect(engine, &sip::microphoneMuted, this, [this](int id) { takeReportedMute(id, m_microphoneMuted, true); });
@@ -1094,14 +1093,10 @@ void call::resumeFrom(const QSet<QString>& ranAutomations)
 
 void call::setUpBehaviour()
 {
-    timeSource* time = m_context && m_context->time ? m_context->time : timeSource::system();
-    m_ticks = time->createTimer();
+    m_ticks = m_context->time()->createTimer();
     m_ticks->setInterval(tickMs);
     // Any change of the conversation's leg ends the ringing announcement.
-    connect(this, &call::answered, this, [this] {
-        if (m_context && m_context->removeNotification)
-            m_context->removeNotification(notificationId());
-    });
+    connect(this, &call::answered, this, [this] { m_context->removeNotification(notificationId()); });
 }
 
 void call::adoptBehaviour()
@@ -1128,7 +1123,7 @@ void call::announceEnd()
 {
     m_beingDeleted = true;
     Q_EMIT aboutToDelete();
-    if (m_incomingNotified && m_context && m_context->removeNotification)
+    if (m_incomingNotified)
         m_context->removeNotification(notificationId());
     zuvPref::user* local = localUser();
     if (!local)
@@ -1147,12 +1142,12 @@ void call::announceEnd()
 
 zuvPref::user* call::localUser() const
 {
-    return m_context && m_context->localUser ? m_context->localUser() : nullptr;
+    return m_context->localUser();
 }
 
 void call::announceSoftphoneEnd(int callId, SipCallEnd::Enum reason, int status, const QString& phrase)
 {
-    if (callId != sipCallId() || !m_context || !m_context->showNotification)
+    if (callId != sipCallId())
         return;
     const QString text = callEndNotice::text(reason, status, phrase);
     if (text.isEmpty())
@@ -1181,7 +1176,7 @@ void call::notifyIncoming()
         return;
     // Whoever looks at the window sees the call there; a later call of this
     // (the window lost focus) still announces it.
-    if (m_context && m_context->isWindowActive && m_context->isWindowActive())
+    if (m_context->isWindowActive())
         return;
     zuvPref::user* shared = sharedUser();
     if (!shared) {
@@ -1190,7 +1185,7 @@ void call::notifyIncoming()
         return;
     }
     m_incomingNotified = true;
-    if (shared->notifications()->incomingCall() && m_firstCallContact && m_context->showNotification) {
+    if (shared->notifications()->incomingCall() && m_firstCallContact) {
         const QJsonObject data{
             {"itemId", m_callGuid},
             {"itemType", "incomingCall"},
@@ -1317,10 +1312,11 @@ void call::handleTones()
 
 bool call::anotherCallInConversation() const
 {
-    if (!m_context || !m_context->calls)
+    const zuv::list* calls = m_context->calls();
+    if (!calls)
         return false;
-    for (int row = 0; row < m_context->calls->count(); ++row) {
-        const QSharedPointer<call> other = m_context->calls->getAt(row).objectCast<call>();
+    for (int row = 0; row < calls->count(); ++row) {
+        const QSharedPointer<call> other = calls->getAt(row).objectCast<call>();
         if (other && other.data() != this && !other->hasAnswerableRingingChannel() && !other->hold())
             return true;
     }
@@ -1329,7 +1325,7 @@ bool call::anotherCallInConversation() const
 
 QAudioDevice call::ringOutput() const
 {
-    const QString chosen = m_context && m_context->ringDeviceId ? m_context->ringDeviceId() : QString();
+    const QString chosen = m_context->ringDeviceId();
     if (!chosen.isEmpty()) {
         const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
         for (const QAudioDevice& output : outputs) {

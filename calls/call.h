@@ -407,7 +407,7 @@ private:
     QString m_recordingId;
     int m_recordingDuration = 0;
     bool m_showUserDetails = false;
-    QSharedPointer<zuv::listItem> m_userToShow;
+    QSharedPointer<zuv::directoryEntry> m_userToShow;
     channelPointer m_activeChannel;
     zuv::list m_channels;
     zuv::listProxy m_ringChannels;

@@ -8,11 +8,11 @@
 namespace zuv {
 
 callContact::callContact(const callsContext* context)
-    : m_context(context)
+    : m_context(context ? context : &callsContext::none())
 {
 }
 
-void callContact::setContact(const QSharedPointer<zuv::listItem>& value)
+void callContact::setContact(const QSharedPointer<zuv::directoryEntry>& value)
 {
     if (m_contact == value)
         return;
@@ -38,9 +38,7 @@ void callContact::setNumber(const QString& value)
 
 QString callContact::displayName() const
 {
-    // The entry's class lives in the directory layer above; its name is
-    // reached through its property.
-    return m_contact ? m_contact->property("fullName").toString() : m_name;
+    return m_contact ? m_contact->fullName() : m_name;
 }
 
 bool callContact::parseFromJSON(const QJsonObject& object)
@@ -61,19 +59,11 @@ bool callContact::parseFromJSON(const QJsonObject& object)
         key = id + QStringLiteral("_user");
 
     if (!key.isEmpty())
-        m_contact = findEntry(&callsContext::contactById, key);
+        m_contact = m_context->contactById(key);
     else if (!m_number.isEmpty())
-        m_contact = findEntry(&callsContext::contactByNumber, m_number);
+        m_contact = m_context->contactByNumber(m_number);
     Q_EMIT dataChanged();
     return true;
-}
-
-QSharedPointer<listItem> callContact::findEntry(callsContext::entryLookup callsContext::*lookup,
-                                                const QString& text) const
-{
-    if (!m_context || !(m_context->*lookup))
-        return {};
-    return (m_context->*lookup)(text);
 }
 
 bool callContact::update(QSharedPointer<zuv::listItem> other)

@@ -2,6 +2,7 @@
 
 #include "base/listitem.h"
 #include "calls/callscontext.h"
+#include "calls/directoryentry.h"
 
 #include <QSharedPointer>
 #include <QString>
@@ -24,8 +25,8 @@ public:
     // entry is found. The context must outlive the item.
     explicit callContact(const zuv::callsContext* context = nullptr);
 
-    QSharedPointer<zuv::listItem> contact() const { return m_contact; }
-    void setContact(const QSharedPointer<zuv::listItem>& value);
+    QSharedPointer<zuv::directoryEntry> contact() const { return m_contact; }
+    void setContact(const QSharedPointer<zuv::directoryEntry>& value);
     QString name() const { return m_name; }
     void setName(const QString& value);
     QString number() const { return m_number; }
@@ -42,13 +43,9 @@ public:
 
 private:
     zuv::listItem* contactPointer() const { return m_contact.data(); }
-    // The entry that one of the context's look-ups gives for text; null
-    // without a context or that look-up.
-    QSharedPointer<zuv::listItem> findEntry(callsContext::entryLookup callsContext::*lookup,
-                                            const QString& text) const;
 
     const zuv::callsContext* m_context;
-    QSharedPointer<zuv::listItem> m_contact;
+    QSharedPointer<zuv::directoryEntry> m_contact;
     QString m_name;
     QString m_number;
 };

@@ -22,12 +22,10 @@ namespace {
 const QString outgoing = QStringLiteral("OUT");
 const QString incoming = QStringLiteral("IN");
 
-const zuv::callsContext noContext;
-
 } // namespace
 
 callHistory::callHistory(const zuv::callsContext* context, bool contactIsRemote)
-    : m_context(context ? context : &noContext)
+    : m_context(context ? context : &callsContext::none())
     , m_contactIsRemote(contactIsRemote)
 {
     setObjectName(QStringLiteral("callHistory"));
@@ -131,7 +129,7 @@ QString callHistory::displayName(bool own) const
 
 void callHistory::triggerAutomation(const QString& automationId)
 {
-    zuvPref::user* record = m_context->localUser ? m_context->localUser() : nullptr;
+    zuvPref::user* record = m_context->localUser();
     if (!record) {
         logger::instance()->debug(logger::classModule(this),
                                   QStringLiteral("triggerAutomation: no local user, automation not triggered"),
@@ -151,12 +149,13 @@ void callHistory::triggerAutomation(const QString& automationId)
 
 void callHistory::requestCallTravel()
 {
-    if (m_direction != incoming || !m_context->access || !m_context->access->callTravelPermitted() ||
-        !m_context->rest)
+    const permissions* access = m_context->access();
+    restAPIManager* rest = m_context->rest();
+    if (m_direction != incoming || !access || !access->callTravelPermitted() || !rest)
         return;
     // The GUID goes in as one encoded segment; an empty one makes no address.
     const QUrl url =
-        apiUrl::build(m_context->rest->apiBase(), {QStringLiteral("user"), QStringLiteral("calltravel"), m_callGuid});
+        apiUrl::build(rest->apiBase(), {QStringLiteral("user"), QStringLiteral("calltravel"), m_callGuid});
     if (!url.isValid())
         return;
     auto request =
@@ -166,7 +165,7 @@ void callHistory::requestCallTravel()
         zuv::callTravel::fillList(m_callTravel, sent->readAll(), m_direction, zuv::callTravel::mode::finished,
                                   m_context);
     });
-    m_context->rest->send(std::move(request));
+    rest->send(std::move(request));
 }
 
 void callHistory::clearTranscriptionId()
@@ -191,17 +190,13 @@ QString callHistory::contactKey(const QString& remoteContactId) const
 
 void callHistory::findContact(const QString& remoteContactId)
 {
-    m_contact = m_context->contactById ? m_context->contactById(contactKey(remoteContactId)) : nullptr;
+    m_contact = m_context->contactById(contactKey(remoteContactId));
     m_remoteName = fullName(m_contact);
 }
 
-QString callHistory::fullName(const QSharedPointer<listItem>& entry)
+QString callHistory::fullName(const QSharedPointer<directoryEntry>& entry)
 {
-    if (!entry)
-        return QString();
-    const QString surname = entry->property("surname").toString();
-    const QString name = entry->property("name").toString();
-    return surname.isEmpty() ? name : name + QLatin1Char(' ') + surname;
+    return entry ? entry->fullName() : QString();
 }
 
 } // namespace zuv

@@ -3,6 +3,7 @@
 #include "base/list.h"
 #include "base/listitem.h"
 #include "calls/callscontext.h"
+#include "calls/directoryentry.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -67,7 +68,7 @@ public:
     QString sectionName() const { return m_sectionName; }
     zuv::list* callTravel() { return &m_callTravel; }
     zuv::listItem* contact() const { return m_contact.data(); }
-    QSharedPointer<zuv::listItem> contactEntry() const { return m_contact; }
+    QSharedPointer<zuv::directoryEntry> contactEntry() const { return m_contact; }
     bool expanded() const { return m_expanded; }
     void setExpanded(bool value);
     QString remoteName() const { return m_remoteName; }
@@ -103,8 +104,8 @@ private:
     bool isOutgoing() const;
     QString contactKey(const QString& remoteContactId) const;
     void findContact(const QString& remoteContactId);
-    // "Name" or "Name Surname" of the entry; empty without one.
-    static QString fullName(const QSharedPointer<zuv::listItem>& entry);
+    // The entry's full name; empty without one.
+    static QString fullName(const QSharedPointer<zuv::directoryEntry>& entry);
 
     const zuv::callsContext* m_context;
     bool m_contactIsRemote;
@@ -125,7 +126,7 @@ private:
     QString m_dstUserId;
     QString m_srcUserId;
     zuv::list m_callTravel;
-    QSharedPointer<zuv::listItem> m_contact;
+    QSharedPointer<zuv::directoryEntry> m_contact;
 };
 
 } // namespace zuv

@@ -1,6 +1,8 @@
 #include "calls/calls.h"
 
 #include "base/list.h"
+#include "base/pendingcmdlaction.h"
+#include "base/timesource.h"
 #include "base/logger.h"
 #include "base/timer.h"
 #include "backend/apiurl.h"
@@ -13,6 +15,7 @@
 #include "calls/callindex.h"
 #include "calls/channel.h"
 #include "calls/dialtarget.h"
+#include "calls/directoryentry.h"
 #include "calls/outgoingnumber.h"
 #include "calls/phonedevice.h"
 #include "calls/transcriptionmessage.h"
@@ -52,7 +55,7 @@ QByteArray normalised(const QString& number)
 
 calls::calls(const callsContext* context, list* callList, websocket* events, QObject* parent)
     : QObject(parent)
-    , m_context(context)
+    , m_context(context ? context : &callsContext::none())
     , m_calls(callList)
 {
     connect(&m_activeCalls, &listProxy::countChanged, this, &calls::handleCallsHolding, Qt::QueuedConnection);
@@ -64,8 +67,7 @@ calls::calls(const callsContext* context, list* callList, websocket* events, QOb
         connect(events, &websocket::transcriptionStopped, this, &calls::transcriptionStartedChanged);
         connect(events, &websocket::userCallsEvent, this, &calls::parseCalls, Qt::QueuedConnection);
     }
-    if (m_context && m_context->sip) {
-        zuv::sip* facade = m_context->sip;
+    if (zuv::sip* facade = m_context->softphone()) {
         connect(facade, &sip::callInitialized, this, &calls::sipCallInitialized, Qt::QueuedConnection);
         connect(facade, &sip::callIncoming, this, &calls::sipCallIncoming, Qt::QueuedConnection);
         connect(facade, &sip::callAnswered, this, &calls::sipCallAnswered, Qt::QueuedConnection);
@@ -76,8 +78,8 @@ calls::calls(const callsContext* context, list* callList, websocket* events, QOb
     m_inactiveCalls.setSourceModel(m_calls);
     m_activeCalls.setFilterFunction([this](int row) { return filterActiveCalls(row); });
     m_inactiveCalls.setFilterFunction([this](int row) { return filterInactiveCalls(row); });
-    if (m_context && m_context->pendingActions)
-        connect(m_context->pendingActions, &list::countChanged, this, &calls::processPendingActions);
+    if (zuv::list* pending = m_context->pendingActions())
+        connect(pending, &list::countChanged, this, &calls::processPendingActions);
     if (events) {
         connect(events, &websocket::userUpdateEvent, this, &calls::onUserUpdate);
         connect(events, &websocket::calleridNextCallEvent, this, &calls::onCalleridNextCall);
@@ -141,7 +143,7 @@ void calls::startupGet(const QString& path, std::function<void(const QByteArray&
 // and follows its changes.
 void calls::followShortcut()
 {
-    const zuvPref::user* shared = m_context && m_context->sharedUser ? m_context->sharedUser() : nullptr;
+    const zuvPref::user* shared = m_context->sharedUser();
     zuvPref::shortcut* hotkey = shared ? shared->findShortcut(QStringLiteral("callGlobalSelectedNumber")) : nullptr;
     if (!hotkey)
         return;
@@ -155,7 +157,8 @@ void calls::send(startupRequest& request)
 {
     if (request.retry)
         request.retry->stop();
-    if (!m_context || !m_context->rest)
+    restAPIManager* rest = m_context->rest();
+    if (!rest)
         return;
     auto sent = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation,
                                                  QNetworkRequest(apiUrl::build(request.segments)), QByteArray());
@@ -169,7 +172,7 @@ void calls::send(startupRequest& request)
             pending->onFailure();
         scheduleRetry(*pending);
     });
-    m_context->rest->send(std::move(sent));
+    rest->send(std::move(sent));
 }
 
 void calls::scheduleRetry(startupRequest& request)
@@ -180,7 +183,7 @@ void calls::scheduleRetry(startupRequest& request)
     logger::instance()->warning(logger::classModule(this), QStringLiteral("start-up request failed, retrying"),
                                 request.segments.join(QLatin1Char('/')));
     if (!request.retry) {
-        request.retry = m_context->time->createTimer();
+        request.retry = m_context->time()->createTimer();
         request.retry->setSingleShot(true);
         startupRequest* pending = &request;
         connect(request.retry.get(), &timer::timeout, this, [this, pending] { send(*pending); });
@@ -312,7 +315,7 @@ calls::callPointer calls::findByGuid(const QString& guid) const
 
 zuv::call* calls::selectedCall() const
 {
-    return m_context && m_context->selectedCall ? m_context->selectedCall() : nullptr;
+    return m_context->selectedCall();
 }
 
 bool calls::filterActiveCalls(int row) const
@@ -339,8 +342,9 @@ void calls::handleCallsHolding()
     m_activeCalls.invalidate();
     m_inactiveCalls.invalidate();
     zuv::call* selected = selectedCall();
-    if (selected && m_context->sip)
-        m_context->sip->activateCall(selected->sipCallId());
+    zuv::sip* facade = m_context->softphone();
+    if (selected && facade)
+        facade->activateCall(selected->sipCallId());
     // The selected call keeps its device; otherwise the first live call does.
     QSet<QString> devices;
     if (selected && selected->activeChannelPhoneDevice()) {
@@ -377,7 +381,7 @@ void calls::applyShowInteractionsTrigger(const callPointer& item)
         {QStringLiteral("inAnswered"), {QStringLiteral("IN"), true}},
         {QStringLiteral("outAnswered"), {QStringLiteral("OUT"), true}},
     };
-    const zuvPref::user* shared = m_context && m_context->sharedUser ? m_context->sharedUser() : nullptr;
+    const zuvPref::user* shared = m_context->sharedUser();
     if (!shared)
         return;
     const QString trigger = shared->showInteractionsTrigger();
@@ -464,7 +468,7 @@ void calls::parseProvisioning(const QJsonObject& object)
         m_provisionedAccountId = utility::parseString(object.value(QStringLiteral("pbx_account_id")));
     const QJsonObject token = object.value(QStringLiteral("token")).toObject();
     const QString key = utility::parseString(token.value(QStringLiteral("32")));
-    if (!key.isEmpty() && m_context->setUpAssistant) {
+    if (!key.isEmpty()) {
         const QJsonValue model = token.value(QStringLiteral("41"));
         m_context->setUpAssistant(key, model.isUndefined() ? defaultAssistantModel : utility::parseString(model));
     }
@@ -481,9 +485,10 @@ void calls::parseProvisioning(const QJsonObject& object)
         logger::instance()->warning(logger::classModule(this), QStringLiteral("provisioning error"), QString());
         return;
     }
-    if (!m_context->sip)
+    zuv::sip* facade = m_context->softphone();
+    if (!facade)
         return;
-    m_context->sip->createAccount(host, user, password, srtp, transport, port);
+    facade->createAccount(host, user, password, srtp, transport, port);
     m_provisioned = true;
 }
 
@@ -506,15 +511,10 @@ QSharedPointer<channel> calls::createSipChannel(int callId, const QString& chann
     leg->setSipCallId(callId);
     leg->setId(channelId);
     leg->setPhoneDeviceId(m_provisionedAccountId);
-    if (m_context->phoneDevices)
-        leg->setPhoneDevice(m_context->phoneDevices->getById(m_provisionedAccountId).objectCast<phoneDevice>());
+    if (const zuv::list* devices = m_context->phoneDevices())
+        leg->setPhoneDevice(devices->getById(m_provisionedAccountId).objectCast<phoneDevice>());
     leg->setStatus(status);
     return leg;
-}
-
-QSharedPointer<listItem> calls::contactByNumber(const QString& number) const
-{
-    return m_context->contactByNumber ? m_context->contactByNumber(number) : nullptr;
 }
 
 void calls::sipCallInitialized(int callId, int, const QString& number)
@@ -525,7 +525,7 @@ void calls::sipCallInitialized(int callId, int, const QString& number)
     item->findChannel({}, callId)->setStatus(ChannelStatus::Ringing);
     item->setDirection(outgoingDirection);
     item->firstCallContact()->setNumber(number);
-    item->firstCallContact()->setContact(contactByNumber(number));
+    item->firstCallContact()->setContact(m_context->contactByNumber(number));
     addSoftphoneCall(item);
 }
 
@@ -546,7 +546,7 @@ void calls::sipCallIncoming(int callId, int, const QString& guid, const QString&
         item->setDirection(incomingDirection);
         item->firstCallContact()->setNumber(number);
         item->firstCallContact()->setName(name);
-        item->firstCallContact()->setContact(contactByNumber(number));
+        item->firstCallContact()->setContact(m_context->contactByNumber(number));
         addSoftphoneCall(item);
         item->handleTones();
     }
@@ -612,7 +612,7 @@ void calls::call(const QString& number, const QVariant& device)
     }
     const auto* chosen = qobject_cast<const listItem*>(device.value<QObject*>());
     if (!chosen)
-        chosen = selected(m_context->phoneDevice);
+        chosen = m_context->selectedPhoneDevice();
     if (!chosen)
         return;
     dial(dialled, chosen->id());
@@ -623,8 +623,6 @@ void calls::refuseTooLong(qsizetype length)
 {
     logger::instance()->warning(logger::classModule(this), QStringLiteral("number not dialled: too long"),
                                 QString::number(length) + QStringLiteral(" characters"));
-    if (!m_context->showNotification)
-        return;
     const QJsonObject data{
         {QStringLiteral("itemId"), QString()},
         {QStringLiteral("itemType"), QStringLiteral("notification")},
@@ -645,34 +643,28 @@ void calls::call(const QString& number)
 void calls::dial(const QByteArray& number, const QString& deviceId)
 {
     if (deviceId == m_provisionedAccountId) {
-        if (m_context->sip)
-            m_context->sip->makeCall(QString::fromUtf8(number));
+        if (zuv::sip* facade = m_context->softphone())
+            facade->makeCall(QString::fromUtf8(number));
         return;
     }
-    if (!m_context->rest)
+    restAPIManager* rest = m_context->rest();
+    if (!rest)
         return;
     // The platform's snapshot brings the call.
     const QUrl url = apiUrl::build({QStringLiteral("account"), deviceId, QStringLiteral("call")});
-    m_context->rest->send(std::make_unique<networkRequest>(QNetworkAccessManager::PostOperation, QNetworkRequest(url),
-                                                           "exten=" + number));
-}
-
-listItem* calls::selected(const callsContext::selection& which) const
-{
-    return which.get ? which.get() : nullptr;
+    rest->send(std::make_unique<networkRequest>(QNetworkAccessManager::PostOperation, QNetworkRequest(url),
+                                                "exten=" + number));
 }
 
 void calls::activateClientAndCall(const QString& number)
 {
-    if (m_context->raiseWindow)
-        m_context->raiseWindow();
+    m_context->raiseWindow();
     call(QString::fromUtf8(normalised(number)));
 }
 
 void calls::callDefaultNumber()
 {
-    QObject* entry = m_context->selectedContact ? m_context->selectedContact() : nullptr;
-    if (const QString number = dialTarget::defaultNumber(entry); !number.isEmpty())
+    if (const QString number = dialTarget::numberOf(m_context->selectedContact()); !number.isEmpty())
         call(number);
 }
 
@@ -707,10 +699,8 @@ void calls::qmlHangupSelectedOrFirstCall()
 
 void calls::selectedPhoneDeviceChanged()
 {
-    if (zuvPref::user* shared = m_context->sharedUser ? m_context->sharedUser() : nullptr) {
-        const listItem* device = selected(m_context->phoneDevice);
-        shared->setSelectedPhoneDeviceId(device ? device->id() : QString());
-    }
+    if (zuvPref::user* shared = m_context->sharedUser())
+        shared->setSelectedPhoneDeviceId(m_context->selectedPhoneDeviceId());
     processPendingActions();
 }
 
@@ -719,18 +709,18 @@ void calls::selectedPhoneDeviceChanged()
 // device the actions wait for selectedPhoneDeviceChanged.
 void calls::processPendingActions()
 {
-    zuv::list* queue = m_context->pendingActions;
-    const listItem* device = selected(m_context->phoneDevice);
+    zuv::list* queue = m_context->pendingActions();
+    const listItem* device = m_context->selectedPhoneDevice();
     if (!queue || !device)
         return;
     const bool callsWait = waitsForProvisioning(device);
     for (int row = queue->count() - 1; row >= 0; --row) {
-        const QSharedPointer<listItem> action = queue->getAt(row);
+        const auto action = queue->getAt(row).objectCast<pendingCmdlAction>();
         if (!action)
             continue;
-        const QString type = action->property("type").toString();
+        const QString type = action->type();
         if (type == QLatin1String("call") && !callsWait)
-            call(action->property("data").toString());
+            call(action->data());
         else if (type == QLatin1String("hangup"))
             qmlHangupSelectedOrFirstCall();
         else
@@ -753,29 +743,29 @@ bool calls::waitsForProvisioning(const listItem* device) const
 
 void calls::parseAccounts(const QByteArray& body)
 {
-    zuvPref::user* shared = m_context->sharedUser ? m_context->sharedUser() : nullptr;
+    zuvPref::user* shared = m_context->sharedUser();
     if (!shared) {
         logger::instance()->warning(logger::classModule(this),
                                     QStringLiteral("user/accounts reply: no shared user, skipping phone device setup"),
                                     QString());
         return;
     }
-    if (!m_context->phoneDevices)
+    zuv::list* devices = m_context->phoneDevices();
+    if (!devices)
         return;
     const QString remembered = shared->selectedPhoneDeviceId();
-    m_context->phoneDevices->clear();
+    devices->clear();
     for (const QJsonValue& value : QJsonDocument::fromJson(body).array()) {
         auto device = QSharedPointer<phoneDevice>::create();
         device->parseFromJSON(value.toObject());
-        m_context->phoneDevices->append(device);
+        devices->append(device);
     }
-    if (m_context->phoneDevice.set)
-        m_context->phoneDevice.set(deviceToSelect(remembered));
+    m_context->setSelectedPhoneDevice(deviceToSelect(remembered));
 }
 
 QSharedPointer<listItem> calls::deviceToSelect(const QString& remembered) const
 {
-    const zuv::list& devices = *m_context->phoneDevices;
+    const zuv::list& devices = *m_context->phoneDevices();
     QSharedPointer<listItem> softphone;
     QSharedPointer<listItem> known;
     for (int row = 0; row < devices.count(); ++row) {
@@ -792,7 +782,7 @@ QSharedPointer<listItem> calls::deviceToSelect(const QString& remembered) const
 
 void calls::parseCallerIds(const QByteArray& body)
 {
-    zuv::list* numbers = m_context->outgoingNumbers;
+    zuv::list* numbers = m_context->outgoingNumbers();
     if (!numbers)
         return;
     numbers->clear();
@@ -801,52 +791,44 @@ void calls::parseCallerIds(const QByteArray& body)
         number->parseFromJSON(value.toObject());
         numbers->append(number);
     }
-    if (selected(m_context->outgoingNumber) || !m_context->ownUser || !m_context->ownUser()
-        || !m_context->outgoingNumber.set)
+    const directoryEntry* own = m_context->ownUser();
+    if (m_context->selectedOutgoingNumber() || !own)
         return;
-    QSharedPointer<listItem> chosen = numbers->getById(ownUserValue("nextCallCallerId"));
+    QSharedPointer<listItem> chosen = numbers->getById(own->nextCallCallerId());
     if (!chosen)
-        chosen = numbers->getById(ownUserValue("forcedCallerId"));
-    m_context->outgoingNumber.set(chosen);
-}
-
-QString calls::ownUserValue(const char* name) const
-{
-    const listItem* own = m_context->ownUser ? m_context->ownUser() : nullptr;
-    return own ? own->property(name).toString() : QString();
+        chosen = numbers->getById(own->forcedCallerId());
+    m_context->setSelectedOutgoingNumber(chosen);
 }
 
 void calls::onUserUpdate(const QJsonObject& payload)
 {
-    listItem* own = m_context->ownUser ? m_context->ownUser() : nullptr;
+    directoryEntry* own = m_context->ownUser();
     if (!own || !payload.contains(QStringLiteral("force_callerid_pbx_did_id"))
-        || utility::parseString(payload.value(QStringLiteral("id"))) != ownUserValue("baseId"))
+        || utility::parseString(payload.value(QStringLiteral("id"))) != own->baseId())
         return;
     const QString forced = utility::parseString(payload.value(QStringLiteral("force_callerid_pbx_did_id")));
-    const QSharedPointer<listItem> number =
-        m_context->outgoingNumbers ? m_context->outgoingNumbers->getById(forced) : nullptr;
-    if (m_context->outgoingNumber.set)
-        m_context->outgoingNumber.set(number);
-    own->setProperty("forcedCallerId", number ? forced : QStringLiteral("0"));
+    const zuv::list* numbers = m_context->outgoingNumbers();
+    const QSharedPointer<listItem> number = numbers ? numbers->getById(forced) : nullptr;
+    m_context->setSelectedOutgoingNumber(number);
+    own->setForcedCallerId(number ? forced : QStringLiteral("0"));
 }
 
 void calls::onCalleridNextCall(const QJsonObject& payload)
 {
-    if (!m_context->ownUser || !m_context->ownUser() || !payload.contains(QStringLiteral("pbx_did_id"))
-        || utility::parseString(payload.value(QStringLiteral("pbx_user_id"))) != ownUserValue("baseId")
-        || !m_context->outgoingNumber.set)
+    const directoryEntry* own = m_context->ownUser();
+    if (!own || !payload.contains(QStringLiteral("pbx_did_id"))
+        || utility::parseString(payload.value(QStringLiteral("pbx_user_id"))) != own->baseId())
         return;
     const QString chosen = utility::parseString(payload.value(QStringLiteral("pbx_did_id")));
-    zuv::list* numbers = m_context->outgoingNumbers;
+    const zuv::list* numbers = m_context->outgoingNumbers();
     if (chosen.isEmpty()) {
-        const listItem* previous = selected(m_context->previousOutgoingNumber);
-        m_context->outgoingNumber.set(previous && numbers ? numbers->getById(previous->id()) : nullptr);
-        if (m_context->previousOutgoingNumber.set)
-            m_context->previousOutgoingNumber.set(nullptr);
+        const listItem* previous = m_context->previousSelectedOutgoingNumber();
+        m_context->setSelectedOutgoingNumber(previous && numbers ? numbers->getById(previous->id()) : nullptr);
+        m_context->setPreviousSelectedOutgoingNumber(nullptr);
         return;
     }
     if (const QSharedPointer<listItem> number = numbers ? numbers->getById(chosen) : nullptr)
-        m_context->outgoingNumber.set(number);
+        m_context->setSelectedOutgoingNumber(number);
 }
 
 } // namespace zuv

@@ -165,13 +165,11 @@ private:
     // A call of the softphone's own, before the platform lists it.
     callPointer createSipCall(int callId, const QString& channelId);
     QSharedPointer<zuv::channel> createSipChannel(int callId, const QString& channelId, int status) const;
-    QSharedPointer<zuv::listItem> contactByNumber(const QString& number) const;
     void addIncomingLeg(const callPointer& item, int callId, const QString& channelId, const QString& name,
                         const QString& number);
     void dial(const QByteArray& number, const QString& deviceId);
     // Logs the refusal and tells the user.
     void refuseTooLong(qsizetype length);
-    zuv::listItem* selected(const zuv::callsContext::selection& which) const;
 
     void parseAccounts(const QByteArray& body);
     void parseCallerIds(const QByteArray& body);
@@ -180,7 +178,6 @@ private:
     QSharedPointer<zuv::listItem> deviceToSelect(const QString& remembered) const;
     void onUserUpdate(const QJsonObject& payload);
     void onCalleridNextCall(const QJsonObject& payload);
-    QString ownUserValue(const char* name) const;
 
     // Hang-up automations and CRM hooks run once per call: what ran for a
     // call whose item went is kept by GUID and handed to a later item of it.

@@ -1,14 +1,8 @@
 #pragma once
 
-#include "base/list.h"
-#include "base/listitem.h"
-#include "base/timesource.h"
-
 #include <QJsonObject>
 #include <QSharedPointer>
 #include <QString>
-
-#include <functional>
 
 namespace zuvPref {
 class user;
@@ -17,85 +11,87 @@ class user;
 namespace zuv {
 
 class call;
-class listProxy;
+class directoryEntry;
+class list;
+class listItem;
 class permissions;
+class queueEntry;
 class restAPIManager;
 class sip;
+class timeSource;
 
 // What the items of the calls layer use outside their layer: the REST layer,
 // the permissions, the preference records and the clock below it, and the
-// directory and the model hub's lists above it, which the application hands
-// down. The context must outlive the items that hold it. A missing service
-// (null pointer, empty function) reads as "none": no request is sent, no
-// entry or record is found.
-struct callsContext
+// directory, the queues, the model hub's lists and selections and the main
+// window above it, which the composition root implements. The context must
+// outlive the items that hold it. A missing service (null) reads as "none":
+// no request is sent, no entry or record is found.
+class callsContext
 {
-    // A directory entry (a colleague or contact item) by text; null when none.
-    using entryLookup = std::function<QSharedPointer<zuv::listItem>(const QString&)>;
-    // The selected preference record; null while no account is selected
-    // (never a built-in default record).
-    using recordSource = std::function<zuvPref::user*()>;
+public:
+    virtual ~callsContext() = default;
 
-    zuv::restAPIManager* rest = nullptr;
-    const zuv::permissions* access = nullptr;
-    zuv::timeSource* time = zuv::timeSource::system();
-    // By list id ("<id>_user", "<id>_contact") and by phone number.
-    entryLookup contactById;
-    entryLookup contactByNumber;
-    // The machine-bound and the roaming record of the selected account.
-    recordSource localUser;
-    recordSource sharedUser;
-    // The user's phone devices (item id: the account id) and caller-ID
-    // numbers; the calls manager fills both.
-    zuv::list* phoneDevices = nullptr;
-    zuv::list* outgoingNumbers = nullptr;
-    // The company's queues (item id: queue id) and the user's call-history rows.
-    const zuv::list* queues = nullptr;
-    const zuv::list* callHistory = nullptr;
-    // The hub's view of the calls shown with their call travel; refiltered
-    // after each call-travel reply of a call.
-    zuv::listProxy* callsWithCallTravel = nullptr;
+    // A context without any service: no requests, no entries, no records,
+    // the system clock; nothing is shown.
+    static const callsContext& none();
 
-    // Call control and the call's behaviour.
+    // Below the calls layer.
+    virtual zuv::restAPIManager* rest() const = 0;
+    virtual const zuv::permissions* access() const = 0;
+    // Never null.
+    virtual zuv::timeSource* time() const = 0;
     // The softphone: answer, hang-up, hold, devices and mutes of its legs.
-    zuv::sip* sip = nullptr;
-    // The hub's call list (a ringing call plays the waiting tone while
-    // another call of it is in conversation) and its selected call and
-    // phone device (join and merge, which ringing leg to answer).
-    const zuv::list* calls = nullptr;
-    std::function<zuv::call*()> selectedCall;
-    std::function<QString()> selectedPhoneDeviceId;
+    virtual zuv::sip* softphone() const = 0;
+    // The machine-bound and the roaming record of the selected account; null
+    // while no account is selected (never a built-in default record).
+    virtual zuvPref::user* localUser() const = 0;
+    virtual zuvPref::user* sharedUser() const = 0;
+
+    // The directory and the queues; null when none.
+    // By list id ("<id>_user", "<id>_contact") and by phone number.
+    virtual QSharedPointer<zuv::directoryEntry> contactById(const QString& listId) const = 0;
+    virtual QSharedPointer<zuv::directoryEntry> contactByNumber(const QString& number) const = 0;
+    virtual QSharedPointer<zuv::queueEntry> queueById(const QString& id) const = 0;
+    // The signed-in user's and the selected directory entry.
+    virtual zuv::directoryEntry* ownUser() const = 0;
+    virtual zuv::directoryEntry* selectedContact() const = 0;
+
+    // The hub's lists. The user's phone devices (item id: the account id)
+    // and caller-ID numbers, which the calls manager fills.
+    virtual zuv::list* phoneDevices() const = 0;
+    virtual zuv::list* outgoingNumbers() const = 0;
+    // The call list: a ringing call plays the waiting tone while another
+    // call of it is in conversation.
+    virtual const zuv::list* calls() const = 0;
+    // The actions of the command line and of later starts of the program.
+    virtual zuv::list* pendingActions() const = 0;
+    // A call's call travel arrived: the views that show it refilter.
+    virtual void callTravelChanged() const = 0;
+
+    // The hub's selections; the setters notify only on a change.
+    virtual zuv::call* selectedCall() const = 0;
+    virtual zuv::listItem* selectedPhoneDevice() const = 0;
+    virtual void setSelectedPhoneDevice(const QSharedPointer<zuv::listItem>& value) const = 0;
+    virtual zuv::listItem* selectedOutgoingNumber() const = 0;
+    virtual void setSelectedOutgoingNumber(const QSharedPointer<zuv::listItem>& value) const = 0;
+    // The caller ID to restore after a next-call choice.
+    virtual zuv::listItem* previousSelectedOutgoingNumber() const = 0;
+    virtual void setPreviousSelectedOutgoingNumber(const QSharedPointer<zuv::listItem>& value) const = 0;
+    // The selected phone device's id; empty when none.
+    QString selectedPhoneDeviceId() const;
+
+    // The main window and the desktop.
     // The output the user chose for ringing (an audio device id); the
     // default output when empty or unknown.
-    std::function<QString()> ringDeviceId;
-    // The desktop notifications of the application window.
-    std::function<bool()> isWindowActive;
-    std::function<void(const QString& id, const QString& type, int timeout, const QJsonObject& data)>
-        showNotification;
-    std::function<void(const QString& id)> removeNotification;
-
-    // What the calls manager keeps or reads beyond the items' needs.
-    // A selection of the hub: the item (null when none) and its setter,
-    // which notifies only on a change.
-    struct selection
-    {
-        std::function<zuv::listItem*()> get;
-        std::function<void(const QSharedPointer<zuv::listItem>&)> set;
-    };
-    selection phoneDevice;
-    selection outgoingNumber;
-    // The caller ID to restore after a next-call choice.
-    selection previousOutgoingNumber;
-    // The actions of the command line and of later starts of the program.
-    zuv::list* pendingActions = nullptr;
-    // The signed-in user's and the selected directory entry (read by
-    // property name); null when none.
-    std::function<zuv::listItem*()> ownUser;
-    std::function<zuv::listItem*()> selectedContact;
+    virtual QString ringDeviceId() const = 0;
+    virtual bool isWindowActive() const = 0;
+    virtual void showNotification(const QString& id, const QString& type, int timeout,
+                                  const QJsonObject& data) const = 0;
+    virtual void removeNotification(const QString& id) const = 0;
     // Brings the main window to the front.
-    std::function<void()> raiseWindow;
+    virtual void raiseWindow() const = 0;
     // The assistant's provider key and model from the provisioning.
-    std::function<void(const QString& key, const QString& model)> setUpAssistant;
+    virtual void setUpAssistant(const QString& key, const QString& model) const = 0;
 };
 
 } // namespace zuv

@@ -1,8 +1,11 @@
 #include "calls/calltravel.h"
 
 #include "base/timer.h"
+#include "base/timesource.h"
 #include "base/utility.h"
+#include "calls/directoryentry.h"
 #include "calls/jsonrecord.h"
+#include "calls/queueentry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,8 +28,6 @@ const QString disconnectedKind = QStringLiteral("disconnected");
 
 const QString extensionKey = QStringLiteral("extension");
 
-const zuv::callsContext noContext;
-
 // Whole seconds after 00:00:00 in the format; whole days drop out.
 QString clockText(qint64 secs, const QString& format)
 {
@@ -36,8 +37,8 @@ QString clockText(qint64 secs, const QString& format)
 } // namespace
 
 callTravel::callTravel(const zuv::callsContext* context)
-    : m_context(context ? context : &noContext)
-    , m_timer(m_context->time->createTimer())
+    : m_context(context ? context : &callsContext::none())
+    , m_timer(m_context->time()->createTimer())
 {
     m_timer->setInterval(1000);
     connect(m_timer.get(), &timer::timeout, this, &callTravel::displayEndTimeChanged);
@@ -116,7 +117,7 @@ QString callTravel::displayTime() const
 
 QString callTravel::displayEndTime() const
 {
-    const QDateTime end = isRunning() ? m_context->time->now() : m_endTime;
+    const QDateTime end = isRunning() ? m_context->time()->now() : m_endTime;
     const qint64 secs = end.isValid() && m_startTime.isValid() ? m_startTime.secsTo(end) : 0;
     return clockText(secs, QStringLiteral("+hh:mm:ss"));
 }
@@ -181,8 +182,7 @@ void callTravel::computeDisplayName()
     else if (m_type == menuKind)
         m_displayName = m_appValue.isEmpty() ? m_appName : tr("Press %1").arg(m_appValue);
     else if (m_type == userKind)
-        m_displayName = directoryName(m_context->contactById ? m_context->contactById(m_appId + QStringLiteral("_user"))
-                                                             : nullptr);
+        m_displayName = directoryName(m_context->contactById(m_appId + QStringLiteral("_user")));
     else if (m_type == queueKind)
         m_displayName = m_appName;
     else if (m_type == blindTransferKind)
@@ -193,29 +193,29 @@ void callTravel::computeDisplayName()
         m_displayName = tr("Transfer Return");
     else if (m_type == connectedKind && m_data.contains(extensionKey)) {
         const QString extension = utility::parseString(m_data.value(extensionKey));
-        m_displayName = directoryName(m_context->contactByNumber ? m_context->contactByNumber(extension) : nullptr);
+        m_displayName = directoryName(m_context->contactByNumber(extension));
     } else
         m_displayName = m_type;
 }
 
 // "Name Surname" of a directory entry (the blank stays with an empty
 // surname); "Hidden" without one.
-QString callTravel::directoryName(const QSharedPointer<listItem>& entry)
+QString callTravel::directoryName(const QSharedPointer<directoryEntry>& entry)
 {
     if (!entry) {
         m_isHidden = true;
         return tr("Hidden");
     }
-    return entry->property("name").toString() + QLatin1Char(' ') + entry->property("surname").toString();
+    return entry->name() + QLatin1Char(' ') + entry->surname();
 }
 
 void callTravel::fillList(zuv::list& steps, const QByteArray& body, const QString& direction, mode how,
                           const zuv::callsContext* context)
 {
-    const zuv::callsContext& services = context ? *context : noContext;
+    const zuv::callsContext& services = context ? *context : callsContext::none();
     const QJsonArray info = QJsonDocument::fromJson(body).object().value(QStringLiteral("info")).toArray();
     steps.clear();
-    QDateTime end = how == mode::finished ? services.time->now() : QDateTime();
+    QDateTime end = how == mode::finished ? services.time()->now() : QDateTime();
     QDateTime reference;
     bool firstDid = true;
     QList<QSharedPointer<callTravel>> shown;
@@ -242,7 +242,7 @@ void callTravel::fillList(zuv::list& steps, const QByteArray& body, const QStrin
     steps.insert(0, batch);
     if (how == mode::live && !shown.isEmpty()) {
         shown.last()->setRunning(true);
-        end = services.time->now();
+        end = services.time()->now();
     }
     if (shown.size() > 1)
         layOut(shown, end, how, services);
@@ -268,13 +268,13 @@ void callTravel::layOut(const QList<QSharedPointer<callTravel>>& shown, const QD
 
 void callTravel::markQueueWait(qint64 ms, const zuv::callsContext& context)
 {
-    if (m_type != queueKind || m_appId.isEmpty() || !context.queues)
+    if (m_type != queueKind || m_appId.isEmpty())
         return;
-    const QSharedPointer<listItem> queue = context.queues->getById(m_appId);
+    const QSharedPointer<queueEntry> queue = context.queueById(m_appId);
     if (!queue)
         return;
     const double secs = double(ms) / 1000.0;
-    const double level = queue->property("serviceLevelTime").toDouble();
+    const double level = queue->serviceLevelTime();
     if (secs > 2 * level)
         setWarningLevel(WarningLevel::Warning);
     else if (secs >= level)

@@ -112,7 +112,7 @@ Q_SIGNALS:
 
 private:
     void computeDisplayName();
-    QString directoryName(const QSharedPointer<zuv::listItem>& entry);
+    QString directoryName(const QSharedPointer<zuv::directoryEntry>& entry);
     static void layOut(const QList<QSharedPointer<callTravel>>& shown, const QDateTime& end, mode how,
                        const zuv::callsContext& context);
     void markQueueWait(qint64 ms, const zuv::callsContext& context);

@@ -7,7 +7,7 @@
 namespace zuv {
 
 channel::channel(const callsContext* context)
-    : m_context(context)
+    : m_context(context ? context : &callsContext::none())
 {
 }
 
@@ -94,9 +94,8 @@ bool channel::update(QSharedPointer<zuv::listItem> other)
 
 QSharedPointer<zuv::phoneDevice> channel::findPhoneDevice() const
 {
-    if (!m_context || !m_context->phoneDevices)
-        return {};
-    return m_context->phoneDevices->getById(m_phoneDeviceId).objectCast<zuv::phoneDevice>();
+    const zuv::list* devices = m_context->phoneDevices();
+    return devices ? devices->getById(m_phoneDeviceId).objectCast<zuv::phoneDevice>() : nullptr;
 }
 
 } // namespace zuv

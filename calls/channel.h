@@ -9,7 +9,7 @@
 
 namespace zuv {
 
-struct callsContext;
+class callsContext;
 
 // One leg of a call on one of the signed-in user's phone devices: the back
 // end's channel record, plus the program call id when the leg is a SIP call

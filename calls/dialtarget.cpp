@@ -1,6 +1,5 @@
 #include "calls/dialtarget.h"
 
-#include "base/listitem.h"
 #include "base/utility.h"
 
 namespace zuv {
@@ -14,14 +13,14 @@ constexpr QLatin1String voicemailCode("**1");
 
 QString dialTarget::defaultNumber(QObject* entry)
 {
-    const auto* item = qobject_cast<const listItem*>(entry);
-    if (!item)
+    return numberOf(qobject_cast<const directoryEntry*>(entry));
+}
+
+QString dialTarget::numberOf(const directoryEntry* entry)
+{
+    if (!entry)
         return QString();
-    if (item->id().endsWith(QLatin1String("_user")))
-        return entry->property("extension").toString();
-    QString number;
-    QMetaObject::invokeMethod(entry, "firstNumber", Qt::DirectConnection, Q_RETURN_ARG(QString, number));
-    return number;
+    return entry->id().endsWith(QLatin1String("_user")) ? entry->extension() : entry->firstNumber();
 }
 
 QString dialTarget::voicemailNumber(const QString& extension)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calls/directoryentry.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,6 +20,7 @@ public:
     // A colleague's extension (an entry whose list id ends with "_user"),
     // else the entry's first number; empty without an entry or a number.
     Q_INVOKABLE static QString defaultNumber(QObject* entry);
+    static QString numberOf(const directoryEntry* entry);
     // A colleague's voicemail box: the PBX's voicemail code after the
     // extension; empty without an extension.
     Q_INVOKABLE static QString voicemailNumber(const QString& extension);

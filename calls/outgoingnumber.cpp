@@ -12,7 +12,7 @@
 namespace zuv {
 
 outgoingNumber::outgoingNumber(const callsContext* context)
-    : m_context(context)
+    : m_context(context ? context : &callsContext::none())
 {
 }
 
@@ -86,7 +86,8 @@ QString outgoingNumber::idOrNone(bool yes) const
 
 void outgoingNumber::postCallerId(const QString& cid, const QString& action) const
 {
-    if (!m_context || !m_context->rest) {
+    restAPIManager* rest = m_context->rest();
+    if (!rest) {
         logger::instance()->warning(logger::classModule(this), "caller id request without a network manager",
                                     action);
         return;
@@ -95,8 +96,7 @@ void outgoingNumber::postCallerId(const QString& cid, const QString& action) con
     const QUrl url = apiUrl::build({QStringLiteral("user"), QStringLiteral("cid"), cid, action});
     if (!url.isValid())
         return;
-    m_context->rest->send(std::make_unique<networkRequest>(QNetworkAccessManager::PostOperation, QNetworkRequest(url),
-                                                  QByteArray()));
+    rest->send(std::make_unique<networkRequest>(QNetworkAccessManager::PostOperation, QNetworkRequest(url), QByteArray()));
 }
 
 } // namespace zuv

@@ -7,7 +7,7 @@
 
 namespace zuv {
 
-struct callsContext;
+class callsContext;
 
 // One caller-ID number the user may present. Its list id is the caller-ID
 // entry's platform id. Its slots ask the platform to present it; the outcome

@@ -1,87 +1,38 @@
 #pragma once
 
 #include "base/list.h"
+#include "calls/call.h"
+#include "sip/audiodevice.h"
 #include "tests/app/listtestitem.h"
 
 // Items with only the properties that the model hub reads by name, standing
 // in for the item classes of the later subsystems.
 
-// An audio device: "isInput", "isOutput".
-class deviceItem : public plainItem
+// An audio device that is an input, an output, both or neither.
+struct deviceItem
 {
-    Q_OBJECT
-    Q_PROPERTY(bool isInput READ isInput NOTIFY dataChanged)
-    Q_PROPERTY(bool isOutput READ isOutput NOTIFY dataChanged)
-
-public:
-    static QSharedPointer<deviceItem> make(const QString& id, bool input, bool output)
+    static QSharedPointer<zuv::audioDevice> make(const QString& id, bool input, bool output)
     {
-        auto item = QSharedPointer<deviceItem>::create();
+        auto item = QSharedPointer<zuv::audioDevice>::create();
         item->setId(id);
-        item->m_isInput = input;
-        item->m_isOutput = output;
+        item->setIsInput(input);
+        item->setIsOutput(output);
         return item;
     }
-
-    bool isInput() const { return m_isInput; }
-    bool isOutput() const { return m_isOutput; }
-
-    void setIsOutput(bool value)
-    {
-        m_isOutput = value;
-        Q_EMIT dataChanged();
-    }
-
-private:
-    bool m_isInput = false;
-    bool m_isOutput = false;
 };
 
-// A call: "direction" and its "callTravel" list.
-class callItem : public plainItem
+// A call with its direction and as many call-travel steps.
+struct callItem
 {
-    Q_OBJECT
-    Q_PROPERTY(QString direction READ direction NOTIFY dataChanged)
-    Q_PROPERTY(zuv::list* callTravel READ callTravel CONSTANT)
-
-public:
-    static QSharedPointer<callItem> make(const QString& id, const QString& direction, int travelSteps = 0)
+    static QSharedPointer<zuv::call> make(const QString& id, const QString& direction, int travelSteps = 0)
     {
-        auto item = QSharedPointer<callItem>::create();
+        auto item = QSharedPointer<zuv::call>::create();
         item->setId(id);
-        item->m_direction = direction;
+        item->setDirection(direction);
         for (int step = 0; step < travelSteps; ++step)
-            item->m_callTravel.append(plainItem::make(QString::number(step)));
+            item->callTravel()->append(plainItem::make(QString::number(step)));
         return item;
     }
-
-    QString direction() const { return m_direction; }
-    zuv::list* callTravel() { return &m_callTravel; }
-
-private:
-    QString m_direction;
-    zuv::list m_callTravel;
-};
-
-// A directory entry: "baseId".
-class contactItem : public plainItem
-{
-    Q_OBJECT
-    Q_PROPERTY(QString baseId READ baseId NOTIFY dataChanged)
-
-public:
-    static QSharedPointer<contactItem> make(const QString& baseId)
-    {
-        auto item = QSharedPointer<contactItem>::create();
-        item->setId(baseId + "_user");
-        item->m_baseId = baseId;
-        return item;
-    }
-
-    QString baseId() const { return m_baseId; }
-
-private:
-    QString m_baseId;
 };
 
 // A presence profile: "userId".

@@ -3,6 +3,7 @@
 #include "app/models.h"
 #include "backend/restapimanager.h"
 #include "tests/app/hubtestitem.h"
+#include "tests/calls/directoryentry.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
 #include <QMetaProperty>
@@ -565,13 +566,16 @@ void tst_modelhub::callViews()
 void tst_modelhub::ownUserAndOwnProfiles()
 {
     zuv::models hub(m_rest.get());
-    const auto me = contactItem::make("12");
-    hub.contactsModel()->directory().insert(0, {me, contactItem::make("13")});
+    const auto me = entryDouble::person("12_user", "Ada", "");
+    hub.contactsModel()->directory().insert(0, {me, entryDouble::person("13_user", "Bo", ""), plainItem::make("14_user")});
     hub.profiles()->insert(0, {profileItem::make("p1", "12"), profileItem::make("p2", "13"),
                                profileItem::make("p3", "12"), plainItem::make("p4")});
     QSignalSpy changed(&hub, &zuv::models::ownUserChanged);
 
     QVERIFY(!hub.setOwnUserById("99_user"));
+    // An item of the list that is no directory entry has no platform id to give.
+    QVERIFY(!hub.setOwnUserById("14_user"));
+    QCOMPARE(hub.ownUser(), nullptr);
     QCOMPARE(changed.size(), 0);
     QCOMPARE(hub.ownUserBaseId(), QString());
     QCOMPARE(hub.ownProfiles()->count(), 0);

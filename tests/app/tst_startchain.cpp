@@ -8,6 +8,7 @@
 #include "contacts/contactsmodel.h"
 #include "sip/sip.h"
 #include "tests/backend/tst_signinrig.h"
+#include "tests/calls/directoryentry.h"
 #include "tests/support/fakeendpoint.h"
 
 #include <QTest>
@@ -16,24 +17,6 @@ using zuv::AuthStatus;
 using stage = zuv::startChain::stage;
 
 namespace {
-
-// A directory entry as the directory list holds it.
-class directoryEntry : public zuv::listItem
-{
-    Q_OBJECT
-    Q_PROPERTY(QString baseId MEMBER baseId CONSTANT)
-
-public:
-    explicit directoryEntry(const QString& platformId)
-        : baseId(platformId)
-    {
-        setId(platformId + "_user");
-    }
-    bool parseFromJSON(const QJsonObject&) override { return false; }
-    bool update(QSharedPointer<zuv::listItem>) override { return false; }
-
-    QString baseId;
-};
 
 // A manager that notes when it starts; the test says when its data has come.
 class recordingManager : public QObject
@@ -76,7 +59,7 @@ public:
     {
         zuv::list& directory = m_hub->contactsModel()->directory();
         directory.clear();
-        directory.append(QSharedPointer<directoryEntry>::create(QStringLiteral("4711")));
+        directory.append(entryDouble::person(QStringLiteral("4711_user"), QStringLiteral("Ada"), QString()));
         m_hub->setOwnUserById(QStringLiteral("4711_user"));
     }
 

@@ -4,6 +4,7 @@
 // server that does not answer.
 #include "base/list.h"
 #include "base/logger.h"
+#include "base/pendingcmdlaction.h"
 #include "tests/backend/tst_signinrig.h"
 #include "tests/support/freeport.h"
 
@@ -15,26 +16,6 @@
 using zuv::AuthStatus;
 
 namespace {
-
-// A command-line action as the pending-action list holds it.
-class pendingAction : public zuv::listItem
-{
-    Q_OBJECT
-    Q_PROPERTY(QString type MEMBER type CONSTANT)
-    Q_PROPERTY(QString data MEMBER data CONSTANT)
-
-public:
-    pendingAction(const QString& actionType, const QString& actionData)
-        : type(actionType)
-        , data(actionData)
-    {
-    }
-    bool parseFromJSON(const QJsonObject&) override { return false; }
-    bool update(QSharedPointer<zuv::listItem>) override { return false; }
-
-    QString type;
-    QString data;
-};
 
 QByteArray fileText(const QString& path)
 {
@@ -197,8 +178,8 @@ void tst_signin::commandLineLogin()
     QFETCH(int, logins);
     signin::rig subject;
     zuv::list actions;
-    actions.append(QSharedPointer<pendingAction>::create("call", "123"));
-    actions.append(QSharedPointer<pendingAction>::create("login", data));
+    actions.append(QSharedPointer<zuv::pendingCmdlAction>::create("call", "123"));
+    actions.append(QSharedPointer<zuv::pendingCmdlAction>::create("login", data));
     zuv::auth login(&subject.connection, &subject.samlLogin, &subject.channel, &subject.store, &subject.rest, &actions);
 
     login.init();

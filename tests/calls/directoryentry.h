@@ -1,42 +1,26 @@
 #pragma once
 
 #include "base/list.h"
-#include "base/listitem.h"
-#include "calls/callscontext.h"
+#include "calls/directoryentry.h"
+#include "calls/queueentry.h"
+#include "tests/support/callscontextdouble.h"
 
 #include <QJsonObject>
 #include <QSharedPointer>
 
-// The avatar a directory entry has selected ("cacheUrl").
-class avatarEntry : public QObject
+// A colleague or contact of the directory as the calls layer reads it, with
+// the QML names of the directory's entries ("fullName", "extension").
+class entryDouble : public zuv::directoryEntry
 {
     Q_OBJECT
-    Q_PROPERTY(QString cacheUrl MEMBER cacheUrl CONSTANT)
-
-public:
-    QString cacheUrl;
-};
-
-// What the calls layer reads of the items above it, as plain items: a
-// directory entry ("baseId", "name", "surname", "fullName", "extension",
-// "avatarId", "selectedAvatar") and a queue ("serviceLevelTime").
-class directoryEntry : public zuv::listItem
-{
-    Q_OBJECT
-    Q_PROPERTY(QString baseId READ baseId CONSTANT)
-    Q_PROPERTY(QString name MEMBER m_name NOTIFY dataChanged)
-    Q_PROPERTY(QString surname MEMBER m_surname NOTIFY dataChanged)
     Q_PROPERTY(QString fullName READ fullName NOTIFY dataChanged)
-    Q_PROPERTY(QString extension MEMBER m_extension NOTIFY dataChanged)
-    Q_PROPERTY(QString avatarId MEMBER m_avatarId NOTIFY dataChanged)
-    Q_PROPERTY(QObject* selectedAvatar READ selectedAvatar NOTIFY dataChanged)
-    Q_PROPERTY(int serviceLevelTime MEMBER m_serviceLevelTime NOTIFY dataChanged)
+    Q_PROPERTY(QString extension READ extension NOTIFY dataChanged)
 
 public:
-    static QSharedPointer<directoryEntry> person(const QString& listId, const QString& name, const QString& surname,
-                                                 const QString& extension = QString())
+    static QSharedPointer<entryDouble> person(const QString& listId, const QString& name, const QString& surname,
+                                              const QString& extension = QString())
     {
-        auto entry = QSharedPointer<directoryEntry>::create();
+        auto entry = QSharedPointer<entryDouble>::create();
         entry->setId(listId);
         entry->m_name = name;
         entry->m_surname = surname;
@@ -44,24 +28,26 @@ public:
         return entry;
     }
 
-    static QSharedPointer<directoryEntry> queue(const QString& id, int serviceLevelTime)
-    {
-        auto entry = QSharedPointer<directoryEntry>::create();
-        entry->setId(id);
-        entry->m_serviceLevelTime = serviceLevelTime;
-        return entry;
-    }
+    QString baseId() const override { return id().section('_', 0, 0); }
+    QString name() const override { return m_name; }
+    QString surname() const override { return m_surname; }
+    QString fullName() const override { return m_surname.isEmpty() ? m_name : m_name + ' ' + m_surname; }
+    QString extension() const override { return m_extension; }
+    QString firstNumber() const override { return m_numbers.value(0); }
+    QString avatarId() const override { return m_avatarId; }
+    QString avatarCacheUrl() const override { return m_avatarCacheUrl; }
+    QString forcedCallerId() const override { return m_forcedCallerId; }
+    void setForcedCallerId(const QString& value) override { m_forcedCallerId = value; }
+    QString nextCallCallerId() const override { return m_nextCallCallerId; }
 
-    // The platform id: the list id without its "_user" or "_contact".
-    QString baseId() const { return id().section('_', 0, 0); }
-    QString fullName() const { return m_surname.isEmpty() ? m_name : m_name + ' ' + m_surname; }
-    QObject* selectedAvatar() { return m_avatar.cacheUrl.isEmpty() ? nullptr : &m_avatar; }
     // A cached image (empty: none selected) and the platform's image id.
     void setAvatar(const QString& cacheUrl, const QString& avatarId)
     {
-        m_avatar.cacheUrl = cacheUrl;
+        m_avatarCacheUrl = cacheUrl;
         m_avatarId = avatarId;
     }
+    void setNumbers(const QStringList& numbers) { m_numbers = numbers; }
+    void setNextCallCallerId(const QString& value) { m_nextCallCallerId = value; }
 
     bool parseFromJSON(const QJsonObject&) override { return true; }
     bool update(QSharedPointer<zuv::listItem>) override { return true; }
@@ -70,8 +56,32 @@ private:
     QString m_name;
     QString m_surname;
     QString m_extension;
+    QStringList m_numbers;
     QString m_avatarId;
-    avatarEntry m_avatar;
+    QString m_avatarCacheUrl;
+    QString m_forcedCallerId;
+    QString m_nextCallCallerId;
+};
+
+// A queue of the contact centre as the calls layer reads it.
+class queueDouble : public zuv::queueEntry
+{
+    Q_OBJECT
+
+public:
+    static QSharedPointer<queueDouble> make(const QString& id, int serviceLevelTime)
+    {
+        auto queue = QSharedPointer<queueDouble>::create();
+        queue->setId(id);
+        queue->m_serviceLevelTime = serviceLevelTime;
+        return queue;
+    }
+
+    int serviceLevelTime() const override { return m_serviceLevelTime; }
+    bool parseFromJSON(const QJsonObject&) override { return true; }
+    bool update(QSharedPointer<zuv::listItem>) override { return true; }
+
+private:
     int m_serviceLevelTime = 0;
 };
 
@@ -81,17 +91,20 @@ struct directoryFixture
 {
     zuv::list directory;
     zuv::list queues;
-    zuv::callsContext context;
+    callsContextDouble context;
 
     explicit directoryFixture(zuv::timeSource* time = zuv::timeSource::system())
     {
-        context.time = time;
-        context.queues = &queues;
-        context.contactById = [this](const QString& listId) { return directory.getById(listId); };
-        context.contactByNumber = [this](const QString& number) -> QSharedPointer<zuv::listItem> {
+        context.set.time = time;
+        context.set.queues = &queues;
+        context.set.contactById = [this](const QString& listId) {
+            return directory.getById(listId).objectCast<zuv::directoryEntry>();
+        };
+        context.set.contactByNumber = [this](const QString& number) -> QSharedPointer<zuv::directoryEntry> {
             for (int row = 0; row < directory.count(); ++row) {
-                if (directory.getAt(row)->property("extension").toString() == number)
-                    return directory.getAt(row);
+                const auto entry = directory.getAt(row).objectCast<zuv::directoryEntry>();
+                if (entry && entry->extension() == number)
+                    return entry;
             }
             return nullptr;
         };

@@ -94,9 +94,9 @@ callPointer tst_call::fromFixture(const QString& guid)
 void tst_call::initTestCase()
 {
     qputenv("ZUV_API_URL", "https://api.example.invalid/v1");
-    m_fixture.directory.append(directoryEntry::person("u7_user", "Ada", "Lundqvist"));
-    m_fixture.directory.append(directoryEntry::person("c5_contact", "Reception", "", "200"));
-    m_fixture.directory.append(directoryEntry::person("c6_contact", "Bo", "Ekman", "201"));
+    m_fixture.directory.append(entryDouble::person("u7_user", "Ada", "Lundqvist"));
+    m_fixture.directory.append(entryDouble::person("c5_contact", "Reception", "", "200"));
+    m_fixture.directory.append(entryDouble::person("c6_contact", "Bo", "Ekman", "201"));
 }
 
 void tst_call::parse_data()
@@ -486,7 +486,7 @@ void tst_call::avatar()
 {
     QFETCH(QString, cacheUrl);
     QFETCH(QString, avatarId);
-    m_fixture.directory.getById("u7_user").objectCast<directoryEntry>()->setAvatar(cacheUrl, avatarId);
+    m_fixture.directory.getById("u7_user").objectCast<entryDouble>()->setAvatar(cacheUrl, avatarId);
     QTEST(fromFixture("c-in-ring")->contactAvatar(), "avatar");
     QCOMPARE(fromFixture("c-out-up")->contactAvatar(), QString());
 }

@@ -15,6 +15,7 @@
 #include "tests/media/soundserver.h"
 #include "tests/settings/argvrecord.h"
 #include "tests/support/manualclock.h"
+#include "tests/support/callscontextdouble.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -100,7 +101,7 @@ private:
     zuv::list m_calls;
     std::unique_ptr<zuvPref::user> m_local;
     std::unique_ptr<zuvPref::user> m_shared;
-    zuv::callsContext m_context;
+    callsContextDouble m_context;
     bool m_windowActive = false;
     QList<std::pair<QString, QJsonObject>> m_shown;
     QStringList m_removed;
@@ -119,21 +120,21 @@ void tst_callbehaviour::initTestCase()
         device->parseFromJSON({{"id", id}});
         m_devices.append(device);
     }
-    m_context.phoneDevices = &m_devices;
+    m_context.set.phoneDevices = &m_devices;
 
-    m_context.time = &m_time;
-    m_context.calls = &m_calls;
-    m_context.localUser = [this] { return m_local.get(); };
-    m_context.sharedUser = [this] { return m_shared.get(); };
-    m_context.isWindowActive = [this] { return m_windowActive; };
-    m_context.showNotification = [this](const QString& id, const QString& type, int timeout,
+    m_context.set.time = &m_time;
+    m_context.set.calls = &m_calls;
+    m_context.set.localUser = [this] { return m_local.get(); };
+    m_context.set.sharedUser = [this] { return m_shared.get(); };
+    m_context.set.isWindowActive = [this] { return m_windowActive; };
+    m_context.set.showNotification = [this](const QString& id, const QString& type, int timeout,
                                         const QJsonObject& data) {
         QJsonObject shown = data;
         shown.insert("@type", type);
         shown.insert("@timeout", timeout);
         m_shown.append({id, shown});
     };
-    m_context.removeNotification = [this](const QString& id) { m_removed.append(id); };
+    m_context.set.removeNotification = [this](const QString& id) { m_removed.append(id); };
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             [this] { m_copied.append(QGuiApplication::clipboard()->text()); });
 }

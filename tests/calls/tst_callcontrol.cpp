@@ -6,10 +6,12 @@
 #include "backend/websocket.h"
 #include "calls/call.h"
 #include "calls/channel.h"
+#include "calls/phonedevice.h"
 #include "tests/calls/callrecords.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
+#include "tests/support/callscontextdouble.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -71,7 +73,9 @@ private:
     manualClock m_time;
     std::unique_ptr<zuv::restAPIManager> m_rest;
     std::unique_ptr<zuv::websocket> m_events;
-    zuv::callsContext m_context;
+    callsContextDouble m_context;
+    // The selected phone device.
+    QSharedPointer<zuv::phoneDevice> m_deskPhone = QSharedPointer<zuv::phoneDevice>::create();
     zuv::list m_calls;
     QString m_selected;
     int m_snapshots = 0;
@@ -92,11 +96,12 @@ void tst_callcontrol::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(m_events->connected(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_platform.eventChannelState().value("authenticated").toInt(), 1, 10000);
 
-    m_context.rest = m_rest.get();
-    m_context.time = &m_time;
-    m_context.calls = &m_calls;
-    m_context.selectedCall = [this] { return findCall(m_calls, m_selected).data(); };
-    m_context.selectedPhoneDeviceId = [] { return QStringLiteral("desk-2"); };
+    m_context.set.rest = m_rest.get();
+    m_context.set.time = &m_time;
+    m_context.set.calls = &m_calls;
+    m_context.set.selectedCall = [this] { return findCall(m_calls, m_selected).data(); };
+    m_deskPhone->setId(QStringLiteral("desk-2"));
+    m_context.set.phoneDevice.get = [this] { return m_deskPhone.data(); };
 }
 
 // The platform's calls of the last test end (a reset would also drop the

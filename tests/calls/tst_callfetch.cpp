@@ -90,7 +90,7 @@ private:
     std::unique_ptr<zuvPref::user> m_user;
     bool m_userSelected = true;
     directoryFixture m_fixture;
-    zuv::callsContext& m_context = m_fixture.context;
+    callsContextDouble& m_context = m_fixture.context;
     zuv::list m_calls;
     zuv::listProxy m_callsWithCallTravel;
 };
@@ -104,8 +104,8 @@ void tst_callfetch::initTestCase()
     m_permissions = std::make_unique<zuv::permissions>(m_rest.get());
     m_permissions->setOwnUserIdSource([] { return QStringLiteral("u1"); });
 
-    m_fixture.directory.append(directoryEntry::person("u7_user", "Ada", "Lundqvist"));
-    m_fixture.directory.append(directoryEntry::person("u8_user", "Bo", ""));
+    m_fixture.directory.append(entryDouble::person("u7_user", "Ada", "Lundqvist"));
+    m_fixture.directory.append(entryDouble::person("u8_user", "Bo", ""));
 
     // The hub's view shows the calls whose route has more than one step.
     m_callsWithCallTravel.setSourceModel(&m_calls);
@@ -114,10 +114,10 @@ void tst_callfetch::initTestCase()
         return item && item->callTravel()->count() > 0;
     });
 
-    m_context.rest = m_rest.get();
-    m_context.access = m_permissions.get();
-    m_context.sharedUser = [this] { return m_userSelected ? m_user.get() : nullptr; };
-    m_context.callsWithCallTravel = &m_callsWithCallTravel;
+    m_context.set.rest = m_rest.get();
+    m_context.set.access = m_permissions.get();
+    m_context.set.sharedUser = [this] { return m_userSelected ? m_user.get() : nullptr; };
+    m_context.set.callsWithCallTravel = &m_callsWithCallTravel;
 }
 
 void tst_callfetch::init()

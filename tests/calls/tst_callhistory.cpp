@@ -92,15 +92,15 @@ void tst_callhistory::initTestCase()
     m_rest->setAccessToken(fakePlatformProcess::defaultToken);
     m_permissions = std::make_unique<zuv::permissions>(m_rest.get());
     m_permissions->setOwnUserIdSource([] { return QStringLiteral("12"); });
-    m_fixture.context.rest = m_rest.get();
-    m_fixture.context.access = m_permissions.get();
-    m_fixture.context.localUser = [this] { return m_selectedLocalUser; };
+    m_fixture.context.set.rest = m_rest.get();
+    m_fixture.context.set.access = m_permissions.get();
+    m_fixture.context.set.localUser = [this] { return m_selectedLocalUser; };
 
-    m_fixture.directory.insert(0, {directoryEntry::person("12_user", "Ada", "Lovelace", "201"),
-                                   directoryEntry::person("13_user", "Alan", "Turing", "203"),
-                                   directoryEntry::person("14_user", "Grace", "", "204"),
-                                   directoryEntry::person("42_contact", "Customer", "Inc"),
-                                   directoryEntry::person("15_user", "", "")});
+    m_fixture.directory.insert(0, {entryDouble::person("12_user", "Ada", "Lovelace", "201"),
+                                   entryDouble::person("13_user", "Alan", "Turing", "203"),
+                                   entryDouble::person("14_user", "Grace", "", "204"),
+                                   entryDouble::person("42_contact", "Customer", "Inc"),
+                                   entryDouble::person("15_user", "", "")});
     auto rule = QSharedPointer<zuvPref::autom>::create();
     rule->setId("copy");
     rule->setActionType(2);

@@ -141,20 +141,20 @@ void tst_callitems::initTestCase()
         device->parseFromJSON(record.toObject());
         m_devices.append(device);
     }
-    zuv::callsContext& context = m_directory.context;
-    context.phoneDevices = &m_devices;
+    callsContextDouble& context = m_directory.context;
+    context.set.phoneDevices = &m_devices;
 
-    m_directory.directory.append(directoryEntry::person("7_user", "Anna", "Berg-Lind"));
-    m_directory.directory.append(directoryEntry::person("12_contact", "Carl", "Ek", "+46702222222"));
+    m_directory.directory.append(entryDouble::person("7_user", "Anna", "Berg-Lind"));
+    m_directory.directory.append(entryDouble::person("12_contact", "Carl", "Ek", "+46702222222"));
     // Which look-ups the items make, in order.
-    const auto noted = [this](const QString& what, zuv::callsContext::entryLookup lookup) {
+    const auto noted = [this](const QString& what, callsContextDouble::entryLookup lookup) {
         return [this, what, lookup](const QString& text) {
             m_lookups << what + ":" + text;
             return lookup(text);
         };
     };
-    context.contactById = noted("id", context.contactById);
-    context.contactByNumber = noted("number", context.contactByNumber);
+    context.set.contactById = noted("id", context.set.contactById);
+    context.set.contactByNumber = noted("number", context.set.contactByNumber);
 }
 
 void tst_callitems::init()
@@ -379,7 +379,7 @@ void tst_callitems::updateRefusesMissingOrForeignItem()
 
     logTail log;
     QVERIFY(!item->update({}));
-    QVERIFY(!item->update(directoryEntry::person("other", "Other", "")));
+    QVERIFY(!item->update(entryDouble::person("other", "Other", "")));
     const QByteArray text = log.text();
     QVERIFY2(text.contains("update: item pointer is null") && text.contains("update: item of another class"),
              text.constData());
@@ -457,7 +457,7 @@ void tst_callitems::callContactLooksUpTheDirectory()
 void tst_callitems::callContactWithoutKeysKeepsItsEntry()
 {
     zuv::callContact party(&m_directory.context);
-    const QSharedPointer<zuv::listItem> known = m_directory.directory.getAt(0);
+    const auto known = m_directory.directory.getAt(0).objectCast<zuv::directoryEntry>();
     party.setContact(known);
     party.parseFromJSON({{"name", "Anna"}});
     QCOMPARE(party.contact(), known);

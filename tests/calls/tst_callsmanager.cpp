@@ -11,6 +11,7 @@
 #include "tests/calls/platformsession.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
+#include "tests/support/callscontextdouble.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -67,7 +68,7 @@ private:
     zuv::list m_devices;
     zuv::list m_calls;
     std::unique_ptr<zuvPref::user> m_shared;
-    zuv::callsContext m_context;
+    callsContextDouble m_context;
     QString m_selected;
     std::unique_ptr<zuv::calls> m_manager;
 };
@@ -85,12 +86,12 @@ void tst_callsmanager::initTestCase()
         listed.append(QJsonObject{{"id", id}});
     }
     QVERIFY(m_platform.setReply(QStringLiteral("GET"), QStringLiteral("/user/accounts"), {{"json", listed}}));
-    m_context.rest = m_session.rest.get();
-    m_context.time = &m_time;
-    m_context.phoneDevices = &m_devices;
-    m_context.calls = &m_calls;
-    m_context.sharedUser = [this] { return m_shared.get(); };
-    m_context.selectedCall = [this] { return findCall(m_calls, m_selected).data(); };
+    m_context.set.rest = m_session.rest.get();
+    m_context.set.time = &m_time;
+    m_context.set.phoneDevices = &m_devices;
+    m_context.set.calls = &m_calls;
+    m_context.set.sharedUser = [this] { return m_shared.get(); };
+    m_context.set.selectedCall = [this] { return findCall(m_calls, m_selected).data(); };
 }
 
 // Every test starts from a platform without calls and a new manager.

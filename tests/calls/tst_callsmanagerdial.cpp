@@ -52,7 +52,7 @@ struct selectionDouble
     int changes = 0;
     std::function<void()> onChange;
 
-    callsContext::selection hooks()
+    callsContextDouble::selection hooks()
     {
         return {[this] { return item.data(); },
                 [this](const itemPointer& value) {
@@ -122,15 +122,15 @@ private:
     selectionDouble m_device;
     selectionDouble m_number;
     selectionDouble m_previous;
-    QSharedPointer<directoryEntry> m_own;
-    QSharedPointer<directoryEntry> m_contact;
+    QSharedPointer<entryDouble> m_own;
+    QSharedPointer<entryDouble> m_contact;
     std::unique_ptr<zuvPref::user> m_shared;
     std::unique_ptr<zuvPref::user> m_local;
     QStringList m_assistant;
     int m_raised = 0;
     // The header texts of the notifications shown.
     QStringList m_notices;
-    callsContext m_context;
+    callsContextDouble m_context;
     std::unique_ptr<zuv::calls> m_manager;
 };
 
@@ -140,27 +140,26 @@ void tst_callsmanagerdial::initTestCase()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     QVERIFY(m_session.start(&m_time));
 
-    m_context.rest = m_session.rest.get();
-    m_context.time = &m_time;
-    m_context.phoneDevices = &m_devices;
-    m_context.outgoingNumbers = &m_numbers;
-    m_context.calls = &m_calls;
-    m_context.pendingActions = &m_pending;
-    m_context.phoneDevice = m_device.hooks();
-    m_context.outgoingNumber = m_number.hooks();
-    m_context.previousOutgoingNumber = m_previous.hooks();
-    m_context.selectedPhoneDeviceId = [this] { return m_device.item ? m_device.item->id() : QString(); };
-    m_context.sharedUser = [this] { return m_shared.get(); };
-    m_context.localUser = [this] { return m_local.get(); };
-    m_context.ownUser = [this] { return m_own.data(); };
-    m_context.selectedContact = [this] { return m_contact.data(); };
-    m_context.selectedCall = [] { return nullptr; };
-    m_context.isWindowActive = [] { return true; };
-    m_context.raiseWindow = [this] { ++m_raised; };
-    m_context.showNotification = [this](const QString&, const QString&, int, const QJsonObject& data) {
+    m_context.set.rest = m_session.rest.get();
+    m_context.set.time = &m_time;
+    m_context.set.phoneDevices = &m_devices;
+    m_context.set.outgoingNumbers = &m_numbers;
+    m_context.set.calls = &m_calls;
+    m_context.set.pendingActions = &m_pending;
+    m_context.set.phoneDevice = m_device.hooks();
+    m_context.set.outgoingNumber = m_number.hooks();
+    m_context.set.previousOutgoingNumber = m_previous.hooks();
+    m_context.set.sharedUser = [this] { return m_shared.get(); };
+    m_context.set.localUser = [this] { return m_local.get(); };
+    m_context.set.ownUser = [this] { return m_own.data(); };
+    m_context.set.selectedContact = [this] { return m_contact.data(); };
+    m_context.set.selectedCall = [] { return nullptr; };
+    m_context.set.isWindowActive = [] { return true; };
+    m_context.set.raiseWindow = [this] { ++m_raised; };
+    m_context.set.showNotification = [this](const QString&, const QString&, int, const QJsonObject& data) {
         m_notices << data.value("headerText").toString();
     };
-    m_context.setUpAssistant = [this](const QString& key, const QString& model) { m_assistant << key << model; };
+    m_context.set.setUpAssistant = [this](const QString& key, const QString& model) { m_assistant << key << model; };
     // As the application wires it.
     m_device.onChange = [this] {
         if (m_manager)
@@ -175,13 +174,13 @@ void tst_callsmanagerdial::init()
     QVERIFY(m_platform.clearFailures());
     m_fake = std::make_unique<fakeSipFacade>();
     QVERIFY(m_fake->start());
-    m_context.sip = m_fake->facade();
+    m_context.set.sip = m_fake->facade();
     for (zuv::list* items : {&m_devices, &m_numbers, &m_calls, &m_pending})
         items->clear();
     m_device = {{}, 0, m_device.onChange};
     m_number = {};
     m_previous = {};
-    m_own = directoryEntry::person("7_user", "Ada", "Lovelace", "107");
+    m_own = entryDouble::person("7_user", "Ada", "Lovelace", "107");
     m_contact.reset();
     m_shared = std::make_unique<zuvPref::user>();
     m_local = std::make_unique<zuvPref::user>();
@@ -272,7 +271,7 @@ QStringList tst_callsmanagerdial::posts(const QString& prefix)
 
 void tst_callsmanagerdial::selectDevice(const QString& id)
 {
-    m_context.phoneDevice.set(m_devices.getById(id));
+    m_context.setSelectedPhoneDevice(m_devices.getById(id));
 }
 
 void tst_callsmanagerdial::dialling_data()
@@ -336,9 +335,19 @@ void tst_callsmanagerdial::defaultNumber()
     QVERIFY(started());
     selectDevice("desk-1");
     m_manager->callDefaultNumber();
-    m_contact = directoryEntry::person("8_user", "Bob", "Byte", "108");
+    // A colleague is called on the extension, a contact on its first number;
+    // a contact without numbers is not called.
+    m_contact = entryDouble::person("8_user", "Bob", "Byte", "108");
     m_manager->callDefaultNumber();
-    QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), QStringList{"POST /v1/account/desk-1/call exten=108"}, 5000);
+    m_contact = entryDouble::person("9_contact", "Cara", "Cole", "109");
+    m_contact->setNumbers({"+46701234567", "+46709999999"});
+    m_manager->callDefaultNumber();
+    m_contact = entryDouble::person("10_contact", "Dan", "Dahl");
+    m_manager->callDefaultNumber();
+    QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"),
+                              (QStringList{"POST /v1/account/desk-1/call exten=108",
+                                           "POST /v1/account/desk-1/call exten=0046701234567"}),
+                              5000);
 }
 
 // Started signed out: the actions wait for a phone device, then run from
@@ -541,10 +550,10 @@ void tst_callsmanagerdial::softphoneCallReports()
 
     // An unlisted INVITE: a call of its own, ringing on the softphone.
     QSignalSpy announced(m_manager.get(), &calls::newIncomingCall);
-    m_context.isWindowActive = [] { return false; };
+    m_context.set.isWindowActive = [] { return false; };
     const int own = ring("Eve", "sip:400@h", "g-9", "ch-9");
     QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, 5000);
-    m_context.isWindowActive = [] { return true; };
+    m_context.set.isWindowActive = [] { return true; };
     const callPointer incoming = findCall(m_calls, "g-9");
     QVERIFY(incoming);
     QCOMPARE(incoming->direction(), QStringLiteral("IN"));
@@ -684,18 +693,18 @@ void tst_callsmanagerdial::callerIdChoice()
     QFETCH(QString, previousAfter);
     QFETCH(QString, forcedAfter);
 
-    m_own->setProperty("nextCallCallerId", nextCall);
-    m_own->setProperty("forcedCallerId", forced);
+    m_own->setNextCallCallerId(nextCall);
+    m_own->setForcedCallerId(forced);
     const QJsonArray numbers{QJsonObject{{"id", "n-1"}}, QJsonObject{{"id", "n-2"}}, QJsonObject{{"id", "n-3"}}};
     if (!preselected.isEmpty()) {
         // Chosen earlier, from a list since rebuilt.
-        auto earlier = QSharedPointer<directoryEntry>::create();
+        auto earlier = QSharedPointer<entryDouble>::create();
         earlier->setId(preselected);
-        m_context.outgoingNumber.set(earlier);
+        m_context.setSelectedOutgoingNumber(earlier);
     }
     QVERIFY(started(devices, softphoneAccount, numbers));
     if (!previous.isEmpty())
-        m_context.previousOutgoingNumber.set(m_numbers.getById(previous));
+        m_context.setPreviousSelectedOutgoingNumber(m_numbers.getById(previous));
     if (event == QLatin1String("userUpdate"))
         Q_EMIT m_session.events->userUpdateEvent(payload);
     else if (event == QLatin1String("nextCall"))
@@ -703,7 +712,7 @@ void tst_callsmanagerdial::callerIdChoice()
 
     QCOMPARE(m_number.item ? m_number.item->id() : QString(), selected);
     QCOMPARE(m_previous.item ? m_previous.item->id() : QString(), previousAfter);
-    QCOMPARE(m_own->property("forcedCallerId").toString(), forcedAfter.isEmpty() ? forced : forcedAfter);
+    QCOMPARE(m_own->forcedCallerId(), forcedAfter.isEmpty() ? forced : forcedAfter);
 }
 
 // The softphone ends its leg of a call the platform still lists: the row

@@ -14,6 +14,7 @@
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/peerfixture.h"
 #include "tests/support/rtpeventsink.h"
+#include "tests/support/callscontextdouble.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -54,7 +55,7 @@ private:
     QSharedPointer<listItem> m_device;
     std::unique_ptr<zuvPref::user> m_shared;
     QStringList m_notified;
-    callsContext m_context;
+    callsContextDouble m_context;
     std::unique_ptr<zuv::calls> m_manager;
 };
 
@@ -90,17 +91,17 @@ bool tst_callsmanagerpeers::startSignedIn()
         || !m_platform.setReply("GET", "/user/cid", {{"json", QJsonArray()}}))
         return false;
     m_shared = std::make_unique<zuvPref::user>();
-    m_context.rest = m_session.rest.get();
-    m_context.sip = m_sip.get();
-    m_context.phoneDevices = &m_devices;
-    m_context.outgoingNumbers = &m_numbers;
-    m_context.calls = &m_calls;
-    m_context.sharedUser = [this] { return m_shared.get(); };
-    m_context.phoneDevice = {[this] { return m_device.data(); },
+    m_context.set.rest = m_session.rest.get();
+    m_context.set.sip = m_sip.get();
+    m_context.set.phoneDevices = &m_devices;
+    m_context.set.outgoingNumbers = &m_numbers;
+    m_context.set.calls = &m_calls;
+    m_context.set.sharedUser = [this] { return m_shared.get(); };
+    m_context.set.phoneDevice = {[this] { return m_device.data(); },
                              [this](const QSharedPointer<listItem>& value) { m_device = value; }};
-    m_context.selectedCall = [] { return nullptr; };
-    m_context.isWindowActive = [] { return false; };
-    m_context.showNotification = [this](const QString& id, const QString&, int, const QJsonObject&) {
+    m_context.set.selectedCall = [] { return nullptr; };
+    m_context.set.isWindowActive = [] { return false; };
+    m_context.set.showNotification = [this](const QString& id, const QString&, int, const QJsonObject&) {
         m_notified << id;
     };
     m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_session.events.get());
@@ -115,7 +116,7 @@ void tst_callsmanagerpeers::cleanup()
     QVERIFY(m_session.endAllCalls());
     m_manager.reset();
     m_calls.clear();
-    m_context.sip = nullptr;
+    m_context.set.sip = nullptr;
     m_sip.reset();
     m_peers.reset();
     // A call the far end ended was told with a notice of its own.

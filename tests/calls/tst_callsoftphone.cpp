@@ -7,6 +7,7 @@
 #include "sip/sip.h"
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/peerfixture.h"
+#include "tests/support/callscontextdouble.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -56,7 +57,7 @@ private:
     QTemporaryDir m_root;
     std::unique_ptr<sipPeers> m_peers;
     std::unique_ptr<zuv::sip> m_sip;
-    zuv::callsContext m_context;
+    callsContextDouble m_context;
 };
 
 bool tst_callsoftphone::start()
@@ -78,14 +79,14 @@ bool tst_callsoftphone::start()
         qWarning("alice did not register");
         return false;
     }
-    m_context.sip = m_sip.get();
+    m_context.set.sip = m_sip.get();
     return true;
 }
 
 // The engine ends and its thread is joined while the test still logs.
 void tst_callsoftphone::cleanup()
 {
-    m_context.sip = nullptr;
+    m_context.set.sip = nullptr;
     m_sip.reset();
     m_peers.reset();
 }

@@ -5,6 +5,7 @@
 #include "sip/sip.h"
 #include "tests/support/fakesipfacade.h"
 #include "tests/support/logtail.h"
+#include "tests/support/callscontextdouble.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -46,7 +47,7 @@ private:
     void settle() { m_fake->settle(); }
 
     std::unique_ptr<fakeSipFacade> m_fake;
-    callsContext m_context;
+    callsContextDouble m_context;
     callPointer m_item;
     QList<notice> m_notices;
 };
@@ -57,8 +58,8 @@ void tst_callsoftphonereports::init()
     QVERIFY(m_fake->start());
     m_fake->facade()->createAccount(QStringLiteral("sip.example.org"), QStringLiteral("alice"),
                                     QStringLiteral("secret"), QString(), QStringLiteral("udp"), 5060);
-    m_context.sip = m_fake->facade();
-    m_context.showNotification = [this](const QString&, const QString& type, int, const QJsonObject& data) {
+    m_context.set.sip = m_fake->facade();
+    m_context.set.showNotification = [this](const QString&, const QString& type, int, const QJsonObject& data) {
         m_notices.append({type, data});
     };
 }
@@ -67,7 +68,7 @@ void tst_callsoftphonereports::cleanup()
 {
     m_item.reset();
     m_notices.clear();
-    m_context = callsContext{};
+    m_context.set = {};
     m_fake.reset();
 }
 

@@ -86,9 +86,9 @@ void tst_calltravel::init()
 {
     m_fixture.directory.clear();
     m_fixture.queues.clear();
-    m_fixture.directory.insert(0, {directoryEntry::person("12_user", "Ada", "Lovelace", "201"),
-                                   directoryEntry::person("14_user", "Grace", "", "204")});
-    m_fixture.queues.append(directoryEntry::queue("7", 30));
+    m_fixture.directory.insert(0, {entryDouble::person("12_user", "Ada", "Lovelace", "201"),
+                                   entryDouble::person("14_user", "Grace", "", "204")});
+    m_fixture.queues.append(queueDouble::make("7", 30));
 }
 
 void tst_calltravel::parseStep_data()
@@ -315,7 +315,7 @@ void tst_calltravel::queueWarning()
     QFETCH(int, level);
 
     m_fixture.queues.clear();
-    m_fixture.queues.append(directoryEntry::queue("7", serviceLevel));
+    m_fixture.queues.append(queueDouble::make("7", serviceLevel));
     zuv::list steps;
     const QByteArray body = route({step("app-queue.queue", 0, {{"app_name", "Sales"}, {"app_id", queueId}}),
                                    step("PbxAppUser", waitSecs, {{"app_id", "12"}}), step("disconnected", 100)});
@@ -405,7 +405,7 @@ void tst_calltravel::updateRefused()
     QSignalSpy changed(&subject, &zuv::listItem::dataChanged);
     logTail log;
     QVERIFY(!subject.update(nullptr));
-    QVERIFY(!subject.update(directoryEntry::queue("7", 30)));
+    QVERIFY(!subject.update(queueDouble::make("7", 30)));
     QCOMPARE(changed.size(), 0);
     QCOMPARE(subject.displayName(), "Ada Lovelace");
     QCOMPARE(log.text().count("update: item pointer is null"), 1);

@@ -14,11 +14,11 @@ callsFixture::callsFixture(zuv::models& models, zuv::settings& settings, QObject
     : QObject(parent)
     , m_models(models)
 {
-    m_context.phoneDevices = models.phoneDevices();
-    m_context.calls = models.calls();
-    m_context.selectedCall = [&models] { return qobject_cast<zuv::call*>(models.selectedCall()); };
-    m_context.localUser = [&settings] { return settings.selectedLocalRecord(); };
-    m_context.sharedUser = [&settings] { return settings.selectedSharedRecord(); };
+    m_context.set.phoneDevices = models.phoneDevices();
+    m_context.set.calls = models.calls();
+    m_context.set.selectedCall = [&models] { return qobject_cast<zuv::call*>(models.selectedCall()); };
+    m_context.set.localUser = [&settings] { return settings.selectedLocalRecord(); };
+    m_context.set.sharedUser = [&settings] { return settings.selectedSharedRecord(); };
 }
 
 // The calls go before the context they hold.
@@ -36,7 +36,7 @@ void callsFixture::startPlatform()
     // The calls build their addresses on the deployment's API address.
     qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
     m_rest = std::make_unique<zuv::restAPIManager>();
-    m_context.rest = m_rest.get();
+    m_context.set.rest = m_rest.get();
 }
 
 QObject* callsFixture::add(const QString& guid, const QJsonObject& record)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calls/callscontext.h"
+#include "tests/support/callscontextdouble.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -65,7 +65,7 @@ private:
     void startPlatform();
 
     zuv::models& m_models;
-    zuv::callsContext m_context;
+    callsContextDouble m_context;
     std::unique_ptr<platformRecorder> m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;
 };

@@ -1,0 +1,203 @@
+#include "app/appcallscontext.h"
+
+#include "app/application.h"
+#include "app/models.h"
+#include "base/logger.h"
+#include "base/timesource.h"
+#include "backend/services.h"
+#include "calls/call.h"
+#include "calls/directoryentry.h"
+#include "calls/queueentry.h"
+#include "settings/settings.h"
+#include "sip/audiopreferences.h"
+
+namespace zuv {
+
+namespace {
+
+QString contextModule()
+{
+    return QStringLiteral("appCallsContext");
+}
+
+// The item as class T; null, with a warning, for an item of another class,
+// which would otherwise read as an entry without name or numbers.
+template <typename T>
+QSharedPointer<T> typed(const QSharedPointer<listItem>& item, const char* what)
+{
+    const QSharedPointer<T> found = item.objectCast<T>();
+    if (item && !found)
+        logger::instance()->warning(contextModule(), QStringLiteral("not a %1").arg(QLatin1String(what)),
+                                    item->id());
+    return found;
+}
+
+template <typename T>
+T* typed(listItem* item, const char* what)
+{
+    T* found = qobject_cast<T*>(item);
+    if (item && !found)
+        logger::instance()->warning(contextModule(), QStringLiteral("not a %1").arg(QLatin1String(what)),
+                                    item->id());
+    return found;
+}
+
+} // namespace
+
+appCallsContext::appCallsContext(services& core, models& hub, sip& facade, const audioPreferences& audio)
+    : m_core(core)
+    , m_hub(hub)
+    , m_facade(facade)
+    , m_audio(audio)
+{
+}
+
+restAPIManager* appCallsContext::rest() const
+{
+    return m_core.restAPIManager();
+}
+
+const permissions* appCallsContext::access() const
+{
+    return m_core.permissions();
+}
+
+timeSource* appCallsContext::time() const
+{
+    return timeSource::system();
+}
+
+sip* appCallsContext::softphone() const
+{
+    return &m_facade;
+}
+
+zuvPref::user* appCallsContext::localUser() const
+{
+    return m_core.settings()->selectedLocalRecord();
+}
+
+zuvPref::user* appCallsContext::sharedUser() const
+{
+    return m_core.settings()->selectedSharedRecord();
+}
+
+QSharedPointer<directoryEntry> appCallsContext::contactById(const QString& listId) const
+{
+    return typed<directoryEntry>(m_hub.contactsModel()->contactById(listId), "directory entry");
+}
+
+// The directory does not look numbers up yet.
+QSharedPointer<directoryEntry> appCallsContext::contactByNumber(const QString&) const
+{
+    return nullptr;
+}
+
+QSharedPointer<queueEntry> appCallsContext::queueById(const QString& id) const
+{
+    return typed<queueEntry>(m_hub.queues()->getById(id), "queue");
+}
+
+directoryEntry* appCallsContext::ownUser() const
+{
+    return typed<directoryEntry>(m_hub.ownUser(), "directory entry");
+}
+
+directoryEntry* appCallsContext::selectedContact() const
+{
+    return typed<directoryEntry>(m_hub.selectedContact(), "directory entry");
+}
+
+list* appCallsContext::phoneDevices() const
+{
+    return m_hub.phoneDevices();
+}
+
+list* appCallsContext::outgoingNumbers() const
+{
+    return m_hub.outgoingNumbers();
+}
+
+const list* appCallsContext::calls() const
+{
+    return m_hub.calls();
+}
+
+list* appCallsContext::pendingActions() const
+{
+    return m_hub.pendingCmdlActions();
+}
+
+void appCallsContext::callTravelChanged() const
+{
+    m_hub.callsWithCallTravel()->invalidate();
+}
+
+call* appCallsContext::selectedCall() const
+{
+    return qobject_cast<call*>(m_hub.selectedCall());
+}
+
+listItem* appCallsContext::selectedPhoneDevice() const
+{
+    return m_hub.selectedPhoneDevice();
+}
+
+void appCallsContext::setSelectedPhoneDevice(const QSharedPointer<listItem>& value) const
+{
+    m_hub.setSelectedPhoneDevice(value);
+}
+
+listItem* appCallsContext::selectedOutgoingNumber() const
+{
+    return m_hub.selectedOutgoingNumber();
+}
+
+void appCallsContext::setSelectedOutgoingNumber(const QSharedPointer<listItem>& value) const
+{
+    m_hub.setSelectedOutgoingNumber(value);
+}
+
+listItem* appCallsContext::previousSelectedOutgoingNumber() const
+{
+    return m_hub.previousSelectedOutgoingNumber();
+}
+
+void appCallsContext::setPreviousSelectedOutgoingNumber(const QSharedPointer<listItem>& value) const
+{
+    m_hub.setPreviousSelectedOutgoingNumber(value);
+}
+
+QString appCallsContext::ringDeviceId() const
+{
+    return m_audio.selectedQtRingDeviceId();
+}
+
+bool appCallsContext::isWindowActive() const
+{
+    return m_window && m_window->isWindowActive();
+}
+
+void appCallsContext::showNotification(const QString& id, const QString& type, int timeout,
+                                       const QJsonObject& data) const
+{
+    if (m_window)
+        m_window->showNotification(id, type, timeout, data);
+}
+
+void appCallsContext::removeNotification(const QString& id) const
+{
+    if (m_window)
+        m_window->removeNotification(id);
+}
+
+void appCallsContext::raiseWindow() const
+{
+    if (m_window)
+        m_window->raiseAndActivate();
+}
+
+// No assistant is built yet to take the key.
+void appCallsContext::setUpAssistant(const QString&, const QString&) const {}
+
+} // namespace zuv

@@ -1,0 +1,78 @@
+// What the calls layer reaches through the composition root: the directory
+// and the queues by class, and the ring output the user chose.
+#include "app/appcallscontext.h"
+#include "app/models.h"
+#include "app/modules.h"
+#include "backend/services.h"
+#include "sip/audiopreferences.h"
+#include "sip/sip.h"
+#include "tests/app/listtestitem.h"
+#include "tests/calls/directoryentry.h"
+#include "tests/support/fakeendpoint.h"
+#include "tests/support/manualclock.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+class tst_appcallscontext : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void entriesAndQueuesOfTheirClassOnly();
+    void ringOutputIsTheUsersChoice();
+};
+
+namespace {
+
+// The services, the hub and the registry as the application builds them.
+struct rig
+{
+    manualClock time;
+    zuv::services core{&time};
+    zuv::models hub{core.restAPIManager()};
+    zuv::sip facade{std::make_unique<fakeEndpoint>(), {}};
+    zuv::modules registry{core, hub, facade};
+    const zuv::callsContext& context = registry.callsContext();
+};
+
+} // namespace
+
+void tst_appcallscontext::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+// An item of another class in the directory or the queues would read as an
+// entry without name or numbers; it is no entry at all.
+void tst_appcallscontext::entriesAndQueuesOfTheirClassOnly()
+{
+    rig subject;
+    const auto ada = entryDouble::person("7_user", "Ada", "Lovelace", "107");
+    subject.hub.contactsModel()->directory().insert(0, {ada, plainItem::make("8_user")});
+    const auto sales = queueDouble::make("q1", 30);
+    subject.hub.queues()->insert(0, {sales, plainItem::make("q2")});
+
+    QVERIFY(subject.context.contactById("7_user") == ada);
+    QVERIFY(!subject.context.contactById("8_user"));
+    QVERIFY(!subject.context.contactById("9_user"));
+    QVERIFY(subject.context.queueById("q1") == sales);
+    QVERIFY(!subject.context.queueById("q2"));
+
+    subject.hub.writeSelectedContact(ada.data());
+    QVERIFY(subject.context.selectedContact() == ada.data());
+    subject.hub.writeSelectedContact(subject.hub.contactsModel()->directory().getById("8_user").data());
+    QVERIFY(!subject.context.selectedContact());
+}
+
+void tst_appcallscontext::ringOutputIsTheUsersChoice()
+{
+    rig subject;
+    QCOMPARE(subject.context.ringDeviceId(), QString());
+    subject.registry.audioPreferences()->setSelectedQtRingDeviceId("alsa_output.usb-headset");
+    QCOMPARE(subject.context.ringDeviceId(), "alsa_output.usb-headset");
+}
+
+QTEST_GUILESS_MAIN(tst_appcallscontext)
+#include "tst_appcallscontext.moc"

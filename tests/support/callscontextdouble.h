@@ -1,0 +1,133 @@
+#pragma once
+
+#include "base/list.h"
+#include "base/listitem.h"
+#include "base/listproxy.h"
+#include "base/timesource.h"
+#include "calls/callscontext.h"
+#include "calls/directoryentry.h"
+#include "calls/queueentry.h"
+
+#include <QJsonObject>
+#include <QSharedPointer>
+#include <QString>
+
+#include <functional>
+
+// The calls layer's context as a test hands it in: each part that the test
+// sets in `set` (an empty function or a null pointer reads as none).
+class callsContextDouble : public zuv::callsContext
+{
+public:
+    using entryLookup = std::function<QSharedPointer<zuv::directoryEntry>(const QString&)>;
+    using recordSource = std::function<zuvPref::user*()>;
+    using entrySource = std::function<zuv::directoryEntry*()>;
+    // A selection of the hub: the item (null when none) and its setter.
+    struct selection
+    {
+        std::function<zuv::listItem*()> get;
+        std::function<void(const QSharedPointer<zuv::listItem>&)> set;
+    };
+
+    struct parts
+    {
+        zuv::restAPIManager* rest = nullptr;
+        const zuv::permissions* access = nullptr;
+        zuv::timeSource* time = zuv::timeSource::system();
+        zuv::sip* sip = nullptr;
+        recordSource localUser;
+        recordSource sharedUser;
+        entryLookup contactById;
+        entryLookup contactByNumber;
+        // Its items must be queues.
+        const zuv::list* queues = nullptr;
+        entrySource ownUser;
+        entrySource selectedContact;
+        zuv::list* phoneDevices = nullptr;
+        zuv::list* outgoingNumbers = nullptr;
+        const zuv::list* calls = nullptr;
+        zuv::list* pendingActions = nullptr;
+        // Refiltered when a call's call travel arrives.
+        zuv::listProxy* callsWithCallTravel = nullptr;
+        std::function<zuv::call*()> selectedCall;
+        selection phoneDevice;
+        selection outgoingNumber;
+        selection previousOutgoingNumber;
+        std::function<QString()> ringDeviceId;
+        std::function<bool()> isWindowActive;
+        std::function<void(const QString& id, const QString& type, int timeout, const QJsonObject& data)>
+            showNotification;
+        std::function<void(const QString& id)> removeNotification;
+        std::function<void()> raiseWindow;
+        std::function<void(const QString& key, const QString& model)> setUpAssistant;
+    };
+    parts set;
+
+    zuv::restAPIManager* rest() const override { return set.rest; }
+    const zuv::permissions* access() const override { return set.access; }
+    zuv::timeSource* time() const override { return set.time; }
+    zuv::sip* softphone() const override { return set.sip; }
+    zuvPref::user* localUser() const override { return invoke(set.localUser); }
+    zuvPref::user* sharedUser() const override { return invoke(set.sharedUser); }
+    QSharedPointer<zuv::directoryEntry> contactById(const QString& listId) const override
+    {
+        return set.contactById ? set.contactById(listId) : nullptr;
+    }
+    QSharedPointer<zuv::directoryEntry> contactByNumber(const QString& number) const override
+    {
+        return set.contactByNumber ? set.contactByNumber(number) : nullptr;
+    }
+    QSharedPointer<zuv::queueEntry> queueById(const QString& id) const override
+    {
+        return set.queues ? set.queues->getById(id).objectCast<zuv::queueEntry>() : nullptr;
+    }
+    zuv::directoryEntry* ownUser() const override { return invoke(set.ownUser); }
+    zuv::directoryEntry* selectedContact() const override { return invoke(set.selectedContact); }
+    zuv::list* phoneDevices() const override { return set.phoneDevices; }
+    zuv::list* outgoingNumbers() const override { return set.outgoingNumbers; }
+    const zuv::list* calls() const override { return set.calls; }
+    zuv::list* pendingActions() const override { return set.pendingActions; }
+    void callTravelChanged() const override
+    {
+        if (set.callsWithCallTravel)
+            set.callsWithCallTravel->invalidate();
+    }
+    zuv::call* selectedCall() const override { return invoke(set.selectedCall); }
+    zuv::listItem* selectedPhoneDevice() const override { return invoke(set.phoneDevice.get); }
+    void setSelectedPhoneDevice(const QSharedPointer<zuv::listItem>& value) const override
+    {
+        invoke(set.phoneDevice.set, value);
+    }
+    zuv::listItem* selectedOutgoingNumber() const override { return invoke(set.outgoingNumber.get); }
+    void setSelectedOutgoingNumber(const QSharedPointer<zuv::listItem>& value) const override
+    {
+        invoke(set.outgoingNumber.set, value);
+    }
+    zuv::listItem* previousSelectedOutgoingNumber() const override { return invoke(set.previousOutgoingNumber.get); }
+    void setPreviousSelectedOutgoingNumber(const QSharedPointer<zuv::listItem>& value) const override
+    {
+        invoke(set.previousOutgoingNumber.set, value);
+    }
+    QString ringDeviceId() const override { return set.ringDeviceId ? set.ringDeviceId() : QString(); }
+    bool isWindowActive() const override { return set.isWindowActive && set.isWindowActive(); }
+    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const override
+    {
+        invoke(set.showNotification, id, type, timeout, data);
+    }
+    void removeNotification(const QString& id) const override { invoke(set.removeNotification, id); }
+    void raiseWindow() const override { invoke(set.raiseWindow); }
+    void setUpAssistant(const QString& key, const QString& model) const override
+    {
+        invoke(set.setUpAssistant, key, model);
+    }
+
+private:
+    // The function's result, or a default value when it is not set.
+    template <typename R, typename... A, typename... V>
+    static R invoke(const std::function<R(A...)>& function, V&&... values)
+    {
+        if (function)
+            return function(std::forward<V>(values)...);
+        return R();
+    }
+};
