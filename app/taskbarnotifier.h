@@ -2,6 +2,7 @@
 
 #include "platform/launcherentry.h"
 
+#include <QGlyphRun>
 #include <QPixmap>
 #include <QPointer>
 #include <QQuickItem>
@@ -55,6 +56,8 @@ private Q_SLOTS:
 private:
     static QPixmap drawBadge(uint value);
     static QString badgeText(uint value);
+    static QByteArray badgeFontData();
+    static QGlyphRun glyphRun(const QRawFont& typeface, const QString& text);
     static QString desktopEntryName();
 
     uint m_value = 0;

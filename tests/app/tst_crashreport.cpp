@@ -64,7 +64,7 @@ run tst_crashreport::runChild(const QStringList& arguments, const QString& dsn)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QStringLiteral(CRASHCHILD), arguments);
-    if (!child.waitForFinished(30000))
+    if (!child.waitForFinished(scaledMs(30000)))
         child.kill();
     return {child.exitStatus(), child.exitCode()};
 }

@@ -81,7 +81,7 @@ QStringList tst_diagnostics::bodiesAfterRoundTrip()
             bodies << request.toObject().value("body").toString();
         return bodies.contains("text=roundTrip");
     };
-    if (!QTest::qWaitFor(collect, 10000))
+    if (!QTest::qWaitFor(collect, scaledMs(10000)))
         qWarning("the round trip did not arrive (%d requests before)", before);
     bodies.removeAll("text=roundTrip");
     bodies.sort();

@@ -139,7 +139,7 @@ void tst_entry::drawMode()
     QCoreApplication parent(argc, argv);
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), QStringList{childOption} + arguments);
-    QVERIFY(child.waitForFinished(30000));
+    QVERIFY(child.waitForFinished(scaledMs(30000)));
     QCOMPARE(child.exitCode(), 0);
     const QJsonObject seen = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
     QVERIFY2(!seen.isEmpty(), child.readAllStandardError().right(2000));

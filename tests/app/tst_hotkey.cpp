@@ -39,7 +39,7 @@ void tst_hotkey::init()
     m_window = new QQuickWindow;
     m_item = new zuv::hotkey(m_window->contentItem());
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, scaledMs(5000)));
     m_item->forceActiveFocus();
     QVERIFY(m_item->hasActiveFocus());
 }

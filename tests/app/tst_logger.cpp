@@ -287,7 +287,7 @@ void tst_logger::concurrentRecordsDoNotInterleave()
     for (QThread* worker : workers)
         worker->start();
     for (QThread* worker : workers) {
-        QVERIFY(worker->wait(30000));
+        QVERIFY(worker->wait(scaledMs(30000)));
         delete worker;
     }
 
@@ -370,7 +370,7 @@ void tst_logger::keptRecordsAreBounded()
                                      QStringLiteral("bridge line %1 ").arg(i) + QString(60, QChar('b')));
     });
     bridge->start();
-    QVERIFY(bridge->wait(60000));
+    QVERIFY(bridge->wait(scaledMs(60000)));
     delete bridge;
     QCoreApplication::processEvents();
 

@@ -176,7 +176,7 @@ void tst_logviewer::olderFileHoldsTodaysRecordsUntilResumed()
     log->warning("whileShown", "made while the older file is shown");
     QThread* worker = QThread::create([] { logger::instance()->error("whileShown", "made on a worker meanwhile"); });
     worker->start();
-    QVERIFY(worker->wait(10000));
+    QVERIFY(worker->wait(scaledMs(10000)));
     delete worker;
     QCoreApplication::processEvents();
     QCOMPARE(visibleDescriptions(), older);
@@ -296,7 +296,7 @@ void tst_logviewer::readsWhileOtherThreadsWrite()
         running = std::any_of(workers.cbegin(), workers.cend(), [](QThread* worker) { return worker->isRunning(); });
     }
     for (QThread* worker : workers) {
-        QVERIFY(worker->wait(10000));
+        QVERIFY(worker->wait(scaledMs(10000)));
         delete worker;
     }
     QCoreApplication::processEvents();

@@ -124,7 +124,7 @@ bool tst_modelhub::fetchUnreadCounts(zuv::models& hub)
     if (!pending)
         return false;
     QSignalSpy gone(pending, &QObject::destroyed);
-    return gone.wait(5000);
+    return gone.wait(scaledMs(5000));
 }
 
 // Every property in the order of the tables, with its type, access, notify

@@ -84,7 +84,7 @@ private:
     bool signIn(const QString& user, const QString& password)
     {
         m_app.auth()->login(user, password);
-        return QTest::qWaitFor([this] { return m_app.auth()->status() == zuv::AuthStatus::Success; }, 10000);
+        return QTest::qWaitFor([this] { return m_app.auth()->status() == zuv::AuthStatus::Success; }, scaledMs(10000));
     }
 
     application& m_app;

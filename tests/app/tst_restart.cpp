@@ -132,7 +132,7 @@ private Q_SLOTS:
         second.setProcessEnvironment(environment);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(QCoreApplication::applicationFilePath(), {});
-        const bool ended = second.waitForFinished(50000);
+        const bool ended = second.waitForFinished(scaledMs(50000));
         if (!ended)
             second.kill();
         QVERIFY2(ended, "the second start did not sign in");

@@ -163,7 +163,7 @@ void tst_rootwindow::shortcutsWorkAndWaitWhileKeysAreCaptured()
     // Shortcuts go to the active window; with no window manager nothing
     // activates it by itself.
     window()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(window()));
+    QVERIFY(QTest::qWaitForWindowActive(window(), scaledMs(5000)));
     auto* field = window()->findChild<QQuickItem*>("searchBar")->findChild<QQuickItem*>("__field");
     auto* tabs = window()->findChild<QQuickItem*>("listSwitcher");
     QVERIFY(field && tabs);
@@ -354,14 +354,14 @@ void tst_rootwindow::pageKeepsItsSizeWhileTheWidthAnimates()
     QCOMPARE(window()->minimumWidth(), 0);
     QTRY_VERIFY(window()->width() < pageWidth.toInt());
     QCOMPARE(evaluate("rootPage.width"), pageWidth);
-    QVERIFY(collapsed.wait(5000));
+    QVERIFY(collapsed.wait(scaledMs(5000)));
     QCOMPARE(window()->maximumWidth(), 424);
     QTRY_COMPARE(evaluate("rootPage.width").toInt(), 424);
 
     QSignalSpy expanded(window(), SIGNAL(expandingFinished()));
     local()->setWindowSlim(false);
     QCOMPARE(evaluate("window.expandAnimationRunning").toBool(), true);
-    QVERIFY(expanded.wait(5000));
+    QVERIFY(expanded.wait(scaledMs(5000)));
     QCOMPARE(window()->minimumWidth(), 944);
     QTRY_COMPARE(evaluate("rootPage.width").toInt(), 944);
     shared()->setEnableAnimations(false);
@@ -397,7 +397,7 @@ QString tst_rootwindow::runSecondStart(const QString& expectedGeometry)
     second.setProcessEnvironment(environment);
     second.setProcessChannelMode(QProcess::MergedChannels);
     second.start(QCoreApplication::applicationFilePath(), {});
-    if (!second.waitForFinished(60000))
+    if (!second.waitForFinished(scaledMs(60000)))
         return QStringLiteral("the second start did not end");
     if (second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0)
         return QString();

@@ -23,7 +23,7 @@ constexpr auto libraryModule = "class zuv::engine::linphoneEndpoint";
 bool allAnswered()
 {
     const zuv::envelopeSender* sender = logger::instance()->reporter().sender();
-    return QTest::qWaitFor([sender] { return sender->unanswered() == 0; }, 30000);
+    return QTest::qWaitFor([sender] { return sender->unanswered() == 0; }, scaledMs(30000));
 }
 
 QStringList eventMessages(const QJsonArray& received)
@@ -172,7 +172,7 @@ void tst_sentryreporter::floodSendsOneEventPerMessage()
         }
     });
     bridge->start();
-    QVERIFY(bridge->wait(60000));
+    QVERIFY(bridge->wait(scaledMs(60000)));
     delete bridge;
     QVERIFY(allAnswered());
 

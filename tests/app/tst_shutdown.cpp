@@ -50,7 +50,7 @@ private:
         QNetworkReply* reply = network.post(request, "client_id=" + zuv::utility::escape(qEnvironmentVariable("ZUV_OAUTH_CLIENT_ID"))
                                                          + "&grant_type=refresh_token&refresh_token="
                                                          + zuv::utility::escape(refreshToken));
-        if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000))
+        if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, scaledMs(10000)))
             return false;
         reply->deleteLater();
         return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;

@@ -146,7 +146,7 @@ struct chainRig
     bool signIn(const QString& password = signin::demoPassword)
     {
         registry.auth()->login(signin::demoUser, password);
-        return QTest::qWaitFor([&] { return saving.size() >= 2; }, 10000);
+        return QTest::qWaitFor([&] { return saving.size() >= 2; }, scaledMs(10000));
     }
 };
 

@@ -90,7 +90,7 @@ void tst_taskbarnotifier::initTestCase()
 
 launcher::update tst_taskbarnotifier::nextUpdate()
 {
-    if (!QTest::qWaitFor([this] { return m_launcher.updates.size() > m_seen; }, 5000))
+    if (!QTest::qWaitFor([this] { return m_launcher.updates.size() > m_seen; }, scaledMs(5000)))
         return {"no update", -1, false, false};
     return m_launcher.updates.at(m_seen++);
 }

@@ -104,7 +104,7 @@ void tst_timer::systemTimerFires()
     subject->setSingleShot(true);
     QSignalSpy fired(subject.get(), &zuv::timer::timeout);
     subject->start(1);
-    QVERIFY(fired.wait());
+    QVERIFY(fired.wait(scaledMs(5000)));
     QVERIFY(!subject->isActive());
     const QDateTime before = QDateTime::currentDateTimeUtc();
     const QDateTime now = zuv::timeSource::system()->now();

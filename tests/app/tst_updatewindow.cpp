@@ -99,7 +99,7 @@ void tst_updatewindow::offer(const QString& sha1)
     zuv::updater* updater = m_app.modules()->updater();
     QSignalSpy found(updater, &zuv::updater::latestVersionChanged);
     updater->checkUpdates("beta");
-    QVERIFY(found.wait());
+    QVERIFY(found.wait(scaledMs(5000)));
     QTRY_VERIFY(m_window->isVisible());
     QCOMPARE(message(), "New version 2.3.0 is available");
 }

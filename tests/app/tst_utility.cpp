@@ -20,7 +20,7 @@ QByteArray sha1sumOf(const QString& path)
 {
     QProcess process;
     process.start(QStringLiteral("/usr/bin/sha1sum"), {path});
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+    if (!process.waitForFinished(scaledMs(10000)) || process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput().left(40);
 }
@@ -230,7 +230,7 @@ void tst_utility::foldersUncreatable()
     environment.insert("ZUV_TEST_UNCREATABLE_CHILD", "1");
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {"foldersUncreatableChild"});
-    QVERIFY(child.waitForFinished(30000));
+    QVERIFY(child.waitForFinished(scaledMs(30000)));
     QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput().constData());
 }
 

@@ -56,7 +56,7 @@ bool tst_permissions::load(zuv::permissions& subject, const QByteArray& reply)
         return false;
     QSignalSpy initialized(&subject, &zuv::permissions::initialized);
     subject.init();
-    return initialized.wait(5000) && initialized.size() == 1;
+    return initialized.wait(scaledMs(5000)) && initialized.size() == 1;
 }
 
 QStringList tst_permissions::grantedFlags(const zuv::permissions& subject)
@@ -215,7 +215,7 @@ void tst_permissions::lateReplyOfEarlierInitIsIgnored()
     subject.init();
     QTRY_COMPARE(m_platform.requests().size(), 1);
     subject.init();
-    QVERIFY(initialized.wait(5000));
+    QVERIFY(initialized.wait(scaledMs(5000)));
     QVERIFY(m_platform.setReply("GET", "/user/{id}/acl/permission", reply(older)));
 
     QNetworkReply* late = nullptr;
@@ -225,7 +225,7 @@ void tst_permissions::lateReplyOfEarlierInitIsIgnored()
     }
     QVERIFY(late);
     QSignalSpy lateGone(late, &QObject::destroyed);
-    QVERIFY(lateGone.wait(5000));
+    QVERIFY(lateGone.wait(scaledMs(5000)));
     QCOMPARE(m_platform.requests().at(0)["status"].toInt(), 200);
 
     QCOMPARE(initialized.size(), 1);
@@ -252,7 +252,7 @@ void tst_permissions::failedRequestKeepsReset()
     }
     QVERIFY(pending);
     QSignalSpy replyGone(pending, &QObject::destroyed);
-    QVERIFY(replyGone.wait(5000));
+    QVERIFY(replyGone.wait(scaledMs(5000)));
     QCOMPARE(initialized.size(), 0);
     QVERIFY(!subject.smsEditorPermitted());
 }

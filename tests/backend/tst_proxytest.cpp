@@ -32,7 +32,7 @@ bool tst_proxytest::probesGone(const zuv::proxy& subject)
     for (QTcpSocket* probe : probes)
         spies.append(std::make_shared<QSignalSpy>(probe, &QObject::destroyed));
     for (const auto& spy : spies) {
-        if (spy->isEmpty() && !spy->wait(5000))
+        if (spy->isEmpty() && !spy->wait(scaledMs(5000)))
             return false;
     }
     return true;
@@ -59,13 +59,13 @@ void tst_proxytest::listeningProxy()
     QSignalSpy failed(&subject, &zuv::proxy::proxyConnectionFailed);
     subject.test("127.0.0.1", listener.serverPort());
     QVERIFY(probesGone(subject));
-    QVERIFY(accepted.size() == 1 || accepted.wait(5000));
+    QVERIFY(accepted.size() == 1 || accepted.wait(scaledMs(5000)));
 
     // The probe sends nothing and goes away; its closing is no second outcome.
     QTcpSocket* peer = listener.nextPendingConnection();
     QVERIFY(peer);
     QSignalSpy peerGone(peer, &QTcpSocket::disconnected);
-    QVERIFY(peer->state() != QAbstractSocket::ConnectedState || peerGone.wait(5000));
+    QVERIFY(peer->state() != QAbstractSocket::ConnectedState || peerGone.wait(scaledMs(5000)));
     QCOMPARE(peer->readAll(), QByteArray());
     QCOMPARE(success.size(), 1);
     QCOMPARE(failed.size(), 0);
@@ -90,7 +90,7 @@ void tst_proxytest::unknownHost()
     QSignalSpy success(&subject, &zuv::proxy::proxyConnectionSuccess);
     QSignalSpy failed(&subject, &zuv::proxy::proxyConnectionFailed);
     subject.test("no-such-host.invalid", 3128);
-    QVERIFY(failed.wait(20000));
+    QVERIFY(failed.wait(scaledMs(20000)));
     QVERIFY(probesGone(subject));
     QCOMPARE(success.size(), 0);
 }

@@ -728,7 +728,7 @@ void tst_restapi::repliesAskedForDirectlyBelongToTheCaller()
     QVERIFY(reply);
     QObject* const owner = reply->parent();
     QSignalSpy finished(reply.data(), &QNetworkReply::finished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(scaledMs(5000)));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 

@@ -122,7 +122,7 @@ void tst_signin::twoFactorCode()
     signin::rig subject;
     QSignalSpy codeRequired(&subject.connection, &zuv::connectionManager::tfaCodeRequired);
     subject.login.login(signin::tfaUser, signin::demoPassword);
-    QVERIFY(codeRequired.wait(5000));
+    QVERIFY(codeRequired.wait(scaledMs(5000)));
     QCOMPARE(codeRequired.first(), (QVariantList{signin::tfaUser, signin::demoPassword}));
     // Asking for the code changes no status.
     QCOMPARE(subject.login.status(), AuthStatus::None);

@@ -126,7 +126,7 @@ struct rig
     bool signIn(const QString& user = demoUser, const QString& password = demoPassword)
     {
         login.login(user, password);
-        return QTest::qWaitFor([this] { return login.status() == zuv::AuthStatus::Success; }, 10000);
+        return QTest::qWaitFor([this] { return login.status() == zuv::AuthStatus::Success; }, scaledMs(10000));
     }
 
     // Replies of the REST manager not yet answered, or answered and not yet gone.
@@ -143,7 +143,7 @@ struct rig
                 quiet = repliesInFlight() == 0 ? quiet + 1 : 0;
                 return quiet >= 2;
             },
-            10000);
+            scaledMs(10000));
     }
 };
 

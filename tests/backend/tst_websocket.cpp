@@ -438,10 +438,10 @@ void tst_websocket::proxyCarriesTheConnection()
     QVERIFY(proxy.listen(QHostAddress::LocalHost));
     m_channel->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", proxy.serverPort()));
     m_channel->initConnection();
-    QVERIFY(proxy.waitForNewConnection(5000));
+    QVERIFY(proxy.waitForNewConnection(scaledMs(5000)));
     QTcpSocket* tunnel = proxy.nextPendingConnection();
     QByteArray request;
-    while (!request.contains("\r\n\r\n") && tunnel->waitForReadyRead(5000))
+    while (!request.contains("\r\n\r\n") && tunnel->waitForReadyRead(scaledMs(5000)))
         request += tunnel->readAll();
     const QByteArray connect = "CONNECT 127.0.0.1:" + QByteArray::number(m_platform.eventsPort());
     QVERIFY2(request.startsWith(connect), request.constData());

@@ -59,7 +59,7 @@ bool tst_websockettls::openssl(const QStringList& arguments)
     QProcess process;
     process.setWorkingDirectory(m_dir.path());
     process.start(QStringLiteral("openssl"), arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(scaledMs(30000)) || process.exitCode() != 0) {
         qWarning("openssl %s: %s", qPrintable(arguments.join(' ')), process.readAllStandardError().constData());
         return false;
     }

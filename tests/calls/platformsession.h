@@ -33,9 +33,10 @@ public:
         events->initialize();
         events->setAccessToken(fakePlatformProcess::defaultToken);
         events->initConnection();
-        return QTest::qWaitFor([this] { return events->connected(); }, waitMs)
+        return QTest::qWaitFor([this] { return events->connected(); }, scaledMs(waitMs))
             && QTest::qWaitFor(
-                   [this] { return platform.eventChannelState().value("authenticated").toInt() == 1; }, waitMs);
+                   [this] { return platform.eventChannelState().value("authenticated").toInt() == 1; },
+                   scaledMs(waitMs));
     }
 
     // Runs the platform's admin action and waits until the "UserCalls" it
@@ -43,7 +44,7 @@ public:
     bool pushed(const std::function<bool()>& action)
     {
         QSignalSpy snapshots(events.get(), &zuv::websocket::userCallsEvent);
-        if (!action() || !QTest::qWaitFor([&] { return !snapshots.isEmpty(); }, waitMs))
+        if (!action() || !QTest::qWaitFor([&] { return !snapshots.isEmpty(); }, scaledMs(waitMs)))
             return false;
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

@@ -148,7 +148,8 @@ bool tst_callcontrol::putCalls(const QJsonObject& calls)
         if (m_platform.putCall(it.value().toObject(), it.key()) != it.key())
             return false;
     }
-    return QTest::qWaitFor([&] { return m_calls.count() == calls.count(); }, 5000) && m_platform.clearRequests();
+    return QTest::qWaitFor([&] { return m_calls.count() == calls.count(); }, scaledMs(5000))
+           && m_platform.clearRequests();
 }
 
 void tst_callcontrol::settle()
@@ -380,7 +381,7 @@ void tst_callcontrol::transferResumesHeldCallFirst()
     QStringList sent;
     for (const QJsonValue& request : channelRequests())
         sent.append(request["method"].toString() + ' ' + request["path"].toString());
-    sent.sort();
+    // In the order the platform received them.
     QCOMPARE(sent, (QStringList{"DELETE /v1/channel/ch-1/hold", "POST /v1/channel/ch-1/transfer"}));
 }
 

@@ -157,7 +157,7 @@ bool tst_callfetch::loadPermissions(bool callTravel)
         return false;
     QSignalSpy initialized(m_permissions.get(), &zuv::permissions::initialized);
     m_permissions->init();
-    return initialized.wait(5000) && m_permissions->callTravelPermitted() == callTravel;
+    return initialized.wait(scaledMs(5000)) && m_permissions->callTravelPermitted() == callTravel;
 }
 
 QStringList tst_callfetch::requestPaths(const QString& prefix)
@@ -320,7 +320,7 @@ void tst_callfetch::transcriptOncePerId()
     logTail log;
     QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
     QVERIFY(kept->update(parsed(callRecord(zuv::ChannelStatus::Up, "tr-3"), "g-5")));
-    QVERIFY(replies.wait(5000));
+    QVERIFY(replies.wait(scaledMs(5000)));
     QCoreApplication::processEvents();
     QCOMPARE(ids(*kept->transcriptionMessages()), (QStringList{"t1", "t2"}));
     QVERIFY(log.text().contains("class zuv::call\x1f unreadable value\x1f text: undefined"));
@@ -335,7 +335,7 @@ void tst_callfetch::replyAfterCallIsGone()
     QTRY_COMPARE(requestPaths("/v1/transcript/"), QStringList{"/v1/transcript/tr-9"});
     QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
     subject.reset();
-    QVERIFY(replies.wait(5000));
+    QVERIFY(replies.wait(scaledMs(5000)));
     QCoreApplication::processEvents();
 }
 

@@ -123,7 +123,7 @@ QSharedPointer<zuv::callHistory> tst_callhistory::parsed(const QString& id, bool
 
 bool tst_callhistory::replyHandled(QSignalSpy& finished)
 {
-    if (finished.isEmpty() && !finished.wait(20000))
+    if (finished.isEmpty() && !finished.wait(scaledMs(20000)))
         return false;
     QCoreApplication::processEvents();
     return true;
@@ -137,7 +137,7 @@ bool tst_callhistory::grantCallTravel(bool granted)
         return false;
     QSignalSpy initialized(m_permissions.get(), &zuv::permissions::initialized);
     m_permissions->init();
-    return initialized.wait(20000) && m_permissions->callTravelPermitted() == granted;
+    return initialized.wait(scaledMs(20000)) && m_permissions->callTravelPermitted() == granted;
 }
 
 void tst_callhistory::parseRecord_data()

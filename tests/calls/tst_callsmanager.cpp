@@ -169,16 +169,20 @@ void tst_callsmanager::failedStartUpIsRetried()
     m_calls.clear();
     QVERIFY(m_platform.setFailure("GET", "/user/calls", 503, 0, 2));
 
+    const logTail log;
     m_manager->init();
     const auto attempts = [this] { return m_platform.requestsTo("GET", "/v1/user/calls").count(); };
-    QTRY_COMPARE_WITH_TIMEOUT(attempts(), 1, 5000);
-    settle();
+    // The clock moves on only once the client has taken the refusal and
+    // armed its retry; the stand-in's record of the request comes earlier.
+    const auto retriesArmed = [&log] { return log.text().count("start-up request failed, retrying\x1f user/calls"); };
+    QTRY_COMPARE(attempts(), 1);
+    QTRY_COMPARE(retriesArmed(), 1);
     m_time.advance(999);
     settle();
     QCOMPARE(attempts(), 1);
     m_time.advance(1);
-    QTRY_COMPARE_WITH_TIMEOUT(attempts(), 2, 5000);
-    settle();
+    QTRY_COMPARE(attempts(), 2);
+    QTRY_COMPARE(retriesArmed(), 2);
     m_time.advance(1999);
     settle();
     QCOMPARE(attempts(), 2);

@@ -243,7 +243,7 @@ bool tst_callsmanagerdial::started(const QJsonArray& accounts, const QJsonObject
             return m_devices.count() == accounts.size() && m_numbers.count() == numbers.size()
                 && (!provisioning || m_manager->provisioned() || log.text().contains("provisioning error"));
         },
-        5000);
+        scaledMs(5000));
     settle();
     return answered;
 }

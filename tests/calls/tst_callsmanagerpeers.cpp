@@ -75,7 +75,7 @@ bool tst_callsmanagerpeers::startSignedIn()
     m_sip = std::make_unique<zuv::sip>(std::make_unique<engine::linphoneEndpoint>(),
                                        engineConfigIn(m_root.path(), QStringLiteral("Zuv calls test")));
     m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("test"));
-    if (!QTest::qWaitFor([this] { return m_sip->isInitialized(); }, peerTimeoutMs))
+    if (!QTest::qWaitFor([this] { return m_sip->isInitialized(); }, scaledMs(peerTimeoutMs)))
         return false;
     const QJsonObject provisioning{{"pbx_account_id", "soft-1"},
                                    {"hostname", kamailioProcess::host},
@@ -107,7 +107,7 @@ bool tst_callsmanagerpeers::startSignedIn()
     m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_session.events.get());
     m_manager->init();
     return QTest::qWaitFor([this] { return m_sip->registrationState() == SipRegistrationState::Registered; },
-                           peerTimeoutMs);
+                           scaledMs(peerTimeoutMs));
 }
 
 // The engine ends and its thread is joined while the test still logs.

@@ -68,14 +68,14 @@ bool tst_callsoftphone::start()
     m_sip = std::make_unique<zuv::sip>(std::make_unique<zuv::engine::linphoneEndpoint>(),
                                        engineConfigIn(m_root.path(), QStringLiteral("Zuv call test")));
     m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("test"));
-    if (!QTest::qWaitFor([this] { return m_sip->isInitialized(); }, peerTimeoutMs)) {
+    if (!QTest::qWaitFor([this] { return m_sip->isInitialized(); }, scaledMs(peerTimeoutMs))) {
         qWarning("the engine did not start");
         return false;
     }
     m_sip->createAccount(QString::fromLatin1(kamailioProcess::host), alice, alicePassword, QString(),
                          QStringLiteral("udp"), m_peers->proxy().port(sipTransport::udp));
     if (!QTest::qWaitFor([this] { return m_sip->registrationState() == SipRegistrationState::Registered; },
-                         peerTimeoutMs)) {
+                         scaledMs(peerTimeoutMs))) {
         qWarning("alice did not register");
         return false;
     }

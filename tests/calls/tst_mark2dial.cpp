@@ -160,7 +160,7 @@ void tst_mark2dial::dialsTheMarkedNumber()
         selectionOwner marked(QStringLiteral("primary"), QStringLiteral("no number here"));
         QTRY_COMPARE(selectionText(QStringLiteral("primary")), QStringLiteral("no number here"));
         press(QStringLiteral("ctrl+alt+d"));
-        QVERIFY(read.wait());
+        QVERIFY(read.wait(scaledMs(5000)));
         QCOMPARE(read.first().first().toString(), QStringLiteral("no number here"));
         QCOMPARE(detected.count(), 0);
     }
@@ -170,7 +170,7 @@ void tst_mark2dial::dialsTheMarkedNumber()
         // The default hotkey is released with the change.
         press(QStringLiteral("F3"));
         press(QStringLiteral("ctrl+alt+d"));
-        QVERIFY(detected.wait());
+        QVERIFY(detected.wait(scaledMs(5000)));
         QCOMPARE(detected.count(), 1);
         QCOMPARE(read.count(), 2);
         QCOMPARE(detected.first().first().toString(), QStringLiteral("0049301234567"));
@@ -191,7 +191,7 @@ void tst_mark2dial::slowOwnerDoesNotHoldUpTheProgram()
     QTRY_VERIFY_WITH_TIMEOUT(owner.requested(), 10000);
     QCOMPARE(detected.count(), 0);
     owner.answer("tel:+4930123");
-    QVERIFY(detected.wait());
+    QVERIFY(detected.wait(scaledMs(5000)));
     QCOMPARE(detected.first().first().toString(), QStringLiteral("004930123"));
 }
 

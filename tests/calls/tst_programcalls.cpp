@@ -99,7 +99,7 @@ void tst_programcalls::initTestCase()
              qPrintable(m_view.errors().isEmpty() ? QString() : m_view.errors().first().toString()));
     m_view.rootObject()->setProperty("cases", QUrl::fromLocalFile(source + "/tests/calls/DialBox.qml"));
     m_view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_view));
+    QVERIFY(QTest::qWaitForWindowExposed(&m_view, scaledMs(5000)));
     QTRY_VERIFY(m_view.rootObject()->findChild<QQuickItem*>("__field"));
 }
 

@@ -70,12 +70,12 @@ void fakePlatformProcess::stop()
         return;
     // Closing its standard input ends the program; signals only when it hangs.
     m_process.closeWriteChannel();
-    if (m_process.waitForFinished(3000))
+    if (m_process.waitForFinished(scaledMs(3000)))
         return;
     m_process.terminate();
-    if (!m_process.waitForFinished(3000))
+    if (!m_process.waitForFinished(scaledMs(3000)))
         m_process.kill();
-    m_process.waitForFinished(3000);
+    m_process.waitForFinished(scaledMs(3000));
 }
 
 bool fakePlatformProcess::isRunning() const

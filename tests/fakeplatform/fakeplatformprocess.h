@@ -22,7 +22,8 @@
 //     ... const QJsonArray seen = platform.requests();
 //
 // The admin calls wait for their answer in a local event loop (at most
-// adminTimeoutMs), so queued signals of the test's own objects may run meanwhile.
+// adminTimeoutMs of a quiet machine, scaled for this one), so queued signals
+// of the test's own objects may run meanwhile.
 class fakePlatformProcess : public QObject
 {
     Q_OBJECT

@@ -58,7 +58,7 @@ QPair<int, QByteArray> tst_demopeers::send(const QByteArray& verb, const QUrl& u
     QNetworkReply* reply = m_network.sendCustomRequest(request, verb);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
-        finished.wait(fakePlatformProcess::adminTimeoutMs);
+        finished.wait(scaledMs(fakePlatformProcess::adminTimeoutMs));
     const QPair<int, QByteArray> answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                                         reply->readAll()};
     delete reply;

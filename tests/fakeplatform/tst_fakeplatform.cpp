@@ -103,7 +103,7 @@ struct channelClient
     {
         QSignalSpy connected(&socket, &QWebSocket::connected);
         socket.open(QUrl(url));
-        return connected.wait(5000);
+        return connected.wait(scaledMs(5000));
     }
 
     QWebSocket socket;
@@ -185,7 +185,7 @@ answer tst_fakeplatform::send(const QByteArray& verb, const QUrl& url, const QBy
     QNetworkReply* reply = m_network.sendCustomRequest(request, verb, body);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
-        finished.wait(5000);
+        finished.wait(scaledMs(5000));
     answer result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
                   reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
     delete reply;
@@ -336,7 +336,7 @@ void tst_fakeplatform::delayedAnswer()
     QVERIFY(m_platform.setFailure("GET", "/company/pingpong", 0, 600, 1));
     QNetworkReply* abandoned = m_network.get(QNetworkRequest(m_platform.url("/company/pingpong")));
     QSignalSpy sent(abandoned, &QNetworkReply::requestSent);
-    QVERIFY(sent.wait(5000));
+    QVERIFY(sent.wait(scaledMs(5000)));
     abandoned->abort();
     delete abandoned;
     QCOMPARE(send("GET", m_platform.url("/company/pingpong")).status, 200);
@@ -506,7 +506,7 @@ void tst_fakeplatform::stopClosesPorts()
     QVERIFY(!second.isRunning());
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(!socket.waitForConnected(2000));
+    QVERIFY(!socket.waitForConnected(scaledMs(2000)));
 }
 
 QJsonArray tst_fakeplatform::takeEvents(channelClient& client)
@@ -518,7 +518,7 @@ QJsonArray tst_fakeplatform::takeEvents(channelClient& client)
     const bool arrived = QTest::qWaitFor([&] {
         events = eventsOf(client.frames);
         return !events.isEmpty() && events.last()["payload"] == QJsonValue(marker);
-    });
+    }, scaledMs(5000));
     if (!arrived)
         return {QJsonObject{{"name", "marker not received"}}};
     client.frames.clear();

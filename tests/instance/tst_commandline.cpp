@@ -174,7 +174,7 @@ tst_commandline::childRun tst_commandline::startChild(const QStringList& argumen
         return run;
     child.write(input);
     child.closeWriteChannel();
-    child.waitForFinished(30000);
+    child.waitForFinished(scaledMs(30000));
     run.exitCode = child.exitCode();
     run.output = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
     QFile resultFile(folder.filePath("result.json"));

@@ -145,7 +145,7 @@ void tst_instancechannel::startFirst(const QProcessEnvironment& base)
 QString tst_instancechannel::nextLineOfFirst()
 {
     while (!m_first->canReadLine()) {
-        if (!m_first->waitForReadyRead(20000))
+        if (!m_first->waitForReadyRead(scaledMs(20000)))
             return QStringLiteral("(no line: %1)").arg(m_first->state());
     }
     return QString::fromLocal8Bit(m_first->readLine()).trimmed();
@@ -158,7 +158,7 @@ QProcess* tst_instancechannel::startLater(const QStringList& arguments, const QP
     environment.insert(roleVariable, "later");
     later->setProcessEnvironment(environment);
     later->start(QCoreApplication::applicationFilePath(), arguments);
-    later->waitForFinished(30000);
+    later->waitForFinished(scaledMs(30000));
     return later;
 }
 
@@ -170,7 +170,7 @@ QString tst_instancechannel::runClient(const QStringList& arguments, bool asNobo
         client.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + python + arguments);
     else
         client.start(python.first(), python.mid(1) + arguments);
-    client.waitForFinished(20000);
+    client.waitForFinished(scaledMs(20000));
     return QString::fromLatin1(client.readAllStandardOutput());
 }
 
@@ -299,7 +299,7 @@ void tst_instancechannel::sharedTemporaryFolderDecidesNothing()
             squatter.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + command);
         else
             squatter.start(command.first(), command.mid(1));
-        QVERIFY(squatter.waitForReadyRead(20000));
+        QVERIFY(squatter.waitForReadyRead(scaledMs(20000)));
         QCOMPARE(squatter.readLine().trimmed(), QByteArray("ready"));
     }
     if (withoutRuntimeVariable) {

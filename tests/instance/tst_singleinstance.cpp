@@ -55,7 +55,7 @@ QString runGuardedChild()
     environment.insert(childVariable, "1");
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
-    child.waitForFinished(30000);
+    child.waitForFinished(scaledMs(30000));
     return QString::fromLatin1(child.readAllStandardOutput()).trimmed();
 }
 
@@ -190,11 +190,11 @@ void tst_singleinstance::receiving()
     };
     QLocalSocket sender;
     sender.connectToServer(QtLocalPeer::socketPath(peerId(1)));
-    QVERIFY(sender.waitForConnected(5000));
+    QVERIFY(sender.waitForConnected(scaledMs(5000)));
     qint64 sent = 0;
     for (const QByteArray& piece : pieces) {
         sender.write(piece);
-        QVERIFY(sender.waitForBytesWritten(5000));
+        QVERIFY(sender.waitForBytesWritten(scaledMs(5000)));
         sent += piece.size();
         // The receiver has read the piece once its side holds it, or took the message.
         QTRY_VERIFY(!received.isEmpty() || sender.state() != QLocalSocket::ConnectedState
@@ -232,7 +232,7 @@ void tst_singleinstance::collidingChecksumsKeepTheirChannels()
     for (const qint64 pid : {first, second}) {
         QLocalSocket sender;
         sender.connectToServer(QtLocalPeer::socketPath(peerId(pid)));
-        QVERIFY(sender.waitForConnected(5000));
+        QVERIFY(sender.waitForConnected(scaledMs(5000)));
         const QByteArray body = QByteArray::number(pid);
         sender.write(frame(body, quint32(body.size())));
         QTRY_COMPARE(sender.bytesAvailable(), 3);

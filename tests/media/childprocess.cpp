@@ -9,7 +9,7 @@ void end(QProcess& process)
     if (process.state() == QProcess::NotRunning)
         return;
     process.terminate();
-    if (!process.waitForFinished(5000))
+    if (!process.waitForFinished(scaledMs(5000)))
         process.kill();
     process.waitForFinished();
 }

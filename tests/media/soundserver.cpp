@@ -64,7 +64,7 @@ bool soundServer::start(const QString& folder, const QList<sink>& sinks)
                             scriptFile.fileName()});
     QByteArray output;
     while (!output.contains("Daemon startup complete.")) {
-        if (!m_daemon.waitForReadyRead(startTimeoutMs)) {
+        if (!m_daemon.waitForReadyRead(scaledMs(startTimeoutMs))) {
             m_error = QStringLiteral("pulseaudio did not start: ") + QString::fromLocal8Bit(output);
             return false;
         }

@@ -142,7 +142,7 @@ bool tst_media::listen()
             }
             return true;
         },
-        playTimeoutMs);
+        scaledMs(playTimeoutMs));
 }
 
 bool tst_media::playedOut(const QString& sink)
@@ -152,7 +152,7 @@ bool tst_media::playedOut(const QString& sink)
             const sineWave::measure heard = sineWave::measureOf(m_recordings[sink]->samples());
             return heard.audibleSeconds > 0 && heard.silentTailSeconds >= 0.3;
         },
-        playTimeoutMs);
+        scaledMs(playTimeoutMs));
 }
 
 QString tst_media::heardOn(const QString& sink)

@@ -44,7 +44,8 @@ QVector<qint16> decoded(const QString& path)
     QObject::connect(&decoder, &QAudioDecoder::finished, [&] { ended = true; });
     QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), [&] { ended = true; });
     decoder.start();
-    if (!QTest::qWaitFor([&] { return ended; }, timeoutMs) || wrongFormat || decoder.error() != QAudioDecoder::NoError)
+    if (!QTest::qWaitFor([&] { return ended; }, scaledMs(timeoutMs)) || wrongFormat
+        || decoder.error() != QAudioDecoder::NoError)
         return {};
     return samples;
 }
@@ -102,7 +103,7 @@ std::unique_ptr<recorder> tst_recorder::recordingFor(const QString& path, qint64
         item->start(path);
         if (QTest::qWaitFor(
                 [&] { return !durations.isEmpty() && durations.last().first().toLongLong() >= milliseconds; },
-                startTimeoutMs))
+                scaledMs(startTimeoutMs)))
             return item;
         qWarning("the audio source of the capture session did not start; trying a new recorder");
     }
@@ -119,7 +120,7 @@ void tst_recorder::recorderWritesMp3OfInput()
     QCOMPARE(item->state(), recorder::Recording);
     // The framework's milliseconds; the property's whole seconds.
     QSignalSpy durations(item.get(), &recorder::durationChanged);
-    QVERIFY(durations.wait(timeoutMs));
+    QVERIFY(durations.wait(scaledMs(timeoutMs)));
     QCOMPARE(item->duration(), durations.last().first().toLongLong() / 1000);
 
     // The framework's state, not the item's.

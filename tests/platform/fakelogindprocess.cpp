@@ -26,7 +26,7 @@ fakeLogindProcess::~fakeLogindProcess()
         return;
     // It ends with its input.
     m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(5000))
+    if (!m_process.waitForFinished(scaledMs(5000)))
         m_process.kill();
     m_process.waitForFinished();
 }
@@ -58,7 +58,7 @@ bool fakeLogindProcess::settle()
 bool fakeLogindProcess::expectLine(const QByteArray& expected)
 {
     while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(answerTimeoutMs)) {
+        if (!m_process.waitForReadyRead(scaledMs(answerTimeoutMs))) {
             m_error = QStringLiteral("fakelogind did not answer: ") + m_process.errorString();
             return false;
         }

@@ -149,7 +149,7 @@ void tst_globalshortcut::grabAndPress()
     QWindow window;
     window.show();
     window.requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, scaledMs(5000)));
 
     otherClient keyboard;
     // The key alone and with one modifier too many, then the combination
@@ -158,7 +158,7 @@ void tst_globalshortcut::grabAndPress()
         keyboard.type({}, keycode(key));
     keyboard.type(modifierCodes + QList<xcb_keycode_t>{keycode(XK_Super_L)}, keycode(key));
     keyboard.type(modifierCodes, keycode(key));
-    QVERIFY(activated.wait(5000));
+    QVERIFY(activated.wait(scaledMs(5000)));
     QCOMPARE(activated.count(), 1);
 
     // Released with an empty sequence: another client may take it now.

@@ -141,7 +141,7 @@ QList<QStringList> tst_osservices::records() const
 
 bool tst_osservices::waitForRecords(int count) const
 {
-    return QTest::qWaitFor([&] { return records().size() >= count; }, 10000);
+    return QTest::qWaitFor([&] { return records().size() >= count; }, scaledMs(10000));
 }
 
 void tst_osservices::startupEntryFollowsTheSwitch()
@@ -184,7 +184,7 @@ void tst_osservices::startupEntryNamesAnyFolder()
     environment.insert("XDG_CONFIG_HOME", configHome);
     writer.setProcessEnvironment(environment);
     writer.start(program, {});
-    QVERIFY(writer.waitForFinished(10000));
+    QVERIFY(writer.waitForFinished(scaledMs(10000)));
     QCOMPARE(writer.exitCode(), 0);
 
     const QString exec = entryValue(fileText(startupEntryOf(configHome, "startupwriter")), "Exec");

@@ -40,11 +40,11 @@ void tst_powerevents::suspendAndResume()
     QVERIFY(!services.hibernated());
 
     QVERIFY(m_logind.prepareForSleep(true));
-    QVERIFY(changed.wait(10000));
+    QVERIFY(changed.wait(scaledMs(10000)));
     QVERIFY(services.hibernated());
 
     QVERIFY(m_logind.prepareForSleep(false));
-    QVERIFY(changed.wait(10000));
+    QVERIFY(changed.wait(scaledMs(10000)));
     QVERIFY(!services.hibernated());
     QCOMPARE(changed.size(), 2);
 }
@@ -86,7 +86,7 @@ void tst_powerevents::othersAreNotLogind()
 
     // The same bus, from logind itself, counts.
     QVERIFY(m_logind.prepareForSleep(true));
-    QVERIFY(changed.wait(10000));
+    QVERIFY(changed.wait(scaledMs(10000)));
     QVERIFY(services.hibernated());
 }
 

@@ -86,7 +86,7 @@ void tst_systemtray::answer()
                                                        QStringLiteral("Ping"));
     QDBusPendingCallWatcher pong(bus().asyncCall(ping));
     QSignalSpy ponged(&pong, &QDBusPendingCallWatcher::finished);
-    QVERIFY(ponged.wait());
+    QVERIFY(ponged.wait(scaledMs(5000)));
     QTRY_COMPARE(services.systemTrayAvailable(), available);
     QCOMPARE(changed.count(), available ? 1 : 0);
 }

@@ -153,7 +153,7 @@ void tst_uiresources::opacityMask()
         mask->setProperty("opacityMaskSource", QVariant::fromValue(scene->findChild<QObject*>("leftHalf")));
 
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, scaledMs(5000)));
     const QImage image = window->grabWindow();
     QVERIFY2(window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL,
              "the pixels need OpenGL: run under Xvfb with QT_QPA_PLATFORM=xcb and QSG_RHI_BACKEND=opengl");

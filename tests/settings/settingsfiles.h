@@ -92,7 +92,8 @@ inline bool runQuitter(const QStringList& action)
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(SETTINGS_QUITTER, QStringList{QCoreApplication::applicationName()} + action);
-    return child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return child.waitForFinished(scaledMs(30000)) && child.exitStatus() == QProcess::NormalExit
+           && child.exitCode() == 0;
 }
 
 // Runs the quit test's child on this test's settings and kills it (SIGKILL)
@@ -103,7 +104,7 @@ inline bool killQuitterAfter(const QStringList& action)
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(SETTINGS_QUITTER, QStringList{QCoreApplication::applicationName()} + action + QStringList{"stall"});
     QByteArray output;
-    while (!output.contains("done\n") && child.waitForReadyRead(30000))
+    while (!output.contains("done\n") && child.waitForReadyRead(scaledMs(30000)))
         output += child.readAllStandardOutput();
     child.kill();
     child.waitForFinished();

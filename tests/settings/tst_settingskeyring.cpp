@@ -29,7 +29,7 @@ std::pair<QKeychain::Error, QString> keychainRead(const QString& key)
     job->setKey(key);
     QSignalSpy finished(job, &QKeychain::Job::finished);
     job->start();
-    if (!finished.wait(10000))
+    if (!finished.wait(scaledMs(10000)))
         return {QKeychain::OtherError, QString()};
     return {job->error(), job->textData()};
 }
@@ -85,7 +85,7 @@ void tst_settingskeyring::cleanupTestCase()
 {
     if (m_keyring.state() != QProcess::NotRunning) {
         m_keyring.terminate();
-        if (!m_keyring.waitForFinished(5000))
+        if (!m_keyring.waitForFinished(scaledMs(5000)))
             m_keyring.kill();
         m_keyring.waitForFinished();
     }

@@ -1175,12 +1175,21 @@ void tst_settingsstore::failedSaveKeepsFile()
 }
 
 // A child saves generation after generation and is killed at a random
-// moment, 200 times; every start finds each file holding one whole
-// generation that was saved, the local one never behind the shared one.
-// The moments come from a seed, printed, that ZUV_TEST_SEED sets to replay
-// a failure.
+// moment, ZUV_TEST_CRASH_ROUNDS times (200 unless set; CTest runs this
+// function alone as tst_settingsstore_crash); every start finds each file
+// holding one whole generation that was saved, the local one never behind
+// the shared one. The moments come from a seed, printed, that ZUV_TEST_SEED
+// sets to replay a failure.
 void tst_settingsstore::crashAtAnyMoment()
 {
+    bool roundsGiven = false;
+    const int rounds = qEnvironmentVariableIsSet("ZUV_TEST_CRASH_ROUNDS")
+                           ? qEnvironmentVariableIntValue("ZUV_TEST_CRASH_ROUNDS", &roundsGiven)
+                           : 200;
+    QVERIFY2((roundsGiven || !qEnvironmentVariableIsSet("ZUV_TEST_CRASH_ROUNDS")) && rounds >= 0,
+             "ZUV_TEST_CRASH_ROUNDS is no number of rounds");
+    if (rounds == 0)
+        QSKIP("No rounds asked for (ZUV_TEST_CRASH_ROUNDS=0)");
     bool seedGiven = false;
     const quint32 seed = qEnvironmentVariableIsSet("ZUV_TEST_SEED")
                              ? quint32(qEnvironmentVariable("ZUV_TEST_SEED").toUInt(&seedGiven))
@@ -1202,13 +1211,13 @@ void tst_settingsstore::crashAtAnyMoment()
         return saved.contains(local) && saved.contains(shared) && shared <= local;
     };
     int roundsThatSaved = 0;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         QProcess child;
         child.setProgram(SETTINGS_SAVER);
         child.setArguments({QCoreApplication::applicationName()});
         child.start();
         // From its first line on, the child is saving.
-        QVERIFY(child.waitForReadyRead(10000));
+        QVERIFY(child.waitForReadyRead(scaledMs(10000)));
         QTest::qSleep(int(killMoments.bounded(60)));
         child.kill();
         QVERIFY(child.waitForFinished());
@@ -1227,7 +1236,7 @@ void tst_settingsstore::crashAtAnyMoment()
         QVERIFY(!QFile::exists(sharedFile() + ".corrupt"));
     }
     // The kills must land while saving, not only before the first save.
-    QVERIFY(roundsThatSaved > 100);
+    QVERIFY(roundsThatSaved > rounds / 2);
 
     settings store;
     QCOMPARE(store.skippedVersions(), QStringList{store.selectedUserLocal()->language()});

@@ -87,7 +87,7 @@ void tst_signinscreens::initTestCase()
     QVERIFY2(m_view.status() == QQuickView::Ready, qPrintable(m_view.errors().isEmpty() ? QString() : m_view.errors().first().toString()));
     m_view.rootObject()->setProperty("cases", QUrl::fromLocalFile(source + "/tests/signin/SignInScreens.qml"));
     m_view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_view));
+    QVERIFY(QTest::qWaitForWindowExposed(&m_view, scaledMs(5000)));
     QTRY_VERIFY(item("auth"));
 }
 
@@ -155,7 +155,7 @@ void tst_signinscreens::twoFactorCodeSignsIn()
     // No manager the program has waits for data yet: the screen goes once
     // the program is idle, long before the watchdog.
     QSignalSpy closed(item("dataLoaderScreen"), SIGNAL(closed()));
-    QVERIFY(closed.wait(30000));
+    QVERIFY(closed.wait(scaledMs(30000)));
     QVERIFY(!loadingScreen());
     QVERIFY(!watchdog->property("running").toBool());
 }

@@ -36,7 +36,7 @@ template <typename Listener>
 bool heardEnough(Listener& listener)
 {
     listener.clear();
-    return QTest::qWaitFor([&] { return judged(listener); }, peerFixture::peerTimeoutMs);
+    return QTest::qWaitFor([&] { return judged(listener); }, scaledMs(peerFixture::peerTimeoutMs));
 }
 
 // Waits until a whole fresh stretch, as long as enough(listener) says, has a
@@ -53,7 +53,7 @@ bool aStretchWhere(Listener& listener, Test test, Enough enough)
             listener.clear();
             return passed;
         },
-        peerFixture::peerTimeoutMs);
+        scaledMs(peerFixture::peerTimeoutMs));
 }
 
 template <typename Listener, typename Test>

@@ -98,7 +98,7 @@ public:
         const QString server = zuv::headset::socketFolder() + QLatin1Char('/') + zuv::headsetServerName(type);
         // Listening on both its servers once it says so.
         if (!waitForLog(zuv::headsetDisplayName(type) + QStringLiteral(": listening"))
-            || !QTest::qWaitFor([&] { return control.connectTo(server); }, waitMs))
+            || !QTest::qWaitFor([&] { return control.connectTo(server); }, scaledMs(waitMs)))
             return false;
         clock.advance(connectDelayMs);
         return waitForLog(zuv::headsetDisplayName(type) + QStringLiteral(" SDK process connected"));
@@ -115,7 +115,7 @@ public:
 
     [[nodiscard]] bool waitForLog(const QString& text, int times = 1)
     {
-        return QTest::qWaitFor([&] { return log.text().count(text.toUtf8()) >= times; }, waitMs);
+        return QTest::qWaitFor([&] { return log.text().count(text.toUtf8()) >= times; }, scaledMs(waitMs));
     }
 
     // The commands the bridge of type received, pings left out, once the
@@ -128,7 +128,7 @@ public:
                 received = bridges[type].received().replace(ping, "");
                 return received.size() >= expected.size();
             },
-            waitMs));
+            scaledMs(waitMs)));
         return received;
     }
 
@@ -138,7 +138,8 @@ public:
     {
         const qsizetype pings = bridges[type].received().count(ping);
         clock.advance(pingIntervalMs);
-        static_cast<void>(QTest::qWaitFor([&] { return bridges[type].received().count(ping) > pings; }, waitMs));
+        static_cast<void>(
+            QTest::qWaitFor([&] { return bridges[type].received().count(ping) > pings; }, scaledMs(waitMs)));
         return QByteArray(bridges[type].received()).replace(ping, "");
     }
 

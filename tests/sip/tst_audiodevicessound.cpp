@@ -97,7 +97,7 @@ private:
         m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("test"));
         m_engineLists = std::make_unique<QSignalSpy>(m_sip.get(), &sip::audioDevicesListRefreshed);
         return QTest::qWaitFor([this] { return m_sip->isInitialized() && engineListed(QStringLiteral("Headset")); },
-                               peerFixture::peerTimeoutMs);
+                               scaledMs(peerFixture::peerTimeoutMs));
     }
 
     bool engineListed(const QString& name) const { return !idsNamed(m_audioDevices, name).isEmpty(); }
@@ -113,7 +113,7 @@ private:
                 });
                 return found == listed;
             },
-            peerFixture::peerTimeoutMs);
+            scaledMs(peerFixture::peerTimeoutMs));
     }
 
     // The engine's next device list, after every request made so far.
@@ -121,7 +121,7 @@ private:
     {
         const int before = int(m_engineLists->count());
         m_sip->refreshAudioDevices();
-        return QTest::qWaitFor([&] { return m_engineLists->count() > before; }, peerFixture::peerTimeoutMs);
+        return QTest::qWaitFor([&] { return m_engineLists->count() > before; }, scaledMs(peerFixture::peerTimeoutMs));
     }
 
     // The preferences notice the system's change within a quarter second
@@ -135,7 +135,7 @@ private:
         if (m_engineLists->count() != before)
             return false;
         m_clock.advance(1);
-        return QTest::qWaitFor([&] { return m_engineLists->count() > before; }, peerFixture::peerTimeoutMs);
+        return QTest::qWaitFor([&] { return m_engineLists->count() > before; }, scaledMs(peerFixture::peerTimeoutMs));
     }
 
     QStringList noticeIds() const

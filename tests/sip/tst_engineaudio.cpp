@@ -164,7 +164,7 @@ private:
         config.registrarUri = QStringLiteral("sip:%1;transport=udp").arg(m_peers->proxy().address(sipTransport::udp));
         config.authCreds = {authCredential{QStringLiteral("digest"), QStringLiteral("*"), alice, alicePassword}};
         m_account->create(config);
-        if (!QTest::qWaitFor([this] { return m_account->registered; }, peerTimeoutMs))
+        if (!QTest::qWaitFor([this] { return m_account->registered; }, scaledMs(peerTimeoutMs)))
             return failed("alice did not register");
         auto* uas = new sippProcess(QStringLiteral("uas-audio"), m_peers.get());
         uas->setKey(QStringLiteral("rtp_port"), QString::number(far.port()));
@@ -176,7 +176,7 @@ private:
         outgoing = m_calls.emplace_back(std::make_unique<audioCall>(*m_account)).get();
         outgoing->makeCall(QStringLiteral("sip:bob@%1;transport=udp").arg(m_peers->proxy().address(sipTransport::udp)),
                            callOpParam{0, {{"X-PJSIP-CallId", "100"}}, false});
-        if (!QTest::qWaitFor([&] { return outgoing->media.value(0) == mediaStatus::active; }, peerTimeoutMs))
+        if (!QTest::qWaitFor([&] { return outgoing->media.value(0) == mediaStatus::active; }, scaledMs(peerTimeoutMs)))
             return failed(QStringLiteral("the call's media did not start\n") + uas->report());
         extraAudioDevice sound(playback, device(QString::fromLatin1(pulseAudioProcess::microphoneDescription)));
         sound.open();
@@ -185,7 +185,7 @@ private:
             playback != defaultPlaybackDevice && playback != m_engine->audDevGetInfo(defaultPlaybackDevice).id;
         const qsizetype updates = outgoing->media.size();
         outgoing->setSoundDevice(sound);
-        if (restarts && !QTest::qWaitFor([&] { return outgoing->media.size() > updates; }, peerTimeoutMs))
+        if (restarts && !QTest::qWaitFor([&] { return outgoing->media.size() > updates; }, scaledMs(peerTimeoutMs)))
             return failed(QStringLiteral("the streams did not start anew\n") + uas->report());
         return true;
     }
@@ -200,10 +200,10 @@ private:
     static bool holdAndResume(audioCall& outgoing)
     {
         outgoing.setHold();
-        if (!QTest::qWaitFor([&] { return outgoing.media.last() == mediaStatus::localHold; }, peerTimeoutMs))
+        if (!QTest::qWaitFor([&] { return outgoing.media.last() == mediaStatus::localHold; }, scaledMs(peerTimeoutMs)))
             return false;
         outgoing.reinvite(callOpParam{0, {}, true});
-        return QTest::qWaitFor([&] { return outgoing.media.last() == mediaStatus::active; }, peerTimeoutMs);
+        return QTest::qWaitFor([&] { return outgoing.media.last() == mediaStatus::active; }, scaledMs(peerTimeoutMs));
     }
 
     std::vector<std::unique_ptr<audioCall>> m_calls;

@@ -146,7 +146,7 @@ private:
         if (!start(sipTransport::udp))
             return false;
         m_account->create(aliceAt(sipTransport::udp));
-        return QTest::qWaitFor([this] { return m_account->registered(); }, peerTimeoutMs);
+        return QTest::qWaitFor([this] { return m_account->registered(); }, scaledMs(peerTimeoutMs));
     }
 
     accountConfig aliceAt(sipTransport transport, const QString& password = alicePassword) const

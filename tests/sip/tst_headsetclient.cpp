@@ -133,7 +133,7 @@ private:
     template <typename Condition>
     static bool waitFor(Condition condition)
     {
-        return QTest::qWaitFor(condition, peerWaitMs);
+        return QTest::qWaitFor(condition, scaledMs(peerWaitMs));
     }
 
     void record()
@@ -428,7 +428,7 @@ private Q_SLOTS:
         host.start(QCoreApplication::applicationFilePath(), {});
         QByteArray output;
         QVERIFY2(QTest::qWaitFor([&] { return (output += host.readAllStandardOutput()).contains("Jabra: listening"); },
-                                 peerWaitMs),
+                                 scaledMs(peerWaitMs)),
                  output.constData());
         const QList<qint64> bridges = childrenOf(host.processId());
         QCOMPARE(bridges.size(), 1);
@@ -439,7 +439,7 @@ private Q_SLOTS:
 
         host.kill();
         QVERIFY(host.waitForFinished());
-        QVERIFY(QTest::qWaitFor([&] { return ended(bridges.first()); }, peerWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return ended(bridges.first()); }, scaledMs(peerWaitMs)));
     }
 
     void peerCheck()

@@ -94,7 +94,7 @@ private:
 
     bool waitForEngine(const QString& operation)
     {
-        return QTest::qWaitFor([&] { return !engineRequests(operation).isEmpty(); }, headsetRig::waitMs);
+        return QTest::qWaitFor([&] { return !engineRequests(operation).isEmpty(); }, scaledMs(headsetRig::waitMs));
     }
 
     // The answer of the call with 200, not the ringing it starts with.
@@ -102,7 +102,7 @@ private:
     {
         const QString answer = QStringLiteral("answer %1 200").arg(callId - 100);
         return QTest::qWaitFor([&] { return engineRequests(QStringLiteral("answer")).contains(answer); },
-                               headsetRig::waitMs);
+                               scaledMs(headsetRig::waitMs));
     }
 
     int answers()
@@ -219,9 +219,9 @@ private Q_SLOTS:
         QSignalSpy muted(m_fake->facade(), &sip::microphoneMuted);
         QSignalSpy unmuted(m_fake->facade(), &sip::microphoneUnmuted);
         fromJabra(headsetCommand("callMuted", callId));
-        QVERIFY(muted.wait(headsetRig::waitMs));
+        QVERIFY(muted.wait(scaledMs(headsetRig::waitMs)));
         fromJabra(headsetCommand("callUnmuted", callId));
-        QVERIFY(unmuted.wait(headsetRig::waitMs));
+        QVERIFY(unmuted.wait(scaledMs(headsetRig::waitMs)));
         fromJabra(headsetCommand("callDisconnected", callId));
         QVERIFY(waitForEngine(QStringLiteral("hangup")));
         QCOMPARE(muted.first().first().toInt(), callId);
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QSignalSpy unmuted(m_fake->facade(), &sip::microphoneUnmuted);
         m_fake->facade()->muteMicrophone(callId);
         m_fake->facade()->unmuteMicrophone(callId);
-        QVERIFY(unmuted.wait(headsetRig::waitMs));
+        QVERIFY(unmuted.wait(scaledMs(headsetRig::waitMs)));
         // The hang-up goes out whatever the count: it closes what came before.
         setCallState(callId, callState::disconnected, 200, 1000);
         QByteArray expected = headsetCommand("callIncoming", callId) + headsetCommand("callLocalAnswer", callId);
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(m_rig->report(HeadsetType::Jabra, true));
         QSignalSpy changed(&manager, &headsetsManager::isHeadsetConnectedChanged);
         m_rig->choose(HeadsetType::Epos);
-        QVERIFY(changed.wait(headsetRig::waitMs));
+        QVERIFY(changed.wait(scaledMs(headsetRig::waitMs)));
         QVERIFY(!manager.isHeadsetConnected());
         QVERIFY(m_rig->report(HeadsetType::Epos, true));
         QVERIFY(manager.isHeadsetConnected());

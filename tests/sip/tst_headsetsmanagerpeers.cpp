@@ -32,12 +32,12 @@ private:
         m_sip = std::make_unique<sip>(std::make_unique<engine::linphoneEndpoint>(),
                                       engineConfigIn(m_root.path(), QString()));
         m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("test"));
-        if (!QTest::qWaitFor([this] { return m_sip->isInitialized(); }, peerTimeoutMs))
+        if (!QTest::qWaitFor([this] { return m_sip->isInitialized(); }, scaledMs(peerTimeoutMs)))
             return false;
         m_sip->createAccount(QString::fromLatin1(kamailioProcess::host), alice, alicePassword, QString(),
                              QStringLiteral("udp"), m_peers->proxy().port(sipTransport::udp));
         return QTest::qWaitFor(
-            [this] { return m_sip->registrationState() == SipRegistrationState::Registered; }, peerTimeoutMs);
+            [this] { return m_sip->registrationState() == SipRegistrationState::Registered; }, scaledMs(peerTimeoutMs));
     }
 
 private Q_SLOTS:
@@ -82,18 +82,18 @@ private Q_SLOTS:
         const QByteArray ringing = headsetCommand("callIncoming", 100);
         QCOMPARE(rig.commands(HeadsetType::Jabra, ringing), ringing);
         jabra.send(headsetCommand("callAccepted", 100));
-        QVERIFY(answered.wait(peerTimeoutMs));
+        QVERIFY(answered.wait(scaledMs(peerTimeoutMs)));
         QCOMPARE(answered.first(), (QVariantList{100, false}));
 
         // Muted on the headset, unmuted in the program: each side follows.
         jabra.send(headsetCommand("callMuted", 100));
-        QVERIFY(muted.wait(peerTimeoutMs));
+        QVERIFY(muted.wait(scaledMs(peerTimeoutMs)));
         QCOMPARE(muted.first().first().toInt(), 100);
         m_sip->unmuteMicrophone(100);
 
         // Hung up on the headset: the far end gets its BYE.
         jabra.send(headsetCommand("callDisconnected", 100));
-        QVERIFY(hungUp.wait(peerTimeoutMs));
+        QVERIFY(hungUp.wait(scaledMs(peerTimeoutMs)));
         QCOMPARE(hungUp.first(), (QVariantList{100, false, false}));
         QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
 

@@ -168,7 +168,7 @@ private:
         makeFacade();
         QSignalSpy initialized(m_sip.get(), &sip::initialized);
         initEngine();
-        if (!initialized.wait())
+        if (!initialized.wait(scaledMs(5000)))
             return false;
         // The worker's report of the start came after the engine's start: no race.
         m_sipThread = m_engine->requests(QStringLiteral("libInit")).first().thread;
@@ -585,7 +585,7 @@ private Q_SLOTS:
         QSignalSpy errors(m_sip.get(), &sip::error);
         m_engine->failNext(QStringLiteral("libStart"), engine::error(7, QStringLiteral("start"), QStringLiteral("no")));
         initEngine();
-        QVERIFY(errors.wait());
+        QVERIFY(errors.wait(scaledMs(5000)));
         QCOMPARE(errors.first().at(0).value<SipError::Enum>(), SipError::Init);
         QVERIFY(!m_sip->isInitialized());
     }

@@ -106,12 +106,13 @@ private:
         watch(*m_sip);
         setToneFiles(*m_sip);
         m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("test"));
-        if (!QTest::qWaitFor([this] { return m_sip->isInitialized() && !m_devices.isEmpty(); }, peerTimeoutMs))
+        if (!QTest::qWaitFor([this] { return m_sip->isInitialized() && !m_devices.isEmpty(); },
+                             scaledMs(peerTimeoutMs)))
             return failed(QStringLiteral("the engine did not start and list its devices"));
         m_sip->createAccount(QString::fromLatin1(kamailioProcess::host), alice, alicePassword, QString(),
                              QStringLiteral("udp"), m_peers->proxy().port(sipTransport::udp));
         if (!QTest::qWaitFor([this] { return m_sip->registrationState() == SipRegistrationState::Registered; },
-                             peerTimeoutMs))
+                             scaledMs(peerTimeoutMs)))
             return failed(QStringLiteral("alice did not register"));
         return true;
     }
@@ -139,7 +140,7 @@ private:
     {
         m_devices = {};
         m_sip->refreshAudioDevices();
-        return QTest::qWaitFor([this] { return !m_devices.isEmpty(); }, peerTimeoutMs);
+        return QTest::qWaitFor([this] { return !m_devices.isEmpty(); }, scaledMs(peerTimeoutMs));
     }
 
     [[nodiscard]] bool record(pulseRecorder& recorder, const QString& source)
@@ -161,7 +162,7 @@ private:
             return nullptr;
         const qsizetype before = m_answered.size();
         m_sip->makeCall(number);
-        if (!QTest::qWaitFor([&] { return m_answered.size() > before; }, peerTimeoutMs)) {
+        if (!QTest::qWaitFor([&] { return m_answered.size() > before; }, scaledMs(peerTimeoutMs))) {
             failed(QStringLiteral("the call was not answered\n") + uas->report());
             return nullptr;
         }

@@ -182,12 +182,12 @@ private:
     {
         const qsizetype answered = m_answered.size();
         m_sip->makeCall(farEnd);
-        if (!QTest::qWaitFor([&] { return m_answered.size() > answered; }, peerTimeoutMs))
+        if (!QTest::qWaitFor([&] { return m_answered.size() > answered; }, scaledMs(peerTimeoutMs)))
             return false;
         const int id = m_answered.last();
         const qsizetype ended = m_hungUp.count(id);
         m_sip->hangup(id);
-        return QTest::qWaitFor([&] { return m_hungUp.count(id) > ended; }, peerTimeoutMs);
+        return QTest::qWaitFor([&] { return m_hungUp.count(id) > ended; }, scaledMs(peerTimeoutMs));
     }
 
 private Q_SLOTS:

@@ -90,7 +90,8 @@ private:
         m_thread->start();
         onWorker([w = m_worker] { w->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"),
                                           QStringLiteral("test")); });
-        return QTest::qWaitFor([this] { return !events(QStringLiteral("initialized")).isEmpty(); }, peerTimeoutMs);
+        return QTest::qWaitFor([this] { return !events(QStringLiteral("initialized")).isEmpty(); },
+                               scaledMs(peerTimeoutMs));
     }
 
     void createAccount(sipTransport transport, const QString& password = alicePassword)
@@ -108,7 +109,7 @@ private:
             return false;
         createAccount(sipTransport::udp);
         return QTest::qWaitFor([this] { return events(QStringLiteral("registration")) == QList<QVariantList>{{1}}; },
-                               peerTimeoutMs);
+                               scaledMs(peerTimeoutMs));
     }
 
     bool invitedByAlice() const

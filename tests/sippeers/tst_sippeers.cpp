@@ -259,7 +259,7 @@ void tst_sippeers::leavesNothingBehindAfterACrash()
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--crash-with-peers")});
-    QVERIFY(child.waitForFinished(60000));
+    QVERIFY(child.waitForFinished(scaledMs(60000)));
     const QByteArray out = child.readAllStandardOutput();
     const qsizetype at = out.indexOf(crashMarker);
     QVERIFY2(at >= 0, out.constData());

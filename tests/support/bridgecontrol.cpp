@@ -11,7 +11,7 @@ constexpr int waitMs = 5000;
 bool bridgeControl::connectTo(const QString& serverName)
 {
     m_socket.connectToServer(serverName + QStringLiteral(".control"));
-    return m_socket.waitForConnected(waitMs);
+    return m_socket.waitForConnected(scaledMs(waitMs));
 }
 
 void bridgeControl::send(const QByteArray& bytes)
@@ -36,7 +36,7 @@ void bridgeControl::crash()
 
 QByteArray bridgeControl::waitReceived(qsizetype bytes)
 {
-    const QDeadlineTimer deadline(waitMs);
+    const QDeadlineTimer deadline(scaledMs(waitMs));
     while (received().size() < bytes && !deadline.hasExpired())
         m_socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
     return received();

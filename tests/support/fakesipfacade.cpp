@@ -18,7 +18,7 @@ bool fakeSipFacade::start()
 {
     QSignalSpy initialized(m_sip.get(), &zuv::sip::initialized);
     m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("main"));
-    if (!initialized.wait())
+    if (!initialized.wait(scaledMs(5000)))
         return false;
     // The engine's first request ran on the SIP thread: that is where the probe belongs.
     m_probe = new QObject;

@@ -13,7 +13,7 @@ privateBus::~privateBus()
     if (m_daemon.state() == QProcess::NotRunning)
         return;
     m_daemon.terminate();
-    if (!m_daemon.waitForFinished(5000))
+    if (!m_daemon.waitForFinished(scaledMs(5000)))
         m_daemon.kill();
     m_daemon.waitForFinished();
 }
@@ -27,7 +27,7 @@ bool privateBus::start()
     }
     m_daemon.start(daemon, {"--session", "--nofork", "--print-address=1"});
     while (!m_daemon.canReadLine()) {
-        if (!m_daemon.waitForReadyRead(startTimeoutMs)) {
+        if (!m_daemon.waitForReadyRead(scaledMs(startTimeoutMs))) {
             m_error = QStringLiteral("dbus-daemon gave no address: ") + m_daemon.errorString();
             return false;
         }

@@ -97,7 +97,8 @@ bool pulseAudioProcess::pactl(const QStringList& arguments, QByteArray* output)
     environment.insert(QStringLiteral("PULSE_SERVER"), serverAddress());
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral("pactl"), arguments);
-    const bool ok = tool.waitForFinished(toolTimeoutMs) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    const bool ok = tool.waitForFinished(scaledMs(toolTimeoutMs)) && tool.exitStatus() == QProcess::NormalExit
+                    && tool.exitCode() == 0;
     if (output)
         *output = tool.readAllStandardOutput().trimmed();
     if (!ok)

@@ -49,7 +49,7 @@ bool testCertificates::openssl(const QStringList& arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("openssl"), arguments);
-    if (process.waitForFinished(opensslTimeoutMs) && process.exitStatus() == QProcess::NormalExit
+    if (process.waitForFinished(scaledMs(opensslTimeoutMs)) && process.exitStatus() == QProcess::NormalExit
         && process.exitCode() == 0)
         return true;
     m_error = QStringLiteral("openssl %1 failed: %2%3")

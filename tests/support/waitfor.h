@@ -1,11 +1,13 @@
 #pragma once
 
+#include "timescale.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
 // Runs a local event loop until one of the signals that connectQuit connects
-// to the loop's quit() arrives, or timeoutMs has passed; events of the test's
-// own objects run meanwhile.
+// to the loop's quit() arrives, or timeoutMs (of a quiet machine, scaled
+// here) has passed; events of the test's own objects run meanwhile.
 template <typename Connect>
 void waitFor(int timeoutMs, Connect connectQuit)
 {
@@ -14,6 +16,6 @@ void waitFor(int timeoutMs, Connect connectQuit)
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     connectQuit(loop);
-    timer.start(timeoutMs);
+    timer.start(scaledMs(timeoutMs));
     loop.exec();
 }
