@@ -25,7 +25,7 @@ const QString disconnectedKind = QStringLiteral("disconnected");
 
 const QString extensionKey = QStringLiteral("extension");
 
-const zuv::callsContext noContext;
+const zuv::callsContext noTravelContext;
 
 // Whole seconds after 00:00:00 in the format; whole days drop out.
 QString clockText(qint64 secs, const QString& format)
@@ -36,7 +36,7 @@ QString clockText(qint64 secs, const QString& format)
 } // namespace
 
 callTravel::callTravel(const zuv::callsContext* context)
-    : m_context(context ? context : &noContext)
+    : m_context(context ? context : &noTravelContext)
     , m_timer(m_context->time->createTimer())
 {
     m_timer->setInterval(1000);
@@ -212,7 +212,7 @@ QString callTravel::directoryName(const QSharedPointer<listItem>& entry)
 void callTravel::fillList(zuv::list& steps, const QByteArray& body, const QString& direction, mode how,
                           const zuv::callsContext* context)
 {
-    const zuv::callsContext& services = context ? *context : noContext;
+    const zuv::callsContext& services = context ? *context : noTravelContext;
     const QJsonArray info = QJsonDocument::fromJson(body).object().value(QStringLiteral("info")).toArray();
     steps.clear();
     QDateTime end = how == mode::finished ? services.time->now() : QDateTime();

@@ -77,6 +77,12 @@ else()
   set(ZUV_LIBRARY_TYPE STATIC)
 endif()
 
+# With ZUV_UNITY_BUILD a layer's sources compile in batches, one translation
+# unit each, which saves most of the time the compiler spends on Qt's headers
+# in a clean build (CI) and costs time in an edit-and-rebuild loop. Names
+# local to a source file must therefore differ between the files of a layer.
+option(ZUV_UNITY_BUILD "Compile each layer's sources in batches" OFF)
+
 # zuv_include_tree(<target> <folder> [PUBLIC|PRIVATE])
 # Makes "<folder>/..." includable for the target through a tree of its own.
 function(zuv_include_tree target folder scope)
@@ -103,9 +109,11 @@ function(zuv_add_layer target folder)
 endfunction()
 
 # zuv_add_library(<target>)
-# A library of the program of the layers' type (ZUV_LIBRARY_TYPE).
+# A library of the program: of the layers' type (ZUV_LIBRARY_TYPE), in
+# batches with ZUV_UNITY_BUILD.
 function(zuv_add_library target)
   add_library(${target} ${ZUV_LIBRARY_TYPE})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${ZUV_UNITY_BUILD})
   if(ZUV_SHARED_LAYERS)
     set_property(GLOBAL APPEND PROPERTY ZUV_SHARED_LIBRARIES ${target})
   endif()
