@@ -41,8 +41,8 @@ constexpr int longestRetryMs = 60000;
 constexpr int noticeTimeoutMs = 7000;
 // How many ended calls are remembered for the once-per-call rule.
 constexpr int rememberedEndedCalls = 500;
-const QString outgoingDirection = QStringLiteral("OUT");
-const QString incomingDirection = QStringLiteral("IN");
+const QString outgoingCallDirection = QStringLiteral("OUT");
+const QString incomingCallDirection = QStringLiteral("IN");
 const QString defaultAssistantModel = QStringLiteral("gpt-5.4-mini");
 
 // Trimmed, the part after a scheme, "+" as "00", then only digits and "*".
@@ -523,7 +523,7 @@ void calls::sipCallInitialized(int callId, int, const QString& number)
         return;
     const callPointer item = createSipCall(callId, {});
     item->findChannel({}, callId)->setStatus(ChannelStatus::Ringing);
-    item->setDirection(outgoingDirection);
+    item->setDirection(outgoingCallDirection);
     item->firstCallContact()->setNumber(number);
     item->firstCallContact()->setContact(m_context->contactByNumber(number));
     addSoftphoneCall(item);
@@ -543,7 +543,7 @@ void calls::sipCallIncoming(int callId, int, const QString& guid, const QString&
         leg->setStatus(ChannelStatus::Ring);
         leg->setId(channelId);
         item->setCallGuid(guid);
-        item->setDirection(incomingDirection);
+        item->setDirection(incomingCallDirection);
         item->firstCallContact()->setNumber(number);
         item->firstCallContact()->setName(name);
         item->firstCallContact()->setContact(m_context->contactByNumber(number));

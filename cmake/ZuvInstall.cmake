@@ -8,6 +8,13 @@ set(ZUV_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/ostrand)
 set(ZUV_INSTALLED_PROGRAM ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zuv)
 
 install(TARGETS zuv RUNTIME DESTINATION ${ZUV_INSTALL_PROGRAM_DIR})
+# Shared layers (ZUV_SHARED_LAYERS) lie beside the program, which finds them
+# there, as each of them finds the others.
+get_property(zuv_shared_libraries GLOBAL PROPERTY ZUV_SHARED_LIBRARIES)
+if(zuv_shared_libraries)
+  install(TARGETS ${zuv_shared_libraries} LIBRARY DESTINATION ${ZUV_INSTALL_PROGRAM_DIR})
+  set_target_properties(zuv ${zuv_shared_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
 install(DIRECTORY ${PROJECT_BINARY_DIR}/assets DESTINATION ${ZUV_INSTALL_PROGRAM_DIR})
 # A relative link, so that a staged install (DESTDIR) runs as well.
 file(RELATIVE_PATH program_from_bin ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}

@@ -1,4 +1,4 @@
-# The program's layers: one static library per folder, each linking only the
+# The program's layers: one library per folder, each linking only the
 # layers below it. A layer's headers are reachable only through an include
 # tree of its own in the build folder (a link to its source folder), so a
 # file that includes a folder above its own does not compile.
@@ -59,6 +59,30 @@ elseif(ZUV_SANITIZE_THREAD)
   target_link_options(zuvoptions INTERFACE ${_zuv_sanitize})
 endif()
 
+# The layers are static libraries in the program a release ships, and shared
+# ones in the Debug build: there every one of the many test programs would
+# otherwise link a copy of the layers below it, which costs more link time
+# and disk than compiling them. ZUV_LIBRARY_TYPE is the type of the layers'
+# libraries; zuv_add_layer lists them in ZUV_SHARED_LIBRARIES when shared,
+# for the install step.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(_zuv_shared_default ON)
+else()
+  set(_zuv_shared_default OFF)
+endif()
+option(ZUV_SHARED_LAYERS "Build the layers as shared libraries (default: on in Debug builds)" ${_zuv_shared_default})
+if(ZUV_SHARED_LAYERS)
+  set(ZUV_LIBRARY_TYPE SHARED)
+else()
+  set(ZUV_LIBRARY_TYPE STATIC)
+endif()
+
+# With ZUV_UNITY_BUILD a layer's sources compile in batches, one translation
+# unit each, which saves most of the time the compiler spends on Qt's headers
+# in a clean build (CI) and costs time in an edit-and-rebuild loop. Names
+# local to a source file must therefore differ between the files of a layer.
+option(ZUV_UNITY_BUILD "Compile each layer's sources in batches" OFF)
+
 # zuv_include_tree(<target> <folder> [PUBLIC|PRIVATE])
 # Makes "<folder>/..." includable for the target through a tree of its own.
 function(zuv_include_tree target folder scope)
@@ -72,14 +96,25 @@ function(zuv_include_tree target folder scope)
 endfunction()
 
 # zuv_add_layer(<target> <folder> [LINKS <layer targets and libraries>...])
-# The static library of one layer folder; sources are added by the folder.
+# The library of one layer folder; sources are added by the folder.
 function(zuv_add_layer target folder)
   cmake_parse_arguments(L "" "" "LINKS" ${ARGN})
   list(FIND ZUV_LAYERS ${folder} rank)
   if(rank EQUAL -1)
     message(FATAL_ERROR "${folder} is not in ZUV_LAYERS")
   endif()
-  add_library(${target} STATIC)
+  zuv_add_library(${target})
   zuv_include_tree(${target} ${folder} PUBLIC)
   target_link_libraries(${target} PUBLIC ${L_LINKS} PRIVATE zuvoptions)
+endfunction()
+
+# zuv_add_library(<target>)
+# A library of the program: of the layers' type (ZUV_LIBRARY_TYPE), in
+# batches with ZUV_UNITY_BUILD.
+function(zuv_add_library target)
+  add_library(${target} ${ZUV_LIBRARY_TYPE})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${ZUV_UNITY_BUILD})
+  if(ZUV_SHARED_LAYERS)
+    set_property(GLOBAL APPEND PROPERTY ZUV_SHARED_LIBRARIES ${target})
+  endif()
 endfunction()

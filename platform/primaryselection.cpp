@@ -11,7 +11,7 @@ namespace zuv {
 
 namespace {
 
-QNativeInterface::QX11Application* x11()
+QNativeInterface::QX11Application* x11Application()
 {
     return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
 }
@@ -30,7 +30,7 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 primarySelection::primarySelection(QObject* parent)
     : QObject(parent)
 {
-    auto* display = x11();
+    auto* display = x11Application();
     if (!display || !display->connection())
         return;
     xcb_connection_t* connection = display->connection();
@@ -51,7 +51,7 @@ primarySelection::~primarySelection()
     if (!m_window)
         return;
     QCoreApplication::instance()->removeNativeEventFilter(this);
-    if (auto* display = x11()) {
+    if (auto* display = x11Application()) {
         xcb_destroy_window(display->connection(), m_window);
         xcb_flush(display->connection());
     }
@@ -59,7 +59,7 @@ primarySelection::~primarySelection()
 
 bool primarySelection::isAvailable()
 {
-    auto* display = x11();
+    auto* display = x11Application();
     return display && display->connection();
 }
 
@@ -67,7 +67,7 @@ void primarySelection::request()
 {
     if (!m_window)
         return;
-    xcb_connection_t* connection = x11()->connection();
+    xcb_connection_t* connection = x11Application()->connection();
     xcb_convert_selection(connection, m_window, m_primary, m_utf8, m_property, XCB_CURRENT_TIME);
     xcb_flush(connection);
 }
@@ -92,7 +92,7 @@ void primarySelection::readReply(bool converted)
         Q_EMIT textReceived(QString());
         return;
     }
-    xcb_connection_t* connection = x11()->connection();
+    xcb_connection_t* connection = x11Application()->connection();
     // A marked number is short: 64 KiB is plenty, and the property is
     // deleted with the read. An owner that answers by increments (INCR,
     // for large texts) gives no text.

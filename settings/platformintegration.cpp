@@ -6,7 +6,7 @@ namespace zuvPref {
 
 namespace {
 
-const QString idKey = QStringLiteral("id");
+const QString recordIdKey = QStringLiteral("id");
 const QString crmTypeKey = QStringLiteral("crm_type");
 const QString activeKey = QStringLiteral("active");
 const QString settingsKey = QStringLiteral("settings");
@@ -45,7 +45,7 @@ bool platformIntegration::parseFromJSON(const QJsonObject& object)
         const QSignalBlocker quiet(this);
         m_isNew = false;
         QString recordId = id();
-        sectionJson::readText(object, idKey, recordId, sectionJson::textForm::plain);
+        sectionJson::readText(object, recordIdKey, recordId, sectionJson::textForm::plain);
         setId(recordId);
         bool active = enabled();
         sectionJson::readBool(object, activeKey, active);

@@ -14,7 +14,7 @@ namespace zuv::engine {
 
 namespace {
 
-const QString title = QStringLiteral("capture meter");
+const QString meterTitle = QStringLiteral("capture meter");
 
 // The end of the chain: collects what the reader captured into frames.
 MSFilterDesc sinkDescription()
@@ -45,7 +45,7 @@ captureMeter::captureMeter(MSFactory* factory, const std::string& cardId, audioM
     const mediaFormatAudio& format = port.format();
     const auto samples = static_cast<qint64>(format.clockRate) * format.frameTimeUsec / 1000000 * format.channelCount;
     if (samples <= 0 || format.bitsPerSample != 16)
-        throw error(0, title, QStringLiteral("the port's format is not 16-bit audio"));
+        throw error(0, meterTitle, QStringLiteral("the port's format is not 16-bit audio"));
     m_frame.resize(static_cast<std::size_t>(samples));
     try {
         createChain(factory, cardId);
@@ -64,10 +64,10 @@ void captureMeter::createChain(MSFactory* factory, const std::string& cardId)
 {
     MSSndCard* card = ms_snd_card_manager_get_card(ms_factory_get_snd_card_manager(factory), cardId.c_str());
     if (!card || !(ms_snd_card_get_capabilities(card) & MS_SND_CARD_CAP_CAPTURE))
-        throw error(0, title, QStringLiteral("no capture device ") + QString::fromStdString(cardId));
+        throw error(0, meterTitle, QStringLiteral("no capture device ") + QString::fromStdString(cardId));
     m_reader = ms_snd_card_create_reader(card);
     if (!m_reader)
-        throw error(0, title, QStringLiteral("the capture device cannot be opened"));
+        throw error(0, meterTitle, QStringLiteral("the capture device cannot be opened"));
     int rate = m_port.format().clockRate;
     int channels = m_port.format().channelCount;
     ms_filter_call_method(m_reader, MS_FILTER_SET_SAMPLE_RATE, &rate);
@@ -83,7 +83,7 @@ void captureMeter::createChain(MSFactory* factory, const std::string& cardId)
     m_sink = ms_factory_create_filter_from_desc(factory, &description);
     m_buffer = ms_bufferizer_new();
     if (!m_sink || !m_buffer)
-        throw error(0, title, QStringLiteral("the meter cannot be created"));
+        throw error(0, meterTitle, QStringLiteral("the meter cannot be created"));
     m_sink->data = this;
 
     MSFilter* last = m_reader;
@@ -91,7 +91,7 @@ void captureMeter::createChain(MSFactory* factory, const std::string& cardId)
         // The card keeps its own format: convert to the port's.
         m_resampler = ms_factory_create_filter(factory, MS_RESAMPLE_ID);
         if (!m_resampler)
-            throw error(0, title, QStringLiteral("no resampler"));
+            throw error(0, meterTitle, QStringLiteral("no resampler"));
         ms_filter_call_method(m_resampler, MS_FILTER_SET_SAMPLE_RATE, &cardRate);
         ms_filter_call_method(m_resampler, MS_FILTER_SET_OUTPUT_SAMPLE_RATE, &rate);
         ms_filter_call_method(m_resampler, MS_FILTER_SET_NCHANNELS, &cardChannels);
@@ -104,7 +104,7 @@ void captureMeter::createChain(MSFactory* factory, const std::string& cardId)
     MSTickerParams params{MS_TICKER_PRIO_NORMAL, "zuv capture meter"};
     m_ticker = ms_ticker_new_with_params(&params);
     if (!m_ticker || ms_ticker_attach(m_ticker, m_reader) != 0)
-        throw error(0, title, QStringLiteral("the meter cannot be started"));
+        throw error(0, meterTitle, QStringLiteral("the meter cannot be started"));
     m_attached = true;
 }
 

@@ -11,7 +11,7 @@ namespace zuv::engine {
 
 namespace {
 
-const QString title = QStringLiteral("player");
+const QString playerTitle = QStringLiteral("player");
 
 } // namespace
 
@@ -50,9 +50,9 @@ std::shared_ptr<linphone::Player> linphonePlayers::open(const std::string& card,
 {
     auto player = m_core->createLocalPlayer(card, "", nullptr);
     if (!player)
-        throw error(0, title, QStringLiteral("no player on ") + QString::fromStdString(card));
+        throw error(0, playerTitle, QStringLiteral("no player on ") + QString::fromStdString(card));
     if (player->open(file.toStdString()) != 0)
-        throw error(0, title, QStringLiteral("not a playable audio file: ") + file);
+        throw error(0, playerTitle, QStringLiteral("not a playable audio file: ") + file);
     return player;
 }
 
@@ -60,7 +60,7 @@ void linphonePlayers::create(const std::shared_ptr<linphone::Core>& core, audioM
                              const QString& file, bool loop, const std::string& card)
 {
     if (!QFileInfo(file).isFile())
-        throw error(0, title, QStringLiteral("no such file: ") + file);
+        throw error(0, playerTitle, QStringLiteral("no such file: ") + file);
     m_core = core;
     auto library = open(card, file);
     release(player);
@@ -92,7 +92,7 @@ void linphonePlayers::start(audioMediaPlayer& player, const std::string& card)
     QMutexLocker lock(&m_mutex);
     entry* e = find(&player);
     if (!e)
-        throw error(0, title, QStringLiteral("no such player"));
+        throw error(0, playerTitle, QStringLiteral("no such player"));
     if (e->card != card || e->library->getState() == linphone::Player::State::Closed) {
         auto library = open(card, e->file);
         close(*e);
@@ -101,7 +101,7 @@ void linphonePlayers::start(audioMediaPlayer& player, const std::string& card)
         e->library->addListener(e->handle);
     }
     if (e->library->seek(0) != 0 || e->library->start() != 0)
-        throw error(0, title, QStringLiteral("the file cannot be played: ") + e->file);
+        throw error(0, playerTitle, QStringLiteral("the file cannot be played: ") + e->file);
     e->playing = true;
 }
 
