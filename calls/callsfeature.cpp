@@ -7,7 +7,7 @@ namespace zuv {
 
 namespace {
 
-const QString outgoingDirection = QStringLiteral("OUT");
+const QString outgoingListDirection = QStringLiteral("OUT");
 
 } // namespace
 
@@ -25,7 +25,7 @@ callsFeature::callsFeature(QObject* parent)
     };
     m_outgoingCalls.setSourceModel(&m_calls);
     m_outgoingCalls.setFilterFunction(
-        callFilter([](zuv::call& item) { return item.direction() == outgoingDirection; }));
+        callFilter([](zuv::call& item) { return item.direction() == outgoingListDirection; }));
     m_callsWithCallTravel.setSourceModel(&m_calls);
     m_callsWithCallTravel.setFilterFunction(
         callFilter([](zuv::call& item) { return item.callTravel()->rowCount() > 0; }));
@@ -106,7 +106,7 @@ void callsFeature::updateSelectedCall()
     }
     // A call the user has just placed takes over.
     const auto last = m_calls.getAt(m_calls.count() - 1).objectCast<zuv::call>();
-    if (last && last->direction() == outgoingDirection)
+    if (last && last->direction() == outgoingListDirection)
         setSelectedCall(last);
 }
 

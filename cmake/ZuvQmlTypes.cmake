@@ -22,6 +22,10 @@ function(zuv_add_qml_types target)
   if(NOT TARGET ${target})
     set(kind STATIC)
   endif()
+  # The plugin is static even when the layer is a shared library, so the
+  # layers above can link it (Qt would make a loadable module of it).
+  add_library(${M_PLUGIN} STATIC)
+  target_compile_definitions(${M_PLUGIN} PRIVATE QT_STATICPLUGIN)
   qt_add_qml_module(${target}
     URI ${M_URI}
     VERSION 1.0

@@ -1,4 +1,5 @@
 #include "sip/engine/linphoneaccounts.h"
+#include "sip/engine/linphonestrings.h"
 
 #include "base/timer.h"
 #include "base/timesource.h"
@@ -13,11 +14,6 @@ namespace zuv::engine {
 namespace {
 
 const QString title = QStringLiteral("account");
-
-std::string utf8(const QString& text)
-{
-    return text.toStdString();
-}
 
 std::shared_ptr<linphone::Address> address(const QString& uri)
 {

@@ -1,4 +1,5 @@
 #include "sip/engine/linphonecalls.h"
+#include "sip/engine/linphonestrings.h"
 
 #include "base/logger.h"
 #include "sip/engine/endpointconfig.h"
@@ -17,11 +18,6 @@ const QString callsModule = QStringLiteral("class zuv::engine::linphoneEndpoint"
 
 // The library's phrase for a call it ended itself because no RTP arrived.
 const char* mediaLostPhrase = "Media lost";
-
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 bool isTransitional(linphone::Call::State state)
 {

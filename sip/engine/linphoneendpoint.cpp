@@ -1,4 +1,5 @@
 #include "sip/engine/linphoneendpoint.h"
+#include "sip/engine/linphonestrings.h"
 
 #include "base/logger.h"
 #include "base/timesource.h"
@@ -37,16 +38,6 @@ constexpr int idleTickMs = 20;
 // After the last SIP event the loop stays quick for a moment: answers
 // usually follow within it.
 constexpr qint64 busyAfterEventMs = 200;
-
-std::string utf8(const QString& text)
-{
-    return text.toStdString();
-}
-
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // Codec names as the endpoint's callers write them ("PCMA/8000", "opus").
 QString codecName(const std::shared_ptr<linphone::PayloadType>& payload)
