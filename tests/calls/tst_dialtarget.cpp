@@ -1,6 +1,6 @@
 #include "calls/dialtarget.h"
 
-#include "base/listitem.h"
+#include "tests/calls/directoryentry.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -8,30 +8,6 @@
 using zuv::dialTarget;
 
 namespace {
-
-// A directory entry as the dial target reads it: its list id, extension and first number.
-class entry : public zuv::listItem
-{
-    Q_OBJECT
-    Q_PROPERTY(QString extension MEMBER m_extension CONSTANT)
-
-public:
-    entry(const QString& listId, const QString& extension, const QString& firstNumber)
-        : m_extension(extension)
-        , m_firstNumber(firstNumber)
-    {
-        setId(listId);
-    }
-
-    Q_INVOKABLE QString firstNumber() const { return m_firstNumber; }
-
-    bool parseFromJSON(const QJsonObject&) override { return true; }
-    bool update(QSharedPointer<zuv::listItem>) override { return true; }
-
-private:
-    QString m_extension;
-    QString m_firstNumber;
-};
 
 // A queue as the transfer shortcut reads it.
 class queue : public QObject
@@ -84,8 +60,9 @@ void tst_dialtarget::defaultNumber()
     QFETCH(QString, listId);
     QFETCH(QString, extension);
     QFETCH(QString, firstNumber);
-    entry target(listId, extension, firstNumber);
-    QTEST(dialTarget::defaultNumber(&target), "number");
+    auto target = entryDouble::person(listId, "Ada", "Lind", extension);
+    target->setNumbers(firstNumber.isEmpty() ? QStringList() : QStringList{firstNumber});
+    QTEST(dialTarget::defaultNumber(target.data()), "number");
 }
 
 // Nothing selected, or a selection that is no directory entry: no number.
@@ -122,9 +99,9 @@ void tst_dialtarget::shortcutNumber()
     QFETCH(bool, withEntry);
     QFETCH(bool, withQueue);
     QFETCH(QString, typed);
-    entry colleague("8_user", "108", QString());
+    auto colleague = entryDouble::person("8_user", "Ada", "Lind", "108");
     queue sales("4000");
-    QTEST(dialTarget::shortcutNumber(withEntry ? &colleague : nullptr, withQueue ? &sales : nullptr, typed), "number");
+    QTEST(dialTarget::shortcutNumber(withEntry ? colleague.data() : nullptr, withQueue ? &sales : nullptr, typed), "number");
 }
 
 QTEST_GUILESS_MAIN(tst_dialtarget)

@@ -32,6 +32,13 @@ keyRow number(const QString& property, int byDefault, int other)
     return {property, property, kind::number, byDefault, other};
 }
 
+// An automation's unreadable action type runs nothing instead of the default action.
+keyRow unreadableAs(keyRow row, const QVariant& value)
+{
+    row.unreadableValue = value;
+    return row;
+}
+
 keyRow text(const QString& property, const QString& byDefault = QString(""), const QString& path = {})
 {
     return {property, path.isEmpty() ? property : path, kind::text, byDefault, trickyText()};
@@ -82,7 +89,7 @@ QList<section> build()
         {"autom", maker<zuvPref::autom>(),
          QList<keyRow>{{"id", "id", kind::text, QVariant(), trickyText()}} + fileTriggers(false)
              + QList<keyRow>{text("clipboardContentTemplate", "$(REMOTE_NUMBER)"), text("name"),
-                             number("actionType", 0, 2), text("actionTarget"), text("actionTargetArgs")}},
+                             unreadableAs(number("actionType", 0, 2), -1), text("actionTarget"), text("actionTargetArgs")}},
         {"notifications", maker<zuvPref::notifications>(), notificationRows()},
         {"aiSettings", maker<zuvPref::aiSettings>(),
          {number("llmProvider", 0, 2), text("model"), flag("mcpEnabled", false), number("mcpPort", 8765, 70000),

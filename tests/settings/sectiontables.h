@@ -23,6 +23,8 @@ struct keyRow
     kind type;
     QVariant defaultValue; // invalid: no fixed default (an automation's id)
     QVariant otherValue;
+    // What a value of the wrong JSON type reads as; invalid: the default.
+    QVariant unreadableValue = {};
 };
 
 struct section

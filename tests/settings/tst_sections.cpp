@@ -216,7 +216,8 @@ void tst_sections::wrongTypesKeepDefaults()
             const auto item = table.make();
             const QVariant before = valueOf(*item, row);
             QVERIFY(item->parseFromJSON(withValue(row.path, wrong)));
-            QVERIFY2(valueOf(*item, row) == before,
+            const QVariant expected = row.unreadableValue.isValid() ? row.unreadableValue : before;
+            QVERIFY2(valueOf(*item, row) == expected,
                      qPrintable(row.path + " from " + QString::number(int(wrong.type()))));
         }
     }
