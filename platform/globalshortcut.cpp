@@ -1,6 +1,7 @@
 #include "platform/globalshortcut.h"
 
 #include "platform/platformlog.h"
+#include "platform/x11application.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -66,11 +67,6 @@ unsigned x11Modifiers(Qt::KeyboardModifiers modifiers)
     return result;
 }
 
-QNativeInterface::QX11Application* x11()
-{
-    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-}
-
 xcb_window_t rootWindow(QNativeInterface::QX11Application* display)
 {
     return static_cast<xcb_window_t>(DefaultRootWindow(display->display()));
@@ -105,7 +101,7 @@ bool globalShortcut::setShortcut(const QKeySequence& sequence)
     m_sequence = sequence;
     if (sequence.isEmpty())
         return false;
-    auto* display = x11();
+    auto* display = x11Application();
     if (!display || !display->display()) {
         reportUnavailable(this);
         return false;
@@ -118,7 +114,7 @@ bool globalShortcut::setShortcut(const QKeySequence& sequence)
 
 bool globalShortcut::grab(unsigned keycode, unsigned modifiers)
 {
-    auto* display = x11();
+    auto* display = x11Application();
     xcb_connection_t* connection = display->connection();
     const xcb_window_t root = rootWindow(display);
     bool grabbed = true;
@@ -146,7 +142,7 @@ void globalShortcut::release()
 {
     if (!isValid())
         return;
-    if (auto* display = x11()) {
+    if (auto* display = x11Application()) {
         const xcb_window_t root = rootWindow(display);
         for (unsigned lock : lockStates)
             xcb_ungrab_key(display->connection(), static_cast<xcb_keycode_t>(m_keycode), root,

@@ -1,5 +1,7 @@
 #include "platform/primaryselection.h"
 
+#include "platform/x11application.h"
+
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -10,11 +12,6 @@
 namespace zuv {
 
 namespace {
-
-QNativeInterface::QX11Application* x11Application()
-{
-    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-}
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
