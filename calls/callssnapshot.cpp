@@ -1,0 +1,236 @@
+#include "calls/callssnapshot.h"
+
+#include "backend/websocket.h"
+#include "base/list.h"
+#include "base/logger.h"
+#include "calls/call.h"
+#include "calls/callindex.h"
+#include "calls/callscontext.h"
+#include "calls/channel.h"
+#include "calls/transcriptionmessage.h"
+#include "settings/user.h"
+
+#include <QJsonDocument>
+
+namespace zuv {
+
+namespace {
+
+// How many ended calls are remembered for the once-per-call rule.
+constexpr int rememberedEndedCalls = 500;
+
+} // namespace
+
+callsSnapshot::callsSnapshot(const callsContext& context, list& callList, websocket* events,
+                             const QString& logModule, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_calls(callList)
+    , m_logModule(logModule)
+{
+    if (!events)
+        return;
+    connect(events, &websocket::transcriptionSegmentAdded, this, &callsSnapshot::segmentAdded);
+    connect(events, &websocket::transcriptionStarted, this, &callsSnapshot::transcriptionStarted);
+    connect(events, &websocket::transcriptionStopped, this, &callsSnapshot::transcriptionsChanged);
+    connect(events, &websocket::userCallsEvent, this, &callsSnapshot::merge, Qt::QueuedConnection);
+}
+
+void callsSnapshot::merge(const QJsonObject& object)
+{
+    if (logger::instance()->logWebsocketCallsEvents())
+        logger::instance()->info(m_logModule, QStringLiteral("websocket event"),
+                                 QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    m_calls.setAllDeprecated();
+    const QJsonObject records = object.value(QStringLiteral("calls")).toObject();
+    callIndex index(&m_calls);
+    for (auto it = records.begin(); it != records.end(); ++it)
+        mergeRecord(index, it.key(), it.value().toObject());
+    keepUnlistedSoftphoneCalls();
+    m_calls.removeDeprecated();
+    Q_EMIT transcriptionsChanged();
+}
+
+void callsSnapshot::mergeRecord(callIndex& index, const QString& guid, const QJsonObject& record)
+{
+    auto fresh = callPointer::create(&m_context);
+    connect(fresh.data(), &zuv::call::incomingAnnounced, this, &callsSnapshot::newIncomingCall);
+    fresh->setCallGuid(guid);
+    fresh->parseFromJSON(record);
+    const channel* leg = fresh->activeChannel();
+    const zuv::call::channelPointer active = leg ? fresh->findChannel(leg->id(), leg->sipCallId()) : nullptr;
+    int row = -1;
+    callPointer kept = index.find(fresh->callGuid(), active.data(), fresh->sipCallId(), &row);
+    if (kept) {
+        kept->update(fresh);
+        index.refresh(row);
+        const QSignalBlocker quiet(kept.data());
+        kept->setDeprecated(false);
+    } else {
+        kept = fresh;
+        m_calls.append(kept);
+        {
+            const QSignalBlocker quiet(kept.data());
+            kept->setDeprecated(false);
+        }
+        carryOver(kept);
+        kept->connectSignals();
+        applyShowInteractionsTrigger(kept);
+    }
+    m_unlisted.removeAll(kept.toWeakRef());
+    kept->notifyIncoming();
+}
+
+void callsSnapshot::keepUnlistedSoftphoneCalls()
+{
+    m_unlisted.removeAll(QWeakPointer<zuv::call>());
+    for (const QWeakPointer<zuv::call>& weak : std::as_const(m_unlisted)) {
+        if (const callPointer item = weak.toStrongRef()) {
+            const QSignalBlocker quiet(item.data());
+            item->setDeprecated(false);
+        }
+    }
+}
+
+void callsSnapshot::addSoftphoneCall(const callPointer& item)
+{
+    if (!item)
+        return;
+    m_unlisted.append(item.toWeakRef());
+    adopt(item);
+}
+
+void callsSnapshot::adopt(const callPointer& item)
+{
+    connect(item.data(), &zuv::call::incomingAnnounced, this, &callsSnapshot::newIncomingCall,
+            Qt::UniqueConnection);
+    m_calls.append(item);
+    carryOver(item);
+    item->connectSignals();
+    applyShowInteractionsTrigger(item);
+}
+
+void callsSnapshot::carryOver(const callPointer& item)
+{
+    const auto found = m_ended.constFind(item->callGuid());
+    if (!item->callGuid().isEmpty() && found != m_ended.constEnd())
+        item->resumeFrom(*found);
+    connect(item.data(), &zuv::call::ended, this, &callsSnapshot::remember, Qt::UniqueConnection);
+}
+
+void callsSnapshot::remember(const QString& guid, const QSet<QString>& ranAutomations)
+{
+    if (guid.isEmpty())
+        return;
+    if (!m_ended.contains(guid))
+        m_endedOrder.append(guid);
+    m_ended[guid] += ranAutomations;
+    while (m_endedOrder.size() > rememberedEndedCalls)
+        m_ended.remove(m_endedOrder.takeFirst());
+}
+
+void callsSnapshot::forgetSoftphoneCall(const callPointer& item)
+{
+    if (!item)
+        return;
+    m_unlisted.removeAll(item.toWeakRef());
+    for (int row = 0; row < m_calls.count(); ++row) {
+        if (m_calls.getAt(row) == item) {
+            m_calls.remove(row);
+            return;
+        }
+    }
+}
+
+callsSnapshot::callPointer callsSnapshot::callAt(int row) const
+{
+    return m_calls.getAt(row).objectCast<zuv::call>();
+}
+
+callsSnapshot::callPointer callsSnapshot::findByGuid(const QString& guid) const
+{
+    if (guid.isEmpty())
+        return nullptr;
+    for (int row = 0; row < m_calls.count(); ++row) {
+        const callPointer item = callAt(row);
+        if (item && item->callGuid() == guid)
+            return item;
+    }
+    return nullptr;
+}
+
+void callsSnapshot::applyShowInteractionsTrigger(const callPointer& item)
+{
+    // Per trigger: the direction it asks for (empty: either) and whether it
+    // waits for the answer.
+    struct rule
+    {
+        QString direction;
+        bool whenAnswered;
+    };
+    static const QHash<QString, rule> rules{
+        {QStringLiteral("inout"), {QString(), false}},
+        {QStringLiteral("in"), {QStringLiteral("IN"), false}},
+        {QStringLiteral("out"), {QStringLiteral("OUT"), false}},
+        {QStringLiteral("inoutAnswered"), {QString(), true}},
+        {QStringLiteral("inAnswered"), {QStringLiteral("IN"), true}},
+        {QStringLiteral("outAnswered"), {QStringLiteral("OUT"), true}},
+    };
+    const zuvPref::user* shared = m_context.sharedUser();
+    if (!shared)
+        return;
+    const QString trigger = shared->showInteractionsTrigger();
+    const auto found = rules.constFind(trigger);
+    if (found == rules.constEnd() || m_appliedTriggers.value(item.data()).contains(trigger))
+        return;
+    if (!found->whenAnswered && !found->direction.isEmpty() && item->direction() != found->direction)
+        return;
+    if (!m_appliedTriggers.contains(item.data()))
+        connect(item.data(), &QObject::destroyed, this, [this, key = item.data()] { m_appliedTriggers.remove(key); });
+    m_appliedTriggers[item.data()].insert(trigger);
+    if (found->whenAnswered)
+        openWhenAnswered(item, found->direction);
+    else
+        Q_EMIT callDetailsRequested(item.data());
+}
+
+void callsSnapshot::openWhenAnswered(const callPointer& item, const QString& direction)
+{
+    // Used up by the first answer, whatever its direction.
+    const QWeakPointer<zuv::call> weak = item.toWeakRef();
+    connect(
+        item.data(), &zuv::call::answered, this,
+        [this, weak, direction](const QString& answeredDirection) {
+            const callPointer strong = weak.toStrongRef();
+            if (strong && (direction.isEmpty() || answeredDirection == direction))
+                Q_EMIT callDetailsRequested(strong.data());
+        },
+        Qt::SingleShotConnection);
+}
+
+void callsSnapshot::segmentAdded(const QJsonObject& payload)
+{
+    auto message = QSharedPointer<transcriptionMessage>::create();
+    message->parseFromJSON(payload);
+    // Without its transcript it would match every call that has none.
+    if (message->transcriptId().isEmpty()) {
+        logger::instance()->warning(m_logModule, QStringLiteral("transcription segment without transcript id dropped"),
+                                    QString());
+        return;
+    }
+    if (const callPointer item = zuv::call::findByTranscriptionId(m_calls, message->transcriptId()))
+        item->transcriptionMessages()->append(message);
+}
+
+void callsSnapshot::transcriptionStarted(const QJsonObject& payload)
+{
+    const QJsonValue meta = payload.value(QStringLiteral("meta"));
+    if (!meta.isUndefined() && payload.contains(QStringLiteral("transcript_id"))) {
+        const QString callGuid = meta.toObject().value(QStringLiteral("call_id")).toVariant().toString();
+        if (const callPointer item = findByGuid(callGuid))
+            item->setTranscriptionId(payload.value(QStringLiteral("transcript_id")).toVariant().toString());
+    }
+    Q_EMIT transcriptionsChanged();
+}
+
+} // namespace zuv

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QWeakPointer>
+
+namespace zuv {
+
+class call;
+class callIndex;
+class callsContext;
+class list;
+class websocket;
+
+// Keeps the call list in step with the platform: merges its snapshots (the
+// start-up list and every "UserCalls" push) and its transcription events
+// into the list, keeps the softphone's own calls until a snapshot lists
+// them, and applies the user's automatic-opening preference to each call
+// that joins the list.
+class callsSnapshot : public QObject
+{
+    Q_OBJECT
+
+public:
+    using callPointer = QSharedPointer<zuv::call>;
+
+    // context and callList must outlive the snapshot; events may be null;
+    // logModule names the manager in the log.
+    callsSnapshot(const zuv::callsContext& context, zuv::list& callList, zuv::websocket* events,
+                  const QString& logModule, QObject* parent = nullptr);
+
+    // Merges a snapshot: listed calls are updated or added, unlisted ones go.
+    void merge(const QJsonObject& object);
+    // Adds a call of the softphone's own that the platform may not list
+    // yet: snapshots keep it until one lists it (then it is merged as any
+    // other) or forgetSoftphoneCall drops it.
+    void addSoftphoneCall(const callPointer& item);
+    // The engine ended the call: it goes from the list.
+    void forgetSoftphoneCall(const callPointer& item);
+
+    callPointer callAt(int row) const;
+    // Null for an empty GUID.
+    callPointer findByGuid(const QString& guid) const;
+
+Q_SIGNALS:
+    // A listed call announced that it rings.
+    void newIncomingCall();
+    // A call's transcript may have started or stopped.
+    void transcriptionsChanged();
+    // The user's preference asks for this call's details to be shown.
+    void callDetailsRequested(zuv::call* item);
+
+private:
+    void mergeRecord(zuv::callIndex& index, const QString& guid, const QJsonObject& record);
+    void adopt(const callPointer& item);
+    // Unmatched softphone calls survive the snapshot that did not list them.
+    void keepUnlistedSoftphoneCalls();
+    void applyShowInteractionsTrigger(const callPointer& item);
+    void openWhenAnswered(const callPointer& item, const QString& direction);
+
+    void segmentAdded(const QJsonObject& payload);
+    void transcriptionStarted(const QJsonObject& payload);
+
+    // Hang-up automations and CRM hooks run once per call: what ran for a
+    // call whose item went is kept by GUID and handed to a later item of it.
+    void carryOver(const callPointer& item);
+    void remember(const QString& guid, const QSet<QString>& ranAutomations);
+
+    const zuv::callsContext& m_context;
+    zuv::list& m_calls;
+    const QString m_logModule;
+    // Softphone calls no snapshot has listed yet.
+    QList<QWeakPointer<zuv::call>> m_unlisted;
+    // Per call, the automatic-opening triggers already applied to it.
+    QHash<const zuv::call*, QSet<QString>> m_appliedTriggers;
+    // Calls that went, oldest first, with the automations that ran for them.
+    QStringList m_endedOrder;
+    QHash<QString, QSet<QString>> m_ended;
+};
+
+} // namespace zuv
