@@ -4,7 +4,6 @@
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
-#include "base/sipcallend.h"
 #include "calls/callbehaviours.h"
 #include "calls/callcontact.h"
 #include "calls/callcontrol.h"

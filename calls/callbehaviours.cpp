@@ -160,7 +160,8 @@ void callBehaviours::findUserDetailsInCallTravel()
         const QSharedPointer<zuv::callTravel> step = steps->getAt(row).objectCast<zuv::callTravel>();
         if (!step || !step->isUserStep())
             continue;
-        if (const QSharedPointer<directoryEntry> entry = m_context.contactById(step->appId() + QStringLiteral("_user"))) {
+        const QString listId = step->appId() + QStringLiteral("_user");
+        if (const QSharedPointer<directoryEntry> entry = m_context.contactById(listId)) {
             m_call.showUserDetailsOf(entry);
             return;
         }

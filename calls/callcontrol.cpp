@@ -134,9 +134,9 @@ void callControl::setHold(bool value)
         if (softphoneId == -1)
             return;
         const QString data = QStringLiteral("sip call id: ") + QString::number(softphoneId);
-        logger::instance()->info(logger::classModule(&m_call),
-                                 held ? QStringLiteral("handling hold sip call") : QStringLiteral("handling unhold sip call"),
-                                 data);
+        const QString description =
+            held ? QStringLiteral("handling hold sip call") : QStringLiteral("handling unhold sip call");
+        logger::instance()->info(logger::classModule(&m_call), description, data);
         held ? engine->hold(softphoneId) : engine->unhold(softphoneId);
     };
     m_holdBlocked = value;
@@ -372,16 +372,14 @@ void callControl::followSoftphone()
     zuv::sip* engine = m_context.softphone();
     if (!engine)
         return;
-    bool& microphone = m_call.m_microphoneMuted;
-    bool& speakers = m_call.m_speakersMuted;
     QObject::connect(engine, &sip::microphoneMuted, &m_call,
-                     [this, &microphone](int id) { takeReportedMute(id, microphone, true); });
+                     [this](int id) { takeReportedMute(id, m_call.m_microphoneMuted, true); });
     QObject::connect(engine, &sip::microphoneUnmuted, &m_call,
-                     [this, &microphone](int id) { takeReportedMute(id, microphone, false); });
+                     [this](int id) { takeReportedMute(id, m_call.m_microphoneMuted, false); });
     QObject::connect(engine, &sip::speakerMuted, &m_call,
-                     [this, &speakers](int id) { takeReportedMute(id, speakers, true); });
+                     [this](int id) { takeReportedMute(id, m_call.m_speakersMuted, true); });
     QObject::connect(engine, &sip::speakerUnmuted, &m_call,
-                     [this, &speakers](int id) { takeReportedMute(id, speakers, false); });
+                     [this](int id) { takeReportedMute(id, m_call.m_speakersMuted, false); });
 }
 
 void callControl::takeReportedMute(int callId, bool& state, bool muted)
