@@ -1,31 +1,12 @@
 #include "calls/call.h"
 
 #include "base/channelstatus.h"
-#include "base/logger.h"
 #include "base/timer.h"
 #include "base/timesource.h"
-#include "base/utility.h"
-#include "media/tone.h"
 #include "backend/apiurl.h"
-#include "backend/networkrequest.h"
-#include "backend/permissions.h"
-#include "backend/restapimanager.h"
-#include "calls/callendnotice.h"
-#include "calls/callhistory.h"
-#include "calls/calltravel.h"
 #include "calls/jsonrecord.h"
-#include "calls/transcriptionmessage.h"
-#include "settings/audio.h"
-#include "settings/notifications.h"
-#include "settings/user.h"
-#include "sip/sip.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QMediaDevices>
-#include <QNetworkRequest>
-#include <QSoundEffect>
 #include <QUrl>
 
 namespace zuv {
@@ -33,15 +14,30 @@ namespace zuv {
 namespace {
 
 const QString incomingDirection = QStringLiteral("IN");
+const QString outgoingDirection = QStringLiteral("OUT");
+constexpr int tickMs = 1000;
 
 } // namespace
 
 call::call(const zuv::callsContext* context)
     : m_context(context ? context : &callsContext::none())
+    , m_ticks(m_context->time()->createTimer())
+    , m_control(*this, *m_context)
+    , m_behaviours(*this, *m_context)
+    , m_fetcher(*this, *m_context)
 {
     m_ringChannels.setSourceModel(&m_channels);
     m_ringChannels.setFilterFunction([this](int row) { return acceptsRingChannel(row); });
-    setUpBehaviour();
+    m_ticks->setInterval(tickMs);
+    // Any change of the conversation's leg ends the ringing announcement.
+    connect(this, &call::answered, this, [this] { m_behaviours.withdrawIncomingNotice(); });
+}
+
+// An adopted call announces its end while it is still whole.
+call::~call()
+{
+    if (m_isAncestor)
+        m_behaviours.end();
 }
 
 // ---------------------------------------------------------------------------
@@ -145,10 +141,7 @@ bool call::update(QSharedPointer<zuv::listItem> other)
 
     m_hold = source->m_hold;
     m_holdDuration = source->m_holdDuration;
-    // The snapshot tells the truth; replies of earlier hold requests are moot.
-    ++m_holdGeneration;
-    m_holdInFlight = false;
-    releaseHoldBlock();
+    m_control.snapshotMerged();
     m_recordingId = source->m_recordingId;
     m_recordingDuration = source->m_recordingDuration;
 
@@ -201,13 +194,31 @@ void call::connectSignals()
     if (m_isAncestor)
         return;
     m_isAncestor = true;
-    followSoftphone();
-    adoptBehaviour();
+    m_control.followSoftphone();
+    connect(m_ticks.get(), &timer::timeout, this, &call::updateTimes, Qt::UniqueConnection);
+    m_behaviours.adopt();
     Q_EMIT dataChanged();
     requestHistory();
     requestCallTravel();
     if (!m_transcriptionId.isEmpty())
         requestTranscription();
+}
+
+void call::recordApplied()
+{
+    // Counting goes on through snapshots: a running timer is not restarted.
+    if (!m_ticks->isActive())
+        m_ticks->start();
+    handleTones();
+}
+
+void call::updateTimes()
+{
+    if (m_activeChannel && m_activeChannel->status() == ChannelStatus::Up)
+        setTalktime(m_talktime + 1);
+    setDuration(m_duration + 1);
+    if (!m_recordingId.isEmpty())
+        setRecordingDuration(m_recordingDuration + 1);
 }
 
 void call::takeTranscriptionId(const QString& value)
@@ -330,6 +341,27 @@ void call::setRecordingDuration(int value)
     Q_EMIT dataChanged();
 }
 
+void call::showHold(bool value)
+{
+    if (m_hold == value)
+        return;
+    m_hold = value;
+    Q_EMIT dataChanged();
+}
+
+void call::setMovedToDevice(bool value)
+{
+    m_movedToDevice = value;
+    m_ringChannels.invalidate();
+}
+
+void call::showUserDetailsOf(const QSharedPointer<zuv::directoryEntry>& entry)
+{
+    m_userToShow = entry;
+    m_showUserDetails = true;
+    Q_EMIT dataChanged();
+}
+
 void call::setActiveChannel(const channelPointer& value)
 {
     if (m_activeChannel == value)
@@ -362,7 +394,17 @@ void call::setArchived(bool value)
 
 bool call::isIncoming() const
 {
-    return m_direction == incomingDirection && hasAnswerableRingingChannel();
+    return isInbound() && hasAnswerableRingingChannel();
+}
+
+bool call::isInbound() const
+{
+    return m_direction == incomingDirection;
+}
+
+bool call::isOutbound() const
+{
+    return m_direction == outgoingDirection;
 }
 
 // ---------------------------------------------------------------------------
@@ -440,7 +482,7 @@ int call::sipCallId() const
 
 bool call::hasRingingIncomingChannel() const
 {
-    return ringingChannel() && (m_direction == incomingDirection || m_movedToDevice);
+    return ringingChannel() && (isInbound() || m_movedToDevice);
 }
 
 bool call::hasAnswerableRingingChannel() const
@@ -457,13 +499,45 @@ bool call::hasAnswerableRingingChannel() const
 bool call::acceptsRingChannel(int row) const
 {
     const channelPointer leg = m_channels.getAt(row).objectCast<channel>();
-    return leg && leg->status() == ChannelStatus::Ring && (m_direction == incomingDirection || m_movedToDevice)
+    return leg && leg->status() == ChannelStatus::Ring && (isInbound() || m_movedToDevice)
         && (leg->isSipChannel() || leg->answer());
 }
 
 QSharedPointer<zuv::phoneDevice> call::activeChannelPhoneDevice() const
 {
     return m_activeChannel ? m_activeChannel->phoneDevice() : QSharedPointer<zuv::phoneDevice>();
+}
+
+call::channelPointer call::channelById(const QString& channelId) const
+{
+    return qSharedPointerObjectCast<channel>(m_channels.getById(channelId));
+}
+
+QString call::activeChannelId() const
+{
+    return m_activeChannel ? m_activeChannel->id() : QString();
+}
+
+call::channelPointer call::channelToAnswer() const
+{
+    // The leg of an outgoing call rings at the far end, not for this user.
+    if (isOutbound() && !m_movedToDevice)
+        return {};
+    const QString selectedDevice = m_context->selectedPhoneDeviceId();
+    channelPointer first;
+    channelPointer answerable;
+    for (int row = 0; row < m_channels.count(); ++row) {
+        const channelPointer leg = m_channels.getAt(row).objectCast<channel>();
+        if (!leg || leg->status() != ChannelStatus::Ring)
+            continue;
+        if (!selectedDevice.isEmpty() && leg->phoneDeviceId() == selectedDevice)
+            return leg;
+        if (!first)
+            first = leg;
+        if (!answerable && leg->answer())
+            answerable = leg;
+    }
+    return answerable ? answerable : first;
 }
 
 // ---------------------------------------------------------------------------
@@ -534,815 +608,146 @@ QString call::conferenceExtraName() const
 }
 
 // ---------------------------------------------------------------------------
-// History, call travel and transcript
+// Forwarded to the helpers
 
-zuvPref::user* call::sharedUser() const
-{
-    return m_context->sharedUser();
-}
-
-void call::fetch(const QStringList& segments, std::function<void(const QByteArray&)> onReply)
-{
-    restAPIManager* rest = m_context->rest();
-    if (!rest)
-        return;
-    // Ids and numbers are whole segments: a remote number cannot reach
-    // another resource.
-    const QUrl url = apiUrl::build(segments);
-    if (!url.isValid())
-        return;
-    auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url),
-                                                    QByteArray());
-    networkRequest* sent = request.get();
-    // The call is the context: a reply after the call is gone is dropped.
-    connect(sent, &networkRequest::finished, this, [sent, onReply = std::move(onReply)] { onReply(sent->readAll()); });
-    rest->send(std::move(request));
-}
-
-void call::requestHistory()
-{
-    if (!m_firstCallContact || m_history.count() > 0 || !m_isAncestor)
-        return;
-    fetch({QStringLiteral("user"), QStringLiteral("call"), m_firstCallContact->number()},
-          [this](const QByteArray& body) { fillHistory(body); });
-}
-
-void call::requestCallTravel()
-{
-    const zuvPref::user* user = sharedUser();
-    if (!user || !user->showCallTravel() || !(hasRingingIncomingChannel() || user->fullscreenMode()) || !m_isAncestor
-        || !m_context->access() || !m_context->access()->callTravelPermitted())
-        return;
-    fetch({QStringLiteral("user"), QStringLiteral("calltravel"), m_callGuid},
-          [this](const QByteArray& body) { fillCallTravel(body); });
-}
-
-void call::requestTranscription()
-{
-    if (m_transcriptionId.isEmpty())
-        return;
-    const QString transcriptId = m_transcriptionId;
-    fetch({QStringLiteral("transcript"), transcriptId},
-          [this, transcriptId](const QByteArray& body) { fillTranscription(transcriptId, body); });
-}
-
-void call::fillHistory(const QByteArray& body)
-{
-    const jsonRecord reply(QJsonDocument::fromJson(body).object(), this);
-    if (!reply.has("info"))
-        reply.reportUnreadable("info");
-    QList<QSharedPointer<listItem>> rows;
-    for (const QJsonValue& value : reply.array("info")) {
-        if (!value.isObject()) {
-            reply.reportUnreadable("info");
-            continue;
-        }
-        // The contact of an earlier call is the colleague who took part in it.
-        auto row = QSharedPointer<callHistory>::create(m_context, false);
-        row->parseFromJSON(value.toObject());
-        rows.append(row);
-    }
-    m_history.clear();
-    m_history.insert(0, rows);
-}
-
-void call::fillCallTravel(const QByteArray& body)
-{
-    callTravel::fillList(m_callTravel, body, m_direction, callTravel::mode::live, m_context);
-    if (m_callTravel.count() > 1)
-        findUserDetailsInCallTravel();
-    m_context->callTravelChanged();
-}
-
-void call::findUserDetailsInCallTravel()
-{
-    const zuvPref::user* user = sharedUser();
-    if (!user) {
-        logger::instance()->warning(logger::classModule(this), "findUserDetailsInCallTravel: shared user is null");
-        return;
-    }
-    if (!user->showUserInfoOnAnsweringMissedCall())
-        return;
-    for (int row = m_callTravel.count() - 1; row >= 0; --row) {
-        const QSharedPointer<zuv::callTravel> step = m_callTravel.getAt(row).objectCast<zuv::callTravel>();
-        if (!step || !step->isUserStep())
-            continue;
-        if (const QSharedPointer<directoryEntry> entry = m_context->contactById(step->appId() + QStringLiteral("_user"))) {
-            m_userToShow = entry;
-            m_showUserDetails = true;
-            Q_EMIT dataChanged();
-            return;
-        }
-    }
-}
-
-// Stored segments replace the list, so a transcript fetched again (or after
-// live segments) holds each segment once. A reply for an id the call no
-// longer has is dropped.
-void call::fillTranscription(const QString& transcriptId, const QByteArray& body)
-{
-    if (transcriptId != m_transcriptionId)
-        return;
-    const jsonRecord reply(QJsonDocument::fromJson(body).object(), this);
-    if (!reply.has("text")) {
-        reply.reportUnreadable("text");
-        return;
-    }
-    QList<QSharedPointer<listItem>> segments;
-    for (const QJsonValue& value : reply.array("text")) {
-        if (!value.isObject()) {
-            reply.reportUnreadable("text");
-            continue;
-        }
-        auto segment = QSharedPointer<transcriptionMessage>::create();
-        segment->setTranscriptId(transcriptId);
-        segment->parseSegment(value.toObject());
-        segments.append(segment);
-    }
-    m_transcriptionMessages.clear();
-    m_transcriptionMessages.insert(0, segments);
-}
-
-// ---------------------------------------------------------------------------
-// Call control
-
-namespace {
-
-const QString outgoingDirection = QStringLiteral("OUT");
-const QString channelSegment = QStringLiteral("channel");
-
-} // namespace
-
-call::channelPointer call::channelById(const QString& channelId) const
-{
-    return qSharedPointerObjectCast<channel>(m_channels.getById(channelId));
-}
-
-QString call::activeChannelId() const
-{
-    return m_activeChannel ? m_activeChannel->id() : QString();
-}
-
-void call::reportFailure(const QString& operation, int httpStatus)
-{
-    logger::instance()->warning(logger::classModule(this), operation + QStringLiteral(" request failed"),
-                                QStringLiteral("http status: ") + QString::number(httpStatus));
-    Q_EMIT controlFailed(operation, httpStatus);
-}
-
-bool call::sendOperation(const QString& operation, QNetworkAccessManager::Operation verb, const QStringList& segments,
-                         const QByteArray& body, std::function<void()> onAccepted, std::function<void()> onFailed)
-{
-    restAPIManager* rest = m_context->rest();
-    if (!rest)
-        return false;
-    // Every id is one encoded segment: an id cannot reach another resource.
-    const QUrl url = apiUrl::build(segments);
-    if (!url.isValid()) {
-        reportFailure(operation, 0);
-        return false;
-    }
-    auto request = std::make_unique<networkRequest>(verb, QNetworkRequest(url), body);
-    networkRequest* sent = request.get();
-    connect(sent, &networkRequest::finished, this, [onAccepted = std::move(onAccepted)] {
-        if (onAccepted)
-            onAccepted();
-    });
-    connect(sent, &networkRequest::errorOccurred, this,
-            [this, sent, operation, onFailed = std::move(onFailed)](QNetworkReply::NetworkError) {
-                if (onFailed)
-                    onFailed();
-                reportFailure(operation, sent->httpStatusCode());
-            });
-    rest->send(std::move(request));
-    return true;
-}
-
-bool call::postOnChannel(const QString& operation, const QString& channelId, const QStringList& rest,
-                         const QByteArray& body)
-{
-    return sendOperation(operation, QNetworkAccessManager::PostOperation, QStringList{channelSegment, channelId} + rest,
-                         body);
-}
-
-call::channelPointer call::channelToAnswer() const
-{
-    // The leg of an outgoing call rings at the far end, not for this user.
-    if (m_direction == outgoingDirection && !m_movedToDevice)
-        return {};
-    const QString selectedDevice = m_context->selectedPhoneDeviceId();
-    channelPointer first;
-    channelPointer answerable;
-    for (int row = 0; row < m_channels.count(); ++row) {
-        const channelPointer leg = m_channels.getAt(row).objectCast<channel>();
-        if (!leg || leg->status() != ChannelStatus::Ring)
-            continue;
-        if (!selectedDevice.isEmpty() && leg->phoneDeviceId() == selectedDevice)
-            return leg;
-        if (!first)
-            first = leg;
-        if (!answerable && leg->answer())
-            answerable = leg;
-    }
-    return answerable ? answerable : first;
-}
-
-void call::answer(const QString& channelId)
-{
-    const channelPointer leg = channelId.isEmpty() ? channelToAnswer() : channelById(channelId);
-    if (!leg)
-        return;
-    if (leg->isSipChannel()) {
-        if (zuv::sip* engine = m_context->softphone())
-            engine->answer(leg->sipCallId());
-        return;
-    }
-    postOnChannel(QStringLiteral("answer"), leg->id(), {QStringLiteral("answer")});
-}
-
-void call::hangup(const QString& channelId)
-{
-    const auto hangUpLeg = [this](const QString& id, const channelPointer& leg) {
-        if (leg && leg->isSipChannel()) {
-            if (zuv::sip* engine = m_context->softphone())
-                engine->hangup(leg->sipCallId());
-            return;
-        }
-        sendOperation(QStringLiteral("hangup"), QNetworkAccessManager::DeleteOperation, {channelSegment, id});
-    };
-    if (!channelId.isEmpty()) {
-        hangUpLeg(channelId, channelById(channelId));
-        return;
-    }
-    for (int row = 0; row < m_channels.count(); ++row) {
-        const channelPointer leg = m_channels.getAt(row).objectCast<channel>();
-        if (leg)
-            hangUpLeg(leg->id(), leg);
-    }
-}
-
-// Held is shown only once the platform accepted the request (or, for a
-// softphone call it does not know, once the engine was asked); a refusal
-// leaves the call as it was and undoes the engine's part.
 void call::setHold(bool value)
 {
-    if (value == m_hold || m_holdBlocked || m_holdInFlight)
-        return;
-    const QString module = logger::classModule(this);
-    zuv::sip* engine = m_context->softphone();
-    const int softphoneId = engine ? sipCallId() : -1;
-    const channelPointer leg = m_activeChannel ? m_activeChannel : ringingChannel();
-    const QString channelId = leg ? leg->id() : QString();
-    if (channelId.isEmpty())
-        logger::instance()->warning(module, QStringLiteral("active channel has empty id"));
-    const bool toPlatform = !channelId.isEmpty() && m_context->rest();
-    if (!toPlatform && softphoneId == -1)
-        return;
-
-    const auto softphoneHold = [this, engine, softphoneId](bool held) {
-        if (softphoneId == -1)
-            return;
-        const QString data = QStringLiteral("sip call id: ") + QString::number(softphoneId);
-        logger::instance()->info(logger::classModule(this),
-                                 held ? QStringLiteral("handling hold sip call") : QStringLiteral("handling unhold sip call"),
-                                 data);
-        held ? engine->hold(softphoneId) : engine->unhold(softphoneId);
-    };
-    m_holdBlocked = value;
-    if (value)
-        Q_EMIT holdBlockedChanged();
-    softphoneHold(value);
-    const int generation = ++m_holdGeneration;
-    if (!toPlatform) {
-        // Only the softphone holds it: no platform answer to wait for.
-        showHold(value);
-        releaseHoldBlock();
-        return;
-    }
-    logger::instance()->info(module, QStringLiteral("requesting hold/unhold call"),
-                             QStringLiteral("channel id: ") + channelId);
-    m_holdInFlight = true;
-    const auto settled = [this, generation] {
-        if (generation != m_holdGeneration)
-            return false;
-        m_holdInFlight = false;
-        return true;
-    };
-    sendOperation(
-        QStringLiteral("hold"),
-        value ? QNetworkAccessManager::PostOperation : QNetworkAccessManager::DeleteOperation,
-        {channelSegment, channelId, QStringLiteral("hold")}, QByteArray(),
-        [this, settled, value] {
-            if (settled())
-                showHold(value);
-        },
-        [this, settled, softphoneHold, value] {
-            if (!settled())
-                return;
-            softphoneHold(!value);
-            releaseHoldBlock();
-        });
-}
-
-void call::releaseHoldBlock()
-{
-    if (!m_holdBlocked)
-        return;
-    m_holdBlocked = false;
-    Q_EMIT holdBlockedChanged();
-}
-
-void call::showHold(bool value)
-{
-    if (m_hold == value)
-        return;
-    m_hold = value;
-    Q_EMIT dataChanged();
-}
-
-void call::toggleHold()
-{
-    if (!m_activeChannel && !ringingChannel()) {
-        logger::instance()->warning(logger::classModule(this), QStringLiteral("there is no active channel"));
-        return;
-    }
-    setHold(!m_hold);
-}
-
-QString call::transferChannelId(const QString& number) const
-{
-    const QString module = logger::classModule(this);
-    if (activeChannelId().isEmpty()) {
-        logger::instance()->warning(module, QStringLiteral("missing channel id for transfer"));
-        return {};
-    }
-    if (m_activeChannel->status() != ChannelStatus::Up) {
-        logger::instance()->warning(module, QStringLiteral("channel status must be 'Up' to make a transfer"));
-        return {};
-    }
-    if (number.isEmpty()) {
-        logger::instance()->warning(module, QStringLiteral("missing number for transfer"));
-        return {};
-    }
-    return m_activeChannel->id();
-}
-
-void call::startBlindTransfer(const QString& number)
-{
-    const QString channelId = transferChannelId(number);
-    if (channelId.isEmpty())
-        return;
-    const QString module = logger::classModule(this);
-    logger::instance()->info(module, QStringLiteral("blind transfer function called"),
-                             QStringLiteral("number: ") + number);
-    // A held call is resumed first.
-    setHold(false);
-    logger::instance()->info(module, QStringLiteral("blind transfer request"),
-                             QStringLiteral("active channel id:") + channelId);
-    postOnChannel(QStringLiteral("blindTransfer"), channelId, {QStringLiteral("transfer")},
-                  "exten=" + utility::sanitizePhoneNumber(number, true, false));
-}
-
-void call::startAttendantTransfer(const QString& number)
-{
-    const QString channelId = transferChannelId(number);
-    if (channelId.isEmpty())
-        return;
-    setHold(false);
-    postOnChannel(QStringLiteral("attendedTransfer"), channelId, {QStringLiteral("atxfer")},
-                  "exten=" + utility::sanitizePhoneNumber(number, true, false));
-}
-
-void call::acceptTransfer()
-{
-    if (m_activeChannel)
-        postOnChannel(QStringLiteral("acceptTransfer"), activeChannelId(),
-                      {QStringLiteral("atxfer"), QStringLiteral("transfer")});
-}
-
-void call::cancelTransfer()
-{
-    if (m_activeChannel)
-        sendOperation(QStringLiteral("cancelTransfer"), QNetworkAccessManager::DeleteOperation,
-                      {channelSegment, activeChannelId(), QStringLiteral("atxfer")});
-}
-
-void call::waitOnUser(const QString& userId)
-{
-    if (m_activeChannel)
-        postOnChannel(QStringLiteral("waitOnUser"), activeChannelId(), {QStringLiteral("waiton"), userId});
-}
-
-void call::startRecording()
-{
-    if (!activeChannelId().isEmpty())
-        postOnChannel(QStringLiteral("startRecording"), activeChannelId(), {QStringLiteral("record")});
-}
-
-void call::stopRecording()
-{
-    if (!m_recordingId.isEmpty())
-        sendOperation(QStringLiteral("stopRecording"), QNetworkAccessManager::PostOperation,
-                      {QStringLiteral("recording"), QStringLiteral("live"), m_recordingId, QStringLiteral("stop")});
-}
-
-void call::playDtmf(const QString& key)
-{
-    if (!m_activeChannel)
-        return;
-    // A softphone leg the platform has not listed yet has no id to send the
-    // key for: the key goes out in the call itself.
-    if (activeChannelId().isEmpty() && m_activeChannel->sipCallId() != -1) {
-        if (zuv::sip* engine = m_context->softphone())
-            engine->dtmf(m_activeChannel->sipCallId(), key);
-        return;
-    }
-    postOnChannel(QStringLiteral("dtmf"), activeChannelId(), {QStringLiteral("dtmf")},
-                  "digit=" + utility::escape(key));
-}
-
-// The selected call's leg and this call's leg, each needed (a path with an
-// empty id would name another resource) and not the same one.
-std::optional<std::pair<QString, QString>> call::ownAndSelectedChannelIds() const
-{
-    const zuv::call* selected = m_context->selectedCall();
-    const QString other = selected ? selected->activeChannelId() : QString();
-    const QString own = activeChannelId();
-    if (other == own || other.isEmpty() || own.isEmpty())
-        return std::nullopt;
-    return std::pair{own, other};
-}
-
-void call::joinWithSelectedCall()
-{
-    if (const auto ids = ownAndSelectedChannelIds())
-        postOnChannel(QStringLiteral("join"), ids->second, {QStringLiteral("join"), ids->first});
-}
-
-void call::mergeWithSelectedCall()
-{
-    if (const auto ids = ownAndSelectedChannelIds())
-        postOnChannel(QStringLiteral("merge"), ids->first, {QStringLiteral("merge"), ids->second});
-}
-
-void call::moveToDevice(const QString& deviceId)
-{
-    if (!m_activeChannel)
-        return;
-    // Its leg on the target device may now be answered; a refused move
-    // rings nowhere else.
-    const bool wasMoved = m_movedToDevice;
-    m_movedToDevice = true;
-    m_ringChannels.invalidate();
-    // Escaped like every form value: the platform reads the same id back.
-    sendOperation(QStringLiteral("moveToDevice"), QNetworkAccessManager::PostOperation,
-                  {channelSegment, activeChannelId(), QStringLiteral("move-to"), QStringLiteral("account")},
-                  "pbx_account_id=" + utility::escape(deviceId), {}, [this, wasMoved] {
-                      m_movedToDevice = wasMoved;
-                      m_ringChannels.invalidate();
-                  });
-}
-
-zuv::sip* call::softphone() const
-{
-    return isSipCall() ? m_context->softphone() : nullptr;
-}
-
-void call::setMicrophone(const QString& deviceId)
-{
-    if (zuv::sip* engine = softphone())
-        engine->setMicrophone(sipCallId(), deviceId.toInt());
-}
-
-void call::setSpeakers(const QString& deviceId)
-{
-    if (zuv::sip* engine = softphone())
-        engine->setSpeaker(sipCallId(), deviceId.toInt());
+    m_control.setHold(value);
 }
 
 void call::setMicrophoneMuted(bool muted)
 {
-    applyMute(m_microphoneMuted, muted, &sip::muteMicrophone, &sip::unmuteMicrophone);
+    m_control.setMicrophoneMuted(muted);
 }
 
 void call::setSpeakersMuted(bool muted)
 {
-    applyMute(m_speakersMuted, muted, &sip::muteSpeaker, &sip::unmuteSpeaker);
+    m_control.setSpeakersMuted(muted);
 }
 
-// The engine's mute (not a level of 0), which its media updates keep and
-// which headsets share; the state changes when the engine reports it.
-void call::applyMute(bool& state, bool muted, void (sip::*mute)(int), void (sip::*unmute)(int))
+void call::answer(const QString& channelId)
 {
-    if (state == muted)
-        return;
-    if (zuv::sip* engine = softphone()) {
-        (engine->*(muted ? mute : unmute))(sipCallId());
-        return;
-    }
-    state = muted;
-    Q_EMIT dataChanged();
+    m_control.answer(channelId);
 }
 
-void call::followSoftphone()
+void call::hangup(const QString& channelId)
 {
-    zuv::sip* engine = m_context->softphone();
-    if (!engine)
-        return;
-    connect(engine, &sip::microphoneMuted, this, [this](int id) { takeReportedMute(id, m_microphoneMuted, true); });
-    connect(engine, &sip::microphoneUnmuted, this, [this](int id) { takeReportedMute(id, m_microphoneMuted, false); });
-    connect(engine, &sip::speakerMuted, this, [this](int id) { takeReportedMute(id, m_speakersMuted, true); });
-    connect(engine, &sip::speakerUnmuted, this, [this](int id) { takeReportedMute(id, m_speakersMuted, false); });
-    connect(engine, &sip::callEnded, this, &call::announceSoftphoneEnd);
+    m_control.hangup(channelId);
 }
 
-void call::takeReportedMute(int callId, bool& state, bool muted)
+void call::toggleHold()
 {
-    if (callId != sipCallId() || state == muted)
-        return;
-    state = muted;
-    Q_EMIT dataChanged();
+    m_control.toggleHold();
 }
 
-// ---------------------------------------------------------------------------
-// Notifications, automations, tones and timers
-
-namespace {
-
-constexpr int tickMs = 1000;
-// How long the incoming-call notification stays, as the notification view reads it.
-constexpr int notificationTimeout = 99999;
-// How long the notice of why a call ended stays.
-constexpr int endNoticeTimeoutMs = 7000;
-
-} // namespace
-
-call::~call()
+void call::startBlindTransfer(const QString& number)
 {
-    if (!m_isAncestor)
-        return;
-    announceEnd();
-    Q_EMIT ended(m_callGuid, m_triggeredAutomations);
+    m_control.startBlindTransfer(number);
 }
 
-void call::resumeFrom(const QSet<QString>& ranAutomations)
+void call::startAttendantTransfer(const QString& number)
 {
-    m_triggeredAutomations += ranAutomations;
-    m_adoptedBefore = true;
+    m_control.startAttendantTransfer(number);
 }
 
-void call::setUpBehaviour()
+void call::acceptTransfer()
 {
-    m_ticks = m_context->time()->createTimer();
-    m_ticks->setInterval(tickMs);
-    // Any change of the conversation's leg ends the ringing announcement.
-    connect(this, &call::answered, this, [this] { m_context->removeNotification(notificationId()); });
+    m_control.acceptTransfer();
 }
 
-void call::adoptBehaviour()
+void call::cancelTransfer()
 {
-    // A call first seen answered runs no incoming-answer automation.
-    if (m_activeChannel)
-        m_incomingAnswerHandled = true;
-    connect(m_ticks.get(), &timer::timeout, this, &call::updateTimes, Qt::UniqueConnection);
-    connect(this, &listItem::dataChanged, this, &call::triggerAutomations, Qt::UniqueConnection);
-    if (!m_adoptedBefore)
-        Q_EMIT adopted();
-    handleTones();
+    m_control.cancelTransfer();
 }
 
-void call::recordApplied()
+void call::waitOnUser(const QString& userId)
 {
-    // Counting goes on through snapshots: a running timer is not restarted.
-    if (!m_ticks->isActive())
-        m_ticks->start();
-    handleTones();
+    m_control.waitOnUser(userId);
 }
 
-void call::announceEnd()
+void call::startRecording()
 {
-    m_beingDeleted = true;
-    Q_EMIT aboutToDelete();
-    if (m_incomingNotified)
-        m_context->removeNotification(notificationId());
-    zuvPref::user* local = localUser();
-    if (!local)
-        return;
-    const zuv::list* automations = local->automations();
-    for (int row = 0; row < automations->count(); ++row) {
-        const auto automation = automations->getAt(row).objectCast<zuvPref::autom>();
-        if (!automation || m_triggeredAutomations.contains(automation->id()))
-            continue;
-        if (automation->triggerOnHangupCall() && automationMatchesDevices(*automation)) {
-            m_triggeredAutomations.insert(automation->id());
-            automation->run(automationPlaceholders());
-        }
-    }
+    m_control.startRecording();
 }
 
-zuvPref::user* call::localUser() const
+void call::stopRecording()
 {
-    return m_context->localUser();
+    m_control.stopRecording();
 }
 
-void call::announceSoftphoneEnd(int callId, SipCallEnd::Enum reason, int status, const QString& phrase)
+void call::playDtmf(const QString& key)
 {
-    if (callId != sipCallId())
-        return;
-    const QString text = callEndNotice::text(reason, status, phrase);
-    if (text.isEmpty())
-        return;
-    const QString party = contactNameOrNumber();
-    const QJsonObject data{
-        {"itemId", QString()},
-        {"itemType", "notification"},
-        {"headerText", party.isEmpty() ? tr("Call ended") : tr("Call with %1 ended").arg(party)},
-        {"subHeaderText", text},
-        {"iconName", "call.svg"},
-        {"buttonName", QString()},
-    };
-    // No id of its own: every end is told, also of a call ended before.
-    m_context->showNotification(QString(), QStringLiteral("default"), endNoticeTimeoutMs, data);
+    m_control.playDtmf(key);
 }
 
-QString call::notificationId() const
+void call::joinWithSelectedCall()
 {
-    return QStringLiteral("incomingCall") + m_callGuid;
+    m_control.joinWithSelectedCall();
+}
+
+void call::mergeWithSelectedCall()
+{
+    m_control.mergeWithSelectedCall();
+}
+
+void call::moveToDevice(const QString& deviceId)
+{
+    m_control.moveToDevice(deviceId);
+}
+
+void call::setMicrophone(const QString& deviceId)
+{
+    m_control.setMicrophone(deviceId);
+}
+
+void call::setSpeakers(const QString& deviceId)
+{
+    m_control.setSpeakers(deviceId);
 }
 
 void call::notifyIncoming()
 {
-    if (m_incomingNotified || !hasRingingIncomingChannel())
-        return;
-    // Whoever looks at the window sees the call there; a later call of this
-    // (the window lost focus) still announces it.
-    if (m_context->isWindowActive())
-        return;
-    zuvPref::user* shared = sharedUser();
-    if (!shared) {
-        logger::instance()->warning(logger::classModule(this),
-                                    "notifyIncoming: selected shared user is null, incoming call notification skipped");
-        return;
-    }
-    m_incomingNotified = true;
-    if (shared->notifications()->incomingCall() && m_firstCallContact) {
-        const QJsonObject data{
-            {"itemId", m_callGuid},
-            {"itemType", "incomingCall"},
-            {"headerText", QCoreApplication::translate("QObject", "Incoming call")},
-            {"subHeaderText", m_firstCallContact->displayName()},
-            {"contentText", m_firstCallContact->number()},
-            {"iconName", "call.svg"},
-            {"canAnswer", hasAnswerableRingingChannel()},
-        };
-        m_context->showNotification(notificationId(), QStringLiteral("withCall"), notificationTimeout, data);
-    }
-    Q_EMIT incomingAnnounced();
+    m_behaviours.notifyIncoming();
 }
 
-// The caller's name and number go in as values only; the runner keeps each
-// a single argument or an encoded URL value.
-zuvPref::autom::placeholderList call::automationPlaceholders() const
+void call::resumeFrom(const QSet<QString>& ranAutomations)
 {
-    zuvPref::autom::placeholderList values{{QStringLiteral("$(INCOMING_PSTN_NUMBER)"), m_did},
-                                           {QStringLiteral("$(INCOMING_DIVERSION_NUMBER)"), m_diversion}};
-    if (m_firstCallContact) {
-        const QString number = m_firstCallContact->number();
-        const QString name = m_firstCallContact->name();
-        values += {{QStringLiteral("$(REMOTE_NUMBER)"), number},
-                   {QStringLiteral("$(REMOTE_NAME)"), name},
-                   {QStringLiteral("$(CALLERNUMBER)"), number},
-                   {QStringLiteral("$(CALLERNAME)"), name}};
-    }
-    return values;
+    m_behaviours.resumeFrom(ranAutomations);
 }
 
-bool call::automationMatchesDevices(const zuvPref::autom& automation) const
+void call::findUserDetailsInCallTravel()
 {
-    if (automation.triggerOnAllPhoneDevices())
-        return true;
-    const QStringList ids = automation.phoneDevicesIds();
-    for (int row = 0; row < m_channels.count(); ++row) {
-        const channelPointer leg = m_channels.getAt(row).objectCast<channel>();
-        if (leg && leg->phoneDevice() && ids.contains(leg->phoneDevice()->id()))
-            return true;
-    }
-    return false;
-}
-
-bool call::meetsTrigger(const zuvPref::autom& automation) const
-{
-    if (!automationMatchesDevices(automation))
-        return false;
-    const bool in = m_direction == incomingDirection;
-    const bool out = m_direction == outgoingDirection;
-    if (m_firstCallContact && automation.triggerOnIncomingCall() && in && m_ringChannels.rowCount() > 0
-        && !m_activeChannel)
-        return true;
-    if (m_firstCallContact && automation.triggerOnOutgoingCall() && out)
-        return true;
-    if (!m_activeChannel || m_activeChannel->status() != ChannelStatus::Up)
-        return false;
-    return (automation.triggerOnIncomingCallAnswer() && in && !m_incomingAnswerHandled)
-        || (automation.triggerOnOutgoingCallAnswer() && out);
+    m_behaviours.findUserDetailsInCallTravel();
 }
 
 void call::triggerAutomations()
 {
-    if (m_beingDeleted)
-        return;
-    zuvPref::user* local = localUser();
-    if (!local) {
-        logger::instance()->debug(logger::classModule(this),
-                                  "triggerAutomations: no local user, automations not triggered");
-        return;
-    }
-    const zuvPref::autom::placeholderList placeholders = automationPlaceholders();
-    const zuv::list* automations = local->automations();
-    const bool answeredIncoming = m_activeChannel && m_activeChannel->status() == ChannelStatus::Up
-        && m_direction == incomingDirection;
-    for (int row = 0; row < automations->count(); ++row) {
-        const auto automation = automations->getAt(row).objectCast<zuvPref::autom>();
-        if (!automation || m_triggeredAutomations.contains(automation->id()) || !meetsTrigger(*automation))
-            continue;
-        m_triggeredAutomations.insert(automation->id());
-        automation->run(placeholders);
-    }
-    // Every incoming-answer automation of this pass ran; none runs later.
-    if (answeredIncoming)
-        m_incomingAnswerHandled = true;
+    m_behaviours.triggerAutomations();
 }
 
 void call::triggerAutomation(const QString& automationId)
 {
-    zuvPref::user* local = localUser();
-    if (!local) {
-        logger::instance()->debug(logger::classModule(this),
-                                  "triggerAutomation: no local user, automation not triggered", automationId);
-        return;
-    }
-    if (const auto automation = local->automations()->getById(automationId).objectCast<zuvPref::autom>())
-        automation->run(automationPlaceholders());
+    m_behaviours.triggerAutomation(automationId);
 }
 
-// Only the kept call rings: the copies parsed to be merged into it stay
-// silent, so a snapshot never starts a second player.
 void call::handleTones()
 {
-    zuvPref::user* local = localUser();
-    if (!local || !m_isAncestor || !hasAnswerableRingingChannel()) {
-        if (m_ringTone)
-            m_ringTone->stop();
-        return;
-    }
-    const zuvPref::audio* audio = local->audio();
-    if ((m_ringTone && m_ringTone->isPlaying()) || !(audio->playRingTone() || audio->playWaitingTone()))
-        return;
-    if (!m_ringTone)
-        m_ringTone = std::make_unique<tone>();
-    m_ringTone->stop();
-    m_ringTone->setVolume(float(audio->ringToneSoundLevel()));
-    m_ringTone->setLoopCount(QSoundEffect::Infinite);
-    const bool waiting = audio->playWaitingTone() && anotherCallInConversation();
-    const QString file = waiting ? audio->waitingToneFile() : audio->ringToneFile();
-    if (file.isEmpty() || !(waiting || audio->playRingTone()))
-        return;
-    m_ringTone->play(QUrl::fromLocalFile(file).toString(), ringOutput());
+    m_behaviours.handleTones();
 }
 
-bool call::anotherCallInConversation() const
+void call::requestHistory()
 {
-    const zuv::list* calls = m_context->calls();
-    if (!calls)
-        return false;
-    for (int row = 0; row < calls->count(); ++row) {
-        const QSharedPointer<call> other = calls->getAt(row).objectCast<call>();
-        if (other && other.data() != this && !other->hasAnswerableRingingChannel() && !other->hold())
-            return true;
-    }
-    return false;
+    m_fetcher.requestHistory();
 }
 
-QAudioDevice call::ringOutput() const
+void call::requestCallTravel()
 {
-    const QString chosen = m_context->ringDeviceId();
-    if (!chosen.isEmpty()) {
-        const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-        for (const QAudioDevice& output : outputs) {
-            if (QString::fromUtf8(output.id()) == chosen)
-                return output;
-        }
-    }
-    return QMediaDevices::defaultAudioOutput();
+    m_fetcher.requestCallTravel();
 }
 
-void call::updateTimes()
+void call::requestTranscription()
 {
-    if (m_activeChannel && m_activeChannel->status() == ChannelStatus::Up)
-        setTalktime(m_talktime + 1);
-    setDuration(m_duration + 1);
-    if (!m_recordingId.isEmpty())
-        setRecordingDuration(m_recordingDuration + 1);
+    m_fetcher.requestTranscription();
 }
 
 } // namespace zuv

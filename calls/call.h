@@ -4,32 +4,25 @@
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
-#include "base/sipcallend.h"
+#include "calls/callbehaviours.h"
 #include "calls/callcontact.h"
+#include "calls/callcontrol.h"
+#include "calls/callfetcher.h"
 #include "calls/callscontext.h"
 #include "calls/channel.h"
 #include "calls/phonedevice.h"
 
-#include "settings/autom.h"
-
-#include <QAudioDevice>
 #include <QDateTime>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
-#include <QStringList>
 
-#include <functional>
 #include <memory>
-#include <optional>
-#include <utility>
 
 namespace zuv {
 
 class jsonRecord;
-class sip;
 class timer;
 class tone;
 
@@ -39,7 +32,9 @@ class tone;
 // the call's route through the PBX, the live transcript). The owner of the
 // call list parses every snapshot into a fresh call, merges it into the call
 // it keeps (update) and adopts a new one (connectSignals); only an adopted
-// call fetches anything.
+// call fetches anything. The call holds the data; its call control, its
+// behaviours on events and its fetching are helpers it owns, to which its
+// slots forward.
 class call : public listItem
 {
     Q_OBJECT
@@ -148,7 +143,7 @@ public:
     void setTalktime(int value);
     bool hold() const { return m_hold; }
     bool unholdBlocked() const { return false; }
-    bool holdBlocked() const { return m_holdBlocked; }
+    bool holdBlocked() const { return m_control.holdBlocked(); }
     bool microphoneMuted() const { return m_microphoneMuted; }
     bool speakersMuted() const { return m_speakersMuted; }
     int holdDuration() const { return m_holdDuration; }
@@ -248,7 +243,7 @@ public:
     // run again, and the call is not announced as adopted again.
     void resumeFrom(const QSet<QString>& ranAutomations);
     // The ring and waiting tone player; null until the call first rang.
-    const zuv::tone* ringTone() const { return m_ringTone.get(); }
+    const zuv::tone* ringTone() const { return m_behaviours.ringTone(); }
 
 public Q_SLOTS:
     // ---- Call control
@@ -318,16 +313,14 @@ Q_SIGNALS:
     void incomingAnnounced();
 
 private Q_SLOTS:
-    // ---- Behaviour
     // Each second: talk time while in conversation, duration, recording time.
     void updateTimes();
 
 private:
-    // The preference record for call travel and user details, null when none.
-    zuvPref::user* sharedUser() const;
-    // Sends a GET for the path's segments; onReply gets the reply body on
-    // success, only while this call exists.
-    void fetch(const QStringList& segments, std::function<void(const QByteArray&)> onReply);
+    // The helpers change what the call shows once an operation was accepted
+    // or an event came.
+    friend class callControl;
+    friend class callBehaviours;
 
     void parseChannels(const jsonRecord& record);
     void parseCallContacts(const jsonRecord& record);
@@ -335,57 +328,15 @@ private:
     // Stores the id; an adopted call fetches the transcript of a new id.
     void takeTranscriptionId(const QString& value);
     bool acceptsRingChannel(int row) const;
-    void fillHistory(const QByteArray& body);
-    void fillCallTravel(const QByteArray& body);
-    void fillTranscription(const QString& transcriptId, const QByteArray& body);
-
-    // ---- Call control
-    // Sends one request of an operation; onAccepted runs when the platform
-    // accepted it, a failure is reported through controlFailed. False when
-    // nothing could be sent (no REST layer, an empty id).
-    bool sendOperation(const QString& operation, QNetworkAccessManager::Operation verb, const QStringList& segments,
-                       const QByteArray& body = QByteArray(), std::function<void()> onAccepted = {},
-                       std::function<void()> onFailed = {});
-    // POST "channel", id, the rest of the path.
-    bool postOnChannel(const QString& operation, const QString& channelId, const QStringList& rest,
-                       const QByteArray& body = QByteArray());
-    channelPointer channelById(const QString& channelId) const;
-    QString activeChannelId() const;
-    // The active channel's id for a transfer; empty (with a warning) when
-    // the call is not in a state to transfer number.
-    QString transferChannelId(const QString& number) const;
-    // This call's and the selected call's legs in conversation, when both
-    // exist and differ.
-    std::optional<std::pair<QString, QString>> ownAndSelectedChannelIds() const;
-    void reportFailure(const QString& operation, int httpStatus);
-    // The engine of this call's softphone leg; null without one.
-    zuv::sip* softphone() const;
-    void applyMute(bool& state, bool muted, void (zuv::sip::*mute)(int), void (zuv::sip::*unmute)(int));
-    // The adopted call follows what the softphone reports of its leg.
-    void followSoftphone();
-    void takeReportedMute(int callId, bool& state, bool muted);
-    // Tells the user why the softphone leg ended, unless this program ended it.
-    void announceSoftphoneEnd(int callId, zuv::SipCallEnd::Enum reason, int status, const QString& phrase);
-    void showHold(bool value);
-    // A hold request no longer waits for the platform.
-    void releaseHoldBlock();
-
-    // ---- Behaviour
-    void setUpBehaviour();
-    // Steps of connectSignals: answered-already, timer, automations.
-    void adoptBehaviour();
     // After a record was read or merged: counters run, the tone rule.
     void recordApplied();
-    void announceEnd();
-    zuvPref::user* localUser() const;
-    QString notificationId() const;
-    zuvPref::autom::placeholderList automationPlaceholders() const;
-    bool automationMatchesDevices(const zuvPref::autom& automation) const;
-    // Which of the four triggers the call meets for the automation now.
-    bool meetsTrigger(const zuvPref::autom& automation) const;
-    // The waiting tone when another call is in conversation (not held).
-    bool anotherCallInConversation() const;
-    QAudioDevice ringOutput() const;
+    bool isInbound() const;
+    bool isOutbound() const;
+    channelPointer channelById(const QString& channelId) const;
+    QString activeChannelId() const;
+    void showHold(bool value);
+    void setMovedToDevice(bool value);
+    void showUserDetailsOf(const QSharedPointer<zuv::directoryEntry>& entry);
 
     const zuv::callsContext* m_context;
 
@@ -400,7 +351,6 @@ private:
     int m_duration = 0;
     int m_talktime = 0;
     bool m_hold = false;
-    bool m_holdBlocked = false;
     bool m_microphoneMuted = false;
     bool m_speakersMuted = false;
     int m_holdDuration = 0;
@@ -422,24 +372,11 @@ private:
     // Set when the call was moved to another of the user's devices: its
     // ringing leg there may be answered although the call is outgoing.
     bool m_movedToDevice = false;
-
-    // ---- Call control
-    // Counts hold requests and snapshots: a hold reply counts only while no
-    // later request or snapshot came.
-    int m_holdGeneration = 0;
-    bool m_holdInFlight = false;
-
-    // ---- Behaviour
-    // Automation ids already run for this call (all triggers share it).
-    QSet<QString> m_triggeredAutomations;
-    bool m_incomingAnswerHandled = false;
-    bool m_incomingNotified = false;
-    bool m_beingDeleted = false;
-    // An earlier item of the call was adopted already.
-    bool m_adoptedBefore = false;
     std::unique_ptr<zuv::timer> m_ticks;
-    // Made when the call first rings.
-    std::unique_ptr<zuv::tone> m_ringTone;
+
+    zuv::callControl m_control;
+    zuv::callBehaviours m_behaviours;
+    zuv::callFetcher m_fetcher;
 };
 
 } // namespace zuv
