@@ -190,7 +190,7 @@ public:
     zuv::listItem* selectedTranscription() const { return m_selectedTranscription.data(); }
     zuv::listItem* selectedChat() const { return m_selectedChat.data(); }
     zuv::listItem* selectedSmsMessage() const { return m_selectedSmsMessage.data(); }
-    zuv::listItem* ownUser() const { return m_ownUser.data(); }
+    zuv::directoryEntry* ownUser() const { return m_ownUser.data(); }
     zuv::listItem* selectedContact() const { return m_selectedContact.data(); }
     zuv::listItem* draggingContact() const { return m_draggingContact.data(); }
     zuv::listItem* contactDragTarget() const { return m_contactDragTarget.data(); }
