@@ -104,7 +104,6 @@ void models::setObjectNames()
     m_webchatSessions.setObjectName(QStringLiteral("webchatSessionsListModel"));
     m_webchatSessionHistory.setObjectName(QStringLiteral("webchatSessionHistoryListModel"));
     m_omnigroups.setObjectName(QStringLiteral("omnigroupsListModel"));
-    m_versions.setObjectName(QStringLiteral("versionsListModel"));
     m_pendingCmdlActions.setObjectName(QStringLiteral("pendingCmdlActionsListModel"));
     m_assistantMessages.setObjectName(QStringLiteral("assistantMessagesListModel"));
 }
