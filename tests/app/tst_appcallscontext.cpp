@@ -89,17 +89,16 @@ void tst_appcallscontext::selectedCallOfItsClassOnly()
     auto leg = QSharedPointer<zuv::channel>::create();
     leg->setSipCallId(100);
     sipCall->channels()->append(leg);
+    // The hub selects the first row.
     const auto other = plainItem::make("other");
-    subject.hub.calls()->insert(0, {sipCall, other});
+    subject.hub.calls()->insert(0, {other, sipCall});
+    QCOMPARE(subject.hub.selectedCall(), other.data());
+    QCOMPARE(selection.item(), nullptr);
     QCOMPARE(selection.sipCallId(), -1);
 
     subject.hub.setSelectedCall(sipCall);
     QCOMPARE(selection.item(), sipCall.data());
     QCOMPARE(selection.sipCallId(), 100);
-
-    subject.hub.setSelectedCall(other);
-    QCOMPARE(selection.item(), nullptr);
-    QCOMPARE(selection.sipCallId(), -1);
 }
 
 QTEST_GUILESS_MAIN(tst_appcallscontext)

@@ -260,7 +260,6 @@ private Q_SLOTS:
         m_connection.reset();
         m_store.reset();
         m_busylight.reset();
-        m_call.reset();
         m_audioDevices.clear();
         m_qtRingAudioDevices.clear();
     }
