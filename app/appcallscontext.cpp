@@ -100,7 +100,7 @@ QSharedPointer<queueEntry> appCallsContext::queueById(const QString& id) const
 
 directoryEntry* appCallsContext::ownUser() const
 {
-    return typed<directoryEntry>(m_hub.ownUser(), "directory entry");
+    return m_hub.ownUser();
 }
 
 directoryEntry* appCallsContext::selectedContact() const

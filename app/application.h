@@ -177,7 +177,7 @@ private:
                                            m_services.connectionManager(),
                                            m_modules.auth(),
                                            &m_sip,
-                                           [this] { return m_models.selectedCall(); },
+                                           m_modules.callSelection(),
                                            m_models.calls(),
                                            deployment::bridgeDir()};
     zuv::commandLine m_commandLine{*this, *m_models.pendingCmdlActions()};

@@ -6,6 +6,7 @@
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
+#include "contacts/profileentry.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,8 +72,9 @@ void models::setUpViews()
     // The view's own limit, unlike a filter on the row, follows rows that
     // shift across it when recordings arrive at the top.
     m_newRecordings.setCountLimit(newRecordingsLimit);
-    m_ownProfiles.setFilterFunction(itemFilter(m_profiles, [this](const listItem& profile) {
-        return m_ownUser && profile.property("userId").toString() == ownUserBaseId();
+    m_ownProfiles.setFilterFunction(itemFilter(m_profiles, [this](const listItem& item) {
+        const auto* profile = qobject_cast<const profileEntry*>(&item);
+        return profile && m_ownUser && profile->userId() == ownUserBaseId();
     }));
 }
 
@@ -102,7 +104,6 @@ void models::setObjectNames()
     m_webchatSessions.setObjectName(QStringLiteral("webchatSessionsListModel"));
     m_webchatSessionHistory.setObjectName(QStringLiteral("webchatSessionHistoryListModel"));
     m_omnigroups.setObjectName(QStringLiteral("omnigroupsListModel"));
-    m_versions.setObjectName(QStringLiteral("versionsListModel"));
     m_pendingCmdlActions.setObjectName(QStringLiteral("pendingCmdlActionsListModel"));
     m_assistantMessages.setObjectName(QStringLiteral("assistantMessagesListModel"));
 }

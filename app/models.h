@@ -6,6 +6,7 @@
 #include "calls/callsfeature.h"
 #include "calls/directoryentry.h"
 #include "contacts/contactsmodel.h"
+#include "settings/updaterfeature.h"
 #include "sip/audiodevicelists.h"
 
 #include <QObject>
@@ -172,7 +173,7 @@ public:
     zuv::listProxy* unreservedWebchatSessions() { return &m_unreservedWebchatSessions; }
     zuv::list* webchatSessionHistory() { return &m_webchatSessionHistory; }
     zuv::list* omnigroups() { return &m_omnigroups; }
-    zuv::list* versions() { return &m_versions; }
+    zuv::list* versions() { return m_updates.versions(); }
     zuv::list* pendingCmdlActions() { return &m_pendingCmdlActions; }
     zuv::list* assistantMessages() { return &m_assistantMessages; }
     // Lists that QML does not see.
@@ -190,7 +191,7 @@ public:
     zuv::listItem* selectedTranscription() const { return m_selectedTranscription.data(); }
     zuv::listItem* selectedChat() const { return m_selectedChat.data(); }
     zuv::listItem* selectedSmsMessage() const { return m_selectedSmsMessage.data(); }
-    zuv::listItem* ownUser() const { return m_ownUser.data(); }
+    zuv::directoryEntry* ownUser() const { return m_ownUser.data(); }
     zuv::listItem* selectedContact() const { return m_selectedContact.data(); }
     zuv::listItem* draggingContact() const { return m_draggingContact.data(); }
     zuv::listItem* contactDragTarget() const { return m_contactDragTarget.data(); }
@@ -359,6 +360,7 @@ private:
     // The subsystems' own collections and selections.
     zuv::audioDeviceLists m_audio;
     zuv::callsFeature m_calls;
+    zuv::updaterFeature m_updates;
     zuv::list m_queues;
     zuv::list m_queuesCallers;
     zuv::list m_allQueuesHistory;
@@ -366,7 +368,6 @@ private:
     zuv::list m_webchatSessions;
     zuv::list m_webchatSessionHistory;
     zuv::list m_omnigroups;
-    zuv::list m_versions;
     zuv::list m_pendingCmdlActions;
     zuv::list m_assistantMessages;
     zuv::list m_profileSchedules;

@@ -12,8 +12,9 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_auth(core.connectionManager(), core.saml(), core.websocket(), core.settings(), core.restAPIManager(),
              hub.pendingCmdlActions())
     , m_updater(core.restAPIManager(), hub.versions(), core.settings(), timeSource::system())
+    , m_callSelection(hub)
     , m_audioPreferences(&facade, core.connectionManager(), core.settings(),
-                         hub.audioDeviceLists()->preferenceLists(), [&hub] { return hub.selectedCall(); })
+                         hub.audioDeviceLists()->preferenceLists(), m_callSelection)
     , m_callsContext(core, hub, facade, m_audioPreferences)
     , m_calls(&m_callsContext, hub.calls(), core.websocket())
     , m_chain(&m_auth, core.settings())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appcallscontext.h"
+#include "app/appcallselection.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
@@ -41,6 +42,8 @@ public:
     zuv::updater* updater() { return &m_updater; }
     zuv::audioPreferences* audioPreferences() { return &m_audioPreferences; }
     zuv::calls* calls() { return &m_calls; }
+    // The hub's selected call for the softphone's helpers.
+    const zuv::callSelection& callSelection() const { return m_callSelection; }
     // What the calls layer reads above it; the application adds the main
     // window's part (notifications, activation) before the start.
     zuv::appCallsContext& callsContext() { return m_callsContext; }
@@ -52,6 +55,7 @@ private:
     zuv::auth m_auth;
     zuv::proxy m_proxy;
     zuv::updater m_updater;
+    zuv::appCallSelection m_callSelection;
     zuv::audioPreferences m_audioPreferences;
     // Before the calls manager, which connects to what it names.
     zuv::appCallsContext m_callsContext;

@@ -152,8 +152,9 @@ void windowPlacement::save()
                                        std::max(m_window->height(), m_minimumSize.height())));
 }
 
-// QML hands a window's screen over as an info object that carries the
-// screen's name; the name finds the screen.
+// QML hands a window's screen over as Qt Quick's screen info, a class that
+// Qt keeps private and shows only through its QML properties: its "name"
+// finds the screen.
 QScreen* windowPlacement::screenOf(QObject* screen)
 {
     if (auto* direct = qobject_cast<QScreen*>(screen))

@@ -1,6 +1,7 @@
 #include "calls/dialtarget.h"
 
 #include "base/utility.h"
+#include "calls/queueentry.h"
 
 namespace zuv {
 
@@ -32,8 +33,10 @@ QString dialTarget::shortcutNumber(QObject* entry, QObject* queue, const QString
 {
     if (entry)
         return defaultNumber(entry);
-    if (queue)
-        return queue->property("number").toString();
+    if (queue) {
+        const auto* typedQueue = qobject_cast<const queueEntry*>(queue);
+        return typedQueue ? typedQueue->number() : QString();
+    }
     const QString cleaned = QString::fromLatin1(utility::sanitizePhoneNumber(typed));
     return utility::isPhoneNumber(cleaned) ? cleaned : QString();
 }

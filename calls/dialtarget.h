@@ -25,8 +25,9 @@ public:
     // extension; empty without an extension.
     Q_INVOKABLE static QString voicemailNumber(const QString& extension);
     // The target of the search bar's transfer shortcuts: the selected entry's
-    // default number; without an entry the queue's number; without either
-    // the typed text, cleaned, when it is a phone number; else empty.
+    // default number; without an entry the queue's number (none for an
+    // object that is no queue); without either the typed text, cleaned, when
+    // it is a phone number; else empty.
     Q_INVOKABLE static QString shortcutNumber(QObject* entry, QObject* queue, const QString& typed);
 };
 

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "base/listitem.h"
+#include "sip/presenceentry.h"
 
 #include <QString>
 
 namespace zuv {
 
 // What the calls layer reads of a colleague or contact of the directory, a
-// layer above it, which implements it. The list id is the platform id
-// followed by "_user" for a colleague, "_contact" for a contact.
-class directoryEntry : public listItem
+// layer above it, which implements it (beside the presence that the softphone
+// reads). The list id is the platform id followed by "_user" for a colleague,
+// "_contact" for a contact.
+class directoryEntry : public presenceEntry
 {
     Q_OBJECT
 

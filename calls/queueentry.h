@@ -2,6 +2,8 @@
 
 #include "base/listitem.h"
 
+#include <QString>
+
 namespace zuv {
 
 // What the calls layer reads of a queue of the contact centre, a layer above
@@ -13,6 +15,8 @@ class queueEntry : public listItem
 public:
     // The waiting time, in seconds, that the queue's service level aims at.
     virtual int serviceLevelTime() const = 0;
+    // The queue's dial number.
+    virtual QString number() const = 0;
 };
 
 } // namespace zuv

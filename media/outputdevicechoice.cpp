@@ -1,5 +1,6 @@
 #include "media/outputdevicechoice.h"
 
+#include "media/audiodeviceentry.h"
 #include "base/listproxy.h"
 #include "base/logger.h"
 #include "settings/settings.h"
@@ -7,6 +8,17 @@
 #include <QMediaDevices>
 
 namespace zuv {
+
+namespace {
+
+// An item of another class in the view has no name to choose it by.
+QString outputEntryName(const QSharedPointer<listItem>& item)
+{
+    const auto* device = qobject_cast<const audioDeviceEntry*>(item.data());
+    return device ? device->name() : QString();
+}
+
+} // namespace
 
 void outputDeviceChoice::install(settings* store, listProxy* devices)
 {
@@ -51,11 +63,11 @@ std::optional<QString> outputDeviceChoice::chosenName(const QString& moduleName)
         return std::nullopt;
     }
     for (int row = 0; row < rows; ++row) {
-        const QString name = view->getAt(row)->property("name").toString();
+        const QString name = outputEntryName(view->getAt(row));
         if (name == wanted)
             return name;
     }
-    return view->getAt(0)->property("name").toString();
+    return outputEntryName(view->getAt(0));
 }
 
 QAudioDevice outputDeviceChoice::matchingOutput(const QString& name, const QString& moduleName, purpose use)

@@ -13,8 +13,9 @@ class settings;
 
 // Which output device the players and tones of the process use: the name
 // the selected local user chose, looked up in the hub's outputAudioDevices
-// view and then among the framework's outputs. The hub lives above this
-// layer, so the application hands both over once at start.
+// view (audio device entries) and then among the framework's outputs. The
+// hub lives above this layer, so the application hands both over once at
+// start.
 class outputDeviceChoice
 {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/listitem.h"
+#include "media/audiodeviceentry.h"
 
 #include <QAudioDevice>
 #include <QJsonObject>
@@ -11,7 +11,7 @@ namespace zuv {
 // One audio device as the preferences show it: a device of the SIP engine
 // (id: the engine's device index in decimal) or an output of the system
 // (id: the system's device id).
-class audioDevice : public listItem
+class audioDevice : public audioDeviceEntry
 {
     Q_OBJECT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY dataChanged)
@@ -23,7 +23,7 @@ class audioDevice : public listItem
 public:
     audioDevice();
 
-    QString name() const { return m_name; }
+    QString name() const override { return m_name; }
     void setName(const QString& value);
     bool isOutput() const { return m_isOutput; }
     void setIsOutput(bool value);

@@ -10,6 +10,8 @@
 #include "settings/settings.h"
 #include "sip/audiodevice.h"
 #include "sip/busylight.h"
+#include "sip/callselection.h"
+#include "sip/presenceentry.h"
 #include "sip/sip.h"
 
 #include <QAudioDevice>
@@ -43,17 +45,24 @@ QString toneAsset(const char* name)
     return utility::assetsDir() + QStringLiteral("/tones/") + QLatin1String(name);
 }
 
+// The name of a device of the lists; empty for none.
+QString deviceNameOf(const QSharedPointer<listItem>& item)
+{
+    const auto* device = qobject_cast<const audioDevice*>(item.data());
+    return device ? device->name() : QString();
+}
+
 } // namespace
 
 audioPreferences::audioPreferences(sip* facade, connectionManager* connection, settings* store,
-                                   const deviceLists& lists, callSource selectedCall, timeSource* time,
-                                   QObject* parent)
+                                   const deviceLists& lists, const callSelection& selectedCall,
+                                   timeSource* time, QObject* parent)
     : QObject(parent)
     , m_facade(facade)
     , m_connection(connection)
     , m_store(store)
     , m_lists(lists)
-    , m_selectedCall(std::move(selectedCall))
+    , m_selectedCall(selectedCall)
     , m_refreshTimer(time->createTimer())
     , m_devicePoll(time->createTimer())
 {
@@ -94,7 +103,7 @@ void audioPreferences::setSelectedInputDeviceId(int value)
         m_selectedInputDeviceId = value;
         Q_EMIT selectedInputDeviceIdChanged();
     }
-    forwardToSelectedCall("setMicrophone", value);
+    m_selectedCall.setMicrophone(value);
 }
 
 void audioPreferences::setSelectedOutputDeviceId(int value)
@@ -103,7 +112,7 @@ void audioPreferences::setSelectedOutputDeviceId(int value)
         m_selectedOutputDeviceId = value;
         Q_EMIT selectedOutputDeviceIdChanged();
     }
-    forwardToSelectedCall("setSpeakers", value);
+    m_selectedCall.setSpeakers(value);
 }
 
 void audioPreferences::setSelectedRingDeviceId(int value)
@@ -120,17 +129,6 @@ void audioPreferences::setSelectedQtRingDeviceId(const QString& value)
         return;
     m_selectedQtRingDeviceId = value;
     Q_EMIT selectedQtRingDeviceIdChanged();
-}
-
-// The call item lives in a layer above; its slots are reached by name.
-void audioPreferences::forwardToSelectedCall(const char* slot, int deviceId)
-{
-    listItem* call = m_selectedCall ? m_selectedCall() : nullptr;
-    if (!call)
-        return;
-    if (!QMetaObject::invokeMethod(call, slot, Q_ARG(QString, QString::number(deviceId))))
-        logger::instance()->warning(logger::classModule(this), QStringLiteral("selected call refused the device"),
-                                    QLatin1String(slot));
 }
 
 void audioPreferences::connectAudioDeviceSignals()
@@ -248,7 +246,7 @@ void audioPreferences::useBusylightChanged()
     });
 }
 
-void audioPreferences::ownUserChanged(listItem* ownUser)
+void audioPreferences::ownUserChanged(presenceEntry* ownUser)
 {
     // Only the current own user drives the lamps.
     disconnect(m_ownUserConnection);
@@ -263,7 +261,7 @@ void audioPreferences::ownStatusChanged()
         return;
     withAudio([this](zuvPref::audio& a) {
         if (a.useBusylight())
-            m_busylight->setStatus(ContactStatus::Enum(m_ownUser->property("status").toInt()));
+            m_busylight->setStatus(m_ownUser->status());
     });
 }
 
@@ -351,7 +349,7 @@ void audioPreferences::qmlSetDefaultInputAudioDevice(const QString& deviceId)
         return;
     const int id = deviceId.toInt();
     m_facade->setDefaultMicrophone(id);
-    m_inputNotice.selectedName = device->property("name").toString();
+    m_inputNotice.selectedName = deviceNameOf(device);
     user->audio()->setInputDeviceName(m_inputNotice.selectedName);
     setSelectedInputDeviceId(id);
 }
@@ -366,7 +364,7 @@ void audioPreferences::qmlSetDefaultOutputAudioDevice(const QString& deviceId)
         return;
     const int id = deviceId.toInt();
     m_facade->setDefaultSpeaker(id);
-    m_outputNotice.selectedName = device->property("name").toString();
+    m_outputNotice.selectedName = deviceNameOf(device);
     user->audio()->setOutputDeviceName(m_outputNotice.selectedName);
     setSelectedOutputDeviceId(id);
 }
@@ -387,8 +385,7 @@ void audioPreferences::qmlSetDefaultQtRingAudioDevice(const QString& deviceId)
     if (!user)
         return;
     user->audio()->setQtRingDeviceId(deviceId);
-    const QSharedPointer<listItem> device = m_lists.qtRingAudioDevices->getById(deviceId);
-    m_ringNotice.selectedName = device ? device->property("name").toString() : QString();
+    m_ringNotice.selectedName = deviceNameOf(m_lists.qtRingAudioDevices->getById(deviceId));
     setSelectedQtRingDeviceId(deviceId);
 }
 
@@ -421,27 +418,24 @@ void audioPreferences::qmlStopRingTone()
 void audioPreferences::showNewInputDeviceTrayMessage(int deviceId, bool isDefault)
 {
     const QString id = QString::number(deviceId);
-    const QSharedPointer<listItem> device = m_lists.audioDevices->getById(id);
     announce(m_inputNotice, "showNewInputDeviceTrayMessage", "deviceInput_", id, deviceId != m_selectedInputDeviceId,
-             device ? device->property("name").toString() : QString(),
+             deviceNameOf(m_lists.audioDevices->getById(id)),
              isDefault ? QT_TR_NOOP("Input device changed (default)") : QT_TR_NOOP("Input device changed (saved)"));
 }
 
 void audioPreferences::showNewOutputDeviceTrayMessage(int deviceId, bool isDefault)
 {
     const QString id = QString::number(deviceId);
-    const QSharedPointer<listItem> device = m_lists.audioDevices->getById(id);
     announce(m_outputNotice, "showNewOutputDeviceTrayMessage", "deviceOutput_", id,
-             deviceId != m_selectedOutputDeviceId, device ? device->property("name").toString() : QString(),
+             deviceId != m_selectedOutputDeviceId, deviceNameOf(m_lists.audioDevices->getById(id)),
              isDefault ? QT_TR_NOOP("Output device changed (default)") : QT_TR_NOOP("Output device changed (saved)"));
 }
 
 void audioPreferences::showNewRingDeviceTrayMessage(const QString& deviceId, bool isDefault)
 {
-    const QSharedPointer<listItem> device = m_lists.qtRingAudioDevices->getById(deviceId);
     announce(m_ringNotice, "showNewRingDeviceTrayMessage", "deviceRing_", deviceId,
              deviceId != m_selectedQtRingDeviceId && !m_selectedQtRingDeviceId.isEmpty(),
-             device ? device->property("name").toString() : QString(),
+             deviceNameOf(m_lists.qtRingAudioDevices->getById(deviceId)),
              isDefault ? QT_TR_NOOP("Ring device changed (default)") : QT_TR_NOOP("Ring device changed (saved)"));
 }
 

@@ -23,10 +23,11 @@ class user;
 namespace zuv {
 
 class busylight;
+class callSelection;
 class connectionManager;
 class list;
-class listItem;
 class listProxy;
+class presenceEntry;
 class settings;
 class sip;
 class timer;
@@ -59,13 +60,11 @@ public:
         listProxy* outputAudioDevices = nullptr;
         list* qtRingAudioDevices = nullptr;
     };
-    // The call the user has selected, or null; its setMicrophone(QString)
-    // and setSpeakers(QString) slots get the chosen device.
-    using callSource = std::function<listItem*()>;
-
-    // facade, connection and store must outlive this object.
+    // facade, connection, store and selectedCall (the call the user has
+    // selected, which gets the chosen devices) must outlive this object.
     audioPreferences(sip* facade, connectionManager* connection, settings* store, const deviceLists& lists,
-                     callSource selectedCall, timeSource* time = timeSource::system(), QObject* parent = nullptr);
+                     const callSelection& selectedCall, timeSource* time = timeSource::system(),
+                     QObject* parent = nullptr);
     ~audioPreferences() override;
 
     // The lamps that follow the own presence; may come after construction.
@@ -96,8 +95,8 @@ public Q_SLOTS:
     void qmlPlayRingTone(const QString& fileName);
     void qmlPlayRingTone();
     void qmlStopRingTone();
-    // The own user's directory entry (its "status" property is read) or null.
-    void ownUserChanged(zuv::listItem* ownUser);
+    // The own user's directory entry, whose presence the lamps show, or null.
+    void ownUserChanged(zuv::presenceEntry* ownUser);
 
 Q_SIGNALS:
     void isRingTonePlayingChanged();
@@ -141,7 +140,6 @@ private:
     // The notice of one kind; the texts are untranslated.
     void announce(noticeState& state, const char* function, const char* idPrefix, const QString& deviceId,
                   bool changed, const QString& name, const char* header);
-    void forwardToSelectedCall(const char* slot, int deviceId);
     // The selected local user; null, with the error logged, when none.
     zuvPref::user* localUser(const char* errorText) const;
     void logError(const QString& description) const;
@@ -150,10 +148,10 @@ private:
     connectionManager* m_connection;
     settings* m_store;
     deviceLists m_lists;
-    callSource m_selectedCall;
+    const callSelection& m_selectedCall;
     QPointer<busylight> m_busylight;
     QMetaObject::Connection m_ownUserConnection;
-    QPointer<listItem> m_ownUser;
+    QPointer<presenceEntry> m_ownUser;
 
     bool m_settingsApplied = false;
     tone m_ringTonePreview;

@@ -10,6 +10,7 @@
 #include "settings/audio.h"
 #include "settings/settings.h"
 #include "settings/user.h"
+#include "sip/callselection.h"
 #include "sip/headset.h"
 #include "sip/sip.h"
 
@@ -19,23 +20,15 @@ namespace {
 
 const QString moduleName = QStringLiteral("class zuv::headsetsManager");
 
-// The program call id of a call item's SIP channel; -1 when it has none.
-int sipCallIdOf(const listItem* call)
-{
-    bool ok = false;
-    const int id = call->property("sipCallId").toInt(&ok);
-    return ok ? id : -1;
-}
-
 } // namespace
 
 headsetsManager::headsetsManager(settings* settings, connectionManager* connection, auth* login, sip* softphone,
-                                 std::function<listItem*()> selectedCall, list* calls, const QString& directory,
+                                 const callSelection& selectedCall, list* calls, const QString& directory,
                                  timeSource* time)
     : m_settings(settings)
     , m_connection(connection)
     , m_sip(softphone)
-    , m_selectedCall(std::move(selectedCall))
+    , m_selectedCall(selectedCall)
     , m_calls(calls)
     , m_headset(std::make_unique<headset>(directory, time))
 {
@@ -145,13 +138,13 @@ void headsetsManager::setAttached(HeadsetType::Enum type, bool attached, const Q
 
 void headsetsManager::selectedCallChanged()
 {
-    listItem* call = m_selectedCall();
+    listItem* call = m_selectedCall.item();
     if (!call) {
         m_lastActivatedCallId = -1;
         return;
     }
     // A call without its SIP channel yet is activated once the channel comes.
-    if (sipCallIdOf(call) == -1)
+    if (m_selectedCall.sipCallId() == -1)
         connect(call, &listItem::dataChanged, this, &headsetsManager::selectedCallDataChanged, Qt::UniqueConnection);
     else
         activateSelectedCall();
@@ -164,10 +157,7 @@ void headsetsManager::selectedCallDataChanged()
 
 void headsetsManager::activateSelectedCall()
 {
-    const listItem* call = m_selectedCall();
-    if (!call)
-        return;
-    const int callId = sipCallIdOf(call);
+    const int callId = m_selectedCall.sipCallId();
     if (callId == -1 || callId == m_lastActivatedCallId)
         return;
     m_headset->setCallActivate(callId);

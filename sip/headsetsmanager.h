@@ -5,25 +5,24 @@
 
 #include <QMap>
 #include <QObject>
-#include <functional>
 #include <memory>
 
 namespace zuv {
 
 class auth;
+class callSelection;
 class connectionManager;
 class headset;
 class list;
-class listItem;
 class settings;
 class sip;
 
 // Ties the headset bridges to the softphone: call events become headset
 // commands, headset buttons become softphone requests, and the user's audio
 // preferences choose the enabled families. Until the user has signed in every
-// family stays disabled. The calls come from the models above this layer:
-// the selected call (read through its "sipCallId" property) and the list of
-// calls, whose count gates the mute commands.
+// family stays disabled. The calls come from the layer above: the selected
+// call, whose SIP call the headsets activate, and the list of calls, whose
+// count gates the mute commands.
 class headsetsManager : public QObject
 {
     Q_OBJECT
@@ -31,10 +30,10 @@ class headsetsManager : public QObject
     Q_PROPERTY(bool isPolySupported READ isPolySupported CONSTANT)
 
 public:
-    // selectedCall: the call selected now, null when none; calls: every
-    // call; directory: where the bridge programs are.
+    // selectedCall: the call selected now, which must outlive the manager;
+    // calls: every call; directory: where the bridge programs are.
     headsetsManager(settings* settings, connectionManager* connection, auth* login, sip* softphone,
-                    std::function<listItem*()> selectedCall, list* calls, const QString& directory,
+                    const callSelection& selectedCall, list* calls, const QString& directory,
                     timeSource* time = timeSource::system());
     ~headsetsManager() override;
 
@@ -77,7 +76,7 @@ private:
     settings* m_settings;
     connectionManager* m_connection;
     sip* m_sip;
-    std::function<listItem*()> m_selectedCall;
+    const callSelection& m_selectedCall;
     list* m_calls;
     std::unique_ptr<headset> m_headset;
     bool m_preferencesHooked = false;

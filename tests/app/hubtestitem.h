@@ -2,11 +2,12 @@
 
 #include "base/list.h"
 #include "calls/call.h"
+#include "contacts/profileentry.h"
 #include "sip/audiodevice.h"
 #include "tests/app/listtestitem.h"
 
-// Items with only the properties that the model hub reads by name, standing
-// in for the item classes of the later subsystems.
+// Items with only what the model hub reads of them, standing in for the item
+// classes of the later subsystems.
 
 // An audio device that is an input, an output, both or neither.
 struct deviceItem
@@ -35,11 +36,10 @@ struct callItem
     }
 };
 
-// A presence profile: "userId".
-class profileItem : public plainItem
+// A presence profile: whose it is.
+class profileItem : public zuv::profileEntry
 {
     Q_OBJECT
-    Q_PROPERTY(QString userId READ userId NOTIFY dataChanged)
 
 public:
     static QSharedPointer<profileItem> make(const QString& id, const QString& userId)
@@ -50,7 +50,9 @@ public:
         return item;
     }
 
-    QString userId() const { return m_userId; }
+    QString userId() const override { return m_userId; }
+    bool parseFromJSON(const QJsonObject&) override { return true; }
+    bool update(QSharedPointer<zuv::listItem>) override { return true; }
 
 private:
     QString m_userId;

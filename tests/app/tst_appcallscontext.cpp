@@ -1,10 +1,14 @@
 // What the calls layer reaches through the composition root: the directory
-// and the queues by class, and the ring output the user chose.
+// and the queues by class, and the ring output the user chose; and what the
+// softphone's helpers reach of the selected call.
 #include "app/appcallscontext.h"
 #include "app/models.h"
 #include "app/modules.h"
 #include "backend/services.h"
+#include "calls/call.h"
+#include "calls/channel.h"
 #include "sip/audiopreferences.h"
+#include "sip/callselection.h"
 #include "sip/sip.h"
 #include "tests/app/listtestitem.h"
 #include "tests/calls/directoryentry.h"
@@ -22,6 +26,7 @@ private Q_SLOTS:
     void initTestCase();
     void entriesAndQueuesOfTheirClassOnly();
     void ringOutputIsTheUsersChoice();
+    void selectedCallOfItsClassOnly();
 };
 
 namespace {
@@ -72,6 +77,28 @@ void tst_appcallscontext::ringOutputIsTheUsersChoice()
     QCOMPARE(subject.context.ringDeviceId(), QString());
     subject.registry.audioPreferences()->setSelectedQtRingDeviceId("alsa_output.usb-headset");
     QCOMPARE(subject.context.ringDeviceId(), "alsa_output.usb-headset");
+}
+
+// The headsets activate the SIP call of the hub's selected call; an item of
+// another class is no call.
+void tst_appcallscontext::selectedCallOfItsClassOnly()
+{
+    rig subject;
+    const zuv::callSelection& selection = subject.registry.callSelection();
+    auto sipCall = QSharedPointer<zuv::call>::create(&subject.context);
+    auto leg = QSharedPointer<zuv::channel>::create();
+    leg->setSipCallId(100);
+    sipCall->channels()->append(leg);
+    // The hub selects the first row.
+    const auto other = plainItem::make("other");
+    subject.hub.calls()->insert(0, {other, sipCall});
+    QCOMPARE(subject.hub.selectedCall(), other.data());
+    QCOMPARE(selection.item(), nullptr);
+    QCOMPARE(selection.sipCallId(), -1);
+
+    subject.hub.setSelectedCall(sipCall);
+    QCOMPARE(selection.item(), sipCall.data());
+    QCOMPARE(selection.sipCallId(), 100);
 }
 
 QTEST_GUILESS_MAIN(tst_appcallscontext)

@@ -39,6 +39,7 @@ public:
     QString forcedCallerId() const override { return m_forcedCallerId; }
     void setForcedCallerId(const QString& value) override { m_forcedCallerId = value; }
     QString nextCallCallerId() const override { return m_nextCallCallerId; }
+    zuv::ContactStatus::Enum status() const override { return zuv::ContactStatus::Idle; }
 
     // A cached image (empty: none selected) and the platform's image id.
     void setAvatar(const QString& cacheUrl, const QString& avatarId)
@@ -69,20 +70,23 @@ class queueDouble : public zuv::queueEntry
     Q_OBJECT
 
 public:
-    static QSharedPointer<queueDouble> make(const QString& id, int serviceLevelTime)
+    static QSharedPointer<queueDouble> make(const QString& id, int serviceLevelTime, const QString& number = QString())
     {
         auto queue = QSharedPointer<queueDouble>::create();
         queue->setId(id);
         queue->m_serviceLevelTime = serviceLevelTime;
+        queue->m_number = number;
         return queue;
     }
 
     int serviceLevelTime() const override { return m_serviceLevelTime; }
+    QString number() const override { return m_number; }
     bool parseFromJSON(const QJsonObject&) override { return true; }
     bool update(QSharedPointer<zuv::listItem>) override { return true; }
 
 private:
     int m_serviceLevelTime = 0;
+    QString m_number;
 };
 
 // A directory and a queue list behind a calls context, as the application

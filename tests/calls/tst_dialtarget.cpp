@@ -7,26 +7,6 @@
 
 using zuv::dialTarget;
 
-namespace {
-
-// A queue as the transfer shortcut reads it.
-class queue : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QString number MEMBER m_number CONSTANT)
-
-public:
-    explicit queue(const QString& number)
-        : m_number(number)
-    {
-    }
-
-private:
-    QString m_number;
-};
-
-} // namespace
-
 class tst_dialtarget : public QObject
 {
     Q_OBJECT
@@ -68,9 +48,9 @@ void tst_dialtarget::defaultNumber()
 // Nothing selected, or a selection that is no directory entry: no number.
 void tst_dialtarget::notAnEntry()
 {
-    queue sales("4000");
+    const auto sales = queueDouble::make("q1", 30, "4000");
     QCOMPARE(dialTarget::defaultNumber(nullptr), QString());
-    QCOMPARE(dialTarget::defaultNumber(&sales), QString());
+    QCOMPARE(dialTarget::defaultNumber(sales.data()), QString());
 }
 
 void tst_dialtarget::voicemailNumber()
@@ -100,8 +80,9 @@ void tst_dialtarget::shortcutNumber()
     QFETCH(bool, withQueue);
     QFETCH(QString, typed);
     auto colleague = entryDouble::person("8_user", "Ada", "Lind", "108");
-    queue sales("4000");
-    QTEST(dialTarget::shortcutNumber(withEntry ? colleague.data() : nullptr, withQueue ? &sales : nullptr, typed), "number");
+    const auto sales = queueDouble::make("q1", 30, "4000");
+    QTEST(dialTarget::shortcutNumber(withEntry ? colleague.data() : nullptr, withQueue ? sales.data() : nullptr, typed),
+          "number");
 }
 
 QTEST_GUILESS_MAIN(tst_dialtarget)

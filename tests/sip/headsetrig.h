@@ -4,7 +4,6 @@
 // services, with bridge doubles started as its bridge programs and a clock
 // of the test's own for their supervisors.
 #include "base/list.h"
-#include "base/listitem.h"
 #include "backend/auth.h"
 #include "backend/services.h"
 #include "settings/audio.h"
@@ -12,38 +11,17 @@
 #include "sip/headset.h"
 #include "sip/headsetsmanager.h"
 #include "tests/support/bridgecontrol.h"
+#include "tests/support/callselectiondouble.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
 #include <memory>
-
-// A call item as the call list holds it: what the manager reads of it is
-// its SIP call id.
-class callDouble : public zuv::listItem
-{
-    Q_OBJECT
-    Q_PROPERTY(int sipCallId READ sipCallId NOTIFY dataChanged)
-
-public:
-    int sipCallId() const { return m_sipCallId; }
-    void setSipCallId(int id)
-    {
-        m_sipCallId = id;
-        Q_EMIT dataChanged();
-    }
-    bool parseFromJSON(const QJsonObject&) override { return false; }
-    bool update(QSharedPointer<zuv::listItem>) override { return false; }
-
-private:
-    int m_sipCallId = -1;
-};
 
 class headsetRig
 {
@@ -66,8 +44,8 @@ public:
         // The built-in record, whatever an earlier run saved: the one the test chooses on.
         services.settings()->selectUserLocal(QString());
         manager = std::make_unique<zuv::headsetsManager>(
-            services.settings(), services.connectionManager(), &login, softphone,
-            [this] { return selectedCall.data(); }, &calls, m_programs.path(), &clock);
+            services.settings(), services.connectionManager(), &login, softphone, selection, &calls,
+            m_programs.path(), &clock);
     }
 
     zuvPref::audio* audio() { return services.settings()->selectedUserLocal()->audio(); }
@@ -148,7 +126,7 @@ public:
     zuv::auth login{services.connectionManager(), services.saml(),     services.websocket(),
                     services.settings(),          services.restAPIManager(), nullptr};
     zuv::list calls;
-    QPointer<zuv::listItem> selectedCall;
+    callSelectionDouble selection;
     logTail log;
     std::map<zuv::HeadsetType::Enum, bridgeControl> bridges;
     std::unique_ptr<zuv::headsetsManager> manager;

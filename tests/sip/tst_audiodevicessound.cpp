@@ -13,6 +13,7 @@
 #include "sip/wavplayer.h"
 #include "tests/sip/audiolistening.h"
 #include "tests/sip/engineconfig.h"
+#include "tests/support/callselectiondouble.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/pulseaudioprocess.h"
 #include "tests/support/pulserecorder.h"
@@ -72,6 +73,7 @@ private:
     zuv::list m_qtRingAudioDevices;
     listProxy m_inputs;
     listProxy m_outputs;
+    callSelectionDouble m_noCall;
     std::unique_ptr<audioPreferences> m_prefs;
     std::unique_ptr<QSignalSpy> m_notices;
     std::unique_ptr<QSignalSpy> m_engineLists;
@@ -92,7 +94,7 @@ private:
         m_prefs = std::make_unique<audioPreferences>(
             m_sip.get(), m_connection.get(), m_store.get(),
             audioPreferences::deviceLists{&m_audioDevices, &m_inputs, &m_outputs, &m_qtRingAudioDevices},
-            [] { return nullptr; }, &m_clock);
+            m_noCall, &m_clock);
         m_notices = std::make_unique<QSignalSpy>(m_prefs.get(), &audioPreferences::notificationRequested);
         m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("test"));
         m_engineLists = std::make_unique<QSignalSpy>(m_sip.get(), &sip::audioDevicesListRefreshed);

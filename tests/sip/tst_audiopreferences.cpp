@@ -10,7 +10,9 @@
 #include "sip/audiopreferences.h"
 #include "sip/busylight.h"
 #include "sip/calltones.h"
+#include "sip/presenceentry.h"
 #include "sip/sip.h"
+#include "tests/support/callselectiondouble.h"
 #include "tests/support/fakesipfacade.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
@@ -62,31 +64,15 @@ private:
     QStringList m_lines;
 };
 
-// The selected call as the calls layer will have it: the device slots by name.
-class callDouble : public listItem
+// The own user's directory entry: only its presence matters here.
+class ownUserDouble : public presenceEntry
 {
     Q_OBJECT
 
 public:
     bool parseFromJSON(const QJsonObject&) override { return true; }
     bool update(QSharedPointer<listItem>) override { return true; }
-    QStringList received;
-
-public Q_SLOTS:
-    void setMicrophone(const QString& deviceId) { received.append(QStringLiteral("microphone ") + deviceId); }
-    void setSpeakers(const QString& deviceId) { received.append(QStringLiteral("speakers ") + deviceId); }
-};
-
-// The own user's directory entry: only its status matters here.
-class ownUserDouble : public listItem
-{
-    Q_OBJECT
-    Q_PROPERTY(int status READ status NOTIFY dataChanged)
-
-public:
-    bool parseFromJSON(const QJsonObject&) override { return true; }
-    bool update(QSharedPointer<listItem>) override { return true; }
-    int status() const { return m_status; }
+    ContactStatus::Enum status() const override { return m_status; }
     void setStatus(ContactStatus::Enum value)
     {
         m_status = value;
@@ -94,7 +80,7 @@ public:
     }
 
 private:
-    int m_status = ContactStatus::Idle;
+    ContactStatus::Enum m_status = ContactStatus::Idle;
 };
 
 std::function<bool(int)> flagFilter(const zuv::list& devices, const char* flag)
@@ -123,7 +109,7 @@ private:
     zuv::list m_qtRingAudioDevices;
     listProxy m_inputs;
     listProxy m_outputs;
-    QSharedPointer<callDouble> m_call;
+    callSelectionDouble m_selection;
     recordingBusylightBackend::record m_lamps;
     std::unique_ptr<busylight> m_busylight;
     std::unique_ptr<audioPreferences> m_prefs;
@@ -167,7 +153,7 @@ private:
         m_prefs = std::make_unique<audioPreferences>(
             m_fake->facade(), m_connection.get(), m_store.get(),
             audioPreferences::deviceLists{&m_audioDevices, &m_inputs, &m_outputs, &m_qtRingAudioDevices},
-            [this] { return m_call.data(); }, &m_clock);
+            m_selection, &m_clock);
         m_prefs->setBusylight(m_busylight.get());
         m_notices = std::make_unique<QSignalSpy>(m_prefs.get(), &audioPreferences::notificationRequested);
     }
@@ -274,7 +260,6 @@ private Q_SLOTS:
         m_connection.reset();
         m_store.reset();
         m_busylight.reset();
-        m_call.reset();
         m_audioDevices.clear();
         m_qtRingAudioDevices.clear();
     }
@@ -469,12 +454,13 @@ private Q_SLOTS:
     void selectedCallGetsTheDevice()
     {
         QVERIFY(start({{0, "Built-in", 1, 2}}, 0, 0));
-        m_call = QSharedPointer<callDouble>::create();
+        auto call = QSharedPointer<selectedCallDouble>::create();
+        m_selection.call = call.data();
         QSignalSpy inputChanged(m_prefs.get(), &audioPreferences::selectedInputDeviceIdChanged);
         m_prefs->setSelectedInputDeviceId(0);
         m_prefs->setSelectedOutputDeviceId(0);
         m_prefs->setSelectedInputDeviceId(3);
-        QCOMPARE(m_call->received, QStringList({"microphone 0", "speakers 0", "microphone 3"}));
+        QCOMPARE(call->devices, QStringList({"microphone 0", "speakers 0", "microphone 3"}));
         QCOMPARE(inputChanged.count(), 1);
     }
 

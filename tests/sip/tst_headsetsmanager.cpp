@@ -246,7 +246,7 @@ private Q_SLOTS:
         QFETCH(bool, sent);
         QVERIFY(startWithJabra());
         for (int i = 0; i < listed; ++i)
-            m_rig->calls.append(QSharedPointer<callDouble>::create());
+            m_rig->calls.append(QSharedPointer<selectedCallDouble>::create());
         const int callId = answeredCall();
         QSignalSpy unmuted(m_fake->facade(), &sip::microphoneUnmuted);
         m_fake->facade()->muteMicrophone(callId);
@@ -345,25 +345,25 @@ private Q_SLOTS:
     {
         QVERIFY(startWithJabra());
         headsetsManager& manager = *m_rig->manager;
-        auto first = QSharedPointer<callDouble>::create();
-        auto second = QSharedPointer<callDouble>::create();
+        auto first = QSharedPointer<selectedCallDouble>::create();
+        auto second = QSharedPointer<selectedCallDouble>::create();
         second->setSipCallId(101);
 
         // Without its SIP channel the call is activated once it has one.
-        m_rig->selectedCall = first.data();
+        m_rig->selection.call = first.data();
         manager.selectedCallChanged();
         manager.selectedCallChanged();
         first->setSipCallId(100);
         // Selected again, or changed again: already active.
         manager.selectedCallChanged();
         first->setSipCallId(100);
-        m_rig->selectedCall = second.data();
+        m_rig->selection.call = second.data();
         manager.selectedCallChanged();
         // A change of a call no longer selected looks at the selected one.
         first->setSipCallId(102);
-        m_rig->selectedCall.clear();
+        m_rig->selection.call.clear();
         manager.selectedCallChanged();
-        m_rig->selectedCall = second.data();
+        m_rig->selection.call = second.data();
         manager.selectedCallChanged();
 
         const QByteArray expected =

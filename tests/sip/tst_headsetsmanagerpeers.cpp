@@ -64,7 +64,7 @@ private Q_SLOTS:
         QVERIFY(rig.connectBridge(HeadsetType::Jabra));
         QVERIFY(rig.report(HeadsetType::Jabra, true));
         // The call list holds the one call, so mutes reach the headset.
-        rig.calls.append(QSharedPointer<callDouble>::create());
+        rig.calls.append(QSharedPointer<selectedCallDouble>::create());
         bridgeControl& jabra = rig.bridges[HeadsetType::Jabra];
 
         QSignalSpy answered(m_sip.get(), &sip::callAnswered);
