@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Runs qmllint and fails on every finding of warning level or above.
 
-Usage: qmllintgate.py --styles <Styles folder> <qmllint> <qmllint arguments>...
+Usage: qmllintgate.py --styles <Styles folder> [--fixture <document>] <qmllint> <arguments>...
+
+With --fixture, the check itself is checked: it fails unless the findings
+that fail are exactly those on the fixture's lines marked "// fails".
 
 A styled component's `style` property is a plain QtObject by design, so that
 a caller can pass any group of the same shape, and the style module's types
@@ -76,6 +79,7 @@ def run_qmllint(command):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--styles", required=True)
+    parser.add_argument("--fixture")
     parser.add_argument("qmllint", nargs=argparse.REMAINDER)
     arguments = parser.parse_args()
     members = style_members(arguments.styles)
@@ -83,7 +87,7 @@ def main():
     if report is None:
         return 1
 
-    failing = 0
+    failing = []
     accepted = 0
     for document in report.get("files", []):
         path = document.get("filename", "")
@@ -97,16 +101,29 @@ def main():
             if accepted_style_access(finding, source, members):
                 accepted += 1
                 continue
-            failing += 1
+            failing.append((path, finding.get("line", 0)))
             print(f"{path}:{finding.get('line', 0)}:{finding.get('column', 0)}: "
                   f"{finding.get('type')}: {finding.get('message')}")
         if not document.get("success", True) and not document.get("warnings"):
-            failing += 1
+            failing.append((path, 0))
             print(f"{path}: qmllint could not read the document")
 
     print(f"{accepted} accesses to members of style groups checked against the style module")
+    if arguments.fixture:
+        return check_fixture(arguments.fixture, failing)
     if failing:
-        print(f"{failing} findings fail the check")
+        print(f"{len(failing)} findings fail the check")
+        return 1
+    return 0
+
+
+def check_fixture(path, failing):
+    with open(path, encoding="utf-8") as document:
+        expected = {number for number, line in enumerate(document.read().split("\n"), 1)
+                    if line.rstrip().endswith("// fails")}
+    found = {line for document, line in failing if os.path.samefile(document, path)}
+    if found != expected:
+        print(f"fixture: expected failing lines {sorted(expected)}, found {sorted(found)}")
         return 1
     return 0
 
