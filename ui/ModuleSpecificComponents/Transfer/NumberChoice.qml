@@ -5,7 +5,7 @@ import Components as Components
 Components.RadioButton {
     required property int index
     required property var model
-    readonly property string number: model.listItem?.value ?? ""
+    readonly property string number: model?.listItem?.value ?? ""
 
     objectName: "numberChoice" + index
     text: number
