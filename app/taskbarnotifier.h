@@ -20,7 +20,7 @@ class taskbarNotifier : public QQuickItem
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(ZUVTaskbarNotifier)
-    Q_PROPERTY(uint value READ value WRITE setValue NOTIFY valueChanged)
+    Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged)
     // Shows the warning instead of the count.
     Q_PROPERTY(bool error READ error WRITE setError NOTIFY errorChanged)
     // The picture shown now, from the "taskbarbadge" image provider; empty

@@ -5,7 +5,7 @@
 namespace zuv {
 
 // One module name of the log viewer's filter; its id is the name.
-class logModuleName : public listItem
+class logModuleName : public zuv::listItem
 {
     Q_OBJECT
     // Whether records of this module are shown.

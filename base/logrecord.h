@@ -7,7 +7,7 @@
 namespace zuv {
 
 // One record of the application log, as the log viewer shows it.
-class logRecord : public listItem
+class logRecord : public zuv::listItem
 {
     Q_OBJECT
     // Local time at which the record was made.

@@ -12,7 +12,7 @@ namespace zuv {
 // One remote party of a call: the name and number the back end (or the SIP
 // request) gives for the far end, and the directory entry found for it. The
 // list id stays empty unless a caller sets it.
-class callContact : public listItem
+class callContact : public zuv::listItem
 {
     Q_OBJECT
     // The directory entry, null when none was found.

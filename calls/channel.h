@@ -14,7 +14,7 @@ class callsContext;
 // One leg of a call on one of the signed-in user's phone devices: the back
 // end's channel record, plus the program call id when the leg is a SIP call
 // of this client. Its list id is the back end's channel id.
-class channel : public listItem
+class channel : public zuv::listItem
 {
     Q_OBJECT
     Q_PROPERTY(QString phoneDeviceId READ phoneDeviceId WRITE setPhoneDeviceId NOTIFY dataChanged)

@@ -12,7 +12,7 @@ class callsContext;
 // One caller-ID number the user may present. Its list id is the caller-ID
 // entry's platform id. Its slots ask the platform to present it; the outcome
 // arrives only through the back end's later events.
-class outgoingNumber : public listItem
+class outgoingNumber : public zuv::listItem
 {
     Q_OBJECT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY dataChanged)

@@ -9,7 +9,7 @@ namespace zuv {
 
 // One phone device (a platform account: desk phone, softphone, mobile) of
 // the signed-in user. Its list id is the account id.
-class phoneDevice : public listItem
+class phoneDevice : public zuv::listItem
 {
     Q_OBJECT
     Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY dataChanged)

@@ -8,7 +8,7 @@ namespace zuvPref {
 // levels, tones and tone files, headset family and busy light. Read from the
 // machine-bound record. While no vendor headset switch is set, reading the
 // section takes the family from the machine-wide registry value "headset".
-class audio : public settingsItem
+class audio : public zuvPref::settingsItem
 {
     Q_OBJECT
     // Name of the SIP capture device the user chose.

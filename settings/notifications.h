@@ -8,7 +8,7 @@ namespace zuvPref {
 // roaming record take effect. Each switch is a bool property whose name is
 // also its settings-file key, defaults to true and has its own change signal
 // (dataChanged is emitted only at the end of parseFromJSON).
-class notifications : public settingsItem
+class notifications : public zuvPref::settingsItem
 {
     Q_OBJECT
     // A new personal voicemail.

@@ -9,7 +9,7 @@ namespace zuvPref {
 // One keyboard shortcut of an account, looked up by views through its fixed
 // id. Sequences are kept as QKeySequence and exchanged as portable text
 // ("Ctrl+Shift+K"); sequences compare by that text.
-class shortcut : public settingsItem
+class shortcut : public zuvPref::settingsItem
 {
     Q_OBJECT
     // Group heading on the Keyboard tab; translated.

@@ -34,7 +34,7 @@ class department;
 // per-property signal, only dataChanged at its end. toJSON writes the
 // refresh token under the top-level key "refreshToken" like any other key;
 // a store that keeps it elsewhere blanks that key in the object it writes.
-class user : public settingsItem
+class user : public zuvPref::settingsItem
 {
     Q_OBJECT
     // Stored and exposed only; the mark-to-dial key is the shortcut "callGlobalSelectedNumber".

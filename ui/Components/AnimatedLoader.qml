@@ -34,8 +34,9 @@ Loader {
         if (!__inTransition)
             return
         __inTransition = false
-        if (typeof item.fadeIn === "function")
-            item.fadeIn()
+        const module = item as ModuleBase
+        if (module)
+            module.fadeIn()
     }
 
     Connections {

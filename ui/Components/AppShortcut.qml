@@ -1,4 +1,5 @@
 import QtQuick
+import zuv.objects 1.0
 
 // Turns a shortcut of the user's table into a signal: the key sequence while
 // the window has the focus, or the same keys typed inside a text field.
@@ -6,7 +7,7 @@ Item {
     id: appShortcut
 
     property string shortcutId: ""
-    property QtObject shortcutObject: ZUVApplication.settings.selectedUserShared
+    property ZUVShortcut shortcutObject: ZUVApplication.settings.selectedUserShared
                                       ? ZUVApplication.settings.selectedUserShared.findShortcut(shortcutId)
                                       : null
     property alias active: __shortcut.enabled

@@ -189,8 +189,9 @@ ColumnLayout {
                     Layout.fillHeight: true
                     month: datePicker.currentDate.getMonth()
                     year: datePicker.currentDate.getFullYear()
-                    // Weeks start on Monday, as the weekday row does.
-                    locale: Qt.locale("en_GB")
+                    // Weeks start on Monday, as the weekday row does. Set, not
+                    // bound: Qt 6.4's tools know no type of the locale property.
+                    Component.onCompleted: locale = Qt.locale("en_GB")
                     spacing: 0
                     padding: 0
 

@@ -7,7 +7,7 @@ import Styles
 MouseArea {
     id: dropButton
 
-    property Item connector: null
+    property GlobalListPopupConnector connector: null
     property QtObject style: CurrentStyle.object.dropIndicator
     property color iconNormalColor: style.iconNormalColor
     property color iconPressedColor: style.iconPressedColor

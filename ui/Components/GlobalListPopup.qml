@@ -11,7 +11,7 @@ Controls.Popup {
     id: listPopup
 
     property QtObject style: CurrentStyle.object.popupListForLightBackground
-    property Item connectorItem: null
+    property GlobalListPopupConnector connectorItem: null
     property int maxVisibleItems: 4
     property bool closeOnItemClicked: true
     property int fixedWidth: 0

@@ -8,8 +8,9 @@ import Styles
 Item {
     id: mediaBar
 
-    // A ZUVPlayer, or anything with its state, progress, duration and slots.
-    required property Item player
+    // A ZUVPlayer, or anything with its state, progress, duration and slots
+    // (the tests' double): untyped.
+    required property var player
     property QtObject style: CurrentStyle.object.mediaPlayer
     property bool recording: false
     property bool playEnabled: true

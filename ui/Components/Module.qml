@@ -8,6 +8,8 @@ ModuleBase {
     id: module
 
     property QtObject style: CurrentStyle.object.module
+    // The module's name, which the dashboards show above it.
+    property string title
     property alias header: headerContent.children
     property alias content: contentArea.children
     readonly property int sectionSpacing: 0

@@ -11,7 +11,7 @@ Rectangle {
     // The strip's own height counts, so that showing it cannot hide it again.
     readonly property bool show: __list !== null && __list.contentY - __list.originY > 500 + height
 
-    readonly property Flickable __list: ListView.view ?? null
+    readonly property ListView __list: ListView.view as ListView
 
     width: __list ? __list.width : 0
     height: show ? 30 : 0

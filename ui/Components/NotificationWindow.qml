@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Styles
+import zuv.objects 1.0
 
 // A desktop notification: a window of its own, on top of everything, so that
 // it shows while the main window is hidden in the tray.
@@ -8,7 +9,7 @@ Window {
     id: notificationWindow
 
     property int timeout: 0
-    required property QtObject qScreen
+    required property ZUVScreen qScreen
     required property string notificationId
     readonly property int rightMargin: 20
     // Of the fades and of the glide to a new place.

@@ -24,7 +24,7 @@ MouseArea {
 
     // Makes this the bar's current tab.
     function switchTab() {
-        parent.__selectTab(tabButton)
+        (parent as TabBar).__selectTab(tabButton)
     }
 
     Text {

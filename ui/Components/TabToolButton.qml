@@ -20,7 +20,7 @@ MouseArea {
 
     // Makes this the bar's current tab.
     function switchTab() {
-        parent.__selectTab(tabToolButton)
+        (parent as TabBar).__selectTab(tabToolButton)
     }
 
     SvgIcon {

@@ -1,4 +1,5 @@
 import QtQuick
+import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.Calls as Calls
 
@@ -20,7 +21,7 @@ Components.AnimatedListView {
     Calls.CallShortcuts {}
 
     delegate: Calls.ExtMovableCallDelegate {
-        required property QtObject listItem
+        required property ZUVCall listItem
         width: calls.width
         collapsedHeight: calls.collapsedRowHeight
         call: listItem

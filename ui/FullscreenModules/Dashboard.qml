@@ -15,9 +15,10 @@ Rectangle {
 
     readonly property alias moduleItem: moduleLoader.item
     readonly property bool moduleReady: moduleLoader.status === Loader.Ready
-    readonly property string moduleTitle: moduleReady ? (moduleLoader.item.title ?? "") : ""
+    readonly property string moduleTitle: moduleReady ? ((moduleLoader.item as Components.Module)?.title ?? "") : ""
     readonly property alias contactsExpanded: contactsPlace.expanded
-    readonly property Item __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
+    // Untyped: the dashboard's tests stand in a QML double for the side menu.
+    readonly property var __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
     readonly property int __collapsedContactsHeight: 260
     readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
 

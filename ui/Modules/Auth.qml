@@ -84,7 +84,7 @@ Item {
         Rectangle {
             objectName: "formCard"
             width: 400
-            height: (formLoader.item ? formLoader.item.implicitHeight : 0) + 80
+            height: ((formLoader.item as Item)?.implicitHeight ?? 0) + 80
             radius: 24
             color: CurrentStyle.object.module.backgroundColor1
 
@@ -97,7 +97,7 @@ Item {
                 id: formLoader
                 anchors.centerIn: parent
                 focus: true
-                onLoaded: item.forceActiveFocus()
+                onLoaded: (item as Item).forceActiveFocus()
             }
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.CallDetails as CallDetails
 
@@ -9,8 +10,8 @@ import ModuleSpecificComponents.CallDetails as CallDetails
 Components.Module {
     id: callDetails
 
-    readonly property string title: qsTr("Call details")
-    readonly property QtObject call: ZUVApplication.models.selectedCall
+    title: qsTr("Call details")
+    readonly property ZUVCall call: ZUVApplication.models.selectedCall
     readonly property alias currentTab: tabBar.currentIndex
     readonly property bool transcriptionAvailable: (call?.transcriptionId ?? "") !== ""
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
+import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.Calls as Calls
 
@@ -33,7 +34,7 @@ ColumnLayout {
         model: ZUVApplication.models.calls
 
         delegate: Calls.CallDelegate {
-            required property QtObject listItem
+            required property ZUVCall listItem
             width: callRows.width
             call: listItem
         }

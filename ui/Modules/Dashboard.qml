@@ -17,8 +17,9 @@ Item {
     readonly property alias previousModuleName: moduleLoader.previousModuleName
     readonly property alias moduleItem: moduleLoader.item
     readonly property alias listSwitcher: listSwitcher
-    readonly property string moduleTitle: moduleLoader.status === Loader.Ready ? (moduleLoader.item.title ?? "") : ""
-    readonly property Item __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
+    readonly property string moduleTitle: moduleLoader.status === Loader.Ready ? ((moduleLoader.item as Components.Module)?.title ?? "") : ""
+    // Untyped: the dashboard's tests stand in a QML double for the side menu.
+    readonly property var __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
     readonly property QtObject __window: typeof window === "undefined" ? null : window
     // Module views that are not side-menu entries.
     readonly property var __modulesOutsideMenu: ["queueDetails", "callDetails", "chatDetails", "userDetails", "allCallers"]

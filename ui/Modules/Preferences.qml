@@ -8,7 +8,7 @@ import Components as Components
 Components.Module {
     id: preferences
 
-    readonly property string title: qsTr("Preferences")
+    title: qsTr("Preferences")
     readonly property alias currentTab: tabBar.currentIndex
     readonly property alias pageItem: pageLoader.item
     // Tab order; a name that is none of these opens the first tab.

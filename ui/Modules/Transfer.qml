@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.Transfer as Transfer
 
@@ -10,9 +11,11 @@ import ModuleSpecificComponents.Transfer as Transfer
 Components.Popup {
     id: transfer
 
-    readonly property QtObject call: ZUVApplication.models.selectedCall
+    readonly property ZUVCall call: ZUVApplication.models.selectedCall
     // The contact a call was dropped on, or whose transfer button was used.
-    property QtObject dragTarget: ZUVApplication.models.contactDragTarget
+    // A directory entry (isUser, baseId, extension); untyped: the program has
+    // no directory of its own yet and the tests hand the dialog QML doubles.
+    property var dragTarget: ZUVApplication.models.contactDragTarget
     // "type", "number" or "options".
     property string step: "type"
     // A number given by the request that opened the dialog; may be empty.
@@ -147,7 +150,7 @@ Components.Popup {
         sourceComponent: transfer.step === "number" ? numberStep
                        : transfer.step === "options" ? optionsStep
                        : typeStep
-        onLoaded: item.forceActiveFocus()
+        onLoaded: (item as Item).forceActiveFocus()
     }
 
     Component {

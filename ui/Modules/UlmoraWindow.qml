@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import zuv.components 1.0
+import zuv.objects 1.0
 
 // The program's only top-level window: its widths, its place on the screens
 // from one start to the next, minimising, stay-on-top and fullscreen.
@@ -32,8 +33,8 @@ Window {
     // Geometry to come back to after fullscreen.
     property rect beforeMaximizedGeometry
 
-    readonly property QtObject __shared: ZUVApplication.settings.selectedUserShared
-    readonly property QtObject __local: ZUVApplication.settings.selectedUserLocal
+    readonly property ZUVUserRecord __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __local: ZUVApplication.settings.selectedUserLocal
     readonly property bool __slim: __local ? __local.windowSlim : false
     readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
     readonly property int __widthUnbounded: 16777215
@@ -180,7 +181,8 @@ Window {
         window: ulmoraWindow
         record: ulmoraWindow.__local
         saving: ulmoraWindow.isAuthorized && !ulmoraWindow.isClosing
-        minimumSize: Qt.size(ulmoraWindow.minimumExpandedAppWidth, ulmoraWindow.minimumAppHeight)
+        minimumSize.width: ulmoraWindow.minimumExpandedAppWidth
+        minimumSize.height: ulmoraWindow.minimumAppHeight
     }
 
     NumberAnimation {

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // The main window's search and dial field. Its text is the model hub's
@@ -12,15 +13,16 @@ Rectangle {
 
     property QtObject style: CurrentStyle.object.mainSearchBar
     property alias text: __field.text
-    // The calls manager is not part of the program yet: until it is, Enter
-    // on a number and the call button dial nothing and keep the text.
-    property QtObject calls: ZUVApplication.modules.calls ?? null
+    // The calls manager: without it, Enter on a number and the call button
+    // dial nothing and keep the text. Untyped: the frame's tests hand the
+    // bar a QML double.
+    property var calls: ZUVApplication.modules.calls ?? null
 
     readonly property string __number: dialableNumber(text)
     readonly property bool __transferPossible: __number !== ""
         && ZUVApplication.models.selectedCall?.activeChannel?.status === ChannelStatus.Up
     readonly property bool __shortcutsEnabled: !(window.hotkeyCapturing ?? false)
-    readonly property QtObject __local: ZUVApplication.settings.selectedUserLocal
+    readonly property ZUVUserRecord __local: ZUVApplication.settings.selectedUserLocal
     // Whether the call-settings menu was open when the button was pressed.
     property bool __menuOpenOnPress: false
 

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // The module entries at the left edge of the main window. The entries form
@@ -17,7 +18,7 @@ Item {
     readonly property int expandedWidth: 286
     property QtObject style: CurrentStyle.object.sideMenu
 
-    readonly property QtObject __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVApplication.settings.selectedUserShared
     readonly property bool __animated: __shared?.enableAnimations ?? false
     readonly property bool __fullscreenMode: __shared?.fullscreenMode ?? false
     readonly property var __ownUser: ZUVApplication.models.ownUser

@@ -1,4 +1,5 @@
 import QtQuick
+import Components as Components
 
 // What every sign-in form shares: the signals the sign-in screen switches
 // forms on, and Return or Enter pressing the form's button while it is enabled.
@@ -7,7 +8,7 @@ FocusScope {
 
     default property alias content: __column.data
     // The button that Return and Enter press.
-    property Item submitButton: null
+    property Components.RectButton submitButton: null
 
     signal ssoClicked()
     signal newUserClicked()

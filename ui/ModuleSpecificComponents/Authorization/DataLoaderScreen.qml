@@ -13,7 +13,8 @@ Rectangle {
 
     readonly property QtObject __appStyle: CurrentStyle.object.app
     readonly property color __background: __appStyle.authBackgroundColor
-    readonly property QtObject __chain: ZUVApplication.modules.startChain
+    // The composition root's start chain, whose class no QML module names.
+    readonly property var __chain: ZUVApplication.modules.startChain
     // Indexed by the stage awaited; the first while nothing is.
     readonly property var __texts: [qsTr("Loading your workspace.."), qsTr("Fetching contacts.."),
                                     qsTr("Setting things up.."), qsTr("Almost ready..")]

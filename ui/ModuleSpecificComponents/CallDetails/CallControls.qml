@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.utility 1.0
 import Styles
+import zuv.objects 1.0
 import Components as Components
 
 // The selected call's controls in its details: answer (one leg from the
@@ -9,7 +10,7 @@ import Components as Components
 Row {
     id: callControls
 
-    property QtObject call: null
+    property ZUVCall call: null
     readonly property int buttonSize: 44
 
     spacing: 12

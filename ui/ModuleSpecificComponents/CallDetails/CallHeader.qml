@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.utility 1.0
 import Styles
+import zuv.objects 1.0
 import ModuleSpecificComponents.Calls as Calls
 
 // The head of the call details: who the call is with and for how long it
@@ -8,7 +9,7 @@ import ModuleSpecificComponents.Calls as Calls
 Item {
     id: callHeader
 
-    property QtObject call: null
+    property ZUVCall call: null
 
     implicitHeight: 88
 

@@ -1,6 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // The call's picture: the contact's avatar, else the initials of a party the
@@ -8,8 +9,7 @@ import Components as Components
 Rectangle {
     id: callAvatar
 
-    // A zuv::call.
-    required property QtObject call
+    required property ZUVCall call
     property int size: 32
     // Reading firstCallContact ties the texts to the call's dataChanged.
     readonly property string imageSource: call ? (call.firstCallContact, call.contactAvatar()) : ""
@@ -35,7 +35,8 @@ Rectangle {
         source: callAvatar.imageSource
         visible: status === Image.Ready
         fillMode: Image.PreserveAspectCrop
-        sourceSize: Qt.size(callAvatar.size * 2, callAvatar.size * 2)
+        sourceSize.width: callAvatar.size * 2
+        sourceSize.height: callAvatar.size * 2
     }
 
     Text {

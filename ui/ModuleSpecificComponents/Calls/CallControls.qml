@@ -1,6 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // Hold, answer and hang-up of one call row. Hold and answer select the call
@@ -8,10 +9,9 @@ import Components as Components
 Row {
     id: callControls
 
-    // A zuv::call.
-    required property QtObject call
+    required property ZUVCall call
     property int buttonSize: 32
-    readonly property QtObject __basics: CurrentStyle.object.basics
+    readonly property QtObject __basicsStyle: CurrentStyle.object.basics
 
     function __select() {
         ZUVApplication.models.selectedCall = call
@@ -45,9 +45,9 @@ Row {
         iconNormalColor: "#FFFFFF"
         iconPressedColor: "#FFFFFF"
         iconHoveredColor: "#FFFFFF"
-        backgroundNormalColor: callControls.__basics.answerColor
-        backgroundHoveredColor: Qt.lighter(callControls.__basics.answerColor, 1.15)
-        backgroundPressedColor: Qt.darker(callControls.__basics.answerColor, 1.15)
+        backgroundNormalColor: callControls.__basicsStyle.answerColor
+        backgroundHoveredColor: Qt.lighter(callControls.__basicsStyle.answerColor, 1.15)
+        backgroundPressedColor: Qt.darker(callControls.__basicsStyle.answerColor, 1.15)
         tip: qsTr("Answer")
         onClicked: {
             const answered = callControls.call
@@ -73,9 +73,9 @@ Row {
         iconNormalColor: "#FFFFFF"
         iconPressedColor: "#FFFFFF"
         iconHoveredColor: "#FFFFFF"
-        backgroundNormalColor: callControls.__basics.hangupColor
-        backgroundHoveredColor: Qt.lighter(callControls.__basics.hangupColor, 1.15)
-        backgroundPressedColor: Qt.darker(callControls.__basics.hangupColor, 1.15)
+        backgroundNormalColor: callControls.__basicsStyle.hangupColor
+        backgroundHoveredColor: Qt.lighter(callControls.__basicsStyle.hangupColor, 1.15)
+        backgroundPressedColor: Qt.darker(callControls.__basicsStyle.hangupColor, 1.15)
         tip: qsTr("Hang up")
         onClicked: callControls.call.hangup()
     }

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // One call of the calls list: avatar, name or number, what the call is
@@ -10,13 +11,12 @@ import Components as Components
 Rectangle {
     id: callDelegate
 
-    // A zuv::call.
-    required property QtObject call
+    required property ZUVCall call
     readonly property bool isSelected: call !== null && ZUVApplication.models.selectedCall === call
     // The call has an active channel only while a leg is in conversation;
     // before that, its first leg tells whether it rings here or there.
-    readonly property QtObject __leg: !call ? null
-                                     : call.activeChannel ?? (call.channels.count > 0 ? call.channels.qmlGetByIndex(0) : null)
+    readonly property ZUVChannel __leg: !call ? null
+                                     : call.activeChannel ?? (call.channels.count > 0 ? call.channels.qmlGetByIndex(0) as ZUVChannel : null)
     readonly property int channelStatus: __leg ? __leg.status : -1
     readonly property string stateText: !call ? ""
                                        : call.hold ? qsTr("Hold")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
+import zuv.objects 1.0
 import Components as Components
 
 // The call's party on one or two lines: its name or number with a "+N"
@@ -9,8 +10,7 @@ import Components as Components
 ColumnLayout {
     id: callNames
 
-    // A zuv::call.
-    required property QtObject call
+    required property ZUVCall call
     property int fontSize: 13
     // Reading firstCallContact ties the texts to the call's dataChanged.
     readonly property string title: call ? (call.firstCallContact, call.contactNameOrNumber()) : ""

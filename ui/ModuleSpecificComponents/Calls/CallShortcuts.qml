@@ -1,4 +1,5 @@
 import QtQuick
+import zuv.objects 1.0
 import Components as Components
 
 // The three call shortcuts of the user's table: answer (then search),
@@ -9,7 +10,7 @@ Item {
 
     readonly property bool active: !(window.hotkeyCapturing ?? false)
     // The calls manager, absent while the program runs without it.
-    readonly property QtObject __callsManager: ZUVApplication.modules.calls ?? null
+    readonly property ZUVCalls __callsManager: ZUVApplication.modules.calls ?? null
 
     visible: false
 

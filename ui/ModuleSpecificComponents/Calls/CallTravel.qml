@@ -1,6 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // A call's route as a timeline: one segment per step, left to right, in a
@@ -10,7 +11,7 @@ Item {
     id: callTravel
 
     // The steps (a zuv::list of zuv::callTravel).
-    required property QtObject steps
+    required property ZUVList steps
     readonly property int minimumSegmentWidth: 72
     // Room for the end pin on a narrow last segment.
     readonly property int endPinRoom: 72
@@ -69,7 +70,7 @@ Item {
 
                 CallTravelSegment {
                     required property int index
-                    required property QtObject listItem
+                    required property ZUVCallTravelStep listItem
                     step: listItem
                     isLast: index === callTravel.stepCount - 1
                     width: callTravel.segmentWidths[index] ?? callTravel.minimumSegmentWidth

@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // One step of a call's route: a bar from its pin, the step's time and name
@@ -9,8 +10,7 @@ import Components as Components
 Item {
     id: segment
 
-    // A zuv::callTravel.
-    required property QtObject step
+    required property ZUVCallTravelStep step
     property bool isLast: false
     // Lit while the timeline's pulse passes the end pin.
     property bool endFlash: false

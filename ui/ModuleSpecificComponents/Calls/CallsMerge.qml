@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.objects 1.0
 import Components as Components
 
 // Offers the calls that can be merged with the selected call, one button
@@ -11,7 +12,8 @@ Components.Popup {
     property string prompt: qsTr("Please select merge destination")
     // The chosen call's slot: "mergeWithSelectedCall" or "joinWithSelectedCall".
     property string partnerRequest: "mergeWithSelectedCall"
-    // The calls offered: the calls manager's partners for the selected call.
+    // The calls offered: the calls manager's partners for the selected call,
+    // or any list of calls (a model only, of either list kind).
     property QtObject partners: ZUVApplication.modules.calls?.inactiveCalls ?? null
 
     objectName: "callsMerge"
@@ -38,7 +40,7 @@ Components.Popup {
             Components.RectButton {
                 required property int index
                 required property var model
-                readonly property QtObject partner: model.listItem
+                readonly property ZUVCall partner: model.listItem
 
                 objectName: "partnerButton" + index
                 width: parent.width

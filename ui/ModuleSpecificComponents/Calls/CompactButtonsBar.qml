@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // The call row's small controls: merge or conference, recording, the dial
@@ -9,13 +10,12 @@ import Components as Components
 Rectangle {
     id: buttonsBar
 
-    // A zuv::call.
-    required property QtObject call
+    required property ZUVCall call
     // The row's call is the selected one: merge and conference show only there.
     property bool isSelected: false
     readonly property int buttonSize: 28
     readonly property QtObject __buttonStyle: CurrentStyle.object.toolButton2
-    readonly property QtObject __localUser: ZUVApplication.settings.selectedUserLocal
+    readonly property ZUVUserRecord __localUser: ZUVApplication.settings.selectedUserLocal
     // The calls manager, absent while the program runs without it.
     readonly property int __callsToPickFrom: ZUVApplication.modules.calls?.inactiveCalls?.count ?? 0
     // Call control over REST names the platform's channel: without it these controls have nothing to act on.

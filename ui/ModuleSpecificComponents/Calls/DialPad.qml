@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.objects 1.0
 import Components as Components
 
 // The DTMF keys of one call: each key clicked or typed is played on the call
@@ -8,7 +9,7 @@ Components.Popup {
     id: dialPad
 
     // The zuv::call that plays the keys.
-    required property QtObject call
+    required property ZUVCall call
     property string pressedKeys: ""
     readonly property var keys: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"]
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // One call of the fullscreen strip. The selected call grows to three rows
@@ -10,8 +11,7 @@ import Components as Components
 Rectangle {
     id: extMovableCallDelegate
 
-    // A zuv::call.
-    required property QtObject call
+    required property ZUVCall call
     property int collapsedHeight: 48
     readonly property bool isSelected: call !== null && ZUVApplication.models.selectedCall === call
     readonly property bool draggable: call !== null && call.atxferId === ""
@@ -139,7 +139,7 @@ Rectangle {
             model: extMovableCallDelegate.call ? extMovableCallDelegate.call.history : null
 
             delegate: Components.Label {
-                required property QtObject listItem
+                required property ZUVCallHistoryEntry listItem
                 width: historyGrid.cellWidth - 8
                 text: listItem ? listItem.displayText : ""
                 wrapMode: Text.NoWrap

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // One call of the classic strip: avatar, names, the compact controls, hold,
@@ -9,8 +10,7 @@ import Components as Components
 Rectangle {
     id: movableCallDelegate
 
-    // A zuv::call.
-    required property QtObject call
+    required property ZUVCall call
     readonly property bool isSelected: call !== null && ZUVApplication.models.selectedCall === call
     readonly property bool showsCallTravel: isSelected && call.callTravel.count > 0
     readonly property int collapsedHeight: 44

@@ -1,4 +1,5 @@
 import QtQuick
+import zuv.objects 1.0
 import Components as Components
 
 // The live calls over the classic dashboard's lists, one row each. It grows
@@ -26,7 +27,7 @@ Components.AnimatedListView {
     model: ZUVApplication.models.calls
 
     delegate: MovableCallDelegate {
-        required property QtObject listItem
+        required property ZUVCall listItem
         width: movableCalls.width
         call: listItem
     }

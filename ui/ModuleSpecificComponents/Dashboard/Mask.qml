@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.objects 1.0
 
 // Covers the module area while the window narrows to slim or widens again,
 // so the module is never seen half drawn during the width animation.
@@ -7,8 +8,9 @@ Rectangle {
     id: mask
 
     // The main window: collapse() and the signal expandingFinished().
-    property QtObject appWindow: null
-    readonly property QtObject __local: ZUVApplication.settings.selectedUserLocal
+    // Untyped: the dashboard's tests hand the mask a QML double.
+    property var appWindow: null
+    readonly property ZUVUserRecord __local: ZUVApplication.settings.selectedUserLocal
 
     color: CurrentStyle.object.app.canvasBackgroundColor
     opacity: 0

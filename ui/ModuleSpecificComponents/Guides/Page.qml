@@ -49,7 +49,7 @@ Item {
         Column {
             objectName: "imagePlaceholder"
             anchors.centerIn: parent
-            visible: page.image.toString() === ""
+            visible: String(page.image) === ""
             spacing: 4
 
             Text {

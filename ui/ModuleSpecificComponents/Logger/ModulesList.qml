@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.objects 1.0
 
 // The module filter of the log viewer: one check box per module name of the
 // log; unticking one hides that module's records.
@@ -51,7 +52,7 @@ ListView {
         id: moduleRow
 
         required property int index
-        required property QtObject listItem
+        required property ZUVLogModuleName listItem
 
         width: modulesList.width
         height: 20

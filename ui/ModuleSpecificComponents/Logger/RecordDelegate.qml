@@ -1,4 +1,5 @@
 import QtQuick
+import zuv.objects 1.0
 
 // One row of the log viewer's record list: time, module, description and
 // data, coloured by the record's level.
@@ -6,7 +7,7 @@ Rectangle {
     id: recordRow
 
     required property int index
-    required property QtObject listItem
+    required property ZUVLogRecord listItem
     // Inside the range being selected with Shift.
     property bool selected: false
     readonly property alias pressed: __rowArea.pressed

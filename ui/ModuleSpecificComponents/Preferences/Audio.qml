@@ -3,6 +3,7 @@ import QtQuick.Controls as Controls
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // The softphone's devices and levels, the ring preview, the tones, the
@@ -11,13 +12,16 @@ import Components as Components
 Flickable {
     id: audioPage
 
-    // What the page works on; the headsets manager may be absent.
-    property QtObject audioPreferences: ZUVApplication.modules.audioPreferences ?? null
-    property QtObject sip: ZUVApplication.sip
-    property QtObject headsetsManager: ZUVApplication.headsetsManager ?? null
+    // What the page works on; the headsets manager may be absent. Untyped:
+    // the component tests hand the page QML doubles of the three.
+    property var audioPreferences: ZUVApplication.modules.audioPreferences ?? null
+    property var sip: ZUVApplication.sip
+    property var headsetsManager: ZUVApplication.headsetsManager ?? null
 
-    readonly property QtObject __audio: ZUVApplication.settings.selectedUserLocal?.audio ?? null
-    readonly property QtObject __models: ZUVApplication.models
+    readonly property ZUVAudioRecord __audio: ZUVApplication.settings.selectedUserLocal?.audio ?? null
+    readonly property ZUVListProxy __inputDevices: ZUVApplication.models.inputAudioDevices
+    readonly property ZUVListProxy __outputDevices: ZUVApplication.models.outputAudioDevices
+    readonly property ZUVList __ringDevices: ZUVApplication.models.qtRingAudioDevices
     readonly property bool __polySupported: headsetsManager ? headsetsManager.isPolySupported : false
     readonly property bool __headsetConnected: headsetsManager ? headsetsManager.isHeadsetConnected : false
     readonly property int __controlWidth: 400
@@ -133,7 +137,7 @@ Flickable {
                 DeviceDropdown {
                     id: inputDropdown
                     objectName: "inputDeviceDropdown"
-                    popupModel: audioPage.__models.inputAudioDevices
+                    popupModel: audioPage.__inputDevices
                     selectedId: String(audioPage.audioPreferences?.selectedInputDeviceId ?? "")
                     onClicked: itemId => audioPage.audioPreferences.qmlSetDefaultInputAudioDevice(itemId)
                 }
@@ -160,7 +164,7 @@ Flickable {
                 DeviceDropdown {
                     id: outputDropdown
                     objectName: "outputDeviceDropdown"
-                    popupModel: audioPage.__models.outputAudioDevices
+                    popupModel: audioPage.__outputDevices
                     selectedId: String(audioPage.audioPreferences?.selectedOutputDeviceId ?? "")
                     onClicked: itemId => audioPage.audioPreferences.qmlSetDefaultOutputAudioDevice(itemId)
                 }
@@ -183,7 +187,7 @@ Flickable {
                 DeviceDropdown {
                     id: ringDropdown
                     objectName: "ringDeviceDropdown"
-                    popupModel: audioPage.__models.qtRingAudioDevices
+                    popupModel: audioPage.__ringDevices
                     selectedId: audioPage.audioPreferences?.selectedQtRingDeviceId ?? ""
                     onClicked: itemId => audioPage.audioPreferences.qmlSetDefaultQtRingAudioDevice(itemId)
                 }

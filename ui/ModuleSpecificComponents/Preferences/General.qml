@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import zuv.utility 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // Start-up, window, display and appearance choices of the account. Every
@@ -9,8 +10,8 @@ import Components as Components
 Flickable {
     id: generalPage
 
-    readonly property QtObject __settings: ZUVApplication.settings
-    readonly property QtObject __shared: __settings.selectedUserShared
+    readonly property ZUVSettings __settings: ZUVApplication.settings
+    readonly property ZUVUserRecord __shared: __settings.selectedUserShared
     readonly property var __checkGroups: [
         { title: qsTr("STARTUP & WINDOW"), icon: "home.svg", rows: [
               { name: "startup", label: qsTr("Execute on system startup") },

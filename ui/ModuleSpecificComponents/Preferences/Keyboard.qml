@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Styles
 import zuv.components 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // The account's keyboard shortcuts by category. "Change" captures a new key
@@ -10,7 +11,7 @@ import Components as Components
 Item {
     id: keyboardPage
 
-    readonly property QtObject __record: ZUVApplication.settings.selectedUserShared ?? null
+    readonly property ZUVUserRecord __record: ZUVApplication.settings.selectedUserShared ?? null
     // The shortcut being changed (empty: no capture runs) and the keys
     // captured for it so far, at first its current display text.
     property string __capturedShortcutId: ""
@@ -115,7 +116,7 @@ Item {
             descriptionX: keyboardPage.__descriptionX
         }
         delegate: ShortcutRow {
-            required property QtObject listItem
+            required property ZUVShortcut listItem
             width: ListView.view.width
             shortcutItem: listItem
             descriptionX: keyboardPage.__descriptionX

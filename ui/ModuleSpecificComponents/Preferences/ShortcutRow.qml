@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.objects 1.0
 import Components as Components
 
 // One shortcut of the Keyboard page: its keys, what it does, and "Change"
@@ -8,7 +9,7 @@ Item {
     id: shortcutRow
 
     // A zuvPref::shortcut of the user's table.
-    property QtObject shortcutItem: null
+    property ZUVShortcut shortcutItem: null
     property real descriptionX: 200
 
     signal changeClicked()

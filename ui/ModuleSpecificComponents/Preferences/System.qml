@@ -10,7 +10,8 @@ Item {
     id: systemPage
 
     // The update checker; a newer release is announced by the update window.
-    property QtObject updater: ZUVApplication.modules.updater ?? null
+    // Untyped: the component tests hand the page a QML double.
+    property var updater: ZUVApplication.modules.updater ?? null
     readonly property bool __updatesAllowed: updater !== null && !updater.disabled()
     readonly property var __branches: BRANDING === "Quendris" ? ["stable", "beta", "alpha"] : ["stable", "beta"]
 

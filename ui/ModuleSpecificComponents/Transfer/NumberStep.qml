@@ -16,7 +16,7 @@ Column {
     signal transferChosen(string number)
 
     readonly property string firstOffered: firstNumber !== "" ? firstNumber
-                                         : otherNumberChoices.count > 0 ? otherNumberChoices.itemAt(0).number : ""
+                                         : otherNumberChoices.count > 0 ? (otherNumberChoices.itemAt(0) as NumberChoice).number : ""
 
     // The checked number, else the first one offered; empty when none is.
     function chosenNumber() {
@@ -41,14 +41,8 @@ Column {
         id: otherNumberChoices
         model: numberStep.otherNumbers
 
-        Components.RadioButton {
-            required property int index
-            required property var model
-            readonly property string number: model.listItem?.value ?? ""
-
-            objectName: "numberChoice" + index
+        NumberChoice {
             width: numberStep.width
-            text: number
             Controls.ButtonGroup.group: numberChoices
         }
     }

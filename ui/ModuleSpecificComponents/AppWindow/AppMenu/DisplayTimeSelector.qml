@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
+import zuv.objects 1.0
 
 // The fourth page: how long the chosen number is shown to the called party.
 ColumnLayout {
     id: displayTimeSelector
 
-    property QtObject number: null
+    property ZUVOutgoingNumber number: null
 
     signal pageRequested(int page)
     signal close()

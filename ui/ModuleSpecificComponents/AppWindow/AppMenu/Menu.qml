@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
+import zuv.objects 1.0
 import Components as Components
 
 // The first page: the own user's call switches, the display number, the
@@ -10,8 +11,8 @@ ColumnLayout {
     id: menu
 
     readonly property QtObject __ownUser: ZUVApplication.models.ownUser
-    readonly property QtObject __number: ZUVApplication.models.selectedOutgoingNumber
-    readonly property QtObject __device: ZUVApplication.models.selectedPhoneDevice
+    readonly property ZUVOutgoingNumber __number: ZUVApplication.models.selectedOutgoingNumber
+    readonly property ZUVPhoneDevice __device: ZUVApplication.models.selectedPhoneDevice
     // The SIP layer is not part of the program yet.
     readonly property bool __registered: ZUVApplication.sip?.registrationState === SipRegistrationState.Registered
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import zuv.objects 1.0
 
 // The third page: "As profile" drops the selected display number; a number
 // opens the display time page for it.
@@ -40,7 +41,7 @@ ColumnLayout {
         model: ZUVApplication.models.outgoingNumbers
 
         MenuItem {
-            required property QtObject listItem
+            required property ZUVOutgoingNumber listItem
 
             Layout.fillWidth: true
             clickable: true

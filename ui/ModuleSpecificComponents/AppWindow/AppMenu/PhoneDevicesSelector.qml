@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import zuv.objects 1.0
 
 // The second page: one row per phone device; a choice selects it and
 // closes the menu.
@@ -22,7 +23,7 @@ ColumnLayout {
         model: ZUVApplication.models.phoneDevices
 
         MenuItem {
-            required property QtObject listItem
+            required property ZUVPhoneDevice listItem
 
             Layout.fillWidth: true
             clickable: true

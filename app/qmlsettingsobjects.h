@@ -1,0 +1,65 @@
+#pragma once
+
+#include "settings/audio.h"
+#include "settings/notifications.h"
+#include "settings/settings.h"
+#include "settings/shortcut.h"
+#include "settings/updater.h"
+#include "settings/user.h"
+
+// qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
+#include <QtQml/qqml.h>
+
+namespace zuv {
+
+// The settings store, the user's record and its sections, and the updater as
+// types of the module zuv.objects. Views never create them.
+struct qmlSettings
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::settings)
+    QML_NAMED_ELEMENT(ZUVSettings)
+    QML_UNCREATABLE("")
+};
+
+struct qmlUserRecord
+{
+    Q_GADGET
+    QML_FOREIGN(zuvPref::user)
+    QML_NAMED_ELEMENT(ZUVUserRecord)
+    QML_UNCREATABLE("")
+};
+
+struct qmlShortcut
+{
+    Q_GADGET
+    QML_FOREIGN(zuvPref::shortcut)
+    QML_NAMED_ELEMENT(ZUVShortcut)
+    QML_UNCREATABLE("")
+};
+
+struct qmlAudioRecord
+{
+    Q_GADGET
+    QML_FOREIGN(zuvPref::audio)
+    QML_NAMED_ELEMENT(ZUVAudioRecord)
+    QML_UNCREATABLE("")
+};
+
+struct qmlNotificationSwitches
+{
+    Q_GADGET
+    QML_FOREIGN(zuvPref::notifications)
+    QML_NAMED_ELEMENT(ZUVNotificationSwitches)
+    QML_UNCREATABLE("")
+};
+
+struct qmlUpdater
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::updater)
+    QML_NAMED_ELEMENT(ZUVUpdater)
+    QML_UNCREATABLE("")
+};
+
+} // namespace zuv
