@@ -6,7 +6,7 @@ namespace zuv {
 
 // One installed interface language: a translation file beside the program.
 // Its name is the file's base name ("Swedish"), also its id and display text.
-class language : public listItem
+class language : public zuv::listItem
 {
     Q_OBJECT
     Q_PROPERTY(QString name READ name CONSTANT)

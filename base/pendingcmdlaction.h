@@ -13,7 +13,7 @@ namespace zuv {
 // user name, "__sep__", password). The id is the type followed by the data,
 // except that a login's id ends with the user name: the password stays out
 // of ids and logs.
-class pendingCmdlAction : public listItem
+class pendingCmdlAction : public zuv::listItem
 {
     Q_OBJECT
     Q_PROPERTY(QString type READ type WRITE setType NOTIFY dataChanged)

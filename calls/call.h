@@ -35,7 +35,7 @@ class tone;
 // call fetches anything. The call holds the data; its call control, its
 // behaviours on events and its fetching are helpers it owns, to which its
 // slots forward.
-class call : public listItem
+class call : public zuv::listItem
 {
     Q_OBJECT
     // The call record's key in a snapshot, or the SIP header's GUID.

@@ -8,7 +8,7 @@ namespace zuv {
 
 // What the calls layer reads of a queue of the contact centre, a layer above
 // it, which implements it.
-class queueEntry : public listItem
+class queueEntry : public zuv::listItem
 {
     Q_OBJECT
 

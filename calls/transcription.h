@@ -11,7 +11,7 @@ namespace zuv {
 
 // A whole call transcript: its segments in order and its short and long
 // summaries. Its list id is the transcript id.
-class transcription : public listItem
+class transcription : public zuv::listItem
 {
     Q_OBJECT
     // The summary objects live exactly as long as the transcription.

@@ -10,7 +10,7 @@ class jsonRecord;
 
 // One spoken segment of a call's transcript with its speaker. Its list id
 // is the segment id.
-class transcriptionMessage : public listItem
+class transcriptionMessage : public zuv::listItem
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text NOTIFY dataChanged)

@@ -10,7 +10,7 @@ namespace zuv {
 // One summary of a transcript ("summary_short" or "summary_long") with its
 // processing state. Its list id is the transcript id. Views show a summary
 // whose state is "failed" as failed and one without text as pending.
-class transcriptionSummary : public listItem
+class transcriptionSummary : public zuv::listItem
 {
     Q_OBJECT
     Q_PROPERTY(QDateTime added READ added NOTIFY dataChanged)

@@ -8,7 +8,7 @@ namespace zuv {
 
 // What the model hub reads of a presence profile of the directory: whose it
 // is. The directory's profile item implements it.
-class profileEntry : public listItem
+class profileEntry : public zuv::listItem
 {
     Q_OBJECT
 

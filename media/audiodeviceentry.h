@@ -8,7 +8,7 @@ namespace zuv {
 
 // What the media items read of an audio device of the softphone's device
 // lists, a layer above, which implements it: the name the user chose it by.
-class audioDeviceEntry : public listItem
+class audioDeviceEntry : public zuv::listItem
 {
     Q_OBJECT
 

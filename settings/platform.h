@@ -6,7 +6,7 @@ namespace zuv {
 
 // The download of one release for one operating system. Its list id is the
 // platform tag followed by the url.
-class platform : public listItem
+class platform : public zuv::listItem
 {
     Q_OBJECT
 

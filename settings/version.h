@@ -14,7 +14,7 @@ class packageDownload;
 // One release of one branch that the update channel offers, with its
 // download for this operating system. Ordered by lessThan: releases without
 // a download first, then by version number, never across branches.
-class version : public listItem
+class version : public zuv::listItem
 {
     Q_OBJECT
     Q_PROPERTY(bool downloading READ downloading NOTIFY dataChanged)

@@ -7,7 +7,7 @@ namespace zuv {
 
 // What the softphone reads of a directory entry, a layer above it, which
 // implements it: its presence, which the busy light follows for the own user.
-class presenceEntry : public listItem
+class presenceEntry : public zuv::listItem
 {
     Q_OBJECT
 
