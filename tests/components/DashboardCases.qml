@@ -3,6 +3,7 @@ import QtTest
 import zuv.enums 1.0
 import Modules as Modules
 import FullscreenModules as FullscreenModules
+import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Dashboard as Dashboard
 
 Item {
@@ -12,15 +13,15 @@ Item {
     readonly property QtObject local: ZUVApplication.settings.selectedUserLocal
     property Item dashboard: null
 
-    // Stand-ins for the root document's side menu and assistant panel, which
-    // the dashboards reach by id.
-    Item {
+    // The root document's side menu, hidden, counting the dashboards'
+    // unchecks, and a stand-in for its assistant panel: the dashboards reach
+    // both by id.
+    AppWindow.SideMenu {
         id: sideMenu
 
-        property string currentButtonId
         property int uncheckCount: 0
 
-        signal itemClicked(string buttonId)
+        visible: false
 
         function uncheck() {
             currentButtonId = ""

@@ -17,8 +17,8 @@ Rectangle {
     readonly property bool moduleReady: moduleLoader.status === Loader.Ready
     readonly property string moduleTitle: moduleReady ? ((moduleLoader.item as Components.Module)?.title ?? "") : ""
     readonly property alias contactsExpanded: contactsPlace.expanded
-    // Untyped: the dashboard's tests stand in a QML double for the side menu.
-    readonly property var __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
+    // The root document's side menu, reached by id.
+    readonly property AppWindow.SideMenu __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
     readonly property int __collapsedContactsHeight: 260
     readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
 

@@ -18,8 +18,8 @@ Item {
     readonly property alias moduleItem: moduleLoader.item
     readonly property alias listSwitcher: listSwitcher
     readonly property string moduleTitle: moduleLoader.status === Loader.Ready ? ((moduleLoader.item as Components.Module)?.title ?? "") : ""
-    // Untyped: the dashboard's tests stand in a QML double for the side menu.
-    readonly property var __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
+    // The root document's side menu, reached by id.
+    readonly property AppWindow.SideMenu __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
     readonly property QtObject __window: typeof window === "undefined" ? null : window
     // Module views that are not side-menu entries.
     readonly property var __modulesOutsideMenu: ["queueDetails", "callDetails", "chatDetails", "userDetails", "allCallers"]
