@@ -279,7 +279,7 @@ public Q_SLOTS:
     // answer; stops otherwise.
     void handleTones();
 
-public Q_SLOTS:
+    // ---- Lists fetched from the platform
     // Earlier calls with the first remote number; once per adopted call.
     void requestHistory();
     // The route so far, while the call rings for this user (or in full-screen mode).
