@@ -5,7 +5,8 @@
 // its items and listProxy, against a bare QAbstractListModel of plain rows
 // with an index by id under a QSortFilterProxyModel with the same filter and
 // order, sending the same model signals. Both sides take the same parsed
-// replies. Another way of refreshing the program's list is one more row of
+// replies, and each step ends with the view's row count read, as a view
+// would (the bare proxy sorts lazily, the program's at once). Another way of refreshing the program's list is one more row of
 // programWays.
 // Run by hand: build-rel/bench/bench_lists [pairs]
 
@@ -323,8 +324,19 @@ void benchRefresh(QTextStream& out, const char* way, refreshWay refresh, int siz
     int programRound = 0;
     int baselineRound = 0;
     interleave(
-        pairs, [&] { figure.addProgram(elapsedMs([&] { refresh(program.model, replies.at(programRound++)); })); },
-        [&] { figure.addBaseline(elapsedMs([&] { baseline.model.refresh(replies.at(baselineRound++)); })); });
+        pairs,
+        [&] {
+            figure.addProgram(elapsedMs([&] {
+                refresh(program.model, replies.at(programRound++));
+                program.view.count();
+            }));
+        },
+        [&] {
+            figure.addBaseline(elapsedMs([&] {
+                baseline.model.refresh(replies.at(baselineRound++));
+                baseline.view.rowCount();
+            }));
+        });
     figure.print(out);
     if (program.view.count() != baseline.view.rowCount())
         out << "  visible rows differ: " << program.view.count() << " and " << baseline.view.rowCount() << "\n";
@@ -345,13 +357,25 @@ void benchResort(QTextStream& out, int size, int pairs)
         pairs,
         [&] {
             programDescending = !programDescending;
-            viewFigure.addProgram(elapsedMs([&] { program.sortView(programDescending); }));
-            listFigure.addProgram(elapsedMs([&] { program.sortList(programDescending); }));
+            viewFigure.addProgram(elapsedMs([&] {
+                program.sortView(programDescending);
+                program.view.count();
+            }));
+            listFigure.addProgram(elapsedMs([&] {
+                program.sortList(programDescending);
+                program.view.count();
+            }));
         },
         [&] {
             baselineDescending = !baselineDescending;
-            viewFigure.addBaseline(elapsedMs([&] { baseline.view.sortDescending(baselineDescending); }));
-            listFigure.addBaseline(elapsedMs([&] { baseline.model.sort(baselineDescending); }));
+            viewFigure.addBaseline(elapsedMs([&] {
+                baseline.view.sortDescending(baselineDescending);
+                baseline.view.rowCount();
+            }));
+            listFigure.addBaseline(elapsedMs([&] {
+                baseline.model.sort(baselineDescending);
+                baseline.view.rowCount();
+            }));
         });
     viewFigure.print(out);
     listFigure.print(out);

@@ -197,8 +197,9 @@ private:
 class baselineLog
 {
 public:
-    explicit baselineLog(const QString& path)
-        : m_path(QFile::encodeName(path))
+    baselineLog(const QString& path, QtMessageHandler console)
+        : m_console(console)
+        , m_path(QFile::encodeName(path))
         , m_fd(::open(m_path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600))
         , m_view(&m_list)
     {
@@ -222,6 +223,7 @@ public:
         line += "\x1f ";
         line += detail.toUtf8();
         line += "\x1e\n";
+        passOn(stamp.text(), threadId, text, detail);
         plainRecord record{time, 0, module, threadId, text, detail};
         std::lock_guard lock(m_mutex);
         m_buffer += line;
@@ -284,6 +286,24 @@ private:
         m_buffer.clear();
     }
 
+    // The console copy, handed to the message handler installed before, as the logger does.
+    void passOn(const QByteArray& clock, const QString& threadId, const QString& text, const QString& detail) const
+    {
+        QString line;
+        line.reserve(clock.size() + threadId.size() + text.size() + detail.size() + 9);
+        line += QLatin1String(clock.constData() + 11, clock.size() - 11);
+        line += QLatin1String(" | ");
+        line += threadId;
+        line += QLatin1String(" | ");
+        line += text;
+        if (!detail.isEmpty()) {
+            line += QLatin1String(" | ");
+            line += detail;
+        }
+        m_console(QtDebugMsg, QMessageLogContext(), line);
+    }
+
+    QtMessageHandler m_console;
     QByteArray m_path;
     int m_fd;
     std::mutex m_mutex;
@@ -336,12 +356,14 @@ int main(int argc, char** argv)
 {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    // The console copy of each record would dominate the figures.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    // The console copy of each record would dominate the figures: both sides
+    // hand theirs to a handler that drops it.
+    const QtMessageHandler silence = [](QtMsgType, const QMessageLogContext&, const QString&) {};
+    qInstallMessageHandler(silence);
     QCoreApplication app(argc, argv);
     const int records = argc > 1 ? QByteArray(argv[1]).toInt() : 200000;
     const int pairs = argc > 2 ? QByteArray(argv[2]).toInt() : 8;
-    baselineLog baseline(home.filePath("baseline.log"));
+    baselineLog baseline(home.filePath("baseline.log"), silence);
     zuv::logger* log = zuv::logger::instance();
 
     QTextStream out(stdout);
