@@ -26,6 +26,7 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -316,16 +317,31 @@ private:
     moduleFilterView m_view;
 };
 
-// Records per second of work spread over threads (each gets its share),
-// until finish() has run on this thread.
-double rate(int records, int threads, const std::function<void(int count, int thread)>& work,
-            const std::function<void()>& finish)
+qint64 processCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+struct roundCost
+{
+    double recordsPerSecond;
+    double cpuNsPerRecord; // every thread of the process, the logger's writer included
+};
+
+// Work spread over threads (each gets its share), until finish() has run on
+// this thread.
+roundCost rate(int records, int threads, const std::function<void(int count, int thread)>& work,
+               const std::function<void()>& finish)
 {
     QList<QThread*> workers;
     for (int t = 0; t < threads; ++t)
         workers << QThread::create([&work, records, threads, t] { work(records / threads, t); });
+    const double total = (records / threads) * threads;
     QElapsedTimer timer;
     timer.start();
+    const qint64 cpuStart = processCpuNs();
     for (QThread* worker : workers)
         worker->start();
     for (QThread* worker : workers) {
@@ -333,7 +349,7 @@ double rate(int records, int threads, const std::function<void(int count, int th
         delete worker;
     }
     finish();
-    return (records / threads) * threads * 1e9 / double(timer.nsecsElapsed());
+    return {total * 1e9 / double(timer.nsecsElapsed()), double(processCpuNs() - cpuStart) / total};
 }
 
 double elapsedMs(const std::function<void()>& step)
@@ -371,34 +387,42 @@ int main(int argc, char** argv)
     for (const int threads : {1, 8}) {
         const QString who = threads == 1 ? QStringLiteral("1 thread") : QStringLiteral("%1 threads").arg(threads);
         benchFigure throughput(who + ", to the file and the viewer's list", "records/s", false);
+        benchFigure cpu(who + ", CPU time of the process", "ns/record");
         benchFigure viewer(who + ", the viewer's list on the main thread", "ms");
-        const auto program = [&] {
+        // keep: false for a first round, untimed, that opens the files and fills the lists to their bound.
+        const auto program = [&](bool keep) {
             double listMs = 0;
-            throughput.addProgram(rate(records, threads, logMany, [&] {
+            const roundCost cost = rate(records, threads, logMany, [&] {
                 log->flush();
                 listMs = elapsedMs([] { QCoreApplication::processEvents(); });
-            }));
-            viewer.addProgram(listMs);
+            });
+            if (keep) {
+                throughput.addProgram(cost.recordsPerSecond);
+                cpu.addProgram(cost.cpuNsPerRecord);
+                viewer.addProgram(listMs);
+            }
             emptyFile(log->logFileName());
         };
-        const auto plain = [&] {
+        const auto plain = [&](bool keep) {
             double listMs = 0;
-            throughput.addBaseline(rate(
+            const roundCost cost = rate(
                 records, threads, [&baseline](int count, int thread) { baseline.logMany(count, thread); },
                 [&] {
                     baseline.flush();
                     listMs = elapsedMs([&baseline] { baseline.addPendingToList(); });
-                }));
-            viewer.addBaseline(listMs);
+                });
+            if (keep) {
+                throughput.addBaseline(cost.recordsPerSecond);
+                cpu.addBaseline(cost.cpuNsPerRecord);
+                viewer.addBaseline(listMs);
+            }
             emptyFile(baseline.path());
         };
-        // A first round each, untimed: files opened, lists filled to their bound.
-        program();
-        plain();
-        throughput = benchFigure(who + ", to the file and the viewer's list", "records/s", false);
-        viewer = benchFigure(who + ", the viewer's list on the main thread", "ms");
-        interleave(pairs, program, plain);
+        program(false);
+        plain(false);
+        interleave(pairs, [&] { program(true); }, [&] { plain(true); });
         throughput.print(out, 0);
+        cpu.print(out, 0);
         viewer.print(out, 2);
     }
     out << "viewer rows: logger " << log->visibleRecords()->count() << ", baseline " << baseline.visibleRows()
