@@ -115,12 +115,18 @@ QByteArray fileLine(const QDateTime& dateTime, int level, const QString& threadI
     return line;
 }
 
+// Made for every record: one allocation, not one per joined piece.
 QString consoleLine(const QDateTime& dateTime, const QString& threadId,
                     const QString& description, const QString& data)
 {
-    QString line = QString::fromLatin1(timeStamp(dateTime).mid(11)) + " | " + threadId + " | " + description;
+    const QByteArray stamp = timeStamp(dateTime);
+    const QLatin1StringView clock = QLatin1StringView(stamp).sliced(11);
+    const QLatin1StringView separator(" | ");
+    QString line;
+    line.reserve(clock.size() + threadId.size() + description.size() + data.size() + 3 * separator.size());
+    line.append(clock).append(separator).append(threadId).append(separator).append(description);
     if (!data.isEmpty())
-        line += " | " + data;
+        line.append(separator).append(data);
     return line;
 }
 

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void initTestCase();
     void retentionAtStart();
     void recordBytes();
+    void consoleCopy_data();
+    void consoleCopy();
     void levels_data();
     void levels();
     void noiseIsDroppedBelowWarning();
@@ -121,6 +123,27 @@ void tst_logger::recordBytes()
     const QDateTime written = QDateTime::fromString(QString::fromLatin1(stamp), "dd-MM-yyyy hh:mm:ss");
     QVERIFY(written.isValid());
     QVERIFY(qAbs(written.secsTo(before)) <= 2);
+}
+
+// Each record goes on to the handler installed before the logger (here the
+// test's own): time, thread, description, and the data when there is any.
+void tst_logger::consoleCopy_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("with data") << "å data" << " | å data";
+    QTest::newRow("without data") << QString() << QString();
+}
+
+void tst_logger::consoleCopy()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, tail);
+    const QString pattern = QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\| %1 \\| console copy%2$")
+                                .arg(gettid())
+                                .arg(QRegularExpression::escape(tail));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(pattern));
+    logger::instance()->info("console", "console copy", data);
 }
 
 void tst_logger::levels_data()
