@@ -18,6 +18,11 @@ namespace zuv {
 
 namespace {
 
+// A long burst is handed over in parts of this many events: the GUI thread
+// starts on the first ones while the rest are read, and a delivery holds
+// little memory.
+constexpr qsizetype maxEventsPerDelivery = 128;
+
 QString serverNumber()
 {
     QString digits;
@@ -142,6 +147,8 @@ void websocketWorker::textMessageReceived(const QString& data)
         break;
     case frameParser::frameType::events:
         m_pendingEvents.append(std::move(frame.events));
+        if (m_pendingEvents.size() >= maxEventsPerDelivery)
+            deliverPending();
         break;
     case frameParser::frameType::close:
         if (frame.closeCode == 401) {

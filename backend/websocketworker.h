@@ -20,8 +20,9 @@ namespace zuv {
 // with the authenticate message once per connection and reports the pushed
 // events with their catalogue rows.
 // What one turn of the event thread reads crosses to the GUI thread in one
-// delivery: a thread switch per event or per frame would cost more than the
-// parsing. Signals leave in the order of what caused them.
+// delivery (a long burst in a few): a thread switch per event or per frame
+// would cost more than the parsing. Signals leave in the order of what
+// caused them.
 // Only zuv::websocket talks to it, through queued signals.
 class websocketWorker : public QObject
 {
@@ -63,8 +64,9 @@ Q_SIGNALS:
     // The authenticate message was handed to the socket; the server confirms nothing.
     void authorizationSuccess();
 
-    // The catalogue events of the frames read in one turn, in frame order;
-    // they are a sign of life too, so no heartbeat() comes with them.
+    // The catalogue events of the frames read in one turn (a long burst in
+    // parts), in frame order; they are a sign of life too, so no heartbeat()
+    // comes with them.
     void eventsReceived(const QList<zuv::frameParser::event>& events);
     // A connection attempt has begun: the socket is opening a channel URL.
     void connecting();
