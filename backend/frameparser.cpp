@@ -12,7 +12,7 @@ namespace {
 
 constexpr auto malformedFrame = "malformed websocket frame";
 
-QJsonArray parseArray(const QString& text, bool* ok)
+QJsonArray parseArray(QStringView text, bool* ok)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
@@ -43,9 +43,9 @@ frameParser::frame frameParser::parse(const QString& text)
     } else if (text == QLatin1String("h")) {
         result.type = frameType::heartbeat;
     } else if (text.front() == u'a') {
-        parseEvents(text.mid(1), result);
+        parseEvents(QStringView(text).mid(1), result);
     } else if (text.front() == u'c') {
-        parseClose(text.mid(1), result);
+        parseClose(QStringView(text).mid(1), result);
     } else {
         addProblem(result, "unknown websocket frame", text);
     }
@@ -62,12 +62,12 @@ QString frameParser::excerpt(const QString& text)
 // A bad message is skipped and the others are still delivered; each kind of
 // fault is reported once per frame, however many messages have it, so that a
 // hostile frame cannot flood the log.
-void frameParser::parseEvents(const QString& arrayText, frame& result)
+void frameParser::parseEvents(QStringView arrayText, frame& result)
 {
     bool ok = false;
     const QJsonArray messages = parseArray(arrayText, &ok);
     if (!ok) {
-        addProblem(result, malformedFrame, arrayText);
+        addProblem(result, malformedFrame, arrayText.toString());
         return;
     }
     result.type = frameType::events;
@@ -99,19 +99,19 @@ void frameParser::parseEvents(const QString& arrayText, frame& result)
         result.events.append({index, pair.at(1).toObject()});
     }
     if (malformed)
-        addProblem(result, malformedFrame, arrayText);
+        addProblem(result, malformedFrame, arrayText.toString());
     if (!unknownNames.isEmpty())
         addProblem(result, "unknown websocket event", unknownNames.join(QLatin1String(", ")));
     if (!nonObjectPayloads.isEmpty())
         addProblem(result, "websocket event payload is not an object", nonObjectPayloads.join(QLatin1String(", ")));
 }
 
-void frameParser::parseClose(const QString& arrayText, frame& result)
+void frameParser::parseClose(QStringView arrayText, frame& result)
 {
     bool ok = false;
     const QJsonArray closeArray = parseArray(arrayText, &ok);
     if (!ok || closeArray.size() != 2) {
-        addProblem(result, malformedFrame, arrayText);
+        addProblem(result, malformedFrame, arrayText.toString());
         return;
     }
     result.type = frameType::close;

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 namespace zuv {
 
@@ -52,8 +53,8 @@ public:
     static QString excerpt(const QString& text);
 
 private:
-    static void parseEvents(const QString& arrayText, frame& result);
-    static void parseClose(const QString& arrayText, frame& result);
+    static void parseEvents(QStringView arrayText, frame& result);
+    static void parseClose(QStringView arrayText, frame& result);
 };
 
 } // namespace zuv

@@ -145,7 +145,7 @@ void websocket::connectWorker()
 
     connect(m_worker, &websocketWorker::authorizationFailed, this, &websocket::authorizationFailed, Qt::QueuedConnection);
     connect(m_worker, &websocketWorker::authorizationSuccess, this, &websocket::authorizationSuccess, Qt::QueuedConnection);
-    connect(m_worker, &websocketWorker::eventReceived, this, &websocket::onEventReceived, Qt::QueuedConnection);
+    connect(m_worker, &websocketWorker::eventsReceived, this, &websocket::onEventsReceived, Qt::QueuedConnection);
 
     connect(m_worker, &websocketWorker::connecting, this, &websocket::onConnecting, Qt::QueuedConnection);
     connect(m_worker, &websocketWorker::connectedChanged, this, &websocket::setConnectionStatus, Qt::QueuedConnection);
@@ -223,9 +223,19 @@ void websocket::heartbeatTimeout()
     }
 }
 
-void websocket::onEventReceived(int catalogueIndex, const QJsonObject& payload)
+// The events came in frames that each were a sign of life; the watchdog
+// hears of it before the subscribers hear of the events. A subscriber may
+// shut the channel down: what follows in the batch is then dropped, as
+// undelivered events are.
+void websocket::onEventsReceived(const QList<frameParser::event>& events)
 {
-    Q_EMIT(this->*eventSignals().at(catalogueIndex))(payload);
+    resetHeartbeatCounter();
+    const QList<eventSignal>& signalTable = eventSignals();
+    for (const frameParser::event& event : events) {
+        if (m_shutDown)
+            return;
+        Q_EMIT(this->*signalTable.at(event.catalogueIndex))(event.payload);
+    }
 }
 
 void websocket::onConnecting()

@@ -2,6 +2,7 @@
 
 #include "base/timesource.h"
 #include "base/workerthread.h"
+#include "backend/frameparser.h"
 
 #include <QAbstractSocket>
 #include <QJsonObject>
@@ -144,7 +145,7 @@ private Q_SLOTS:
 
 private:
     void connectWorker();
-    void onEventReceived(int catalogueIndex, const QJsonObject& payload);
+    void onEventsReceived(const QList<frameParser::event>& events);
     void onConnecting();
     void onSocketError(QAbstractSocket::SocketError error);
     void onSocketDisconnected();

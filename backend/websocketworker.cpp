@@ -12,9 +12,16 @@
 #include <QThread>
 #include <QWebSocket>
 
+#include <utility>
+
 namespace zuv {
 
 namespace {
+
+// A long burst is handed over in parts of this many events: the GUI thread
+// starts on the first ones while the rest are read, and a delivery holds
+// little memory.
+constexpr qsizetype maxEventsPerDelivery = 128;
 
 QString serverNumber()
 {
@@ -43,10 +50,11 @@ void websocketWorker::initialize()
     m_socket->setMaxAllowedIncomingFrameSize(maxMessageSize);
     m_socket->setMaxAllowedIncomingMessageSize(maxMessageSize);
 
-    connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &websocketWorker::socketError);
-    connect(m_socket, &QWebSocket::disconnected, this, &websocketWorker::socketDisconnected);
-    connect(m_socket, &QWebSocket::bytesWritten, this, &websocketWorker::heartbeat);
-    connect(m_socket, &QWebSocket::connected, this, &websocketWorker::heartbeat);
+    connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            &websocketWorker::onSocketError);
+    connect(m_socket, &QWebSocket::disconnected, this, &websocketWorker::onSocketDisconnected);
+    connect(m_socket, &QWebSocket::bytesWritten, this, &websocketWorker::noteLife);
+    connect(m_socket, &QWebSocket::connected, this, &websocketWorker::noteLife);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &websocketWorker::textMessageReceived);
     connect(m_socket, &QWebSocket::stateChanged, this, &websocketWorker::onStateChanged);
 }
@@ -99,6 +107,7 @@ void websocketWorker::initConnection()
     closeConnection();
     m_authenticateSent = false;
     // Announced first: an attempt that fails at once reports its error after it.
+    deliverPending();
     Q_EMIT connecting();
     m_socket->open(url);
 }
@@ -127,8 +136,8 @@ void websocketWorker::setProxy(const QNetworkProxy& proxy)
 void websocketWorker::textMessageReceived(const QString& data)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    Q_EMIT heartbeat();
-    const frameParser::frame frame = frameParser::parse(data);
+    noteLife();
+    frameParser::frame frame = frameParser::parse(data);
     for (const frameParser::problem& problem : frame.problems)
         logger::instance()->warning(logger::classModule(this), problem.description, problem.data);
 
@@ -137,11 +146,13 @@ void websocketWorker::textMessageReceived(const QString& data)
         sendAuthenticate();
         break;
     case frameParser::frameType::events:
-        for (const frameParser::event& event : frame.events)
-            Q_EMIT eventReceived(event.catalogueIndex, event.payload);
+        m_pendingEvents.append(std::move(frame.events));
+        if (m_pendingEvents.size() >= maxEventsPerDelivery)
+            deliverPending();
         break;
     case frameParser::frameType::close:
         if (frame.closeCode == 401) {
+            deliverPending();
             Q_EMIT authorizationFailed();
             closeConnection();
         }
@@ -154,7 +165,46 @@ void websocketWorker::textMessageReceived(const QString& data)
 
 void websocketWorker::onStateChanged(QAbstractSocket::SocketState state)
 {
+    deliverPending();
     Q_EMIT connectedChanged(state == QAbstractSocket::ConnectedState);
+}
+
+void websocketWorker::onSocketError(QAbstractSocket::SocketError error)
+{
+    deliverPending();
+    Q_EMIT socketError(error);
+}
+
+void websocketWorker::onSocketDisconnected()
+{
+    deliverPending();
+    Q_EMIT socketDisconnected();
+}
+
+// The socket reads every frame that has come in before the event loop turns
+// again; the delivery queued behind them sends them together.
+void websocketWorker::noteLife()
+{
+    m_pendingLife = true;
+    if (m_deliveryQueued)
+        return;
+    m_deliveryQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_deliveryQueued = false;
+            deliverPending();
+        },
+        Qt::QueuedConnection);
+}
+
+void websocketWorker::deliverPending()
+{
+    const bool life = std::exchange(m_pendingLife, false);
+    if (!m_pendingEvents.isEmpty())
+        Q_EMIT eventsReceived(std::exchange(m_pendingEvents, {}));
+    else if (life)
+        Q_EMIT heartbeat();
 }
 
 // The message is a JSON array holding one string, the compact JSON text of
@@ -178,6 +228,7 @@ void websocketWorker::sendAuthenticate()
     const QByteArray outer = QJsonDocument(QJsonArray{QString::fromUtf8(inner)}).toJson(QJsonDocument::Compact);
     m_socket->sendBinaryMessage(outer);
     m_authenticateSent = true;
+    deliverPending();
     Q_EMIT authorizationSuccess();
 }
 

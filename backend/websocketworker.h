@@ -4,6 +4,7 @@
 
 #include <QAbstractSocket>
 #include <QJsonObject>
+#include <QList>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QString>
@@ -16,8 +17,12 @@ namespace zuv {
 
 // The half of the event channel that lives in the event thread: it owns the
 // WebSocket to the platform's event service, answers the server's open frame
-// with the authenticate message once per connection and reports each pushed
-// event with its catalogue row.
+// with the authenticate message once per connection and reports the pushed
+// events with their catalogue rows.
+// What one turn of the event thread reads crosses to the GUI thread in one
+// delivery (a long burst in a few): a thread switch per event or per frame
+// would cost more than the parsing. Signals leave in the order of what
+// caused them.
 // Only zuv::websocket talks to it, through queued signals.
 class websocketWorker : public QObject
 {
@@ -59,12 +64,15 @@ Q_SIGNALS:
     // The authenticate message was handed to the socket; the server confirms nothing.
     void authorizationSuccess();
 
-    // An event of the catalogue: its row in eventCatalogue and its payload.
-    void eventReceived(int catalogueIndex, const QJsonObject& payload);
+    // The catalogue events of the frames read in one turn (a long burst in
+    // parts), in frame order; they are a sign of life too, so no heartbeat()
+    // comes with them.
+    void eventsReceived(const QList<zuv::frameParser::event>& events);
     // A connection attempt has begun: the socket is opening a channel URL.
     void connecting();
 
-    // Any sign of life: a text frame arrived, the socket connected or wrote bytes.
+    // Signs of life without events (a text frame arrived, the socket
+    // connected or wrote bytes), at most one per turn.
     void heartbeat();
     void socketDisconnected();
 
@@ -73,6 +81,14 @@ private Q_SLOTS:
 
 private:
     void onStateChanged(QAbstractSocket::SocketState state);
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onSocketDisconnected();
+    // Something was read or written: delivered at the end of this turn.
+    void noteLife();
+    // Sends what this turn has gathered: the events, or else a heartbeat.
+    // Runs at the end of the turn and before any other signal, which must
+    // not overtake what came before it.
+    void deliverPending();
     // Closes the open channel with code, or aborts an attempt in progress.
     void closeSocket(QWebSocketProtocol::CloseCode code);
     // Warns and says false when either is missing.
@@ -87,6 +103,11 @@ private:
     QWebSocket* m_socket = nullptr;
     // The authenticate message went out on the current connection.
     bool m_authenticateSent = false;
+    // Gathered in this turn, not yet delivered.
+    QList<frameParser::event> m_pendingEvents;
+    bool m_pendingLife = false;
+    // deliverPending() is queued for the end of this turn.
+    bool m_deliveryQueued = false;
 };
 
 } // namespace zuv

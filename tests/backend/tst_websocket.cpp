@@ -137,6 +137,10 @@ private:
     void settle();
     // Pushes a "Cdr" event and waits until it has arrived.
     void pushMarker(int sequence);
+    // Pushes count events, one frame each, alternating "queue.cdr.handled"
+    // and "UserCalls", with payloads {"seq": 0 ... count - 1}; what the
+    // stand-in answers.
+    int pushBurst(int count);
     // What the stand-in knows of the channel's connections.
     QJsonObject channelState() { return m_platform.eventChannelState(); }
     int authentications() { return channelState()["authenticated"].toInt(); }
@@ -192,6 +196,15 @@ void tst_websocket::pushMarker(int sequence)
     QCOMPARE(m_recorder->records.last().payload.value("marker").toInt(), sequence);
 }
 
+int tst_websocket::pushBurst(int count)
+{
+    QJsonArray events;
+    for (int i = 0; i < count; ++i)
+        events.append(
+            QJsonObject{{"name", i % 2 ? "UserCalls" : "queue.cdr.handled"}, {"payload", QJsonObject{{"seq", i}}}});
+    return m_platform.pushEvents(events);
+}
+
 void tst_websocket::opensAndAuthenticates()
 {
     QSignalSpy success(m_channel.get(), &websocket::authorizationSuccess);
@@ -239,20 +252,31 @@ void tst_websocket::everyCatalogueEvent()
     QCOMPARE(m_recorder->records.size(), catalogue.size() + 1);
 }
 
+// Events cross to the GUI thread in batches: each arrives once and in frame
+// order, also several to a frame and between other frames, and a refusal
+// that follows them is reported only after the last of them.
 void tst_websocket::burstArrivesCompleteAndInOrder()
 {
     openChannel();
+    QObject context;
+    qsizetype eventsBeforeRefusal = -1;
+    connect(m_channel.get(), &websocket::authorizationFailed, &context,
+            [this, &eventsBeforeRefusal] { eventsBeforeRefusal = m_recorder->records.size(); });
     constexpr int count = 10000;
-    QJsonArray events;
-    for (int i = 0; i < count; ++i)
-        events.append(
-            QJsonObject{{"name", i % 2 ? "UserCalls" : "queue.cdr.handled"}, {"payload", QJsonObject{{"seq", i}}}});
-    QCOMPARE(m_platform.pushEvents(events), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->records.size(), count, 30000);
-    for (int i = 0; i < count; ++i) {
+    const QString threeEventsAndABadOne =
+        R"(a["[\"Cdr\",{\"seq\":10000}]","[\"Cdr\",{\"seq\":10001}]",7,"[\"Cdr\",{\"seq\":10002}]"])";
+    QCOMPARE(pushBurst(count), 1);
+    QCOMPARE(m_platform.pushFrame(threeEventsAndABadOne), 1);
+    QCOMPARE(m_platform.pushFrame("h"), 1);
+    QCOMPARE(m_platform.pushEvent("Cdr", QJsonObject{{"seq", count + 3}}), 1);
+    QCOMPARE(m_platform.closeEventChannel(401, "Unauthorized"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(eventsBeforeRefusal, count + 4, 30000);
+    QCOMPARE(m_recorder->records.size(), count + 4);
+    for (int i = 0; i < count + 4; ++i) {
         const eventRecorder::record& record = m_recorder->records.at(i);
         QCOMPARE(record.payload.value("seq").toInt(), i);
-        QCOMPARE(record.signal, QByteArray(i % 2 ? "userCallsEvent" : "queueCdrHandledEvent"));
+        const char* signal = i >= count ? "cdrEvent" : i % 2 ? "userCallsEvent" : "queueCdrHandledEvent";
+        QCOMPARE(record.signal, QByteArray(signal));
     }
 }
 
@@ -296,10 +320,11 @@ void tst_websocket::badInputIsLoggedOnceAndSkipped()
 void tst_websocket::watchdog_data()
 {
     QTest::addColumn<bool>("silence");
-    QTest::addColumn<bool>("heartbeats");
-    QTest::newRow("stand-in stalls") << true << false;
-    QTest::newRow("stand-in sends no heartbeats") << false << false;
-    QTest::newRow("heartbeats keep it open") << false << true;
+    QTest::addColumn<QString>("signOfLife"); // "h": heartbeat frames, "burst": only events
+    QTest::newRow("stand-in stalls") << true << QString();
+    QTest::newRow("stand-in sends no heartbeats") << false << QString();
+    QTest::newRow("heartbeats keep it open") << false << "h";
+    QTest::newRow("bursts of events keep it open") << false << "burst";
 }
 
 // The first silent watchdog period only logs; the second reopens the
@@ -307,19 +332,25 @@ void tst_websocket::watchdog_data()
 void tst_websocket::watchdog()
 {
     QFETCH(bool, silence);
-    QFETCH(bool, heartbeats);
+    QFETCH(QString, signOfLife);
     QVERIFY(m_platform.setHeartbeatInterval(0));
     openChannel();
     const int timeouts = logCount("heartbeat timed out");
     const int lost = logCount("websocket connection seems to be lost");
     if (silence)
         QCOMPARE(m_platform.silenceEventChannel(), 1);
-    if (heartbeats) {
-        // A heartbeat every 30 s, for three watchdog periods.
+    if (!signOfLife.isEmpty()) {
+        // A sign of life every 30 s, for three watchdog periods.
         for (int i = 1; i <= 4; ++i) {
             m_time->advance(30000);
-            QCOMPARE(m_platform.pushFrame("h"), 1);
-            pushMarker(i);
+            if (signOfLife == "h") {
+                QCOMPARE(m_platform.pushFrame("h"), 1);
+                pushMarker(i);
+            } else {
+                const qsizetype before = m_recorder->records.size();
+                QCOMPARE(pushBurst(200), 1);
+                QTRY_COMPARE(m_recorder->records.size(), before + 200);
+            }
         }
         QCOMPARE(logCount("heartbeat timed out"), timeouts);
         QCOMPARE(channelState()["connections"].toInt(), 1);
@@ -351,13 +382,14 @@ void tst_websocket::closeFrame()
     QFETCH(int, code);
     openChannel();
     QSignalSpy failed(m_channel.get(), &websocket::authorizationFailed);
+    const int failuresLogged = logCount("websocket authorization failed");
     QCOMPARE(m_platform.closeEventChannel(code, "Unauthorized"), 1);
     if (code == 401) {
         // The client closes, with the normal code.
         QTRY_COMPARE(channelState()["clients"][0]["closeCode"].toInt(), 1000);
         QTRY_COMPARE(failed.size(), 1);
         QTRY_VERIFY(!m_channel->connected());
-        QCOMPARE(logCount("websocket authorization failed"), 1);
+        QCOMPARE(logCount("websocket authorization failed"), failuresLogged + 1);
     } else {
         pushMarker(1);
         QCOMPARE(failed.size(), 0);
