@@ -82,6 +82,8 @@ void linphoneSocketWatch::watch(const std::set<int>& localPorts, const std::set<
 
 void linphoneSocketWatch::rescan()
 {
+    // Connections are watched only where they can be checked before each wait.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     std::map<int, socketKind> found;
     std::set<int> listening;
     m_datagramSockets.clear();
@@ -100,7 +102,7 @@ void linphoneSocketWatch::rescan()
                     m_datagramSockets.insert(fd);
                 else
                     listening.insert(fd);
-            } else if (ports.remote != 0 && !ports.datagram
+            } else if (dispatcher && ports.remote != 0 && !ports.datagram
                        && (m_localPorts.count(ports.local) || m_serverPorts.count(ports.remote))) {
                 struct stat identity{};
                 if (fstat(fd, &identity) == 0)
@@ -124,10 +126,8 @@ void linphoneSocketWatch::rescan()
     const bool connections = std::any_of(m_watched.cbegin(), m_watched.cend(),
                                          [](const auto& w) { return w.second.kind.connection; });
     if (connections && !m_beforeWait) {
-        if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-            m_beforeWait = std::make_unique<QObject>();
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_beforeWait.get(), [this] { verify(); });
-        }
+        m_beforeWait = std::make_unique<QObject>();
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_beforeWait.get(), [this] { verify(); });
     }
 }
 
