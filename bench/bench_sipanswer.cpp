@@ -1,9 +1,10 @@
-// How fast the engine answers an incoming INVITE, measured on the wire: a
-// sipp caller places sequential calls through kamailio to the registered
-// engine, then the same number to baresip (auto-answer) as the baseline.
-// kamailio times each answer from the relayed INVITE leaving to the 180 and
-// the 200 arriving; printed are p50 and p95 of both and ours over baresip's.
-// Run by hand: build/bench/bench_sipanswer [calls]
+// How fast the engine answers an incoming INVITE, measured on the wire: sipp
+// places sequential calls through kamailio to the registered engine and, in
+// the interleaved rounds between, the same number to baresip (auto-answer),
+// the baseline. kamailio times each answer from the relayed INVITE leaving to
+// the 180 and the 200 arriving; every call is a sample.
+// Run by hand: build/bench/bench_sipanswer [pairs of rounds] [calls per round]
+#include "benchfigures.h"
 #include "sip/engine/account.h"
 #include "sip/engine/call.h"
 #include "sip/engine/linphoneendpoint.h"
@@ -16,7 +17,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -55,23 +55,10 @@ public:
     QObject context;
 };
 
-struct figures
-{
-    double p50 = 0;
-    double p95 = 0;
-};
-
-figures percentiles(QList<qint64> us)
-{
-    if (us.isEmpty())
-        return {};
-    std::sort(us.begin(), us.end());
-    auto at = [&us](double q) { return us[std::min<qsizetype>(us.size() - 1, qsizetype(q * double(us.size())))] / 1000.0; };
-    return {at(0.50), at(0.95)};
-}
-
-// Places calls to user and returns kamailio's answer times of that run, by status.
-QMap<int, QList<qint64>> run(sipPeers& peers, const QString& user, int calls, QTextStream& out)
+// One round: calls sequential calls to user; kamailio's answer times of the
+// round go to the figures of their status, in ms.
+void runRound(sipPeers& peers, const QString& user, int calls, const std::function<void(int, double)>& add,
+              QTextStream& out)
 {
     const qsizetype before = peers.proxy().answerTimes().size();
     sippProcess* caller = peers.callTo(QStringLiteral("uac-hangup"), user, sipTransport::udp, [calls](sippProcess& sipp) {
@@ -83,17 +70,16 @@ QMap<int, QList<qint64>> run(sipPeers& peers, const QString& user, int calls, QT
         sipp.setCalls(calls);
         sipp.setExtraArguments({QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("5")});
     });
-    QMap<int, QList<qint64>> times;
     if (!caller) {
         out << "the caller did not start: " << peers.errorString() << Qt::endl;
-        return times;
+        return;
     }
-    if (!caller->waitForFinished(calls * 2000) || !caller->succeeded())
+    if (!caller->waitForFinished(calls * 2000 + 10000) || !caller->succeeded())
         out << "the caller failed: " << caller->report().left(2000) << Qt::endl;
+    caller->deleteLater();
     const auto answers = peers.proxy().answerTimes();
     for (qsizetype i = before; i < answers.size(); ++i)
-        times[answers[i].status].append(answers[i].us);
-    return times;
+        add(answers[i].status, double(answers[i].us) / 1000.0);
 }
 
 } // namespace
@@ -104,7 +90,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QCoreApplication app(argc, argv);
-    const int calls = argc > 1 ? QByteArray(argv[1]).toInt() : 100;
+    const int pairs = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 10;
+    const int calls = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 10;
     QTextStream out(stdout);
 
     sipPeers peers;
@@ -143,23 +130,26 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const auto ours = run(peers, QStringLiteral("alice"), calls, out);
-    const auto theirs = run(peers, QStringLiteral("baseline"), calls, out);
-    out << "INVITE to answer on the wire, " << calls << " sequential calls (ms)" << Qt::endl;
-    for (int status : {180, 200}) {
-        const figures a = percentiles(ours.value(status));
-        const figures b = percentiles(theirs.value(status));
-        out << QStringLiteral("%1: engine p50 %2 p95 %3 (%4 answers) | baresip p50 %5 p95 %6 (%7 answers) | ratio p50 %8 p95 %9")
-                   .arg(status)
-                   .arg(a.p50, 0, 'f', 2)
-                   .arg(a.p95, 0, 'f', 2)
-                   .arg(ours.value(status).size())
-                   .arg(b.p50, 0, 'f', 2)
-                   .arg(b.p95, 0, 'f', 2)
-                   .arg(theirs.value(status).size())
-                   .arg(b.p50 > 0 ? a.p50 / b.p50 : 0, 0, 'f', 2)
-                   .arg(b.p95 > 0 ? a.p95 / b.p95 : 0, 0, 'f', 2)
-            << Qt::endl;
-    }
+    benchFigure ringing(QStringLiteral("INVITE to 180"), QStringLiteral("ms"));
+    benchFigure answered(QStringLiteral("INVITE to 200"), QStringLiteral("ms"));
+    auto figureOf = [&ringing, &answered](int status) { return status == 180 ? &ringing : status == 200 ? &answered : nullptr; };
+    interleave(
+        pairs,
+        [&] {
+            runRound(peers, QStringLiteral("alice"), calls, [&figureOf](int status, double ms) {
+                if (benchFigure* figure = figureOf(status))
+                    figure->addProgram(ms);
+            }, out);
+        },
+        [&] {
+            runRound(peers, QStringLiteral("baseline"), calls, [&figureOf](int status, double ms) {
+                if (benchFigure* figure = figureOf(status))
+                    figure->addBaseline(ms);
+            }, out);
+        });
+    out << "INVITE to answer on the wire at kamailio, engine (program) against baresip (baseline); " << pairs
+        << " interleaved pairs of rounds of " << calls << " sequential calls" << Qt::endl;
+    ringing.print(out);
+    answered.print(out);
     return 0;
 }

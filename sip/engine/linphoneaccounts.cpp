@@ -156,6 +156,24 @@ bool linphoneAccounts::registering() const
     return false;
 }
 
+std::set<int> linphoneAccounts::serverPorts() const
+{
+    std::set<int> ports;
+    auto note = [&ports](const std::shared_ptr<const linphone::Address>& address) {
+        if (!address)
+            return;
+        const int port = address->getPort();
+        ports.insert(port > 0 ? port : (address->getTransport() == linphone::TransportType::Tls ? 5061 : 5060));
+    };
+    for (const auto& [object, e] : m_accounts) {
+        const auto params = e->library->getParams();
+        note(params->getServerAddress());
+        for (const auto& route : params->getRoutesAddresses())
+            note(route);
+    }
+    return ports;
+}
+
 void linphoneAccounts::registrationChanged(const std::shared_ptr<linphone::Account>& library,
                                            linphone::RegistrationState state, const std::string& message)
 {

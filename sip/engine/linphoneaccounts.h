@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace linphone {
@@ -62,6 +63,8 @@ public:
                              const std::string& message);
     // Whether a registration is under way.
     bool registering() const;
+    // The ports of the registrars and proxies the accounts use.
+    std::set<int> serverPorts() const;
     // The account that takes incoming calls; null when there is none.
     account* first() const;
 

@@ -97,6 +97,10 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
                                            linphone::RegistrationState registration, const std::string& message) override
     {
         accounts.registrationChanged(library, registration, message);
+        // A registration over TCP or TLS has its connection now: incoming
+        // requests come on it.
+        if (registration == linphone::RegistrationState::Ok)
+            rescanSockets();
     }
 
     void onCallStateChanged(const std::shared_ptr<linphone::Core>&, const std::shared_ptr<linphone::Call>& library,
@@ -135,7 +139,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
         sockets.screen();
         core->iterate();
         calls.sendPendingDtmf();
-        if (tick) {
+        if (tick && !tickHeld) {
             const int period = busy() ? busyTickMs : idleTickMs;
             if (tick->interval() != period)
                 tick->start(period);
@@ -146,7 +150,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
     void rescanSockets()
     {
         if (core)
-            sockets.watch(transports->localPorts());
+            sockets.watch(transports->localPorts(), accounts.serverPorts());
     }
 
     linphoneEndpoint& ep;
@@ -156,6 +160,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
     std::shared_ptr<linphone::LoggingServiceListener> logHandle;
     // The loop that drives the library in real time.
     std::unique_ptr<QTimer> tick;
+    bool tickHeld = false;
     std::unique_ptr<linphoneTransports> transports;
     linphoneAccounts accounts{*this, *time};
     QMap<QString, int> codecPriorities;
@@ -330,7 +335,20 @@ void linphoneEndpoint::libStart()
     d->tick = std::make_unique<QTimer>();
     d->tick->setTimerType(Qt::PreciseTimer);
     QObject::connect(d->tick.get(), &QTimer::timeout, d->tick.get(), [this] { d->iterate(); });
-    d->tick->start(idleTickMs);
+    if (!d->tickHeld)
+        d->tick->start(idleTickMs);
+}
+
+void linphoneEndpoint::holdTick(bool held)
+{
+    Q_ASSERT(d->onHomeThread());
+    d->tickHeld = held;
+    if (!d->tick)
+        return;
+    if (held)
+        d->tick->stop();
+    else
+        d->tick->start(idleTickMs);
 }
 
 bool linphoneEndpoint::isRunning() const

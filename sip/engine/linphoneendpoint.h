@@ -40,6 +40,9 @@ public:
     QStringList audioCodecOrder() const;
     // The local port of a created transport; 0 when there is none.
     int transportPort(transportType type) const;
+    // Stops the timer that drives the library, or starts it again: while it
+    // is held, only data on its sockets does. For tests.
+    void holdTick(bool held);
     // True once the core reached its running state.
     bool isRunning() const;
 

@@ -3,12 +3,16 @@
 #include "base/logger.h"
 
 #include <QByteArray>
+#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
+
+#include <algorithm>
 
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace zuv::engine {
 
@@ -69,9 +73,19 @@ linphoneSocketWatch::linphoneSocketWatch(std::function<void()> onData, std::func
 
 linphoneSocketWatch::~linphoneSocketWatch() = default;
 
-void linphoneSocketWatch::watch(const std::set<int>& localPorts)
+void linphoneSocketWatch::watch(const std::set<int>& localPorts, const std::set<int>& serverPorts)
 {
-    std::set<int> wanted;
+    m_localPorts = localPorts;
+    m_serverPorts = serverPorts;
+    rescan();
+}
+
+void linphoneSocketWatch::rescan()
+{
+    // Connections are watched only where they can be checked before each wait.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    std::map<int, socketKind> found;
+    std::set<int> listening;
     m_datagramSockets.clear();
     if (DIR* folder = opendir("/proc/self/fd")) {
         while (dirent* item = readdir(folder)) {
@@ -80,32 +94,86 @@ void linphoneSocketWatch::watch(const std::set<int>& localPorts)
             if (!ok || fd == dirfd(folder))
                 continue;
             const socketPorts ports = portsOf(fd);
-            if (ports.inet && ports.remote == 0 && localPorts.count(ports.local)) {
-                wanted.insert(fd);
+            if (!ports.inet)
+                continue;
+            if (ports.remote == 0 && m_localPorts.count(ports.local)) {
+                found[fd] = socketKind{};
                 if (ports.datagram)
                     m_datagramSockets.insert(fd);
+                else
+                    listening.insert(fd);
+            } else if (dispatcher && ports.remote != 0 && !ports.datagram
+                       && (m_localPorts.count(ports.local) || m_serverPorts.count(ports.remote))) {
+                struct stat identity{};
+                if (fstat(fd, &identity) == 0)
+                    found[fd] = socketKind{true, identity.st_dev, identity.st_ino};
             }
         }
         closedir(folder);
     }
-    for (auto it = m_notifiers.begin(); it != m_notifiers.end();) {
-        if (!wanted.count(it->first))
-            it = m_notifiers.erase(it);
-        else
+    for (auto it = m_watched.begin(); it != m_watched.end();) {
+        const auto now = found.find(it->first);
+        if (now != found.end() && now->second == it->second.kind) {
+            found.erase(now);
             ++it;
+        } else {
+            retire(it->second);
+            it = m_watched.erase(it);
+        }
     }
-    for (int fd : wanted) {
-        if (m_notifiers.count(fd))
-            continue;
-        auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] { m_onData(); });
-        m_notifiers.emplace(fd, std::move(notifier));
+    for (const auto& [fd, kind] : found)
+        add(fd, kind, listening.count(fd) > 0);
+    const bool connections = std::any_of(m_watched.cbegin(), m_watched.cend(),
+                                         [](const auto& w) { return w.second.kind.connection; });
+    if (connections && !m_beforeWait) {
+        m_beforeWait = std::make_unique<QObject>();
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_beforeWait.get(), [this] { verify(); });
+    }
+}
+
+void linphoneSocketWatch::add(int fd, const socketKind& kind, bool listening)
+{
+    watched& entry = m_watched[fd];
+    entry.kind = kind;
+    entry.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    // A listening socket wakes the loop when a peer connects: the library
+    // accepts it in that turn, and its connection is watched from then on.
+    QObject::connect(entry.notifier.get(), &QSocketNotifier::activated, entry.notifier.get(), [this, listening] {
+        m_onData();
+        if (listening)
+            rescan();
+    });
+}
+
+// A notifier may be the one whose signal is being delivered: it stops
+// watching now and goes at the loop's next turn.
+void linphoneSocketWatch::retire(watched& entry)
+{
+    entry.notifier->setEnabled(false);
+    entry.notifier.release()->deleteLater();
+}
+
+void linphoneSocketWatch::verify()
+{
+    for (auto it = m_watched.begin(); it != m_watched.end();) {
+        struct stat identity{};
+        const socketKind& kind = it->second.kind;
+        const bool same = !kind.connection
+                          || (fstat(it->first, &identity) == 0 && identity.st_dev == kind.device
+                              && identity.st_ino == kind.inode);
+        if (same) {
+            ++it;
+        } else {
+            retire(it->second);
+            it = m_watched.erase(it);
+        }
     }
 }
 
 void linphoneSocketWatch::clear()
 {
-    m_notifiers.clear();
+    m_beforeWait.reset();
+    m_watched.clear();
     m_datagramSockets.clear();
 }
 

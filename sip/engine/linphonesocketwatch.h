@@ -5,12 +5,15 @@
 #include <QMap>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
+class QObject;
 class QSocketNotifier;
 
 namespace zuv::engine {
@@ -18,9 +21,12 @@ namespace zuv::engine {
 // The SIP sockets of the library as the SIP thread watches them: a message
 // is handled when it arrives, not at the next tick, and each datagram passes
 // the request gate before the library reads it. Watched are the sockets bound
-// to the SIP ports that have no peer (the UDP socket and the listening ones):
-// they live as long as their transport, while connections come and go and a
-// closed descriptor may soon stand for something else. Lives on the SIP thread.
+// to the SIP ports that have no peer (the UDP socket and the listening ones),
+// which live as long as their transport, and the library's connections: those
+// accepted on a SIP port and those to the port of a SIP server. A connection
+// comes and goes and its closed descriptor may soon stand for something else,
+// so before the thread waits for events each watched connection is checked to
+// be the same socket still, and dropped when it is not. Lives on the SIP thread.
 class linphoneSocketWatch
 {
 public:
@@ -31,9 +37,12 @@ public:
     linphoneSocketWatch(const linphoneSocketWatch&) = delete;
     linphoneSocketWatch& operator=(const linphoneSocketWatch&) = delete;
 
-    // Watches the process's sockets without a peer bound to one of localPorts,
-    // and only those.
-    void watch(const std::set<int>& localPorts);
+    // Watches the process's sockets without a peer bound to one of
+    // localPorts, and the stream sockets connected from one of localPorts or
+    // to one of serverPorts, and only those.
+    void watch(const std::set<int>& localPorts, const std::set<int>& serverPorts);
+    // watch() again with the last ports: the library opened or accepted a connection.
+    void rescan();
     void clear();
     // Refuses the datagrams the gate does not let through: each gets the
     // gate's answer and is taken off its socket. The library reads one
@@ -41,14 +50,37 @@ public:
     void screen();
 
 private:
+    // What a watched descriptor stands for; a connection keeps the identity
+    // of the socket it was found as.
+    struct socketKind
+    {
+        bool connection = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const socketKind&) const = default;
+    };
+    struct watched
+    {
+        socketKind kind;
+        std::unique_ptr<QSocketNotifier> notifier;
+    };
+
+    void add(int fd, const socketKind& kind, bool listening);
+    void retire(watched& entry);
+    // Drops the connections whose descriptor no longer stands for their socket.
+    void verify();
     void screen(int fd);
     void noteRefusal(const sipRequestGate::verdict& verdict);
 
     std::function<void()> m_onData;
     std::function<bool()> m_slotFree;
-    std::map<int, std::unique_ptr<QSocketNotifier>> m_notifiers;
+    std::set<int> m_localPorts;
+    std::set<int> m_serverPorts;
+    std::map<int, watched> m_watched;
     // The watched sockets that carry datagrams.
     std::set<int> m_datagramSockets;
+    // Holds the check of the connections before the thread waits.
+    std::unique_ptr<QObject> m_beforeWait;
     sipRequestGate m_gate;
     std::vector<char> m_datagram = std::vector<char>(65536);
     // Refusals by method and status, for the log.

@@ -348,6 +348,38 @@ private Q_SLOTS:
         QVERIFY(uac->received(QStringLiteral("INVITE"), 180).startLine().contains(QLatin1String("180")));
     }
 
+    void ringsAsTheInviteArrives_data() { addTransportRows(); }
+
+    // With the library's timer held, only data on its sockets drives it: the
+    // INVITE that kamailio relays on alice's connection (TCP, TLS) or to her
+    // UDP port rings all the same.
+    void ringsAsTheInviteArrives()
+    {
+        QFETCH(sipTransport, transport);
+        QVERIFY(start(transport));
+        m_account->create(aliceAt(transport));
+        QTRY_VERIFY_WITH_TIMEOUT(m_account->registered(), peerTimeoutMs);
+        m_engine->holdTick(true);
+        sippProcess* uac = m_peers->callTo(QStringLiteral("uac"), alice, sipTransport::udp, [](sippProcess& sipp) {
+            sipp.setKey(QStringLiteral("caller_name"), QStringLiteral("Ann Example"));
+            sipp.setKey(QStringLiteral("caller_number"), QStringLiteral("+4612345"));
+            sipp.setKey(QStringLiteral("guid"), QStringLiteral("g"));
+            sipp.setKey(QStringLiteral("channel"), QStringLiteral("c"));
+        });
+        QVERIFY2(uac, qPrintable(m_peers->errorString()));
+        // The engine rings before it reports the call.
+        QTRY_VERIFY_WITH_TIMEOUT(m_account->answered, peerTimeoutMs);
+
+        m_engine->holdTick(false);
+        peerCall& incoming = *m_account->answered;
+        incoming.answer(callOpParam{200, {}, false});
+        QTRY_COMPARE_WITH_TIMEOUT(incoming.last.state, callState::confirmed, peerTimeoutMs);
+        incoming.hangup();
+        QTRY_COMPARE_WITH_TIMEOUT(incoming.last.state, callState::disconnected, peerTimeoutMs);
+        QVERIFY2(uac->waitForFinished() && uac->succeeded(), qPrintable(uac->report()));
+        QVERIFY(uac->received(QStringLiteral("INVITE"), 180).startLine().contains(QLatin1String("180")));
+    }
+
     void holdsResumesTransfersAndSendsDigits()
     {
         QVERIFY(startRegistered());
