@@ -7,7 +7,6 @@
 #include <QtGlobal>
 
 #include <memory>
-#include <optional>
 
 // What the SIP tests against real peers share: alice's account at kamailio,
 // the host name that TLS checks, and the far end of mid-call requests.
@@ -87,15 +86,18 @@ inline sippProcess* answerMidCall(sipPeers& peers, const QString& user, quint16 
 inline QList<bool> takenOffers(const sippProcess& sipp)
 {
     QList<bool> taken;
-    std::optional<bool> pending;
+    // Two plain flags: GCC's -O3 warns on an optional<bool> here.
+    bool offerPending = false;
+    bool pendingHold = false;
     for (const sippMessage& m : sipp.messages()) {
         if (m.isSent() || !m.isRequest())
             continue;
         if (m.method() == QLatin1String("INVITE")) {
-            pending = m.body().contains("a=sendonly") || m.body().contains("a=inactive");
-        } else if (m.method() == QLatin1String("ACK") && pending) {
-            taken.append(*pending);
-            pending.reset();
+            offerPending = true;
+            pendingHold = m.body().contains("a=sendonly") || m.body().contains("a=inactive");
+        } else if (m.method() == QLatin1String("ACK") && offerPending) {
+            taken.append(pendingHold);
+            offerPending = false;
         }
     }
     return taken;
