@@ -184,6 +184,7 @@ Modules.UlmoraWindow {
 
             anchors.fill: parent
             formVisible: !updaterWindow.visible
+            Component.onCompleted: ZUVApplication.markStartup("sign-in screen created")
         }
 
         Loader {
@@ -200,6 +201,7 @@ Modules.UlmoraWindow {
             // loaded they stay, since Qt takes a dashboard still being built
             // asynchronously down with a crash.
             active: false
+            onLoaded: ZUVApplication.markStartup("dashboard created")
             source: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
                     ? "qrc:///ui/FullscreenModules/Dashboard.qml" : "qrc:///ui/Modules/Dashboard.qml"
         }
