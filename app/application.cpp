@@ -130,7 +130,6 @@ void application::start()
     m_engine.setNetworkAccessManagerFactory(m_services.accessFactory());
     m_engine.networkAccessManager();
     loadMainDocument();
-    startDeferred();
     afterFirstFrame();
 }
 
