@@ -10,12 +10,14 @@
 //   process), the resident memory 5 s after the map and the CPU the process
 //   used over those 5 s (all its threads, llvmpipe's included).
 // - start with a stored account and "Auto login" on → the dashboard's first
-//   frame (the side menu's strip drawn), beside the bare window's first frame.
+//   frame (the first in which the side menu shows, even through the loading
+//   screen as it fades), beside the bare window's first frame; memory and CPU
+//   over the 5 s after each of those frames.
 // - Linphone desktop, where installed (scripts/install-deps bench-baselines),
 //   as a second baseline for the map, the first frame, memory and CPU.
 // The program talks to the local platform stand-in. Run by hand, Release
-// build, on an X display of its own:
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build-rel/bench/bench_startup [pairs] [gl soft dashboard linphone]
+// build, on an X display of its own (all four sets, 8 pairs, by default):
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build-rel/bench/bench_startup [pairs] [gl] [soft] [dashboard] [linphone]
 #include "settings/settings.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
@@ -77,7 +79,6 @@ xcbReply<T> takeReply(T* reply)
 // Rows of 0xRRGGBB pixels spread evenly over the window, top to bottom.
 struct windowRows
 {
-    int width = 0;
     std::vector<std::vector<uint32_t>> rows;
 };
 
@@ -295,7 +296,6 @@ private:
             cookies.push_back(
                 xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0, y, m_width, 1, ~0u));
         }
-        sample.width = m_width;
         for (const xcb_get_image_cookie_t cookie : cookies) {
             const auto image = takeReply(xcb_get_image_reply(m_connection, cookie, nullptr));
             // 24-bit depth comes as 32 bits a pixel.
@@ -383,6 +383,7 @@ struct startSample
     windowTimes times;
     double rssMib = 0;
     double cpuPercent = 0;
+    QString windowSize;
 };
 
 enum class settleFrom { map, frame };
@@ -413,6 +414,7 @@ std::optional<startSample> startOnce(frameWatcher& watcher, const launch& what, 
                          [&] { return reaped || (reaped = waitpid(pid, nullptr, WNOHANG) == pid); }};
     startSample sample;
     sample.times = watcher.waitForFrame(wait, clock);
+    sample.windowSize = watcher.windowSize();
     const bool seen = sample.times.frameMs >= 0 && !reaped;
     if (seen) {
         QEventLoop settle;
@@ -486,9 +488,13 @@ struct comparison
     benchFigure frame;
     benchFigure rss;
     benchFigure cpu;
+    // Of the last start of each side.
+    QString programSize = {};
+    QString baselineSize = {};
 
     void add(const startSample& sample, bool program)
     {
+        (program ? programSize : baselineSize) = sample.windowSize;
         const auto into = [program](benchFigure& figure, double value) {
             program ? figure.addProgram(value) : figure.addBaseline(value);
         };
@@ -498,12 +504,15 @@ struct comparison
         into(cpu, sample.cpuPercent);
     }
 
-    void print(QTextStream& out) const
+    // withMap: the time to the map too.
+    void print(QTextStream& out, bool withMap) const
     {
         frame.print(out, 0);
-        mapped.print(out, 0);
+        if (withMap)
+            mapped.print(out, 0);
         rss.print(out, 1);
         cpu.print(out, 0);
+        out << "window: program " << programSize << ", baseline " << baselineSize << "\n";
     }
 };
 
@@ -599,7 +608,7 @@ int main(int argc, char** argv)
             comparison figures = figuresFor("first frame", "5 s after the map", "bare window");
             if (!bench.compare(pairs, figures, program, bare, drawnFrame, settleFrom::map))
                 return 1;
-            figures.print(out);
+            figures.print(out, true);
         } else if (set == "soft") {
             out << "\nSoftware scene graph (-o soft; QT_QUICK_BACKEND=software for the bare window)\n";
             comparison figures = figuresFor("first frame", "5 s after the map", "bare window");
@@ -607,7 +616,7 @@ int main(int argc, char** argv)
             const launch softBare{bare.name, {}, {{"QT_QUICK_BACKEND", "software"}}};
             if (!bench.compare(pairs, figures, softProgram, softBare, drawnFrame, settleFrom::map))
                 return 1;
-            figures.print(out);
+            figures.print(out, true);
         } else if (set == "dashboard") {
             out << "\nA stored account with automatic sign-in (OpenGL): the dashboard's first frame beside the bare "
                    "window's first frame; RSS and CPU from each of those frames on\n";
@@ -619,9 +628,7 @@ int main(int argc, char** argv)
             comparison figures = figuresFor("dashboard's first frame", "5 s after that frame", "bare window");
             if (!bench.compare(pairs, figures, program, bare, dashboardFrame, settleFrom::frame, token))
                 return 1;
-            figures.frame.print(out, 0);
-            figures.rss.print(out, 1);
-            figures.cpu.print(out, 0);
+            figures.print(out, false);
         } else if (set == "linphone") {
             const QString linphone = QStandardPaths::findExecutable("linphone");
             if (linphone.isEmpty()) {
@@ -645,7 +652,7 @@ int main(int argc, char** argv)
             bus.waitForFinished();
             if (!ok)
                 return 1;
-            figures.print(out);
+            figures.print(out, true);
         } else {
             err << "bench_startup: unknown set " << set << " (gl, soft, dashboard, linphone)\n";
             return 1;
