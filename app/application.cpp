@@ -6,6 +6,7 @@
 #include "base/logger.h"
 #include "base/utility.h"
 #include "app/badgeimageprovider.h"
+#include "app/startuptrace.h"
 #include "app/taskbarnotifier.h"
 #include "media/outputdevicechoice.h"
 #include "calls/call.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -32,6 +34,10 @@ const QUrl mainDocument(QStringLiteral("qrc:/ui/main.qml"));
 
 // How long a restart waits for secrets on their way to the credential store.
 constexpr int restartSecretsWaitMs = 5000;
+
+// A window that shows no frame by then (started minimised) waits no longer
+// for the softphone.
+constexpr int firstFrameWaitMs = 3000;
 
 // Shared by every application object of the process, so ids stay unique
 // across a rebuild of the application.
@@ -81,6 +87,17 @@ application::application(const QString& appId, int& argc, char** argv)
     audio->setBusylight(&m_busylight);
     connect(audio, &audioPreferences::notificationRequested, this, &application::showNotification);
     wireCalls();
+    if (startupTrace::enabled())
+        traceStartup();
+    startupTrace::mark("application object");
+}
+
+void application::traceStartup()
+{
+    connect(&m_sip, &sip::initialized, this, [] { startupTrace::mark("SIP engine ready"); });
+    connect(settings(), &settings::secretsPendingChanged, this, [this] {
+        startupTrace::mark(settings()->secretsPending() ? "credential store busy" : "credential store idle");
+    });
 }
 
 void application::wireCalls()
@@ -104,13 +121,46 @@ application::~application()
 void application::start()
 {
     m_services.start();
+    startupTrace::mark("services started");
     prepareEngine(m_engine);
     loadTranslations();
+    startupTrace::mark("translations");
     setStyle(settings()->lastSelectedStyle());
+    startupTrace::mark("style");
     m_engine.setNetworkAccessManagerFactory(m_services.accessFactory());
     m_engine.networkAccessManager();
     loadMainDocument();
+    afterFirstFrame();
+}
+
+// What the sign-in screen does not show waits until it is on the screen.
+void application::afterFirstFrame()
+{
+    auto* window = qobject_cast<QQuickWindow*>(m_rootWindow.data());
+    if (!window) {
+        startDeferred();
+        return;
+    }
+    auto shown = std::make_shared<QMetaObject::Connection>();
+    // The render thread reports the frame; the rest runs on this thread.
+    *shown = connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this, shown] {
+            if (!QObject::disconnect(*shown))
+                return;
+            startupTrace::mark("first frame");
+            QMetaObject::invokeMethod(this, &application::startDeferred, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+    QTimer::singleShot(firstFrameWaitMs, this, &application::startDeferred);
+}
+
+void application::startDeferred()
+{
+    if (std::exchange(m_deferredStarted, true))
+        return;
     m_sip.init(appInfo::branding, appInfo::version, appInfo::versionBuild, appInfo::versionBranch);
+    startupTrace::mark("SIP engine init queued");
 }
 
 void application::prepareEngine(QQmlEngine& engine)
@@ -146,7 +196,14 @@ void application::loadMainDocument()
                 QCoreApplication::exit(-1);
         },
         Qt::QueuedConnection);
+    if (startupTrace::enabled()) {
+        // Compiled alone first, so that the trace tells compiling from
+        // creating; the engine keeps the compiled document for the load.
+        const QQmlComponent compiled(&m_engine, mainDocument);
+        startupTrace::mark("main document compiled");
+    }
     m_engine.load(mainDocument);
+    startupTrace::mark("main document created");
     const QList<QObject*> roots = m_engine.rootObjects();
     m_rootWindow = roots.isEmpty() ? nullptr : qobject_cast<QWindow*>(roots.first());
     osServices()->setMainWindow(m_rootWindow);
@@ -184,6 +241,12 @@ std::optional<int> application::processCommandLine()
 void application::calltoProtocolHandler(const QUrl& url)
 {
     m_commandLine.openLink(url);
+}
+
+void application::markStartup(const QString& step)
+{
+    if (startupTrace::enabled())
+        startupTrace::mark(step.toUtf8().constData());
 }
 
 QString application::serverHost() const

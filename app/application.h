@@ -139,6 +139,8 @@ public Q_SLOTS:
     void removeNotification(const QString& id);
     // A tel:, callto: or sip: link becomes a pending call.
     void calltoProtocolHandler(const QUrl& url);
+    // A step of the start-up for its trace (views that load late report theirs).
+    void markStartup(const QString& step);
 
 Q_SIGNALS:
     void moduleNavigationRequested(const QString& moduleObjectName, const QJsonObject& initData);
@@ -156,6 +158,11 @@ private:
     void startNewProcess();
     void setContextProperties(QQmlContext* context);
     void loadMainDocument();
+    // Starts the softphone engine once the main window shows its first frame.
+    void afterFirstFrame();
+    void startDeferred();
+    // Trace marks for what ends on signals: the engine's start, the credential store.
+    void traceStartup();
     // The interface language: chosen, loaded and installed before any document.
     void loadTranslations();
     // The calls manager's part of the main window: notifications,
@@ -196,6 +203,7 @@ private:
     bool m_isWindowActive = true;
     bool m_restartRequested = false;
     bool m_newProcessStarted = false;
+    bool m_deferredStarted = false;
 };
 
 } // namespace zuv

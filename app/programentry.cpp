@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "base/deployment.h"
 #include "app/drawmode.h"
+#include "app/startuptrace.h"
 #include "base/logger.h"
 #include "base/utility.h"
 
@@ -14,6 +15,7 @@ namespace zuv {
 
 int programEntry::run(int argc, char** argv, const std::function<void(application&)>& started)
 {
+    startupTrace::mark("entry");
     qputenv("QSG_USE_SIMPLE_ANIMATION_DRIVER", "1");
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -35,6 +37,7 @@ int programEntry::run(int argc, char** argv, const std::function<void(applicatio
             return app.exec();
         }
         app.start();
+        startupTrace::mark("started, event loop next");
         logStartRecords();
         if (started)
             started(app);

@@ -19,8 +19,10 @@ Modules.UlmoraWindow {
     property bool hotkeyCapturing: false
     readonly property int openOverlayCount: Components.Shell.openOverlayCount
     property real _rootPageBlur: openOverlayCount > 0 ? 1.0 : 0
-    property real _rootLoaderBlur: sideMenu.expanded && openOverlayCount === 0 ? 1.0 : 0
+    property real _rootLoaderBlur: (sideMenu?.expanded ?? false) && openOverlayCount === 0 ? 1.0 : 0
 
+    // The side menu, once a sign-in has made it; the dashboards reach it by this name.
+    readonly property AppWindow.SideMenu sideMenu: sideMenuLoader.item as AppWindow.SideMenu
     readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
 
     objectName: "applicationWindow"
@@ -184,6 +186,7 @@ Modules.UlmoraWindow {
 
             anchors.fill: parent
             formVisible: !updaterWindow.visible
+            Component.onCompleted: ZUVApplication.markStartup("sign-in screen created")
         }
 
         Loader {
@@ -193,43 +196,54 @@ Modules.UlmoraWindow {
             anchors.topMargin: 5
             anchors.bottomMargin: 5
             anchors.rightMargin: 5
-            anchors.leftMargin: sideMenu.collapsedWidth + 5
+            anchors.leftMargin: (sideMenu?.collapsedWidth ?? 0) + 5
             asynchronous: true
             visible: false
             // Nothing of the dashboards loads before a sign-in needs them; once
             // loaded they stay, since Qt takes a dashboard still being built
             // asynchronously down with a crash.
             active: false
+            onLoaded: ZUVApplication.markStartup("dashboard created")
             source: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
                     ? "qrc:///ui/FullscreenModules/Dashboard.qml" : "qrc:///ui/Modules/Dashboard.qml"
         }
 
-        FastBlur {
+        // The blurs are made the first time they show.
+        Loader {
             anchors.fill: rootLoader
-            source: rootLoader
-            radius: 32 * window._rootLoaderBlur
+            active: visible
             visible: rootLoader.visible && window._rootLoaderBlur > 0
+            sourceComponent: FastBlur {
+                source: rootLoader
+                radius: 32 * window._rootLoaderBlur
+            }
         }
 
-        AppWindow.SideMenu {
-            id: sideMenu
+        // Made with the dashboards, which it drives.
+        Loader {
+            id: sideMenuLoader
 
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.left: parent.left
             anchors.margins: 5
+            active: rootLoader.active
             visible: rootLoader.visible
+            sourceComponent: AppWindow.SideMenu {}
         }
     }
 
-    FastBlur {
+    Loader {
         id: rootPageBlur
 
         objectName: "rootPageBlur"
         anchors.fill: rootPage
-        source: rootPage
-        radius: 32 * window._rootPageBlur
+        active: visible
         visible: window._rootPageBlur > 0
+        sourceComponent: FastBlur {
+            source: rootPage
+            radius: 32 * window._rootPageBlur
+        }
     }
 
     // The assistant panel (assistantWidget) goes here.

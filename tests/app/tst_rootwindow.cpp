@@ -375,7 +375,7 @@ void tst_rootwindow::pageBlursWhileAPopupIsOpen()
     QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 1);
     QCOMPARE(evaluate("window._rootPageBlur").toReal(), 1.0);
     QCOMPARE(evaluate("rootPageBlur.visible").toBool(), true);
-    QCOMPARE(evaluate("rootPageBlur.radius").toReal(), 32.0);
+    QCOMPARE(evaluate("rootPageBlur.item.radius").toReal(), 32.0);
     // The expanded side menu blurs the dashboards only while no popup is open.
     evaluate("sideMenu.expanded = true");
     QCOMPARE(evaluate("window._rootLoaderBlur").toReal(), 0.0);
