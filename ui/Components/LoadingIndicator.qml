@@ -1,16 +1,19 @@
 import QtQuick
 
-// A spinner: a quarter arc that turns while running.
+// A spinner: a quarter arc that turns while running, in steps of a twelfth
+// of a turn, drawn once and then only turned.
 Canvas {
     id: loadingIndicator
 
     property color color: "#333333"
     property int lineWidth: 3
     property bool running: true
+    // Of one turn, in ms.
     property int duration: 1000
 
     implicitWidth: 32
     implicitHeight: 32
+    rotation: 360 * __turn.progress
 
     onColorChanged: requestPaint()
     onLineWidthChanged: requestPaint()
@@ -30,11 +33,11 @@ Canvas {
         context.stroke()
     }
 
-    RotationAnimator on rotation {
-        running: loadingIndicator.running
-        from: 0
-        to: 360
+    SteppedAnimation {
+        id: __turn
+        objectName: "__turn"
+        active: loadingIndicator.running
         duration: loadingIndicator.duration
-        loops: Animation.Infinite
+        frameRate: Math.round(12000 / Math.max(1, loadingIndicator.duration))
     }
 }
