@@ -138,7 +138,7 @@ Item {
             loader.visible = true
         }
 
-        // A turn a second in twelve steps, not a frame each time the display
+        // A turn a second in ten steps, not a frame each time the display
         // could take one; back at the start once stopped or hidden.
         function test_spinnerTurnsInSteps_data() {
             return [
@@ -157,7 +157,7 @@ Item {
             spinner.rotationChanged.disconnect(count)
             verify(steps > 0)
             // A busy machine makes fewer steps, never more.
-            verify(steps <= 13, steps + " steps")
+            verify(steps <= 11, steps + " steps")
             data.stop()
             compare(turn.running, false)
             compare(spinner.rotation, 0)

@@ -82,7 +82,7 @@ Item {
         }
 
         // The screen that shows while a workspace fills draws only the steps
-        // of its spinner, a dozen frames a second, and nothing once it goes.
+        // of its spinner, ten frames a second, and nothing once it goes.
         function test_loadingScreenDrawsFewFrames() {
             const turn = findChild(loader, "__turn")
             compare(turn.running, false)
@@ -102,7 +102,7 @@ Item {
             cases.Window.window.frameSwapped.disconnect(count)
             verify(shown > 0)
             // A busy machine draws fewer frames, never more.
-            verify(shown <= 14, shown + " frames")
+            verify(shown <= 12, shown + " frames")
             compare(frames, 0)
         }
 

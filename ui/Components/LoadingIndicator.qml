@@ -1,7 +1,8 @@
 import QtQuick
 
-// A spinner: a quarter arc that turns while running, in steps of a twelfth
-// of a turn, drawn once and then only turned.
+// A spinner: a quarter arc that turns while running, in about ten steps a
+// turn (each step draws the whole window again), drawn once and then only
+// turned.
 Canvas {
     id: loadingIndicator
 
@@ -38,6 +39,6 @@ Canvas {
         objectName: "__turn"
         active: loadingIndicator.running
         duration: loadingIndicator.duration
-        frameRate: Math.round(12000 / Math.max(1, loadingIndicator.duration))
+        frameRate: Math.max(1, Math.round(10000 / Math.max(1, loadingIndicator.duration)))
     }
 }
