@@ -165,6 +165,18 @@ Item {
             spinner.visible = true
         }
 
+        // Nothing moves in a window that is minimised.
+        function test_spinnerRestsWhileTheWindowIsMinimised() {
+            const turn = findChild(spinner, "__turn")
+            const window = spinner.Window.window
+            compare(turn.running, true)
+            window.showMinimized()
+            tryCompare(turn, "running", false)
+            compare(spinner.rotation, 0)
+            window.showNormal()
+            tryCompare(turn, "running", true)
+        }
+
         function test_loaderShowsEveryMessageOnce() {
             const texts = findChild(loader, "__message").texts
             compare(Array.from(texts).sort(), Array.from(loader.messages).sort())
