@@ -33,7 +33,6 @@ Text {
         active: rotatingPlaceholder.texts.length > 1
         loops: false
         duration: 2 * rotatingPlaceholder.fadeDuration
-        frameRate: 20
         // The text changes while it is faded out; stopped mid-fade, the pass
         // is at its end and the text fully shown.
         onPlayingChanged: __swapped = false

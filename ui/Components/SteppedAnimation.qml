@@ -26,6 +26,8 @@ Item {
     property bool active: true
     // The length of one pass in ms.
     property int duration: 1000
+    // Steps a second. Each step draws the window once; with Mesa's software
+    // OpenGL a step a second costs about half a percent of a core.
     property int frameRate: 15
     // Repeats while it runs; otherwise plays once at each restart().
     property bool loops: true

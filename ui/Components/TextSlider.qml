@@ -42,7 +42,6 @@ MouseArea {
         id: __slide
         active: (textSlider.containsMouse || textSlider.animateAlways) && textSlider.scrollDistance > 0
         duration: 3000 + 2 * textSlider.animateDuration
-        frameRate: 20
 
         // Holds stand for pauses, which the controller cannot take.
         SequentialAnimation {

@@ -17,7 +17,6 @@ Item {
         id: __wave
         objectName: "__wave"
         duration: 950
-        frameRate: 20
     }
 
     Row {

@@ -71,7 +71,6 @@ Column {
         SteppedAnimation {
             id: __wave
             objectName: "__wave"
-            frameRate: 20
         }
     }
 

@@ -101,7 +101,6 @@ Item {
             id: pulseAnimation
             active: callTravel.animationsEnabled && callTravel.stepCount > 0
             duration: 4000
-            frameRate: 20
 
             // A hold at the end stands for the pause, which the controller cannot take.
             SequentialAnimation {
