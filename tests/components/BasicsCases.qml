@@ -154,12 +154,19 @@ Item {
             verify(bounce)
             compare(bounce.running, false)
 
+            counterDot.animateInterval = 50
             counterDot.count = 3
             compare(bounce.running, true)
             tryVerify(() => counterDot.y < 0)
+            // Down again, and up again after the pause.
+            tryCompare(counterDot, "y", counterDot.minHeight)
+            tryVerify(() => counterDot.y < 0)
 
+            // Stopped mid-hop, it rests where it lands.
             ZUVApplication.settings.selectedUserShared.enableAnimations = false
             compare(bounce.running, false)
+            compare(counterDot.y, counterDot.minHeight)
+            counterDot.animateInterval = 25000
 
             ZUVApplication.settings.selectedUserShared.enableAnimations = true
             counterDot.count = 0

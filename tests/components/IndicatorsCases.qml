@@ -13,6 +13,8 @@ Item {
 
     TranscriptionLoader { id: loader; y: 160 }
 
+    LoadingIndicator { id: spinner; x: 300 }
+
     Task { id: task; y: 260; width: 400; name: "Voicemail"; subname: "+49 30 1234567" }
 
     SignalSpy { id: saveSpy; target: task; signalName: "saveClicked" }
@@ -110,14 +112,69 @@ Item {
 
         function test_thinkingDotsStopAtRestWhenHidden() {
             const dots = [0, 1, 2].map(i => findChild(thinking, "__dot" + i))
-            dots.forEach(dot => compare(findChild(dot, "__crest").running, true))
-            tryVerify(() => dots[0].y < 0)
+            const wave = findChild(thinking, "__wave")
+            compare(wave.running, true)
+            // Each dot in turn.
+            for (const dot of dots)
+                tryVerify(() => dot.y < 0)
             thinking.visible = false
+            compare(wave.running, false)
             for (const dot of dots) {
-                compare(findChild(dot, "__crest").running, false)
                 compare(dot.y, 0)
                 compare(dot.scale, 1)
+                compare(dot.opacity, thinking.__restOpacity)
             }
+        }
+
+        // Its bars rise and fall while it shows and rest low when hidden.
+        function test_loaderBarsRestWhenHidden() {
+            const wave = findChild(loader, "__wave")
+            compare(wave.running, true)
+            const bars = () => Array.from(findChild(loader, "__bars").children).filter(bar => bar instanceof Rectangle)
+            tryVerify(() => bars().some(bar => bar.height > 12))
+            loader.visible = false
+            compare(wave.running, false)
+            bars().forEach(bar => compare(bar.height, 6))
+            loader.visible = true
+        }
+
+        // A turn a second in ten steps, not a frame each time the display
+        // could take one; back at the start once stopped or hidden.
+        function test_spinnerTurnsInSteps_data() {
+            return [
+                { tag: "stopped", stop: () => spinner.running = false },
+                { tag: "hidden", stop: () => spinner.visible = false },
+            ]
+        }
+
+        function test_spinnerTurnsInSteps(data) {
+            const turn = findChild(spinner, "__turn")
+            compare(turn.running, true)
+            let steps = 0
+            const count = () => ++steps
+            spinner.rotationChanged.connect(count)
+            wait(1000)
+            spinner.rotationChanged.disconnect(count)
+            verify(steps > 0)
+            // A busy machine makes fewer steps, never more.
+            verify(steps <= 11, steps + " steps")
+            data.stop()
+            compare(turn.running, false)
+            compare(spinner.rotation, 0)
+            spinner.running = true
+            spinner.visible = true
+        }
+
+        // Nothing moves in a window that is minimised.
+        function test_spinnerRestsWhileTheWindowIsMinimised() {
+            const turn = findChild(spinner, "__turn")
+            const window = spinner.Window.window
+            compare(turn.running, true)
+            window.showMinimized()
+            tryCompare(turn, "running", false)
+            compare(spinner.rotation, 0)
+            window.showNormal()
+            tryCompare(turn, "running", true)
         }
 
         function test_loaderShowsEveryMessageOnce() {

@@ -81,6 +81,31 @@ Item {
             ZUVApplication.connectionManager.authStatusChanged(AuthStatus.None)
         }
 
+        // The screen that shows while a workspace fills draws only the steps
+        // of its spinner, ten frames a second, and nothing once it goes.
+        function test_loadingScreenDrawsFewFrames() {
+            const turn = findChild(loader, "__turn")
+            compare(turn.running, false)
+            auth.destroy()
+            loader.visible = true
+            compare(turn.running, true)
+            let frames = 0
+            const count = () => ++frames
+            cases.Window.window.frameSwapped.connect(count)
+            wait(1000)
+            const shown = frames
+            loader.visible = false
+            compare(turn.running, false)
+            wait(200)
+            frames = 0
+            wait(500)
+            cases.Window.window.frameSwapped.disconnect(count)
+            verify(shown > 0)
+            // A busy machine draws fewer frames, never more.
+            verify(shown <= 12, shown + " frames")
+            compare(frames, 0)
+        }
+
         function test_loadingTextColour_data() {
             return [
                 { tag: "black", background: "#000000", text: "#ffffff" },

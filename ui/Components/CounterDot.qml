@@ -32,23 +32,11 @@ Rectangle {
         color: counterDot.style.textColor
     }
 
-    SequentialAnimation on y {
+    Bounce {
         objectName: "__bounce"
-        running: counterDot.visible && (ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false)
-        loops: Animation.Infinite
-
-        NumberAnimation {
-            from: counterDot.minHeight
-            to: counterDot.maxHeight
-            duration: 200
-            easing.type: Easing.OutExpo
-        }
-        NumberAnimation {
-            from: counterDot.maxHeight
-            to: counterDot.minHeight
-            duration: 800
-            easing.type: Easing.OutBounce
-        }
-        PauseAnimation { duration: counterDot.animateInterval }
+        active: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+        restY: counterDot.minHeight
+        peakY: counterDot.maxHeight
+        interval: counterDot.animateInterval
     }
 }

@@ -1,16 +1,20 @@
 import QtQuick
 
-// A spinner: a quarter arc that turns while running.
+// A spinner: a quarter arc that turns while running, in about ten steps a
+// turn (each step draws the whole window again), drawn once and then only
+// turned.
 Canvas {
     id: loadingIndicator
 
     property color color: "#333333"
     property int lineWidth: 3
     property bool running: true
+    // Of one turn, in ms.
     property int duration: 1000
 
     implicitWidth: 32
     implicitHeight: 32
+    rotation: 360 * __turn.progress
 
     onColorChanged: requestPaint()
     onLineWidthChanged: requestPaint()
@@ -30,11 +34,11 @@ Canvas {
         context.stroke()
     }
 
-    RotationAnimator on rotation {
-        running: loadingIndicator.running
-        from: 0
-        to: 360
+    SteppedAnimation {
+        id: __turn
+        objectName: "__turn"
+        active: loadingIndicator.running
         duration: loadingIndicator.duration
-        loops: Animation.Infinite
+        frameRate: Math.max(1, Math.round(10000 / Math.max(1, loadingIndicator.duration)))
     }
 }

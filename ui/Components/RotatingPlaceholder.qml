@@ -23,32 +23,50 @@ Text {
     font.family: Fonts.regular
     color: style.textColor
 
-    SequentialAnimation {
+    // The fade from one text to the next: out, the next text, in.
+    SteppedAnimation {
+        id: __fade
+
+        property bool __swapped: false
+
         objectName: "__cycle"
-        running: rotatingPlaceholder.visible && rotatingPlaceholder.texts.length > 1
-        loops: Animation.Infinite
-
-        // Stopped mid-fade (hidden, or down to one text), the text must not stay faded.
-        onRunningChanged: {
-            if (!running)
-                rotatingPlaceholder.opacity = 1
+        active: rotatingPlaceholder.texts.length > 1
+        loops: false
+        duration: 2 * rotatingPlaceholder.fadeDuration
+        // The text changes while it is faded out; stopped mid-fade, the pass
+        // is at its end and the text fully shown.
+        onPlayingChanged: __swapped = false
+        onProgressChanged: {
+            if (playing && progress >= 0.5 && !__swapped) {
+                __swapped = true
+                rotatingPlaceholder.__showNext()
+            }
         }
 
-        PauseAnimation { duration: rotatingPlaceholder.interval }
-        NumberAnimation {
-            target: rotatingPlaceholder
-            property: "opacity"
-            to: 0
-            duration: rotatingPlaceholder.fadeDuration
-            easing.type: Easing.InOutQuad
+        SequentialAnimation {
+            NumberAnimation {
+                target: rotatingPlaceholder
+                property: "opacity"
+                from: 1
+                to: 0
+                duration: rotatingPlaceholder.fadeDuration
+                easing.type: Easing.InOutQuad
+            }
+            NumberAnimation {
+                target: rotatingPlaceholder
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: rotatingPlaceholder.fadeDuration
+                easing.type: Easing.InOutQuad
+            }
         }
-        ScriptAction { script: rotatingPlaceholder.__showNext() }
-        NumberAnimation {
-            target: rotatingPlaceholder
-            property: "opacity"
-            to: 1
-            duration: rotatingPlaceholder.fadeDuration
-            easing.type: Easing.InOutQuad
-        }
+    }
+
+    // The time each text shows, between the fades.
+    Timer {
+        interval: rotatingPlaceholder.interval
+        running: __fade.running && !__fade.playing
+        onTriggered: __fade.restart()
     }
 }

@@ -18,7 +18,7 @@ MouseArea {
     readonly property real scrollDistance: __text.implicitWidth - width
     readonly property int animateDuration: Math.max(minAnimateDuration, scrollDistance / scrollSpeed * 1000)
 
-    property bool __sliding: false
+    readonly property bool __sliding: __slide.running
 
     implicitWidth: __text.implicitWidth
     implicitHeight: __text.implicitHeight
@@ -38,31 +38,31 @@ MouseArea {
         color: "black"
     }
 
-    SequentialAnimation {
+    SteppedAnimation {
         id: __slide
-        running: (textSlider.containsMouse || textSlider.animateAlways) && textSlider.scrollDistance > 0
-        loops: Animation.Infinite
-        onStarted: textSlider.__sliding = true
-        onStopped: {
-            textSlider.__sliding = false
-            __text.x = 0
-        }
+        active: (textSlider.containsMouse || textSlider.animateAlways) && textSlider.scrollDistance > 0
+        duration: 3000 + 2 * textSlider.animateDuration
 
-        PauseAnimation { duration: 1500 }
-        NumberAnimation {
-            target: __text
-            property: "x"
-            to: -textSlider.scrollDistance
-            duration: textSlider.animateDuration
-            easing.type: Easing.InOutQuad
-        }
-        PauseAnimation { duration: 1500 }
-        NumberAnimation {
-            target: __text
-            property: "x"
-            to: 0
-            duration: textSlider.animateDuration
-            easing.type: Easing.InOutQuad
+        // Holds stand for pauses, which the controller cannot take.
+        SequentialAnimation {
+            NumberAnimation { target: __text; property: "x"; from: 0; to: 0; duration: 1500 }
+            NumberAnimation {
+                target: __text
+                property: "x"
+                from: 0
+                to: -textSlider.scrollDistance
+                duration: textSlider.animateDuration
+                easing.type: Easing.InOutQuad
+            }
+            NumberAnimation { target: __text; property: "x"; from: -textSlider.scrollDistance; to: -textSlider.scrollDistance; duration: 1500 }
+            NumberAnimation {
+                target: __text
+                property: "x"
+                from: -textSlider.scrollDistance
+                to: 0
+                duration: textSlider.animateDuration
+                easing.type: Easing.InOutQuad
+            }
         }
     }
 }

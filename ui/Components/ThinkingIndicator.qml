@@ -12,6 +12,13 @@ Item {
     implicitWidth: dots.implicitWidth
     implicitHeight: 18
 
+    // One clock for the three dots, so that they move in the same steps.
+    SteppedAnimation {
+        id: __wave
+        objectName: "__wave"
+        duration: 950
+    }
+
     Row {
         id: dots
         anchors.centerIn: parent
@@ -32,40 +39,33 @@ Item {
                 color: thinkingIndicator.dotColor
                 opacity: thinkingIndicator.__restOpacity
 
-                SequentialAnimation {
-                    objectName: "__crest"
-                    running: thinkingIndicator.visible
-                    loops: Animation.Infinite
+                // Back at the start of the wave when the clock stops, at rest.
+                AnimationController {
+                    progress: __wave.progress
 
-                    // A dot left mid-rise would show risen when the indicator shows again.
-                    onRunningChanged: {
-                        if (!running) {
-                            dot.y = 0
-                            dot.scale = 1
-                            dot.opacity = thinkingIndicator.__restOpacity
+                    // Holds at rest stand for pauses, which the controller cannot take.
+                    SequentialAnimation {
+                        NumberAnimation { target: dot; property: "y"; from: 0; to: 0; duration: dot.index * 150 }
+                        ParallelAnimation {
+                            NumberAnimation { target: dot; property: "y"; from: 0; to: -6; duration: 250; easing.type: Easing.OutQuad }
+                            NumberAnimation {
+                                target: dot
+                                property: "scale"
+                                from: 1
+                                to: 1.5
+                                duration: 250
+                                easing.type: Easing.OutBack
+                                easing.overshoot: 2
+                            }
+                            NumberAnimation { target: dot; property: "opacity"; from: thinkingIndicator.__restOpacity; to: 1; duration: 250 }
                         }
-                    }
-
-                    PauseAnimation { duration: dot.index * 150 }
-                    ParallelAnimation {
-                        NumberAnimation { target: dot; property: "y"; from: 0; to: -6; duration: 250; easing.type: Easing.OutQuad }
-                        NumberAnimation {
-                            target: dot
-                            property: "scale"
-                            from: 1
-                            to: 1.5
-                            duration: 250
-                            easing.type: Easing.OutBack
-                            easing.overshoot: 2
+                        ParallelAnimation {
+                            NumberAnimation { target: dot; property: "y"; from: -6; to: 0; duration: 250; easing.type: Easing.InQuad }
+                            NumberAnimation { target: dot; property: "scale"; from: 1.5; to: 1; duration: 250; easing.type: Easing.InQuad }
+                            NumberAnimation { target: dot; property: "opacity"; from: 1; to: thinkingIndicator.__restOpacity; duration: 250 }
                         }
-                        NumberAnimation { target: dot; property: "opacity"; from: thinkingIndicator.__restOpacity; to: 1; duration: 250 }
+                        NumberAnimation { target: dot; property: "y"; from: 0; to: 0; duration: 450 - dot.index * 150 }
                     }
-                    ParallelAnimation {
-                        NumberAnimation { target: dot; property: "y"; to: 0; duration: 250; easing.type: Easing.InQuad }
-                        NumberAnimation { target: dot; property: "scale"; to: 1; duration: 250; easing.type: Easing.InQuad }
-                        NumberAnimation { target: dot; property: "opacity"; to: thinkingIndicator.__restOpacity; duration: 250 }
-                    }
-                    PauseAnimation { duration: 450 - dot.index * 150 }
                 }
             }
         }

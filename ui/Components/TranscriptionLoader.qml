@@ -35,6 +35,7 @@ Column {
         height: 24
 
         Row {
+            objectName: "__bars"
             anchors.centerIn: parent
             height: parent.height
             spacing: 3
@@ -50,40 +51,26 @@ Column {
                 ]
 
                 Rectangle {
-                    id: bar
-
                     required property var modelData
 
                     anchors.verticalCenter: parent.verticalCenter
                     width: 4
-                    height: 6
+                    // Up and down with a sine easing each way is one cosine
+                    // wave, begun once the bar's phase has passed.
+                    height: {
+                        const time = __wave.elapsed - modelData.phase
+                        return time <= 0 ? 6 : 6 + 18 * (1 - Math.cos(2 * Math.PI * time / modelData.period)) / 2
+                    }
                     radius: 2
                     color: transcriptionLoader.__color
-
-                    SequentialAnimation {
-                        running: transcriptionLoader.visible
-
-                        PauseAnimation { duration: bar.modelData.phase }
-                        SequentialAnimation {
-                            loops: Animation.Infinite
-                            NumberAnimation {
-                                target: bar
-                                property: "height"
-                                to: 24
-                                duration: bar.modelData.period / 2
-                                easing.type: Easing.InOutSine
-                            }
-                            NumberAnimation {
-                                target: bar
-                                property: "height"
-                                to: 6
-                                duration: bar.modelData.period / 2
-                                easing.type: Easing.InOutSine
-                            }
-                        }
-                    }
                 }
             }
+        }
+
+        // One clock for the bars, so that they move in the same steps.
+        SteppedAnimation {
+            id: __wave
+            objectName: "__wave"
         }
     }
 

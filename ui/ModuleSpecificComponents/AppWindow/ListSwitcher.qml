@@ -186,20 +186,11 @@ Components.TabBar {
                 NumberAnimation { duration: 300 }
             }
 
-            SequentialAnimation on y {
-                running: listSwitcher.transcriptionStarted && listSwitcher.__animated
-                loops: Animation.Infinite
-                NumberAnimation {
-                    to: __transcriptionLabel.__restY - 4
-                    duration: 200
-                    easing.type: Easing.OutExpo
-                }
-                NumberAnimation {
-                    to: __transcriptionLabel.__restY
-                    duration: 800
-                    easing.type: Easing.OutBounce
-                }
-                PauseAnimation { duration: 10000 }
+            Components.Bounce {
+                active: listSwitcher.transcriptionStarted && listSwitcher.__animated
+                restY: __transcriptionLabel.__restY
+                peakY: __transcriptionLabel.__restY - 4
+                interval: 10000
             }
         }
 

@@ -94,13 +94,18 @@ Item {
                 GradientStop { position: 0.5; color: "#FFFFFF" }
                 GradientStop { position: 1.0; color: "transparent" }
             }
+        }
 
-            SequentialAnimation on x {
-                id: pulseAnimation
-                running: callTravel.animationsEnabled && callTravel.visible && callTravel.stepCount > 0
-                loops: Animation.Infinite
-                NumberAnimation { from: -pulse.width; to: segmentsRow.width; duration: 1000 }
-                PauseAnimation { duration: 3000 }
+        // Outside the pulse, whose visibility follows it.
+        Components.SteppedAnimation {
+            id: pulseAnimation
+            active: callTravel.animationsEnabled && callTravel.stepCount > 0
+            duration: 4000
+
+            // A hold at the end stands for the pause, which the controller cannot take.
+            SequentialAnimation {
+                NumberAnimation { target: pulse; property: "x"; from: -pulse.width; to: segmentsRow.width; duration: 1000 }
+                NumberAnimation { target: pulse; property: "x"; from: segmentsRow.width; to: segmentsRow.width; duration: 3000 }
             }
         }
     }

@@ -1,0 +1,48 @@
+import QtQuick
+
+// Makes the item it is placed in hop to draw the eye: up quickly and down
+// with a bounce, when it starts to show and then every interval.
+SteppedAnimation {
+    id: bounce
+
+    property Item target: parent
+    // The item's y at rest and at the top of the hop.
+    property real restY: 0
+    property real peakY: -7
+    // The pause between two hops, in ms.
+    property int interval: 25000
+
+    readonly property Timer __again: Timer {
+        interval: bounce.interval + bounce.duration
+        repeat: true
+        running: bounce.running
+        onTriggered: bounce.restart()
+    }
+
+    loops: false
+    duration: 1000
+    onRunningChanged: {
+        if (running)
+            restart()
+    }
+    Component.onCompleted: restart()
+
+    SequentialAnimation {
+        NumberAnimation {
+            target: bounce.target
+            property: "y"
+            from: bounce.restY
+            to: bounce.peakY
+            duration: 200
+            easing.type: Easing.OutExpo
+        }
+        NumberAnimation {
+            target: bounce.target
+            property: "y"
+            from: bounce.peakY
+            to: bounce.restY
+            duration: 800
+            easing.type: Easing.OutBounce
+        }
+    }
+}
