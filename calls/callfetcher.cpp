@@ -46,7 +46,7 @@ void callFetcher::fetch(const QStringList& segments, std::function<void(const QB
 void callFetcher::requestHistory()
 {
     const zuv::callContact* party = m_call.firstCallContact();
-    if (!party || m_call.history()->count() > 0 || !m_call.isAncestor())
+    if (!party || m_call.historyCount() > 0 || !m_call.isAncestor())
         return;
     fetch({QStringLiteral("user"), QStringLiteral("call"), party->number()},
           [this](const QByteArray& body) { fillHistory(body); });
