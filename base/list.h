@@ -10,6 +10,7 @@
 #include <QSharedPointer>
 
 #include <functional>
+#include <unordered_map>
 
 namespace zuv {
 
@@ -163,8 +164,15 @@ Q_SIGNALS:
     void itemsMoved();
 
 private:
-    // Items linked to this list, by address, with a guard for their life.
-    using links = QHash<const listItem*, QPointer<listItem>>;
+    // What the list connected of one item: the item is watched for a new id
+    // and, when it came through insert, reports its changes and removal
+    // requests. The guarded pointer tells a live entry from one left by a
+    // dead item at the same address.
+    struct link
+    {
+        QPointer<listItem> alive;
+        bool reporting = false;
+    };
 
     // Clears the mark of every marked item that keep asks for.
     void keepDeprecated(const std::function<bool(listItem&)>& keep);
@@ -173,7 +181,8 @@ private:
     void noteItemChanged(const listItem* item);
 
     bool anyNull(const QList<QSharedPointer<listItem>>& batch, const char* description) const;
-    static bool isLinked(const links& linked, const listItem* item);
+    // The live link of the item; null when there is none.
+    link* linkOf(const listItem* item);
     void watchItem(listItem* item);
     void connectItem(listItem* item);
     void forget(const listItem* item);
@@ -191,11 +200,9 @@ private:
 
     QList<QSharedPointer<listItem>> m_items;
 
-    // Items connected once each: watched for a new id, and those that came
-    // through insert also for row changes and removal. The guarded pointer
-    // tells a live entry from one left by a dead item at the same address.
-    links m_watchedItems;
-    links m_reportingItems;
+    // Items connected once each, by address. A node per item, so that the
+    // many lists of one or two items (a call's legs) stay small.
+    std::unordered_map<const listItem*, link> m_links;
 
     // First row of each id and of each item, the items held more than once,
     // and the id of each row when indexed. Built once look-ups are frequent,

@@ -87,6 +87,9 @@ void callFetcher::fillHistory(const QByteArray& body)
         row->parseFromJSON(value.toObject());
         rows.append(row);
     }
+    // No rows for a call whose list nobody made: it stays unmade.
+    if (rows.isEmpty() && m_call.historyCount() == 0)
+        return;
     zuv::list* history = m_call.history();
     history->clear();
     history->insert(0, rows);

@@ -572,7 +572,10 @@ void tst_lists::lookUpsFollowEveryChange()
 {
     checkedList fixture;
     list& model = fixture.model;
-    model.insert(0, items("a,b,c,d,e,f"));
+    // Items behind the ones the test moves (their ids sort last in the
+    // reverse order below), so that the list is long enough for an index.
+    const QString behind = ",0,1,2,3,4,5,6,7,8,9,00,01,02";
+    model.insert(0, items("a,b,c,d,e,f" + behind));
     // Twenty look-ups: the first ones scan, the rest use the index.
     const auto agreesWithScan = [&model] {
         const QStringList probes = {"a", "b", "c", "d", "e", "f", "g", "x", "y", "z"};
@@ -616,7 +619,7 @@ void tst_lists::lookUpsFollowEveryChange()
 
     // An item that came in through update does not report changes, but its
     // new id is still found.
-    model.update(items("a,b,c"));
+    model.update(items("a,b,c" + behind));
     QVERIFY(agreesWithScan());
     model.getById("b")->setId("z");
     QVERIFY(agreesWithScan());
