@@ -17,6 +17,9 @@ namespace {
 // refresh looks up every item, but a list that changes between each look-up
 // is better served by scanning.
 constexpr int scansBeforeIndexing = 16;
+// Below this many items a scan is as quick as an index, which would only
+// cost memory (a call's legs, its parties).
+constexpr int smallestIndexedList = 16;
 
 } // namespace
 
@@ -230,6 +233,14 @@ void list::setAllDeprecated()
         (*it)->setDeprecated(true);
 }
 
+void list::keepDeprecated(const std::function<bool(listItem&)>& keep)
+{
+    for (const QSharedPointer<listItem>& item : std::as_const(m_items)) {
+        if (item->deprecated() && keep(*item))
+            item->setDeprecated(false);
+    }
+}
+
 // Neighbouring marked items go as one removal, so that a view is told once
 // per run rather than once per item.
 bool list::removeDeprecated()
@@ -308,10 +319,10 @@ bool list::anyNull(const QList<QSharedPointer<listItem>>& batch, const char* des
     return true;
 }
 
-bool list::isLinked(const links& linked, const listItem* item)
+list::link* list::linkOf(const listItem* item)
 {
-    const auto entry = linked.constFind(item);
-    return entry != linked.cend() && !entry->isNull();
+    const auto found = m_links.find(item);
+    return found != m_links.end() && !found->second.alive.isNull() ? &found->second : nullptr;
 }
 
 // Every item held is watched for a new id, whether or not it reports row
@@ -320,9 +331,9 @@ bool list::isLinked(const links& linked, const listItem* item)
 // cost a walk over every connected item.
 void list::watchItem(listItem* item)
 {
-    if (isLinked(m_watchedItems, item))
+    if (linkOf(item))
         return;
-    m_watchedItems.insert(item, item);
+    m_links[item] = link{item, false};
     connect(item, &listItem::dataChanged, this, [this, item] { noteItemChanged(item); });
     connect(item, &QObject::destroyed, this, [this, item] { forget(item); });
 }
@@ -330,9 +341,10 @@ void list::watchItem(listItem* item)
 void list::connectItem(listItem* item)
 {
     watchItem(item);
-    if (isLinked(m_reportingItems, item))
+    link* linked = linkOf(item);
+    if (linked->reporting)
         return;
-    m_reportingItems.insert(item, item);
+    linked->reporting = true;
     connect(item, &listItem::dataChanged, this, [this, item] { emitDataChanged(item); });
     // Queued, so that an item is never removed inside its own signal; it may
     // be gone by the time the request arrives.
@@ -345,14 +357,13 @@ void list::connectItem(listItem* item)
         Qt::QueuedConnection);
 }
 
-// Drops a dead item's entries; the news may come late from another thread,
+// Drops a dead item's entry; the news may come late from another thread,
 // when a new item already lives at the same address and keeps its own.
 void list::forget(const listItem* item)
 {
-    if (!isLinked(m_watchedItems, item))
-        m_watchedItems.remove(item);
-    if (!isLinked(m_reportingItems, item))
-        m_reportingItems.remove(item);
+    const auto found = m_links.find(item);
+    if (found != m_links.end() && found->second.alive.isNull())
+        m_links.erase(found);
 }
 
 // The old items are released only after the reset, when no view reads them.
@@ -422,7 +433,7 @@ int list::nextRowOfItem(const listItem* item, int row) const
 
 bool list::indexReady() const
 {
-    if (!m_indexed && ++m_scansSinceChange > scansBeforeIndexing)
+    if (!m_indexed && count() >= smallestIndexedList && ++m_scansSinceChange > scansBeforeIndexing)
         buildIndex();
     return m_indexed;
 }

@@ -10,6 +10,7 @@
 #include <QSharedPointer>
 
 #include <functional>
+#include <unordered_map>
 
 namespace zuv {
 
@@ -34,6 +35,27 @@ public:
     };
 
     using comparator = std::function<bool(const QSharedPointer<listItem>&, const QSharedPointer<listItem>&)>;
+
+    // How merge (below) brings items of class Item in step with records of
+    // type Record.
+    template <typename Item, typename Record>
+    struct mergeSteps
+    {
+        // The id of the item a record stands for: its kept item is the first
+        // item with that id. Unused when find is given.
+        std::function<QString(const Record&)> keyOf;
+        // The kept item a record stands for, null when none, where an item
+        // is found by more than its id.
+        std::function<QSharedPointer<Item>(const Record&)> find;
+        // A new item from a record that found none; null skips the record.
+        std::function<QSharedPointer<Item>(const Record&)> create;
+        // The kept item takes the record in place.
+        std::function<void(Item&, const Record&)> update;
+        // Optional: a new item has joined the list.
+        std::function<void(const QSharedPointer<Item>&, const Record&)> joined;
+        // Optional: whether an item that no record found stays all the same.
+        std::function<bool(const Item&)> keepUnlisted;
+    };
 
     explicit list(QObject* parent = nullptr);
     ~list() override;
@@ -99,6 +121,39 @@ public:
     void setAllDeprecated();
     // Removes every item still marked deprecated; true when any was.
     bool removeDeprecated();
+    // A full refresh from the records of a reply or an event, the lists'
+    // way: each record, in turn, finds its kept item, which takes the record
+    // in place and keeps its row; a record that finds none makes a new item,
+    // appended at the end (a later record finds it); the items no record
+    // found are removed. Items that came again stay the same objects, so
+    // views, selections and other lists keep them, and only what changed is
+    // told. True when rows were added or removed.
+    template <typename Item, typename Record>
+    bool merge(const QList<Record>& records, const mergeSteps<Item, Record>& steps)
+    {
+        setAllDeprecated();
+        bool added = false;
+        for (const Record& record : records) {
+            QSharedPointer<Item> item =
+                steps.find ? steps.find(record) : getById(steps.keyOf(record)).template objectCast<Item>();
+            if (item) {
+                steps.update(*item, record);
+                item->setDeprecated(false);
+            } else if ((item = steps.create(record))) {
+                item->setDeprecated(false);
+                append(item);
+                added = true;
+                if (steps.joined)
+                    steps.joined(item, record);
+            }
+        }
+        if (steps.keepUnlisted)
+            keepDeprecated([&steps](listItem& item) {
+                const Item* typed = qobject_cast<const Item*>(&item);
+                return typed && steps.keepUnlisted(*typed);
+            });
+        return removeDeprecated() || added;
+    }
     // Stable sort by the comparator (true when the first item comes first),
     // inside a model reset when reset is true, otherwise as a layout change.
     void sort(bool reset, const comparator& lessThan);
@@ -109,15 +164,25 @@ Q_SIGNALS:
     void itemsMoved();
 
 private:
-    // Items linked to this list, by address, with a guard for their life.
-    using links = QHash<const listItem*, QPointer<listItem>>;
+    // What the list connected of one item: the item is watched for a new id
+    // and, when it came through insert, reports its changes and removal
+    // requests. The guarded pointer tells a live entry from one left by a
+    // dead item at the same address.
+    struct link
+    {
+        QPointer<listItem> alive;
+        bool reporting = false;
+    };
 
+    // Clears the mark of every marked item that keep asks for.
+    void keepDeprecated(const std::function<bool(listItem&)>& keep);
     void emitDataChanged(const listItem* item);
     void selfRemoveItem(const listItem* item);
     void noteItemChanged(const listItem* item);
 
     bool anyNull(const QList<QSharedPointer<listItem>>& batch, const char* description) const;
-    static bool isLinked(const links& linked, const listItem* item);
+    // The live link of the item; null when there is none.
+    link* linkOf(const listItem* item);
     void watchItem(listItem* item);
     void connectItem(listItem* item);
     void forget(const listItem* item);
@@ -135,11 +200,9 @@ private:
 
     QList<QSharedPointer<listItem>> m_items;
 
-    // Items connected once each: watched for a new id, and those that came
-    // through insert also for row changes and removal. The guarded pointer
-    // tells a live entry from one left by a dead item at the same address.
-    links m_watchedItems;
-    links m_reportingItems;
+    // Items connected once each, by address. A node per item, so that the
+    // many lists of one or two items (a call's legs) stay small.
+    std::unordered_map<const listItem*, link> m_links;
 
     // First row of each id and of each item, the items held more than once,
     // and the id of each row when indexed. Built once look-ups are frequent,

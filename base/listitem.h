@@ -62,6 +62,17 @@ Q_SIGNALS:
     void selfRemoveItem();
 
 protected:
+    // Stores value in field; true when that changed it. Emits nothing, so
+    // that an item taking a whole record tells its change once.
+    template <typename T>
+    static bool store(T& field, const T& value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        return true;
+    }
+
     // The other item of update() as class T, or null after the warning the
     // update contract asks for (missing item, or one of another class).
     template <typename T>

@@ -1,18 +1,24 @@
-// The call list under load: the calls manager takes a start-up list of N calls
-// from GET "/user/calls", then merges R "UserCalls" snapshots of N calls that
-// the platform stand-in pushes through the event channel; between two
-// snapshots a few calls change (hold, answered), most stay. For N = 500 and
-// 5,000 it prints the merge time per snapshot (median, p95), the time from
-// the push request to the merged list, and the client's RSS after the
-// start-up list and after the pushes.
+// The call list under load, end to end: the platform stand-in pushes
+// "UserCalls" snapshots of N calls over the event channel; the program (the
+// calls manager behind its event channel) reads each into its call list, the
+// baseline (a bare QWebSocket client) reads the same frames into plain
+// records that it keeps in a QHash by GUID: the same work without the
+// program's items. Between two snapshots a few calls change (hold,
+// answered), most stay. The stand-ins answer the history that each new call
+// of the program asks for with no rows.
 //
-// Baseline, in the same run: a bare Qt client (QNetworkAccessManager and
-// QWebSocket) that receives the same list and snapshots and only parses them
-// with QJsonDocument. Each client runs in its own process (this program,
-// started again with --client), so that its RSS is its own; this process
-// drives the stand-in and holds the snapshots.
+// Each side is a process of its own (this program started again with
+// --client) with a stand-in of its own, so that a push reaches one side only
+// and the sides take turns, in interleaved pairs. Printed for each N, per
+// listed call: the time from the push to the list in step (a fixed wire
+// latency of some 40 ms is in it, which weighs on small lists); the CPU time
+// the client spent meanwhile, in all its threads (reading, parsing, merging);
+// and the heap in use after a snapshot beyond what the client used before
+// its start-up list came. All three from the same pairs.
 //
-// Run by hand, in Release: build-rel/bench/bench_calls [rounds] [sizes...]
+// Run by hand, in Release: build-rel/bench/bench_calls [pairs] [sizes...]
+// (8 pairs of 100, 1,000 and 5,000 calls by default).
+#include "benchfigures.h"
 #include "eventconnections.h"
 
 #include "base/list.h"
@@ -26,12 +32,16 @@
 #include "tests/support/callscontextdouble.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -40,7 +50,8 @@
 #include <QTimer>
 #include <QWebSocket>
 
-#include <algorithm>
+#include <malloc.h>
+
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -53,7 +64,7 @@ constexpr int upState = 6;
 constexpr int lineTimeoutMs = 120000;
 
 // ---------------------------------------------------------------------------
-// Snapshots: the same records for both clients.
+// Snapshots: the same records for both sides.
 
 // The user's own devices: only the first calls are on them, so that the
 // live-call rule (which holds calls through the platform) stays quiet.
@@ -137,38 +148,48 @@ QJsonObject snapshot(int calls, int round)
     return {{"calls", records}};
 }
 
+// The "a" frame of one "UserCalls" event, as the platform sends it.
+QString userCallsFrame(const QJsonObject& payload)
+{
+    const QByteArray message =
+        QJsonDocument(QJsonArray{QStringLiteral("UserCalls"), payload}).toJson(QJsonDocument::Compact);
+    return QStringLiteral("a") + QJsonDocument(QJsonArray{QString::fromUtf8(message)}).toJson(QJsonDocument::Compact);
+}
+
+int heldIn(const QJsonObject& records)
+{
+    int held = 0;
+    for (auto it = records.begin(); it != records.end(); ++it)
+        held += it.value().toObject().value(QLatin1String("hold")).isObject() ? 1 : 0;
+    return held;
+}
+
 // ---------------------------------------------------------------------------
 // The clients. Each tells the driver on standard output, one line per step:
-// "loaded <ns> <rss kB> <calls> <held>" after the start-up list and
-// "merged <ns> <rss kB> <calls> <held>" after each snapshot.
+// "loaded <heap kB before the list> <heap kB> <calls> <held>" once the
+// start-up list is in, "merged <heap kB> <calls> <held>" after each snapshot.
 
-qint64 residentKb()
+// Bytes the allocator has handed out and not had back, in kB.
+qint64 heapInUseKb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
+    const struct mallinfo2 info = mallinfo2();
+    return qint64((info.uordblks + info.hblkhd) / 1024);
 }
 
 // Reported after the events that the step queued have run.
-void tellLater(const char* step, qint64 nanoseconds, std::function<std::pair<int, int>()> counts)
+void tellLater(const QByteArray& step, std::function<std::pair<int, int>()> counts)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [step, nanoseconds, counts] {
+        [step, counts] {
             const auto [calls, held] = counts();
-            std::printf("%s %lld %lld %d %d\n", step, static_cast<long long>(nanoseconds),
-                        static_cast<long long>(residentKb()), calls, held);
+            std::printf("%s %lld %d %d\n", step.constData(), static_cast<long long>(heapInUseKb()), calls, held);
             std::fflush(stdout);
         },
         Qt::QueuedConnection);
 }
 
-// What the manager keeps: the calls listed and those on hold.
+// What the program lists: the calls and those on hold.
 std::pair<int, int> listedCounts(const zuv::list& calls)
 {
     int held = 0;
@@ -179,15 +200,6 @@ std::pair<int, int> listedCounts(const zuv::list& calls)
     return {calls.count(), held};
 }
 
-// The parsed records: the calls and those on hold.
-std::pair<int, int> parsedCounts(const QJsonObject& records)
-{
-    int held = 0;
-    for (auto it = records.begin(); it != records.end(); ++it)
-        held += it.value().toObject().contains(QLatin1String("hold")) ? 1 : 0;
-    return {int(records.size()), held};
-}
-
 void addDevice(zuv::list& devices, const QString& id)
 {
     auto device = QSharedPointer<zuv::phoneDevice>::create();
@@ -195,9 +207,10 @@ void addDevice(zuv::list& devices, const QString& id)
     devices.append(device);
 }
 
-// The merge is timed by two queued slots around the manager's own: queued
-// calls of one emission run in the order they were connected.
-int runManager(QCoreApplication& app)
+// The program: the calls manager with its own event channel and REST layer.
+// A snapshot is in once a queued slot connected after the manager's has run:
+// queued calls of one emission run in the order they were connected.
+int runProgram(QCoreApplication& app)
 {
     zuv::restAPIManager rest;
     rest.setAccessToken(QString::fromLatin1(token));
@@ -220,38 +233,109 @@ int runManager(QCoreApplication& app)
     context.set.localUser = [&localUser] { return &localUser; };
     context.set.sharedUser = [&sharedUser] { return &sharedUser; };
 
-    QElapsedTimer clock;
-    qint64 started = 0;
     const auto counts = [&calls] { return listedCounts(calls); };
-    QObject::connect(&events, &zuv::websocket::userCallsEvent, &app, [&] { started = clock.nsecsElapsed(); },
-                     Qt::QueuedConnection);
     zuv::calls manager(&context, &calls, &events);
     QObject::connect(
-        &events, &zuv::websocket::userCallsEvent, &app,
-        [&] { tellLater("merged", clock.nsecsElapsed() - started, counts); }, Qt::QueuedConnection);
+        &events, &zuv::websocket::userCallsEvent, &app, [&] { tellLater("merged", counts); }, Qt::QueuedConnection);
     // The start-up merge ends with this signal; later ones are not asked for.
+    const QByteArray before = QByteArray::number(heapInUseKb());
     QObject::connect(
-        &manager, &zuv::calls::transcriptionStartedChanged, &app,
-        [&] { tellLater("loaded", clock.nsecsElapsed(), counts); }, Qt::SingleShotConnection);
-    clock.start();
+        &manager, &zuv::calls::transcriptionStartedChanged, &app, [&] { tellLater("loaded " + before, counts); },
+        Qt::SingleShotConnection);
     manager.init();
     return app.exec();
 }
 
-// One "a" frame: a JSON array of message strings, each the JSON text of
-// [name, payload]. Times the parse of a "UserCalls" message.
-void parseFrame(const QString& frame, QElapsedTimer& clock)
+// The baseline's record of a call: the same values the program reads.
+struct bareLeg
 {
-    const qint64 started = clock.nsecsElapsed();
-    const QJsonArray messages = QJsonDocument::fromJson(frame.mid(1).toUtf8()).array();
-    for (const QJsonValue& message : messages) {
-        const QJsonArray event = QJsonDocument::fromJson(message.toString().toUtf8()).array();
-        if (event.at(0).toString() != QLatin1String("UserCalls"))
-            continue;
-        const QJsonObject records = event.at(1).toObject().value(QLatin1String("calls")).toObject();
-        const qint64 elapsed = clock.nsecsElapsed() - started;
-        tellLater("merged", elapsed, [records] { return parsedCounts(records); });
+    QString id;
+    QString device;
+    QString stateText;
+    int sipCallId = -1;
+    int state = 10;
+    bool answer = false;
+};
+
+struct bareParty
+{
+    QString name;
+    QString number;
+    QString directoryId;
+};
+
+struct bareCall
+{
+    QString guid;
+    QDateTime added;
+    QString did;
+    QString diversion;
+    QString direction;
+    QString transcriptId;
+    int duration = 0;
+    int talktime = 0;
+    bool hold = false;
+    int holdDuration = 0;
+    QString recordingId;
+    int recordingDuration = 0;
+    QString atxferId;
+    QList<bareLeg> legs;
+    QList<bareParty> parties;
+};
+
+bareCall bareRecord(const QString& guid, const QJsonObject& object)
+{
+    bareCall call;
+    call.guid = guid;
+    call.added = QDateTime::fromString(object.value(QLatin1String("added")).toString(), Qt::ISODate);
+    call.did = object.value(QLatin1String("did")).toString();
+    call.diversion = object.value(QLatin1String("diversion")).toString();
+    call.direction = object.value(QLatin1String("direction")).toString();
+    call.transcriptId = object.value(QLatin1String("transcript_id")).toString();
+    call.duration = object.value(QLatin1String("duration")).toInt();
+    call.talktime = object.value(QLatin1String("talktime")).toInt();
+    const QJsonValue hold = object.value(QLatin1String("hold"));
+    call.hold = hold.isObject();
+    call.holdDuration = hold.toObject().value(QLatin1String("duration")).toInt();
+    const QJsonObject recording = object.value(QLatin1String("recording")).toObject();
+    call.recordingId = recording.value(QLatin1String("id")).toString();
+    call.recordingDuration = recording.value(QLatin1String("duration")).toInt();
+    call.atxferId = object.value(QLatin1String("atxfer")).toObject().value(QLatin1String("id")).toString();
+    for (const QJsonValue& value : object.value(QLatin1String("local")).toArray()) {
+        const QJsonObject leg = value.toObject();
+        call.legs.append({leg.value(QLatin1String("id")).toString(), leg.value(QLatin1String("pbx_account_id")).toString(),
+                          leg.value(QLatin1String("state_text")).toString(),
+                          leg.value(QLatin1String("pjsip_callid")).toInt(-1), leg.value(QLatin1String("state")).toInt(10),
+                          leg.value(QLatin1String("answer")).toInt() != 0});
     }
+    for (const QJsonValue& value : object.value(QLatin1String("remote")).toArray()) {
+        const QJsonObject party = value.toObject();
+        call.parties.append({party.value(QLatin1String("name")).toString(),
+                             party.value(QLatin1String("number")).toString(),
+                             party.value(QLatin1String("pbx_user_id")).toString()});
+    }
+    return call;
+}
+
+// The calls the baseline keeps, by GUID.
+using bareCalls = QHash<QString, bareCall>;
+
+bareCalls bareRecords(const QJsonObject& snapshotObject)
+{
+    const QJsonObject records = snapshotObject.value(QLatin1String("calls")).toObject();
+    bareCalls kept;
+    kept.reserve(records.size());
+    for (auto it = records.begin(); it != records.end(); ++it)
+        kept.insert(it.key(), bareRecord(it.key(), it.value().toObject()));
+    return kept;
+}
+
+std::pair<int, int> keptCounts(const bareCalls& kept)
+{
+    int held = 0;
+    for (const bareCall& call : kept)
+        held += call.hold ? 1 : 0;
+    return {int(kept.size()), held};
 }
 
 QByteArray authenticateMessage()
@@ -262,32 +346,44 @@ QByteArray authenticateMessage()
     return QJsonDocument(QJsonArray{QString::fromUtf8(inner)}).toJson(QJsonDocument::Compact);
 }
 
-int runTransport(QCoreApplication& app, const QString& apiUrl, const QString& eventsUrl)
+// The baseline: a bare QNetworkAccessManager and QWebSocket client.
+int runBaseline(QCoreApplication& app, const QString& apiUrl, const QString& eventsUrl)
 {
-    QElapsedTimer clock;
-    clock.start();
+    bareCalls kept;
+    const auto counts = [&kept] { return keptCounts(kept); };
+    const QByteArray before = QByteArray::number(heapInUseKb());
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(apiUrl + QStringLiteral("/user/calls")));
     request.setRawHeader("Authorization", "Bearer " + token);
     QNetworkReply* reply = network.get(request);
     QObject::connect(reply, &QNetworkReply::finished, &app, [&] {
-        const QJsonObject records =
-            QJsonDocument::fromJson(reply->readAll()).object().value(QLatin1String("calls")).toObject();
-        tellLater("loaded", clock.nsecsElapsed(), [records] { return parsedCounts(records); });
+        kept = bareRecords(QJsonDocument::fromJson(reply->readAll()).object());
+        reply->deleteLater();
+        tellLater("loaded " + before, counts);
     });
 
     QWebSocket socket;
     QObject::connect(&socket, &QWebSocket::textMessageReceived, &app, [&](const QString& frame) {
-        if (frame == QLatin1String("o"))
+        if (frame == QLatin1String("o")) {
             socket.sendBinaryMessage(authenticateMessage());
-        else if (frame.startsWith(u'a'))
-            parseFrame(frame, clock);
+            return;
+        }
+        if (!frame.startsWith(u'a'))
+            return;
+        const QJsonArray messages = QJsonDocument::fromJson(frame.mid(1).toUtf8()).array();
+        for (const QJsonValue& message : messages) {
+            const QJsonArray event = QJsonDocument::fromJson(message.toString().toUtf8()).array();
+            if (event.at(0).toString() == QLatin1String("UserCalls")) {
+                kept = bareRecords(event.at(1).toObject());
+                tellLater("merged", counts);
+            }
+        }
     });
     socket.open(QUrl(eventsUrl + QStringLiteral("/000/") + QString::fromLatin1(token) + QStringLiteral("/websocket")));
     return app.exec();
 }
 
-// bench_calls --client manager|transport <api url> <events url>
+// bench_calls --client program|baseline <api url> <events url>
 int runClient(int argc, char** argv)
 {
     QTemporaryDir home;
@@ -296,32 +392,16 @@ int runClient(int argc, char** argv)
     qputenv("ZUV_API_URL", argv[3]);
     qputenv("ZUV_EVENTS_URL", argv[4]);
     QCoreApplication app(argc, argv);
-    if (qstrcmp(argv[2], "manager") == 0)
-        return runManager(app);
-    return runTransport(app, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (qstrcmp(argv[2], "program") == 0)
+        return runProgram(app);
+    return runBaseline(app, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
 }
 
 // ---------------------------------------------------------------------------
 // The driver.
 
-struct step
-{
-    qint64 nanoseconds = 0;
-    qint64 residentKb = 0;
-    int calls = 0;
-    int held = 0;
-};
-
-struct clientRun
-{
-    step startup;
-    QList<step> merges;
-    QList<qint64> endToEnd; // push request to merged, nanoseconds
-    bool consistent = true; // every list as the snapshot gave it
-};
-
-// The next "<name> <ns> <kB> <calls> <held>" line of the client.
-std::optional<step> nextStep(QProcess& client, const char* name)
+// The next line of the client that starts with name, split at blanks.
+std::optional<QList<QByteArray>> nextLine(QProcess& client, const char* name)
 {
     QElapsedTimer waited;
     waited.start();
@@ -335,120 +415,149 @@ std::optional<step> nextStep(QProcess& client, const char* name)
         loop.exec();
     }
     const QList<QByteArray> fields = client.readLine().trimmed().split(' ');
-    if (fields.size() != 5 || fields.at(0) != name)
+    if (fields.value(0) != name)
         return std::nullopt;
-    return step{fields.at(1).toLongLong(), fields.at(2).toLongLong(), fields.at(3).toInt(), fields.at(4).toInt()};
+    return fields;
 }
 
-
-int heldIn(const QJsonObject& snapshot)
+// The CPU time of every thread of the process so far.
+qint64 cpuNanoseconds(qint64 pid)
 {
-    return parsedCounts(snapshot.value(QLatin1String("calls")).toObject()).second;
-}
-
-bool pushRounds(fakePlatformProcess& platform, QProcess& client, int calls, int rounds, clientRun& run)
-{
-    for (int round = 1; round <= rounds; ++round) {
-        const QJsonObject payload = snapshot(calls, round);
-        const QJsonArray event{QJsonObject{{"name", "UserCalls"}, {"payload", payload}}};
-        QElapsedTimer clock;
-        clock.start();
-        if (platform.pushEvents(event) != 1)
-            return false;
-        const std::optional<step> merged = nextStep(client, "merged");
-        if (!merged)
-            return false;
-        run.endToEnd << clock.nsecsElapsed();
-        run.merges << *merged;
-        run.consistent = run.consistent && merged->calls == calls && merged->held == heldIn(payload);
+    qint64 total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& thread : threads) {
+        QFile schedstat(tasks + QLatin1Char('/') + thread + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            total += schedstat.readAll().split(' ').value(0).toLongLong();
     }
+    return total;
+}
+
+// One side: its stand-in, its client process, the heap it used before its
+// start-up list.
+struct side
+{
+    explicit side(const QString& name)
+        : kind(name)
+    {
+    }
+
+    QString kind;
+    fakePlatformProcess platform;
+    QProcess client;
+    qint64 heapBeforeKb = 0;
+    int round = 0;
+    bool consistent = true; // every list as the snapshot gave it
+};
+
+bool startSide(side& each, int calls)
+{
+    const QJsonObject list = snapshot(calls, 0);
+    // A new call asks for the history of its number: none, so that the
+    // figures are the list's own.
+    if (!each.platform.setReply("GET", "/user/calls", QJsonObject{{"json", list}})
+        || !each.platform.setReply("GET", "/user/call/*", QJsonObject{{"json", QJsonObject{{"info", QJsonArray()}}}})
+        || !awaitEventConnections(each.platform, "open", 0))
+        return false;
+    const int authenticated = each.platform.eventChannelState().value("authenticated").toInt();
+    each.client.setStandardErrorFile(QProcess::nullDevice());
+    each.client.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--client"), each.kind, each.platform.apiUrl(), each.platform.eventsUrl()});
+    const std::optional<QList<QByteArray>> loaded = nextLine(each.client, "loaded");
+    if (!loaded || loaded->size() != 5 || !awaitEventConnections(each.platform, "authenticated", authenticated + 1))
+        return false;
+    each.heapBeforeKb = loaded->at(1).toLongLong();
+    each.round = 0;
+    each.consistent = loaded->at(3).toInt() == calls && loaded->at(4).toInt() == heldIn(list.value("calls").toObject());
     return true;
 }
 
-std::optional<clientRun> drive(fakePlatformProcess& platform, const QString& kind, int calls, int rounds)
+void stopSide(side& each)
 {
-    const QJsonObject list = snapshot(calls, 0);
-    if (!platform.setReply("GET", "/user/calls", QJsonObject{{"json", list}}) || !awaitEventConnections(platform, "open", 0))
-        return std::nullopt;
-    const int authenticated = platform.eventChannelState().value("authenticated").toInt();
-    QProcess client;
-    client.setStandardErrorFile(QProcess::nullDevice());
-    client.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--client"), kind, platform.apiUrl(), platform.eventsUrl()});
-    clientRun run;
-    const std::optional<step> loaded = nextStep(client, "loaded");
-    const bool ready = loaded && awaitEventConnections(platform, "authenticated", authenticated + 1);
-    if (ready)
-        run.startup = *loaded;
-    const bool pushed = ready && pushRounds(platform, client, calls, rounds, run);
-    run.consistent = run.consistent && ready && loaded->calls == calls && loaded->held == heldIn(list);
-    client.kill();
-    client.waitForFinished();
-    if (!pushed)
-        return std::nullopt;
-    return run;
+    each.client.kill();
+    each.client.waitForFinished();
 }
 
-double percentileMs(QList<qint64> nanoseconds, double fraction)
+// One snapshot of a side, per listed call: time, CPU time, heap.
+struct sample
 {
-    std::sort(nanoseconds.begin(), nanoseconds.end());
-    return nanoseconds.at(qMin(nanoseconds.size() - 1, qsizetype(fraction * nanoseconds.size()))) / 1e6;
+    double microseconds = 0;
+    double cpuMicroseconds = 0;
+    double heapKb = 0;
+};
+
+// Pushes the side's next snapshot and waits for its client to have it in.
+bool pushNext(side& each, const QList<std::pair<QString, int>>& frames, int calls,
+              const std::function<void(const sample&)>& add)
+{
+    const auto& [frame, held] = frames.at(each.round++ % frames.size());
+    const qint64 pid = each.client.processId();
+    const qint64 cpuBefore = cpuNanoseconds(pid);
+    QElapsedTimer clock;
+    clock.start();
+    if (each.platform.pushFrame(frame) != 1)
+        return false;
+    const std::optional<QList<QByteArray>> merged = nextLine(each.client, "merged");
+    const qint64 nanoseconds = clock.nsecsElapsed();
+    const qint64 cpu = cpuNanoseconds(pid) - cpuBefore;
+    if (!merged || merged->size() != 4)
+        return false;
+    each.consistent = each.consistent && merged->at(2).toInt() == calls && merged->at(3).toInt() == held;
+    add({nanoseconds / 1e3 / calls, cpu / 1e3 / calls, double(merged->at(1).toLongLong() - each.heapBeforeKb) / calls});
+    return true;
 }
 
-QList<qint64> mergeTimes(const clientRun& run)
+bool measure(side& program, side& baseline, int calls, int pairs)
 {
-    QList<qint64> times;
-    for (const step& merged : run.merges)
-        times << merged.nanoseconds;
-    return times;
-}
-
-QString megabytes(qint64 kilobytes)
-{
-    return QString::number(kilobytes / 1024.0, 'f', 1) + QStringLiteral(" MB");
-}
-
-QString milliseconds(double value)
-{
-    return QString::number(value, 'f', 2) + QStringLiteral(" ms");
-}
-
-QString ratio(double manager, double baseline)
-{
-    return QStringLiteral("ratio ") + QString::number(manager / baseline, 'f', 1);
-}
-
-void reportTimes(QTextStream& out, const char* what, const QList<qint64>& manager, const QList<qint64>& baseline)
-{
-    for (const double fraction : {0.5, 0.95}) {
-        const double mine = percentileMs(manager, fraction);
-        const double bare = percentileMs(baseline, fraction);
-        out << "  " << what << (fraction < 0.9 ? " median: " : " p95:    ") << milliseconds(mine) << ", baseline "
-            << milliseconds(bare) << ", " << ratio(mine, bare) << "\n";
+    // The snapshots of the rounds, made before any is timed.
+    QList<std::pair<QString, int>> frames;
+    for (int round = 1; round <= pairs; ++round) {
+        const QJsonObject payload = snapshot(calls, round);
+        frames.append({userCallsFrame(payload), heldIn(payload.value("calls").toObject())});
     }
-}
+    if (!startSide(program, calls) || !startSide(baseline, calls))
+        return false;
 
-void reportMemory(QTextStream& out, const char* what, qint64 manager, qint64 baseline)
-{
-    out << "  RSS " << what << ": " << megabytes(manager) << ", baseline " << megabytes(baseline) << ", "
-        << ratio(manager, baseline) << "\n";
-}
-
-void report(int calls, const QJsonObject& list, const clientRun& manager, const clientRun& baseline)
-{
+    const QString size = QLocale(QLocale::English).toString(calls) + QStringLiteral(" calls");
+    benchFigure time(size + QStringLiteral(", push to list in step"), QStringLiteral("µs/call"));
+    benchFigure cpu(size + QStringLiteral(", client CPU time meanwhile"), QStringLiteral("µs/call"));
+    benchFigure heap(size + QStringLiteral(", heap in use beyond the empty client"), QStringLiteral("kB/call"));
+    bool ok = true;
+    interleave(
+        pairs,
+        [&] {
+            ok = ok && pushNext(program, frames, calls, [&](const sample& taken) {
+                     time.addProgram(taken.microseconds);
+                     cpu.addProgram(taken.cpuMicroseconds);
+                     heap.addProgram(taken.heapKb);
+                 });
+        },
+        [&] {
+            ok = ok && pushNext(baseline, frames, calls, [&](const sample& taken) {
+                     time.addBaseline(taken.microseconds);
+                     cpu.addBaseline(taken.cpuMicroseconds);
+                     heap.addBaseline(taken.heapKb);
+                 });
+        });
+    stopSide(program);
+    stopSide(baseline);
+    if (!ok)
+        return false;
     QTextStream out(stdout);
-    const qint64 bytes = QJsonDocument(list).toJson(QJsonDocument::Compact).size();
-    out << calls << " calls (" << bytes / 1024 << " kB of JSON), " << manager.merges.size() << " snapshots"
-        << (manager.consistent && baseline.consistent ? "" : " (A LIST DIFFERS FROM ITS SNAPSHOT)") << "\n";
-    const double startup = manager.startup.nanoseconds / 1e6;
-    const double bareStartup = baseline.startup.nanoseconds / 1e6;
-    out << "  start-up list (GET and merge): " << milliseconds(startup) << ", baseline (GET and parse) "
-        << milliseconds(bareStartup) << ", " << ratio(startup, bareStartup) << "\n";
-    reportMemory(out, "after the start-up list", manager.startup.residentKb, baseline.startup.residentKb);
-    reportTimes(out, "merge per snapshot (baseline: parse)", mergeTimes(manager), mergeTimes(baseline));
-    reportTimes(out, "push request to merged list", manager.endToEnd, baseline.endToEnd);
-    reportMemory(out, "after the pushes", manager.merges.last().residentKb, baseline.merges.last().residentKb);
+    if (!program.consistent || !baseline.consistent)
+        out << size << ": A LIST DIFFERS FROM ITS SNAPSHOT\n";
+    time.print(out);
+    cpu.print(out);
+    heap.print(out);
+    out << "  per snapshot: program " << QString::number(time.programMedian() * calls / 1e3, 'f', 1)
+        << " ms, baseline " << QString::number(time.baselineMedian() * calls / 1e3, 'f', 1)
+        << " ms; the program beyond the baseline per listed call: "
+        << QString::number(time.programMedian() - time.baselineMedian(), 'f', 1) << " µs, "
+        << QString::number(cpu.programMedian() - cpu.baselineMedian(), 'f', 1) << " µs CPU, "
+        << QString::number(heap.programMedian() - heap.baselineMedian(), 'f', 1) << " kB\n";
     out.flush();
+    return true;
 }
 
 int runDriver(int argc, char** argv)
@@ -457,26 +566,26 @@ int runDriver(int argc, char** argv)
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? QByteArray(argv[1]).toInt() : 50;
+    const int pairs = qMax(8, argc > 1 ? QByteArray(argv[1]).toInt() : 8);
     QList<int> sizes;
     for (int index = 2; index < argc; ++index)
         sizes << QByteArray(argv[index]).toInt();
     if (sizes.isEmpty())
-        sizes = {500, 5000};
+        sizes = {100, 1000, 5000};
 
-    fakePlatformProcess platform;
-    if (!platform.start()) {
-        QTextStream(stderr) << platform.errorString() << "\n";
-        return 1;
+    side program(QStringLiteral("program"));
+    side baseline(QStringLiteral("baseline"));
+    for (side* each : {&program, &baseline}) {
+        if (!each->platform.start()) {
+            QTextStream(stderr) << each->platform.errorString() << "\n";
+            return 1;
+        }
     }
     for (const int calls : std::as_const(sizes)) {
-        const std::optional<clientRun> baseline = drive(platform, QStringLiteral("transport"), calls, rounds);
-        const std::optional<clientRun> manager = drive(platform, QStringLiteral("manager"), calls, rounds);
-        if (!baseline || !manager) {
-            QTextStream(stderr) << calls << " calls: a client did not finish (" << platform.errorString() << ")\n";
+        if (!measure(program, baseline, calls, pairs)) {
+            QTextStream(stderr) << calls << " calls: a client did not finish\n";
             return 2;
         }
-        report(calls, snapshot(calls, 0), *manager, *baseline);
     }
     return 0;
 }

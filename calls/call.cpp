@@ -17,18 +17,22 @@ const QString incomingDirection = QStringLiteral("IN");
 const QString outgoingDirection = QStringLiteral("OUT");
 constexpr int tickMs = 1000;
 
+// The list, made at the first reading as a child of the call.
+zuv::list* listMadeOnce(std::unique_ptr<zuv::list>& held, QObject* owner)
+{
+    if (!held)
+        held = std::make_unique<zuv::list>(owner);
+    return held.get();
+}
+
 } // namespace
 
 call::call(const zuv::callsContext* context)
     : m_context(context ? context : &callsContext::none())
-    , m_ticks(m_context->time()->createTimer())
     , m_control(*this, *m_context)
     , m_behaviours(*this, *m_context)
     , m_fetcher(*this, *m_context)
 {
-    m_ringChannels.setSourceModel(&m_channels);
-    m_ringChannels.setFilterFunction([this](int row) { return acceptsRingChannel(row); });
-    m_ticks->setInterval(tickMs);
     // Any change of the conversation's leg ends the ringing announcement.
     connect(this, &call::answered, this, [this] { m_behaviours.withdrawIncomingNotice(); });
 }
@@ -43,71 +47,200 @@ call::~call()
 // ---------------------------------------------------------------------------
 // Record and merge
 
-bool call::parseFromJSON(const QJsonObject& json)
+call::record call::record::read(const QString& guid, const QJsonObject& object)
 {
-    const jsonRecord record(json, this);
-    record.readDateTime("added", m_added);
-    record.readText("did", m_did);
-    record.readText("diversion", m_diversion);
-    record.readText("direction", m_direction);
-    record.readInt("duration", m_duration);
-    record.readInt("talktime", m_talktime);
-    QString transcriptId;
-    if (record.readText("transcript_id", transcriptId))
-        takeTranscriptionId(transcriptId);
+    const jsonRecord json(object, call::staticMetaObject);
+    record read;
+    read.guid = guid;
+    read.added = json.dateTime("added");
+    read.did = json.text("did");
+    read.diversion = json.text("diversion");
+    read.direction = json.text("direction");
+    read.duration = json.integer("duration");
+    read.talktime = json.integer("talktime");
+    read.transcriptionId = json.text("transcript_id");
 
     // Only an object means held: null or another value is no hold record.
-    m_hold = record.value("hold").isObject();
-    const jsonRecord holdRecord(record.object("hold"), this);
-    holdRecord.readInt("duration", m_holdDuration);
+    read.hold = json.value("hold").isObject();
+    read.holdDuration = jsonRecord(json.object("hold"), call::staticMetaObject).integer("duration");
+    const jsonRecord recording(json.object("recording"), call::staticMetaObject);
+    read.recordingId = recording.text("id");
+    read.recordingDuration = recording.integer("duration");
+    read.atxferId = jsonRecord(json.object("atxfer"), call::staticMetaObject).text("id");
 
-    const jsonRecord recording(record.object("recording"), this);
-    recording.readText("id", m_recordingId);
-    recording.readInt("duration", m_recordingDuration);
+    const auto readList = [&json](const char* key, auto readOne) {
+        QList<decltype(readOne(QJsonObject()))> items;
+        const QJsonArray values = json.array(key);
+        items.reserve(values.size());
+        for (const QJsonValue& value : values) {
+            if (value.isObject())
+                items.append(readOne(value.toObject()));
+            else
+                json.reportUnreadable(key);
+        }
+        return items;
+    };
+    if (json.has("local"))
+        read.legs = readList("local", &channel::record::read);
+    if (json.has("remote"))
+        read.parties = readList("remote", &callContact::record::read);
+    return read;
+}
 
-    const jsonRecord transfer(record.object("atxfer"), this);
-    transfer.readText("id", m_atxferId);
+const channel::record* call::record::upLeg() const
+{
+    if (!legs)
+        return nullptr;
+    const auto up = std::find_if(legs->crbegin(), legs->crend(), [](const channel::record& leg) {
+        return leg.status.value_or(int(ChannelStatus::Unknown)) == ChannelStatus::Up;
+    });
+    return up == legs->crend() ? nullptr : &*up;
+}
 
-    if (record.has("local"))
-        parseChannels(record);
-    if (record.has("remote"))
-        parseCallContacts(record);
+int call::record::sipCallId() const
+{
+    for (const channel::record& leg : legs.value_or(QList<channel::record>())) {
+        if (leg.sipCallId.value_or(-1) != -1)
+            return *leg.sipCallId;
+    }
+    return -1;
+}
 
-    m_ringChannels.invalidate();
-    recordApplied();
-    Q_EMIT dataChanged();
+bool call::parseFromJSON(const QJsonObject& json)
+{
+    readRecord(record::read(m_callGuid, json));
     return true;
 }
 
-// The last channel in conversation becomes the active one; a record without
-// one leaves it as it was.
-void call::parseChannels(const jsonRecord& record)
+void call::readRecord(const record& json)
 {
-    for (const QJsonValue& value : record.array("local")) {
-        if (!value.isObject()) {
-            record.reportUnreadable("local");
-            continue;
-        }
+    m_added = json.added.value_or(m_added);
+    m_did = json.did.value_or(m_did);
+    m_diversion = json.diversion.value_or(m_diversion);
+    m_direction = json.direction.value_or(m_direction);
+    m_duration = json.duration.value_or(m_duration);
+    m_talktime = json.talktime.value_or(m_talktime);
+    if (json.transcriptionId)
+        takeTranscriptionId(*json.transcriptionId);
+    m_hold = json.hold;
+    m_holdDuration = json.holdDuration.value_or(m_holdDuration);
+    m_recordingId = json.recordingId.value_or(m_recordingId);
+    m_recordingDuration = json.recordingDuration.value_or(m_recordingDuration);
+    m_atxferId = json.atxferId.value_or(m_atxferId);
+
+    // The last leg in conversation becomes the active one; a record without
+    // one leaves it as it was.
+    QList<QSharedPointer<listItem>> legs;
+    for (const channel::record& read : json.legs.value_or(QList<channel::record>())) {
         auto leg = QSharedPointer<channel>::create(m_context);
-        leg->parseFromJSON(value.toObject());
-        m_channels.append(leg);
+        leg->readRecord(read);
+        legs.append(leg);
         if (leg->status() == ChannelStatus::Up)
             m_activeChannel = leg;
     }
+    m_channels.insert(m_channels.count(), legs);
+    if (json.parties) {
+        QList<QSharedPointer<listItem>> parties;
+        for (const callContact::record& read : *json.parties) {
+            auto party = QSharedPointer<callContact>::create(m_context);
+            party->readRecord(read);
+            parties.append(party);
+        }
+        m_callContacts.insert(m_callContacts.count(), parties);
+        m_firstCallContact = m_callContacts.getAt(0).objectCast<callContact>();
+    }
+
+    refilterRingChannels();
+    recordApplied();
+    Q_EMIT dataChanged();
 }
 
-void call::parseCallContacts(const jsonRecord& record)
+bool call::takeRecord(const record& json)
 {
-    for (const QJsonValue& value : record.array("remote")) {
-        if (!value.isObject()) {
-            record.reportUnreadable("remote");
+    // The values of a call freshly read from the record: what the record
+    // lacks is the fresh call's default.
+    bool changed = store(m_callGuid, json.guid);
+    changed |= store(m_status, ContactStatus::Idle);
+    changed |= store(m_added, json.added.value_or(QDateTime()));
+    changed |= store(m_userId, QString());
+    changed |= store(m_did, json.did.value_or(QString()));
+    changed |= store(m_direction, json.direction.value_or(QString()));
+    changed |= store(m_diversion, json.diversion.value_or(QString()));
+    changed |= store(m_atxferId, json.atxferId.value_or(QString()));
+    changed |= store(m_duration, json.duration.value_or(0));
+    changed |= store(m_talktime, json.talktime.value_or(0));
+    changed |= store(m_archived, false);
+    if (const QString transcriptId = json.transcriptionId.value_or(QString()); !transcriptId.isEmpty())
+        changed |= takeTranscriptionId(transcriptId);
+    changed |= store(m_hold, json.hold);
+    changed |= store(m_holdDuration, json.holdDuration.value_or(0));
+    m_control.snapshotMerged();
+    changed |= store(m_recordingId, json.recordingId.value_or(QString()));
+    changed |= store(m_recordingDuration, json.recordingDuration.value_or(0));
+
+    changed |= takeLegs(json.legs.value_or(QList<channel::record>()));
+    // The merged leg of the last one in conversation.
+    const channel::record* up = json.upLeg();
+    const channelPointer active =
+        up ? findChannel(up->id.value_or(QString()), up->sipCallId.value_or(-1)) : channelPointer();
+    const bool firstAnswer = !m_activeChannel && active;
+    changed |= store(m_activeChannel, active);
+    if (json.parties && !json.parties->isEmpty())
+        changed |= takeParties(*json.parties);
+
+    setDeprecated(false);
+    refilterRingChannels();
+    if (m_isAncestor)
+        requestCallTravel();
+    recordApplied();
+    if (changed)
+        Q_EMIT dataChanged();
+    if (firstAnswer)
+        Q_EMIT answered(m_direction);
+    return changed;
+}
+
+// Legs are matched by id or program call id: a known leg takes the new
+// values in place (views keep their row), a new leg joins, a leg the record
+// no longer has goes.
+bool call::takeLegs(const QList<channel::record>& legs)
+{
+    bool changed = false;
+    list::mergeSteps<channel, channel::record> steps;
+    steps.find = [this](const channel::record& leg) {
+        return findChannel(leg.id.value_or(QString()), leg.sipCallId.value_or(-1));
+    };
+    steps.create = [this](const channel::record& leg) {
+        auto fresh = QSharedPointer<channel>::create(m_context);
+        fresh->readRecord(leg);
+        return fresh;
+    };
+    steps.update = [&changed](channel& kept, const channel::record& leg) { changed |= kept.takeRecord(leg); };
+    return m_channels.merge(legs, steps) || changed;
+}
+
+bool call::takeParties(const QList<callContact::record>& parties)
+{
+    bool changed = false;
+    QList<QSharedPointer<listItem>> joining;
+    for (qsizetype row = 0; row < parties.size(); ++row) {
+        if (const auto kept = m_callContacts.getAt(int(row)).objectCast<callContact>()) {
+            changed |= kept->takeRecord(parties.at(row));
             continue;
         }
         auto party = QSharedPointer<callContact>::create(m_context);
-        party->parseFromJSON(value.toObject());
-        m_callContacts.append(party);
+        party->readRecord(parties.at(row));
+        joining.append(party);
     }
-    m_firstCallContact = m_callContacts.getAt(0).objectCast<callContact>();
+    if (m_callContacts.count() > parties.size()) {
+        m_callContacts.removeRange(int(parties.size()), m_callContacts.count() - int(parties.size()));
+        changed = true;
+    }
+    if (!joining.isEmpty()) {
+        m_callContacts.insert(m_callContacts.count(), joining);
+        changed = true;
+    }
+    return store(m_firstCallContact, m_callContacts.getAt(0).objectCast<callContact>()) || changed;
 }
 
 bool call::update(QSharedPointer<zuv::listItem> other)
@@ -132,8 +265,8 @@ bool call::update(QSharedPointer<zuv::listItem> other)
 
     if (!source->m_transcriptionId.isEmpty())
         takeTranscriptionId(source->m_transcriptionId);
-    if (source->m_transcriptionMessages.count() > 0)
-        m_transcriptionMessages.replaceWith(&source->m_transcriptionMessages);
+    if (source->m_transcriptionMessages && source->m_transcriptionMessages->count() > 0)
+        transcriptionMessages()->replaceWith(source->m_transcriptionMessages.get());
 
     // Mutes are made on this machine; a snapshot never knows of them.
     m_microphoneMuted = m_microphoneMuted || source->m_microphoneMuted;
@@ -158,7 +291,7 @@ bool call::update(QSharedPointer<zuv::listItem> other)
     if (source->m_firstCallContact)
         m_firstCallContact = source->m_firstCallContact;
 
-    m_ringChannels.invalidate();
+    refilterRingChannels();
     if (m_isAncestor)
         requestCallTravel();
     recordApplied();
@@ -173,20 +306,16 @@ bool call::update(QSharedPointer<zuv::listItem> other)
 // the snapshot no longer has goes.
 void call::mergeChannels(const call& other)
 {
-    m_channels.setAllDeprecated();
+    QList<channelPointer> legs;
     for (int row = 0; row < other.m_channels.count(); ++row) {
-        const channelPointer incoming = other.m_channels.getAt(row).objectCast<channel>();
-        if (!incoming)
-            continue;
-        if (const channelPointer kept = findChannel(incoming->id(), incoming->sipCallId())) {
-            kept->update(incoming);
-            kept->setDeprecated(false);
-        } else {
-            incoming->setDeprecated(false);
-            m_channels.append(incoming);
-        }
+        if (const channelPointer leg = other.m_channels.getAt(row).objectCast<channel>())
+            legs.append(leg);
     }
-    m_channels.removeDeprecated();
+    list::mergeSteps<channel, channelPointer> steps;
+    steps.find = [this](const channelPointer& leg) { return findChannel(leg->id(), leg->sipCallId()); };
+    steps.create = [](const channelPointer& leg) { return leg; };
+    steps.update = [](channel& kept, const channelPointer& leg) { kept.update(leg); };
+    m_channels.merge(legs, steps);
 }
 
 void call::connectSignals()
@@ -195,7 +324,8 @@ void call::connectSignals()
         return;
     m_isAncestor = true;
     m_control.followSoftphone();
-    connect(m_ticks.get(), &timer::timeout, this, &call::updateTimes, Qt::UniqueConnection);
+    if (m_counting)
+        startTicking();
     m_behaviours.adopt();
     Q_EMIT dataChanged();
     requestHistory();
@@ -206,30 +336,46 @@ void call::connectSignals()
 
 void call::recordApplied()
 {
-    // Counting goes on through snapshots: a running timer is not restarted.
-    if (!m_ticks->isActive())
-        m_ticks->start();
+    m_counting = true;
+    if (m_isAncestor)
+        startTicking();
     handleTones();
 }
 
+// Only an adopted call counts, so a call that is never adopted needs no timer.
+// Counting goes on through snapshots: a running timer is not restarted.
+void call::startTicking()
+{
+    if (!m_ticks) {
+        m_ticks = m_context->time()->createTimer();
+        m_ticks->setInterval(tickMs);
+        connect(m_ticks.get(), &timer::timeout, this, &call::updateTimes);
+    }
+    if (!m_ticks->isActive())
+        m_ticks->start();
+}
+
+// One change a second for the counters together.
 void call::updateTimes()
 {
     if (m_activeChannel && m_activeChannel->status() == ChannelStatus::Up)
-        setTalktime(m_talktime + 1);
-    setDuration(m_duration + 1);
+        ++m_talktime;
+    ++m_duration;
     if (!m_recordingId.isEmpty())
-        setRecordingDuration(m_recordingDuration + 1);
+        ++m_recordingDuration;
+    Q_EMIT dataChanged();
 }
 
-void call::takeTranscriptionId(const QString& value)
+bool call::takeTranscriptionId(const QString& value)
 {
     if (value == m_transcriptionId)
-        return;
+        return false;
     m_transcriptionId = value;
     // Copies parsed only to be merged stay quiet; the kept call fetches
     // once per transcript id.
     if (m_isAncestor && !value.isEmpty())
         requestTranscription();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -281,7 +427,7 @@ void call::setDirection(const QString& value)
         return;
     m_direction = value;
     // Which legs may be answered depends on the direction.
-    m_ringChannels.invalidate();
+    refilterRingChannels();
     Q_EMIT dataChanged();
 }
 
@@ -352,7 +498,7 @@ void call::showHold(bool value)
 void call::setMovedToDevice(bool value)
 {
     m_movedToDevice = value;
-    m_ringChannels.invalidate();
+    refilterRingChannels();
 }
 
 void call::showUserDetailsOf(const QSharedPointer<zuv::directoryEntry>& entry)
@@ -360,6 +506,47 @@ void call::showUserDetailsOf(const QSharedPointer<zuv::directoryEntry>& entry)
     m_userToShow = entry;
     m_showUserDetails = true;
     Q_EMIT dataChanged();
+}
+
+listProxy* call::ringChannels()
+{
+    if (!m_ringChannels) {
+        m_ringChannels = std::make_unique<listProxy>(this);
+        m_ringChannels->setSourceModel(&m_channels);
+        m_ringChannels->setFilterFunction([this](int row) { return acceptsRingChannel(row); });
+    }
+    return m_ringChannels.get();
+}
+
+void call::refilterRingChannels()
+{
+    if (m_ringChannels)
+        m_ringChannels->invalidate();
+}
+
+zuv::list* call::history()
+{
+    return listMadeOnce(m_history, this);
+}
+
+int call::historyCount() const
+{
+    return m_history ? m_history->count() : 0;
+}
+
+zuv::list* call::callTravel()
+{
+    return listMadeOnce(m_callTravel, this);
+}
+
+int call::callTravelCount() const
+{
+    return m_callTravel ? m_callTravel->count() : 0;
+}
+
+zuv::list* call::transcriptionMessages()
+{
+    return listMadeOnce(m_transcriptionMessages, this);
 }
 
 void call::setActiveChannel(const channelPointer& value)
@@ -428,9 +615,15 @@ QSharedPointer<call> call::findInList(const zuv::list& calls, const QString& gui
 
 bool call::matches(const QString& guid, const QString& number, const zuv::channel* leg, int sipCallId) const
 {
+    return matches(guid, number, leg ? leg->id() : QString(), leg ? leg->sipCallId() : -1, sipCallId);
+}
+
+bool call::matches(const QString& guid, const QString& number, const QString& legId, int legSipCallId,
+                   int sipCallId) const
+{
     if (!m_callGuid.isEmpty() && m_callGuid == guid)
         return true;
-    if (leg && findChannel(leg->id(), leg->sipCallId()))
+    if (findChannel(legId, legSipCallId))
         return true;
     const int own = this->sipCallId();
     if (own != -1 && own == sipCallId)

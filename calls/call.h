@@ -15,14 +15,15 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QSet>
+#include <QList>
 #include <QSharedPointer>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace zuv {
 
-class jsonRecord;
 class timer;
 class tone;
 
@@ -30,11 +31,13 @@ class tone;
 // legs (channels), the remote parties, hold, recording and transfer state,
 // and three lists fetched on demand (earlier calls with the remote number,
 // the call's route through the PBX, the live transcript). The owner of the
-// call list parses every snapshot into a fresh call, merges it into the call
-// it keeps (update) and adopts a new one (connectSignals); only an adopted
-// call fetches anything. The call holds the data; its call control, its
-// behaviours on events and its fetching are helpers it owns, to which its
-// slots forward.
+// call list reads every snapshot into plain records: a call it keeps takes
+// its record in place (takeRecord), a new one is made from it and adopted
+// (connectSignals); only an adopted call fetches anything. The lists fetched
+// on demand, the view of the legs to answer and the one-second counter are
+// made when first used, so that a listed call costs little. The call holds
+// the data; its call control, its behaviours on events and its fetching are
+// helpers it owns, to which its slots forward.
 class call : public zuv::listItem
 {
     Q_OBJECT
@@ -103,6 +106,38 @@ public:
     using channelPointer = QSharedPointer<zuv::channel>;
     using callContactPointer = QSharedPointer<zuv::callContact>;
 
+    // One call record of a snapshot as read, without an item: a key the
+    // record lacks has no value; unreadable values are reported under the
+    // call's class as they are read.
+    struct record
+    {
+        // The record's key in the snapshot.
+        QString guid;
+        std::optional<QDateTime> added;
+        std::optional<QString> did;
+        std::optional<QString> diversion;
+        std::optional<QString> direction;
+        std::optional<int> duration;
+        std::optional<int> talktime;
+        std::optional<QString> transcriptionId;
+        // The record carries a "hold" object.
+        bool hold = false;
+        std::optional<int> holdDuration;
+        std::optional<QString> recordingId;
+        std::optional<int> recordingDuration;
+        std::optional<QString> atxferId;
+        // The readable legs of "local" and parties of "remote"; no value
+        // when the record lacks the key.
+        std::optional<QList<zuv::channel::record>> legs;
+        std::optional<QList<zuv::callContact::record>> parties;
+
+        static record read(const QString& guid, const QJsonObject& object);
+        // The last leg in conversation, the active channel's; null when none.
+        const zuv::channel::record* upLeg() const;
+        // The program call id of the first leg that has one; -1 when none.
+        int sipCallId() const;
+    };
+
     // REST layer, permissions, preference records, directory and hub views
     // come from context (none: the call fetches nothing), which must outlive
     // the call.
@@ -114,8 +149,15 @@ public:
     // Fills a fresh call from one call record; appends to the child lists
     // without clearing them. Always true.
     bool parseFromJSON(const QJsonObject& json) override;
+    // parseFromJSON of a record already read (its GUID aside).
+    void readRecord(const record& json);
     // Merges a newer copy of the same call; false (with a warning) without one.
     bool update(QSharedPointer<zuv::listItem> other) override;
+    // The kept call takes the newer record of a snapshot in place, as update
+    // takes a copy freshly read from it (GUID included), but its legs and
+    // parties keep their objects and it tells dataChanged only when
+    // something changed; true then.
+    bool takeRecord(const record& json);
 
     // Adoption by the owner of the call list: from now on the call fetches
     // its lists. Once only.
@@ -158,11 +200,17 @@ public:
     // On a change: assigns, emits answered(direction), then dataChanged.
     void setActiveChannel(const channelPointer& value);
     zuv::list* channels() { return &m_channels; }
-    zuv::listProxy* ringChannels() { return &m_ringChannels; }
+    // Made at the first reading.
+    zuv::listProxy* ringChannels();
+    // Filters the legs to answer again, when the view was made.
+    void refilterRingChannels();
     zuv::list* callContacts() { return &m_callContacts; }
-    zuv::list* history() { return &m_history; }
-    zuv::list* callTravel() { return &m_callTravel; }
-    zuv::list* transcriptionMessages() { return &m_transcriptionMessages; }
+    // Each made at the first reading; the counts read none into being.
+    zuv::list* history();
+    int historyCount() const;
+    zuv::list* callTravel();
+    int callTravelCount() const;
+    zuv::list* transcriptionMessages();
     QString transcriptionId() const { return m_transcriptionId; }
     // Assigns without a signal (a transcript started; its segments follow live).
     void setTranscriptionId(const QString& value);
@@ -185,6 +233,10 @@ public:
     // one), a leg matching the given leg, the same program call id (being a
     // SIP call), or the same first remote number (when number is not empty).
     bool matches(const QString& guid, const QString& number, const zuv::channel* leg, int sipCallId) const;
+    // The same with the leg given by its id and program call id (empty and -1
+    // for none).
+    bool matches(const QString& guid, const QString& number, const QString& legId, int legSipCallId,
+                 int sipCallId) const;
     // The first call whose transcription id equals the text.
     static QSharedPointer<call> findByTranscriptionId(const zuv::list& calls, const QString& transcriptionId);
 
@@ -322,14 +374,20 @@ private:
     friend class callControl;
     friend class callBehaviours;
 
-    void parseChannels(const jsonRecord& record);
-    void parseCallContacts(const jsonRecord& record);
     void mergeChannels(const call& other);
+    // The record's legs merged into the kept ones; true when any changed.
+    bool takeLegs(const QList<zuv::channel::record>& legs);
+    // The record's parties in place of the kept ones, row by row; true when
+    // any changed.
+    bool takeParties(const QList<zuv::callContact::record>& parties);
     // Stores the id; an adopted call fetches the transcript of a new id.
-    void takeTranscriptionId(const QString& value);
+    // True when the id changed.
+    bool takeTranscriptionId(const QString& value);
     bool acceptsRingChannel(int row) const;
     // After a record was read or merged: counters run, the tone rule.
     void recordApplied();
+    // The one-second counter of an adopted call whose counting began.
+    void startTicking();
     bool isInbound() const;
     bool isOutbound() const;
     channelPointer channelById(const QString& channelId) const;
@@ -360,11 +418,12 @@ private:
     QSharedPointer<zuv::directoryEntry> m_userToShow;
     channelPointer m_activeChannel;
     zuv::list m_channels;
-    zuv::listProxy m_ringChannels;
+    // Made when first used, as children of the call.
+    std::unique_ptr<zuv::listProxy> m_ringChannels;
     zuv::list m_callContacts;
-    zuv::list m_history;
-    zuv::list m_callTravel;
-    zuv::list m_transcriptionMessages;
+    std::unique_ptr<zuv::list> m_history;
+    std::unique_ptr<zuv::list> m_callTravel;
+    std::unique_ptr<zuv::list> m_transcriptionMessages;
     QString m_transcriptionId;
     callContactPointer m_firstCallContact;
     bool m_archived = false;
@@ -372,6 +431,8 @@ private:
     // Set when the call was moved to another of the user's devices: its
     // ringing leg there may be answered although the call is outgoing.
     bool m_movedToDevice = false;
+    // A record was read or merged: the counters run once the call is adopted.
+    bool m_counting = false;
     std::unique_ptr<zuv::timer> m_ticks;
 
     zuv::callControl m_control;

@@ -207,7 +207,7 @@ bool callBehaviours::meetsTrigger(const zuvPref::autom& automation) const
     const bool out = m_call.isOutbound();
     const bool hasParty = m_call.firstCallContact() != nullptr;
     const zuv::channel* active = m_call.activeChannel();
-    if (hasParty && automation.triggerOnIncomingCall() && in && m_call.ringChannels()->rowCount() > 0 && !active)
+    if (hasParty && automation.triggerOnIncomingCall() && in && m_call.hasAnswerableRingingChannel() && !active)
         return true;
     if (hasParty && automation.triggerOnOutgoingCall() && out)
         return true;

@@ -41,29 +41,60 @@ QString callContact::displayName() const
     return m_contact ? m_contact->fullName() : m_name;
 }
 
-bool callContact::parseFromJSON(const QJsonObject& object)
+callContact::record callContact::record::read(const QJsonObject& object)
 {
-    const jsonRecord record(object, this);
-    record.readText("name", m_name);
-    record.readText("number", m_number);
-    if (m_name.compare(QLatin1String("ringback"), Qt::CaseInsensitive) == 0)
-        m_name += QLatin1Char(' ') + m_number;
-
+    const jsonRecord json(object, callContact::staticMetaObject);
+    record party{json.text("name"), json.text("number"), QString()};
     // The directory's list ids; a user id wins over a contact id. An empty
     // or null id names nobody.
-    QString key;
-    QString id;
-    if (record.readText("pbx_contact_id", id) && !id.isEmpty())
-        key = id + QStringLiteral("_contact");
-    if (record.readText("pbx_user_id", id) && !id.isEmpty())
-        key = id + QStringLiteral("_user");
+    if (const std::optional<QString> id = json.text("pbx_contact_id"); id && !id->isEmpty())
+        party.directoryId = *id + QStringLiteral("_contact");
+    if (const std::optional<QString> id = json.text("pbx_user_id"); id && !id->isEmpty())
+        party.directoryId = *id + QStringLiteral("_user");
+    return party;
+}
 
-    if (!key.isEmpty())
-        m_contact = m_context->contactById(key);
-    else if (!m_number.isEmpty())
-        m_contact = m_context->contactByNumber(m_number);
-    Q_EMIT dataChanged();
+bool callContact::parseFromJSON(const QJsonObject& object)
+{
+    readRecord(record::read(object));
     return true;
+}
+
+QString callContact::shownName(const QString& name, const QString& number)
+{
+    return name.compare(QLatin1String("ringback"), Qt::CaseInsensitive) == 0 ? name + QLatin1Char(' ') + number
+                                                                              : name;
+}
+
+std::optional<QSharedPointer<directoryEntry>> callContact::findContact(const record& party,
+                                                                       const QString& number) const
+{
+    if (!party.directoryId.isEmpty())
+        return m_context->contactById(party.directoryId);
+    if (!number.isEmpty())
+        return m_context->contactByNumber(number);
+    return std::nullopt;
+}
+
+void callContact::readRecord(const record& party)
+{
+    m_number = party.number.value_or(m_number);
+    m_name = shownName(party.name.value_or(m_name), m_number);
+    if (const auto found = findContact(party, m_number))
+        m_contact = *found;
+    Q_EMIT dataChanged();
+}
+
+bool callContact::takeRecord(const record& party)
+{
+    const QString number = party.number.value_or(QString());
+    bool changed = store(m_number, number);
+    changed |= store(m_name, shownName(party.name.value_or(QString()), number));
+    changed |= store(m_contact, findContact(party, number).value_or(nullptr));
+    setDeprecated(false);
+    if (changed)
+        Q_EMIT dataChanged();
+    return changed;
 }
 
 bool callContact::update(QSharedPointer<zuv::listItem> other)

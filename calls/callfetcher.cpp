@@ -46,7 +46,7 @@ void callFetcher::fetch(const QStringList& segments, std::function<void(const QB
 void callFetcher::requestHistory()
 {
     const zuv::callContact* party = m_call.firstCallContact();
-    if (!party || m_call.history()->count() > 0 || !m_call.isAncestor())
+    if (!party || m_call.historyCount() > 0 || !m_call.isAncestor())
         return;
     fetch({QStringLiteral("user"), QStringLiteral("call"), party->number()},
           [this](const QByteArray& body) { fillHistory(body); });
@@ -87,6 +87,9 @@ void callFetcher::fillHistory(const QByteArray& body)
         row->parseFromJSON(value.toObject());
         rows.append(row);
     }
+    // No rows for a call whose list nobody made: it stays unmade.
+    if (rows.isEmpty() && m_call.historyCount() == 0)
+        return;
     zuv::list* history = m_call.history();
     history->clear();
     history->insert(0, rows);

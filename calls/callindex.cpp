@@ -33,13 +33,14 @@ callIndex::callIndex(const zuv::list* calls, QObject* parent)
     connect(calls, &zuv::list::layoutChanged, this, stale);
 }
 
-QSharedPointer<call> callIndex::find(const QString& guid, const channel* leg, int sipCallId, int* row)
+QSharedPointer<call> callIndex::find(const QString& guid, const QString& legId, int legSipCallId, int sipCallId,
+                                     int* row)
 {
     if (m_stale)
         rebuild();
-    for (const int candidate : candidates(guid, leg, sipCallId)) {
+    for (const int candidate : candidates(guid, legId, legSipCallId, sipCallId)) {
         const call* item = m_items.at(candidate);
-        if (item && item->matches(guid, {}, leg, sipCallId)) {
+        if (item && item->matches(guid, {}, legId, legSipCallId, sipCallId)) {
             if (row)
                 *row = candidate;
             return m_calls->getAt(candidate).objectCast<call>();
@@ -104,15 +105,16 @@ void callIndex::rowsAppended(int first, int last)
 
 // Every row that may match, ascending, each once; a call's own program call
 // id is one of its legs', so the leg index covers it.
-callIndex::rows callIndex::candidates(const QString& guid, const channel* leg, int sipCallId) const
+callIndex::rows callIndex::candidates(const QString& guid, const QString& legId, int legSipCallId,
+                                      int sipCallId) const
 {
     rows found;
     if (!guid.isEmpty())
         found += m_byGuid.value(guid);
-    if (leg && !leg->id().isEmpty())
-        found += m_byLegId.value(leg->id());
-    if (leg && leg->sipCallId() != -1)
-        found += m_byLegSipCallId.value(leg->sipCallId());
+    if (!legId.isEmpty())
+        found += m_byLegId.value(legId);
+    if (legSipCallId != -1)
+        found += m_byLegSipCallId.value(legSipCallId);
     if (sipCallId != -1)
         found += m_byLegSipCallId.value(sipCallId);
     std::sort(found.begin(), found.end());

@@ -8,7 +8,6 @@
 namespace zuv {
 
 class call;
-class channel;
 class list;
 
 // Rows of a call list by GUID, leg id and leg program call id, so that each
@@ -24,9 +23,11 @@ public:
     explicit callIndex(const zuv::list* calls, QObject* parent = nullptr);
 
     // The first call with that GUID (when not empty), a leg matching the
-    // given leg, or, being a SIP call, that program call id; row gets its row,
-    // -1 with a null result.
-    QSharedPointer<call> find(const QString& guid, const channel* leg, int sipCallId, int* row = nullptr);
+    // given leg (its id and program call id; empty and -1 for none), or,
+    // being a SIP call, that program call id; row gets its row, -1 with a
+    // null result.
+    QSharedPointer<call> find(const QString& guid, const QString& legId, int legSipCallId, int sipCallId,
+                              int* row = nullptr);
     // Indexes the call at that row again: a merge may have changed its GUID
     // or legs.
     void refresh(int row);
@@ -37,7 +38,7 @@ private:
     void rebuild();
     void add(int row);
     void rowsAppended(int first, int last);
-    rows candidates(const QString& guid, const channel* leg, int sipCallId) const;
+    rows candidates(const QString& guid, const QString& legId, int legSipCallId, int sipCallId) const;
 
     const zuv::list* m_calls;
     // The call at each row; null where the row holds another kind of item.

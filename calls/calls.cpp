@@ -163,7 +163,7 @@ void calls::callDefaultNumber()
 void calls::qmlAnswerSelectedOrFirstIncomingCall()
 {
     const auto incoming = [](zuv::call* item) {
-        item->ringChannels()->invalidate();
+        item->refilterRingChannels();
         return item->isIncoming();
     };
     if (zuv::call* chosen = m_context->selectedCall(); chosen && incoming(chosen)) {

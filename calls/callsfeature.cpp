@@ -28,7 +28,7 @@ callsFeature::callsFeature(QObject* parent)
         callFilter([](zuv::call& item) { return item.direction() == outgoingListDirection; }));
     m_callsWithCallTravel.setSourceModel(&m_calls);
     m_callsWithCallTravel.setFilterFunction(
-        callFilter([](zuv::call& item) { return item.callTravel()->rowCount() > 0; }));
+        callFilter([](zuv::call& item) { return item.callTravelCount() > 0; }));
     connect(&m_calls, &list::countChanged, this, &callsFeature::updateSelectedCall);
 }
 

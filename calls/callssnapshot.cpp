@@ -41,55 +41,60 @@ void callsSnapshot::merge(const QJsonObject& object)
     if (logger::instance()->logWebsocketCallsEvents())
         logger::instance()->info(m_logModule, QStringLiteral("websocket event"),
                                  QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
-    m_calls.setAllDeprecated();
     const QJsonObject records = object.value(QStringLiteral("calls")).toObject();
-    callIndex index(&m_calls);
+    QList<zuv::call::record> read;
+    read.reserve(records.size());
     for (auto it = records.begin(); it != records.end(); ++it)
-        mergeRecord(index, it.key(), it.value().toObject());
-    keepUnlistedSoftphoneCalls();
-    m_calls.removeDeprecated();
+        read.append(zuv::call::record::read(it.key(), it.value().toObject()));
+
+    m_unlisted.removeIf([](const QWeakPointer<zuv::call>& weak) { return weak.isNull(); });
+    callIndex index(&m_calls);
+    int foundRow = -1;
+    list::mergeSteps<zuv::call, zuv::call::record> steps;
+    // By GUID, by the leg in conversation, or by the softphone's call id.
+    steps.find = [&index, &foundRow](const zuv::call::record& record) {
+        const channel::record* up = record.upLeg();
+        return index.find(record.guid, up ? up->id.value_or(QString()) : QString(),
+                          up ? up->sipCallId.value_or(-1) : -1, record.sipCallId(), &foundRow);
+    };
+    steps.create = [this](const zuv::call::record& record) {
+        auto fresh = callPointer::create(&m_context);
+        connect(fresh.data(), &zuv::call::incomingAnnounced, this, &callsSnapshot::newIncomingCall);
+        fresh->setCallGuid(record.guid);
+        fresh->readRecord(record);
+        return fresh;
+    };
+    steps.update = [this, &index, &foundRow](zuv::call& kept, const zuv::call::record& record) {
+        kept.takeRecord(record);
+        index.refresh(foundRow);
+        listed(kept);
+    };
+    steps.joined = [this](const callPointer& item, const zuv::call::record&) {
+        carryOver(item);
+        item->connectSignals();
+        applyShowInteractionsTrigger(item);
+        listed(*item);
+    };
+    // Softphone calls no snapshot has listed yet stay.
+    steps.keepUnlisted = [this](const zuv::call& item) { return unlistedRow(item) >= 0; };
+    m_calls.merge(read, steps);
     Q_EMIT transcriptionsChanged();
 }
 
-void callsSnapshot::mergeRecord(callIndex& index, const QString& guid, const QJsonObject& record)
+void callsSnapshot::listed(zuv::call& item)
 {
-    auto fresh = callPointer::create(&m_context);
-    connect(fresh.data(), &zuv::call::incomingAnnounced, this, &callsSnapshot::newIncomingCall);
-    fresh->setCallGuid(guid);
-    fresh->parseFromJSON(record);
-    const channel* leg = fresh->activeChannel();
-    const zuv::call::channelPointer active = leg ? fresh->findChannel(leg->id(), leg->sipCallId()) : nullptr;
-    int row = -1;
-    callPointer kept = index.find(fresh->callGuid(), active.data(), fresh->sipCallId(), &row);
-    if (kept) {
-        kept->update(fresh);
-        index.refresh(row);
-        const QSignalBlocker quiet(kept.data());
-        kept->setDeprecated(false);
-    } else {
-        kept = fresh;
-        m_calls.append(kept);
-        {
-            const QSignalBlocker quiet(kept.data());
-            kept->setDeprecated(false);
-        }
-        carryOver(kept);
-        kept->connectSignals();
-        applyShowInteractionsTrigger(kept);
-    }
-    m_unlisted.removeAll(kept.toWeakRef());
-    kept->notifyIncoming();
+    if (const qsizetype row = unlistedRow(item); row >= 0)
+        m_unlisted.removeAt(row);
+    item.notifyIncoming();
 }
 
-void callsSnapshot::keepUnlistedSoftphoneCalls()
+qsizetype callsSnapshot::unlistedRow(const zuv::call& item) const
 {
-    m_unlisted.removeAll(QWeakPointer<zuv::call>());
-    for (const QWeakPointer<zuv::call>& weak : std::as_const(m_unlisted)) {
-        if (const callPointer item = weak.toStrongRef()) {
-            const QSignalBlocker quiet(item.data());
-            item->setDeprecated(false);
-        }
+    for (qsizetype row = 0; row < m_unlisted.size(); ++row) {
+        if (m_unlisted.at(row).toStrongRef().data() == &item)
+            return row;
     }
+    return -1;
 }
 
 void callsSnapshot::addSoftphoneCall(const callPointer& item)

@@ -13,7 +13,6 @@
 namespace zuv {
 
 class call;
-class callIndex;
 class callsContext;
 class list;
 class websocket;
@@ -57,10 +56,13 @@ Q_SIGNALS:
     void callDetailsRequested(zuv::call* item);
 
 private:
-    void mergeRecord(zuv::callIndex& index, const QString& guid, const QJsonObject& record);
+    // A snapshot listed the call: it is no softphone call waiting to be
+    // listed, and it may announce that it rings.
+    void listed(zuv::call& item);
+    // The call's row among the softphone calls no snapshot listed; -1 when
+    // it is not one.
+    qsizetype unlistedRow(const zuv::call& item) const;
     void adopt(const callPointer& item);
-    // Unmatched softphone calls survive the snapshot that did not list them.
-    void keepUnlistedSoftphoneCalls();
     void applyShowInteractionsTrigger(const callPointer& item);
     void openWhenAnswered(const callPointer& item, const QString& direction);
 

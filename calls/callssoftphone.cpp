@@ -117,7 +117,7 @@ void callsSoftphone::addIncomingLeg(const callPointer& item, int callId, const Q
             item->setFirstCallContact(fresh);
         }
     }
-    item->ringChannels()->invalidate();
+    item->refilterRingChannels();
     item->handleTones();
 }
 

@@ -56,22 +56,53 @@ QString channel::displayText() const
     return m_phoneDevice ? m_phoneDevice->label() : QString();
 }
 
+channel::record channel::record::read(const QJsonObject& object)
+{
+    const jsonRecord json(object, channel::staticMetaObject);
+    return {json.text("id"),          json.text("pbx_account_id"), json.text("state_text"),
+            json.integer("pjsip_callid"), json.integer("state"),     json.flag("answer")};
+}
+
 bool channel::parseFromJSON(const QJsonObject& object)
 {
-    const jsonRecord record(object, this);
-    QString id;
-    if (record.readText("id", id))
-        setId(id);
-    record.readText("pbx_account_id", m_phoneDeviceId);
-    record.readText("state_text", m_statusText);
-    record.readInt("pjsip_callid", m_sipCallId);
-    record.readInt("state", m_status);
+    readRecord(record::read(object));
+    return true;
+}
+
+void channel::readRecord(const record& leg)
+{
+    if (leg.id)
+        setId(*leg.id);
+    m_phoneDeviceId = leg.phoneDeviceId.value_or(m_phoneDeviceId);
+    m_statusText = leg.statusText.value_or(m_statusText);
+    m_sipCallId = leg.sipCallId.value_or(m_sipCallId);
+    m_status = leg.status.value_or(m_status);
     // A boolean is read as itself (false included); a number is 0 or not.
-    record.readBool("answer", m_answer);
+    m_answer = leg.answer.value_or(m_answer);
     // Always, so that a device added since the last record is found.
     m_phoneDevice = findPhoneDevice();
     Q_EMIT dataChanged();
-    return true;
+}
+
+bool channel::takeRecord(const record& leg)
+{
+    bool changed = store(m_phoneDeviceId, leg.phoneDeviceId.value_or(QString()));
+    changed |= store(m_statusText, leg.statusText.value_or(QString()));
+    changed |= store(m_phoneDevice, findPhoneDevice());
+    changed |= store(m_status, leg.status.value_or(int(ChannelStatus::Unknown)));
+    changed |= store(m_answer, leg.answer.value_or(false));
+    // A program call id this client assigned survives a record without one.
+    if (const int sipCallId = leg.sipCallId.value_or(-1); sipCallId != -1)
+        changed |= store(m_sipCallId, sipCallId);
+    setDeprecated(false);
+    // A new id is told by setId, so that the lists index the leg again.
+    if (const QString newId = leg.id.value_or(QString()); newId != id()) {
+        setId(newId);
+        return true;
+    }
+    if (changed)
+        Q_EMIT dataChanged();
+    return changed;
 }
 
 bool channel::update(QSharedPointer<zuv::listItem> other)

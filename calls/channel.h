@@ -4,8 +4,11 @@
 #include "base/listitem.h"
 #include "calls/phonedevice.h"
 
+#include <QJsonObject>
 #include <QSharedPointer>
 #include <QString>
+
+#include <optional>
 
 namespace zuv {
 
@@ -26,6 +29,21 @@ class channel : public zuv::listItem
     Q_PROPERTY(bool answer READ answer NOTIFY dataChanged)
 
 public:
+    // One leg of a call record as read, without an item: a key the record
+    // lacks has no value.
+    struct record
+    {
+        std::optional<QString> id;
+        std::optional<QString> phoneDeviceId;
+        std::optional<QString> statusText;
+        std::optional<int> sipCallId;
+        std::optional<int> status;
+        std::optional<bool> answer;
+
+        // Unreadable values are reported under the channel's class.
+        static record read(const QJsonObject& object);
+    };
+
     // The context's phone devices are where the channel finds its device;
     // without a context it finds none. The context must outlive the channel.
     explicit channel(const zuv::callsContext* context = nullptr);
@@ -51,6 +69,11 @@ public:
     // Reads the channel record's keys that are present and resolves the
     // phone device again from phoneDeviceId.
     bool parseFromJSON(const QJsonObject& object) override;
+    // parseFromJSON of a record already read.
+    void readRecord(const record& leg);
+    // The values a leg freshly read from the record would have, as update
+    // takes them, but dataChanged only when one of them changed; true then.
+    bool takeRecord(const record& leg);
     // Takes the other channel's state; a SIP call id this client assigned
     // survives a copy that does not carry one.
     bool update(QSharedPointer<zuv::listItem> other) override;

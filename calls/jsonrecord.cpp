@@ -33,8 +33,13 @@ QString typeName(const QJsonValue& value)
 } // namespace
 
 jsonRecord::jsonRecord(const QJsonObject& object, const QObject* owner)
+    : jsonRecord(object, *owner->metaObject())
+{
+}
+
+jsonRecord::jsonRecord(const QJsonObject& object, const QMetaObject& ownerClass)
     : m_object(object)
-    , m_owner(owner)
+    , m_ownerClass(&ownerClass)
 {
 }
 
@@ -56,7 +61,7 @@ void jsonRecord::require(std::initializer_list<const char*> keys) const
             missing.append(QLatin1String(key));
     }
     if (!missing.isEmpty())
-        logger::instance()->warning(logger::classModule(m_owner), QStringLiteral("missing keys"),
+        logger::instance()->warning(ownerModule(), QStringLiteral("missing keys"),
                                     missing.join(QStringLiteral(", ")));
 }
 
@@ -108,6 +113,26 @@ bool jsonRecord::readDateTime(const char* key, QDateTime& field) const
     return true;
 }
 
+std::optional<QString> jsonRecord::text(const char* key) const
+{
+    return optional<QString>(key, &jsonRecord::readText);
+}
+
+std::optional<int> jsonRecord::integer(const char* key) const
+{
+    return optional<int>(key, &jsonRecord::readInt);
+}
+
+std::optional<bool> jsonRecord::flag(const char* key) const
+{
+    return optional<bool>(key, &jsonRecord::readBool);
+}
+
+std::optional<QDateTime> jsonRecord::dateTime(const char* key) const
+{
+    return optional<QDateTime>(key, &jsonRecord::readDateTime);
+}
+
 QJsonObject jsonRecord::object(const char* key) const
 {
     if (!has(key))
@@ -128,9 +153,14 @@ QJsonArray jsonRecord::array(const char* key) const
     return v.toArray();
 }
 
+QString jsonRecord::ownerModule() const
+{
+    return QStringLiteral("class ") + QString::fromLatin1(m_ownerClass->className());
+}
+
 void jsonRecord::reportUnreadable(const char* key) const
 {
-    logger::instance()->warning(logger::classModule(m_owner), QStringLiteral("unreadable value"),
+    logger::instance()->warning(ownerModule(), QStringLiteral("unreadable value"),
                                 QLatin1String(key) + QStringLiteral(": ") + typeName(value(key)));
 }
 

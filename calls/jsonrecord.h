@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
 
 class QObject;
+struct QMetaObject;
 
 namespace zuv {
 
@@ -22,6 +24,8 @@ class jsonRecord
 {
 public:
     jsonRecord(const QJsonObject& object, const QObject* owner);
+    // Warnings under the class, for a record read before any item holds it.
+    jsonRecord(const QJsonObject& object, const QMetaObject& ownerClass);
 
     bool has(const char* key) const;
     QJsonValue value(const char* key) const;
@@ -43,6 +47,12 @@ public:
     // date-time silently, anything else unreadable with a warning.
     bool readDateTime(const char* key, QDateTime& field) const;
 
+    // The same readers for a key that may be absent: no value then.
+    std::optional<QString> text(const char* key) const;
+    std::optional<int> integer(const char* key) const;
+    std::optional<bool> flag(const char* key) const;
+    std::optional<QDateTime> dateTime(const char* key) const;
+
     // The key's object or array; empty when absent, and with a warning when
     // present as something else.
     QJsonObject object(const char* key) const;
@@ -52,8 +62,17 @@ public:
     void reportUnreadable(const char* key) const;
 
 private:
+    // The owner's class as the logger names a module.
+    QString ownerModule() const;
+    template <typename T>
+    std::optional<T> optional(const char* key, bool (jsonRecord::*read)(const char*, T&) const) const
+    {
+        T field{};
+        return (this->*read)(key, field) ? std::optional<T>(field) : std::nullopt;
+    }
+
     QJsonObject m_object;
-    const QObject* m_owner;
+    const QMetaObject* m_ownerClass;
 };
 
 } // namespace zuv

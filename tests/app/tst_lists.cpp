@@ -87,6 +87,7 @@ private Q_SLOTS:
     void move_data();
     void move();
     void refreshWithDeprecation();
+    void mergeTakesRecordsInPlace();
     void selfRemovalWaitsForEventLoop();
     void itemsAndListsOutliveEachOther();
     void removeAllVersusRemove();
@@ -292,6 +293,51 @@ void tst_lists::refreshWithDeprecation()
     QCOMPARE(removed.count(), 2); // d,e and a, each run told once
     QCOMPARE(counted.count(), 2);
     QVERIFY(!model.removeDeprecated());
+}
+
+// A refresh by merge: records find their items by id and change them in
+// place; a new record's item is appended where the record stands among the
+// new ones (a later record with its id finds it); the items no record found
+// go, unless asked to stay.
+void tst_lists::mergeTakesRecordsInPlace()
+{
+    using record = std::pair<QString, QString>; // id, name
+    checkedList fixture;
+    list& model = fixture.model;
+    model.insert(0, items("a,b,c,k"));
+    const QSharedPointer<listItem> a = model.getAt(0);
+    const QSharedPointer<listItem> c = model.getAt(2);
+    list::mergeSteps<nameItem, record> steps;
+    steps.keyOf = [](const record& r) { return r.first; };
+    steps.create = [](const record& r) { return nameItem::make(r.first, r.second); };
+    steps.update = [](nameItem& item, const record& r) { item.setName(r.second); };
+    QStringList joined;
+    steps.joined = [&joined](const QSharedPointer<nameItem>& item, const record&) { joined << item->id(); };
+    steps.keepUnlisted = [](const nameItem& item) { return item.id() == "k"; };
+    QSignalSpy changed(&model, &list::dataChanged);
+    QSignalSpy inserted(&model, &list::rowsInserted);
+    QSignalSpy removed(&model, &list::rowsRemoved);
+    QSignalSpy reset(&model, &list::modelReset);
+
+    const QList<record> records{{"c", "C2"}, {"e", "E"}, {"a", "A"}, {"d", "D"}, {"e", "E"}};
+    QVERIFY(model.merge(records, steps));
+    QCOMPARE(ids(model), "a,c,k,e,d");
+    QCOMPARE(model.getAt(0), a);
+    QCOMPARE(model.getAt(1), c);
+    QCOMPARE(model.getAt(1).staticCast<nameItem>()->name(), "C2");
+    QCOMPARE(joined, QStringList({"e", "d"}));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(reset.count(), 0);
+    // Only c changed: a kept its name.
+    QCOMPARE(changed.count(), 1);
+
+    // The same records again change nothing and tell nothing.
+    changed.clear();
+    inserted.clear();
+    QVERIFY(!model.merge(records, steps));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(ids(model), "a,c,k,e,d");
 }
 
 void tst_lists::selfRemovalWaitsForEventLoop()
@@ -526,7 +572,10 @@ void tst_lists::lookUpsFollowEveryChange()
 {
     checkedList fixture;
     list& model = fixture.model;
-    model.insert(0, items("a,b,c,d,e,f"));
+    // Items behind the ones the test moves (their ids sort last in the
+    // reverse order below), so that the list is long enough for an index.
+    const QString behind = ",0,1,2,3,4,5,6,7,8,9,00,01,02";
+    model.insert(0, items("a,b,c,d,e,f" + behind));
     // Twenty look-ups: the first ones scan, the rest use the index.
     const auto agreesWithScan = [&model] {
         const QStringList probes = {"a", "b", "c", "d", "e", "f", "g", "x", "y", "z"};
@@ -570,7 +619,7 @@ void tst_lists::lookUpsFollowEveryChange()
 
     // An item that came in through update does not report changes, but its
     // new id is still found.
-    model.update(items("a,b,c"));
+    model.update(items("a,b,c" + behind));
     QVERIFY(agreesWithScan());
     model.getById("b")->setId("z");
     QVERIFY(agreesWithScan());

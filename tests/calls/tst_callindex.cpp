@@ -81,7 +81,7 @@ void tst_callindex::findsWhatFindInListFinds()
     calls.append(callWith("g-a", {leg("l-e")}));
     calls.append(callWith("g-e", {leg("l-b")}));
     zuv::callIndex index(&calls);
-    QVERIFY(!index.find("g-z", nullptr, -1));
+    QVERIFY(!index.find("g-z", {}, -1, -1));
 
     // What a snapshot does between two records.
     if (change == "change") {
@@ -100,7 +100,7 @@ void tst_callindex::findsWhatFindInListFinds()
         given->setSipCallId(legSipCallId);
     }
     int found = -2;
-    const callPointer result = index.find(guid, given.data(), sipCallId, &found);
+    const callPointer result = index.find(guid, legId, legSipCallId, sipCallId, &found);
     QCOMPARE(found, row);
     QCOMPARE(result, row < 0 ? callPointer() : calls.getAt(row).objectCast<zuv::call>());
     QCOMPARE(result, zuv::call::findInList(calls, guid, {}, given, sipCallId));
