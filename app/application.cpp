@@ -161,6 +161,8 @@ void application::startDeferred()
         return;
     m_sip.init(appInfo::branding, appInfo::version, appInfo::versionBuild, appInfo::versionBranch);
     startupTrace::mark("SIP engine init queued");
+    m_headsetsManager.startBridges();
+    startupTrace::mark("headset bridges started");
 }
 
 void application::prepareEngine(QQmlEngine& engine)

@@ -6,6 +6,10 @@
 //   counts (the sign-in screen; the bare window draws a text on a card). With
 //   the default OpenGL scene graph (Mesa llvmpipe under Xvfb) and with the
 //   software one (`-o soft`; QT_QUICK_BACKEND=software for the bare window).
+// - the same with OpenGL as a user starts the program every day ("warm"):
+//   each HOME first gets one unmeasured start of the same program, run until
+//   its first frame and then ended, so that Qt's QML disk cache and the
+//   settings are there; the bare window gets the same first start.
 // - start → window mapped (MapNotify of the first top-level window of the
 //   process), the resident memory 5 s after the map and the CPU the process
 //   used over those 5 s (all its threads, llvmpipe's included).
@@ -16,8 +20,8 @@
 // - Linphone desktop, where installed (scripts/install-deps bench-baselines),
 //   as a second baseline for the map, the first frame, memory and CPU.
 // The program talks to the local platform stand-in. Run by hand, Release
-// build, on an X display of its own (all four sets, 8 pairs, by default):
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build-rel/bench/bench_startup [pairs] [gl] [soft] [dashboard] [linphone]
+// build, on an X display of its own (all five sets, 8 pairs, by default):
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build-rel/bench/bench_startup [pairs] [gl] [warm] [soft] [dashboard] [linphone]
 #include "settings/settings.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
@@ -388,6 +392,42 @@ struct startSample
 
 enum class settleFrom { map, frame };
 
+// Whether a start finds its HOME fresh or left as a first start leaves it.
+enum class homeState { fresh, primed };
+
+// Tells, once asked, whether the process has ended, and reaps it then.
+std::function<bool()> endedCheck(pid_t pid, bool& reaped)
+{
+    return [pid, &reaped] { return reaped || (reaped = waitpid(pid, nullptr, WNOHANG) == pid); };
+}
+
+// Ends a start the same way for every start and every program: killed.
+void endStart(pid_t pid, bool reaped)
+{
+    if (!reaped) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// The unmeasured first start in home: runs until the frame that check
+// accepts, then ends; false when it showed none.
+bool primeHome(frameWatcher& watcher, const launch& what, const QString& home, const fakePlatformProcess& platform,
+               const contentCheck& check)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t pid = spawn(what.name, what.arguments, startEnvironment(home, platform, what.environment));
+    if (pid == 0)
+        return false;
+    bool reaped = false;
+    const std::function<void()> nothing = [] {};
+    const frameWait wait{pid, check, nothing, nothing, endedCheck(pid, reaped)};
+    const bool drawn = watcher.waitForFrame(wait, clock).frameMs >= 0 && !reaped;
+    endStart(pid, reaped);
+    return drawn;
+}
+
 // Starts the program and waits for its window and the frame that check
 // accepts; then, settleMs after the map (or after that frame), takes the
 // resident memory and the CPU used since. Ends the process.
@@ -410,8 +450,7 @@ std::optional<startSample> startOnce(frameWatcher& watcher, const launch& what, 
     const std::function<void()> nothing = [] {};
     bool reaped = false;
     const frameWait wait{pid, check, anchor == settleFrom::map ? mark : nothing,
-                         anchor == settleFrom::frame ? mark : nothing,
-                         [&] { return reaped || (reaped = waitpid(pid, nullptr, WNOHANG) == pid); }};
+                         anchor == settleFrom::frame ? mark : nothing, endedCheck(pid, reaped)};
     startSample sample;
     sample.times = watcher.waitForFrame(wait, clock);
     sample.windowSize = watcher.windowSize();
@@ -425,10 +464,7 @@ std::optional<startSample> startOnce(frameWatcher& watcher, const launch& what, 
         sample.rssMib = residentMib(pid);
         sample.cpuPercent = 100 * (cpuSeconds(pid) - anchorCpu) / seconds;
     }
-    if (!reaped) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    endStart(pid, reaped);
     // No memory: the process ended while it settled.
     if (!seen || sample.rssMib <= 0)
         return std::nullopt;
@@ -529,7 +565,8 @@ public:
     // Runs pairs of starts of the two, alternately; false when one failed
     // (said on the error stream).
     bool compare(int pairs, comparison& figures, const launch& program, const launch& baseline,
-                 const contentCheck& programCheck, settleFrom programAnchor, const QString& refreshToken = {})
+                 const contentCheck& programCheck, settleFrom programAnchor, homeState state = homeState::fresh,
+                 const QString& refreshToken = {})
     {
         bool ok = true;
         const auto one = [&](const launch& what, bool isProgram) {
@@ -544,8 +581,13 @@ public:
                     return;
                 }
             }
-            const auto sample = startOnce(m_watcher, what, home.path(), m_platform,
-                                          isProgram ? programCheck : contentCheck(drawnFrame),
+            const contentCheck check = isProgram ? programCheck : contentCheck(drawnFrame);
+            if (state == homeState::primed && !primeHome(m_watcher, what, home.path(), m_platform, check)) {
+                m_err << "bench_startup: the first start of " << what.name << " in its HOME showed no frame\n";
+                ok = false;
+                return;
+            }
+            const auto sample = startOnce(m_watcher, what, home.path(), m_platform, check,
                                           isProgram ? programAnchor : settleFrom::map);
             if (!sample) {
                 m_err << "bench_startup: " << what.name << " " << what.arguments.join(' ')
@@ -584,13 +626,14 @@ int main(int argc, char** argv)
     QStringList arguments = app.arguments().mid(1);
     bool pairsOk = true;
     const int pairs = arguments.isEmpty() ? defaultPairs : arguments.takeFirst().toInt(&pairsOk);
-    const QStringList sets = arguments.isEmpty() ? QStringList{"gl", "soft", "dashboard", "linphone"} : arguments;
+    const QStringList sets =
+        arguments.isEmpty() ? QStringList{"gl", "warm", "soft", "dashboard", "linphone"} : arguments;
     QTextStream out(stdout);
     QTextStream err(stderr);
     frameWatcher watcher;
     if (!watcher.ok() || !pairsOk || pairs < 1) {
         err << "bench_startup: needs an X display with the DAMAGE extension (run it under xvfb-run), then\n"
-               "  bench_startup [pairs (default 8)] [gl] [soft] [dashboard] [linphone]\n";
+               "  bench_startup [pairs (default 8)] [gl] [warm] [soft] [dashboard] [linphone]\n";
         return 1;
     }
     fakePlatformProcess platform;
@@ -607,6 +650,13 @@ int main(int argc, char** argv)
             out << "\nOpenGL scene graph; the sign-in screen beside a bare Qt Quick window\n";
             comparison figures = figuresFor("first frame", "5 s after the map", "bare window");
             if (!bench.compare(pairs, figures, program, bare, drawnFrame, settleFrom::map))
+                return 1;
+            figures.print(out, true);
+        } else if (set == "warm") {
+            out << "\nOpenGL, each HOME after one first start of the same program (QML disk cache and settings "
+                   "there); the sign-in screen beside a bare Qt Quick window\n";
+            comparison figures = figuresFor("first frame", "5 s after the map", "bare window");
+            if (!bench.compare(pairs, figures, program, bare, drawnFrame, settleFrom::map, homeState::primed))
                 return 1;
             figures.print(out, true);
         } else if (set == "soft") {
@@ -626,7 +676,8 @@ int main(int argc, char** argv)
                 return 1;
             }
             comparison figures = figuresFor("dashboard's first frame", "5 s after that frame", "bare window");
-            if (!bench.compare(pairs, figures, program, bare, dashboardFrame, settleFrom::frame, token))
+            if (!bench.compare(pairs, figures, program, bare, dashboardFrame, settleFrom::frame, homeState::fresh,
+                               token))
                 return 1;
             figures.print(out, false);
         } else if (set == "linphone") {
@@ -654,7 +705,7 @@ int main(int argc, char** argv)
                 return 1;
             figures.print(out, true);
         } else {
-            err << "bench_startup: unknown set " << set << " (gl, soft, dashboard, linphone)\n";
+            err << "bench_startup: unknown set " << set << " (gl, warm, soft, dashboard, linphone)\n";
             return 1;
         }
         out.flush();

@@ -73,6 +73,12 @@ QString headset::socketFolder()
     return path;
 }
 
+void headset::startBridges()
+{
+    for (sdk* supervisor : std::as_const(m_sdks))
+        supervisor->start();
+}
+
 void headset::enableHeadset(HeadsetType::Enum type)
 {
     for (sdk* supervisor : std::as_const(m_sdks))

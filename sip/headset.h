@@ -26,6 +26,10 @@ public:
     // The folder that holds the bridges' sockets, created user-only (0700).
     static QString socketFolder();
 
+    // Starts every family's bridge, whatever the user chose: enabled gates
+    // only the traffic. On the GUI thread.
+    void startBridges();
+
 Q_SIGNALS:
     void callHold(int callId);
     void callUnhold(int callId);

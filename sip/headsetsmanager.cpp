@@ -73,6 +73,11 @@ void headsetsManager::connectHeadset()
     });
 }
 
+void headsetsManager::startBridges()
+{
+    m_headset->startBridges();
+}
+
 bool headsetsManager::isHeadsetConnected() const
 {
     const HeadsetType::Enum chosen = headsetTypeFromPreferences();

@@ -40,6 +40,10 @@ public:
     bool isHeadsetConnected() const;
     bool isPolySupported() const { return true; }
 
+    // Starts the headset bridges; the program does so once its window is on
+    // the screen, so that they do not compete with its first frame.
+    void startBridges();
+
 public Q_SLOTS:
     void localUserSelected();
     // Tells the headsets which call is in front.

@@ -61,9 +61,6 @@ sdk::sdk(HeadsetType::Enum type, const QString& programFolder, const QString& so
     connect(m_pingTimer.get(), &timer::timeout, this, &sdk::ping);
     connect(m_restartTimer.get(), &timer::timeout, this, &sdk::restart);
     connect(m_connectTimer.get(), &timer::timeout, this, &sdk::connectSocket);
-    // Every family's bridge runs, whatever the user chose: enabled gates
-    // only the traffic.
-    QMetaObject::invokeMethod(this, &sdk::startProcess, Qt::QueuedConnection);
 }
 
 sdk::~sdk()
@@ -111,7 +108,7 @@ void sdk::sendTest(int number)
 // The kernel sends the death signal when the thread that forked ends, not
 // the process: bridges are started from the GUI thread, which lasts as long
 // as the program.
-void sdk::startProcess()
+void sdk::start()
 {
     Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
     m_process.start(QIODevice::ReadWrite);
@@ -120,7 +117,7 @@ void sdk::startProcess()
 void sdk::restart()
 {
     if (!processRunning())
-        startProcess();
+        start();
 }
 
 void sdk::processError(QProcess::ProcessError processError)

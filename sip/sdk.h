@@ -20,7 +20,7 @@ class timer;
 // and hands each message the bridge writes back to its owner. The socket
 // lives in a private folder; a peer of another user is refused. The bridge
 // ends with the program, even when the program crashes; an sdk therefore
-// lives on the GUI thread (see startProcess).
+// lives on the GUI thread (see start).
 class sdk : public QObject
 {
     Q_OBJECT
@@ -41,6 +41,9 @@ public:
 
     void sendCommand(const QString& command, int callId);
     void sendTest(int number);
+    // Starts the bridge, which is kept running from then on. Called on the
+    // GUI thread (see start in the source).
+    void start();
 
 Q_SIGNALS:
     void error(const QString& text);
@@ -54,7 +57,6 @@ private Q_SLOTS:
 private:
     void connectProcess();
     void connectSocketSignals();
-    void startProcess();
     void processError(QProcess::ProcessError processError);
     void processFinished(int exitCode);
     void processOutput();

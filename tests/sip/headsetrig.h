@@ -46,6 +46,7 @@ public:
         manager = std::make_unique<zuv::headsetsManager>(
             services.settings(), services.connectionManager(), &login, softphone, selection, &calls,
             m_programs.path(), &clock);
+        manager->startBridges();
     }
 
     zuvPref::audio* audio() { return services.settings()->selectedUserLocal()->audio(); }

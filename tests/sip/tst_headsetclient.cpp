@@ -45,6 +45,7 @@ int hostClient(int argc, char** argv)
         std::puts(qPrintable(text));
         std::fflush(stdout);
     });
+    client.startBridges();
     return QCoreApplication::exec();
 }
 
@@ -90,6 +91,7 @@ public:
             QFile::link(QStringLiteral(ZUV_BRIDGE_DOUBLE), m_programs.filePath(headsetProgramName(type)));
         client = std::make_unique<headset>(m_programs.path(), &clock);
         record();
+        client->startBridges();
     }
 
     // Waits for the double to listen, then lets the client connect to it.
