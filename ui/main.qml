@@ -10,7 +10,6 @@ import Components as Components
 import Modules as Modules
 import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Authorization as Authorization
-import ModuleSpecificComponents.Calls as Calls
 
 Modules.UlmoraWindow {
     id: window
@@ -248,18 +247,93 @@ Modules.UlmoraWindow {
 
     // The assistant panel (assistantWidget) goes here.
     Components.GlobalListPopup { id: globalListPopup }
-    Modules.Transfer { id: zuvTransfer }
+    // The transfer dialog, which also carries out the search bar's transfer
+    // shortcuts, is made by the first such request, which is then handed on
+    // to it (only it listens to them).
+    Loader {
+        id: transferLoader
+        active: false
+        source: "qrc:///ui/Modules/Transfer.qml"
+    }
+    Connections {
+        target: globalSignals
+        enabled: !transferLoader.active
+
+        function onTransferRequest(number, showTransferOptions) {
+            if (window.__makeTransfer())
+                globalSignals.transferRequest(number, showTransferOptions)
+        }
+        function onStartBlindTransfer() {
+            if (window.__makeTransfer())
+                globalSignals.startBlindTransfer()
+        }
+        function onStartAttendantTransfer() {
+            if (window.__makeTransfer())
+                globalSignals.startAttendantTransfer()
+        }
+        function onWaitOnUser() {
+            if (window.__makeTransfer())
+                globalSignals.waitOnUser()
+        }
+    }
+    // True when this call made the dialog; a request it repeats finds the
+    // dialog made and goes no further.
+    function __makeTransfer() {
+        if (transferLoader.active)
+            return false
+        transferLoader.active = true
+        return true
+    }
     Components.MessageBox { id: messageBox }
     Components.TextEditor { id: textEditor }
-    AppWindow.ExitConfirmationWindow { id: exitConfirmationWindow }
-    AppWindow.LogoutConfirmationWindow { id: logoutConfirmationWindow }
+
+    // Popups and windows the sign-in screen never shows: each is made on its
+    // first use and then kept. They load by address, so that not even their
+    // documents load before; the functions below make and return them.
+    function exitConfirmation() { return window.__madeBy(exitConfirmationLoader) }
+    function logoutConfirmation() { return window.__madeBy(logoutConfirmationLoader) }
+    function mergePicker() { return window.__madeBy(mergePickerLoader) }
+    function conferencePicker() { return window.__madeBy(conferencePickerLoader) }
+    function logViewer() { return window.__madeBy(logViewerLoader) }
+    function guidedTour() { return window.__madeBy(guidedTourLoader) }
+    function __madeBy(loader) {
+        loader.active = true
+        return loader.item
+    }
+
+    Loader {
+        id: exitConfirmationLoader
+        active: false
+        source: "qrc:///ui/ModuleSpecificComponents/AppWindow/ExitConfirmationWindow.qml"
+    }
+    Loader {
+        id: logoutConfirmationLoader
+        active: false
+        source: "qrc:///ui/ModuleSpecificComponents/AppWindow/LogoutConfirmationWindow.qml"
+    }
     // The message templates (messageTemplates) and the tags editor (tagsEditor) go here.
-    Calls.CallsMerge { id: callsMerge }
-    Calls.CallsConference { id: callsConference }
-    Modules.LogsReader { id: logsReader }
+    Loader {
+        id: mergePickerLoader
+        active: false
+        source: "qrc:///ui/ModuleSpecificComponents/Calls/CallsMerge.qml"
+    }
+    Loader {
+        id: conferencePickerLoader
+        active: false
+        source: "qrc:///ui/ModuleSpecificComponents/Calls/CallsConference.qml"
+    }
+    Loader {
+        id: logViewerLoader
+        active: false
+        source: "qrc:///ui/Modules/LogsReader.qml"
+    }
     // The transcription and voicemail popups (transcriptionSummaryPopup,
     // transcriptionPopup, handleVoicemailPopup) and schedulerInfoPopup go here.
-    Modules.Guides { id: guides }
+    Loader {
+        id: guidedTourLoader
+        active: false
+        source: "qrc:///ui/Modules/Guides.qml"
+    }
 
     Authorization.DataLoaderScreen {
         id: dataLoaderScreen
@@ -267,7 +341,7 @@ Modules.UlmoraWindow {
         anchors.fill: parent
         onClosed: {
             if (!(ZUVApplication.settings.selectedUserShared?.tutorialViewed ?? true))
-                guides.show()
+                window.guidedTour().show()
         }
     }
 }

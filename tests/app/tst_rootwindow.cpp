@@ -54,6 +54,7 @@ private Q_SLOTS:
     void widthModes();
     void pageKeepsItsSizeWhileTheWidthAnimates();
     void pageBlursWhileAPopupIsOpen();
+    void popupsMadeOnFirstUse();
     void stateRestoredOnTheNextStart();
     void styleSwitch();
     void trayOnlyWhereTheDesktopHasOne();
@@ -102,6 +103,11 @@ void tst_rootwindow::firstStartAndSignIn()
     // The dashboards wait for a sign-in.
     QCOMPARE(evaluate("zuvAuth.visible").toBool(), true);
     QCOMPARE(evaluate("rootLoader.status === Loader.Null").toBool(), true);
+    // Nor the popups that only a signed-in user opens.
+    QCOMPARE(evaluate("[exitConfirmationLoader, logoutConfirmationLoader, mergePickerLoader, conferencePickerLoader,"
+                      " logViewerLoader, guidedTourLoader, transferLoader].some(loader => loader.active)")
+                 .toBool(),
+             false);
 
     screenshot("signin");
     m_app.auth()->login(demoUser, QStringLiteral("demo"));
@@ -113,10 +119,10 @@ void tst_rootwindow::firstStartAndSignIn()
     evaluate("dataLoaderScreen.fadeOut()");
     QTRY_COMPARE(evaluate("dataLoaderScreen.visible").toBool(), false);
     // A first sign-in brings the guided tour; closing it marks it seen.
-    QTRY_COMPARE(evaluate("guides.opened").toBool(), true);
+    QTRY_COMPARE(evaluate("guidedTour().opened").toBool(), true);
     screenshot("guide");
-    evaluate("guides.close()");
-    QTRY_COMPARE(evaluate("guides.visible").toBool(), false);
+    evaluate("guidedTour().close()");
+    QTRY_COMPARE(evaluate("guidedTour().visible").toBool(), false);
     QCOMPARE(shared()->tutorialViewed(), true);
     QCOMPARE(evaluate("rootLoader.visible").toBool(), true);
     QCOMPARE(evaluate("zuvAuth.visible").toBool(), false);
@@ -386,6 +392,39 @@ void tst_rootwindow::pageBlursWhileAPopupIsOpen()
     QCOMPARE(evaluate("window._rootLoaderBlur").toReal(), 1.0);
     evaluate("sideMenu.expanded = false");
     QCOMPARE(evaluate("window._rootLoaderBlur").toReal(), 0.0);
+}
+
+// Each popup made on demand is made by its first use and opens.
+void tst_rootwindow::popupsMadeOnFirstUse()
+{
+    shared()->setEnableAnimations(false);
+    // The side menu's buttons ask to leave.
+    for (const char* name : {"__exitButton", "__logoutButton"}) {
+        auto* button = window()->findChild<QQuickItem*>(name);
+        QVERIFY(button);
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        const QString popup = name == QByteArrayView("__exitButton") ? "exitConfirmation()" : "logoutConfirmation()";
+        QTRY_COMPARE(evaluate(popup + ".opened").toBool(), true);
+        evaluate(popup + ".close()");
+        QTRY_COMPARE(evaluate(popup + ".visible").toBool(), false);
+    }
+    for (const char* popup : {"mergePicker()", "conferencePicker()"}) {
+        evaluate(QString(popup) + ".show()");
+        QTRY_COMPARE(evaluate(QString(popup) + ".opened").toBool(), true);
+        evaluate(QString(popup) + ".close()");
+        QTRY_COMPARE(evaluate(QString(popup) + ".visible").toBool(), false);
+    }
+    evaluate("logViewer().showCurrentLog()");
+    QTRY_COMPARE(evaluate("logViewer().visible").toBool(), true);
+    evaluate("logViewer().close()");
+    QTRY_COMPARE(evaluate("logViewer().visible").toBool(), false);
+    // The search bar's transfer requests make the transfer dialog, which
+    // takes the first one itself: with no call selected it stays closed.
+    evaluate("globalSignals.transferRequest('205', false)");
+    QCOMPARE(evaluate("transferLoader.status === Loader.Ready").toBool(), true);
+    QCOMPARE(evaluate("transferLoader.item.visible").toBool(), false);
+    QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 0);
 }
 
 QString tst_rootwindow::runSecondStart(const QString& expectedGeometry)

@@ -27,6 +27,15 @@ Item {
         leave: () => { frameExit.calls = frameExit.calls.concat(["logout"]) }
     }
 
+    // The root document's makers of the two confirmations.
+    function exitConfirmation() {
+        return exitConfirmationWindow
+    }
+
+    function logoutConfirmation() {
+        return logoutConfirmationWindow
+    }
+
     function findItem(item, predicate) {
         if (predicate(item))
             return item

@@ -26,4 +26,8 @@ ComponentRoot {
             shownCount += 1
         }
     }
+
+    function guidedTour() {
+        return guides
+    }
 }

@@ -15,4 +15,8 @@ ComponentRoot {
             shownCount += 1
         }
     }
+
+    function logViewer() {
+        return logsReader
+    }
 }

@@ -151,7 +151,7 @@ Item {
             objectName: "logsReaderButton"
             iconSource: ZUVUtility.getImage("article.svg")
             tip: qsTr("Logs reader")
-            onClicked: logsReader.showCurrentLog()
+            onClicked: logViewer().showCurrentLog()
         }
 
         Components.ToolButton {

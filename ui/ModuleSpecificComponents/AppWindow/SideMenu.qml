@@ -175,7 +175,7 @@ Item {
             Qt.openUrlExternally(DOCS_URL)
         } else if (itemId === "tutorial" && __shared) {
             __shared.tutorialViewed = false
-            guides.show()
+            guidedTour().show()
         }
     }
 
@@ -418,7 +418,7 @@ Item {
             tip: qsTr("Log out")
             onClicked: {
                 sideMenu.collapse()
-                logoutConfirmationWindow.show()
+                logoutConfirmation().show()
             }
         }
 
@@ -432,7 +432,7 @@ Item {
             tip: qsTr("Exit")
             onClicked: {
                 sideMenu.collapse()
-                exitConfirmationWindow.show()
+                exitConfirmation().show()
             }
         }
     }

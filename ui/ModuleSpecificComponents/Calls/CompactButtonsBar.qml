@@ -21,8 +21,6 @@ Rectangle {
     // Call control over REST names the platform's channel: without it these controls have nothing to act on.
     readonly property bool __controllable: call ? call.platformListed : false
     readonly property string __notListedTip: qsTr("Not available until the platform lists this call")
-    readonly property QtObject __mergePicker: typeof callsMerge === "undefined" ? null : callsMerge
-    readonly property QtObject __conferencePicker: typeof callsConference === "undefined" ? null : callsConference
     readonly property var mergeChoices: {
         const choices = [{ id: "merge", text: qsTr("Merge call") }]
         // A conference takes at most six parties.
@@ -56,9 +54,12 @@ Rectangle {
             verticalPopupDirection: PopupDirectionType.Down
             popupModel: buttonsBar.mergeChoices
             onClicked: itemId => {
-                const picker = itemId === "merge" ? buttonsBar.__mergePicker : buttonsBar.__conferencePicker
-                if (picker)
-                    picker.show()
+                // The root document makes the pickers on first use; a view
+                // shown without it has none.
+                if (typeof mergePicker !== "function")
+                    return
+                const picker = itemId === "merge" ? mergePicker() : conferencePicker()
+                picker.show()
             }
         }
 
