@@ -38,7 +38,6 @@
 #include <QTimer>
 #include <QWebSocket>
 
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -59,13 +58,6 @@ QJsonObject payload(int sequence)
             {"duration", 63},
             {"disposition", "ANSWERED"},
             {"recording", QJsonValue()}};
-}
-
-double processCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
 // The subscriber's work on both sides: each event must be the next one of

@@ -26,7 +26,6 @@
 #include <QTextStream>
 #include <QThread>
 
-#include <ctime>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -316,13 +315,6 @@ private:
     plainRecordList m_list;
     moduleFilterView m_view;
 };
-
-qint64 processCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 struct roundCost
 {

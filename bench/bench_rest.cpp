@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -72,13 +71,6 @@ sender baselineSender(QNetworkAccessManager& manager, const QNetworkRequest& req
             reply->deleteLater();
         });
     };
-}
-
-qint64 processCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 struct roundResult

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <time.h>
+
 // Samples of one figure, taken for the program and for its baseline in
 // interleaved pairs, so a machine that gets busier halfway through touches
 // both sides alike. Prints min/median/max of each side and the ratio of the
@@ -65,6 +67,14 @@ private:
     QList<double> m_program;
     QList<double> m_baseline;
 };
+
+// CPU time of the whole process so far, every thread counted, in nanoseconds.
+inline qint64 processCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 // Runs `pairs` rounds of program then baseline, swapping the order every
 // other round so neither side always runs on a warmer cache.
