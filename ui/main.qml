@@ -1,15 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
-import Qt.labs.platform as Platform
-import Qt5Compat.GraphicalEffects
 import zuv.enums 1.0
-import zuv.utility 1.0
 import Styles
 import Components as Components
 import Modules as Modules
 import ModuleSpecificComponents.AppWindow as AppWindow
-import ModuleSpecificComponents.Authorization as Authorization
 
 Modules.UlmoraWindow {
     id: window
@@ -39,9 +35,9 @@ Modules.UlmoraWindow {
     // The one instance of each shared object, for every view and component.
     Component.onCompleted: {
         Components.Shell.globalSignals = globalSignals
-        Components.Shell.messageBox = messageBox
-        Components.Shell.listPopup = globalListPopup
-        Components.Shell.textEditor = textEditor
+        Components.Shell.messageBoxLoader = messageBoxLoader
+        Components.Shell.listPopupLoader = listPopupLoader
+        Components.Shell.textEditorLoader = textEditorLoader
         Components.Shell.closing = Qt.binding(() => window.isClosing)
     }
     // The chat emoji model (emojiModel) goes here.
@@ -68,6 +64,7 @@ Modules.UlmoraWindow {
         target: ZUVApplication.modules.auth
         function onStatusChanged() {
             if (ZUVApplication.modules.auth.status === AuthStatus.Success) {
+                dataLoaderScreenLoader.active = true
                 window.loadWindowState()
                 window.isAuthorized = true
                 zuvAuth.visible = false
@@ -89,15 +86,15 @@ Modules.UlmoraWindow {
         interval: 120000
         running: !ZUVApplication.connectionManager.connected && !ZUVApplication.osServices.hibernated
                  && !zuvAuth.visible
-        onTriggered: messageBox.show(qsTr("Warning"),
-                                     qsTr("Connection problem detected. Would you like to restart application?"),
-                                     true, true, restartAnswer)
+        onTriggered: Components.Shell.madeMessageBox().show(qsTr("Warning"),
+                                                            qsTr("Connection problem detected. Would you like to restart application?"),
+                                                            true, true, restartAnswer)
     }
 
     Connections {
         id: restartAnswer
 
-        target: messageBox
+        target: Components.Shell.messageBox
         enabled: false
         function onOkClicked() {
             ZUVApplication.restart()
@@ -148,43 +145,47 @@ Modules.UlmoraWindow {
             id: trayLoader
 
             active: ZUVApplication.osServices.systemTrayAvailable
-            sourceComponent: Platform.SystemTrayIcon {
-                visible: available
-                tooltip: PRODUCT_NAME
-                icon.source: window.taskbarPicture.toString() !== "" ? window.taskbarPicture
-                             : (Qt.platform.os === "windows" ? "file:///" : "file://") + ZUVUtility.assetsDir() + "/icons/Icon.png"
-                menu: Platform.Menu {
-                    Platform.MenuItem {
-                        text: qsTr("Quit")
-                        onTriggered: {
-                            window.forceClose = true
-                            Qt.quit()
-                        }
-                    }
-                }
-                onActivated: reason => {
-                    if (reason === Platform.SystemTrayIcon.Trigger || reason === Platform.SystemTrayIcon.DoubleClick) {
-                        window.showNormal()
-                        ZUVApplication.raiseAndActivate()
-                    }
-                }
+            source: "qrc:///ui/ModuleSpecificComponents/AppWindow/TrayIcon.qml"
+        }
+
+        // The desktop notifications are made for the first one, which is
+        // then handed on to them.
+        Loader {
+            id: trayNotificationsLoader
+            active: false
+            source: "qrc:///ui/Modules/TrayNotifications.qml"
+        }
+        Connections {
+            target: ZUVApplication
+            enabled: !trayNotificationsLoader.active
+
+            function onRequestShowNotification(id, type, timeout, data) {
+                window.__madeBy(trayNotificationsLoader).show(id, type, timeout, data)
             }
         }
 
-        Modules.TrayNotifications { id: trayNotifications }
-
-        Modules.NewUpdateWindow {
-            id: updaterWindow
+        // Made once a new release is first announced, then kept.
+        Loader {
+            id: updateWindowLoader
 
             anchors.fill: parent
             z: 100
+            active: false
+            source: "qrc:///ui/Modules/NewUpdateWindow.qml"
+        }
+        Binding {
+            target: updateWindowLoader
+            property: "active"
+            value: true
+            when: ZUVApplication.modules.updater?.newVersionDetected ?? false
+            restoreMode: Binding.RestoreNone
         }
 
         Modules.Auth {
             id: zuvAuth
 
             anchors.fill: parent
-            formVisible: !updaterWindow.visible
+            formVisible: !((updateWindowLoader.item as Item)?.visible ?? false)
             Component.onCompleted: ZUVApplication.markStartup("sign-in screen created")
         }
 
@@ -209,13 +210,15 @@ Modules.UlmoraWindow {
 
         // The blurs are made the first time they show.
         Loader {
+            id: rootLoaderBlur
+
             anchors.fill: rootLoader
             active: visible
             visible: rootLoader.visible && window._rootLoaderBlur > 0
-            sourceComponent: FastBlur {
-                source: rootLoader
-                radius: 32 * window._rootLoaderBlur
-            }
+            source: "qrc:///ui/ModuleSpecificComponents/AppWindow/WindowBlur.qml"
+
+            Binding { target: rootLoaderBlur.item; property: "source"; value: rootLoader }
+            Binding { target: rootLoaderBlur.item; property: "amount"; value: window._rootLoaderBlur }
         }
 
         // Made with the dashboards, which it drives.
@@ -239,14 +242,13 @@ Modules.UlmoraWindow {
         anchors.fill: rootPage
         active: visible
         visible: window._rootPageBlur > 0
-        sourceComponent: FastBlur {
-            source: rootPage
-            radius: 32 * window._rootPageBlur
-        }
+        source: "qrc:///ui/ModuleSpecificComponents/AppWindow/WindowBlur.qml"
+
+        Binding { target: rootPageBlur.item; property: "source"; value: rootPage }
+        Binding { target: rootPageBlur.item; property: "amount"; value: window._rootPageBlur }
     }
 
     // The assistant panel (assistantWidget) goes here.
-    Components.GlobalListPopup { id: globalListPopup }
     // The transfer dialog, which also carries out the search bar's transfer
     // shortcuts, is made by the first such request, which is then handed on
     // to it (only it listens to them).
@@ -284,8 +286,24 @@ Modules.UlmoraWindow {
         transferLoader.active = true
         return true
     }
-    Components.MessageBox { id: messageBox }
-    Components.TextEditor { id: textEditor }
+    // The shared popups, made on first use through the shell.
+    Loader {
+        id: messageBoxLoader
+        active: false
+        source: "qrc:///ui/Components/MessageBox.qml"
+    }
+    // The list popup places itself within its parent: the window's area.
+    Loader {
+        id: listPopupLoader
+        anchors.fill: parent
+        active: false
+        source: "qrc:///ui/Components/GlobalListPopup.qml"
+    }
+    Loader {
+        id: textEditorLoader
+        active: false
+        source: "qrc:///ui/Components/TextEditor.qml"
+    }
 
     // Popups and windows the sign-in screen never shows: each is made on its
     // first use and then kept. They load by address, so that not even their
@@ -335,11 +353,18 @@ Modules.UlmoraWindow {
         source: "qrc:///ui/Modules/Guides.qml"
     }
 
-    Authorization.DataLoaderScreen {
-        id: dataLoaderScreen
+    // The loading screen, made by the first sign-in: at once, so that it
+    // covers the window from the sign-in's first frame.
+    Loader {
+        id: dataLoaderScreenLoader
 
         anchors.fill: parent
-        onClosed: {
+        active: false
+        source: "qrc:///ui/ModuleSpecificComponents/Authorization/DataLoaderScreen.qml"
+    }
+    Connections {
+        target: dataLoaderScreenLoader.item
+        function onClosed() {
             if (!(ZUVApplication.settings.selectedUserShared?.tutorialViewed ?? true))
                 window.guidedTour().show()
         }

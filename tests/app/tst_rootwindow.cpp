@@ -1,12 +1,15 @@
+#include "app/modules.h"
 #include "base/moduleroutes.h"
 #include "base/utility.h"
 #include "backend/connectionmanager.h"
 #include "platform/osservices.h"
 #include "settings/settings.h"
+#include "settings/updater.h"
 #include "settings/user.h"
 #include "tests/app/platformapp.h"
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QQuickItem>
@@ -55,6 +58,7 @@ private Q_SLOTS:
     void pageKeepsItsSizeWhileTheWidthAnimates();
     void pageBlursWhileAPopupIsOpen();
     void popupsMadeOnFirstUse();
+    void updateWindowMadeByAnOffer();
     void stateRestoredOnTheNextStart();
     void styleSwitch();
     void trayOnlyWhereTheDesktopHasOne();
@@ -103,9 +107,11 @@ void tst_rootwindow::firstStartAndSignIn()
     // The dashboards wait for a sign-in.
     QCOMPARE(evaluate("zuvAuth.visible").toBool(), true);
     QCOMPARE(evaluate("rootLoader.status === Loader.Null").toBool(), true);
-    // Nor the popups that only a signed-in user opens.
+    // Nor the popups, windows and screens that the sign-in screen does not show.
     QCOMPARE(evaluate("[exitConfirmationLoader, logoutConfirmationLoader, mergePickerLoader, conferencePickerLoader,"
-                      " logViewerLoader, guidedTourLoader, transferLoader].some(loader => loader.active)")
+                      " logViewerLoader, guidedTourLoader, transferLoader, messageBoxLoader, listPopupLoader,"
+                      " textEditorLoader, updateWindowLoader, trayNotificationsLoader, dataLoaderScreenLoader]"
+                      ".some(loader => loader.active)")
                  .toBool(),
              false);
 
@@ -113,11 +119,12 @@ void tst_rootwindow::firstStartAndSignIn()
     m_app.auth()->login(demoUser, QStringLiteral("demo"));
     QTRY_COMPARE_WITH_TIMEOUT(m_app.auth()->status(), zuv::AuthStatus::Success, 10000);
     QCOMPARE(evaluate("window.isAuthorized").toBool(), true);
-    QCOMPARE(evaluate("dataLoaderScreen.visible").toBool(), true);
+    // The sign-in made the loading screen, which covers the window at once.
+    QCOMPARE(evaluate("dataLoaderScreenLoader.item.visible").toBool(), true);
     screenshot("loading");
     // The contact centre, which ends the loading screen early, comes later.
-    evaluate("dataLoaderScreen.fadeOut()");
-    QTRY_COMPARE(evaluate("dataLoaderScreen.visible").toBool(), false);
+    evaluate("dataLoaderScreenLoader.item.fadeOut()");
+    QTRY_COMPARE(evaluate("dataLoaderScreenLoader.item.visible").toBool(), false);
     // A first sign-in brings the guided tour; closing it marks it seen.
     QTRY_COMPARE(evaluate("guidedTour().opened").toBool(), true);
     screenshot("guide");
@@ -133,10 +140,10 @@ void tst_rootwindow::firstStartAndSignIn()
     // Where the machine has no sound devices the dashboard says so at once;
     // the user closes the message.
     if (evaluate("ZUVApplication.sip.audioDevicesMissing").toBool()) {
-        QCOMPARE(evaluate("messageBox.visible").toBool(), true);
-        evaluate("messageBox.__answer(true)");
+        QCOMPARE(evaluate("messageBoxLoader.item.visible").toBool(), true);
+        evaluate("messageBoxLoader.item.__answer(true)");
     }
-    QTRY_COMPARE(evaluate("messageBox.visible").toBool(), false);
+    QTRY_COMPARE(evaluate("messageBoxLoader.item?.visible ?? false").toBool(), false);
     // Nothing saved yet: the window keeps its first size.
     QCOMPARE(window()->size(), QSize(952, 762));
     QCOMPARE(window()->minimumWidth(), 944);
@@ -276,8 +283,8 @@ void tst_rootwindow::notificationButtonReachesTheApplication()
     m_app.showNotification("buttonTest", "default", 0,
                            QJsonObject{{"itemId", "item7"}, {"itemType", "notification"},
                                        {"header", "Queue is full"}, {"buttonName", "Open"}});
-    QTRY_COMPARE(evaluate("trayNotifications.windows.length").toInt(), 1);
-    auto* popup = qobject_cast<QQuickWindow*>(evaluate("trayNotifications.windows[0]").value<QObject*>());
+    QTRY_COMPARE(evaluate("trayNotificationsLoader.item.windows.length").toInt(), 1);
+    auto* popup = qobject_cast<QQuickWindow*>(evaluate("trayNotificationsLoader.item.windows[0]").value<QObject*>());
     QVERIFY(popup);
     QTRY_VERIFY(popup->isExposed());
     auto* button = popup->findChild<QQuickItem*>("actionButton");
@@ -377,7 +384,7 @@ void tst_rootwindow::pageBlursWhileAPopupIsOpen()
 {
     shared()->setEnableAnimations(false);
     QCOMPARE(evaluate("rootPageBlur.visible").toBool(), false);
-    evaluate("messageBox.show('Title', 'Text', true, false, null)");
+    evaluate("Components.Shell.madeMessageBox().show('Title', 'Text', true, false, null)");
     QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 1);
     QCOMPARE(evaluate("window._rootPageBlur").toReal(), 1.0);
     QCOMPARE(evaluate("rootPageBlur.visible").toBool(), true);
@@ -385,7 +392,7 @@ void tst_rootwindow::pageBlursWhileAPopupIsOpen()
     // The expanded side menu blurs the dashboards only while no popup is open.
     evaluate("sideMenu.expanded = true");
     QCOMPARE(evaluate("window._rootLoaderBlur").toReal(), 0.0);
-    evaluate("messageBox.close()");
+    evaluate("Components.Shell.messageBox.close()");
     QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 0);
     QCOMPARE(evaluate("window._rootPageBlur").toReal(), 0.0);
     QCOMPARE(evaluate("rootPageBlur.visible").toBool(), false);
@@ -425,6 +432,33 @@ void tst_rootwindow::popupsMadeOnFirstUse()
     QCOMPARE(evaluate("transferLoader.status === Loader.Ready").toBool(), true);
     QCOMPARE(evaluate("transferLoader.item.visible").toBool(), false);
     QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 0);
+    // The shared list popup and note editor, as the views reach them.
+    QCOMPARE(evaluate("Components.Shell.madeListPopup() === listPopupLoader.item && listPopupLoader.item !== null")
+                 .toBool(),
+             true);
+    evaluate("Components.Shell.madeTextEditor().show('Note', 'Called back', null)");
+    QTRY_COMPARE(evaluate("textEditorLoader.item.opened").toBool(), true);
+    evaluate("textEditorLoader.item.close()");
+    QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 0);
+}
+
+// The update window is made by the first offer of a new release and covers
+// the sign-in form while it shows.
+void tst_rootwindow::updateWindowMadeByAnOffer()
+{
+    const QJsonObject download{{"platform", "Q_OS_LINUX"},
+                               {"url", m_platform.url("/packages/ostrand.deb").toString()},
+                               {"sha1", "0123456789ABCDEF0123456789ABCDEF01234567"}};
+    const QJsonObject release{{"version", "99.0.0"}, {"branch", "beta"}, {"platforms", QJsonArray{download}}};
+    QVERIFY(m_platform.setReply("GET", "/ulmora/varnis/v2/x86/beta/linux/versions",
+                                {{"json", QJsonObject{{"versions", QJsonArray{release}}}}}, false));
+    QCOMPARE(evaluate("updateWindowLoader.active").toBool(), false);
+    m_app.modules()->updater()->checkUpdates("beta");
+    QTRY_COMPARE(evaluate("updateWindowLoader.item?.visible ?? false").toBool(), true);
+    QCOMPARE(evaluate("zuvAuth.formVisible").toBool(), false);
+    QVERIFY(QMetaObject::invokeMethod(window()->findChild<QQuickItem*>("__remindLaterButton"), "clicked"));
+    QTRY_COMPARE(evaluate("updateWindowLoader.item.visible").toBool(), false);
+    QCOMPARE(evaluate("zuvAuth.formVisible").toBool(), true);
 }
 
 QString tst_rootwindow::runSecondStart(const QString& expectedGeometry)

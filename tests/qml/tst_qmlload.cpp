@@ -150,8 +150,10 @@ void tst_qmlload::document_data()
         QDirIterator it(folder, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            // The main document is loaded by start(); a singleton only through its module.
-            if (path != ":/ui/main.qml" && !isSingleton(path))
+            // The main document is loaded by start(); a singleton only through its module;
+            // the tray icon only where the desktop has a tray, which the test's has not.
+            if (path != ":/ui/main.qml" && path != ":/ui/ModuleSpecificComponents/AppWindow/TrayIcon.qml"
+                && !isSingleton(path))
                 QTest::newRow(qPrintable(path)) << "qrc" + path;
         }
     }

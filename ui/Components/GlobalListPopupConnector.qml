@@ -38,7 +38,7 @@ Item {
             __popupOpenOnPress = false
             return
         }
-        const popup = Shell.listPopup
+        const popup = Shell.madeListPopup()
         if (!popup)
             return
         popup.callerButtonObjectName = objectName

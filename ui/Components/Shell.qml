@@ -7,13 +7,37 @@ import QtQuick
 // for null, so a component also loads alone (a test, another view).
 QtObject {
     property GlobalSignals globalSignals: null
-    property MessageBox messageBox: null
-    property GlobalListPopup listPopup: null
-    property TextEditor textEditor: null
+    // The shared popups are made on their first use: the root document hands
+    // over a loader for each (a component alone may set the popup instead).
+    property Loader messageBoxLoader: null
+    property Loader listPopupLoader: null
+    property Loader textEditorLoader: null
+    // Each popup once made, else null: for those that follow or answer it.
+    property MessageBox messageBox: messageBoxLoader ? messageBoxLoader.item as MessageBox : null
+    property GlobalListPopup listPopup: listPopupLoader ? listPopupLoader.item as GlobalListPopup : null
+    property TextEditor textEditor: textEditorLoader ? textEditorLoader.item as TextEditor : null
     // Raised and lowered by every popup while it is open; the root document
     // blurs its page while above 0.
     property int openOverlayCount: 0
     // The main window closes for good (the program quits), rather than going
     // to the tray.
     property bool closing: false
+
+    // Each popup, made if need be: for those that open it.
+    function madeMessageBox() {
+        __make(messageBoxLoader)
+        return messageBox
+    }
+    function madeListPopup() {
+        __make(listPopupLoader)
+        return listPopup
+    }
+    function madeTextEditor() {
+        __make(textEditorLoader)
+        return textEditor
+    }
+    function __make(loader) {
+        if (loader)
+            loader.active = true
+    }
 }

@@ -158,9 +158,9 @@ Item {
             objectName: "removeSettingsButton"
             iconSource: ZUVUtility.getImage("delete_sweep.svg")
             tip: qsTr("Remove settings")
-            onClicked: Components.Shell.messageBox?.show(qsTr("Remove settings"),
-                                       qsTr("Are you sure you want to remove your settings?"),
-                                       true, true, removeSettingsAnswer)
+            onClicked: Components.Shell.madeMessageBox()?.show(qsTr("Remove settings"),
+                                                               qsTr("Are you sure you want to remove your settings?"),
+                                                               true, true, removeSettingsAnswer)
         }
     }
 

@@ -62,19 +62,23 @@ Rectangle {
         onWheel: (wheel) => wheel.accepted = true
     }
 
+    // Success comes again with every reconnection of the event channel;
+    // only a new sign-in has a workspace to fill.
+    function __followSignIn() {
+        const signedIn = ZUVApplication.modules.auth.status === AuthStatus.Success
+        if (signedIn && !__signedIn)
+            __show()
+        else if (!signedIn)
+            __hide()
+        __signedIn = signedIn
+    }
+
+    // Made by a sign-in, the screen shows at once.
+    Component.onCompleted: __followSignIn()
+
     Connections {
         target: ZUVApplication.modules.auth
-
-        // Success comes again with every reconnection of the event channel;
-        // only a new sign-in has a workspace to fill.
-        function onStatusChanged() {
-            const signedIn = ZUVApplication.modules.auth.status === AuthStatus.Success
-            if (signedIn && !screen.__signedIn)
-                screen.__show()
-            else if (!signedIn)
-                screen.__hide()
-            screen.__signedIn = signedIn
-        }
+        function onStatusChanged() { screen.__followSignIn() }
     }
 
     Connections {

@@ -15,7 +15,7 @@ Item {
     readonly property int captureDeviceStatus: 450001
 
     function show() {
-        Components.Shell.messageBox?.show(qsTr("Error"),
+        Components.Shell.madeMessageBox()?.show(qsTr("Error"),
                         qsTr("There seems to be a problem accessing your Microphone. Please check that it's connected properly and that it is allowed to be used in Microphone Privacy Settings"),
                         true, false, null)
     }

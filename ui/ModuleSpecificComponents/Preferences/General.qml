@@ -85,7 +85,7 @@ Flickable {
     }
 
     function __offerRestart(text) {
-        Components.Shell.messageBox?.show(qsTr("Information"), text, true, true, restartAnswer)
+        Components.Shell.madeMessageBox()?.show(qsTr("Information"), text, true, true, restartAnswer)
     }
 
     contentHeight: pageColumn.height + 2 * pageColumn.y

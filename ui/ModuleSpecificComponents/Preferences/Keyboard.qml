@@ -29,7 +29,7 @@ Item {
         window.hotkeyCapturing = true
         __capturedSequence = shortcutItem.displayText
         __capturedShortcutId = shortcutItem.id
-        Components.Shell.messageBox?.show(qsTr("Select Keyboard Shortcut"), __prompt(), true, true, __captureAnswer)
+        Components.Shell.madeMessageBox()?.show(qsTr("Select Keyboard Shortcut"), __prompt(), true, true, __captureAnswer)
         // After the box has opened: it takes the focus when it opens.
         __keyCapture.forceActiveFocus()
     }
@@ -136,8 +136,8 @@ Item {
         enabled: keyboardPage.__record !== null
         style: CurrentStyle.object.button2
         text: qsTr("Reset to defaults")
-        onClicked: Components.Shell.messageBox?.show(qsTr("Reset Keyboard Shortcuts"),
-                                   qsTr("All keyboard shortcuts go back to their defaults. Continue?"),
-                                   true, true, __resetAnswer)
+        onClicked: Components.Shell.madeMessageBox()?.show(qsTr("Reset Keyboard Shortcuts"),
+                                                           qsTr("All keyboard shortcuts go back to their defaults. Continue?"),
+                                                           true, true, __resetAnswer)
     }
 }

@@ -16,7 +16,7 @@ Item {
     readonly property var __branches: BRANDING === "Quendris" ? ["stable", "beta", "alpha"] : ["stable", "beta"]
 
     function __inform(text) {
-        Components.Shell.messageBox?.show(qsTr("Information"), text, true, false, null)
+        Components.Shell.madeMessageBox()?.show(qsTr("Information"), text, true, false, null)
     }
 
     // Answers to a check started here or elsewhere, while the page is shown.
