@@ -5,7 +5,6 @@ import zuv.enums 1.0
 import Styles
 import Components as Components
 import Modules as Modules
-import ModuleSpecificComponents.AppWindow as AppWindow
 
 Modules.UlmoraWindow {
     id: window
@@ -16,8 +15,9 @@ Modules.UlmoraWindow {
     property real _rootPageBlur: openOverlayCount > 0 ? 1.0 : 0
     property real _rootLoaderBlur: (sideMenu?.expanded ?? false) && openOverlayCount === 0 ? 1.0 : 0
 
-    // The side menu, once a sign-in has made it; the dashboards reach it by this name.
-    readonly property AppWindow.SideMenu sideMenu: sideMenuLoader.item as AppWindow.SideMenu
+    // The side menu, once a sign-in has made it; the dashboards reach it by
+    // this name. Untyped, so that its document loads with it.
+    readonly property var sideMenu: sideMenuLoader.item
     readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
 
     objectName: "applicationWindow"
@@ -231,7 +231,7 @@ Modules.UlmoraWindow {
             anchors.margins: 5
             active: rootLoader.active
             visible: rootLoader.visible
-            sourceComponent: AppWindow.SideMenu {}
+            source: "qrc:///ui/ModuleSpecificComponents/AppWindow/SideMenu.qml"
         }
     }
 

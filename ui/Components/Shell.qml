@@ -13,9 +13,11 @@ QtObject {
     property Loader listPopupLoader: null
     property Loader textEditorLoader: null
     // Each popup once made, else null: for those that follow or answer it.
-    property MessageBox messageBox: messageBoxLoader ? messageBoxLoader.item as MessageBox : null
-    property GlobalListPopup listPopup: listPopupLoader ? listPopupLoader.item as GlobalListPopup : null
-    property TextEditor textEditor: textEditorLoader ? textEditorLoader.item as TextEditor : null
+    // Untyped, so that the popups' documents load with the popups and not
+    // with the shell.
+    property var messageBox: messageBoxLoader ? messageBoxLoader.item : null
+    property var listPopup: listPopupLoader ? listPopupLoader.item : null
+    property var textEditor: textEditorLoader ? textEditorLoader.item : null
     // Raised and lowered by every popup while it is open; the root document
     // blurs its page while above 0.
     property int openOverlayCount: 0

@@ -3,7 +3,6 @@ import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
-import ModuleSpecificComponents.Authorization as Authorization
 
 // The sign-in screen: one form at a time on a card over the brand's
 // background. The form follows the platform's answers (a two-factor code)
@@ -54,10 +53,11 @@ Item {
         source: visible ? "file:" + ZUVUtility.assetsDir() + auth.__appStyle.authFormBackgroundImage : ""
     }
 
+    // By address, so that its document loads only where it shows.
     Loader {
         anchors.fill: parent
         active: APP_BRANCH === "alpha" && [10, 11, 0, 1].includes(new Date().getMonth())
-        sourceComponent: Authorization.Snowfall {}
+        source: "qrc:///ui/ModuleSpecificComponents/Authorization/Snowfall.qml"
     }
 
     Column {
