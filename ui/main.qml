@@ -37,7 +37,7 @@ Modules.UlmoraWindow {
         Components.Shell.globalSignals = globalSignals
         Components.Shell.messageBoxLoader = messageBoxLoader
         Components.Shell.listPopupLoader = listPopupLoader
-        Components.Shell.textEditorLoader = textEditorLoader
+        Components.Shell.textEditor = textEditor
         Components.Shell.closing = Qt.binding(() => window.isClosing)
     }
     // The chat emoji model (emojiModel) goes here.
@@ -299,11 +299,10 @@ Modules.UlmoraWindow {
         active: false
         source: "qrc:///ui/Components/GlobalListPopup.qml"
     }
-    Loader {
-        id: textEditorLoader
-        active: false
-        source: "qrc:///ui/Components/TextEditor.qml"
-    }
+    // Made at start: where the desktop has an Inter of its own, Qt 6.4 draws
+    // the sign-in screen with the bundled faces only when the editor's text
+    // document has resolved the typeface first.
+    Components.TextEditor { id: textEditor }
 
     // Popups and windows the sign-in screen never shows: each is made on its
     // first use and then kept. They load by address, so that not even their

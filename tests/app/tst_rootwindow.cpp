@@ -110,7 +110,7 @@ void tst_rootwindow::firstStartAndSignIn()
     // Nor the popups, windows and screens that the sign-in screen does not show.
     QCOMPARE(evaluate("[exitConfirmationLoader, logoutConfirmationLoader, mergePickerLoader, conferencePickerLoader,"
                       " logViewerLoader, guidedTourLoader, transferLoader, messageBoxLoader, listPopupLoader,"
-                      " textEditorLoader, updateWindowLoader, trayNotificationsLoader, dataLoaderScreenLoader]"
+                      " updateWindowLoader, trayNotificationsLoader, dataLoaderScreenLoader]"
                       ".some(loader => loader.active)")
                  .toBool(),
              false);
@@ -432,14 +432,10 @@ void tst_rootwindow::popupsMadeOnFirstUse()
     QCOMPARE(evaluate("transferLoader.status === Loader.Ready").toBool(), true);
     QCOMPARE(evaluate("transferLoader.item.visible").toBool(), false);
     QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 0);
-    // The shared list popup and note editor, as the views reach them.
+    // The shared list popup, as the drop-downs reach it.
     QCOMPARE(evaluate("Components.Shell.madeListPopup() === listPopupLoader.item && listPopupLoader.item !== null")
                  .toBool(),
              true);
-    evaluate("Components.Shell.madeTextEditor().show('Note', 'Called back', null)");
-    QTRY_COMPARE(evaluate("textEditorLoader.item.opened").toBool(), true);
-    evaluate("textEditorLoader.item.close()");
-    QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 0);
 }
 
 // The update window is made by the first offer of a new release and covers

@@ -7,17 +7,16 @@ import QtQuick
 // for null, so a component also loads alone (a test, another view).
 QtObject {
     property GlobalSignals globalSignals: null
-    // The shared popups are made on their first use: the root document hands
-    // over a loader for each (a component alone may set the popup instead).
+    // The message box and the list popup are made on their first use: the
+    // root document hands over a loader for each (a component alone may set
+    // the popup instead).
     property Loader messageBoxLoader: null
     property Loader listPopupLoader: null
-    property Loader textEditorLoader: null
-    // Each popup once made, else null: for those that follow or answer it.
-    // Untyped, so that the popups' documents load with the popups and not
-    // with the shell.
+    // Each once made, else null: for those that follow or answer it. Untyped,
+    // so that their documents load with them and not with the shell.
     property var messageBox: messageBoxLoader ? messageBoxLoader.item : null
     property var listPopup: listPopupLoader ? listPopupLoader.item : null
-    property var textEditor: textEditorLoader ? textEditorLoader.item : null
+    property TextEditor textEditor: null
     // Raised and lowered by every popup while it is open; the root document
     // blurs its page while above 0.
     property int openOverlayCount: 0
@@ -25,7 +24,7 @@ QtObject {
     // to the tray.
     property bool closing: false
 
-    // Each popup, made if need be: for those that open it.
+    // Each, made if need be: for those that open it.
     function madeMessageBox() {
         __make(messageBoxLoader)
         return messageBox
@@ -33,10 +32,6 @@ QtObject {
     function madeListPopup() {
         __make(listPopupLoader)
         return listPopup
-    }
-    function madeTextEditor() {
-        __make(textEditorLoader)
-        return textEditor
     }
     function __make(loader) {
         if (loader)
