@@ -1,6 +1,7 @@
 #include "app/taskbarnotifier.h"
 
 #include "base/logger.h"
+#include "base/utility.h"
 
 #include <QFile>
 #include <QFont>
@@ -17,7 +18,7 @@ namespace {
 constexpr int badgeSize = 32;
 constexpr int alertMilliseconds = 6000;
 constexpr uint largestShownCount = 99;
-constexpr auto badgeFontFile = ":/ui/Fonts/Inter_24pt-Bold.ttf";
+constexpr auto badgeFontFile = "/fonts/Inter_24pt-Bold.ttf";
 
 } // namespace
 
@@ -118,11 +119,11 @@ QByteArray taskbarNotifier::badgeFontData()
     // be left to the system's font matching, which draws another face (or
     // another build of Inter) on every desktop that maps the name elsewhere.
     static const QByteArray data = [] {
-        QFile file{QString::fromLatin1(badgeFontFile)};
+        QFile file{utility::assetsDir() + QLatin1String(badgeFontFile)};
         if (file.open(QIODevice::ReadOnly))
             return file.readAll();
         logger::instance()->warning(QStringLiteral("class ") + QLatin1String(staticMetaObject.className()),
-                                    QStringLiteral("badge typeface not loaded"), QLatin1String(badgeFontFile));
+                                    QStringLiteral("badge typeface not loaded"), file.fileName());
         return QByteArray();
     }();
     return data;
