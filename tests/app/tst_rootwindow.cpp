@@ -121,6 +121,7 @@ void tst_rootwindow::firstStartAndSignIn()
     QCOMPARE(evaluate("window.isAuthorized").toBool(), true);
     // The sign-in made the loading screen, which covers the window at once.
     QCOMPARE(evaluate("dataLoaderScreenLoader.item.visible").toBool(), true);
+    QCOMPARE(evaluate("dataLoaderScreenLoader.item.opacity").toReal(), 1.0);
     screenshot("loading");
     // The contact centre, which ends the loading screen early, comes later.
     evaluate("dataLoaderScreenLoader.item.fadeOut()");
