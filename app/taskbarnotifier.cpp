@@ -1,7 +1,6 @@
 #include "app/taskbarnotifier.h"
 
 #include "base/logger.h"
-#include "base/utility.h"
 
 #include <QFile>
 #include <QFont>
@@ -18,7 +17,7 @@ namespace {
 constexpr int badgeSize = 32;
 constexpr int alertMilliseconds = 6000;
 constexpr uint largestShownCount = 99;
-constexpr auto badgeFontFile = "/fonts/Inter_24pt-Bold.ttf";
+constexpr auto badgeFontFile = ":/ui/Fonts/Inter_24pt-Bold.ttf";
 
 } // namespace
 
@@ -119,11 +118,11 @@ QByteArray taskbarNotifier::badgeFontData()
     // be left to the system's font matching, which draws another face (or
     // another build of Inter) on every desktop that maps the name elsewhere.
     static const QByteArray data = [] {
-        QFile file{utility::assetsDir() + QLatin1String(badgeFontFile)};
+        QFile file{QString::fromLatin1(badgeFontFile)};
         if (file.open(QIODevice::ReadOnly))
             return file.readAll();
         logger::instance()->warning(QStringLiteral("class ") + QLatin1String(staticMetaObject.className()),
-                                    QStringLiteral("badge typeface not loaded"), file.fileName());
+                                    QStringLiteral("badge typeface not loaded"), QLatin1String(badgeFontFile));
         return QByteArray();
     }();
     return data;

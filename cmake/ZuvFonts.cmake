@@ -8,30 +8,41 @@ set(ZUV_INTER_DIR /usr/share/fonts/opentype/inter
 
 include(${CMAKE_CURRENT_LIST_DIR}/ZuvFontTools.cmake)
 
-# zuv_add_inter_fonts(<target> FOLDER <folder>)
-# Makes the seven Inter_24pt-<style>.ttf files in <folder>; the target builds
-# them and lists them in its property ZUV_FONT_FILES. They are installed
-# assets, not resources: Qt registers a font file by its path and FreeType
-# maps it, where a font from the resources is copied into memory twice, when
-# it is registered and again when it is first drawn.
+# zuv_add_inter_fonts(<target> PREFIX <resource folder>)
+# Adds the seven Inter_24pt-<style>.ttf files to the target's resources.
+# They are a big resource: rcc writes their bytes straight into an object
+# file, where a C++ array of 16 MB would cost the compiler more than any
+# source of the program. The object goes into the executables and shared
+# libraries that link the target, since nothing calls into it and a static
+# library's archive would drop it.
 function(zuv_add_inter_fonts target)
-  cmake_parse_arguments(F "" "FOLDER" "" ${ARGN})
+  cmake_parse_arguments(F "" "PREFIX" "" ${ARGN})
   set(converter ${PROJECT_SOURCE_DIR}/cmake/otftottf.py)
-  set(fonts "")
+  set(entries "")
   foreach(style Regular Medium Bold Light MediumItalic BoldItalic LightItalic)
     set(source ${ZUV_INTER_DIR}/Inter-${style}.otf)
     if(NOT EXISTS ${source})
       message(FATAL_ERROR "${source} is missing: run scripts/install-deps (package fonts-inter)")
     endif()
-    set(font ${F_FOLDER}/Inter_24pt-${style}.ttf)
+    set(font ${CMAKE_CURRENT_BINARY_DIR}/fonts/Inter_24pt-${style}.ttf)
     add_custom_command(OUTPUT ${font}
       COMMAND ${ZUV_FONT_PYTHON} ${converter} ${source} ${font}
       DEPENDS ${source} ${converter}
       COMMENT "Making ${style} of the Inter typeface"
       VERBATIM)
-    list(APPEND fonts ${font})
+    string(APPEND entries "    <file alias=\"Inter_24pt-${style}.ttf\">fonts/Inter_24pt-${style}.ttf</file>\n")
   endforeach()
-  file(MAKE_DIRECTORY ${F_FOLDER})
-  add_custom_target(${target} DEPENDS ${fonts})
-  set_target_properties(${target} PROPERTIES ZUV_FONT_FILES "${fonts}")
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fonts)
+  set(qrc ${CMAKE_CURRENT_BINARY_DIR}/zuv_fonts.qrc)
+  file(CONFIGURE OUTPUT ${qrc} CONTENT
+    "<RCC>\n  <qresource prefix=\"${F_PREFIX}\">\n${entries}  </qresource>\n</RCC>\n")
+  qt_add_big_resources(objects ${qrc})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    target_sources(${target} INTERFACE ${objects})
+    add_custom_target(${target}_fonts DEPENDS ${objects})
+    add_dependencies(${target} ${target}_fonts)
+  else()
+    target_sources(${target} PRIVATE ${objects})
+  endif()
 endfunction()

@@ -64,6 +64,8 @@ void tst_updatewindow::initTestCase()
         Item {
             width: 800
             height: 600
+            FontLoader { id: fontRegular; source: "qrc:/ui/Fonts/Inter_24pt-Regular.ttf" }
+            FontLoader { id: fontMedium; source: "qrc:/ui/Fonts/Inter_24pt-Medium.ttf" }
             Modules.NewUpdateWindow { anchors.fill: parent }
         }
     )", QUrl("qrc:/tst_updatewindow.qml"));

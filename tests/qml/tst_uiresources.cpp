@@ -9,9 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
-// The typeface that the interface takes from the assets beside the program,
-// the pictures and the opacity mask of its resources, checked through the
-// QML types that use them.
+// The typeface, the pictures and the opacity mask that the interface takes
+// from the program's resources, checked through the QML types that use them.
 class tst_uiresources : public QObject
 {
     Q_OBJECT
@@ -60,8 +59,7 @@ void tst_uiresources::font()
     QFETCH(QString, file);
     QFETCH(int, weight);
     QFETCH(bool, italic);
-    const QUrl url = QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/assets/fonts/" + file);
-    const auto loader = create("import QtQuick\nFontLoader { source: \"" + url.toEncoded() + "\" }");
+    const auto loader = create("import QtQuick\nFontLoader { source: \"qrc:///ui/Fonts/" + file.toUtf8() + "\" }");
     QVERIFY(loader);
     QTRY_COMPARE(loader->property("status").toInt(), 1); // FontLoader.Ready
     QCOMPARE(loader->property("name").toString(), QStringLiteral("Inter"));
