@@ -10,7 +10,7 @@
 #include "app/taskbarnotifier.h"
 #include "media/outputdevicechoice.h"
 #include "calls/call.h"
-#include "sip/engine/linphoneendpoint.h"
+#include "sip/engine/endpointmodule.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -36,7 +36,7 @@ const QUrl mainDocument(QStringLiteral("qrc:/ui/main.qml"));
 constexpr int restartSecretsWaitMs = 5000;
 
 // A window that shows no frame by then (started minimised) waits no longer
-// for the softphone.
+// for the headset bridges.
 constexpr int firstFrameWaitMs = 3000;
 
 // Shared by every application object of the process, so ids stay unique
@@ -69,7 +69,7 @@ QString styleDocument(int index)
 
 application::application(const QString& appId, int& argc, char** argv)
     : QtSingleApplication(appId, argc, argv)
-    , m_sip(std::make_unique<engine::linphoneEndpoint>(), sipFolders())
+    , m_sip(engine::endpointModule::factory(engine::endpointModule::programFile()), sipFolders())
 {
     connect(&m_sip, &sip::error, this, &application::logSipError);
     connect(&m_models, &models::selectedCallChanged, &m_headsetsManager, &headsetsManager::selectedCallChanged,
@@ -159,8 +159,6 @@ void application::startDeferred()
 {
     if (std::exchange(m_deferredStarted, true))
         return;
-    m_sip.init(appInfo::branding, appInfo::version, appInfo::versionBuild, appInfo::versionBranch);
-    startupTrace::mark("SIP engine init queued");
     m_headsetsManager.startBridges();
     startupTrace::mark("headset bridges started");
 }

@@ -158,7 +158,8 @@ private:
     void startNewProcess();
     void setContextProperties(QQmlContext* context);
     void loadMainDocument();
-    // Starts the softphone engine once the main window shows its first frame.
+    // Starts the headset bridges once the main window shows its first frame
+    // (the softphone engine starts with the sign-in, see modules).
     void afterFirstFrame();
     void startDeferred();
     // Trace marks for what ends on signals: the engine's start, the credential store.

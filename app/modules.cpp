@@ -1,10 +1,26 @@
 #include "app/modules.h"
 
 #include "app/models.h"
+#include "app/startuptrace.h"
+#include "base/appinfo.h"
 #include "base/timesource.h"
 #include "backend/services.h"
 
 namespace zuv {
+
+namespace {
+
+// The sign-in screen needs no softphone: the engine, and the SIP library it
+// loads, start with the first sign-in of the process.
+void startSoftphone(sip& facade)
+{
+    if (facade.isStarted())
+        return;
+    facade.init(appInfo::branding, appInfo::version, appInfo::versionBuild, appInfo::versionBranch);
+    startupTrace::mark("SIP engine init queued");
+}
+
+} // namespace
 
 modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     : QObject(parent)
@@ -24,6 +40,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     connect(&hub, &models::ownUserChanged, &m_audioPreferences,
             [this, &hub] { m_audioPreferences.ownUserChanged(hub.ownUser()); });
     using stage = zuv::startChain::stage;
+    // First of all, so its start is queued before any manager can give it an account.
+    m_chain.add(stage::signedIn, [&facade] { startSoftphone(facade); });
     zuv::permissions* acl = core.permissions();
     acl->setOwnUserIdSource([&hub] { return hub.ownUserBaseId(); });
     // The directory load (stage signedIn) and its end (directoryLoaded)

@@ -44,11 +44,14 @@ public:
     // login and store must outlive the chain.
     startChain(auth* login, settings* store, QObject* parent = nullptr);
 
+    // The step runs at the stage, after those added before it.
+    void add(stage at, std::function<void()> step) { m_stages.at(index(at)).push_back({std::move(step), false}); }
+
     // The manager's init() runs at the stage, after those added before it.
     template <class manager>
     void add(stage at, manager* starting)
     {
-        m_stages.at(index(at)).push_back({[starting] { starting->init(); }, false});
+        add(at, [starting] { starting->init(); });
     }
 
     // Likewise, and the loading waits for the manager's loaded signal after

@@ -8,13 +8,16 @@ set(ZUV_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/ostrand)
 set(ZUV_INSTALLED_PROGRAM ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zuv)
 
 install(TARGETS zuv RUNTIME DESTINATION ${ZUV_INSTALL_PROGRAM_DIR})
-# Shared layers (ZUV_SHARED_LAYERS) lie beside the program, which finds them
-# there, as each of them finds the others.
+# The engine module lies beside the program, which loads it from there. The
+# shared layers (the ones below the engine always, every one with
+# ZUV_SHARED_LAYERS) lie there too, where the program, the module and each
+# of them find the others.
+install(TARGETS zuvlinphonemodule LIBRARY DESTINATION ${ZUV_INSTALL_PROGRAM_DIR})
 get_property(zuv_shared_libraries GLOBAL PROPERTY ZUV_SHARED_LIBRARIES)
 if(zuv_shared_libraries)
   install(TARGETS ${zuv_shared_libraries} LIBRARY DESTINATION ${ZUV_INSTALL_PROGRAM_DIR})
-  set_target_properties(zuv ${zuv_shared_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
 endif()
+set_target_properties(zuv zuvlinphonemodule ${zuv_shared_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(DIRECTORY ${PROJECT_BINARY_DIR}/assets DESTINATION ${ZUV_INSTALL_PROGRAM_DIR})
 # A relative link, so that a staged install (DESTDIR) runs as well.
 file(RELATIVE_PATH program_from_bin ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}

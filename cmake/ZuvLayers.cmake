@@ -63,8 +63,12 @@ endif()
 # ones in the Debug build: there every one of the many test programs would
 # otherwise link a copy of the layers below it, which costs more link time
 # and disk than compiling them. ZUV_LIBRARY_TYPE is the type of the layers'
-# libraries; zuv_add_layer lists them in ZUV_SHARED_LIBRARIES when shared,
+# libraries; zuv_add_library lists the shared ones in ZUV_SHARED_LIBRARIES,
 # for the install step.
+#
+# The layers below the SIP engine are always shared: the program and the
+# engine module it loads at run time (sip/engine) must use one copy of them,
+# one logger and one endpoint of the process.
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(_zuv_shared_default ON)
 else()
@@ -108,13 +112,20 @@ function(zuv_add_layer target folder)
   target_link_libraries(${target} PUBLIC ${L_LINKS} PRIVATE zuvoptions)
 endfunction()
 
+set(ZUV_ALWAYS_SHARED zuvplatform zuvbase zuvsipengine)
+
 # zuv_add_library(<target>)
-# A library of the program: of the layers' type (ZUV_LIBRARY_TYPE), in
-# batches with ZUV_UNITY_BUILD.
+# A library of the program: of the layers' type (ZUV_LIBRARY_TYPE), or shared
+# when the engine module shares it (ZUV_ALWAYS_SHARED), in batches with
+# ZUV_UNITY_BUILD.
 function(zuv_add_library target)
-  add_library(${target} ${ZUV_LIBRARY_TYPE})
+  set(type ${ZUV_LIBRARY_TYPE})
+  if(target IN_LIST ZUV_ALWAYS_SHARED)
+    set(type SHARED)
+  endif()
+  add_library(${target} ${type})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${ZUV_UNITY_BUILD})
-  if(ZUV_SHARED_LAYERS)
+  if(type STREQUAL "SHARED")
     set_property(GLOBAL APPEND PROPERTY ZUV_SHARED_LIBRARIES ${target})
   endif()
 endfunction()

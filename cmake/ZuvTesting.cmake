@@ -33,6 +33,8 @@ endfunction()
 # (tests/support/testhome.h); other programs use that folder itself. The
 # platform's API and event addresses point at a loopback port where nothing
 # listens, so no test reaches the deployment's hosts unless it sets its own.
+# The dynamic loader finds the engine module (written beside the program)
+# for the tests that start the program's softphone.
 function(zuv_add_test_run name)
   cmake_parse_arguments(T "" "EXECUTABLE;LABEL;TIMEOUT" "ARGS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -47,7 +49,7 @@ function(zuv_add_test_run name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZUV_TEST_HOME_ROOT=${home};HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;ZUV_API_URL=http://127.0.0.1:9/v1;ZUV_EVENTS_URL=ws://127.0.0.1:9/ws;ZUV_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZUV_TEST_HOME_ROOT=${home};HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;ZUV_API_URL=http://127.0.0.1:9/v1;ZUV_EVENTS_URL=ws://127.0.0.1:9/ws;ZUV_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};LD_LIBRARY_PATH=${PROJECT_BINARY_DIR}")
 endfunction()
 
 # Scales the time-outs of the tests above by ZUV_TEST_TIME_SCALE when CTest

@@ -2,7 +2,6 @@
 
 #include "base/logger.h"
 #include "sip/calltones.h"
-#include "sip/engine/endpoint.h"
 #include "sip/sipworker.h"
 
 #include <QCoreApplication>
@@ -10,10 +9,10 @@
 
 namespace zuv {
 
-sip::sip(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
-         const engine::tlsSettings& tls, std::shared_ptr<callTones> tones, timeSource* time, QObject* parent)
+sip::sip(engine::endpointFactory endpoints, const engine::endpointConfig& folders, const engine::tlsSettings& tls,
+         std::shared_ptr<callTones> tones, timeSource* time, QObject* parent)
     : QObject(parent)
-    , m_worker(new sipWorker(std::move(endpoint), folders, tls, std::move(tones), time))
+    , m_worker(new sipWorker(std::move(endpoints), folders, tls, std::move(tones), time))
     // The engine goes on the thread it ran on.
     , m_thread(m_worker, QStringLiteral("SIP"))
 {

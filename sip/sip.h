@@ -6,6 +6,7 @@
 #include "base/timesource.h"
 #include "base/workerthread.h"
 #include "sip/engine/endpointconfig.h"
+#include "sip/engine/endpointfactory.h"
 
 #include <QJsonArray>
 #include <QObject>
@@ -15,10 +16,6 @@
 #include <memory>
 
 namespace zuv {
-
-namespace engine {
-class endpoint;
-}
 
 class callTones;
 class sipWorker;
@@ -40,11 +37,12 @@ class sip : public QObject
     Q_PROPERTY(bool audioDevicesMissing READ audioDevicesMissing NOTIFY audioDevicesMissingChanged)
 
 public:
-    // endpoint: the SIP library the worker drives; folders: its data and
-    // plugin folders; tls: how a TLS transport checks the server; tones: the
-    // call-progress tones (silent when null); time: the clock of the calls'
-    // device changes. All go to the worker.
-    sip(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
+    // endpoints: makes the SIP library the worker drives, on the SIP thread
+    // as the engine starts; folders: its data and plugin folders; tls: how a
+    // TLS transport checks the server; tones: the call-progress tones (silent
+    // when null); time: the clock of the calls' device changes. All go to
+    // the worker.
+    sip(engine::endpointFactory endpoints, const engine::endpointConfig& folders,
         const engine::tlsSettings& tls = {}, std::shared_ptr<callTones> tones = nullptr,
         timeSource* time = timeSource::system(), QObject* parent = nullptr);
     // Ends the engine when that has not happened yet and waits for the SIP
@@ -57,6 +55,8 @@ public:
     static constexpr int stopWaitMs = 10000;
 
     SipRegistrationState::Enum registrationState() const { return m_registrationState; }
+    // Whether init() started the engine's thread (the engine may still fail).
+    bool isStarted() const { return m_thread.isStarted(); }
     // Whether the engine reported itself started.
     bool isInitialized() const { return m_initialized; }
     bool audioDevicesMissing() const { return m_captureMissing || m_playbackMissing; }

@@ -122,9 +122,9 @@ QJsonArray deviceList(const std::vector<engine::audioDevInfo>& devices, int defa
 
 } // namespace
 
-sipWorker::sipWorker(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
+sipWorker::sipWorker(engine::endpointFactory endpoints, const engine::endpointConfig& folders,
                      const engine::tlsSettings& tls, std::shared_ptr<callTones> tones, timeSource* time)
-    : m_endpoint(std::move(endpoint))
+    : m_endpoints(std::move(endpoints))
     , m_folders(folders)
     , m_tls(tls)
     // Without a tone player the calls stay silent.
@@ -158,7 +158,7 @@ void sipWorker::init(const QString& branding, const QString& appVersion, const Q
         config.userAgent = QStringLiteral("%1 %2 %3 %4/%5")
                                .arg(branding, appVersion, versionBuild, versionBranch, QSysInfo::prettyProductName());
         config.maxCalls = 4;
-        m_endpoint->libInit(config);
+        madeEndpoint().libInit(config);
         const std::pair<const char*, int> priorities[] = {{"G722", 255}, {"opus", 254}, {"PCMA/8000", 253},
                                                           {"PCMU/8000", 252}};
         for (const auto& [codec, priority] : priorities) {
@@ -190,6 +190,15 @@ void sipWorker::init(const QString& branding, const QString& appVersion, const Q
     }
     refreshAudioDevices();
     Q_EMIT initialized();
+}
+
+engine::endpoint& sipWorker::madeEndpoint()
+{
+    if (!m_endpoint && m_endpoints)
+        m_endpoint = m_endpoints();
+    if (!m_endpoint)
+        throw engine::error(0, QStringLiteral("Engine module"), QStringLiteral("no SIP endpoint was made"));
+    return *m_endpoint;
 }
 
 void sipWorker::createAccount(const QString& host, const QString& username, const QString& password,
@@ -271,7 +280,8 @@ void sipWorker::shutdown()
     m_calls.clear();
     m_account.reset();
     try {
-        m_endpoint->libDestroy();
+        if (m_endpoint)
+            m_endpoint->libDestroy();
     } catch (const engine::error& e) {
         logWarning(QStringLiteral("shutdown error: %1").arg(e.reason()));
     }
@@ -470,6 +480,8 @@ void sipWorker::refreshAudioDevices()
     engine::audioDevInfo capture;
     engine::audioDevInfo playback;
     try {
+        if (!m_endpoint)
+            throw engine::error(0, QStringLiteral("Audio devices"), QStringLiteral("the SIP engine is not running"));
         QMutexLocker audio(&sipAudioMutex());
         m_endpoint->audDevRefresh();
         devices = m_endpoint->audDevEnum();

@@ -8,6 +8,7 @@
 #include "sip/engine/accountconfig.h"
 #include "sip/engine/callinfo.h"
 #include "sip/engine/endpointconfig.h"
+#include "sip/engine/endpointfactory.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -44,10 +45,11 @@ class sipWorker : public QObject
     Q_OBJECT
 
 public:
+    // endpoints: makes the endpoint at the first init, on the SIP thread;
     // folders: the engine's data and plugin folders; tls: how TLS checks the
     // server; tones: the call-progress tones (silent when null); time: the
     // clock of the calls' device-change delay.
-    sipWorker(std::unique_ptr<engine::endpoint> endpoint, const engine::endpointConfig& folders,
+    sipWorker(engine::endpointFactory endpoints, const engine::endpointConfig& folders,
               const engine::tlsSettings& tls = {}, std::shared_ptr<callTones> tones = nullptr,
               timeSource* time = timeSource::system());
     ~sipWorker() override;
@@ -57,6 +59,10 @@ public:
     QList<int> callIds() const;
 
 public Q_SLOTS:
+    // Makes the endpoint when there is none yet and starts the library. A
+    // failure, the endpoint's making included, is reported as SipError::Init
+    // and leaves the worker without an account: later requests are refused
+    // or ignored.
     void init(const QString& branding, const QString& appVersion, const QString& versionBuild,
               const QString& versionBranch);
     void createAccount(const QString& host, const QString& username, const QString& password, const QString& srtp,
@@ -162,8 +168,12 @@ private:
     // Runs operation on every call, outside any iteration of the list.
     void forEachCall(const std::function<void(worker::call&)>& operation) const;
     void logDebugFor(const char* slot, int callId) const;
+    // The endpoint, made on first use; throws engine::error when it cannot be.
+    engine::endpoint& madeEndpoint();
 
     callAudioSetup m_defaults;
+    engine::endpointFactory m_endpoints;
+    // Null until the first init made it.
     std::unique_ptr<engine::endpoint> m_endpoint;
     engine::endpointConfig m_folders;
     engine::tlsSettings m_tls;

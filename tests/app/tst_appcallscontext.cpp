@@ -12,6 +12,7 @@
 #include "sip/sip.h"
 #include "tests/app/listtestitem.h"
 #include "tests/calls/directoryentry.h"
+#include "tests/support/endpointhandover.h"
 #include "tests/support/fakeendpoint.h"
 #include "tests/support/manualclock.h"
 
@@ -37,7 +38,7 @@ struct rig
     manualClock time;
     zuv::services core{&time};
     zuv::models hub{core.restAPIManager()};
-    zuv::sip facade{std::make_unique<fakeEndpoint>(), {}};
+    zuv::sip facade{handOver(std::make_unique<fakeEndpoint>()), {}};
     zuv::modules registry{core, hub, facade};
     const zuv::callsContext& context = registry.callsContext();
 };

@@ -177,12 +177,16 @@ void tst_application::userAgent()
     QCOMPARE(m_app.restAPIManager()->userAgent(), base);
 }
 
-// The engine starts with the interface, in folders of the program's own,
-// and each failure it reports becomes one error record without its code.
+// The engine waits for a sign-in, which this start never has; started, it
+// loads the engine module and keeps its files in folders of the program's
+// own, and each failure it reports becomes one error record without its code.
 void tst_application::softphoneEngine()
 {
     QCOMPARE(evaluate("ZUVApplication.sip.registrationState").toInt(), 0);
     QCOMPARE(evaluate("typeof ZUVApplication.sip.makeCall").toString(), QString("function"));
+    QVERIFY(!m_app.sip()->isStarted());
+    m_app.sip()->init(zuv::appInfo::branding, zuv::appInfo::version, zuv::appInfo::versionBuild,
+                      zuv::appInfo::versionBranch);
     QTRY_VERIFY_WITH_TIMEOUT(m_app.sip()->isInitialized(), 20000);
     QVERIFY(QFileInfo(zuv::utility::localDir() + "/sip/data").isDir());
     QCOMPARE(QDir(zuv::utility::localDir() + "/sip/plugins").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

@@ -116,6 +116,8 @@ void tst_rootwindow::firstStartAndSignIn()
              false);
 
     screenshot("signin");
+    // Nor the softphone engine, whose library the sign-in screen never needs.
+    QCOMPARE(m_app.sip()->isStarted(), false);
     m_app.auth()->login(demoUser, QStringLiteral("demo"));
     QTRY_COMPARE_WITH_TIMEOUT(m_app.auth()->status(), zuv::AuthStatus::Success, 10000);
     QCOMPARE(evaluate("window.isAuthorized").toBool(), true);
@@ -138,8 +140,10 @@ void tst_rootwindow::firstStartAndSignIn()
     // The normal dashboard follows the sign-in.
     QTRY_COMPARE(evaluate("rootLoader.status === Loader.Ready").toBool(), true);
     QCOMPARE(evaluate("rootLoader.item.objectName").toString(), QString("dashboard"));
-    // Where the machine has no sound devices the dashboard says so at once;
-    // the user closes the message.
+    // The sign-in started the engine, which loaded its module. Where the
+    // machine has no sound devices the dashboard says so at once; the user
+    // closes the message.
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.sip()->isInitialized(), 20000);
     if (evaluate("ZUVApplication.sip.audioDevicesMissing").toBool()) {
         QCOMPARE(evaluate("messageBoxLoader.item.visible").toBool(), true);
         evaluate("messageBoxLoader.item.__answer(true)");

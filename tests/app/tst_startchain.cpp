@@ -9,8 +9,11 @@
 #include "sip/sip.h"
 #include "tests/backend/tst_signinrig.h"
 #include "tests/calls/directoryentry.h"
+#include "tests/support/endpointhandover.h"
 #include "tests/support/fakeendpoint.h"
 
+#include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 using zuv::AuthStatus;
@@ -92,6 +95,7 @@ private Q_SLOTS:
     void stagesRunInOrderOnEverySuccess();
     void stageWithoutSignalFollowsAtOnce();
     void otherStatusOnlyStopsSaving();
+    void softphoneStartsWithTheSignIn();
     void loadingWaitsForWhatTheChainHolds_data();
     void loadingWaitsForWhatTheChainHolds();
 
@@ -106,7 +110,7 @@ struct chainRig
     manualClock time;
     zuv::services core{&time};
     zuv::models hub{core.restAPIManager()};
-    zuv::sip facade{std::make_unique<fakeEndpoint>(), {}};
+    zuv::sip facade{handOver(std::make_unique<fakeEndpoint>()), {}};
     zuv::modules registry{core, hub, facade};
     zuv::startChain& chain = registry.chain();
     QStringList started;
@@ -230,6 +234,41 @@ void tst_startchain::otherStatusOnlyStopsSaving()
     QCOMPARE(subject.saving,
              (QList<QPair<AuthStatus::Enum, bool>>{{AuthStatus::None, false}, {AuthStatus::CredentialsError, false}}));
     QCOMPARE(subject.started, QStringList());
+}
+
+// The sign-in screen runs no softphone engine (nor loads its library); the
+// sign-in starts it before the calls manager hands it the provisioned
+// account, and a second sign-in in the same process keeps the one engine.
+void tst_startchain::softphoneStartsWithTheSignIn()
+{
+    const QJsonObject provisioning{{"pbx_account_id", "101"}, {"hostname", "127.0.0.1"}, {"port", 5060},
+                                   {"transport", "udp"},      {"srtp", "no"},            {"username", "101"},
+                                   {"password", "secret"}};
+    QVERIFY(m_platform.setReply(QStringLiteral("GET"), QStringLiteral("/user/provisioning"), {{"json", provisioning}}));
+    chainRig subject;
+    QSignalSpy initialized(&subject.facade, &zuv::sip::initialized);
+    QSignalSpy created(&subject.facade, &zuv::sip::accountCreated);
+    QList<zuv::SipError::Enum> errors;
+    // The fake engine has no sound devices, which is told as a microphone error.
+    QObject::connect(&subject.facade, &zuv::sip::error, &subject.facade, [&errors](zuv::SipError::Enum code) {
+        if (code != zuv::SipError::Microphone)
+            errors.append(code);
+    });
+    QTest::qWait(0);
+    QVERIFY(!subject.facade.isStarted());
+
+    QVERIFY(subject.signIn());
+    QVERIFY(subject.facade.isStarted());
+    // An account asked for before the engine's start would be refused.
+    QTRY_COMPARE(created.size(), 1);
+    QCOMPARE(initialized.size(), 1);
+    QCOMPARE(errors, QList<zuv::SipError::Enum>());
+
+    subject.saving.clear();
+    QVERIFY(subject.signIn());
+    QTest::qWait(0);
+    QCOMPARE(initialized.size(), 1);
+    QCOMPARE(errors, QList<zuv::SipError::Enum>());
 }
 
 void tst_startchain::loadingWaitsForWhatTheChainHolds_data()

@@ -13,6 +13,7 @@
 #include "tests/calls/platformsession.h"
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/peerfixture.h"
+#include "tests/support/endpointhandover.h"
 #include "tests/support/rtpeventsink.h"
 #include "tests/support/callscontextdouble.h"
 
@@ -72,7 +73,7 @@ bool tst_callsmanagerpeers::startSignedIn()
     m_peers = startPeers();
     if (!m_peers)
         return false;
-    m_sip = std::make_unique<zuv::sip>(std::make_unique<engine::linphoneEndpoint>(),
+    m_sip = std::make_unique<zuv::sip>(handOver(std::make_unique<engine::linphoneEndpoint>()),
                                        engineConfigIn(m_root.path(), QStringLiteral("Zuv calls test")));
     m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("test"));
     if (!QTest::qWaitFor([this] { return m_sip->isInitialized(); }, scaledMs(peerTimeoutMs)))

@@ -8,6 +8,7 @@
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/peerfixture.h"
 #include "tests/support/callscontextdouble.h"
+#include "tests/support/endpointhandover.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -65,7 +66,7 @@ bool tst_callsoftphone::start()
     m_peers = startPeers();
     if (!m_peers)
         return false;
-    m_sip = std::make_unique<zuv::sip>(std::make_unique<zuv::engine::linphoneEndpoint>(),
+    m_sip = std::make_unique<zuv::sip>(handOver(std::make_unique<zuv::engine::linphoneEndpoint>()),
                                        engineConfigIn(m_root.path(), QStringLiteral("Zuv call test")));
     m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("test"));
     if (!QTest::qWaitFor([this] { return m_sip->isInitialized(); }, scaledMs(peerTimeoutMs))) {

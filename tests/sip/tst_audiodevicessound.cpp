@@ -14,6 +14,7 @@
 #include "tests/sip/audiolistening.h"
 #include "tests/sip/engineconfig.h"
 #include "tests/support/callselectiondouble.h"
+#include "tests/support/endpointhandover.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/pulseaudioprocess.h"
 #include "tests/support/pulserecorder.h"
@@ -88,7 +89,7 @@ private:
                                                            &m_connectionClock);
         m_connection->setConnected(true);
         m_sip = std::make_unique<sip>(
-            std::make_unique<engine::linphoneEndpoint>(),
+            handOver(std::make_unique<engine::linphoneEndpoint>()),
             engineConfigIn(m_root.filePath(QString::fromLatin1(QTest::currentTestFunction())), QStringLiteral("Zuv")),
             engine::tlsSettings{}, std::make_shared<wavPlayer>());
         m_prefs = std::make_unique<audioPreferences>(

@@ -6,6 +6,7 @@
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/headsetrig.h"
 #include "tests/sip/peerfixture.h"
+#include "tests/support/endpointhandover.h"
 
 #include <QSignalSpy>
 
@@ -29,7 +30,7 @@ private:
         m_peers = startPeers();
         if (!m_peers)
             return false;
-        m_sip = std::make_unique<sip>(std::make_unique<engine::linphoneEndpoint>(),
+        m_sip = std::make_unique<sip>(handOver(std::make_unique<engine::linphoneEndpoint>()),
                                       engineConfigIn(m_root.path(), QString()));
         m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("test"));
         if (!QTest::qWaitFor([this] { return m_sip->isInitialized(); }, scaledMs(peerTimeoutMs)))

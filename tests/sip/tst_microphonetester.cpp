@@ -4,6 +4,7 @@
 #include "sip/microphonetester.h"
 #include "sip/sipworker.h"
 #include "sip/wavplayer.h"
+#include "tests/support/endpointhandover.h"
 #include "tests/support/fakeendpoint.h"
 
 #include "sip/engine/engineerror.h"
@@ -134,7 +135,7 @@ private Q_SLOTS:
         auto engine = std::make_unique<fakeEndpoint>();
         fakeEndpoint& fake = *engine;
         fake.setAudioDevices({{0, "Speakers", 0, 2}, {0, "Mic", 1, 0}}, 1, 0);
-        sipWorker worker(std::move(engine), {}, {}, std::make_shared<wavPlayer>());
+        sipWorker worker(handOver(std::move(engine)), {}, {}, std::make_shared<wavPlayer>());
         QSignalSpy levels(&worker, &sipWorker::voiceStrengthLevelChanged);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                "setMicrophoneTesterEnabled ignored - tester not initialized")));

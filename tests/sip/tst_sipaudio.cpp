@@ -9,6 +9,7 @@
 #include "sip/sipaudiomutex.h"
 #include "sip/sipworker.h"
 #include "sip/wavplayer.h"
+#include "tests/support/endpointhandover.h"
 #include "tests/support/fakeendpoint.h"
 #include "tests/support/manualclock.h"
 
@@ -73,7 +74,7 @@ private:
         m_engine = engine.get();
         m_engine->setAudioDevices(devices, capture, playback);
         m_clock = std::make_unique<manualClock>();
-        m_worker = std::make_unique<sipWorker>(std::move(engine), engine::endpointConfig{}, engine::tlsSettings{},
+        m_worker = std::make_unique<sipWorker>(handOver(std::move(engine)), engine::endpointConfig{}, engine::tlsSettings{},
                                                std::make_shared<wavPlayer>(), m_clock.get());
         m_worker->init(QStringLiteral("Zuv"), QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("m"));
         m_worker->createAccount(host, QStringLiteral("alice"), QStringLiteral("secret"), QString(),
@@ -161,7 +162,7 @@ private Q_SLOTS:
         auto engine = std::make_unique<fakeEndpoint>();
         fakeEndpoint& fake = *engine;
         fake.setAudioDevices(plainDevices(), 2, 0);
-        sipWorker worker(std::move(engine), {}, {}, std::make_shared<wavPlayer>());
+        sipWorker worker(handOver(std::move(engine)), {}, {}, std::make_shared<wavPlayer>());
         QSignalSpy lists(&worker, &sipWorker::audioDevicesListRefreshed);
         QSignalSpy errors(&worker, &sipWorker::error);
         worker.init(QStringLiteral("Zuv"), QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("m"));

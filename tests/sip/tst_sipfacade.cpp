@@ -4,6 +4,7 @@
 // errors, and the end of the engine.
 #include "sip/calltones.h"
 #include "sip/sip.h"
+#include "tests/support/endpointhandover.h"
 #include "tests/support/fakeendpoint.h"
 #include "tests/support/manualclock.h"
 
@@ -153,7 +154,7 @@ private:
         m_clock = std::make_unique<manualClock>();
         engine::endpointConfig folders;
         folders.dataFolder = QStringLiteral("/data");
-        m_sip = std::make_unique<sip>(std::move(engine), folders, engine::tlsSettings{}, m_tones, m_clock.get());
+        m_sip = std::make_unique<sip>(handOver(std::move(engine)), folders, engine::tlsSettings{}, m_tones, m_clock.get());
         m_log = std::make_unique<emissionLog>(*m_sip);
     }
 
@@ -627,7 +628,7 @@ private Q_SLOTS:
         std::atomic<bool> gone = false;
         auto engine = std::make_unique<hangingEndpoint>(release, gone);
         hangingEndpoint* stuck = engine.get();
-        auto facade = std::make_unique<sip>(std::move(engine), engine::endpointConfig{});
+        auto facade = std::make_unique<sip>(handOver(std::move(engine)), engine::endpointConfig{});
         QSignalSpy initialized(facade.get(), &sip::initialized);
         facade->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("main"));
         QVERIFY(initialized.wait());

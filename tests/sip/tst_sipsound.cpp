@@ -9,6 +9,7 @@
 #include "tests/sip/audiolistening.h"
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/peerfixture.h"
+#include "tests/support/endpointhandover.h"
 #include "tests/support/pulseaudioprocess.h"
 #include "tests/support/pulserecorder.h"
 #include "tests/support/rtpaudiopeer.h"
@@ -99,7 +100,7 @@ private:
         if (!m_peers)
             return false;
         m_tones = std::make_shared<wavPlayer>();
-        m_sip = std::make_unique<sip>(std::make_unique<engine::linphoneEndpoint>(),
+        m_sip = std::make_unique<sip>(handOver(std::make_unique<engine::linphoneEndpoint>()),
                                       engineConfigIn(m_root.filePath(QString::fromLatin1(QTest::currentTestFunction())),
                                                      userAgent),
                                       engine::tlsSettings{}, m_tones);

@@ -9,6 +9,7 @@
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/peerfixture.h"
 #include "tests/support/baresipprocess.h"
+#include "tests/support/endpointhandover.h"
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -199,7 +200,7 @@ private Q_SLOTS:
         m_farEnd = std::make_unique<baresipProcess>();
         QVERIFY2(m_farEnd->start(farEnd, m_peers->proxy().harnessPassword(), m_peers->proxy().address(sipTransport::udp)),
                  qPrintable(m_farEnd->errorString()));
-        m_sip = std::make_unique<sip>(std::make_unique<engine::linphoneEndpoint>(),
+        m_sip = std::make_unique<sip>(handOver(std::make_unique<engine::linphoneEndpoint>()),
                                       engineConfigIn(m_root.path(), QStringLiteral("Zuv torture test")));
         connect(m_sip.get(), &sip::callIncoming, this, [this](int id) { m_incoming.append(id); });
         connect(m_sip.get(), &sip::callAnswered, this, [this](int id, bool outgoing) {

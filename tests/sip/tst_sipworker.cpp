@@ -2,6 +2,7 @@
 // account set-up and changes, program call ids, call states, INVITE headers.
 #include "sip/calltones.h"
 #include "sip/sipworker.h"
+#include "tests/support/endpointhandover.h"
 #include "tests/support/fakeendpoint.h"
 
 #include "sip/engine/engineerror.h"
@@ -62,7 +63,7 @@ private:
         m_tones = std::make_shared<recordingTones>();
         engine::endpointConfig folders;
         folders.dataFolder = QStringLiteral("/data");
-        m_worker = std::make_unique<sipWorker>(std::move(engine), folders, engine::tlsSettings{}, m_tones);
+        m_worker = std::make_unique<sipWorker>(handOver(std::move(engine)), folders, engine::tlsSettings{}, m_tones);
         m_worker->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("main"));
     }
 
@@ -108,7 +109,7 @@ private Q_SLOTS:
     {
         auto engine = std::make_unique<fakeEndpoint>();
         fakeEndpoint& fake = *engine;
-        sipWorker worker(std::move(engine), {});
+        sipWorker worker(handOver(std::move(engine)), {});
         QSignalSpy initialized(&worker, &sipWorker::initialized);
         QSignalSpy errors(&worker, &sipWorker::error);
         fake.failNext(QStringLiteral("setCodecPriority"), engine::error(1, QStringLiteral("codec"), QString()));
@@ -124,6 +125,58 @@ private Q_SLOTS:
         worker.createAccount(host, QStringLiteral("a"), QStringLiteral("p"), QString(), QStringLiteral("udp"), 5060);
         QCOMPARE(errors.size(), 2);
         QCOMPARE(errors.last().value(0).value<SipError::Enum>(), SipError::Account);
+    }
+
+    // An endpoint that cannot be made (the engine module does not load, or
+    // makes none) is an Init failure; every request after it is refused or
+    // ignored, and the worker still shuts down.
+    void endpointNotMade_data()
+    {
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("factory throws") << true << "libx.so not loaded: no such file";
+        QTest::newRow("factory makes none") << false << "no SIP endpoint was made";
+    }
+
+    void endpointNotMade()
+    {
+        QFETCH(bool, throws);
+        QFETCH(QString, reason);
+        int made = 0;
+        sipWorker worker(
+            [&made, throws]() -> std::unique_ptr<engine::endpoint> {
+                ++made;
+                if (throws)
+                    throw engine::error(0, QStringLiteral("Engine module"),
+                                        QStringLiteral("libx.so not loaded: no such file"));
+                return nullptr;
+            },
+            {}, {}, nullptr);
+        QSignalSpy initialized(&worker, &sipWorker::initialized);
+        QSignalSpy errors(&worker, &sipWorker::error);
+        QSignalSpy finished(&worker, &sipWorker::finished);
+        worker.init(QStringLiteral("Zuv"), QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("m"));
+        QCOMPARE(made, 1);
+        QCOMPARE(initialized.size(), 0);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().value(0).value<SipError::Enum>(), SipError::Init);
+        QCOMPARE(errors.first().value(3).toString(), reason);
+
+        worker.createAccount(host, QStringLiteral("a"), QStringLiteral("p"), QString(), QStringLiteral("udp"), 5060);
+        worker.makeCall(QStringLiteral("200"));
+        worker.refreshAudioDevices();
+        const QList<SipError::Enum> refused{SipError::Account, SipError::MakeCall, SipError::AudioDevices};
+        QCOMPARE(errors.size(), 1 + refused.size());
+        for (qsizetype i = 0; i < refused.size(); ++i)
+            QCOMPARE(errors.at(1 + i).value(0).value<SipError::Enum>(), refused.at(i));
+        worker.answer(100);
+        worker.muteMicrophone(100);
+        worker.setDefaultSpeaker(1);
+        worker.setMicrophoneTesterEnabled(true);
+        QCOMPARE(errors.size(), 1 + refused.size());
+        worker.shutdown();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(worker.callIds().isEmpty());
     }
 
     void configuresTheAccount_data()

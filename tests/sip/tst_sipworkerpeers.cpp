@@ -4,6 +4,7 @@
 #include "sip/sipworker.h"
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/peerfixture.h"
+#include "tests/support/endpointhandover.h"
 #include "tests/support/rtpeventsink.h"
 
 #include <QTemporaryDir>
@@ -83,7 +84,7 @@ private:
             return false;
         engine::tlsSettings tls;
         tls.rootCaFile = m_peers->proxy().caCertificatePath();
-        m_worker = new sipWorker(std::make_unique<engine::linphoneEndpoint>(), engineConfigIn(m_root.path(), {}), tls);
+        m_worker = new sipWorker(handOver(std::make_unique<engine::linphoneEndpoint>()), engineConfigIn(m_root.path(), {}), tls);
         watch(m_worker);
         m_thread = std::make_unique<QThread>();
         m_worker->moveToThread(m_thread.get());

@@ -1,5 +1,7 @@
 #include "tests/support/fakesipfacade.h"
 
+#include "tests/support/endpointhandover.h"
+
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QThread>
@@ -8,7 +10,7 @@ fakeSipFacade::fakeSipFacade(std::unique_ptr<fakeEndpoint> engine, const zuv::en
                              std::shared_ptr<zuv::callTones> tones)
     : m_engine(engine.get()), m_clock(std::make_unique<manualClock>())
 {
-    m_sip = std::make_unique<zuv::sip>(std::move(engine), folders, zuv::engine::tlsSettings{}, std::move(tones),
+    m_sip = std::make_unique<zuv::sip>(handOver(std::move(engine)), folders, zuv::engine::tlsSettings{}, std::move(tones),
                                        m_clock.get());
 }
 
