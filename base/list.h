@@ -5,12 +5,10 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
 
 #include <functional>
-#include <unordered_map>
 
 namespace zuv {
 
@@ -91,6 +89,9 @@ public:
 
     // The item at that row, null outside 0..count-1.
     QSharedPointer<listItem> getAt(int row) const;
+    // The same without taking a share, for reading it on the spot (a
+    // comparator, a filter): null outside 0..count-1.
+    listItem* itemAt(int row) const { return row >= 0 && row < count() ? m_items.at(row).data() : nullptr; }
     // The first item with that id, null when none.
     QSharedPointer<listItem> getById(const QString& id) const;
     // The item after that row, null when there is none.
@@ -164,28 +165,24 @@ Q_SIGNALS:
     void itemsMoved();
 
 private:
-    // What the list connected of one item: the item is watched for a new id
-    // and, when it came through insert, reports its changes and removal
-    // requests. The guarded pointer tells a live entry from one left by a
-    // dead item at the same address.
-    struct link
-    {
-        QPointer<listItem> alive;
-        bool reporting = false;
-    };
+    // The item tells the lists that hold it.
+    friend class listItem;
 
     // Clears the mark of every marked item that keep asks for.
     void keepDeprecated(const std::function<bool(listItem&)>& keep);
     void emitDataChanged(const listItem* item);
     void selfRemoveItem(const listItem* item);
     void noteItemChanged(const listItem* item);
+    // A held item changed: the index follows its id, and a reporting item
+    // tells its rows.
+    void itemChanged(const listItem* item, bool reporting);
+    // Queued, so that an item is never removed inside its own signal; it may
+    // be gone by the time the request arrives.
+    void requestRemoval(listItem* item);
 
     bool anyNull(const QList<QSharedPointer<listItem>>& batch, const char* description) const;
-    // The live link of the item; null when there is none.
-    link* linkOf(const listItem* item);
-    void watchItem(listItem* item);
-    void connectItem(listItem* item);
-    void forget(const listItem* item);
+    // The rows of items left the list.
+    void release(const QList<QSharedPointer<listItem>>& items);
     void takeOver(QList<QSharedPointer<listItem>> items, bool alwaysSignalCount);
     QList<int> sortItems(const comparator& lessThan);
     void removeRows(int first, int last);
@@ -199,10 +196,6 @@ private:
     void checkIndexedId(int row);
 
     QList<QSharedPointer<listItem>> m_items;
-
-    // Items connected once each, by address. A node per item, so that the
-    // many lists of one or two items (a call's legs) stay small.
-    std::unordered_map<const listItem*, link> m_links;
 
     // First row of each id and of each item, the items held more than once,
     // and the id of each row when indexed. Built once look-ups are frequent,

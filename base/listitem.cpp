@@ -1,5 +1,6 @@
 #include "base/listitem.h"
 
+#include "base/list.h"
 #include "base/logger.h"
 
 #include <QQmlEngine>
@@ -42,11 +43,6 @@ void listItem::setDisplayIconName(const QString& name)
     Q_EMIT dataChanged();
 }
 
-QString listItem::id() const
-{
-    return m_id;
-}
-
 QString listItem::displayText() const
 {
     return {};
@@ -60,6 +56,52 @@ listItem* listItem::copy() const
 void listItem::removeFromSourceModel()
 {
     Q_EMIT selfRemoveItem();
+    for (const holder& held : std::as_const(m_holders)) {
+        if (held.reporting)
+            held.owner->requestRemoval(this);
+    }
+}
+
+void listItem::heldBy(list* owner, bool reporting)
+{
+    if (holder* held = holderOf(owner)) {
+        ++held->rows;
+        held->reporting = held->reporting || reporting;
+        return;
+    }
+    if (m_holders.isEmpty())
+        connect(this, &listItem::dataChanged, this, &listItem::tellHolders);
+    m_holders.append({owner, 1, reporting});
+}
+
+void listItem::releasedBy(const list* owner)
+{
+    holder* held = holderOf(owner);
+    if (!held || --held->rows > 0)
+        return;
+    m_holders.erase(m_holders.begin() + (held - m_holders.begin()));
+    if (m_holders.isEmpty())
+        disconnect(this, &listItem::dataChanged, this, &listItem::tellHolders);
+}
+
+listItem::holder* listItem::holderOf(const list* owner)
+{
+    for (holder& held : m_holders) {
+        if (held.owner == owner)
+            return &held;
+    }
+    return nullptr;
+}
+
+// A list told may let the item go, or even end, so each list is told only
+// while it still holds the item.
+void listItem::tellHolders()
+{
+    const QVarLengthArray<holder, 1> told = m_holders;
+    for (const holder& held : told) {
+        if (holderOf(held.owner))
+            held.owner->itemChanged(this, held.reporting);
+    }
 }
 
 void listItem::warnUnusableUpdateSource(const listItem* other) const

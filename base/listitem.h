@@ -4,8 +4,11 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QVarLengthArray>
 
 namespace zuv {
+
+class list;
 
 // Base of every data item that the lists hold and QML binds to. Items are
 // always held by QSharedPointer (made with QSharedPointer::create) and never
@@ -36,8 +39,7 @@ public:
     QString displayIconName() const { return m_displayIconName; }
     void setDisplayIconName(const QString& name);
 
-    // The stored id.
-    virtual QString id() const;
+    const QString& id() const { return m_id; }
     // The empty text unless a class has one.
     virtual QString displayText() const;
     // Takes every known key present in the object, emits dataChanged once
@@ -85,8 +87,30 @@ protected:
     }
 
 private:
+    // The lists keep their own record here, so that a list costs an item
+    // no connection of its own: one connection tells every list that holds
+    // the item.
+    friend class list;
+
+    // A list that holds the item: in how many of its rows, and whether the
+    // item reports its changes and removal requests there.
+    struct holder
+    {
+        list* owner;
+        int rows;
+        bool reporting;
+    };
+
+    // One more row of owner; reporting is kept once asked for.
+    void heldBy(list* owner, bool reporting);
+    // One row fewer of owner.
+    void releasedBy(const list* owner);
+    holder* holderOf(const list* owner);
+    void tellHolders();
+
     void warnUnusableUpdateSource(const listItem* other) const;
 
+    QVarLengthArray<holder, 1> m_holders;
     QString m_id;
     QString m_displayIconName;
     bool m_deprecated = false;
