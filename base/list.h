@@ -97,6 +97,8 @@ public:
     // The item after that row, null when there is none.
     QSharedPointer<listItem> getNext(int row) const;
     bool contains(const QString& id) const;
+    // The items in row order.
+    const QList<QSharedPointer<listItem>>& items() const { return m_items; }
 
     // Inserts the batch at row (count appends) as one row insertion; the items
     // then report their changes and removal requests to this list. A null
@@ -132,28 +134,35 @@ public:
     template <typename Item, typename Record>
     bool merge(const QList<Record>& records, const mergeSteps<Item, Record>& steps)
     {
-        setAllDeprecated();
+        return mergeRows(*this, records, steps);
+    }
+    // merge on rows that offer the list's steps of it: a list, or the
+    // plain rows of a listRows.
+    template <typename Rows, typename Item, typename Record>
+    static bool mergeRows(Rows& rows, const QList<Record>& records, const mergeSteps<Item, Record>& steps)
+    {
+        rows.setAllDeprecated();
         bool added = false;
         for (const Record& record : records) {
             QSharedPointer<Item> item =
-                steps.find ? steps.find(record) : getById(steps.keyOf(record)).template objectCast<Item>();
+                steps.find ? steps.find(record) : rows.getById(steps.keyOf(record)).template objectCast<Item>();
             if (item) {
                 steps.update(*item, record);
                 item->setDeprecated(false);
             } else if ((item = steps.create(record))) {
                 item->setDeprecated(false);
-                append(item);
+                rows.append(item);
                 added = true;
                 if (steps.joined)
                     steps.joined(item, record);
             }
         }
         if (steps.keepUnlisted)
-            keepDeprecated([&steps](listItem& item) {
+            rows.keepDeprecated([&steps](listItem& item) {
                 const Item* typed = qobject_cast<const Item*>(&item);
                 return typed && steps.keepUnlisted(*typed);
             });
-        return removeDeprecated() || added;
+        return rows.removeDeprecated() || added;
     }
     // Stable sort by the comparator (true when the first item comes first),
     // inside a model reset when reset is true, otherwise as a layout change.
