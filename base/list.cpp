@@ -231,14 +231,6 @@ void list::setAllDeprecated()
         (*it)->setDeprecated(true);
 }
 
-void list::keepDeprecated(const std::function<bool(listItem&)>& keep)
-{
-    for (const QSharedPointer<listItem>& item : std::as_const(m_items)) {
-        if (item->deprecated() && keep(*item))
-            item->setDeprecated(false);
-    }
-}
-
 // Neighbouring marked items go as one removal, so that a view is told once
 // per run rather than once per item.
 bool list::removeDeprecated()

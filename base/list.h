@@ -136,12 +136,13 @@ public:
     {
         return mergeRows(*this, records, steps);
     }
-    // merge on rows that offer the list's steps of it: a list, or the
-    // plain rows of a listRows.
+    // merge on any rows with the list's items(), getById, append and
+    // removeDeprecated: a list, or the plain rows of a listRows.
     template <typename Rows, typename Item, typename Record>
     static bool mergeRows(Rows& rows, const QList<Record>& records, const mergeSteps<Item, Record>& steps)
     {
-        rows.setAllDeprecated();
+        for (const QSharedPointer<listItem>& item : rows.items())
+            item->setDeprecated(true);
         bool added = false;
         for (const Record& record : records) {
             QSharedPointer<Item> item =
@@ -157,11 +158,13 @@ public:
                     steps.joined(item, record);
             }
         }
-        if (steps.keepUnlisted)
-            rows.keepDeprecated([&steps](listItem& item) {
-                const Item* typed = qobject_cast<const Item*>(&item);
-                return typed && steps.keepUnlisted(*typed);
-            });
+        if (steps.keepUnlisted) {
+            for (const QSharedPointer<listItem>& item : rows.items()) {
+                const Item* typed = qobject_cast<const Item*>(item.data());
+                if (item->deprecated() && typed && steps.keepUnlisted(*typed))
+                    item->setDeprecated(false);
+            }
+        }
         return rows.removeDeprecated() || added;
     }
     // Stable sort by the comparator (true when the first item comes first),
@@ -177,8 +180,6 @@ private:
     // The item tells the lists that hold it.
     friend class listItem;
 
-    // Clears the mark of every marked item that keep asks for.
-    void keepDeprecated(const std::function<bool(listItem&)>& keep);
     void emitDataChanged(const listItem* item);
     void selfRemoveItem(const listItem* item);
     void noteItemChanged(const listItem* item);

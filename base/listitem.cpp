@@ -7,11 +7,7 @@
 
 namespace zuv {
 
-listItem::listItem()
-{
-    // QML only borrows items; the shared pointers own them.
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
+listItem::listItem() = default;
 
 void listItem::setId(const QString& id)
 {
@@ -69,8 +65,14 @@ void listItem::heldBy(list* owner, bool reporting)
         held->reporting = held->reporting || reporting;
         return;
     }
-    if (m_holders.isEmpty())
+    if (m_holders.isEmpty()) {
         connect(this, &listItem::dataChanged, this, &listItem::tellHolders);
+        // QML only borrows items; the shared pointers own them. Said once an
+        // item joins a list, where QML can be handed it (a list's look-ups
+        // return it), and kept after it leaves; the many items made only to
+        // be merged into kept ones never pay for it.
+        QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    }
     m_holders.append({owner, 1, reporting});
 }
 

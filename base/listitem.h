@@ -12,7 +12,9 @@ class list;
 
 // Base of every data item that the lists hold and QML binds to. Items are
 // always held by QSharedPointer (made with QSharedPointer::create) and never
-// get a QObject parent; lists and views share the same object.
+// get a QObject parent; lists and views share the same object. An item that
+// has been in a list is never collected by QML; one that never was is handed
+// to QML only through properties, which leave it to C++.
 class listItem : public QObject
 {
     Q_OBJECT

@@ -70,20 +70,6 @@ list* listRows::model(QObject* parent)
     return m_model.get();
 }
 
-void listRows::setAllDeprecated()
-{
-    for (const QSharedPointer<listItem>& item : std::as_const(m_items))
-        item->setDeprecated(true);
-}
-
-void listRows::keepDeprecated(const std::function<bool(listItem&)>& keep)
-{
-    for (const QSharedPointer<listItem>& item : std::as_const(m_items)) {
-        if (item->deprecated() && keep(*item))
-            item->setDeprecated(false);
-    }
-}
-
 bool listRows::removeDeprecated()
 {
     return m_items.removeIf([](const QSharedPointer<listItem>& item) { return item->deprecated(); }) > 0;

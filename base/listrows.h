@@ -52,8 +52,7 @@ private:
     // The merge works on these rows as on a list's.
     friend class list;
 
-    void setAllDeprecated();
-    void keepDeprecated(const std::function<bool(listItem&)>& keep);
+    // Removes every item still marked deprecated; true when any was.
     bool removeDeprecated();
 
     QList<QSharedPointer<listItem>> m_items;

@@ -104,7 +104,7 @@ void callControl::hangup(const QString& channelId)
         hangUpLeg(channelId, m_call.channelById(channelId));
         return;
     }
-    // A copy: a leg may go while the others are hung up.
+    // A copy, as hanging up may change the legs.
     const QList<QSharedPointer<listItem>> legs = m_call.legs().items();
     for (const QSharedPointer<listItem>& item : legs) {
         if (const call::channelPointer leg = item.objectCast<channel>())
