@@ -65,7 +65,8 @@ void listItem::heldBy(list* owner, bool reporting)
         held->reporting = held->reporting || reporting;
         return;
     }
-    if (m_holders.isEmpty()) {
+    if (!m_listed) {
+        m_listed = true;
         connect(this, &listItem::dataChanged, this, &listItem::tellHolders);
         // QML only borrows items; the shared pointers own them. Said once an
         // item joins a list, where QML can be handed it (a list's look-ups
@@ -81,9 +82,8 @@ void listItem::releasedBy(const list* owner)
     holder* held = holderOf(owner);
     if (!held || --held->rows > 0)
         return;
+    // The connection stays: most items leave their last list to die.
     m_holders.erase(m_holders.begin() + (held - m_holders.begin()));
-    if (m_holders.isEmpty())
-        disconnect(this, &listItem::dataChanged, this, &listItem::tellHolders);
 }
 
 listItem::holder* listItem::holderOf(const list* owner)

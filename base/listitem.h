@@ -117,6 +117,8 @@ private:
     QString m_displayIconName;
     bool m_deprecated = false;
     bool m_enabled = true;
+    // Joined a list once: connected to tell its lists, and owned by C++.
+    bool m_listed = false;
 };
 
 } // namespace zuv
