@@ -29,11 +29,9 @@ list::list(QObject* parent)
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
 
-// Items die here, while the bookkeeping that their destroyed signal touches
-// is still alive.
 list::~list()
 {
-    m_items.clear();
+    release(m_items);
 }
 
 // A flat list: no row has children, or views and proxies would take it for a tree.
@@ -116,7 +114,7 @@ int list::findIndex(const QString& id) const
 
 QString list::displayText(int index) const
 {
-    const QSharedPointer<listItem> item = getAt(index);
+    const listItem* item = itemAt(index);
     return item ? item->displayText() : QString();
 }
 
@@ -133,18 +131,18 @@ listItem* list::copyAt(int row) const
 
 QString list::qmlGetIdByIndex(int index) const
 {
-    const QSharedPointer<listItem> item = getAt(index);
+    const listItem* item = itemAt(index);
     return item ? item->id() : QString();
 }
 
 listItem* list::qmlGetByIndex(int index) const
 {
-    return getAt(index).data();
+    return itemAt(index);
 }
 
 listItem* list::qmlGetById(const QString& id) const
 {
-    return getById(id).data();
+    return itemAt(findIndex(id));
 }
 
 QSharedPointer<listItem> list::getAt(int row) const
@@ -176,7 +174,7 @@ void list::insert(int row, const QList<QSharedPointer<listItem>>& batch)
     m_items.insert(row, batch.size(), nullptr);
     std::copy(batch.cbegin(), batch.cend(), m_items.begin() + row);
     for (const QSharedPointer<listItem>& item : batch)
-        connectItem(item.data());
+        item->heldBy(this, true);
     if (appending && m_indexed)
         indexRows(row);
     else
@@ -231,14 +229,6 @@ void list::setAllDeprecated()
 {
     for (auto it = m_items.crbegin(); it != m_items.crend(); ++it)
         (*it)->setDeprecated(true);
-}
-
-void list::keepDeprecated(const std::function<bool(listItem&)>& keep)
-{
-    for (const QSharedPointer<listItem>& item : std::as_const(m_items)) {
-        if (item->deprecated() && keep(*item))
-            item->setDeprecated(false);
-    }
 }
 
 // Neighbouring marked items go as one removal, so that a view is told once
@@ -319,37 +309,17 @@ bool list::anyNull(const QList<QSharedPointer<listItem>>& batch, const char* des
     return true;
 }
 
-list::link* list::linkOf(const listItem* item)
+void list::itemChanged(const listItem* item, bool reporting)
 {
-    const auto found = m_links.find(item);
-    return found != m_links.end() && !found->second.alive.isNull() ? &found->second : nullptr;
+    noteItemChanged(item);
+    if (reporting)
+        emitDataChanged(item);
 }
 
-// Every item held is watched for a new id, whether or not it reports row
-// changes; watched before it reports, so the index is right when views are
-// told. Each item knows its list through the lambda: QObject::sender() would
-// cost a walk over every connected item.
-void list::watchItem(listItem* item)
+void list::requestRemoval(listItem* item)
 {
-    if (linkOf(item))
-        return;
-    m_links[item] = link{item, false};
-    connect(item, &listItem::dataChanged, this, [this, item] { noteItemChanged(item); });
-    connect(item, &QObject::destroyed, this, [this, item] { forget(item); });
-}
-
-void list::connectItem(listItem* item)
-{
-    watchItem(item);
-    link* linked = linkOf(item);
-    if (linked->reporting)
-        return;
-    linked->reporting = true;
-    connect(item, &listItem::dataChanged, this, [this, item] { emitDataChanged(item); });
-    // Queued, so that an item is never removed inside its own signal; it may
-    // be gone by the time the request arrives.
-    connect(
-        item, &listItem::selfRemoveItem, this,
+    QMetaObject::invokeMethod(
+        this,
         [this, alive = QPointer<listItem>(item)] {
             if (alive)
                 selfRemoveItem(alive);
@@ -357,13 +327,10 @@ void list::connectItem(listItem* item)
         Qt::QueuedConnection);
 }
 
-// Drops a dead item's entry; the news may come late from another thread,
-// when a new item already lives at the same address and keeps its own.
-void list::forget(const listItem* item)
+void list::release(const QList<QSharedPointer<listItem>>& items)
 {
-    const auto found = m_links.find(item);
-    if (found != m_links.end() && found->second.alive.isNull())
-        m_links.erase(found);
+    for (const QSharedPointer<listItem>& item : items)
+        item->releasedBy(this);
 }
 
 // The old items are released only after the reset, when no view reads them.
@@ -373,8 +340,10 @@ void list::takeOver(QList<QSharedPointer<listItem>> items, bool alwaysSignalCoun
     beginResetModel();
     std::swap(m_items, items);
     dropIndex();
+    // Held before the old rows let go, so that an item in both stays connected.
     for (const QSharedPointer<listItem>& item : std::as_const(m_items))
-        watchItem(item.data());
+        item->heldBy(this, false);
+    release(items);
     endResetModel();
     if (alwaysSignalCount || count() != oldCount)
         Q_EMIT countChanged();
@@ -407,6 +376,7 @@ void list::removeRows(int first, int last)
     m_items.remove(first, last - first + 1);
     dropIndex();
     endRemoveRows();
+    release(removed);
 }
 
 int list::rowOfItem(const listItem* item) const

@@ -5,12 +5,10 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
 
 #include <functional>
-#include <unordered_map>
 
 namespace zuv {
 
@@ -91,11 +89,16 @@ public:
 
     // The item at that row, null outside 0..count-1.
     QSharedPointer<listItem> getAt(int row) const;
+    // The same without taking a share, for reading it on the spot (a
+    // comparator, a filter): null outside 0..count-1.
+    listItem* itemAt(int row) const { return row >= 0 && row < count() ? m_items.at(row).data() : nullptr; }
     // The first item with that id, null when none.
     QSharedPointer<listItem> getById(const QString& id) const;
     // The item after that row, null when there is none.
     QSharedPointer<listItem> getNext(int row) const;
     bool contains(const QString& id) const;
+    // The items in row order.
+    const QList<QSharedPointer<listItem>>& items() const { return m_items; }
 
     // Inserts the batch at row (count appends) as one row insertion; the items
     // then report their changes and removal requests to this list. A null
@@ -131,28 +134,38 @@ public:
     template <typename Item, typename Record>
     bool merge(const QList<Record>& records, const mergeSteps<Item, Record>& steps)
     {
-        setAllDeprecated();
+        return mergeRows(*this, records, steps);
+    }
+    // merge on any rows with the list's items(), getById, append and
+    // removeDeprecated: a list, or the plain rows of a listRows.
+    template <typename Rows, typename Item, typename Record>
+    static bool mergeRows(Rows& rows, const QList<Record>& records, const mergeSteps<Item, Record>& steps)
+    {
+        for (const QSharedPointer<listItem>& item : rows.items())
+            item->setDeprecated(true);
         bool added = false;
         for (const Record& record : records) {
             QSharedPointer<Item> item =
-                steps.find ? steps.find(record) : getById(steps.keyOf(record)).template objectCast<Item>();
+                steps.find ? steps.find(record) : rows.getById(steps.keyOf(record)).template objectCast<Item>();
             if (item) {
                 steps.update(*item, record);
                 item->setDeprecated(false);
             } else if ((item = steps.create(record))) {
                 item->setDeprecated(false);
-                append(item);
+                rows.append(item);
                 added = true;
                 if (steps.joined)
                     steps.joined(item, record);
             }
         }
-        if (steps.keepUnlisted)
-            keepDeprecated([&steps](listItem& item) {
-                const Item* typed = qobject_cast<const Item*>(&item);
-                return typed && steps.keepUnlisted(*typed);
-            });
-        return removeDeprecated() || added;
+        if (steps.keepUnlisted) {
+            for (const QSharedPointer<listItem>& item : rows.items()) {
+                const Item* typed = qobject_cast<const Item*>(item.data());
+                if (item->deprecated() && typed && steps.keepUnlisted(*typed))
+                    item->setDeprecated(false);
+            }
+        }
+        return rows.removeDeprecated() || added;
     }
     // Stable sort by the comparator (true when the first item comes first),
     // inside a model reset when reset is true, otherwise as a layout change.
@@ -164,28 +177,22 @@ Q_SIGNALS:
     void itemsMoved();
 
 private:
-    // What the list connected of one item: the item is watched for a new id
-    // and, when it came through insert, reports its changes and removal
-    // requests. The guarded pointer tells a live entry from one left by a
-    // dead item at the same address.
-    struct link
-    {
-        QPointer<listItem> alive;
-        bool reporting = false;
-    };
+    // The item tells the lists that hold it.
+    friend class listItem;
 
-    // Clears the mark of every marked item that keep asks for.
-    void keepDeprecated(const std::function<bool(listItem&)>& keep);
     void emitDataChanged(const listItem* item);
     void selfRemoveItem(const listItem* item);
     void noteItemChanged(const listItem* item);
+    // A held item changed: the index follows its id, and a reporting item
+    // tells its rows.
+    void itemChanged(const listItem* item, bool reporting);
+    // Queued, so that an item is never removed inside its own signal; it may
+    // be gone by the time the request arrives.
+    void requestRemoval(listItem* item);
 
     bool anyNull(const QList<QSharedPointer<listItem>>& batch, const char* description) const;
-    // The live link of the item; null when there is none.
-    link* linkOf(const listItem* item);
-    void watchItem(listItem* item);
-    void connectItem(listItem* item);
-    void forget(const listItem* item);
+    // The rows of items left the list.
+    void release(const QList<QSharedPointer<listItem>>& items);
     void takeOver(QList<QSharedPointer<listItem>> items, bool alwaysSignalCount);
     QList<int> sortItems(const comparator& lessThan);
     void removeRows(int first, int last);
@@ -199,10 +206,6 @@ private:
     void checkIndexedId(int row);
 
     QList<QSharedPointer<listItem>> m_items;
-
-    // Items connected once each, by address. A node per item, so that the
-    // many lists of one or two items (a call's legs) stay small.
-    std::unordered_map<const listItem*, link> m_links;
 
     // First row of each id and of each item, the items held more than once,
     // and the id of each row when indexed. Built once look-ups are frequent,

@@ -1,16 +1,13 @@
 #include "base/listitem.h"
 
+#include "base/list.h"
 #include "base/logger.h"
 
 #include <QQmlEngine>
 
 namespace zuv {
 
-listItem::listItem()
-{
-    // QML only borrows items; the shared pointers own them.
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
+listItem::listItem() = default;
 
 void listItem::setId(const QString& id)
 {
@@ -42,11 +39,6 @@ void listItem::setDisplayIconName(const QString& name)
     Q_EMIT dataChanged();
 }
 
-QString listItem::id() const
-{
-    return m_id;
-}
-
 QString listItem::displayText() const
 {
     return {};
@@ -60,6 +52,58 @@ listItem* listItem::copy() const
 void listItem::removeFromSourceModel()
 {
     Q_EMIT selfRemoveItem();
+    for (const holder& held : std::as_const(m_holders)) {
+        if (held.reporting)
+            held.owner->requestRemoval(this);
+    }
+}
+
+void listItem::heldBy(list* owner, bool reporting)
+{
+    if (holder* held = holderOf(owner)) {
+        ++held->rows;
+        held->reporting = held->reporting || reporting;
+        return;
+    }
+    if (!m_listed) {
+        m_listed = true;
+        connect(this, &listItem::dataChanged, this, &listItem::tellHolders);
+        // QML only borrows items; the shared pointers own them. Said once an
+        // item joins a list, where QML can be handed it (a list's look-ups
+        // return it), and kept after it leaves; the many items made only to
+        // be merged into kept ones never pay for it.
+        QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    }
+    m_holders.append({owner, 1, reporting});
+}
+
+void listItem::releasedBy(const list* owner)
+{
+    holder* held = holderOf(owner);
+    if (!held || --held->rows > 0)
+        return;
+    // The connection stays: most items leave their last list to die.
+    m_holders.erase(m_holders.begin() + (held - m_holders.begin()));
+}
+
+listItem::holder* listItem::holderOf(const list* owner)
+{
+    for (holder& held : m_holders) {
+        if (held.owner == owner)
+            return &held;
+    }
+    return nullptr;
+}
+
+// A list told may let the item go, or even end, so each list is told only
+// while it still holds the item.
+void listItem::tellHolders()
+{
+    const QVarLengthArray<holder, 1> told = m_holders;
+    for (const holder& held : told) {
+        if (holderOf(held.owner))
+            held.owner->itemChanged(this, held.reporting);
+    }
 }
 
 void listItem::warnUnusableUpdateSource(const listItem* other) const

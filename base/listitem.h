@@ -4,12 +4,17 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QVarLengthArray>
 
 namespace zuv {
 
+class list;
+
 // Base of every data item that the lists hold and QML binds to. Items are
 // always held by QSharedPointer (made with QSharedPointer::create) and never
-// get a QObject parent; lists and views share the same object.
+// get a QObject parent; lists and views share the same object. An item that
+// has been in a list is never collected by QML; one that never was is handed
+// to QML only through properties, which leave it to C++.
 class listItem : public QObject
 {
     Q_OBJECT
@@ -36,8 +41,7 @@ public:
     QString displayIconName() const { return m_displayIconName; }
     void setDisplayIconName(const QString& name);
 
-    // The stored id.
-    virtual QString id() const;
+    const QString& id() const { return m_id; }
     // The empty text unless a class has one.
     virtual QString displayText() const;
     // Takes every known key present in the object, emits dataChanged once
@@ -85,12 +89,36 @@ protected:
     }
 
 private:
+    // The lists keep their own record here, so that a list costs an item
+    // no connection of its own: one connection tells every list that holds
+    // the item.
+    friend class list;
+
+    // A list that holds the item: in how many of its rows, and whether the
+    // item reports its changes and removal requests there.
+    struct holder
+    {
+        list* owner;
+        int rows;
+        bool reporting;
+    };
+
+    // One more row of owner; reporting is kept once asked for.
+    void heldBy(list* owner, bool reporting);
+    // One row fewer of owner.
+    void releasedBy(const list* owner);
+    holder* holderOf(const list* owner);
+    void tellHolders();
+
     void warnUnusableUpdateSource(const listItem* other) const;
 
+    QVarLengthArray<holder, 1> m_holders;
     QString m_id;
     QString m_displayIconName;
     bool m_deprecated = false;
     bool m_enabled = true;
+    // Joined a list once: connected to tell its lists, and owned by C++.
+    bool m_listed = false;
 };
 
 } // namespace zuv

@@ -31,14 +31,14 @@ void listProxy::setCountLimit(int limit)
 
 QString listProxy::qmlGetIdByIndex(int index) const
 {
-    const QSharedPointer<listItem> item = getAt(index);
+    const listItem* item = itemAt(index);
     return item ? item->id() : QString();
 }
 
 int listProxy::findIndex(const QString& id) const
 {
     for (int row = 0; row < rowCount(); ++row) {
-        const QSharedPointer<listItem> item = getAt(row);
+        const listItem* item = itemAt(row);
         if (item && item->id() == id)
             return row;
     }
@@ -47,7 +47,7 @@ int listProxy::findIndex(const QString& id) const
 
 QString listProxy::displayText(int index) const
 {
-    const QSharedPointer<listItem> item = getAt(index);
+    const listItem* item = itemAt(index);
     return item ? item->displayText() : QString();
 }
 
@@ -90,9 +90,17 @@ void listProxy::setSortFunction(sortFunction function)
 
 QSharedPointer<listItem> listProxy::getAt(int row) const
 {
-    if (!m_list || row < 0 || row >= rowCount())
-        return nullptr;
-    return m_list->getAt(mapToSource(index(row, 0)).row());
+    return m_list ? m_list->getAt(sourceRowOf(row)) : nullptr;
+}
+
+listItem* listProxy::itemAt(int row) const
+{
+    return m_list ? m_list->itemAt(sourceRowOf(row)) : nullptr;
+}
+
+int listProxy::sourceRowOf(int row) const
+{
+    return row >= 0 && row < rowCount() ? mapToSource(index(row, 0)).row() : -1;
 }
 
 QSharedPointer<listItem> listProxy::getById(const QString& id) const
@@ -110,7 +118,7 @@ bool listProxy::contains(const QSharedPointer<listItem>& item) const
     if (!item)
         return false;
     for (int row = 0; row < rowCount(); ++row) {
-        if (getAt(row) == item)
+        if (itemAt(row) == item.data())
             return true;
     }
     return false;

@@ -71,6 +71,10 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // The item at that view row without taking a share; null outside 0..count-1.
+    listItem* itemAt(int row) const;
+    // The list row shown at that view row; -1 outside 0..count-1.
+    int sourceRowOf(int row) const;
     void refilterLimited(int first, int largestCount);
     void checkCount();
 

@@ -287,7 +287,7 @@ bool call::update(QSharedPointer<zuv::listItem> other)
         : channelPointer();
 
     if (source->m_callContacts.count() > 0)
-        m_callContacts.replaceWith(&source->m_callContacts);
+        m_callContacts.replaceWith(source->m_callContacts);
     if (source->m_firstCallContact)
         m_firstCallContact = source->m_firstCallContact;
 
@@ -512,7 +512,7 @@ listProxy* call::ringChannels()
 {
     if (!m_ringChannels) {
         m_ringChannels = std::make_unique<listProxy>(this);
-        m_ringChannels->setSourceModel(&m_channels);
+        m_ringChannels->setSourceModel(channels());
         m_ringChannels->setFilterFunction([this](int row) { return acceptsRingChannel(row); });
     }
     return m_ringChannels.get();

@@ -4,6 +4,7 @@
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
+#include "base/listrows.h"
 #include "calls/callbehaviours.h"
 #include "calls/callcontact.h"
 #include "calls/callcontrol.h"
@@ -199,12 +200,19 @@ public:
     zuv::channel* activeChannel() const { return m_activeChannel.data(); }
     // On a change: assigns, emits answered(direction), then dataChanged.
     void setActiveChannel(const channelPointer& value);
-    zuv::list* channels() { return &m_channels; }
+    // The model of the legs, made at the first reading for a view; C++
+    // reads legs().
+    zuv::list* channels() { return m_channels.model(this); }
+    const zuv::listRows& legs() const { return m_channels; }
+    zuv::listRows& legs() { return m_channels; }
     // Made at the first reading.
     zuv::listProxy* ringChannels();
     // Filters the legs to answer again, when the view was made.
     void refilterRingChannels();
-    zuv::list* callContacts() { return &m_callContacts; }
+    // The same for the parties.
+    zuv::list* callContacts() { return m_callContacts.model(this); }
+    const zuv::listRows& parties() const { return m_callContacts; }
+    zuv::listRows& parties() { return m_callContacts; }
     // Each made at the first reading; the counts read none into being.
     zuv::list* history();
     int historyCount() const;
@@ -417,10 +425,11 @@ private:
     bool m_showUserDetails = false;
     QSharedPointer<zuv::directoryEntry> m_userToShow;
     channelPointer m_activeChannel;
-    zuv::list m_channels;
+    // Plain rows until a view asks for their model.
+    zuv::listRows m_channels;
     // Made when first used, as children of the call.
     std::unique_ptr<zuv::listProxy> m_ringChannels;
-    zuv::list m_callContacts;
+    zuv::listRows m_callContacts;
     std::unique_ptr<zuv::list> m_history;
     std::unique_ptr<zuv::list> m_callTravel;
     std::unique_ptr<zuv::list> m_transcriptionMessages;

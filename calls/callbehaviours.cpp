@@ -190,9 +190,8 @@ bool callBehaviours::automationMatchesDevices(const zuvPref::autom& automation) 
     if (automation.triggerOnAllPhoneDevices())
         return true;
     const QStringList ids = automation.phoneDevicesIds();
-    const zuv::list* legs = m_call.channels();
-    for (int row = 0; row < legs->count(); ++row) {
-        const call::channelPointer leg = legs->getAt(row).objectCast<channel>();
+    for (const QSharedPointer<listItem>& item : m_call.legs().items()) {
+        const auto* leg = qobject_cast<const channel*>(item.data());
         if (leg && leg->phoneDevice() && ids.contains(leg->phoneDevice()->id()))
             return true;
     }

@@ -104,10 +104,10 @@ void callControl::hangup(const QString& channelId)
         hangUpLeg(channelId, m_call.channelById(channelId));
         return;
     }
-    const zuv::list* legs = m_call.channels();
-    for (int row = 0; row < legs->count(); ++row) {
-        const call::channelPointer leg = legs->getAt(row).objectCast<channel>();
-        if (leg)
+    // A copy, as hanging up may change the legs.
+    const QList<QSharedPointer<listItem>> legs = m_call.legs().items();
+    for (const QSharedPointer<listItem>& item : legs) {
+        if (const call::channelPointer leg = item.objectCast<channel>())
             hangUpLeg(leg->id(), leg);
     }
 }

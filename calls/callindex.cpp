@@ -81,9 +81,8 @@ void callIndex::add(int row)
         return;
     if (!item->callGuid().isEmpty())
         addRow(m_byGuid, item->callGuid(), row);
-    const zuv::list* legs = item->channels();
-    for (int index = 0; index < legs->count(); ++index) {
-        const auto* leg = qobject_cast<const channel*>(legs->getAt(index).data());
+    for (const QSharedPointer<listItem>& held : item->legs().items()) {
+        const auto* leg = qobject_cast<const channel*>(held.data());
         if (!leg)
             continue;
         if (!leg->id().isEmpty())

@@ -44,9 +44,9 @@ callsSoftphone::callPointer callsSoftphone::createCall(int callId, const QString
     // An empty record: the call counts its seconds from now, as a listed one does.
     item->parseFromJSON(QJsonObject());
     auto party = QSharedPointer<callContact>::create(&m_context);
-    item->callContacts()->append(party);
+    item->parties().append(party);
     item->setFirstCallContact(party);
-    item->channels()->append(createChannel(callId, channelId, ChannelStatus::Unknown));
+    item->legs().append(createChannel(callId, channelId, ChannelStatus::Unknown));
     return item;
 }
 
@@ -106,14 +106,14 @@ void callsSoftphone::addIncomingLeg(const callPointer& item, int callId, const Q
     if (const auto leg = item->findChannel(channelId, callId)) {
         leg->setSipCallId(callId);
     } else {
-        item->channels()->append(createChannel(callId, channelId, ChannelStatus::Ring));
+        item->legs().append(createChannel(callId, channelId, ChannelStatus::Ring));
         if (callContact* party = item->firstCallContact()) {
             party->setNumber(number);
         } else {
             auto fresh = QSharedPointer<callContact>::create(&m_context);
             fresh->setNumber(number);
             fresh->setName(name);
-            item->callContacts()->append(fresh);
+            item->parties().append(fresh);
             item->setFirstCallContact(fresh);
         }
     }

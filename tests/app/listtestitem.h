@@ -19,7 +19,7 @@ public:
         return item;
     }
 
-    QString name() const { return m_name; }
+    const QString& name() const { return m_name; }
     int number() const { return m_number; }
     QString displayText() const override { return m_name; }
 
@@ -90,7 +90,7 @@ public:
 // The name item at a row of a list of name items.
 inline const nameItem& nameAt(const zuv::list& model, int row)
 {
-    return *model.getAt(row).staticCast<nameItem>();
+    return *static_cast<const nameItem*>(model.itemAt(row));
 }
 
 // What every manager does with a full server reply: items that came again are

@@ -50,6 +50,20 @@ itemList items(const QString& idsText)
     return result;
 }
 
+// The item that a script, given the list as "people", gets from expression
+// (null on a script error); the script keeps no reference to it.
+listItem* fromScript(QQmlEngine& engine, list& model, const char* expression)
+{
+    engine.globalObject().setProperty("people", engine.newQObject(&model));
+    return qobject_cast<listItem*>(engine.evaluate(expression).toQObject());
+}
+
+void collectScriptGarbage(QQmlEngine& engine)
+{
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The newest record of the application log, which reaches the log's list on
 // the next turn of the event loop.
 QSharedPointer<zuv::logRecord> lastLogRecord()
@@ -150,14 +164,25 @@ void tst_lists::itemWithoutListIgnoresRemovalRequest()
     QCOMPARE(item->name(), "Anna");
 }
 
+// Items that QML was handed by a list's look-ups outlive its garbage
+// collection, also once they left the list.
 void tst_lists::programOwnsItemsAndModels()
 {
     auto item = nameItem::make("a", "Anna");
     list model;
     zuv::listProxy view;
+    model.append(item);
     QCOMPARE(QQmlEngine::objectOwnership(item.data()), QQmlEngine::CppOwnership);
     QCOMPARE(QQmlEngine::objectOwnership(&model), QQmlEngine::CppOwnership);
     QCOMPARE(QQmlEngine::objectOwnership(&view), QQmlEngine::CppOwnership);
+
+    QQmlEngine engine;
+    const QPointer<listItem> handed = fromScript(engine, model, "people.qmlGetByIndex(0)");
+    model.clear();
+    collectScriptGarbage(engine);
+    QVERIFY(handed);
+    QCOMPARE(handed.data(), item.data());
+    QCOMPARE(QQmlEngine::objectOwnership(item.data()), QQmlEngine::CppOwnership);
 }
 
 void tst_lists::insertAtRow_data()
@@ -486,20 +511,12 @@ void tst_lists::copiesFromQmlAreCollected()
     list model;
     model.append(nameItem::make("a", "Anna"));
     QQmlEngine engine;
-    engine.globalObject().setProperty("people", engine.newQObject(&model));
-
-    QPointer<listItem> copy;
-    {
-        const QJSValue result = engine.evaluate("people.copyAt(0)");
-        QVERIFY2(!result.isError(), qPrintable(result.toString()));
-        copy = qobject_cast<listItem*>(result.toQObject());
-    }
+    const QPointer<listItem> copy = fromScript(engine, model, "people.copyAt(0)");
     QVERIFY(copy);
     QCOMPARE(copy->displayText(), "Anna");
     QVERIFY(copy.data() != model.getAt(0).data());
 
-    engine.collectGarbage();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    collectScriptGarbage(engine);
     QVERIFY(copy.isNull());
     QCOMPARE(model.count(), 1);
     QCOMPARE(model.displayText(0), "Anna");

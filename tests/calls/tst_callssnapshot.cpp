@@ -1,7 +1,8 @@
 // The call list's merge of snapshots, without the network: a kept call takes
 // its newer record in place and tells only what changed; new calls join at
 // the end in the snapshot's order and gone ones leave; and a listed call
-// makes the parts it does not always need only once they are used.
+// makes the parts it does not always need only once they are used, its
+// legs and parties included, whose late models show what the snapshots left.
 #include "calls/call.h"
 #include "calls/callcontact.h"
 #include "calls/callssnapshot.h"
@@ -12,6 +13,7 @@
 #include "tests/support/manualclock.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,6 +59,7 @@ private Q_SLOTS:
     void onlyChangesAreTold();
     void newCallsJoinInOrderGoneOnesLeave();
     void listedCallMakesPartsWhenUsed();
+    void lateModelsShowTheRowsAndFollowInPlace();
 
 private:
     void merge(const records& calls);
@@ -215,15 +218,65 @@ void tst_callssnapshot::listedCallMakesPartsWhenUsed()
 
     QCOMPARE(listed->ringChannels()->rowCount(), 0);
     QCOMPARE(listed->property("ringChannels").value<zuv::listProxy*>(), listed->ringChannels());
-    QCOMPARE(made(), 1);
+    QCOMPARE(made(), 2); // the view and the legs' model under it
+    QCOMPARE(listed->property("channels").value<zuv::list*>(), listed->channels());
     merge({{"g-1", ringing("ch-1")}});
     QCOMPARE(listed->ringChannels()->rowCount(), 1);
-    for (const char* name : {"history", "callTravel", "transcriptionMessages"}) {
+    for (const char* name : {"callContacts", "history", "callTravel", "transcriptionMessages"}) {
         auto* first = listed->property(name).value<zuv::list*>();
         QVERIFY2(first, name);
         QCOMPARE(listed->property(name).value<zuv::list*>(), first);
     }
-    QCOMPARE(made(), 4);
+    QCOMPARE(made(), 6);
+}
+
+// Models made after snapshots changed the legs and parties in place show
+// the same objects in the same rows, and from then on tell each change as
+// rows, never as a reset.
+void tst_callssnapshot::lateModelsShowTheRowsAndFollowInPlace()
+{
+    const QJsonArray twoParties{QJsonObject{{"name", "Ada"}, {"number", "0701"}},
+                                QJsonObject{{"name", "Bo"}, {"number", "0702"}}};
+    merge({{"g-1", with(callWith({leg("ch-a", zuv::ChannelStatus::Ring), leg("ch-b", zuv::ChannelStatus::Ring)}),
+                        "remote", twoParties)}});
+    const callPointer listed = findCall(m_calls, "g-1");
+    const QJsonArray renamed{QJsonObject{{"name", "Ada L"}, {"number", "0701"}}};
+    merge({{"g-1", with(callWith({leg("ch-a", zuv::ChannelStatus::Up), leg("ch-c", zuv::ChannelStatus::Ring)}),
+                        "remote", renamed)}});
+    QCOMPARE(listed->findChildren<QAbstractItemModel*>(Qt::FindDirectChildrenOnly).count(), 0);
+    const QList<QSharedPointer<zuv::listItem>> legs = listed->legs().items();
+    const QList<QSharedPointer<zuv::listItem>> parties = listed->parties().items();
+
+    zuv::list* legRows = listed->channels();
+    zuv::list* partyRows = listed->callContacts();
+    QAbstractItemModelTester legsChecked(legRows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester partiesChecked(partyRows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QCOMPARE(legRows->items(), legs);
+    QCOMPARE(legRows->qmlGetIdByIndex(0), QStringLiteral("ch-a"));
+    QCOMPARE(legRows->qmlGetIdByIndex(1), QStringLiteral("ch-c"));
+    QCOMPARE(listed->activeChannel(), legs.at(0).data());
+    QCOMPARE(partyRows->items(), parties);
+    QCOMPARE(partyRows->count(), 1);
+    QCOMPARE(listed->firstCallContact(), parties.at(0).data());
+
+    QSignalSpy legChanged(legRows, &QAbstractItemModel::dataChanged);
+    QSignalSpy legsJoined(legRows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy legsLeft(legRows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy partyChanged(partyRows, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(legRows, &QAbstractItemModel::modelReset);
+    QSignalSpy partyResets(partyRows, &QAbstractItemModel::modelReset);
+    merge({{"g-1", with(callWith({leg("ch-a", zuv::ChannelStatus::Ring), leg("ch-d", zuv::ChannelStatus::Ring)}),
+                        "remote", QJsonArray{QJsonObject{{"name", "Ada Lovelace"}, {"number", "0701"}}})}});
+
+    QCOMPARE(legRows->getAt(0), legs.at(0));
+    QCOMPARE(legRows->qmlGetIdByIndex(1), QStringLiteral("ch-d"));
+    QCOMPARE(legChanged.count(), 1);
+    QCOMPARE(legChanged.at(0).at(0).value<QModelIndex>().row(), 0);
+    QCOMPARE(legsJoined.count(), 1);
+    QCOMPARE(legsLeft.count(), 1);
+    QCOMPARE(partyRows->getAt(0), parties.at(0));
+    QCOMPARE(partyChanged.count(), 1);
+    QCOMPARE(resets.count() + partyResets.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_callssnapshot)
