@@ -7,7 +7,11 @@
 
 namespace zuv {
 
-listItem::listItem() = default;
+listItem::listItem()
+{
+    // QML only borrows items; the shared pointers own them.
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
 
 void listItem::setId(const QString& id)
 {
@@ -68,11 +72,6 @@ void listItem::heldBy(list* owner, bool reporting)
     if (!m_listed) {
         m_listed = true;
         connect(this, &listItem::dataChanged, this, &listItem::tellHolders);
-        // QML only borrows items; the shared pointers own them. Said once an
-        // item joins a list, where QML can be handed it (a list's look-ups
-        // return it), and kept after it leaves; the many items made only to
-        // be merged into kept ones never pay for it.
-        QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     }
     m_holders.append({owner, 1, reporting});
 }

@@ -12,9 +12,8 @@ class list;
 
 // Base of every data item that the lists hold and QML binds to. Items are
 // always held by QSharedPointer (made with QSharedPointer::create) and never
-// get a QObject parent; lists and views share the same object. An item that
-// has been in a list is never collected by QML; one that never was is handed
-// to QML only through properties, which leave it to C++.
+// get a QObject parent; lists and views share the same object, and QML
+// never collects one.
 class listItem : public QObject
 {
     Q_OBJECT
@@ -117,7 +116,7 @@ private:
     QString m_displayIconName;
     bool m_deprecated = false;
     bool m_enabled = true;
-    // Joined a list once: connected to tell its lists, and owned by C++.
+    // Joined a list once: connected to tell its lists.
     bool m_listed = false;
 };
 
