@@ -344,9 +344,15 @@ void tst_callsmanagerdial::defaultNumber()
     m_manager->callDefaultNumber();
     m_contact = entryDouble::person("10_contact", "Dan", "Dahl");
     m_manager->callDefaultNumber();
-    QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"),
-                              (QStringList{"POST /v1/account/desk-1/call exten=108",
-                                           "POST /v1/account/desk-1/call exten=0046701234567"}),
+    // The two requests may travel on two connections and arrive in either order.
+    const auto sortedPosts = [this] {
+        QStringList found = posts("/v1/account/");
+        found.sort();
+        return found;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sortedPosts(),
+                              (QStringList{"POST /v1/account/desk-1/call exten=0046701234567",
+                                           "POST /v1/account/desk-1/call exten=108"}),
                               5000);
 }
 
