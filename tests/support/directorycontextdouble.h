@@ -1,0 +1,44 @@
+#pragma once
+
+#include "base/list.h"
+#include "base/timesource.h"
+#include "contacts/directorycontext.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// The directory's context as a test hands it in: real lists for the hub's
+// profiles, colours and icons, the clock and REST manager the test sets, and
+// a record of what the items asked of the layers above.
+class directoryContextDouble : public zuv::directoryContext
+{
+public:
+    struct notification
+    {
+        QString id;
+        QString type;
+        int timeout = 0;
+        QJsonObject data;
+    };
+
+    zuv::restAPIManager* restManager = nullptr;
+    zuv::timeSource* clock = zuv::timeSource::system();
+    mutable zuv::list profileList;
+    mutable zuv::list colorList;
+    mutable zuv::list iconList;
+    mutable int orderChanges = 0;
+    mutable QList<notification> notifications;
+
+    zuv::restAPIManager* rest() const override { return restManager; }
+    zuv::timeSource* time() const override { return clock; }
+    zuv::list* profiles() const override { return &profileList; }
+    zuv::list* colors() const override { return &colorList; }
+    zuv::list* icons() const override { return &iconList; }
+    void directoryOrderChanged() const override { ++orderChanges; }
+    void showNotification(const QString& id, const QString& type, int timeout,
+                          const QJsonObject& data) const override
+    {
+        notifications.append({id, type, timeout, data});
+    }
+};
