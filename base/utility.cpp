@@ -258,6 +258,16 @@ bool utility::parseBool(const QJsonValue& value, bool defaultValue)
     }
 }
 
+bool utility::parseFlag(const QJsonValue& value, bool defaultValue)
+{
+    if (value.isString()) {
+        bool number = false;
+        const qlonglong read = value.toString().trimmed().toLongLong(&number);
+        return number && read != 0;
+    }
+    return parseBool(value, defaultValue);
+}
+
 QDateTime utility::beginOfWeek(const QDateTime& now)
 {
     const QDate date = now.date();

@@ -36,6 +36,11 @@ public:
                                                            const QString& defaultValue = QString());
     // Strings: false only for "0" and ""; numbers: false only for 0; other types: defaultValue.
     Q_INVOKABLE static bool parseBool(const QJsonValue& value, bool defaultValue = false);
+    // A flag of the directory's records: a boolean itself, a number true
+    // unless 0, a text true only when it reads as a whole number other than 0
+    // ("false", "no" or "yes" are no number and read as off); other types
+    // give defaultValue.
+    static bool parseFlag(const QJsonValue& value, bool defaultValue = false);
 
     // Start (00:00, local time) of the Monday of now's week.
     Q_INVOKABLE static QDateTime beginOfWeek(const QDateTime& now);

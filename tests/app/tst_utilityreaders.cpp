@@ -19,6 +19,8 @@ private Q_SLOTS:
     void keyedReaders();
     void parseBool_data();
     void parseBool();
+    void parseFlag_data();
+    void parseFlag();
     void parseInt_data();
     void parseInt();
     void parseDouble_data();
@@ -142,6 +144,36 @@ void tst_utilityreaders::parseBool()
     QCOMPARE(utility::parseBool(value, defaultValue), expected);
     if (!defaultValue)
         QCOMPARE(utility::parseBool(value), expected);
+}
+
+void tst_utilityreaders::parseFlag_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<bool>("defaultValue");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("string false is off") << QJsonValue("false") << true << false;
+    QTest::newRow("string yes is off") << QJsonValue("yes") << true << false;
+    QTest::newRow("empty string") << QJsonValue("") << true << false;
+    QTest::newRow("string 0") << QJsonValue("0") << true << false;
+    QTest::newRow("string 00") << QJsonValue("00") << false << false;
+    QTest::newRow("string 1") << QJsonValue("1") << false << true;
+    QTest::newRow("string 2 with blanks") << QJsonValue(" 2 ") << false << true;
+    QTest::newRow("number 0") << QJsonValue(0) << true << false;
+    QTest::newRow("number 1") << QJsonValue(1) << false << true;
+    QTest::newRow("bool false") << QJsonValue(false) << true << false;
+    QTest::newRow("bool true") << QJsonValue(true) << false << true;
+    QTest::newRow("null keeps the default") << QJsonValue(QJsonValue::Null) << true << true;
+    QTest::newRow("array") << QJsonValue(QJsonArray{1}) << false << false;
+}
+
+void tst_utilityreaders::parseFlag()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(bool, defaultValue);
+    QFETCH(bool, expected);
+
+    QCOMPARE(utility::parseFlag(value, defaultValue), expected);
 }
 
 void tst_utilityreaders::parseInt_data()
