@@ -166,17 +166,18 @@ void tst_directorypictures::notStored_data()
     QTest::addColumn<QJsonObject>("record");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("warning");
+    // A folder stands in the file's place.
+    QTest::addColumn<bool>("blocked");
 
     QTest::newRow("avatar that is no image")
         << "avatar" << QJsonObject{{"id", "500"}, {"pbx_user_id", "7"}, {"active", true}} << "avatar_500.png"
-        << "downloading avatar failed. Image not valid";
+        << "downloading avatar failed. Image not valid" << false;
     QTest::newRow("icon that is no image")
         << "icon" << QJsonObject{{"filename", "broken.svg"}, {"url", "/resources/icon/broken.svg"}} << "broken.svg"
-        << "downloading icon failed. Image not valid";
-    // A folder in the file's place.
+        << "downloading icon failed. Image not valid" << false;
     QTest::newRow("icon that cannot be written")
         << "icon" << QJsonObject{{"filename", "blocked.svg"}, {"url", "/resources/icon/busy.svg"}} << "blocked.svg"
-        << "downloading icon failed. Couldn't open file in write mode";
+        << "downloading icon failed. Couldn't open file in write mode" << true;
 }
 
 void tst_directorypictures::notStored()
@@ -185,8 +186,9 @@ void tst_directorypictures::notStored()
     QFETCH(QJsonObject, record);
     QFETCH(QString, fileName);
     QFETCH(QString, warning);
+    QFETCH(bool, blocked);
 
-    if (fileName == "blocked.svg")
+    if (blocked)
         QVERIFY(QDir().mkpath(cacheFile(fileName)));
     logTail log;
     auto item = kind == "avatar" ? QSharedPointer<zuv::listItem>(QSharedPointer<zuv::avatar>::create(&m_context))
@@ -198,6 +200,8 @@ void tst_directorypictures::notStored()
     QTRY_VERIFY(!handled.isEmpty());
     QVERIFY2(log.text().contains(warning.toUtf8()), log.text().constData());
     QCOMPARE(cacheUrlOf(*item), QString());
+    // What came is kept on disk, as it came.
+    QCOMPARE(QFileInfo(cacheFile(fileName)).isFile(), !blocked);
 }
 
 void tst_directorypictures::refused_data()
