@@ -17,6 +17,7 @@
 #include <optional>
 
 class callRoutes;
+class directoryRoutes;
 class provisioningRoute;
 class signinRoutes;
 class sipCalls;
@@ -119,6 +120,8 @@ private:
     // The sign-in grants and single sign-on, over the accounts of "accounts.json".
     signinRoutes* m_signin = nullptr;
     callRoutes* m_calls = nullptr;
+    // The demo company's directory and the actions on it.
+    directoryRoutes* m_directory = nullptr;
     provisioningRoute* m_provisioning = nullptr;
     sipCalls* m_sip = nullptr;
     routeTable m_routes;
