@@ -104,10 +104,16 @@ const schedulePlan quarterlyReview{meetingProfile, QDate(2026, 1, 15), QTime(10,
 const schedulePlan yearlyParty{awayProfile, QDate(2025, 12, 18), QTime(15, 0), QTime(23, 0), 0, "yearly", 1, {},
                                "Company party"};
 
+// Few distinct times, asked for thousands of times: zone look-ups are slow.
 QString utcText(const QDate& date, const QTime& time)
 {
     static const QTimeZone berlin("Europe/Berlin");
-    return QDateTime(date, time, berlin).toUTC().toString(Qt::ISODate);
+    static QHash<QDateTime, QString> known;
+    const QDateTime local(date, time);
+    auto found = known.constFind(local);
+    if (found == known.cend())
+        found = known.insert(local, QDateTime(date, time, berlin).toUTC().toString(Qt::ISODate));
+    return found.value();
 }
 
 // Builds the company in one pass; a class so the pass shares its counters.

@@ -1,6 +1,7 @@
 // The stand-in's demo company: what the directory loads from it, the same on
 // every start, and the actions with the checks the platform makes.
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/fakeplatform/scheduleseries.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -8,6 +9,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QTest>
 
 #include <algorithm>
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void refusals();
     void pickupNeedsARingingCall();
     void nextSchedules();
+    void seriesOccurrences_data();
+    void seriesOccurrences();
 
 private:
     reply send(const QByteArray& verb, const QString& path, const QByteArray& body = {},
@@ -383,6 +387,60 @@ void tst_democompany::nextSchedules()
         send("GET", "/user/profile/schedule/next/company?timezone=Europe%2FBerlin").object();
     QCOMPARE(company[demoUser]["id"], next["id"]);
     QVERIFY(company.size() > 1000);
+}
+
+void tst_democompany::seriesOccurrences_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("repeat");
+    QTest::addColumn<int>("every");
+    QTest::addColumn<QString>("until");
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<QString>("next"); // UTC; empty: none
+
+    // Berlin: UTC+1 in winter, UTC+2 from 26 March 2028 (and 29 March 2026).
+    QTest::newRow("monthly from the 31st, February")
+        << "2026-01-31T08:00:00Z" << "monthly" << 1 << "" << "2026-02-01T00:00:00Z" << "2026-02-28T08:00:00Z";
+    QTest::newRow("monthly from the 31st, leap year")
+        << "2027-12-31T08:00:00Z" << "monthly" << 1 << "" << "2028-02-01T00:00:00Z" << "2028-02-29T08:00:00Z";
+    QTest::newRow("monthly from the 31st, back to the 31st")
+        << "2026-01-31T08:00:00Z" << "monthly" << 1 << "" << "2026-03-01T00:00:00Z" << "2026-03-31T07:00:00Z";
+    QTest::newRow("weekly across daylight saving")
+        << "2026-03-23T08:00:00Z" << "weekly" << 1 << "" << "2026-03-24T00:00:00Z" << "2026-03-30T07:00:00Z";
+    QTest::newRow("daily every 2, years later")
+        << "2026-01-05T08:00:00Z" << "daily" << 2 << "" << "2029-01-05T09:00:00Z" << "2029-01-07T08:00:00Z";
+    QTest::newRow("repeat every 0 counts as 1")
+        << "2026-01-05T08:00:00Z" << "daily" << 0 << "" << "2026-01-05T09:00:00Z" << "2026-01-06T08:00:00Z";
+    QTest::newRow("workdays skip the weekend")
+        << "2026-01-05T16:00:00Z" << "workdays" << 1 << "" << "2026-01-09T17:00:00Z" << "2026-01-12T16:00:00Z";
+    QTest::newRow("series ended") << "2026-01-05T08:00:00Z" << "daily" << 1 << "2026-01-10T00:00:00Z"
+                                  << "2026-01-10T09:00:00Z" << "";
+    QTest::newRow("one-off ahead") << "2027-07-01T08:00:00Z" << "no-repeat" << 0 << "" << "2026-01-01T00:00:00Z"
+                                   << "2027-07-01T08:00:00Z";
+    QTest::newRow("one-off over") << "2026-01-05T08:00:00Z" << "no-repeat" << 0 << "" << "2026-01-06T00:00:00Z"
+                                  << "";
+}
+
+void tst_democompany::seriesOccurrences()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, repeat);
+    QFETCH(int, every);
+    QFETCH(QString, until);
+    QFETCH(QString, now);
+    QFETCH(QString, next);
+
+    const QDateTime begin = QDateTime::fromString(start, Qt::ISODate);
+    const QJsonObject schedule{{"start", start},
+                               {"end", begin.addSecs(3600).toString(Qt::ISODate)},
+                               {"repeat", repeat},
+                               {"repeat_every", every},
+                               {"repeat_every_end", until.isEmpty() ? QJsonValue() : QJsonValue(until)}};
+    const std::optional<scheduleSeries::occurrence> found =
+        scheduleSeries(schedule, QTimeZone("Europe/Berlin")).nextAfter(QDateTime::fromString(now, Qt::ISODate));
+    QCOMPARE(found ? found->start.toUTC().toString(Qt::ISODate) : QString(), next);
+    if (found)
+        QCOMPARE(found->start.secsTo(found->end), 3600);
 }
 
 QTEST_GUILESS_MAIN(tst_democompany)
