@@ -126,10 +126,39 @@ demoCompany& directoryRoutes::company()
     return *m_company;
 }
 
-QString directoryRoutes::viewerOf(const fakeRequest& request)
+QString directoryRoutes::userOfToken(const QString& token)
 {
     const demoCompany& directory = company();
-    return directory.userByLogin.value(m_userOf(request.bearerToken()), directory.demoUserId());
+    return directory.userByLogin.value(m_userOf(token), directory.demoUserId());
+}
+
+void directoryRoutes::pushToAll(const QString& name, const QJsonObject& payload)
+{
+    if (m_push)
+        m_push({QJsonObject{{"name", name}, {"payload", payload}}}, [](const QString&) { return true; });
+}
+
+void directoryRoutes::pushToUser(const QString& userId, const QString& name, const QJsonObject& payload)
+{
+    if (m_push)
+        m_push({QJsonObject{{"name", name}, {"payload", payload}}},
+               [this, userId](const QString& token) { return userOfToken(token) == userId; });
+}
+
+QJsonObject directoryRoutes::profileState(const QString& userId)
+{
+    static const QStringList keys{"id",
+                                  "pbx_profile_type",
+                                  "pbx_profile_id",
+                                  "default_pbx_profile_id",
+                                  "force_pbx_profile_id",
+                                  "schedule_pbx_profile_id",
+                                  "profile_pbx_calendar_schedule_id"};
+    const QJsonObject user = company().user(userId);
+    QJsonObject state;
+    for (const QString& key : keys)
+        state[key] = user[key];
+    return state;
 }
 
 answer directoryRoutes::cachedJson(const QString& key, const std::function<QJsonDocument()>& make)
@@ -240,6 +269,7 @@ void directoryRoutes::restoreDefaultProfile(const QString& userId)
     user["schedule_pbx_profile_id"] = QJsonValue();
     user["profile_pbx_calendar_schedule_id"] = QJsonValue();
     company().storeUser(user);
+    pushToAll("UserUpdate", profileState(userId));
 }
 
 answer directoryRoutes::colors(const fakeRequest&)
@@ -432,9 +462,11 @@ answer directoryRoutes::userSettings(const fakeRequest& request)
     if (waiting)
         settings.callWaiting = waiting->toInt();
     changed();
-    return directoryReply({{"id", userId},
-                           {"default_hidden_callerid", settings.hiddenCallerId},
-                           {"status_callwaiting", settings.callWaiting}});
+    const QJsonObject state{{"id", userId},
+                            {"default_hidden_callerid", settings.hiddenCallerId},
+                            {"status_callwaiting", settings.callWaiting}};
+    pushToUser(userId, "UserUpdate", state);
+    return directoryReply(state);
 }
 
 answer directoryRoutes::operatorNote(const fakeRequest& request)
@@ -502,6 +534,7 @@ answer directoryRoutes::activateProfile(const fakeRequest& request)
     user["profile_pbx_calendar_schedule_id"] = QJsonValue();
     company().storeUser(user);
     changed();
+    pushToAll("UserUpdate", profileState(userId));
     return directoryReply({});
 }
 
@@ -521,6 +554,7 @@ answer directoryRoutes::endSchedule(const fakeRequest& request)
         && QDateTime::fromString(schedule["start"].toString(), Qt::ISODate) <= now) {
         schedule["end"] = utcTimestamp(now);
         company().schedules.insert(scheduleId, schedule);
+        pushToAll("UserScheduleUpdate", company().scheduleWithProfile(scheduleId));
     }
     if (company().user(userId)["profile_pbx_calendar_schedule_id"].toString() == scheduleId)
         restoreDefaultProfile(userId);
@@ -539,6 +573,7 @@ answer directoryRoutes::deleteSchedule(const fakeRequest& request)
         return directoryError(403, "not a calendar of the own user");
     if (company().schedules.value(scheduleId)["pbx_calendar_id"].toString() != calendarId)
         return directoryError(404, "no such schedule in this calendar");
+    pushToAll("UserScheduleDelete", company().scheduleWithProfile(scheduleId));
     company().schedules.remove(scheduleId);
     company().schedulesOfUser[owner].removeAll(scheduleId);
     if (company().user(owner)["profile_pbx_calendar_schedule_id"].toString() == scheduleId)
@@ -586,5 +621,6 @@ answer directoryRoutes::createSchedule(const fakeRequest& request)
     company().schedules.insert(id, schedule);
     company().schedulesOfUser[owner].append(id);
     changed();
+    pushToAll("UserScheduleCreate", company().scheduleWithProfile(id));
     return directoryReply(company().scheduleWithProfile(id));
 }

@@ -28,6 +28,9 @@ public:
     using handlerTable = QHash<QString, std::function<fakePlatform::answer(const fakeRequest&)>>;
     // The answer of a fixture file (below the fixtures folder).
     using fixtureFunction = std::function<fakePlatform::answer(const QString& file)>;
+    // Sends events to the event connections whose token passes toToken; the connections reached.
+    using pushFunction =
+        std::function<int(const QJsonArray& events, const std::function<bool(const QString&)>& toToken)>;
 
     // userOf names the login a bearer token belongs to.
     directoryRoutes(std::function<QString(const QString&)> userOf, fixtureFunction fixture, QObject* parent = nullptr);
@@ -36,6 +39,10 @@ public:
     void addHandlers(handlerTable& handlers);
     // Back to the generated company; the accounts' logins name its first users.
     void reset(const QJsonArray& accounts);
+    // Changes are pushed as the platform pushes them: "UserUpdate" (a
+    // user's profile in effect to everyone, its settings to that user only),
+    // "UserScheduleCreate", "UserScheduleUpdate", "UserScheduleDelete".
+    void setPush(pushFunction push) { m_push = std::move(push); }
 
 private:
     using answer = fakePlatform::answer;
@@ -43,7 +50,13 @@ private:
     demoCompany& company();
     // The user id of the requesting user: the company user whose e-mail is
     // the token's login, else the demo user.
-    QString viewerOf(const fakeRequest& request);
+    QString viewerOf(const fakeRequest& request) { return userOfToken(request.bearerToken()); }
+    QString userOfToken(const QString& token);
+    // One event to every connection, or to the connections of one user.
+    void pushToAll(const QString& name, const QJsonObject& payload);
+    void pushToUser(const QString& userId, const QString& name, const QJsonObject& payload);
+    // The keys of a user's record that say which profile is in effect.
+    QJsonObject profileState(const QString& userId);
     // The reply stored under key, made by make once until the next change.
     answer cachedJson(const QString& key, const std::function<QJsonDocument()>& make);
     // Forgets the stored replies after a change.
@@ -81,6 +94,7 @@ private:
 
     std::function<QString(const QString&)> m_userOf;
     fixtureFunction m_fixture;
+    pushFunction m_push;
     QStringList m_logins;
     std::optional<demoCompany> m_generated;
     std::optional<demoCompany> m_company;

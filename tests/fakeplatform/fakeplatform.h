@@ -71,6 +71,8 @@ public:
     signinRoutes* signin() const { return m_signin; }
     // The calls of each user and the channel operations on them.
     callRoutes* calls() const { return m_calls; }
+    // The demo company's directory.
+    directoryRoutes* directory() const { return m_directory; }
     // The softphone's SIP account and the server it registers with.
     provisioningRoute* provisioning() const { return m_provisioning; }
     // The calls of that account as the SIP proxy reports them.

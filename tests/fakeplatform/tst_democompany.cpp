@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTimeZone>
+#include <QWebSocket>
 #include <QTest>
 
 #include <algorithm>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void pickupNeedsARingingCall();
+    void changesArePushed();
     void nextSchedules();
     void seriesOccurrences_data();
     void seriesOccurrences();
@@ -371,6 +373,51 @@ void tst_democompany::pickupNeedsARingingCall()
     QCOMPARE(send("POST", "/user/pickup/" + ringing).status, 200);
     QCOMPARE(send("POST", "/user/pickup/" + idle).status, 409);
     QCOMPARE(send("POST", "/user/pickup/9999").status, 404);
+}
+
+namespace {
+
+// A program's event connection that keeps the frames it gets.
+struct eventListener
+{
+    eventListener()
+    {
+        socket.setProxy(QNetworkProxy::NoProxy);
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) { frames << text; });
+    }
+
+    QString received() const { return frames.join('\n'); }
+
+    QWebSocket socket;
+    QStringList frames;
+};
+
+} // namespace
+
+// The platform pushes what changed: a profile in effect to everyone, the own
+// settings to the own user only, schedules to everyone.
+void tst_democompany::changesArePushed()
+{
+    eventListener own;
+    eventListener other;
+    for (const auto& [listener, token] : {std::pair{&own, QByteArray(fakePlatformProcess::defaultToken)},
+                                          std::pair{&other, QByteArray("tfa-access-token")}}) {
+        const int before = m_platform.eventChannelState()["authenticated"].toInt();
+        listener->socket.open(QUrl(m_platform.eventsUrl() + "/123/" + token + "/websocket"));
+        QTRY_COMPARE(listener->frames, QStringList{"o"});
+        listener->socket.sendBinaryMessage(R"(["[\"authenticate\",{\"authorization\":\"Bearer )" + token
+                                           + R"(\"}]"])");
+        QTRY_COMPARE(m_platform.eventChannelState()["authenticated"].toInt(), before + 1);
+    }
+
+    QCOMPARE(send("PATCH", "/user/1001", "status_callwaiting=0").status, 200);
+    QCOMPARE(send("POST", "/user/1001/profile/100002").status, 200);
+    QCOMPARE(send("DELETE", "/calendar/200003/schedule/300001").status, 200);
+    QTRY_VERIFY(other.received().contains("UserScheduleDelete"));
+    QVERIFY(other.received().contains(R"(\"pbx_profile_id\":\"100002\")"));
+    QVERIFY(!other.received().contains("status_callwaiting"));
+    QTRY_VERIFY(own.received().contains("UserScheduleDelete"));
+    QVERIFY(own.received().contains(R"(\"status_callwaiting\":0)"));
 }
 
 void tst_democompany::nextSchedules()
