@@ -46,10 +46,13 @@ std::optional<int> queryLimit(const fakeRequest& request, int fallback)
 }
 
 // The IANA zone of the "timezone" query item; invalid when absent or unknown.
+// Only a text of id characters (no dots) is made into a zone, as the zone
+// looks its id up as a file below the zone folder.
 QTimeZone requestZone(const fakeRequest& request)
 {
-    const QStringList values = queryValuesOf(request, "timezone");
-    return values.isEmpty() ? QTimeZone() : QTimeZone(values.first().toUtf8());
+    static const QRegularExpression zoneId(QStringLiteral("^[A-Za-z0-9_+:-]+(/[A-Za-z0-9_+:-]+)*$"));
+    const QString id = queryValuesOf(request, "timezone").value(0);
+    return zoneId.match(id).hasMatch() ? QTimeZone(id.toUtf8()) : QTimeZone();
 }
 
 // An ISO 8601 date-time with "Z" or an offset; invalid otherwise.

@@ -331,6 +331,9 @@ void tst_democompany::refusals_data()
                                        << QByteArray(schedule).replace("00Z", "00") << 400;
     QTest::newRow("unknown time zone") << QByteArray("GET") << "/user/1001/profile/schedule/next?timezone=Mars%2FBase"
                                        << QByteArray() << 400;
+    QTest::newRow("time zone as a path") << QByteArray("GET")
+                                         << "/user/1001/profile/schedule/next?timezone=..%2F..%2Fetc%2Fhostname"
+                                         << QByteArray() << 400;
     QTest::newRow("no time zone") << QByteArray("GET") << "/user/profile/schedule/next/company" << QByteArray() << 400;
     QTest::newRow("bad range") << QByteArray("GET") << "/user/1001/profile/schedule?start=today&end=tomorrow"
                                << QByteArray() << 400;
