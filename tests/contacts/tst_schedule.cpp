@@ -308,7 +308,8 @@ void tst_schedule::secondsToStart()
 
     manualClock clock(now);
     m_context.clock = &clock;
-    const QSharedPointer<zuv::schedule> item = entry(R"({"start": "2026-01-05T08:00:00Z", "end": "2026-01-05T09:00:00Z"})");
+    const QSharedPointer<zuv::schedule> item
+        = entry(R"({"start": "2026-01-05T08:00:00Z", "end": "2026-01-05T09:00:00Z"})");
     QTEST(item->secondsToStart(), "seconds");
     m_context.clock = zuv::timeSource::system();
 }
