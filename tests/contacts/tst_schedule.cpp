@@ -3,6 +3,7 @@
 // series ends, workdays), whether one runs now, the record's fallbacks, and
 // the removal request against the platform stand-in.
 #include "backend/restapimanager.h"
+#include "base/utility.h"
 #include "contacts/calendar.h"
 #include "contacts/color.h"
 #include "contacts/dayschedules.h"
@@ -15,6 +16,7 @@
 #include "tests/support/manualclock.h"
 
 #include <QJsonArray>
+#include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void rangeMatchesTheWalk();
     void secondsToStart_data();
     void secondsToStart();
+    void platformReply_data();
+    void platformReply();
     void parseFallbacks_data();
     void parseFallbacks();
     void names_data();
@@ -44,6 +48,7 @@ private Q_SLOTS:
     void remove_data();
     void remove();
     void dayCopyHoldsNewEntries();
+    void sharedEntryReachesSlotsAsPointer();
 
 private:
     QSharedPointer<zuv::schedule> entry(const QByteArray& json);
@@ -314,6 +319,61 @@ void tst_schedule::secondsToStart()
     m_context.clock = zuv::timeSource::system();
 }
 
+void tst_schedule::platformReply_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("repeat");
+    QTest::addColumn<int>("repeatEvery");
+    // Local time; empty for an invalid one.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("isExchanged");
+    QTest::addColumn<QString>("colorHex");
+    QTest::addColumn<QString>("iconId");
+    QTest::addColumn<int>("profilePriority");
+    QTest::addColumn<bool>("warns");
+
+    QTest::newRow("weekly of a known profile")
+        << "s1" << "Lunch" << "weekly" << 1 << "2026-01-05 09:00" << false << "#112233" << "5" << 2 << false;
+    QTest::newRow("synchronised, with its own profile")
+        << "s2" << "Dentist" << "no-repeat" << 0 << "2026-01-07 14:00" << true << "#00ff00" << "6" << 2147483647
+        << false;
+    QTest::newRow("wrong types") << "s3" << "" << "daily" << -1 << "" << false << "#990000" << "1" << -1 << true;
+    QTest::newRow("only an id") << "4" << "" << "" << 0 << "" << false << "#990000" << "1" << 2147483647 << false;
+}
+
+// The records of a reply of the platform's calendar, malformed ones included:
+// a wrong type gives the reader's default and a log record.
+void tst_schedule::platformReply()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, start);
+    QFETCH(bool, warns);
+
+    QFile file(QStringLiteral(ZUV_CONTACTS_FIXTURES "/schedules.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonObject record;
+    for (const QJsonValue& value : QJsonDocument::fromJson(file.readAll())["schedules"].toArray()) {
+        if (zuv::utility::parseString(value["id"]) == id)
+            record = value.toObject();
+    }
+    QVERIFY(!record.isEmpty());
+
+    logTail log;
+    const QSharedPointer<zuv::schedule> item = zuv::schedule::create(&m_context);
+    QVERIFY(item->parseFromJSON(record));
+    QCOMPARE(item->id(), id);
+    QTEST(item->name(), "name");
+    QTEST(item->repeat(), "repeat");
+    QTEST(item->repeatEvery(), "repeatEvery");
+    QCOMPARE(item->start().toLocalTime().toString("yyyy-MM-dd hh:mm"), start);
+    QTEST(item->isExchanged(), "isExchanged");
+    QTEST(item->color()->hex(), "colorHex");
+    QTEST(item->icon()->id(), "iconId");
+    QTEST(item->profilePriority(), "profilePriority");
+    QCOMPARE(log.text().contains("unreadable value"), warns);
+}
+
 void tst_schedule::parseFallbacks_data()
 {
     QTest::addColumn<QByteArray>("record");
@@ -473,6 +533,14 @@ void tst_schedule::dayCopyHoldsNewEntries()
     day.clear();
     QCOMPARE(day.schedules()->count(), 0);
     QCOMPARE(copy->schedules()->count(), 2);
+}
+
+void tst_schedule::sharedEntryReachesSlotsAsPointer()
+{
+    const QSharedPointer<zuv::schedule> item = zuv::schedule::create(&m_context);
+    const QVariant shared = QVariant::fromValue(item);
+    QVERIFY(shared.canConvert<zuv::schedule*>());
+    QCOMPARE(shared.value<zuv::schedule*>(), item.get());
 }
 
 QTEST_MAIN(tst_schedule)
