@@ -92,8 +92,6 @@ public:
     zuv::profile* profileItem() const { return m_profile.data(); }
     zuv::color* colorItem() const { return m_color.data(); }
     zuv::icon* iconItem() const { return m_icon.data(); }
-    // Which occurrence of its series the entry is: 0 for the first.
-    qint64 occurrenceIndex() const { return m_occurrence; }
 
     // "repeat" is set and is not exactly "no-repeat".
     bool isRepeatable() const;
