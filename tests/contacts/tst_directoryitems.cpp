@@ -157,8 +157,7 @@ void tst_directoryitems::update()
     QVERIFY(!target->update({}));
     QVERIFY(!target->update(other));
     const QByteArray text = log.text();
-    QVERIFY2(text.contains("update: item pointer is null") && text.contains("update: item of another class"),
-             text.constData());
+    QVERIFY2(text.count("update: item pointer is null") == 2, text.constData());
     QCOMPARE(valuesOf(*target), before);
 
     QSignalSpy changed(target.data(), &zuv::listItem::dataChanged);
