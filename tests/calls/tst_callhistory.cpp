@@ -329,7 +329,8 @@ void tst_callhistory::updateRefused()
     QVERIFY(!row->update(QSharedPointer<zuv::callTravel>::create()));
     QCOMPARE(changed.size(), 0);
     QCOMPARE(row->remoteName(), "Customer Inc");
-    QCOMPARE(log.text().count("update: item pointer is null"), 1);
+    QCOMPARE(log.text().count("update: item pointer is null"), 2);
+    QVERIFY(log.text().contains("zuv::callTravel"));
     QVERIFY(log.text().contains("class zuv::callHistory"));
 }
 

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "contacts/avatar.h"
+#include "contacts/calendar.h"
+#include "contacts/color.h"
+#include "contacts/dayschedules.h"
+#include "contacts/field.h"
+#include "contacts/icon.h"
+#include "contacts/profile.h"
+#include "contacts/schedule.h"
+
+// qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
+#include <QtQml/qqml.h>
+
+namespace zuv {
+
+// The directory's items that views read (pictures, fields, colours,
+// presence profiles, planned-presence entries and day cells), as types of
+// the module zuv.objects. Views never create them.
+struct qmlAvatar
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::avatar)
+    QML_NAMED_ELEMENT(ZUVAvatar)
+    QML_UNCREATABLE("")
+};
+
+struct qmlCalendar
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::calendar)
+    QML_NAMED_ELEMENT(ZUVCalendar)
+    QML_UNCREATABLE("")
+};
+
+struct qmlColor
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::color)
+    QML_NAMED_ELEMENT(ZUVColor)
+    QML_UNCREATABLE("")
+};
+
+struct qmlDaySchedules
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::daySchedules)
+    QML_NAMED_ELEMENT(ZUVDaySchedules)
+    QML_UNCREATABLE("")
+};
+
+struct qmlField
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::field)
+    QML_NAMED_ELEMENT(ZUVField)
+    QML_UNCREATABLE("")
+};
+
+struct qmlIcon
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::icon)
+    QML_NAMED_ELEMENT(ZUVIcon)
+    QML_UNCREATABLE("")
+};
+
+struct qmlProfile
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::profile)
+    QML_NAMED_ELEMENT(ZUVProfile)
+    QML_UNCREATABLE("")
+};
+
+struct qmlSchedule
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::schedule)
+    QML_NAMED_ELEMENT(ZUVSchedule)
+    QML_UNCREATABLE("")
+};
+
+} // namespace zuv
