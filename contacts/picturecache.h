@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QObject;
+class QUrl;
+
+namespace zuv {
+
+class restAPIManager;
+
+// The cache folder of the platform's pictures (avatars, profile icons): file
+// names, the file URLs that views show, and storing a downloaded picture.
+class pictureCache
+{
+public:
+    enum class outcome { notWritten, notAnImage, stored };
+
+    // Whether name may stand as a file of the cache folder: a plain base
+    // name of letters, digits, ".", "_" and "-", and not "." or "..", so
+    // that a name from the platform can never reach another folder.
+    static bool isPlainFileName(const QString& name);
+    // The cache folder's file of that (plain) name.
+    static QString pathOf(const QString& fileName);
+    // The "file:///" URL of path when it holds a readable image; empty
+    // otherwise.
+    static QString urlOf(const QString& path);
+    // Replaces path by body as a whole (never a half-written file) and
+    // tells whether it now holds a readable image; a body that is no image
+    // stays on disk.
+    static outcome store(const QString& path, const QByteArray& body);
+    // GETs url through rest and, after a successful reply, stores its body
+    // at path and hands the outcome to handled, unless receiver is gone by
+    // then. Nothing is sent without rest or with an invalid url.
+    static void download(zuv::restAPIManager* rest, const QUrl& url, const QString& path, const QObject* receiver,
+                         const std::function<void(outcome)>& handled);
+};
+
+} // namespace zuv
