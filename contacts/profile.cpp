@@ -1,0 +1,122 @@
+#include "contacts/profile.h"
+
+#include "backend/apiurl.h"
+#include "backend/networkrequest.h"
+#include "backend/restapimanager.h"
+#include "base/logger.h"
+#include "calls/jsonrecord.h"
+#include "contacts/directorycontext.h"
+
+#include <QJsonArray>
+
+#include <memory>
+
+namespace zuv {
+
+profile::profile(const directoryContext* context)
+    : m_context(context ? context : &directoryContext::none())
+    , m_calendars(new list(this))
+{
+}
+
+bool profile::parseFromJSON(const QJsonObject& object)
+{
+    const jsonRecord record(object, this);
+    QString id;
+    if (record.readText("id", id))
+        setId(id);
+    record.readText("name", m_name);
+    record.readInt("priority", m_priority);
+    record.readText("pbx_user_id", m_userId);
+    record.readText("color", m_color);
+    record.readText("profile_template_profile_id", m_templateProfileId);
+    record.readText("pbx_profile_type_id", m_profileTypeId);
+    if (record.readText("pbx_icon_id", m_iconId)) {
+        const list* icons = m_context->icons();
+        m_icon = icons ? icons->getById(m_iconId).objectCast<zuv::icon>() : nullptr;
+    }
+    if (record.has("system") && !record.value("system").isNull())
+        record.readText("system", m_system);
+    if (record.has("pbx_calendar")) {
+        QList<QSharedPointer<listItem>> batch;
+        for (const QJsonValue& value : record.array("pbx_calendar")) {
+            auto item = QSharedPointer<calendar>::create(m_context);
+            item->parseFromJSON(value.toObject());
+            if (!m_apiCalendar && item->origin() == QLatin1String("api"))
+                m_apiCalendar = item;
+            batch.append(item);
+        }
+        m_calendars->update(batch);
+    }
+    Q_EMIT dataChanged();
+    return true;
+}
+
+bool profile::update(QSharedPointer<listItem> other)
+{
+    const profile* source = updateSource<profile>(other);
+    if (!source)
+        return false;
+    takeValues(*source);
+    Q_EMIT dataChanged();
+    return true;
+}
+
+void profile::takeValues(const profile& source)
+{
+    setDeprecated(source.deprecated());
+    setId(source.id());
+    m_name = source.m_name;
+    m_priority = source.m_priority;
+    m_system = source.m_system;
+    m_userId = source.m_userId;
+    m_iconId = source.m_iconId;
+    m_color = source.m_color;
+    m_icon = source.m_icon;
+    m_profileTypeId = source.m_profileTypeId;
+    m_templateProfileId = source.m_templateProfileId;
+    m_apiCalendar = source.m_apiCalendar;
+    m_calendars->assign(source.m_calendars);
+}
+
+listItem* profile::copy() const
+{
+    auto* item = new profile(m_context);
+    item->takeValues(*this);
+    return item;
+}
+
+void profile::activate()
+{
+    send(QNetworkAccessManager::PostOperation, {QStringLiteral("user"), m_userId, QStringLiteral("profile"), id()});
+}
+
+void profile::cancel(const QString& scheduleId)
+{
+    if (scheduleId.isEmpty())
+        send(QNetworkAccessManager::PostOperation,
+             {QStringLiteral("user"), m_userId, QStringLiteral("profile"), QStringLiteral("0")});
+    else
+        send(QNetworkAccessManager::DeleteOperation,
+             {QStringLiteral("schedule"), scheduleId, QStringLiteral("at-timestamp")});
+}
+
+void profile::cancel()
+{
+    cancel(QString());
+}
+
+void profile::send(QNetworkAccessManager::Operation operation, const QStringList& segments) const
+{
+    restAPIManager* rest = m_context->rest();
+    if (!rest)
+        return;
+    // Ids stay one path segment each; an empty one (a profile without its
+    // user) gives no address and nothing is sent.
+    const QUrl url = apiUrl::build(segments);
+    if (!url.isValid())
+        return;
+    rest->send(std::make_unique<networkRequest>(operation, QNetworkRequest(url), QByteArray()));
+}
+
+} // namespace zuv
