@@ -26,8 +26,8 @@ constexpr int nextEventFetchMs = 5000;
 constexpr int nextEventFetchSpreadMs = 10000;
 constexpr int idleNoticeTimeoutMs = 7000;
 
-const QLatin1String userSuffix("_user");
-const QLatin1String contactSuffix("_contact");
+const QLatin1String entryUserSuffix("_user");
+const QLatin1String entryContactSuffix("_contact");
 
 // Keys of the active profile id, the first present and not null wins.
 constexpr const char* activeProfileKeys[] = {"pbx_profile_id", "force_pbx_profile_id", "schedule_pbx_profile_id",
@@ -35,7 +35,7 @@ constexpr const char* activeProfileKeys[] = {"pbx_profile_id", "force_pbx_profil
 // Keys of the entry's schedules, the first present wins.
 constexpr const char* contactScheduleKeys[] = {"schedule_pbx_profile", "current_schedule_pbx_profile", "schedules"};
 
-ProfileType::Enum profileTypeOf(const QString& text)
+ProfileType::Enum contactProfileType(const QString& text)
 {
     const QString type = text.toLower();
     if (type == QLatin1String("default"))
@@ -49,12 +49,12 @@ ProfileType::Enum profileTypeOf(const QString& text)
 
 // The note as the views show it: what other users wrote stays plain text,
 // only web and mail addresses become links.
-QString shownNote(const QString& text)
+QString shownOperatorNote(const QString& text)
 {
     return utility::fixWebLinks(text.toHtmlEscaped());
 }
 
-QByteArray flagBody(const char* key, bool yes)
+QByteArray contactFlagBody(const char* key, bool yes)
 {
     return QByteArray(key) + (yes ? "=1" : "=0");
 }
@@ -93,6 +93,9 @@ std::unique_ptr<listProxy> contact::makeFieldView(const QStringList& types)
     return view;
 }
 
+// The view follows the hub's list by itself: rows the list adds, changes or
+// drops are filtered as they come, so an added profile never makes every
+// entry filter the whole list again (a directory load adds one per user).
 void contact::setUpProfilesView()
 {
     list* hubProfiles = m_context->profiles();
@@ -101,8 +104,6 @@ void contact::setUpProfilesView()
         const auto* item = hubProfiles ? qobject_cast<const profileEntry*>(hubProfiles->itemAt(row)) : nullptr;
         return item && !m_baseId.isEmpty() && item->userId() == m_baseId;
     });
-    if (hubProfiles)
-        connect(hubProfiles, &list::countChanged, m_profilesView.get(), &listProxy::invalidate);
 }
 
 void contact::setUpTimers()
@@ -222,17 +223,18 @@ QString contact::fullName() const
 
 bool contact::isUser() const
 {
-    return id().endsWith(userSuffix);
+    return id().endsWith(entryUserSuffix);
 }
 
 bool contact::isContact() const
 {
-    return id().endsWith(contactSuffix);
+    return id().endsWith(entryContactSuffix);
 }
 
 bool contact::parseFromJSON(const QJsonObject& object)
 {
     const jsonRecord record(object, this);
+    const QString previousBaseId = m_baseId;
     readTexts(record);
     readAvatar();
     readFolder(object);
@@ -242,8 +244,9 @@ bool contact::parseFromJSON(const QJsonObject& object)
     readFields(record);
     readProfileType(record);
     readSelectedProfile(record);
-    if (record.has("transcription"))
-        m_transcriptionEnabled = utility::parseFlag(record.object("transcription").value(QLatin1String("enabled")));
+    const QJsonObject transcription = record.object("transcription");
+    if (transcription.contains(QLatin1String("enabled")))
+        m_transcriptionEnabled = utility::parseFlag(transcription.value(QLatin1String("enabled")));
     readSchedules(record);
     readDepartments(record);
     if (m_department.isEmpty() && m_departmentId.isEmpty())
@@ -252,8 +255,9 @@ bool contact::parseFromJSON(const QJsonObject& object)
         raiseIdleNotice();
     if (isUser())
         m_nextEventCheckTimer->start();
-    // The profiles view reads the base id the parse may have changed.
-    m_profilesView->invalidate();
+    // The profiles view reads the base id.
+    if (m_baseId != previousBaseId)
+        m_profilesView->invalidate();
     Q_EMIT dataChanged();
     return true;
 }
@@ -329,7 +333,7 @@ void contact::readProfileType(const jsonRecord& record)
     const QString text = record.has("pbx_profile_type") ? record.text("pbx_profile_type").value_or(QString())
                                                          : record.text("type").value_or(QString());
     if (!text.isEmpty())
-        m_selectedProfileType = profileTypeOf(text);
+        m_selectedProfileType = contactProfileType(text);
 }
 
 void contact::readSelectedProfile(const jsonRecord& record)
@@ -542,28 +546,29 @@ QString contact::getNumberFromFieldId(const QString& fieldId) const
     return getValueFromFieldId(fieldId);
 }
 
-networkRequest* contact::send(const QString& operation, QNetworkAccessManager::Operation verb,
-                              const QStringList& segments, const QByteArray& body, const replyHandler& onReply,
-                              const apiUrl::queryItems& query)
+void contact::send(const QString& operation, QNetworkAccessManager::Operation verb, const QStringList& segments,
+                   const QByteArray& body, const replyHandler& onReply, const apiUrl::queryItems& query,
+                   const QVariantHash& values)
 {
     restAPIManager* rest = m_context->rest();
     if (!rest) {
         logger::instance()->warning(logger::classModule(this), operation + QStringLiteral(": no network manager"));
-        return nullptr;
+        return;
     }
     // Every id is one encoded path segment: an id can never reach another
     // resource, and one that cannot stand as a segment sends nothing.
     const QUrl url = apiUrl::build(segments, query);
     if (!url.isValid()) {
         logger::instance()->warning(logger::classModule(this), operation + QStringLiteral(": id cannot be sent"));
-        return nullptr;
+        return;
     }
     auto request = std::make_unique<networkRequest>(verb, QNetworkRequest(url), body);
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        request->setValue(value.key(), value.value());
     networkRequest* sent = request.get();
     if (onReply)
         connect(sent, &networkRequest::finished, this, [sent, onReply] { onReply(*sent); });
     rest->send(std::move(request));
-    return sent;
 }
 
 void contact::pickupCall()
@@ -576,27 +581,25 @@ void contact::toggleFavorite()
 {
     const bool add = m_folderIndex != 0;
     const QString kind = isUser() ? QStringLiteral("user") : QStringLiteral("contact");
-    networkRequest* sent =
-        send(QStringLiteral("toggleFavorite"),
-             add ? QNetworkAccessManager::PostOperation : QNetworkAccessManager::DeleteOperation,
-             {kind, m_baseId, QStringLiteral("favorite")}, QByteArray(),
-             [this](networkRequest& reply) { setFavorite(reply.value(QStringLiteral("toggle")).toBool()); });
-    if (sent)
-        sent->setValue(QStringLiteral("toggle"), add);
+    send(QStringLiteral("toggleFavorite"),
+         add ? QNetworkAccessManager::PostOperation : QNetworkAccessManager::DeleteOperation,
+         {kind, m_baseId, QStringLiteral("favorite")}, QByteArray(),
+         [this](networkRequest& reply) { setFavorite(reply.value(QStringLiteral("toggle")).toBool()); }, {},
+         {{QStringLiteral("toggle"), add}});
 }
 
 void contact::requestHideNumber(bool yes)
 {
     setHideNumber(yes);
     send(QStringLiteral("requestHideNumber"), QNetworkAccessManager::CustomOperation,
-         {QStringLiteral("user"), m_baseId}, flagBody("default_hidden_callerid", yes));
+         {QStringLiteral("user"), m_baseId}, contactFlagBody("default_hidden_callerid", yes));
 }
 
 void contact::requestCallWaiting(bool yes)
 {
     setCallWaiting(yes);
     send(QStringLiteral("requestCallWaiting"), QNetworkAccessManager::CustomOperation,
-         {QStringLiteral("user"), m_baseId}, flagBody("status_callwaiting", yes));
+         {QStringLiteral("user"), m_baseId}, contactFlagBody("status_callwaiting", yes));
 }
 
 QStringList contact::notePath() const
@@ -611,19 +614,19 @@ void contact::requestOperatorNote()
          [this](networkRequest& reply) {
              const QJsonObject object = QJsonDocument::fromJson(reply.readAll()).object();
              if (object.contains(QLatin1String("note")))
-                 setOperatorNote(shownNote(utility::parseString(object.value(QLatin1String("note")))));
+                 setOperatorNote(shownOperatorNote(utility::parseString(object.value(QLatin1String("note")))));
          });
 }
 
 void contact::requestOperatorNoteUpdate(const QString& text)
 {
-    networkRequest* sent = send(QStringLiteral("requestOperatorNoteUpdate"), QNetworkAccessManager::PostOperation,
-                                notePath(), QByteArrayLiteral("note=") + utility::escape(text),
-                                [this](networkRequest& reply) {
-                                    setOperatorNote(shownNote(reply.value(QStringLiteral("note")).toString()));
-                                });
-    if (sent)
-        sent->setValue(QStringLiteral("note"), text);
+    // Shown once the platform has taken it: a refused note leaves the old one.
+    send(QStringLiteral("requestOperatorNoteUpdate"), QNetworkAccessManager::PostOperation, notePath(),
+         QByteArrayLiteral("note=") + utility::escape(text),
+         [this](networkRequest& reply) {
+             setOperatorNote(shownOperatorNote(reply.value(QStringLiteral("note")).toString()));
+         },
+         {}, {{QStringLiteral("note"), text}});
 }
 
 void contact::requestProfile(const QString& profileId)
@@ -648,8 +651,8 @@ void contact::requestProfileException(bool yes)
          yes ? QNetworkAccessManager::PostOperation : QNetworkAccessManager::DeleteOperation,
          {QStringLiteral("contact"), m_baseId, QStringLiteral("profileexception")}, QByteArray(),
          [this, yes](networkRequest& reply) {
-             m_containsProfileException =
-                 yes && QJsonDocument::fromJson(reply.readAll()).object().contains(QLatin1String("pbx_profile_exception_id"));
+             const QJsonObject object = QJsonDocument::fromJson(reply.readAll()).object();
+             m_containsProfileException = yes && object.contains(QLatin1String("pbx_profile_exception_id"));
              Q_EMIT dataChanged();
          });
 }

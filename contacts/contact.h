@@ -16,6 +16,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantHash>
 
 #include <functional>
 #include <memory>
@@ -293,9 +294,10 @@ private:
     QString firstValueOf(const zuv::listProxy& view) const;
     // Sends one request on the API; an id that cannot stand as a path
     // segment sends nothing. The handler runs after a successful reply.
-    zuv::networkRequest* send(const QString& operation, QNetworkAccessManager::Operation verb,
-                              const QStringList& segments, const QByteArray& body = {},
-                              const replyHandler& onReply = {}, const zuv::apiUrl::queryItems& query = {});
+    // The values are stored on the request for its handler.
+    void send(const QString& operation, QNetworkAccessManager::Operation verb, const QStringList& segments,
+              const QByteArray& body = {}, const replyHandler& onReply = {}, const zuv::apiUrl::queryItems& query = {},
+              const QVariantHash& values = {});
 
     const zuv::directoryContext* m_context;
 

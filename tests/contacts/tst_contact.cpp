@@ -59,7 +59,11 @@ QStringList idsOf(const zuv::list& items)
 
 QJsonObject scheduleRecord(const QString& id, const QString& start, const QString& end, int priority)
 {
-    return {{"id", id},       {"start", start},     {"end", end}, {"repeat", "no-repeat"}, {"pbx_profile_priority", priority},
+    return {{"id", id},
+            {"start", start},
+            {"end", end},
+            {"repeat", "no-repeat"},
+            {"pbx_profile_priority", priority},
             {"pbx_user_id", "7"}};
 }
 
@@ -80,6 +84,8 @@ private Q_SLOTS:
     void hideUser();
     void status_data();
     void status();
+    void transcription_data();
+    void transcription();
     void fields_data();
     void fields();
     void schedules_data();
@@ -155,6 +161,15 @@ void tst_contact::parsesUser()
     QCOMPARE(user->selectedProfile()->id(), QString("p72"));
     QCOMPARE(idsOf(m_context->profileList), QStringList{"p72"});
     QCOMPARE(user->profiles()->count(), 1);
+    // The view follows the hub's list.
+    for (const char* owner : {"7", "8"}) {
+        auto added = QSharedPointer<zuv::profile>::create(m_context.get());
+        added->parseFromJSON({{"id", QString("p9") + owner}, {"pbx_user_id", owner}});
+        m_context->profileList.append(added);
+    }
+    QCOMPARE(user->profiles()->count(), 2);
+    m_context->profileList.clear();
+    QCOMPARE(user->profiles()->count(), 0);
 
     // Fields without value or id are left out; the views keep list order.
     QCOMPARE(idsOf(*user->fields()), (QStringList{"41", "42", "43", "44", "46", "47"}));
@@ -321,6 +336,30 @@ void tst_contact::status()
     QCOMPARE(item->status(), status);
 }
 
+void tst_contact::transcription_data()
+{
+    QTest::addColumn<QJsonObject>("transcription");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("true") << QJsonObject{{"enabled", true}} << true;
+    QTest::newRow("\"1\"") << QJsonObject{{"enabled", "1"}} << true;
+    QTest::newRow("word") << QJsonObject{{"enabled", "true"}} << false;
+    QTest::newRow("\"0\"") << QJsonObject{{"enabled", "0"}} << false;
+    QTest::newRow("null") << QJsonObject{{"enabled", QJsonValue::Null}} << false;
+    QTest::newRow("without enabled keeps") << QJsonObject() << true;
+}
+
+void tst_contact::transcription()
+{
+    QFETCH(QJsonObject, transcription);
+    QFETCH(bool, enabled);
+
+    const auto item = entry("7_user");
+    item->setTranscriptionEnabled(true);
+    item->parseFromJSON({{"transcription", transcription}});
+    QCOMPARE(item->transcriptionEnabled(), enabled);
+}
+
 void tst_contact::fields_data()
 {
     QTest::addColumn<QJsonObject>("record");
@@ -413,7 +452,9 @@ void tst_contact::selectedProfile_data()
     const auto profile = [](const QJsonValue& id) { return QJsonObject{{"id", id}, {"pbx_user_id", "7"}}; };
     const QJsonArray both{profile("p1"), profile("p2")};
     QTest::newRow("forced when the first key is null")
-        << QStringList() << QJsonArray{QJsonObject{{"pbx_profile_id", QJsonValue::Null}, {"force_pbx_profile_id", "p2"}, {"profiles", both}}}
+        << QStringList()
+        << QJsonArray{QJsonObject{
+               {"pbx_profile_id", QJsonValue::Null}, {"force_pbx_profile_id", "p2"}, {"profiles", both}}}
         << "p2" << false << QStringList{"p2"} << QStringList();
     QTest::newRow("hub's profile reused")
         << QStringList{"p2"} << QJsonArray{QJsonObject{{"default_pbx_profile_id", "p2"}, {"profiles", both}}} << "p2"
@@ -511,8 +552,8 @@ void tst_contact::malformed_data()
                                       << QVariant("+46701234567");
     QTest::newRow("profiles as number") << QJsonObject{{"pbx_profile_id", "p9"}, {"profiles", 5}}
                                         << QByteArray("surname") << QVariant("Lovelace");
-    QTest::newRow("transcription as text") << QJsonObject{{"transcription", "1"}}
-                                           << QByteArray("transcriptionEnabled") << QVariant(false);
+    QTest::newRow("transcription as text keeps") << QJsonObject{{"transcription", "0"}}
+                                                 << QByteArray("transcriptionEnabled") << QVariant(true);
 }
 
 void tst_contact::malformed()
@@ -615,7 +656,8 @@ void tst_contact::activeSchedule_data()
     const QString to = "2026-01-05T10:00:00Z";
     QTest::newRow("smallest priority, first of equals")
         << QJsonArray{scheduleRecord("a", from, to, 5), scheduleRecord("b", from, to, 2),
-                      scheduleRecord("c", from, to, 2), scheduleRecord("d", "2026-01-05T11:00:00Z", "2026-01-05T12:00:00Z", 1)}
+                      scheduleRecord("c", from, to, 2),
+                      scheduleRecord("d", "2026-01-05T11:00:00Z", "2026-01-05T12:00:00Z", 1)}
         << "b";
     QTest::newRow("largest int never picked") << QJsonArray{scheduleRecord("e", from, to, INT_MAX)} << "";
     QTest::newRow("none active")
