@@ -87,6 +87,7 @@ application::application(const QString& appId, int& argc, char** argv)
     audio->setBusylight(&m_busylight);
     connect(audio, &audioPreferences::notificationRequested, this, &application::showNotification);
     wireCalls();
+    m_modules.directoryContext().setWindow(this);
     if (startupTrace::enabled())
         traceStartup();
     startupTrace::mark("application object");

@@ -33,6 +33,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
                          hub.audioDeviceLists()->preferenceLists(), m_callSelection)
     , m_callsContext(core, hub, facade, m_audioPreferences)
     , m_calls(&m_callsContext, hub.calls(), core.websocket())
+    , m_directoryContext(core, hub)
     , m_chain(&m_auth, core.settings())
 {
     connect(&hub, &models::selectedCallChanged, &m_calls, &calls::selectedCallChanged);
@@ -56,6 +57,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
 modules::~modules()
 {
     m_callsContext.setWindow(nullptr);
+    m_directoryContext.setWindow(nullptr);
     m_hub.setSelectedCall(nullptr);
     m_hub.setDraggingCall(nullptr);
     m_hub.calls()->clear();

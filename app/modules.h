@@ -2,6 +2,7 @@
 
 #include "app/appcallscontext.h"
 #include "app/appcallselection.h"
+#include "app/appdirectorycontext.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
@@ -47,6 +48,9 @@ public:
     // What the calls layer reads above it; the application adds the main
     // window's part (notifications, activation) before the start.
     zuv::appCallsContext& callsContext() { return m_callsContext; }
+    // What the directory's items read above their layer; the application
+    // adds the main window's part (notifications) before the start.
+    zuv::appDirectoryContext& directoryContext() { return m_directoryContext; }
     zuv::startChain& chain() { return m_chain; }
     zuv::startChain* startChain() { return &m_chain; }
 
@@ -60,6 +64,7 @@ private:
     // Before the calls manager, which connects to what it names.
     zuv::appCallsContext m_callsContext;
     zuv::calls m_calls;
+    zuv::appDirectoryContext m_directoryContext;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
 };

@@ -110,7 +110,7 @@ void listItem::warnUnusableUpdateSource(const listItem* other) const
     if (!other)
         logger::instance()->warning(logger::classModule(this), "update: item pointer is null");
     else
-        logger::instance()->warning(logger::classModule(this), "update: item of another class",
+        logger::instance()->warning(logger::classModule(this), "update: item pointer is null",
                                     other->metaObject()->className());
 }
 

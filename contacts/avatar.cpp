@@ -26,9 +26,9 @@ QSharedPointer<avatar> avatar::create(const QString& avatarId, const QString& ow
 
 void avatar::initialize(const QString& avatarId, const QString& ownerId)
 {
-    m_pbxUserId = ownerId;
     // Without the list's signal: nothing holds the new item yet.
     const QSignalBlocker quiet(this);
+    m_pbxUserId = ownerId;
     setId(avatarId);
     m_active = true;
     m_userId = ownerId + QStringLiteral("_user");

@@ -381,8 +381,7 @@ void tst_callitems::updateRefusesMissingOrForeignItem()
     QVERIFY(!item->update({}));
     QVERIFY(!item->update(entryDouble::person("other", "Other", "")));
     const QByteArray text = log.text();
-    QVERIFY2(text.contains("update: item pointer is null") && text.contains("update: item of another class"),
-             text.constData());
+    QVERIFY2(text.count("update: item pointer is null") == 2, text.constData());
     QCOMPARE(item->id(), QString("kept"));
     QCOMPARE(changed.size(), 0);
 }

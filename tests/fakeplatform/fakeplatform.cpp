@@ -1,6 +1,7 @@
 #include "tests/fakeplatform/fakeplatform.h"
 
 #include "tests/fakeplatform/callroutes.h"
+#include "tests/fakeplatform/directoryroutes.h"
 #include "tests/fakeplatform/provisioningroute.h"
 #include "tests/fakeplatform/signinroutes.h"
 #include "tests/fakeplatform/sipcalls.h"
@@ -48,6 +49,8 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     const auto fixture = [this](const QString& file) { return fromReplyObject(QJsonObject{{"file", file}}); };
     m_calls = new callRoutes([this](const QString& token) { return userOf(token); }, fixture, this);
     m_calls->addHandlers(m_handlers);
+    m_directory = new directoryRoutes([this](const QString& token) { return userOf(token); }, fixture, this);
+    m_directory->addHandlers(m_handlers);
     m_provisioning = new provisioningRoute([this](const QString& token) { return userOf(token); }, fixture, this);
     m_provisioning->addHandlers(m_handlers);
     m_sip = new sipCalls(m_calls, m_provisioning, this);
@@ -87,6 +90,7 @@ bool fakePlatform::reset(QString* error)
     m_routes = loaded;
     m_signin->reset(accounts);
     m_calls->reset();
+    m_directory->reset(accounts);
     m_sip->reset();
     setTokens(m_initialTokens);
     m_failures.clear();

@@ -17,6 +17,7 @@
 #include <optional>
 
 class callRoutes;
+class directoryRoutes;
 class provisioningRoute;
 class signinRoutes;
 class sipCalls;
@@ -70,6 +71,8 @@ public:
     signinRoutes* signin() const { return m_signin; }
     // The calls of each user and the channel operations on them.
     callRoutes* calls() const { return m_calls; }
+    // The demo company's directory.
+    directoryRoutes* directory() const { return m_directory; }
     // The softphone's SIP account and the server it registers with.
     provisioningRoute* provisioning() const { return m_provisioning; }
     // The calls of that account as the SIP proxy reports them.
@@ -119,6 +122,8 @@ private:
     // The sign-in grants and single sign-on, over the accounts of "accounts.json".
     signinRoutes* m_signin = nullptr;
     callRoutes* m_calls = nullptr;
+    // The demo company's directory and the actions on it.
+    directoryRoutes* m_directory = nullptr;
     provisioningRoute* m_provisioning = nullptr;
     sipCalls* m_sip = nullptr;
     routeTable m_routes;

@@ -51,10 +51,15 @@ QString fakeRequest::segment(int index) const
 
 QString fakeRequest::formValue(const QByteArray& key) const
 {
+    return formField(key).value_or(QString());
+}
+
+std::optional<QString> fakeRequest::formField(const QByteArray& key) const
+{
     for (const QByteArray& pair : body.split('&')) {
         const qsizetype equals = pair.indexOf('=');
         if (formDecoded(pair.left(equals < 0 ? pair.size() : equals)) == key)
             return QString::fromUtf8(formDecoded(equals < 0 ? QByteArray() : pair.mid(equals + 1)));
     }
-    return QString();
+    return std::nullopt;
 }

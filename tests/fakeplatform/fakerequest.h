@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 // One request as the stand-in received it, kept apart from the server's own
 // request object, which is reused for the next request on the connection.
 struct fakeRequest
@@ -29,6 +31,8 @@ struct fakeRequest
     // server does ("+" is a blank), so that a client that does not escape a
     // value gets it back changed.
     QString formValue(const QByteArray& key) const;
+    // The same field; nothing when the body does not have it.
+    std::optional<QString> formField(const QByteArray& key) const;
     // {seq, method, path, query, headers {lower-case name: value}, body, status}
     QJsonObject toJson() const;
 };

@@ -3,6 +3,7 @@
 //   fakeplatform ready api=<port> admin=<port> base=<path> events=<port> events-url=<url>
 #include "tests/fakeplatform/adminserver.h"
 #include "tests/fakeplatform/callroutes.h"
+#include "tests/fakeplatform/directoryroutes.h"
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
 #include "tests/fakeplatform/provisioningroute.h"
@@ -99,6 +100,10 @@ int main(int argc, char** argv)
         return events.pushEvents(pushed,
                                  [&platform, &user](const QString& held) { return platform.userOf(held) == user; });
     });
+    platform.directory()->setPush(
+        [&events](const QJsonArray& pushed, const std::function<bool(const QString&)>& toToken) {
+            return events.pushEvents(pushed, toToken);
+        });
     if (!platform.reset(&error))
         return fail(error);
     if (!platform.listen(parser.value(apiPort).toUShort(), &error))

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "contacts/directorycontext.h"
+
+namespace zuv {
+
+class application;
+class models;
+class services;
+
+// The directory's context as the program builds it: the services below, the
+// model hub's profile, colour and icon lists and, once set, the main window.
+class appDirectoryContext final : public directoryContext
+{
+public:
+    // core and hub must outlive the context.
+    appDirectoryContext(services& core, models& hub);
+
+    // The main window's part (notifications); without it none is shown.
+    void setWindow(application* window) { m_window = window; }
+
+    restAPIManager* rest() const override;
+    timeSource* time() const override;
+    list* profiles() const override;
+    list* colors() const override;
+    list* icons() const override;
+    void directoryOrderChanged() const override;
+    void showNotification(const QString& id, const QString& type, int timeout,
+                          const QJsonObject& data) const override;
+
+private:
+    services& m_core;
+    models& m_hub;
+    application* m_window = nullptr;
+};
+
+} // namespace zuv

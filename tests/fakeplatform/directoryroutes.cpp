@@ -1,0 +1,629 @@
+#include "tests/fakeplatform/directoryroutes.h"
+
+#include "tests/fakeplatform/scheduleseries.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+using answer = fakePlatform::answer;
+
+answer directoryError(int status, const QString& error)
+{
+    return answer::json(status, QJsonDocument(QJsonObject{{"error", error}}));
+}
+
+answer directoryReply(const QJsonObject& object)
+{
+    return answer::json(200, QJsonDocument(object));
+}
+
+// The decoded values of a query key ("read_user[]" also when sent as "read_user%5B%5D").
+QStringList queryValuesOf(const fakeRequest& request, const QString& key)
+{
+    QStringList values;
+    for (const auto& [name, value] : QUrlQuery(request.query).queryItems(QUrl::FullyDecoded)) {
+        if (name == key)
+            values.append(value);
+    }
+    return values;
+}
+
+// "limit" of the query: fallback when absent, nothing when it is no positive number.
+std::optional<int> queryLimit(const fakeRequest& request, int fallback)
+{
+    const QStringList values = queryValuesOf(request, "limit");
+    if (values.isEmpty())
+        return fallback;
+    bool ok = false;
+    const int limit = values.first().toInt(&ok);
+    return ok && limit > 0 ? std::optional<int>(limit) : std::nullopt;
+}
+
+// The IANA zone of the "timezone" query item; invalid when absent or unknown.
+// Only a text of id characters (no dots) is made into a zone, as the zone
+// looks its id up as a file below the zone folder.
+QTimeZone requestZone(const fakeRequest& request)
+{
+    static const QRegularExpression zoneId(QStringLiteral("^[A-Za-z0-9_+:-]+(/[A-Za-z0-9_+:-]+)*$"));
+    const QString id = queryValuesOf(request, "timezone").value(0);
+    return zoneId.match(id).hasMatch() ? QTimeZone(id.toUtf8()) : QTimeZone();
+}
+
+// An ISO 8601 date-time with "Z" or an offset; invalid otherwise.
+QDateTime timestampOf(const QString& text)
+{
+    static const QRegularExpression zoned(QStringLiteral("(Z|[+-]\\d\\d:?\\d\\d)$"));
+    return zoned.match(text).hasMatch() ? QDateTime::fromString(text, Qt::ISODate) : QDateTime();
+}
+
+QString utcTimestamp(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODate);
+}
+
+bool isFlagValue(const std::optional<QString>& value)
+{
+    return value && (*value == "0" || *value == "1");
+}
+
+} // namespace
+
+directoryRoutes::directoryRoutes(std::function<QString(const QString&)> userOf, fixtureFunction fixture,
+                                 QObject* parent)
+    : QObject(parent)
+    , m_userOf(std::move(userOf))
+    , m_fixture(std::move(fixture))
+{
+}
+
+void directoryRoutes::addHandlers(handlerTable& handlers)
+{
+    const QList<QPair<const char*, answer (directoryRoutes::*)(const fakeRequest&)>> table{
+        {"colors", &directoryRoutes::colors},
+        {"combifetch", &directoryRoutes::combifetch},
+        {"userContacts", &directoryRoutes::userContacts},
+        {"userProfiles", &directoryRoutes::userProfiles},
+        {"profile", &directoryRoutes::profile},
+        {"nextSchedule", &directoryRoutes::nextSchedule},
+        {"companyNextSchedules", &directoryRoutes::companyNextSchedules},
+        {"userSchedules", &directoryRoutes::userSchedules},
+        {"avatarImage", &directoryRoutes::avatarImage},
+        {"profileIcon", &directoryRoutes::profileIcon},
+        {"pickup", &directoryRoutes::pickup},
+        {"favorite", &directoryRoutes::favorite},
+        {"userSettings", &directoryRoutes::userSettings},
+        {"operatorNote", &directoryRoutes::operatorNote},
+        {"profileException", &directoryRoutes::profileException},
+        {"activateProfile", &directoryRoutes::activateProfile},
+        {"endSchedule", &directoryRoutes::endSchedule},
+        {"deleteSchedule", &directoryRoutes::deleteSchedule},
+        {"createSchedule", &directoryRoutes::createSchedule}};
+    for (const auto& [name, method] : table)
+        handlers.insert(name, [this, method](const fakeRequest& request) { return (this->*method)(request); });
+}
+
+void directoryRoutes::reset(const QJsonArray& accounts)
+{
+    QStringList logins;
+    for (const QJsonValue& account : accounts)
+        logins.append(account["username"].toString());
+    if (logins != m_logins)
+        m_generated.reset();
+    m_logins = logins;
+    m_company = m_generated;
+    changed();
+}
+
+demoCompany& directoryRoutes::company()
+{
+    if (!m_generated) {
+        m_generated = demoCompany::generate(m_logins);
+        m_company = m_generated;
+    }
+    return *m_company;
+}
+
+QString directoryRoutes::userOfToken(const QString& token)
+{
+    const demoCompany& directory = company();
+    return directory.userByLogin.value(m_userOf(token), directory.demoUserId());
+}
+
+void directoryRoutes::pushToAll(const QString& name, const QJsonObject& payload)
+{
+    if (m_push)
+        m_push({QJsonObject{{"name", name}, {"payload", payload}}}, [](const QString&) { return true; });
+}
+
+void directoryRoutes::pushToUser(const QString& userId, const QString& name, const QJsonObject& payload)
+{
+    if (m_push)
+        m_push({QJsonObject{{"name", name}, {"payload", payload}}},
+               [this, userId](const QString& token) { return userOfToken(token) == userId; });
+}
+
+QJsonObject directoryRoutes::profileState(const QString& userId)
+{
+    static const QStringList keys{"id",
+                                  "pbx_profile_type",
+                                  "pbx_profile_id",
+                                  "default_pbx_profile_id",
+                                  "force_pbx_profile_id",
+                                  "schedule_pbx_profile_id",
+                                  "profile_pbx_calendar_schedule_id"};
+    const QJsonObject user = company().user(userId);
+    QJsonObject state;
+    for (const QString& key : keys)
+        state[key] = user[key];
+    return state;
+}
+
+answer directoryRoutes::cachedJson(const QString& key, const std::function<QJsonDocument()>& make)
+{
+    auto stored = m_replies.find(key);
+    if (stored == m_replies.end())
+        stored = m_replies.insert(key, make().toJson(QJsonDocument::Compact));
+    return {200, stored.value(), "application/json", {}};
+}
+
+QJsonObject directoryRoutes::userRecord(const QJsonObject& user, const QString& viewer, const QStringList& parts)
+{
+    const demoCompany& directory = company();
+    const QString id = user["id"].toString();
+    QJsonObject record = user;
+    record["favorite"] = directory.favorites.value(viewer).contains("user/" + id) ? QJsonValue(true) : QJsonValue();
+    const QString exception = directory.exceptions.value(viewer).value(id);
+    if (!exception.isEmpty())
+        record["pbx_profile_exception_id"] = exception;
+    if (!parts.contains("fields"))
+        record.remove("fields");
+    if (parts.contains("profiles"))
+        record["profiles"] = profilesOf(id);
+    if (parts.contains("current_schedules")) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        record["current_schedule_pbx_profile"] = schedulesOf(id, [&now](const QJsonObject& schedule) {
+            return scheduleSeries(schedule, QTimeZone::utc()).isCurrent(now);
+        });
+    }
+    return record;
+}
+
+QJsonObject directoryRoutes::contactRecord(const QJsonObject& contact, const QString& viewer)
+{
+    const demoCompany& directory = company();
+    const QString id = contact["id"].toString();
+    QJsonObject record = contact;
+    record["favorite"] = directory.favorites.value(viewer).contains("contact/" + id) ? QJsonValue(true) : QJsonValue();
+    const QString exception = directory.exceptions.value(viewer).value(id);
+    if (!exception.isEmpty())
+        record["pbx_profile_exception_id"] = exception;
+    return record;
+}
+
+QJsonObject directoryRoutes::ownUser(const QString& viewer, const QStringList& parts)
+{
+    const demoCompany& directory = company();
+    QJsonObject record = userRecord(directory.user(viewer), viewer, parts);
+    const demoCompany::settings settings = directory.userSettings.value(viewer);
+    record["default_hidden_callerid"] = settings.hiddenCallerId;
+    record["status_callwaiting"] = settings.callWaiting;
+    record["nextcall_callerid_pbx_did_id"] = QJsonValue();
+    record["force_callerid_pbx_did_id"] = "0";
+    if (parts.contains("avatars"))
+        record["avatars"] = directory.avatars.value(viewer);
+    if (parts.contains("schedules"))
+        record["schedules"] = schedulesOf(viewer, [](const QJsonObject&) { return true; });
+    if (parts.contains("unread"))
+        record["unread"] = QJsonDocument::fromJson(m_fixture("unread.json").body).object();
+    return record;
+}
+
+QJsonArray directoryRoutes::profilesOf(const QString& userId)
+{
+    const demoCompany& directory = company();
+    QJsonArray profiles;
+    for (const QString& id : directory.profilesOfUser.value(userId))
+        profiles.append(directory.profiles.value(id));
+    return profiles;
+}
+
+QJsonArray directoryRoutes::schedulesOf(const QString& userId, const std::function<bool(const QJsonObject&)>& keep)
+{
+    const demoCompany& directory = company();
+    QJsonArray schedules;
+    for (const QString& id : directory.schedulesOfUser.value(userId)) {
+        if (keep(directory.schedules.value(id)))
+            schedules.append(directory.scheduleWithProfile(id));
+    }
+    return schedules;
+}
+
+std::optional<QJsonObject> directoryRoutes::nextScheduleOf(const QString& userId, const QTimeZone& zone)
+{
+    const demoCompany& directory = company();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::optional<QJsonObject> next;
+    QDateTime nextStart;
+    for (const QString& id : directory.schedulesOfUser.value(userId)) {
+        const std::optional<scheduleSeries::occurrence> occurrence =
+            scheduleSeries(directory.schedules.value(id), zone).nextAfter(now);
+        if (!occurrence || (next && occurrence->start >= nextStart))
+            continue;
+        next = directory.scheduleWithProfile(id);
+        (*next)["start"] = utcTimestamp(occurrence->start);
+        (*next)["end"] = utcTimestamp(occurrence->end);
+        nextStart = occurrence->start;
+    }
+    return next;
+}
+
+void directoryRoutes::restoreDefaultProfile(const QString& userId)
+{
+    QJsonObject user = company().user(userId);
+    user["pbx_profile_type"] = "default";
+    user["pbx_profile_id"] = user["default_pbx_profile_id"];
+    user["force_pbx_profile_id"] = QJsonValue();
+    user["schedule_pbx_profile_id"] = QJsonValue();
+    user["profile_pbx_calendar_schedule_id"] = QJsonValue();
+    company().storeUser(user);
+    pushToAll("UserUpdate", profileState(userId));
+}
+
+answer directoryRoutes::colors(const fakeRequest&)
+{
+    return cachedJson("colors", [this] { return QJsonDocument(company().colors); });
+}
+
+answer directoryRoutes::combifetch(const fakeRequest& request)
+{
+    static const QStringList ownParts{"profiles", "avatars", "fields", "schedules", "unread"};
+    static const QStringList userParts{"profiles", "current_schedules", "fields"};
+    const QStringList readUser = queryValuesOf(request, "read_user[]");
+    const QStringList browseUsers = queryValuesOf(request, "browse_users[]");
+    const QStringList browseIcons = queryValuesOf(request, "browse_icons[]");
+    for (const QString& part : readUser) {
+        if (!ownParts.contains(part))
+            return directoryError(400, "unknown read_user[]: " + part);
+    }
+    for (const QString& part : browseUsers) {
+        if (!userParts.contains(part))
+            return directoryError(400, "unknown browse_users[]: " + part);
+    }
+    if (readUser.isEmpty() && browseUsers.isEmpty() && browseIcons.isEmpty())
+        return directoryError(400, "nothing to fetch");
+    const QString viewer = viewerOf(request);
+    if (!browseUsers.isEmpty() && readUser.isEmpty() && browseIcons.isEmpty()) {
+        return cachedJson("users/" + viewer + "/" + browseUsers.join(','), [this, &viewer, &browseUsers] {
+            QJsonArray users;
+            for (const QJsonObject& user : company().users)
+                users.append(userRecord(user, viewer, browseUsers));
+            return QJsonDocument(QJsonObject{{"users", users}});
+        });
+    }
+    QJsonObject reply;
+    if (!readUser.isEmpty())
+        reply["user"] = ownUser(viewer, readUser);
+    if (!browseIcons.isEmpty())
+        reply["icons"] = company().icons;
+    if (!browseUsers.isEmpty()) {
+        QJsonArray users;
+        for (const QJsonObject& user : company().users)
+            users.append(userRecord(user, viewer, browseUsers));
+        reply["users"] = users;
+    }
+    return directoryReply(reply);
+}
+
+answer directoryRoutes::userContacts(const fakeRequest& request)
+{
+    const std::optional<int> limit = queryLimit(request, demoCompany::contactCount);
+    if (!limit)
+        return directoryError(400, "limit must be a positive number");
+    const QString viewer = viewerOf(request);
+    return cachedJson("contacts/" + viewer + "/" + QString::number(*limit), [this, &viewer, &limit] {
+        QJsonArray contacts;
+        for (const QJsonObject& contact : company().contacts) {
+            if (contacts.size() < *limit && company().contactVisibleTo(contact, viewer))
+                contacts.append(contactRecord(contact, viewer));
+        }
+        return QJsonDocument(QJsonObject{{"contacts", contacts}});
+    });
+}
+
+answer directoryRoutes::userProfiles(const fakeRequest& request)
+{
+    const QString userId = request.segment(2);
+    const std::optional<int> limit = queryLimit(request, 200);
+    if (!limit)
+        return directoryError(400, "limit must be a positive number");
+    if (!company().hasUser(userId))
+        return directoryError(404, "no such user");
+    QJsonArray profiles = profilesOf(userId);
+    while (profiles.size() > *limit)
+        profiles.removeLast();
+    return directoryReply({{"profiles", profiles}});
+}
+
+answer directoryRoutes::profile(const fakeRequest& request)
+{
+    const QJsonObject found = company().profiles.value(request.segment(2));
+    return found.isEmpty() ? directoryError(404, "no such profile") : directoryReply(found);
+}
+
+answer directoryRoutes::nextSchedule(const fakeRequest& request)
+{
+    const QTimeZone zone = requestZone(request);
+    if (!zone.isValid())
+        return directoryError(400, "timezone must be an IANA time zone");
+    const QString userId = request.segment(2);
+    if (!company().hasUser(userId))
+        return directoryError(404, "no such user");
+    return directoryReply(nextScheduleOf(userId, zone).value_or(QJsonObject()));
+}
+
+answer directoryRoutes::companyNextSchedules(const fakeRequest& request)
+{
+    const QTimeZone zone = requestZone(request);
+    if (!zone.isValid())
+        return directoryError(400, "timezone must be an IANA time zone");
+    QJsonObject reply;
+    for (const QJsonObject& user : company().users) {
+        const QString id = user["id"].toString();
+        if (const std::optional<QJsonObject> next = nextScheduleOf(id, zone))
+            reply[id] = *next;
+    }
+    return directoryReply(reply);
+}
+
+answer directoryRoutes::userSchedules(const fakeRequest& request)
+{
+    const QStringList starts = queryValuesOf(request, "start");
+    const QStringList ends = queryValuesOf(request, "end");
+    const QDateTime from = timestampOf(starts.value(0));
+    const QDateTime to = timestampOf(ends.value(0));
+    if (!from.isValid() || !to.isValid() || to <= from)
+        return directoryError(400, "start and end must be ISO 8601 date-times, start before end");
+    const QString userId = request.segment(2);
+    if (!company().hasUser(userId))
+        return directoryError(404, "no such user");
+    return directoryReply({{"schedules", schedulesOf(userId, [&from, &to](const QJsonObject& schedule) {
+                                return scheduleSeries(schedule, QTimeZone::utc()).mayMeet(from, to);
+                            })}});
+}
+
+answer directoryRoutes::avatarImage(const fakeRequest& request)
+{
+    const QString avatarId = request.segment(4);
+    for (const QJsonValue& avatar : company().avatars.value(request.segment(2))) {
+        if (avatar["id"].toString() == avatarId)
+            return m_fixture("avatar.png");
+    }
+    return directoryError(404, "no such avatar");
+}
+
+answer directoryRoutes::profileIcon(const fakeRequest& request)
+{
+    const QString file = request.segment(3);
+    for (const QJsonValue& icon : company().icons) {
+        if (icon["url"].toString() == "/resources/icon/" + file)
+            return m_fixture("icons/" + file);
+    }
+    return directoryError(404, "no such icon");
+}
+
+answer directoryRoutes::pickup(const fakeRequest& request)
+{
+    const QJsonObject user = company().user(request.segment(3));
+    if (user.isEmpty())
+        return directoryError(404, "no such user");
+    // Ringing (8) or in use and ringing (9): there is a call to take.
+    const int status = user["status"].toInt();
+    if (status != 8 && status != 9)
+        return directoryError(409, "no call rings there");
+    return directoryReply({});
+}
+
+answer directoryRoutes::favorite(const fakeRequest& request)
+{
+    const QString kind = request.segment(1);
+    const QString id = request.segment(2);
+    const QString viewer = viewerOf(request);
+    const bool known = kind == "user" ? company().hasUser(id)
+                                      : company().hasContact(id)
+                                            && company().contactVisibleTo(company().contact(id), viewer);
+    if (!known)
+        return directoryError(404, "no such " + kind);
+    QSet<QString>& favorites = company().favorites[viewer];
+    if (request.method == "POST")
+        favorites.insert(kind + "/" + id);
+    else
+        favorites.remove(kind + "/" + id);
+    changed();
+    return directoryReply({});
+}
+
+answer directoryRoutes::userSettings(const fakeRequest& request)
+{
+    const QString userId = request.segment(2);
+    if (!company().hasUser(userId))
+        return directoryError(404, "no such user");
+    if (userId != viewerOf(request))
+        return directoryError(403, "only the own user's settings can be changed");
+    const std::optional<QString> hidden = request.formField("default_hidden_callerid");
+    const std::optional<QString> waiting = request.formField("status_callwaiting");
+    if ((!hidden && !waiting) || (hidden && !isFlagValue(hidden)) || (waiting && !isFlagValue(waiting)))
+        return directoryError(400, "default_hidden_callerid or status_callwaiting must be 0 or 1");
+    demoCompany::settings& settings = company().userSettings[userId];
+    if (hidden)
+        settings.hiddenCallerId = hidden->toInt();
+    if (waiting)
+        settings.callWaiting = waiting->toInt();
+    changed();
+    const QJsonObject state{{"id", userId},
+                            {"default_hidden_callerid", settings.hiddenCallerId},
+                            {"status_callwaiting", settings.callWaiting}};
+    pushToUser(userId, "UserUpdate", state);
+    return directoryReply(state);
+}
+
+answer directoryRoutes::operatorNote(const fakeRequest& request)
+{
+    const QString kind = request.segment(2);
+    const QString id = request.segment(3);
+    if (kind == "user" ? !company().hasUser(id) : !company().hasContact(id))
+        return directoryError(404, "no such " + kind);
+    const QString key = kind + "/" + id;
+    if (request.method == "GET")
+        return directoryReply({{"note", company().notes.value(key)}});
+    const std::optional<QString> note = request.formField("note");
+    if (!note)
+        return directoryError(400, "note missing");
+    if (note->isEmpty())
+        company().notes.remove(key);
+    else
+        company().notes.insert(key, *note);
+    return directoryReply({{"note", *note}});
+}
+
+answer directoryRoutes::profileException(const fakeRequest& request)
+{
+    // The path names a contact or, for users too, a user id.
+    const QString id = request.segment(2);
+    const QString viewer = viewerOf(request);
+    const bool known = company().hasUser(id)
+                       || (company().hasContact(id) && company().contactVisibleTo(company().contact(id), viewer));
+    if (!known)
+        return directoryError(404, "no such user or contact");
+    QHash<QString, QString>& exceptions = company().exceptions[viewer];
+    changed();
+    if (request.method == "DELETE") {
+        exceptions.remove(id);
+        return directoryReply({});
+    }
+    if (!exceptions.contains(id))
+        exceptions.insert(id, company().takeId());
+    return directoryReply({{"pbx_profile_exception_id", exceptions.value(id)}, {"id", id}});
+}
+
+answer directoryRoutes::activateProfile(const fakeRequest& request)
+{
+    const QString userId = request.segment(2);
+    const QString profileId = request.segment(4);
+    if (!company().hasUser(userId))
+        return directoryError(404, "no such user");
+    if (userId != viewerOf(request))
+        return directoryError(403, "only the own user's profile can be set");
+    if (profileId == "0") {
+        restoreDefaultProfile(userId);
+        changed();
+        return directoryReply({});
+    }
+    const QJsonObject found = company().profiles.value(profileId);
+    if (found.isEmpty())
+        return directoryError(404, "no such profile");
+    if (found["pbx_user_id"].toString() != userId)
+        return directoryError(403, "not a profile of this user");
+    QJsonObject user = company().user(userId);
+    user["pbx_profile_type"] = "forced";
+    user["pbx_profile_id"] = profileId;
+    user["force_pbx_profile_id"] = profileId;
+    user["schedule_pbx_profile_id"] = QJsonValue();
+    user["profile_pbx_calendar_schedule_id"] = QJsonValue();
+    company().storeUser(user);
+    changed();
+    pushToAll("UserUpdate", profileState(userId));
+    return directoryReply({});
+}
+
+answer directoryRoutes::endSchedule(const fakeRequest& request)
+{
+    const QString scheduleId = request.segment(2);
+    QJsonObject schedule = company().schedules.value(scheduleId);
+    if (schedule.isEmpty())
+        return directoryError(404, "no such schedule");
+    const QString userId = schedule["pbx_user_id"].toString();
+    if (userId != viewerOf(request))
+        return directoryError(403, "not a schedule of the own user");
+    // A running one-off schedule ends now; the profile it set gives way to the default one.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const scheduleSeries series(schedule, QTimeZone::utc());
+    if (schedule["repeat"].toString() == "no-repeat" && series.isCurrent(now)
+        && QDateTime::fromString(schedule["start"].toString(), Qt::ISODate) <= now) {
+        schedule["end"] = utcTimestamp(now);
+        company().schedules.insert(scheduleId, schedule);
+        pushToAll("UserScheduleUpdate", company().scheduleWithProfile(scheduleId));
+    }
+    if (company().user(userId)["profile_pbx_calendar_schedule_id"].toString() == scheduleId)
+        restoreDefaultProfile(userId);
+    changed();
+    return directoryReply({});
+}
+
+answer directoryRoutes::deleteSchedule(const fakeRequest& request)
+{
+    const QString calendarId = request.segment(2);
+    const QString scheduleId = request.segment(4);
+    const QString owner = company().userOfCalendar(calendarId);
+    if (owner.isEmpty())
+        return directoryError(404, "no such calendar");
+    if (owner != viewerOf(request))
+        return directoryError(403, "not a calendar of the own user");
+    if (company().schedules.value(scheduleId)["pbx_calendar_id"].toString() != calendarId)
+        return directoryError(404, "no such schedule in this calendar");
+    pushToAll("UserScheduleDelete", company().scheduleWithProfile(scheduleId));
+    company().schedules.remove(scheduleId);
+    company().schedulesOfUser[owner].removeAll(scheduleId);
+    if (company().user(owner)["profile_pbx_calendar_schedule_id"].toString() == scheduleId)
+        restoreDefaultProfile(owner);
+    changed();
+    return directoryReply({});
+}
+
+answer directoryRoutes::createSchedule(const fakeRequest& request)
+{
+    static const QStringList repeats{"no-repeat", "daily", "weekly", "monthly", "yearly", "workdays"};
+    const QString calendarId = request.segment(2);
+    const QString owner = company().userOfCalendar(calendarId);
+    if (owner.isEmpty())
+        return directoryError(404, "no such calendar");
+    if (owner != viewerOf(request))
+        return directoryError(403, "not a calendar of the own user");
+    const QDateTime start = timestampOf(request.formValue("start"));
+    const QDateTime end = timestampOf(request.formValue("end"));
+    const QString repeat = request.formValue("repeat");
+    bool everyOk = false;
+    const int every = request.formValue("repeat_every").toInt(&everyOk);
+    const std::optional<QString> untilText = request.formField("repeat_every_end");
+    const QDateTime until = untilText ? timestampOf(*untilText) : QDateTime();
+    if (!start.isValid() || !end.isValid() || end <= start || !repeats.contains(repeat) || !everyOk || every < 0
+        || (untilText && !until.isValid()))
+        return directoryError(400, "start, end (after start), repeat, repeat_every and a valid repeat_every_end "
+                                   "are needed");
+    const QJsonObject profile = company().profiles.value(company().calendarOwner.value(calendarId));
+    const QString id = company().takeId();
+    const QJsonObject schedule{{"id", id},
+                         {"name", request.formValue("name")},
+                         {"start", utcTimestamp(start)},
+                         {"end", utcTimestamp(end)},
+                         {"repeat", repeat},
+                         {"repeat_every", every},
+                         {"repeat_every_end", until.isValid() ? QJsonValue(utcTimestamp(until)) : QJsonValue()},
+                         {"origin", "api"},
+                         {"pbx_calendar_id", calendarId},
+                         {"pbx_color_id", company().colorIdOf(profile["color"].toString())},
+                         {"pbx_icon_id", profile["pbx_icon_id"]},
+                         {"pbx_profile_id", profile["id"]},
+                         {"pbx_profile_priority", profile["priority"]},
+                         {"pbx_user_id", owner}};
+    company().schedules.insert(id, schedule);
+    company().schedulesOfUser[owner].append(id);
+    changed();
+    pushToAll("UserScheduleCreate", company().scheduleWithProfile(id));
+    return directoryReply(company().scheduleWithProfile(id));
+}

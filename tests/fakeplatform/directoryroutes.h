@@ -1,0 +1,102 @@
+#pragma once
+
+#include "tests/fakeplatform/democompany.h"
+#include "tests/fakeplatform/fakeplatform.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The company directory of the demo company (democompany.h): colours, the
+// own user with the profile icons, every user, the contacts, profiles,
+// schedules, avatars and icons, and the actions on entries, each checked as
+// the platform checks it (the right owner: 403; an unknown id: 404; a
+// malformed body or query: 400; errors as {"error"}). Changes are kept until
+// the next reset and show in the next read. The company is made on the first
+// directory request, and the big replies are serialised once until a change.
+class directoryRoutes : public QObject
+{
+    Q_OBJECT
+
+public:
+    using handlerTable = QHash<QString, std::function<fakePlatform::answer(const fakeRequest&)>>;
+    // The answer of a fixture file (below the fixtures folder).
+    using fixtureFunction = std::function<fakePlatform::answer(const QString& file)>;
+    // Sends events to the event connections whose token passes toToken; the connections reached.
+    using pushFunction =
+        std::function<int(const QJsonArray& events, const std::function<bool(const QString&)>& toToken)>;
+
+    // userOf names the login a bearer token belongs to.
+    directoryRoutes(std::function<QString(const QString&)> userOf, fixtureFunction fixture, QObject* parent = nullptr);
+
+    // Adds the directory's handlers (see the README's "Directory").
+    void addHandlers(handlerTable& handlers);
+    // Back to the generated company; the accounts' logins name its first users.
+    void reset(const QJsonArray& accounts);
+    // Changes are pushed as the platform pushes them: "UserUpdate" (a
+    // user's profile in effect to everyone, its settings to that user only),
+    // "UserScheduleCreate", "UserScheduleUpdate", "UserScheduleDelete".
+    void setPush(pushFunction push) { m_push = std::move(push); }
+
+private:
+    using answer = fakePlatform::answer;
+
+    demoCompany& company();
+    // The user id of the requesting user: the company user whose e-mail is
+    // the token's login, else the demo user.
+    QString viewerOf(const fakeRequest& request) { return userOfToken(request.bearerToken()); }
+    QString userOfToken(const QString& token);
+    // One event to every connection, or to the connections of one user.
+    void pushToAll(const QString& name, const QJsonObject& payload);
+    void pushToUser(const QString& userId, const QString& name, const QJsonObject& payload);
+    // The keys of a user's record that say which profile is in effect.
+    QJsonObject profileState(const QString& userId);
+    // The reply stored under key, made by make once until the next change.
+    answer cachedJson(const QString& key, const std::function<QJsonDocument()>& make);
+    // Forgets the stored replies after a change.
+    void changed() { m_replies.clear(); }
+
+    // Records as a viewer sees them.
+    QJsonObject userRecord(const QJsonObject& user, const QString& viewer, const QStringList& parts);
+    QJsonObject contactRecord(const QJsonObject& contact, const QString& viewer);
+    QJsonObject ownUser(const QString& viewer, const QStringList& parts);
+    QJsonArray profilesOf(const QString& userId);
+    QJsonArray schedulesOf(const QString& userId, const std::function<bool(const QJsonObject&)>& keep);
+    std::optional<QJsonObject> nextScheduleOf(const QString& userId, const QTimeZone& zone);
+    // The user's profile in effect back to its default one.
+    void restoreDefaultProfile(const QString& userId);
+
+    answer colors(const fakeRequest& request);
+    answer combifetch(const fakeRequest& request);
+    answer userContacts(const fakeRequest& request);
+    answer userProfiles(const fakeRequest& request);
+    answer profile(const fakeRequest& request);
+    answer nextSchedule(const fakeRequest& request);
+    answer companyNextSchedules(const fakeRequest& request);
+    answer userSchedules(const fakeRequest& request);
+    answer avatarImage(const fakeRequest& request);
+    answer profileIcon(const fakeRequest& request);
+    answer pickup(const fakeRequest& request);
+    answer favorite(const fakeRequest& request);
+    answer userSettings(const fakeRequest& request);
+    answer operatorNote(const fakeRequest& request);
+    answer profileException(const fakeRequest& request);
+    answer activateProfile(const fakeRequest& request);
+    answer endSchedule(const fakeRequest& request);
+    answer deleteSchedule(const fakeRequest& request);
+    answer createSchedule(const fakeRequest& request);
+
+    std::function<QString(const QString&)> m_userOf;
+    fixtureFunction m_fixture;
+    pushFunction m_push;
+    QStringList m_logins;
+    std::optional<demoCompany> m_generated;
+    std::optional<demoCompany> m_company;
+    QHash<QString, QByteArray> m_replies;
+};
