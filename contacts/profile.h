@@ -55,7 +55,6 @@ public:
     // The first calendar of origin "api" the profile was parsed with: the
     // one its schedules are made in.
     QSharedPointer<zuv::calendar> apiCalendar() const { return m_apiCalendar; }
-    const zuv::directoryContext* context() const { return m_context; }
 
     // Reads the keys present; the icon is looked up in the context's icon
     // list by "pbx_icon_id". Always true.

@@ -67,9 +67,11 @@ int schedule::secondsToStart() const
     return -1;
 }
 
-scheduleSeries schedule::series() const
+const scheduleSeries& schedule::series() const
 {
-    return scheduleSeries(m_firstStart, m_firstEnd, m_repeat, m_repeatEvery, m_repeatEveryEnd);
+    if (!m_series)
+        m_series.emplace(m_firstStart, m_firstEnd, m_repeat, m_repeatEvery, m_repeatEveryEnd);
+    return *m_series;
 }
 
 bool schedule::isActiveNow() const
@@ -81,7 +83,7 @@ QSharedPointer<schedule> schedule::nextOccurrence() const
 {
     if (!isRepeatable())
         return nullptr;
-    const scheduleSeries rule = series();
+    const scheduleSeries& rule = series();
     if (rule.kind() == scheduleSeries::step::unknown) {
         logger::instance()->warning(logger::classModule(this), "unknown schedule-repeat type");
         return nullptr;
@@ -216,6 +218,7 @@ void schedule::takeValues(const schedule& source)
     m_firstStart = source.m_firstStart;
     m_firstEnd = source.m_firstEnd;
     m_occurrence = source.m_occurrence;
+    m_series = source.m_series;
 }
 
 void schedule::setColorHex(const QString& hex)
@@ -243,11 +246,18 @@ void schedule::setEnd(const QDateTime& value)
     restartSeries();
 }
 
+void schedule::setRepeatEvery(int value)
+{
+    m_repeatEvery = value;
+    m_series.reset();
+}
+
 void schedule::restartSeries()
 {
     m_firstStart = m_start;
     m_firstEnd = m_end;
     m_occurrence = 0;
+    m_series.reset();
 }
 
 void schedule::updateSecondsToStart()

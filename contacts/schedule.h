@@ -11,6 +11,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <optional>
+
 namespace zuv {
 
 class directoryContext;
@@ -90,8 +92,6 @@ public:
     zuv::profile* profileItem() const { return m_profile.data(); }
     zuv::color* colorItem() const { return m_color.data(); }
     zuv::icon* iconItem() const { return m_icon.data(); }
-    // Which occurrence of its series the entry is: 0 for the first.
-    qint64 occurrenceIndex() const { return m_occurrence; }
 
     // "repeat" is set and is not exactly "no-repeat".
     bool isRepeatable() const;
@@ -108,7 +108,7 @@ public:
     QList<QSharedPointer<zuv::schedule>> occurrencesIn(const QDateTime& rangeStart,
                                                       const QDateTime& rangeEnd) const;
     // The repeat arithmetic of the entry's series.
-    zuv::scheduleSeries series() const;
+    const zuv::scheduleSeries& series() const;
 
     // Reads one calendar record of the platform; a profile, colour or icon
     // it names is looked up in the context's lists, with fallbacks so that
@@ -127,7 +127,7 @@ public:
     // its series.
     void setStart(const QDateTime& value);
     void setEnd(const QDateTime& value);
-    void setRepeatEvery(int value) { m_repeatEvery = value; }
+    void setRepeatEvery(int value);
     void setWidth(int value) { m_width = value; }
     void setColumn(int value) { m_column = value; }
     void setColumns(int value) { m_columns = value; }
@@ -183,6 +183,9 @@ private:
     QDateTime m_firstStart;
     QDateTime m_firstEnd;
     qint64 m_occurrence = 0;
+    // The series as last computed; dropped whenever what it is made of
+    // changes. The calendar reads it for every cell.
+    mutable std::optional<zuv::scheduleSeries> m_series;
 };
 
 } // namespace zuv

@@ -180,7 +180,13 @@ QList<scheduleSeries::occurrence> scheduleSeries::within(const QDateTime& rangeS
     QList<occurrence> found;
     if (!m_firstStart.isValid() || !rangeStart.isValid() || !rangeEnd.isValid())
         return found;
+    // An occurrence that starts on a later local day than the range's end
+    // starts after it: the walk stops on the date alone, before any time
+    // is converted.
+    const QDate lastDate = rangeEnd.toLocalTime().date();
     for (qint64 index = std::max(fromIndex, firstIndexReaching(rangeStart.toLocalTime().date()));; ++index) {
+        if (index > 0 && (!repeats() || dateOf(index) > lastDate))
+            return found;
         const std::optional<occurrence> candidate = at(index);
         if (!candidate || candidate->start > rangeEnd)
             return found;

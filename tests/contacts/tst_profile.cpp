@@ -81,7 +81,8 @@ void tst_profile::parse_data()
     QTest::newRow("whole record")
         << QByteArray(R"({"id": "7", "name": "Lunch", "priority": 3, "pbx_user_id": "u1", "color": "#00ff00",
             "pbx_profile_type_id": "4", "profile_template_profile_id": "40", "pbx_icon_id": "5", "system": "dnd",
-            "pbx_calendar": [{"pbx_calendar_id": "c1", "origin": "exchange"}, {"pbx_calendar_id": "c2", "origin": "api"},
+            "pbx_calendar": [{"pbx_calendar_id": "c1", "origin": "exchange"},
+                             {"pbx_calendar_id": "c2", "origin": "api"},
                              {"pbx_calendar_id": "c3", "origin": "api"}]})")
         << QByteArray("{}") << "Lunch" << "dnd" << true << 3 << true << "5" << "c2" << 3;
     QTest::newRow("system null keeps the earlier one")
