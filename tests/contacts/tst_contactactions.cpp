@@ -34,7 +34,7 @@ action actionNamed(const QString& name)
         {"callWaitingOff", [](zuv::contact& entry) { entry.requestCallWaiting(false); }},
         {"readNote", [](zuv::contact& entry) { entry.requestOperatorNote(); }},
         {"writeNote", [](zuv::contact& entry) { entry.requestOperatorNoteUpdate(hostileNote); }},
-        {"profile", [](zuv::contact& entry) { entry.requestProfile("p5"); }},
+        {"profile", [](zuv::contact& entry) { entry.requestProfile("100001"); }},
         {"profileOutsideSegment", [](zuv::contact& entry) { entry.requestProfile("../admin"); }},
         {"exceptionOn", [](zuv::contact& entry) { entry.requestProfileException(true); }},
         {"exceptionOff", [](zuv::contact& entry) { entry.requestProfileException(false); }},
@@ -73,6 +73,7 @@ private Q_SLOTS:
     void idOutsideOneSegmentSendsNothing();
     void shownAfterReply_data();
     void shownAfterReply();
+    void noteReadBack();
 
 private:
     QSharedPointer<zuv::contact> entry(const QString& listId, const QJsonObject& record);
@@ -118,50 +119,50 @@ void tst_contactactions::requests_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("body");
 
-    const QJsonObject user{{"id", "7"}};
-    const QJsonObject favoriteUser{{"id", "7"}, {"favorite", true}};
-    const QJsonObject contact{{"id", "17"}};
-    const QJsonObject favoriteContact{{"id", "17"}, {"favorite", "1"}};
+    const QJsonObject user{{"id", "1001"}};
+    const QJsonObject favoriteUser{{"id", "1001"}, {"favorite", true}};
+    const QJsonObject contact{{"id", "50001"}};
+    const QJsonObject favoriteContact{{"id", "50001"}, {"favorite", "1"}};
     const QString zone =
         "timezone=" + QString::fromLatin1(zuv::utility::escape(QString::fromUtf8(QTimeZone::systemTimeZoneId())));
 
-    QTest::newRow("pickup") << "7_user" << user << "pickup" << "POST" << "/v1/user/pickup/7" << "" << "";
-    QTest::newRow("favourite a user") << "7_user" << user << "toggleFavorite" << "POST" << "/v1/user/7/favorite"
+    QTest::newRow("pickup") << "1001_user" << user << "pickup" << "POST" << "/v1/user/pickup/1001" << "" << "";
+    QTest::newRow("favourite a user") << "1001_user" << user << "toggleFavorite" << "POST" << "/v1/user/1001/favorite"
                                       << "" << "";
-    QTest::newRow("unfavourite a user") << "7_user" << favoriteUser << "toggleFavorite" << "DELETE"
-                                        << "/v1/user/7/favorite" << "" << "";
-    QTest::newRow("favourite a contact") << "17_contact" << contact << "toggleFavorite" << "POST"
-                                         << "/v1/contact/17/favorite" << "" << "";
-    QTest::newRow("unfavourite a contact") << "17_contact" << favoriteContact << "toggleFavorite" << "DELETE"
-                                           << "/v1/contact/17/favorite" << "" << "";
-    QTest::newRow("hide number") << "7_user" << user << "hideNumber" << "PATCH" << "/v1/user/7" << ""
+    QTest::newRow("unfavourite a user") << "1001_user" << favoriteUser << "toggleFavorite" << "DELETE"
+                                        << "/v1/user/1001/favorite" << "" << "";
+    QTest::newRow("favourite a contact") << "50001_contact" << contact << "toggleFavorite" << "POST"
+                                         << "/v1/contact/50001/favorite" << "" << "";
+    QTest::newRow("unfavourite a contact") << "50001_contact" << favoriteContact << "toggleFavorite" << "DELETE"
+                                           << "/v1/contact/50001/favorite" << "" << "";
+    QTest::newRow("hide number") << "1001_user" << user << "hideNumber" << "PATCH" << "/v1/user/1001" << ""
                                  << "default_hidden_callerid=1";
-    QTest::newRow("show number") << "7_user" << user << "showNumber" << "PATCH" << "/v1/user/7" << ""
+    QTest::newRow("show number") << "1001_user" << user << "showNumber" << "PATCH" << "/v1/user/1001" << ""
                                  << "default_hidden_callerid=0";
-    QTest::newRow("call waiting on") << "7_user" << user << "callWaitingOn" << "PATCH" << "/v1/user/7" << ""
+    QTest::newRow("call waiting on") << "1001_user" << user << "callWaitingOn" << "PATCH" << "/v1/user/1001" << ""
                                      << "status_callwaiting=1";
-    QTest::newRow("call waiting off") << "7_user" << user << "callWaitingOff" << "PATCH" << "/v1/user/7" << ""
+    QTest::newRow("call waiting off") << "1001_user" << user << "callWaitingOff" << "PATCH" << "/v1/user/1001" << ""
                                       << "status_callwaiting=0";
-    QTest::newRow("note of a user") << "7_user" << user << "readNote" << "GET" << "/v1/operator/user/7/note" << ""
+    QTest::newRow("note of a user") << "1001_user" << user << "readNote" << "GET" << "/v1/operator/user/1001/note" << ""
                                     << "";
-    QTest::newRow("note of a contact") << "17_contact" << contact << "readNote" << "GET"
-                                       << "/v1/operator/contact/17/note" << "" << "";
-    QTest::newRow("write note") << "17_contact" << contact << "writeNote" << "POST" << "/v1/operator/contact/17/note"
+    QTest::newRow("note of a contact") << "50001_contact" << contact << "readNote" << "GET"
+                                       << "/v1/operator/contact/50001/note" << "" << "";
+    QTest::newRow("write note") << "50001_contact" << contact << "writeNote" << "POST" << "/v1/operator/contact/50001/note"
                                 << "" << "note=" + QString::fromLatin1(zuv::utility::escape(hostileNote));
-    QTest::newRow("profile") << "7_user" << user << "profile" << "GET" << "/v1/profile/p5" << "" << "";
-    QTest::newRow("profile id with path characters") << "7_user" << user << "profileOutsideSegment" << "GET"
+    QTest::newRow("profile") << "1001_user" << user << "profile" << "GET" << "/v1/profile/100001" << "" << "";
+    QTest::newRow("profile id with path characters") << "1001_user" << user << "profileOutsideSegment" << "GET"
                                                      << "/v1/profile/..%2Fadmin" << "" << "";
-    QTest::newRow("profile exception on") << "7_user" << user << "exceptionOn" << "POST"
-                                          << "/v1/contact/7/profileexception" << "" << "";
-    QTest::newRow("profile exception off") << "17_contact" << contact << "exceptionOff" << "DELETE"
-                                           << "/v1/contact/17/profileexception" << "" << "";
+    QTest::newRow("profile exception on") << "1001_user" << user << "exceptionOn" << "POST"
+                                          << "/v1/contact/1001/profileexception" << "" << "";
+    QTest::newRow("profile exception off") << "50001_contact" << contact << "exceptionOff" << "DELETE"
+                                           << "/v1/contact/50001/profileexception" << "" << "";
     QTest::newRow("toggle a priority contact off")
-        << "17_contact" << QJsonObject{{"id", "17"}, {"pbx_profile_exception_id", "3"}} << "toggleException"
-        << "DELETE" << "/v1/contact/17/profileexception" << "" << "";
-    QTest::newRow("next event") << "7_user" << user << "nextEvent" << "GET" << "/v1/user/7/profile/schedule/next"
+        << "50001_contact" << QJsonObject{{"id", "50001"}, {"pbx_profile_exception_id", "3"}} << "toggleException"
+        << "DELETE" << "/v1/contact/50001/profileexception" << "" << "";
+    QTest::newRow("next event") << "1001_user" << user << "nextEvent" << "GET" << "/v1/user/1001/profile/schedule/next"
                                 << zone << "";
-    QTest::newRow("id with path characters") << "7_user" << QJsonObject{{"id", "7/../../admin?x=1#"}} << "pickup"
-                                             << "POST" << "/v1/user/pickup/7%2F..%2F..%2Fadmin%3Fx%3D1%23" << ""
+    QTest::newRow("id with path characters") << "1001_user" << QJsonObject{{"id", "1001/../../admin?x=1#"}} << "pickup"
+                                             << "POST" << "/v1/user/pickup/1001%2F..%2F..%2Fadmin%3Fx%3D1%23" << ""
                                              << "";
 }
 
@@ -178,8 +179,10 @@ void tst_contactactions::requests()
     const auto item = entry(listId, record);
     actionNamed(action)(*item);
 
+    // The action's request comes first; what its reply brings (a
+    // schedule's icon) may follow.
     QJsonArray seen;
-    QTRY_COMPARE((seen = m_platform.requests()).size(), 1);
+    QTRY_VERIFY(!(seen = m_platform.requests()).isEmpty());
     const QJsonObject request = seen.first().toObject();
     QCOMPARE(request["method"].toString(), method);
     QCOMPARE(request["path"].toString(), path);
@@ -209,10 +212,10 @@ void tst_contactactions::idOutsideOneSegmentSendsNothing()
     refused->requestOperatorNoteUpdate("x");
     QVERIFY(log.text().contains("id cannot be sent"));
 
-    entry("7_user", {{"id", "7"}})->pickupCall();
+    entry("1001_user", {{"id", "1001"}})->pickupCall();
     QJsonArray seen;
     QTRY_COMPARE((seen = m_platform.requests()).size(), 1);
-    QCOMPARE(seen.first()["path"].toString(), QString("/v1/user/pickup/7"));
+    QCOMPARE(seen.first()["path"].toString(), QString("/v1/user/pickup/1001"));
     QCOMPARE(refused->folderIndex(), 2);
 }
 
@@ -223,49 +226,42 @@ void tst_contactactions::shownAfterReply_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("route");
-    QTest::addColumn<QJsonObject>("reply");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QVariant>("expected");
 
-    const QJsonObject user{{"id", "7"}};
-    const QJsonObject favoriteContact{{"id", "17"}, {"favorite", true}};
-    const QJsonObject exception{{"pbx_profile_exception_id", "3"}};
-    const QJsonObject priorityContact{{"id", "17"}, {"pbx_profile_exception_id", "3"}};
+    const QJsonObject user{{"id", "1002"}};
+    const QJsonObject favoriteContact{{"id", "50001"}, {"favorite", true}};
+    const QJsonObject contact{{"id", "50001"}};
+    const QJsonObject priorityContact{{"id", "50001"}, {"pbx_profile_exception_id", "3"}};
     const QString noteRoute = "/operator/contact/{id}/note";
+    const QString exceptionRoute = "/contact/{id}/profileexception";
 
-    QTest::newRow("favourite accepted") << "7_user" << user << "toggleFavorite" << "POST" << "/user/{id}/favorite"
-                                        << QJsonObject() << false << "folderIndex" << QVariant(0);
-    QTest::newRow("favourite refused") << "7_user" << user << "toggleFavorite" << "POST" << "/user/{id}/favorite"
-                                       << QJsonObject() << true << "folderIndex" << QVariant(1);
-    QTest::newRow("unfavourite accepted") << "17_contact" << favoriteContact << "toggleFavorite" << "DELETE"
-                                          << "/contact/{id}/favorite" << QJsonObject() << false << "folderIndex"
-                                          << QVariant(2);
-    QTest::newRow("unfavourite refused") << "17_contact" << favoriteContact << "toggleFavorite" << "DELETE"
-                                         << "/contact/{id}/favorite" << QJsonObject() << true << "folderIndex"
-                                         << QVariant(0);
-    QTest::newRow("note read, plain but web links")
-        << "17_contact" << QJsonObject{{"id", "17"}} << "readNote" << "GET" << noteRoute
-        << QJsonObject{{"note", hostileNote}} << false << "operatorNote" << QVariant(shownNote(hostileNote));
-    QTest::newRow("note saved") << "17_contact" << QJsonObject{{"id", "17"}} << "writeNote" << "POST" << noteRoute
-                                << QJsonObject() << false << "operatorNote" << QVariant(shownNote(hostileNote));
-    QTest::newRow("note refused") << "17_contact" << QJsonObject{{"id", "17"}} << "writeNote" << "POST" << noteRoute
-                                  << QJsonObject() << true << "operatorNote" << QVariant("Old note");
-    QTest::newRow("priority contact accepted")
-        << "17_contact" << QJsonObject{{"id", "17"}} << "toggleException" << "POST" << "/contact/{id}/profileexception"
-        << exception << false << "containsProfileException" << QVariant(true);
-    QTest::newRow("priority contact refused")
-        << "17_contact" << QJsonObject{{"id", "17"}} << "toggleException" << "POST" << "/contact/{id}/profileexception"
-        << exception << true << "containsProfileException" << QVariant(false);
-    QTest::newRow("priority ended accepted")
-        << "17_contact" << priorityContact << "toggleException" << "DELETE" << "/contact/{id}/profileexception"
-        << QJsonObject() << false << "containsProfileException" << QVariant(false);
-    QTest::newRow("priority ended refused")
-        << "17_contact" << priorityContact << "toggleException" << "DELETE" << "/contact/{id}/profileexception"
-        << QJsonObject() << true << "containsProfileException" << QVariant(true);
-    QTest::newRow("profile fetched") << "7_user" << user << "profile" << "GET" << "/profile/{id}"
-                                     << QJsonObject{{"id", "p5"}, {"name", "Away"}, {"pbx_user_id", "7"}} << false
-                                     << "selectedProfile" << QVariant("p5");
+    QTest::newRow("favourite accepted") << "1002_user" << user << "toggleFavorite" << "POST" << "/user/{id}/favorite"
+                                        << false << "folderIndex" << QVariant(0);
+    QTest::newRow("favourite refused") << "1002_user" << user << "toggleFavorite" << "POST" << "/user/{id}/favorite"
+                                       << true << "folderIndex" << QVariant(1);
+    QTest::newRow("unfavourite accepted") << "50001_contact" << favoriteContact << "toggleFavorite" << "DELETE"
+                                          << "/contact/{id}/favorite" << false << "folderIndex" << QVariant(2);
+    QTest::newRow("unfavourite refused") << "50001_contact" << favoriteContact << "toggleFavorite" << "DELETE"
+                                         << "/contact/{id}/favorite" << true << "folderIndex" << QVariant(0);
+    QTest::newRow("note saved") << "50001_contact" << contact << "writeNote" << "POST" << noteRoute << false
+                                << "operatorNote" << QVariant(shownNote(hostileNote));
+    QTest::newRow("note refused") << "50001_contact" << contact << "writeNote" << "POST" << noteRoute << true
+                                  << "operatorNote" << QVariant("Old note");
+    QTest::newRow("priority contact accepted") << "50001_contact" << contact << "toggleException" << "POST"
+                                               << exceptionRoute << false << "containsProfileException"
+                                               << QVariant(true);
+    QTest::newRow("priority contact refused") << "50001_contact" << contact << "toggleException" << "POST"
+                                              << exceptionRoute << true << "containsProfileException"
+                                              << QVariant(false);
+    QTest::newRow("priority ended accepted") << "50001_contact" << priorityContact << "toggleException" << "DELETE"
+                                             << exceptionRoute << false << "containsProfileException"
+                                             << QVariant(false);
+    QTest::newRow("priority ended refused") << "50001_contact" << priorityContact << "toggleException" << "DELETE"
+                                            << exceptionRoute << true << "containsProfileException" << QVariant(true);
+    QTest::newRow("profile fetched") << "1001_user" << QJsonObject{{"id", "1001"}} << "profile" << "GET"
+                                     << "/profile/{id}" << false << "selectedProfile" << QVariant("100001");
 }
 
 void tst_contactactions::shownAfterReply()
@@ -275,12 +271,10 @@ void tst_contactactions::shownAfterReply()
     QFETCH(QString, action);
     QFETCH(QString, method);
     QFETCH(QString, route);
-    QFETCH(QJsonObject, reply);
     QFETCH(bool, refused);
     QFETCH(QString, shown);
     QFETCH(QVariant, expected);
 
-    QVERIFY(m_platform.setReply(method, route, QJsonObject{{"json", reply}}));
     if (refused)
         QVERIFY(m_platform.setFailure(method, route, 500));
     const auto item = entry(listId, record);
@@ -298,6 +292,24 @@ void tst_contactactions::shownAfterReply()
     QCOMPARE(state.value(shown), expected);
     if (shown == "folderIndex")
         QCOMPARE(m_context.orderChanges > 0, !refused);
+}
+
+// A note saved on the platform reads back as plain text whose only links
+// are web and mail addresses.
+void tst_contactactions::noteReadBack()
+{
+    const auto writer = entry("50001_contact", {{"id", "50001"}});
+    QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
+    writer->requestOperatorNoteUpdate(hostileNote);
+    QTRY_COMPARE(replies.count(), 1);
+
+    const auto reader = entry("50001_contact", {{"id", "50001"}});
+    reader->requestOperatorNote();
+    QTRY_COMPARE(replies.count(), 2);
+    QCOMPARE(reader->operatorNote(), shownNote(hostileNote));
+    QVERIFY(reader->operatorNote().contains("<a href=\"https://example.com/a?b=1\""));
+    QVERIFY(!reader->operatorNote().contains("<b>"));
+    QVERIFY(!reader->operatorNote().contains("href=\"file:"));
 }
 
 QTEST_MAIN(tst_contactactions)
