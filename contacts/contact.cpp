@@ -359,6 +359,8 @@ void contact::readSelectedProfile(const jsonRecord& record)
 void contact::selectFromProfiles(const QJsonArray& profiles, const QString& activeId)
 {
     for (const QJsonValue& element : profiles) {
+        if (!element.isObject())
+            continue;
         const QJsonObject object = element.toObject();
         // A numeric id reads as no text and never matches.
         const bool active = object.value(QLatin1String("id")).toString() == activeId;
@@ -386,6 +388,8 @@ void contact::readSchedules(const jsonRecord& record)
         QList<QSharedPointer<listItem>> parsed;
         const QJsonArray elements = record.array(key);
         for (const QJsonValue& element : elements) {
+            if (!element.isObject())
+                continue;
             QSharedPointer<schedule> item = schedule::create(m_context);
             item->parseFromJSON(element.toObject());
             parsed.append(item);

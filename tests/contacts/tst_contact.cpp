@@ -400,6 +400,8 @@ void tst_contact::schedules_data()
     QTest::newRow("missing keeps") << QJsonObject{{"name", "x"}} << QStringList{"s9"};
     QTest::newRow("empty keeps") << QJsonObject{{"schedules", QJsonArray()}} << QStringList{"s9"};
     QTest::newRow("replaced in order") << QJsonObject{{"schedules", two}} << QStringList{"a", "b"};
+    QTest::newRow("elements that are no objects") << QJsonObject{{"schedules", QJsonArray{1, "x"}}}
+                                                  << QStringList{"s9"};
     QTest::newRow("first present key wins")
         << QJsonObject{{"schedule_pbx_profile", QJsonArray()}, {"schedules", two}} << QStringList{"s9"};
 }
