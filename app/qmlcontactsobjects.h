@@ -3,6 +3,7 @@
 #include "contacts/avatar.h"
 #include "contacts/calendar.h"
 #include "contacts/color.h"
+#include "contacts/contact.h"
 #include "contacts/dayschedules.h"
 #include "contacts/field.h"
 #include "contacts/icon.h"
@@ -14,7 +15,7 @@
 
 namespace zuv {
 
-// The directory's items that views read (pictures, fields, colours,
+// The directory's entries and the items that views read of them (pictures, fields, colours,
 // presence profiles, planned-presence entries and day cells), as types of
 // the module zuv.objects. Views never create them.
 struct qmlAvatar
@@ -38,6 +39,14 @@ struct qmlColor
     Q_GADGET
     QML_FOREIGN(zuv::color)
     QML_NAMED_ELEMENT(ZUVColor)
+    QML_UNCREATABLE("")
+};
+
+struct qmlContact
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::contact)
+    QML_NAMED_ELEMENT(ZUVContact)
     QML_UNCREATABLE("")
 };
 

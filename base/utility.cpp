@@ -1,7 +1,10 @@
 #include "base/utility.h"
 
+#include "base/logger.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
@@ -146,13 +149,23 @@ const QRegularExpression& linkPattern()
     return pattern;
 }
 
+const QStringList& webLinkSchemes()
+{
+    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")};
+    return schemes;
+}
+
+const QStringList& chatLinkSchemes()
+{
+    static const QStringList schemes = webLinkSchemes()
+        + QStringList{QStringLiteral("ftp"), QStringLiteral("ftps"), QStringLiteral("news")};
+    return schemes;
+}
+
 // Text that could close the attribute or open a tag never becomes a link:
 // fixLinks puts it into the markup as it stands.
-bool isLinkableTarget(const QString& target)
+bool isLinkableTarget(const QString& target, const QStringList& schemes)
 {
-    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
-                                        QStringLiteral("ftp"),  QStringLiteral("ftps"),
-                                        QStringLiteral("news"), QStringLiteral("mailto")};
     if (target.contains(u'"') || target.contains(u'<') || target.contains(u'>'))
         return false;
     const QUrl url(target, QUrl::TolerantMode);
@@ -195,6 +208,33 @@ QString capitalisedWords(const QString& text)
         wordStart = false;
     }
     return out;
+}
+
+// fixLinks with the schemes that may become anchors.
+QString linkedText(const QString& s, QStringList* links, const QStringList& schemes)
+{
+    QString text = s;
+    text.replace(QStringLiteral("<br/>"), QStringLiteral("\n"), Qt::CaseInsensitive);
+
+    qsizetype position = 0;
+    for (QRegularExpressionMatch match = linkPattern().match(text, position); match.hasMatch();
+         match = linkPattern().match(text, position)) {
+        const QString found = match.captured(0);
+        const QString target = linkTarget(found);
+        if (!isLinkableTarget(target, schemes)) {
+            position = match.capturedEnd(0);
+            continue;
+        }
+        const QString anchor =
+            linkStyle() + QStringLiteral("<a href=\"%1\" target=\"_blank\">%2</a>").arg(target, found);
+        text.replace(match.capturedStart(0), match.capturedLength(0), anchor);
+        if (links)
+            links->append(found);
+        position = match.capturedStart(0) + anchor.size();
+    }
+
+    text.replace(u'\n', QStringLiteral("<br/>"));
+    return text;
 }
 
 } // namespace
@@ -403,28 +443,12 @@ QString utility::formatSecs(int secs)
 
 QString utility::fixLinks(const QString& s, QStringList* links)
 {
-    QString text = s;
-    text.replace(QStringLiteral("<br/>"), QStringLiteral("\n"), Qt::CaseInsensitive);
+    return linkedText(s, links, chatLinkSchemes());
+}
 
-    qsizetype position = 0;
-    for (QRegularExpressionMatch match = linkPattern().match(text, position); match.hasMatch();
-         match = linkPattern().match(text, position)) {
-        const QString found = match.captured(0);
-        const QString target = linkTarget(found);
-        if (!isLinkableTarget(target)) {
-            position = match.capturedEnd(0);
-            continue;
-        }
-        const QString anchor =
-            linkStyle() + QStringLiteral("<a href=\"%1\" target=\"_blank\">%2</a>").arg(target, found);
-        text.replace(match.capturedStart(0), match.capturedLength(0), anchor);
-        if (links)
-            links->append(found);
-        position = match.capturedStart(0) + anchor.size();
-    }
-
-    text.replace(u'\n', QStringLiteral("<br/>"));
-    return text;
+QString utility::fixWebLinks(const QString& s)
+{
+    return linkedText(s, nullptr, webLinkSchemes());
 }
 
 QString utility::fixEmoji(const QString& value)
@@ -462,6 +486,18 @@ QString utility::toDisplayHtml(const QString& raw, QStringList* links)
     // Emoticons are replaced before escaping: afterwards the ";" of "&quot;)"
     // or "&gt;)" would be taken for a wink and break the entity.
     return fixLinks(fixEmoji(decodeHtmlEntities(raw)).toHtmlEscaped(), links);
+}
+
+bool utility::openWebLink(const QString& url)
+{
+    const QUrl link(url, QUrl::StrictMode);
+    const QString scheme = link.scheme().toLower();
+    if (!link.isValid() || !webLinkSchemes().contains(scheme)) {
+        logger::instance()->warning(QStringLiteral("utility"), QStringLiteral("refused to open a link"),
+                                    QStringLiteral("scheme: ") + scheme);
+        return false;
+    }
+    return QDesktopServices::openUrl(link);
 }
 
 bool utility::isImageUrl(const QString& url)

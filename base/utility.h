@@ -96,6 +96,14 @@ public:
     Q_INVOKABLE static QString decodeHtmlEntities(const QString& s);
     // Safe rich text of a chat message: entities decoded, emoji, HTML-escaped, linked.
     Q_INVOKABLE static QString toDisplayHtml(const QString& raw, QStringList* links = nullptr);
+    // fixLinks for what other people wrote (an operator note): only http,
+    // https and mailto addresses become anchors; every other scheme stays
+    // plain text. The text must already be HTML-escaped.
+    static QString fixWebLinks(const QString& s);
+    // Opens a link of a view's text outside the program when its scheme is
+    // http, https or mailto; any other link is refused with a warning. True
+    // when the desktop took it.
+    Q_INVOKABLE static bool openWebLink(const QString& url);
 
     // True when the decoded path of url ends in an image file extension.
     Q_INVOKABLE static bool isImageUrl(const QString& url);

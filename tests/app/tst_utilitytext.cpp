@@ -1,9 +1,14 @@
 #include "base/utility.h"
+#include "tests/support/desktophandover.h"
+#include "tests/support/logtail.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 using zuv::utility;
 
@@ -57,6 +62,10 @@ private Q_SLOTS:
     void toDisplayHtml();
     void toDisplayHtmlHostile_data();
     void toDisplayHtmlHostile();
+    void fixWebLinks_data();
+    void fixWebLinks();
+    void openWebLink_data();
+    void openWebLink();
 };
 
 void tst_utilitytext::formatSecs_data()
@@ -250,6 +259,74 @@ void tst_utilitytext::toDisplayHtmlHostile()
     requireOnlySafeMarkup(html);
     for (const QString& link : std::as_const(links))
         QVERIFY2(!link.contains(u'<') && !link.contains(u'"'), qPrintable(link));
+}
+
+// What others wrote gets anchors for the web and mail only.
+void tst_utilitytext::fixWebLinks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("https") << "see https://example.com/a?b=1"
+                           << "see " + anchor("https://example.com/a?b=1", "https://example.com/a?b=1");
+    QTest::newRow("http") << "http://example.com" << anchor("http://example.com", "http://example.com");
+    QTest::newRow("bare e-mail address") << "a@example.com" << anchor("mailto:a@example.com", "a@example.com");
+    QTest::newRow("mailto") << "mailto:x@example.com" << anchor("mailto:x@example.com", "mailto:x@example.com");
+    QTest::newRow("ftp stays plain") << "ftp://files.example.com" << "ftp://files.example.com";
+    QTest::newRow("news stays plain") << "news://news.example.com" << "news://news.example.com";
+    QTest::newRow("file stays plain") << "file://user@host/etc/passwd" << "file://user@host/etc/passwd";
+    QTest::newRow("smb stays plain") << "smb://user@server/share" << "smb://user@server/share";
+    QTest::newRow("custom handler stays plain") << "zoommtg://a@b/join" << "zoommtg://a@b/join";
+    QTest::newRow("javascript stays plain") << "javascript:alert(1)//http://x.example"
+                                            << "javascript:alert(1)//http://x.example";
+    QTest::newRow("line feeds become breaks") << "a\nb" << "a<br/>b";
+}
+
+void tst_utilitytext::fixWebLinks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    QCOMPARE(utility::fixWebLinks(text), expected);
+}
+
+// The scheme is checked again when a link is opened: nothing but the web
+// and mail reaches the desktop.
+void tst_utilitytext::openWebLink_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("https") << "https://example.com/a" << true;
+    QTest::newRow("http upper case") << "HTTP://example.com" << true;
+    QTest::newRow("mailto") << "mailto:a@example.com" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("smb") << "smb://server/share" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("ftp") << "ftp://files.example.com" << false;
+    QTest::newRow("custom handler") << "zoommtg://join?x=1" << false;
+    QTest::newRow("no scheme") << "example.com" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_utilitytext::openWebLink()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, opened);
+
+    // Every scheme of the table is taken here, so that nothing reaches the
+    // real desktop.
+    std::vector<std::unique_ptr<desktopHandover>> handovers;
+    for (const char* scheme : {"http", "https", "mailto", "file", "smb", "javascript", "ftp", "zoommtg"})
+        handovers.push_back(std::make_unique<desktopHandover>(QString::fromLatin1(scheme)));
+    logTail log;
+
+    QCOMPARE(utility::openWebLink(url), opened);
+    qsizetype handed = 0;
+    for (const auto& handover : handovers)
+        handed += handover->opened.size();
+    QCOMPARE(handed, opened ? 1 : 0);
+    QCOMPARE(log.text().contains("refused to open a link"), !opened);
 }
 
 QTEST_GUILESS_MAIN(tst_utilitytext)

@@ -1,0 +1,697 @@
+#include "contacts/contact.h"
+
+#include "backend/networkrequest.h"
+#include "backend/restapimanager.h"
+#include "base/logger.h"
+#include "base/timer.h"
+#include "base/timesource.h"
+#include "base/utility.h"
+#include "calls/jsonrecord.h"
+#include "contacts/directorycontext.h"
+#include "contacts/field.h"
+
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <climits>
+
+namespace zuv {
+
+namespace {
+
+constexpr int nextEventCheckMs = 300000;
+constexpr int nextEventFetchMs = 5000;
+constexpr int nextEventFetchSpreadMs = 10000;
+constexpr int idleNoticeTimeoutMs = 7000;
+
+const QLatin1String entryUserSuffix("_user");
+const QLatin1String entryContactSuffix("_contact");
+
+// Keys of the active profile id, the first present and not null wins.
+constexpr const char* activeProfileKeys[] = {"pbx_profile_id", "force_pbx_profile_id", "schedule_pbx_profile_id",
+                                             "default_pbx_profile_id"};
+// Keys of the entry's schedules, the first present wins.
+constexpr const char* contactScheduleKeys[] = {"schedule_pbx_profile", "current_schedule_pbx_profile", "schedules"};
+
+ProfileType::Enum contactProfileType(const QString& text)
+{
+    const QString type = text.toLower();
+    if (type == QLatin1String("default"))
+        return ProfileType::Default;
+    if (type == QLatin1String("forced"))
+        return ProfileType::Forced;
+    if (type == QLatin1String("scheduled") || type == QLatin1String("calendar"))
+        return ProfileType::Scheduled;
+    return ProfileType::Unknown;
+}
+
+// The note as the views show it: what other users wrote stays plain text,
+// only web and mail addresses become links.
+QString shownOperatorNote(const QString& text)
+{
+    return utility::fixWebLinks(text.toHtmlEscaped());
+}
+
+QByteArray contactFlagBody(const char* key, bool yes)
+{
+    return QByteArray(key) + (yes ? "=1" : "=0");
+}
+
+} // namespace
+
+contact::contact(const directoryContext* context)
+    : m_context(context ? context : &directoryContext::none())
+    , m_avatars(std::make_unique<list>())
+    , m_schedules(std::make_unique<list>())
+    , m_fields(std::make_unique<list>())
+    , m_profilesView(std::make_unique<listProxy>())
+    , m_emails(makeFieldView({QStringLiteral("email")}))
+    , m_workNumbers(makeFieldView({QStringLiteral("work")}))
+    , m_homeNumbers(makeFieldView({QStringLiteral("home")}))
+    , m_mobileNumbers(makeFieldView({QStringLiteral("mobile")}))
+    , m_allNumbers(makeFieldView(
+          {QStringLiteral("work"), QStringLiteral("mobile"), QStringLiteral("number"), QStringLiteral("home")}))
+    , m_customFields(makeFieldView({QStringLiteral("custom")}))
+    , m_searchTags(makeFieldView({QStringLiteral("tag")}))
+{
+    setUpProfilesView();
+    setUpTimers();
+}
+
+contact::~contact() = default;
+
+std::unique_ptr<listProxy> contact::makeFieldView(const QStringList& types)
+{
+    auto view = std::make_unique<listProxy>();
+    view->setSourceModel(m_fields.get());
+    view->setFilterFunction([this, types](int row) {
+        const auto* item = qobject_cast<const field*>(m_fields->itemAt(row));
+        return item && types.contains(item->type());
+    });
+    return view;
+}
+
+// The view follows the hub's list by itself: rows the list adds, changes or
+// drops are filtered as they come, so an added profile never makes every
+// entry filter the whole list again (a directory load adds one per user).
+void contact::setUpProfilesView()
+{
+    list* hubProfiles = m_context->profiles();
+    m_profilesView->setSourceModel(hubProfiles);
+    m_profilesView->setFilterFunction([this, hubProfiles](int row) {
+        const auto* item = hubProfiles ? qobject_cast<const profileEntry*>(hubProfiles->itemAt(row)) : nullptr;
+        return item && !m_baseId.isEmpty() && item->userId() == m_baseId;
+    });
+}
+
+void contact::setUpTimers()
+{
+    m_nextEventCheckTimer = m_context->time()->createTimer();
+    m_nextEventCheckTimer->setInterval(nextEventCheckMs);
+    connect(m_nextEventCheckTimer.get(), &timer::timeout, this, &contact::checkNextEvent);
+
+    // The random part spreads the requests of many entries whose events
+    // began at the same moment.
+    m_nextEventFetchTimer = m_context->time()->createTimer();
+    m_nextEventFetchTimer->setSingleShot(true);
+    m_nextEventFetchTimer->setInterval(nextEventFetchMs
+                                       + int(QRandomGenerator::global()->bounded(nextEventFetchSpreadMs)));
+    connect(m_nextEventFetchTimer.get(), &timer::timeout, this, &contact::requestUpdateNextEvent);
+}
+
+void contact::setText(QString& member, const QString& value)
+{
+    if (store(member, value))
+        Q_EMIT dataChanged();
+}
+
+void contact::setFlag(bool& member, bool value)
+{
+    if (store(member, value))
+        Q_EMIT dataChanged();
+}
+
+void contact::setBaseId(const QString& value)
+{
+    if (!store(m_baseId, value))
+        return;
+    // The profiles view reads the base id.
+    m_profilesView->invalidate();
+    Q_EMIT dataChanged();
+}
+
+void contact::setOwnerId(const QString& value) { setText(m_ownerId, value); }
+void contact::setCreatorId(const QString& value) { setText(m_creatorId, value); }
+void contact::setName(const QString& value) { setText(m_name, value); }
+void contact::setSurname(const QString& value) { setText(m_surname, value); }
+void contact::setAvatarId(const QString& value) { setText(m_avatarId, value); }
+void contact::setTextNote(const QString& value) { setText(m_textNote, value); }
+void contact::setCountry(const QString& value) { setText(m_country, value); }
+void contact::setOrigin(const QString& value) { setText(m_origin, value); }
+void contact::setAlias(const QString& value) { setText(m_alias, value); }
+void contact::setExtension(const QString& value) { setText(m_extension, value); }
+void contact::setFolder(const QString& value) { setText(m_folder, value); }
+void contact::setCountryId(const QString& value) { setText(m_countryId, value); }
+void contact::setNextCallCallerId(const QString& value) { setText(m_nextCallCallerId, value); }
+void contact::setOperatorNote(const QString& value) { setText(m_operatorNote, value); }
+void contact::setStatusText(const QString& value) { setText(m_statusText, value); }
+void contact::setPbxUserId(const QString& value) { setText(m_pbxUserId, value); }
+void contact::setForcedCallerId(const QString& value) { setText(m_forcedCallerId, value); }
+void contact::setSelectedProfileScheduleId(const QString& value) { setText(m_selectedProfileScheduleId, value); }
+void contact::setTranscriptionEnabled(bool value) { setFlag(m_transcriptionEnabled, value); }
+void contact::setNewIdleContact(bool value) { setFlag(m_newIdleContact, value); }
+void contact::setWaitingForIdle(bool value) { setFlag(m_waitingForIdle, value); }
+void contact::setHideNumber(bool value) { setFlag(m_hideNumber, value); }
+void contact::setCallWaiting(bool value) { setFlag(m_callWaiting, value); }
+void contact::setIsMember(bool value) { setFlag(m_isMember, value); }
+void contact::setIsLoaded(bool value) { setFlag(m_isLoaded, value); }
+void contact::setHidden(bool value) { setFlag(m_hidden, value); }
+
+void contact::setStatus(ContactStatus::Enum value)
+{
+    if (store(m_status, value))
+        Q_EMIT dataChanged();
+}
+
+void contact::setSelectedProfileType(ProfileType::Enum value)
+{
+    if (store(m_selectedProfileType, value))
+        Q_EMIT dataChanged();
+}
+
+void contact::setFolderIndex(int value)
+{
+    if (store(m_folderIndex, value))
+        Q_EMIT dataChanged();
+}
+
+void contact::setSelectedProfile(const QSharedPointer<profile>& value)
+{
+    if (store(m_selectedProfile, value))
+        Q_EMIT dataChanged();
+}
+
+void contact::qmlSetSelectedProfile(profile* value)
+{
+    m_selectedProfile = value ? hubProfile(value->id()) : QSharedPointer<profile>();
+    Q_EMIT dataChanged();
+}
+
+void contact::setNextEvent(const QSharedPointer<schedule>& value)
+{
+    if (store(m_nextEvent, value))
+        Q_EMIT dataChanged();
+}
+
+void contact::setSelectedAvatar(avatar* value)
+{
+    m_selectedAvatar = value ? m_avatars->getById(value->id()).objectCast<avatar>() : QSharedPointer<avatar>();
+    Q_EMIT dataChanged();
+}
+
+QString contact::avatarCacheUrl() const
+{
+    return m_selectedAvatar ? m_selectedAvatar->cacheUrl() : QString();
+}
+
+QString contact::fullName() const
+{
+    return m_surname.isEmpty() ? m_name : m_name + u' ' + m_surname;
+}
+
+bool contact::isUser() const
+{
+    return id().endsWith(entryUserSuffix);
+}
+
+bool contact::isContact() const
+{
+    return id().endsWith(entryContactSuffix);
+}
+
+bool contact::parseFromJSON(const QJsonObject& object)
+{
+    const jsonRecord record(object, this);
+    const QString previousBaseId = m_baseId;
+    readTexts(record);
+    readAvatar();
+    readFolder(object);
+    record.readText("nextcall_callerid_pbx_did_id", m_nextCallCallerId);
+    if (!record.readText("force_callerid_pbx_did_id", m_forcedCallerId) && m_forcedCallerId.isEmpty())
+        m_forcedCallerId = QStringLiteral("0");
+    readFields(record);
+    readProfileType(record);
+    readSelectedProfile(record);
+    const QJsonObject transcription = record.object("transcription");
+    if (transcription.contains(QLatin1String("enabled")))
+        m_transcriptionEnabled = utility::parseFlag(transcription.value(QLatin1String("enabled")));
+    readSchedules(record);
+    readDepartments(record);
+    if (m_department.isEmpty() && m_departmentId.isEmpty())
+        m_department = tr("Others");
+    if (m_status == ContactStatus::Idle && m_waitingForIdle)
+        raiseIdleNotice();
+    if (isUser())
+        m_nextEventCheckTimer->start();
+    // The profiles view reads the base id.
+    if (m_baseId != previousBaseId)
+        m_profilesView->invalidate();
+    Q_EMIT dataChanged();
+    return true;
+}
+
+void contact::readTexts(const jsonRecord& record)
+{
+    record.readText("id", m_baseId);
+    record.readText("creator_pbx_user_id", m_creatorId);
+    record.readText("pbx_user_id", m_pbxUserId);
+    record.readText("name", m_name);
+    record.readText("origin", m_origin);
+    record.readText("extension", m_extension);
+    record.readText("surname", m_surname);
+    record.readText("note_text", m_textNote);
+    record.readText("pbx_avatar_id", m_avatarId);
+    if (record.has("status")) {
+        // A status without a number is the removed state hint; null is what
+        // the platform sends for it, anything else is worth a warning.
+        int status = ContactStatus::ExtensionHintRemoved;
+        if (!record.value("status").isNull())
+            record.readInt("status", status);
+        m_status = ContactStatus::Enum(status);
+    }
+    record.readText("status_text", m_statusText);
+    record.readText("pbx_country_id", m_countryId);
+    record.readText("profile_pbx_calendar_schedule_id", m_selectedProfileScheduleId);
+    record.readText("department_name", m_department);
+    record.readText("department_id", m_departmentId);
+    // Null, 0, false and words do not hide the user.
+    if (record.has("hide_user"))
+        m_hidden = utility::parseFlag(record.value("hide_user"));
+    m_containsProfileException = record.has("pbx_profile_exception_id");
+}
+
+void contact::readAvatar()
+{
+    if (m_avatarId.isEmpty() || (m_selectedAvatar && m_selectedAvatar->id() == m_avatarId))
+        return;
+    m_selectedAvatar = avatar::create(m_avatarId, m_baseId, m_context);
+}
+
+void contact::readFolder(const QJsonObject& object)
+{
+    if (m_folderIndex != -1)
+        return;
+    // Only a true flag makes a favourite: false, 0 and null do not.
+    m_folderIndex = utility::parseFlag(object.value(QLatin1String("favorite"))) ? 0 : (isUser() ? 1 : 2);
+    m_folder = folderName(m_folderIndex);
+}
+
+void contact::readFields(const jsonRecord& record)
+{
+    if (!record.has("fields"))
+        return;
+    // A malformed list keeps the fields the entry has.
+    if (!record.value("fields").isArray()) {
+        record.reportUnreadable("fields");
+        return;
+    }
+    QList<QSharedPointer<listItem>> kept;
+    const QJsonArray elements = record.array("fields");
+    for (const QJsonValue& element : elements) {
+        auto item = QSharedPointer<field>::create(m_context);
+        item->parseFromJSON(element.toObject());
+        if (!item->value().isEmpty() && !item->id().isEmpty())
+            kept.append(item);
+    }
+    m_fields->update(kept);
+}
+
+void contact::readProfileType(const jsonRecord& record)
+{
+    const QString text = record.has("pbx_profile_type") ? record.text("pbx_profile_type").value_or(QString())
+                                                         : record.text("type").value_or(QString());
+    if (!text.isEmpty())
+        m_selectedProfileType = contactProfileType(text);
+}
+
+void contact::readSelectedProfile(const jsonRecord& record)
+{
+    QString activeId;
+    for (const char* key : activeProfileKeys) {
+        if (record.has(key) && !record.value(key).isNull()) {
+            activeId = record.text(key).value_or(QString());
+            break;
+        }
+    }
+    if (activeId.isEmpty())
+        return;
+    if (record.has("profiles")) {
+        selectFromProfiles(record.array("profiles"), activeId);
+        return;
+    }
+    m_selectedProfile = hubProfile(activeId);
+    if (!m_selectedProfile)
+        requestProfile(activeId);
+}
+
+void contact::selectFromProfiles(const QJsonArray& profiles, const QString& activeId)
+{
+    for (const QJsonValue& element : profiles) {
+        if (!element.isObject())
+            continue;
+        const QJsonObject object = element.toObject();
+        // A numeric id reads as no text and never matches.
+        const bool active = object.value(QLatin1String("id")).toString() == activeId;
+        if (active) {
+            if (QSharedPointer<profile> known = hubProfile(activeId)) {
+                m_selectedProfile = known;
+                continue;
+            }
+        } else if (!m_isOwnUser) {
+            continue;
+        }
+        auto parsed = QSharedPointer<profile>::create(m_context);
+        parsed->parseFromJSON(object);
+        addToHubProfiles(parsed);
+        if (active)
+            m_selectedProfile = parsed;
+    }
+}
+
+void contact::readSchedules(const jsonRecord& record)
+{
+    for (const char* key : contactScheduleKeys) {
+        if (!record.has(key))
+            continue;
+        QList<QSharedPointer<listItem>> parsed;
+        const QJsonArray elements = record.array(key);
+        for (const QJsonValue& element : elements) {
+            if (!element.isObject())
+                continue;
+            QSharedPointer<schedule> item = schedule::create(m_context);
+            item->parseFromJSON(element.toObject());
+            parsed.append(item);
+        }
+        // An empty array keeps the schedules the entry has.
+        if (!parsed.isEmpty())
+            m_schedules->update(parsed);
+        return;
+    }
+}
+
+void contact::readDepartments(const jsonRecord& record)
+{
+    if (!isContact() || !record.has("departments"))
+        return;
+    const QJsonArray departments = record.array("departments");
+    if (!departments.isEmpty())
+        m_departmentId = utility::parseString(departments.first().toObject().value(QLatin1String("department_id")));
+}
+
+void contact::raiseIdleNotice()
+{
+    m_newIdleContact = true;
+    m_waitingForIdle = false;
+    const QJsonObject data{
+        {QStringLiteral("itemId"), id()},
+        {QStringLiteral("itemType"), QStringLiteral("idleContact")},
+        {QStringLiteral("headerText"), tr("User available")},
+        {QStringLiteral("subHeaderText"), fullName()},
+        {QStringLiteral("contentText"), QString()},
+        {QStringLiteral("iconName"), QStringLiteral("person.svg")},
+        {QStringLiteral("buttonName"), tr("Call")},
+    };
+    m_context->showNotification(QStringLiteral("idleContact") + id(), QStringLiteral("default"),
+                                idleNoticeTimeoutMs, data);
+}
+
+QSharedPointer<profile> contact::hubProfile(const QString& id) const
+{
+    const list* hubProfiles = m_context->profiles();
+    return hubProfiles ? hubProfiles->getById(id).objectCast<profile>() : QSharedPointer<profile>();
+}
+
+void contact::addToHubProfiles(const QSharedPointer<profile>& value) const
+{
+    if (list* hubProfiles = m_context->profiles())
+        hubProfiles->append(value);
+}
+
+bool contact::update(QSharedPointer<listItem> other)
+{
+    if (!updateSource<contact>(other))
+        return false;
+    Q_EMIT dataChanged();
+    return true;
+}
+
+bool contact::hasNumber(const QString& number) const
+{
+    const QString wanted = utility::trimCountryCode(number);
+    if (!wanted.isEmpty() && utility::trimCountryCode(m_extension) == wanted)
+        return true;
+    for (int row = 0; row < m_allNumbers->count(); ++row) {
+        const auto* item = qobject_cast<const field*>(m_allNumbers->getAt(row).data());
+        if (item && utility::trimCountryCode(item->value()) == wanted)
+            return true;
+    }
+    return false;
+}
+
+bool contact::matchesSearchText(const QString& text) const
+{
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    const QStringList own = {m_name, m_surname, m_extension, m_textNote, m_department};
+    for (const QString& word : words) {
+        const bool inOwn = std::any_of(own.cbegin(), own.cend(), [&word](const QString& value) {
+            return value.contains(word, Qt::CaseInsensitive);
+        });
+        const bool inFields = inOwn || std::any_of(m_fields->items().cbegin(), m_fields->items().cend(),
+                                                   [&word](const QSharedPointer<listItem>& item) {
+                                                       const auto* typed = qobject_cast<const field*>(item.data());
+                                                       return typed && typed->matches(word);
+                                                   });
+        if (!inFields)
+            return false;
+    }
+    return true;
+}
+
+QSharedPointer<schedule> contact::activeSchedule() const
+{
+    QSharedPointer<schedule> picked;
+    int smallest = INT_MAX;
+    for (const QSharedPointer<listItem>& item : m_schedules->items()) {
+        QSharedPointer<schedule> candidate = item.objectCast<schedule>();
+        if (candidate && candidate->profilePriority() < smallest && candidate->isActiveNow()) {
+            picked = candidate;
+            smallest = candidate->profilePriority();
+        }
+    }
+    return picked;
+}
+
+QString contact::folderName(int index) const
+{
+    switch (index) {
+    case 0:
+        return tr("Favorites");
+    case 1:
+        return tr("Users");
+    default:
+        return tr("Contacts");
+    }
+}
+
+void contact::setFavorite(bool yes)
+{
+    m_folderIndex = yes ? 0 : (isUser() ? 1 : 2);
+    m_folder = folderName(m_folderIndex);
+    m_context->directoryOrderChanged();
+    Q_EMIT dataChanged();
+}
+
+void contact::addLocalAvatar(const QString& url)
+{
+    auto local = QSharedPointer<avatar>::create(m_context);
+    local->setId(url);
+    local->setCacheUrl(url);
+    local->setActive(true);
+    m_selectedAvatar = local;
+    m_avatars->append(local);
+    Q_EMIT dataChanged();
+}
+
+QString contact::firstValueOf(const listProxy& view) const
+{
+    const auto* item = qobject_cast<const field*>(view.getAt(0).data());
+    return item ? item->value() : QString();
+}
+
+QString contact::firstNumber() const { return firstValueOf(*m_allNumbers); }
+QString contact::firstEmail() const { return firstValueOf(*m_emails); }
+QString contact::firstMobileNumber() const { return firstValueOf(*m_mobileNumbers); }
+QString contact::firstHomeNumber() const { return firstValueOf(*m_homeNumbers); }
+QString contact::firstWorkNumber() const { return firstValueOf(*m_workNumbers); }
+
+QString contact::getValueFromFieldId(const QString& fieldId) const
+{
+    for (const QSharedPointer<listItem>& item : m_fields->items()) {
+        if (item->id() == fieldId)
+            return static_cast<const field*>(item.data())->value();
+    }
+    return QString();
+}
+
+QString contact::getNumberFromFieldId(const QString& fieldId) const
+{
+    return getValueFromFieldId(fieldId);
+}
+
+void contact::send(const QString& operation, QNetworkAccessManager::Operation verb, const QStringList& segments,
+                   const QByteArray& body, const replyHandler& onReply, const apiUrl::queryItems& query,
+                   const QVariantHash& values)
+{
+    restAPIManager* rest = m_context->rest();
+    if (!rest) {
+        logger::instance()->warning(logger::classModule(this), operation + QStringLiteral(": no network manager"));
+        return;
+    }
+    // Every id is one encoded path segment: an id can never reach another
+    // resource, and one that cannot stand as a segment sends nothing.
+    const QUrl url = apiUrl::build(segments, query);
+    if (!url.isValid()) {
+        logger::instance()->warning(logger::classModule(this), operation + QStringLiteral(": id cannot be sent"));
+        return;
+    }
+    auto request = std::make_unique<networkRequest>(verb, QNetworkRequest(url), body);
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        request->setValue(value.key(), value.value());
+    networkRequest* sent = request.get();
+    if (onReply)
+        connect(sent, &networkRequest::finished, this, [sent, onReply] { onReply(*sent); });
+    rest->send(std::move(request));
+}
+
+void contact::pickupCall()
+{
+    send(QStringLiteral("pickupCall"), QNetworkAccessManager::PostOperation,
+         {QStringLiteral("user"), QStringLiteral("pickup"), m_baseId});
+}
+
+void contact::toggleFavorite()
+{
+    const bool add = m_folderIndex != 0;
+    const QString kind = isUser() ? QStringLiteral("user") : QStringLiteral("contact");
+    send(QStringLiteral("toggleFavorite"),
+         add ? QNetworkAccessManager::PostOperation : QNetworkAccessManager::DeleteOperation,
+         {kind, m_baseId, QStringLiteral("favorite")}, QByteArray(),
+         [this](networkRequest& reply) { setFavorite(reply.value(QStringLiteral("toggle")).toBool()); }, {},
+         {{QStringLiteral("toggle"), add}});
+}
+
+void contact::requestHideNumber(bool yes)
+{
+    setHideNumber(yes);
+    send(QStringLiteral("requestHideNumber"), QNetworkAccessManager::CustomOperation,
+         {QStringLiteral("user"), m_baseId}, contactFlagBody("default_hidden_callerid", yes));
+}
+
+void contact::requestCallWaiting(bool yes)
+{
+    setCallWaiting(yes);
+    send(QStringLiteral("requestCallWaiting"), QNetworkAccessManager::CustomOperation,
+         {QStringLiteral("user"), m_baseId}, contactFlagBody("status_callwaiting", yes));
+}
+
+QStringList contact::notePath() const
+{
+    return {QStringLiteral("operator"), isUser() ? QStringLiteral("user") : QStringLiteral("contact"), m_baseId,
+            QStringLiteral("note")};
+}
+
+void contact::requestOperatorNote()
+{
+    send(QStringLiteral("requestOperatorNote"), QNetworkAccessManager::GetOperation, notePath(), QByteArray(),
+         [this](networkRequest& reply) {
+             const QJsonObject object = QJsonDocument::fromJson(reply.readAll()).object();
+             if (object.contains(QLatin1String("note")))
+                 setOperatorNote(shownOperatorNote(utility::parseString(object.value(QLatin1String("note")))));
+         });
+}
+
+void contact::requestOperatorNoteUpdate(const QString& text)
+{
+    // Shown once the platform has taken it: a refused note leaves the old one.
+    send(QStringLiteral("requestOperatorNoteUpdate"), QNetworkAccessManager::PostOperation, notePath(),
+         QByteArrayLiteral("note=") + utility::escape(text),
+         [this](networkRequest& reply) {
+             setOperatorNote(shownOperatorNote(reply.value(QStringLiteral("note")).toString()));
+         },
+         {}, {{QStringLiteral("note"), text}});
+}
+
+void contact::requestProfile(const QString& profileId)
+{
+    send(QStringLiteral("requestProfile"), QNetworkAccessManager::GetOperation,
+         {QStringLiteral("profile"), profileId}, QByteArray(),
+         [this](networkRequest& reply) { applyProfileReply(reply.readAll()); });
+}
+
+void contact::applyProfileReply(const QByteArray& body)
+{
+    auto fetched = QSharedPointer<profile>::create(m_context);
+    fetched->parseFromJSON(QJsonDocument::fromJson(body).object());
+    if (!hubProfile(fetched->id()))
+        addToHubProfiles(fetched);
+    setSelectedProfile(fetched);
+}
+
+void contact::requestProfileException(bool yes)
+{
+    send(QStringLiteral("requestProfileException"),
+         yes ? QNetworkAccessManager::PostOperation : QNetworkAccessManager::DeleteOperation,
+         {QStringLiteral("contact"), m_baseId, QStringLiteral("profileexception")}, QByteArray(),
+         [this, yes](networkRequest& reply) {
+             const QJsonObject object = QJsonDocument::fromJson(reply.readAll()).object();
+             m_containsProfileException = yes && object.contains(QLatin1String("pbx_profile_exception_id"));
+             Q_EMIT dataChanged();
+         });
+}
+
+void contact::toggleProfileException()
+{
+    requestProfileException(!m_containsProfileException);
+}
+
+bool contact::nextEventBegun() const
+{
+    return m_nextEvent && m_nextEvent->start().isValid() && m_nextEvent->start() <= m_context->time()->now();
+}
+
+void contact::checkNextEvent()
+{
+    if (nextEventBegun())
+        m_nextEventFetchTimer->start();
+}
+
+void contact::requestUpdateNextEvent()
+{
+    const restAPIManager* rest = m_context->rest();
+    if (!nextEventBegun() || !rest || rest->accessToken().isEmpty())
+        return;
+    send(QStringLiteral("requestUpdateNextEvent"), QNetworkAccessManager::GetOperation,
+         {QStringLiteral("user"), m_baseId, QStringLiteral("profile"), QStringLiteral("schedule"),
+          QStringLiteral("next")},
+         QByteArray(),
+         [this](networkRequest& reply) {
+             QSharedPointer<schedule> next = schedule::create(m_context);
+             next->parseFromJSON(QJsonDocument::fromJson(reply.readAll()).object());
+             setNextEvent(next->start().isValid() ? next : QSharedPointer<schedule>());
+         },
+         {{QStringLiteral("timezone"), QString::fromUtf8(QTimeZone::systemTimeZoneId())}});
+}
+
+} // namespace zuv
