@@ -15,9 +15,9 @@
 
 namespace zuv {
 
-// The directory's entries and the items that views read of them (pictures, fields, colours,
-// presence profiles, planned-presence entries and day cells), as types of
-// the module zuv.objects. Views never create them.
+// The directory's entries and the items that views read of them (pictures,
+// fields, colours, presence profiles, planned-presence entries and day
+// cells), as types of the module zuv.objects. Views never create them.
 struct qmlAvatar
 {
     Q_GADGET
