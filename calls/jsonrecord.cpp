@@ -92,12 +92,22 @@ bool jsonRecord::readInt(const char* key, int& field) const
 
 bool jsonRecord::readBool(const char* key, bool& field) const
 {
+    return readFlagWith(key, field, &utility::parseBool);
+}
+
+bool jsonRecord::readFlag(const char* key, bool& field) const
+{
+    return readFlagWith(key, field, &utility::parseFlag);
+}
+
+bool jsonRecord::readFlagWith(const char* key, bool& field, bool (*parse)(const QJsonValue&, bool)) const
+{
     if (!has(key))
         return false;
     const QJsonValue v = value(key);
     if (!v.isBool() && !v.isDouble() && !v.isString())
         reportUnreadable(key);
-    field = utility::parseBool(v, false);
+    field = parse(v, false);
     return true;
 }
 

@@ -43,6 +43,9 @@ public:
     // Flag: a boolean, a number (0 false) or a string ("" and "0" false);
     // anything else gives false.
     bool readBool(const char* key, bool& field) const;
+    // Strict flag (utility::parseFlag): a string is true only as a whole
+    // number other than 0, so words read as false.
+    bool readFlag(const char* key, bool& field) const;
     // ISO 8601 date-time text; null and the empty text give an invalid
     // date-time silently, anything else unreadable with a warning.
     bool readDateTime(const char* key, QDateTime& field) const;
@@ -64,6 +67,7 @@ public:
 private:
     // The owner's class as the logger names a module.
     QString ownerModule() const;
+    bool readFlagWith(const char* key, bool& field, bool (*parse)(const QJsonValue&, bool)) const;
     template <typename T>
     std::optional<T> optional(const char* key, bool (jsonRecord::*read)(const char*, T&) const) const
     {

@@ -53,7 +53,8 @@ bool avatar::parseFromJSON(const QJsonObject& object)
     if (const auto id = record.text("id"))
         setId(*id);
     record.readText("pbx_user_id", m_pbxUserId);
-    record.readBool("active", m_active);
+    // Words such as "false" are no number and leave the avatar inactive.
+    record.readFlag("active", m_active);
     m_userId = m_pbxUserId + QStringLiteral("_user");
     if (m_active)
         loadPicture();
