@@ -51,4 +51,20 @@ void appDirectoryContext::showNotification(const QString& id, const QString& typ
         m_window->showNotification(id, type, timeout, data);
 }
 
+QSharedPointer<listItem> appDirectoryContext::ownUserEntry() const
+{
+    const directoryEntry* own = m_hub.ownUser();
+    return own ? m_hub.contactsModel()->contactById(own->id()) : QSharedPointer<listItem>();
+}
+
+list* appDirectoryContext::userSchedules() const
+{
+    return m_hub.profileSchedules();
+}
+
+list* appDirectoryContext::routingSchedules() const
+{
+    return m_hub.routingSchedules();
+}
+
 } // namespace zuv

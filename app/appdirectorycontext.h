@@ -27,6 +27,9 @@ public:
     void directoryOrderChanged() const override;
     void showNotification(const QString& id, const QString& type, int timeout,
                           const QJsonObject& data) const override;
+    QSharedPointer<listItem> ownUserEntry() const override;
+    list* userSchedules() const override;
+    list* routingSchedules() const override;
 
 private:
     services& m_core;

@@ -34,6 +34,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_callsContext(core, hub, facade, m_audioPreferences)
     , m_calls(&m_callsContext, hub.calls(), core.websocket())
     , m_directoryContext(core, hub)
+    , m_scheduler(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_chain(&m_auth, core.settings())
 {
     connect(&hub, &models::selectedCallChanged, &m_calls, &calls::selectedCallChanged);

@@ -1,5 +1,6 @@
 #include "contacts/directorycontext.h"
 
+#include "base/listitem.h"
 #include "base/timesource.h"
 
 namespace zuv {
@@ -16,6 +17,9 @@ public:
     list* icons() const override { return nullptr; }
     void directoryOrderChanged() const override {}
     void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
+    QSharedPointer<listItem> ownUserEntry() const override { return nullptr; }
+    list* userSchedules() const override { return nullptr; }
+    list* routingSchedules() const override { return nullptr; }
 };
 
 } // namespace

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QSharedPointer>
 #include <QString>
 
 namespace zuv {
 
 class list;
+class listItem;
 class restAPIManager;
 class timeSource;
 
@@ -39,6 +41,14 @@ public:
     virtual void directoryOrderChanged() const = 0;
     virtual void showNotification(const QString& id, const QString& type, int timeout,
                                   const QJsonObject& data) const = 0;
+
+    // The planned-presence scheduler: the own user's directory entry (null
+    // before the directory is loaded), the hub's schedules that the
+    // scheduler last loaded for its entry, and the exceptions of the
+    // selected time-based routing, which the routing manager fills.
+    virtual QSharedPointer<zuv::listItem> ownUserEntry() const = 0;
+    virtual zuv::list* userSchedules() const = 0;
+    virtual zuv::list* routingSchedules() const = 0;
 };
 
 } // namespace zuv

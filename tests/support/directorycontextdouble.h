@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/list.h"
+#include "base/listitem.h"
 #include "base/timesource.h"
 #include "contacts/directorycontext.h"
 
@@ -29,6 +30,9 @@ public:
     mutable zuv::list iconList;
     mutable int orderChanges = 0;
     mutable QList<notification> notifications;
+    QSharedPointer<zuv::listItem> ownUser;
+    mutable zuv::list userScheduleList;
+    mutable zuv::list routingScheduleList;
 
     zuv::restAPIManager* rest() const override { return restManager; }
     zuv::timeSource* time() const override { return clock; }
@@ -41,4 +45,7 @@ public:
     {
         notifications.append({id, type, timeout, data});
     }
+    QSharedPointer<zuv::listItem> ownUserEntry() const override { return ownUser; }
+    zuv::list* userSchedules() const override { return &userScheduleList; }
+    zuv::list* routingSchedules() const override { return &routingScheduleList; }
 };
