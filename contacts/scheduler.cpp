@@ -20,6 +20,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace zuv {
 
@@ -256,6 +257,8 @@ void scheduler::refreshWeek()
     }
     if (startBusy())
         requestSchedules(m_beginOfWeek, m_endOfWeek);
+    else
+        m_refreshPending = true;
 }
 
 void scheduler::setCurrentMonth()
@@ -311,8 +314,12 @@ void scheduler::refreshMonth()
         setCurrentMonth();
         return;
     }
-    if (m_selectedContact && startBusy())
+    if (!m_selectedContact)
+        return;
+    if (startBusy())
         requestSchedules(m_firstVisibleMonthDay, m_lastVisibleMonthDay);
+    else
+        m_refreshPending = true;
 }
 
 void scheduler::requestSchedules(const QDateTime& startDate, const QDateTime& endDate)
@@ -346,6 +353,14 @@ void scheduler::readSchedules(networkRequest* request)
         layoutWeekView();
     else if (view == QLatin1String("Monthly"))
         layoutMonthView();
+    runPendingRefresh();
+}
+
+void scheduler::runPendingRefresh()
+{
+    // A change reported while the load ran may be missing from its reply.
+    if (std::exchange(m_refreshPending, false))
+        refreshView();
 }
 
 void scheduler::loadFailed(networkRequest* request)
@@ -353,6 +368,7 @@ void scheduler::loadFailed(networkRequest* request)
     logger::instance()->warning(logger::classModule(this),
                                 QStringLiteral("schedules not loaded, status %1").arg(request->httpStatusCode()));
     m_busy = false;
+    runPendingRefresh();
 }
 
 networkRequest* scheduler::send(QNetworkAccessManager::Operation operation, const QUrl& url,

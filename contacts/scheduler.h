@@ -154,6 +154,7 @@ private:
     void setVisibleMonthDays();
     void readSchedules(zuv::networkRequest* request);
     void loadFailed(zuv::networkRequest* request);
+    void runPendingRefresh();
     const zuv::list* layoutSource() const;
     // The day's occurrences in display order.
     QList<QSharedPointer<zuv::schedule>> dayOccurrences(const QDateTime& dayStart, const zuv::list* source) const;
@@ -164,6 +165,8 @@ private:
     const zuv::directoryContext* m_context;
     const zuv::contactsModel* m_directory;
     bool m_busy = false;
+    // A refresh was asked for while a load ran; it runs when the load ends.
+    bool m_refreshPending = false;
     ViewMode m_viewMode = Weekly;
     QSharedPointer<zuv::schedule> m_selectedSchedule;
     QSharedPointer<zuv::contact> m_selectedContact;
