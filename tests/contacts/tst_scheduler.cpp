@@ -475,7 +475,8 @@ void tst_scheduler::openingHoursNeedNoLoad()
     // A schedule event changes nothing in this mode.
     QSignalSpy delivered(m_events.get(), &zuv::websocket::userScheduleCreateEvent);
     QCOMPARE(m_platform.pushEvent("UserScheduleCreate", QJsonObject{{"id", "1"}}), 1);
-    QVERIFY(delivered.wait(scaledMs(10000)));
+    // The admin call's own event loop may already have delivered it.
+    QVERIFY(QTest::qWaitFor([&delivered] { return !delivered.isEmpty(); }, scaledMs(10000)));
     QVERIFY(!calendar->busy());
     QCOMPARE(schedulerRequests().size(), 0);
 }
