@@ -3,13 +3,18 @@
 #include "app/models.h"
 #include "app/modules.h"
 #include "backend/services.h"
+#include "contacts/contact.h"
 #include "sip/sip.h"
 #include "tests/support/endpointhandover.h"
 #include "tests/support/fakeendpoint.h"
 #include "tests/support/manualclock.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <memory>
 
 class tst_appdirectorycontext : public QObject
 {
@@ -18,6 +23,7 @@ class tst_appdirectorycontext : public QObject
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void servicesAndListsAreTheHubs();
+    void schedulerViewModesInQml();
 };
 
 void tst_appdirectorycontext::servicesAndListsAreTheHubs()
@@ -36,6 +42,30 @@ void tst_appdirectorycontext::servicesAndListsAreTheHubs()
     QVERIFY(context.time());
     // Without the main window nothing is shown, and nothing fails.
     context.showNotification("idleContact7_user", "default", 7000, {});
+
+    // The scheduler's: the hub's schedule lists and the own user's entry.
+    QCOMPARE(context.userSchedules(), hub.profileSchedules());
+    QCOMPARE(context.routingSchedules(), hub.routingSchedules());
+    QVERIFY(!context.ownUserEntry());
+    auto own = QSharedPointer<zuv::contact>::create(&context);
+    own->setId("1001_user");
+    hub.contactsModel()->directory().append(own);
+    QVERIFY(hub.setOwnUserById("1001_user"));
+    QCOMPARE(context.ownUserEntry(), own);
+    QCOMPARE(registry.property("scheduler").value<zuv::scheduler*>(), registry.scheduler());
+}
+
+// The calendar views name the view modes through the type's module.
+void tst_appdirectorycontext::schedulerViewModesInQml()
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport com.scheduler 1.0\n"
+                      "QtObject { property int mode: ZUVScheduler.Monthly }",
+                      QUrl("qrc:/tests/scheduler.qml"));
+    std::unique_ptr<QObject> made(component.create());
+    QVERIFY2(made, qPrintable(component.errorString()));
+    QCOMPARE(made->property("mode").toInt(), int(zuv::scheduler::Monthly));
 }
 
 QTEST_MAIN(tst_appdirectorycontext)
