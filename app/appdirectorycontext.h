@@ -14,7 +14,10 @@ class appDirectoryContext final : public directoryContext
 {
 public:
     // core and hub must outlive the context.
+    // Hands itself to the hub's contacts grid model, which reads the view
+    // preferences and the search text through it.
     appDirectoryContext(services& core, models& hub);
+    ~appDirectoryContext() override;
 
     // The main window's part (notifications); without it none is shown.
     void setWindow(application* window) { m_window = window; }
@@ -27,6 +30,9 @@ public:
     void directoryOrderChanged() const override;
     void showNotification(const QString& id, const QString& type, int timeout,
                           const QJsonObject& data) const override;
+    // Contacts grid.
+    zuvPref::user* gridPreferences() const override;
+    QString gridSearchText() const override;
 
 private:
     services& m_core;

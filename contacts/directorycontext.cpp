@@ -16,6 +16,8 @@ public:
     list* icons() const override { return nullptr; }
     void directoryOrderChanged() const override {}
     void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
+    zuvPref::user* gridPreferences() const override { return nullptr; }
+    QString gridSearchText() const override { return {}; }
 };
 
 } // namespace

@@ -3,6 +3,10 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace zuvPref {
+class user;
+} // namespace zuvPref
+
 namespace zuv {
 
 class list;
@@ -39,6 +43,11 @@ public:
     virtual void directoryOrderChanged() const = 0;
     virtual void showNotification(const QString& id, const QString& type, int timeout,
                                   const QJsonObject& data) const = 0;
+
+    // Contacts grid: the selected account's shared view preferences (null
+    // while no account is selected) and the hub's search text.
+    virtual zuvPref::user* gridPreferences() const = 0;
+    virtual QString gridSearchText() const = 0;
 };
 
 } // namespace zuv

@@ -29,6 +29,9 @@ public:
     mutable zuv::list iconList;
     mutable int orderChanges = 0;
     mutable QList<notification> notifications;
+    // Contacts grid.
+    zuvPref::user* preferences = nullptr;
+    QString searchText;
 
     zuv::restAPIManager* rest() const override { return restManager; }
     zuv::timeSource* time() const override { return clock; }
@@ -41,4 +44,6 @@ public:
     {
         notifications.append({id, type, timeout, data});
     }
+    zuvPref::user* gridPreferences() const override { return preferences; }
+    QString gridSearchText() const override { return searchText; }
 };
