@@ -662,11 +662,9 @@ void contactsModel::directoryRowsChanged(int first, int last)
     if (!m_indexed)
         return;
     for (int row = first; row <= last; ++row) {
-        const auto* entry = qobject_cast<const contact*>(m_directory.itemAt(row));
-        if (!entry)
-            continue;
-        const auto known = m_keysOf.constFind(entry);
-        const entryKeys now = keysOf(*entry);
+        const listItem* item = m_directory.itemAt(row);
+        const auto known = m_keysOf.constFind(item);
+        const entryKeys now = keysOf(*item);
         if (known == m_keysOf.cend() || known->id != now.id || known->numbers != now.numbers) {
             dropIndexes();
             return;
@@ -696,37 +694,43 @@ void contactsModel::ensureIndexes() const
 void contactsModel::indexRows(int first, int last) const
 {
     for (int row = first; row <= last; ++row) {
-        const entryPointer entry = entryOf(m_directory.getAt(row));
-        if (!entry)
-            continue;
-        entryKeys keys = keysOf(*entry);
+        const QSharedPointer<listItem> item = m_directory.getAt(row);
+        entryKeys keys = keysOf(*item);
         if (!m_byId.contains(keys.id))
-            m_byId.insert(keys.id, entry);
-        for (const QString& number : std::as_const(keys.numbers)) {
-            if (!m_byNumber.contains(number))
-                m_byNumber.insert(number, entry);
+            m_byId.insert(keys.id, item);
+        if (!keys.numbers.isEmpty()) {
+            const entryPointer entry = item.staticCast<contact>();
+            for (const QString& number : std::as_const(keys.numbers)) {
+                if (!m_byNumber.contains(number))
+                    m_byNumber.insert(number, entry);
+            }
         }
-        m_keysOf.insert(entry.data(), std::move(keys));
+        m_keysOf.insert(item.data(), std::move(keys));
     }
 }
 
-contactsModel::entryKeys contactsModel::keysOf(const contact& entry)
+// Only an entry has numbers.
+contactsModel::entryKeys contactsModel::keysOf(const listItem& item)
 {
-    entryKeys keys{entry.id(), {}};
+    entryKeys keys{item.id(), {}};
+    const auto* typed = qobject_cast<const contact*>(&item);
+    if (!typed)
+        return keys;
+    const contact& entry = *typed;
     const QString extension = gridNumberKey(entry.extension());
     if (!extension.isEmpty())
         keys.numbers.append(extension);
     const listProxy* numbers = entry.allNumbers();
     for (int row = 0; row < numbers->count(); ++row) {
-        const auto* item = qobject_cast<const field*>(numbers->getAt(row).data());
-        const QString number = item ? gridNumberKey(item->value()) : QString();
+        const auto* numberField = qobject_cast<const field*>(numbers->getAt(row).data());
+        const QString number = numberField ? gridNumberKey(numberField->value()) : QString();
         if (!number.isEmpty())
             keys.numbers.append(number);
     }
     return keys;
 }
 
-QSharedPointer<contact> contactsModel::contactById(const QString& listId) const
+QSharedPointer<listItem> contactsModel::contactById(const QString& listId) const
 {
     ensureIndexes();
     return m_byId.value(listId);

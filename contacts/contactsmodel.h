@@ -71,10 +71,10 @@ public:
     const QList<QSharedPointer<zuv::listItem>>& popupMembers() const { return m_popupMembers; }
     bool hasDepartments() const { return m_hasDepartments; }
 
-    // The first entry, in directory order, whose list id is exactly listId;
+    // The first item, in directory order, whose list id is exactly listId;
     // null when none. A caller that keeps it keeps the entry alive after it
     // left the directory.
-    QSharedPointer<zuv::contact> contactById(const QString& listId) const;
+    QSharedPointer<zuv::listItem> contactById(const QString& listId) const;
     // The first entry, in directory order, with that number as extension or
     // field, in any of its stored forms (international with "+" or "00",
     // national with a leading "0"); null when none or for an empty number.
@@ -140,7 +140,7 @@ private:
     void dropIndexes();
     void ensureIndexes() const;
     void indexRows(int first, int last) const;
-    static entryKeys keysOf(const zuv::contact& entry);
+    static entryKeys keysOf(const zuv::listItem& item);
 
     const zuv::directoryContext* m_context = nullptr;
     bool m_hasDepartments = false;
@@ -156,9 +156,9 @@ private:
     // a change, extended in place by appends; an entry's own change drops
     // them only when its id or numbers moved. First entry wins.
     mutable bool m_indexed = false;
-    mutable QHash<QString, QSharedPointer<zuv::contact>> m_byId;
+    mutable QHash<QString, QSharedPointer<zuv::listItem>> m_byId;
     mutable QHash<QString, QSharedPointer<zuv::contact>> m_byNumber;
-    mutable QHash<const zuv::contact*, entryKeys> m_keysOf;
+    mutable QHash<const zuv::listItem*, entryKeys> m_keysOf;
 };
 
 } // namespace zuv

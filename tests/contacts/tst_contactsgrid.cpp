@@ -159,7 +159,7 @@ struct company
         model.sortAndUpdate(true);
     }
 
-    QSharedPointer<zuv::contact> entry(const QString& id) { return model.contactById(id); }
+    QSharedPointer<zuv::contact> entry(const QString& id) { return model.contactById(id).objectCast<zuv::contact>(); }
 };
 
 } // namespace
@@ -430,8 +430,8 @@ void tst_contactsgrid::picker()
 void tst_contactsgrid::contactById()
 {
     company subject;
-    QCOMPARE(subject.model.contactById("3_user")->name(), QString("Cy"));
-    QCOMPARE(subject.model.contactById("10_contact")->name(), QString("Fay"));
+    QCOMPARE(subject.entry("3_user")->name(), QString("Cy"));
+    QCOMPARE(subject.entry("10_contact")->name(), QString("Fay"));
     QVERIFY(!subject.model.contactById(""));
     QVERIFY(!subject.model.contactById("3"));
     QVERIFY(!subject.model.contactById("3_USER"));
@@ -474,7 +474,7 @@ void tst_contactsgrid::lookUpsFollowDirectoryChanges()
     QCOMPARE(model.contactByNumber("030555")->id(), QString("5_user"));
 
     // Eve leaves Favorites: the contact with the same number now comes first.
-    const QSharedPointer<zuv::contact> eve = model.contactById("5_user");
+    const QSharedPointer<zuv::contact> eve = subject.entry("5_user");
     eve->setFolderIndex(1);
     model.sortAndUpdate();
     QCOMPARE(model.contactByNumber("030555")->id(), QString("5_user")); // users before contacts
@@ -484,14 +484,14 @@ void tst_contactsgrid::lookUpsFollowDirectoryChanges()
 
     // An appended entry is found at once; an earlier one keeps its number.
     model.directory().append(user(subject.context, {"6", "Hal", "Holm", {}, {}, false, {"+4930555", "+4940777"}}));
-    QCOMPARE(model.contactById("6_user")->name(), QString("Hal"));
+    QCOMPARE(subject.entry("6_user")->name(), QString("Hal"));
     QCOMPARE(model.contactByNumber("+4930555")->id(), QString("10_contact"));
     QCOMPARE(model.contactByNumber("040777")->id(), QString("6_user"));
 
     // A changed number moves with its entry.
-    model.contactById("3_user")->parseFromJSON({{"fields", numberFields({"+4940888"})}});
+    subject.entry("3_user")->parseFromJSON({{"fields", numberFields({"+4940888"})}});
     QCOMPARE(model.contactByNumber("040888")->id(), QString("3_user"));
-    model.contactById("3_user")->parseFromJSON({{"fields", QJsonArray()}});
+    subject.entry("3_user")->parseFromJSON({{"fields", QJsonArray()}});
     QVERIFY(!model.contactByNumber("040888"));
 
     model.clearAll();
