@@ -24,39 +24,62 @@ using entryList = QList<QSharedPointer<contact>>;
 const QLatin1String userSuffix("_user");
 const QLatin1String contactSuffix("_contact");
 
-// Lays entries out in rows of one or two: the open row takes a second entry
-// when two fit, else a new row opens. A header closes the open row.
+using entryRowCache = QHash<std::pair<const contact*, const contact*>, QSharedPointer<contactRowItem>>;
+
+// Lays entries out in rows of one or two: with two per row an entry waits
+// for a second one, and a header or the end closes the waiting row. Rows of
+// the same entries are taken from the cache.
 class gridRowLayout
 {
 public:
-    gridRowLayout(contactsModel::rows& out, bool twoPerRow)
+    gridRowLayout(contactsModel::rows& out, bool twoPerRow, entryRowCache& cache)
         : m_out(out)
         , m_twoPerRow(twoPerRow)
+        , m_cache(cache)
     {
     }
 
     void add(const entryPointer& entry)
     {
-        if (m_open && m_twoPerRow && !m_open->contact2()) {
-            m_open->setContact2(entry);
-            return;
+        if (!m_twoPerRow) {
+            m_out.append(rowOf(entry, nullptr));
+        } else if (!m_waiting) {
+            m_waiting = entry;
+        } else {
+            m_out.append(rowOf(m_waiting, entry));
+            m_waiting.reset();
         }
-        auto row = QSharedPointer<contactRowItem>::create();
-        row->setContact1(entry);
-        m_open = row.data();
-        m_out.append(row);
     }
 
     void header(const QSharedPointer<contactRowItem>& row)
     {
+        finish();
         m_out.append(row);
-        m_open = nullptr;
+    }
+
+    void finish()
+    {
+        if (m_waiting)
+            m_out.append(rowOf(m_waiting, nullptr));
+        m_waiting.reset();
     }
 
 private:
+    QSharedPointer<contactRowItem> rowOf(const entryPointer& first, const entryPointer& second)
+    {
+        QSharedPointer<contactRowItem>& row = m_cache[{first.data(), second.data()}];
+        if (!row) {
+            row = QSharedPointer<contactRowItem>::create();
+            row->setContact1(first);
+            row->setContact2(second);
+        }
+        return row;
+    }
+
     contactsModel::rows& m_out;
     bool m_twoPerRow;
-    contactRowItem* m_open = nullptr;
+    entryRowCache& m_cache;
+    entryPointer m_waiting;
 };
 
 QSharedPointer<contactRowItem> createFolderRow(const QString& title, FolderType::Enum folderType,
@@ -366,12 +389,14 @@ void contactsModel::update()
         return;
     }
     rows built;
-    gridRowLayout layout(built, twoPerRow());
+    trimEntryRows();
+    gridRowLayout layout(built, twoPerRow(), m_entryRows);
     for (const QSharedPointer<listItem>& item : m_directory.items()) {
         const entryPointer entry = entryOf(item);
         if (entry && entry->matchesSearchText(text))
             layout.add(entry);
     }
+    layout.finish();
     showRows(*currentModel(), built);
 }
 
@@ -399,7 +424,8 @@ contactsModel::rows contactsModel::buildContactsList(const QString& searchText, 
     }
 
     rows built;
-    gridRowLayout layout(built, twoPerRow);
+    trimEntryRows();
+    gridRowLayout layout(built, twoPerRow, m_entryRows);
     if (!candidates.isEmpty() && candidates.first()->folderIndex() == 0) {
         layout.header(createFolderRow(sectionTitle(favoritesSectionId), FolderType::HeaderFavorites, false));
         if (searching || !sectionCollapsed(favoritesSectionId)) {
@@ -427,6 +453,7 @@ contactsModel::rows contactsModel::buildContactsList(const QString& searchText, 
                 layout.add(entry);
         }
     }
+    layout.finish();
     return built;
 }
 
@@ -583,7 +610,8 @@ contactsModel::rows contactsModel::buildPopupList(const QString& searchText) con
     }
 
     rows built;
-    gridRowLayout layout(built, false); // one entry per row
+    trimEntryRows();
+    gridRowLayout layout(built, false, m_entryRows); // one entry per row
     if (!m_popupMembers.isEmpty()) {
         layout.header(createFolderRow(tr("Members"), FolderType::HeaderMembers, false));
         for (const QSharedPointer<listItem>& member : m_popupMembers) {
@@ -611,6 +639,7 @@ contactsModel::rows contactsModel::buildPopupList(const QString& searchText) con
             users.append(entry);
     }
     layOutUsers(layout, users, preferences(), m_hasDepartments, !searchText.isEmpty());
+    layout.finish();
     return built;
 }
 
@@ -623,8 +652,16 @@ void contactsModel::removeContact(const QString& id)
     updatePopupModel();
 }
 
+// A row keeps its entries alive: rows of entries that may have left go.
+void contactsModel::trimEntryRows() const
+{
+    if (m_entryRows.size() > 3 * qsizetype(m_directory.count()) + 64)
+        m_entryRows.clear();
+}
+
 void contactsModel::clearAll()
 {
+    m_entryRows.clear();
     m_directory.clear();
     m_oneColumnRows.clear();
     m_twoColumnRows.clear();
@@ -637,9 +674,13 @@ void contactsModel::watchDirectory()
             [this](const QModelIndex&, int first, int last) { directoryRowsAppended(first, last); });
     connect(&m_directory, &list::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) { directoryRowsChanged(from.row(), to.row()); });
-    connect(&m_directory, &list::rowsRemoved, this, &contactsModel::dropIndexes);
+    const auto entriesLeft = [this] {
+        dropIndexes();
+        m_entryRows.clear();
+    };
+    connect(&m_directory, &list::rowsRemoved, this, entriesLeft);
+    connect(&m_directory, &list::modelReset, this, entriesLeft);
     connect(&m_directory, &list::rowsMoved, this, &contactsModel::dropIndexes);
-    connect(&m_directory, &list::modelReset, this, &contactsModel::dropIndexes);
     connect(&m_directory, &list::layoutChanged, this, &contactsModel::dropIndexes);
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace zuvPref {
 class department;
 class user;
@@ -159,6 +161,13 @@ private:
     mutable QHash<QString, QSharedPointer<zuv::listItem>> m_byId;
     mutable QHash<QString, QSharedPointer<zuv::contact>> m_byNumber;
     mutable QHash<const zuv::listItem*, entryKeys> m_keysOf;
+
+    // Entry rows kept between rebuilds, by their one or two entries, so that
+    // a keystroke reuses them rather than making thousands anew. Dropped
+    // when entries leave the directory or the rows outgrow it.
+    using entryRowKey = std::pair<const zuv::contact*, const zuv::contact*>;
+    mutable QHash<entryRowKey, QSharedPointer<zuv::contactRowItem>> m_entryRows;
+    void trimEntryRows() const;
 };
 
 } // namespace zuv
