@@ -12,7 +12,9 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
 #include <climits>
+#include <numeric>
 
 namespace zuv {
 
@@ -391,13 +393,39 @@ void contactsModel::update()
     rows built;
     trimEntryRows();
     gridRowLayout layout(built, twoPerRow(), m_entryRows);
-    for (const QSharedPointer<listItem>& item : m_directory.items()) {
-        const entryPointer entry = entryOf(item);
-        if (entry && entry->matchesSearchText(text))
-            layout.add(entry);
-    }
+    for (const entryPointer& entry : matchingContacts(text))
+        layout.add(entry);
     layout.finish();
     showRows(*currentModel(), built);
+}
+
+QList<QSharedPointer<contact>> contactsModel::matchingContacts(const QString& searchText) const
+{
+    QList<int> tested;
+    const bool narrowing = m_matchesKept && !m_matchedText.isEmpty() && searchText.startsWith(m_matchedText);
+    if (narrowing) {
+        tested = m_matchedRows + m_changedRows;
+        std::sort(tested.begin(), tested.end());
+        tested.erase(std::unique(tested.begin(), tested.end()), tested.end());
+    } else {
+        tested.resize(m_directory.count());
+        std::iota(tested.begin(), tested.end(), 0);
+    }
+    entryList matches;
+    QList<int> matchedRows;
+    for (int row : std::as_const(tested)) {
+        entryPointer entry = entryOf(m_directory.getAt(row));
+        // An empty text matches every entry.
+        if (entry && (searchText.isEmpty() || entry->matchesSearchText(searchText))) {
+            matches.append(std::move(entry));
+            matchedRows.append(row);
+        }
+    }
+    m_matchedText = searchText;
+    m_matchedRows = std::move(matchedRows);
+    m_changedRows.clear();
+    m_matchesKept = true;
+    return matches;
 }
 
 // Filled by insertion, so that the rows report their entries' changes as
@@ -415,13 +443,7 @@ contactsModel::rows contactsModel::buildContactsList(const QString& searchText, 
         return {};
     }
     const bool searching = !searchText.isEmpty();
-    entryList candidates;
-    candidates.reserve(m_directory.count());
-    for (const QSharedPointer<listItem>& item : m_directory.items()) {
-        entryPointer entry = entryOf(item);
-        if (entry && entry->matchesSearchText(searchText))
-            candidates.append(std::move(entry));
-    }
+    const entryList candidates = matchingContacts(searchText);
 
     rows built;
     trimEntryRows();
@@ -688,6 +710,7 @@ void contactsModel::watchDirectory()
 // place; an insertion elsewhere changes who comes first.
 void contactsModel::directoryRowsAppended(int first, int last)
 {
+    m_matchesKept = false;
     if (!m_indexed)
         return;
     if (last == m_directory.count() - 1)
@@ -700,6 +723,12 @@ void contactsModel::directoryRowsAppended(int first, int last)
 // id or numbers moved costs a rebuild.
 void contactsModel::directoryRowsChanged(int first, int last)
 {
+    if (m_matchesKept) {
+        for (int row = first; row <= last; ++row)
+            m_changedRows.append(row);
+        if (m_changedRows.size() > m_directory.count())
+            m_matchesKept = false;
+    }
     if (!m_indexed)
         return;
     for (int row = first; row <= last; ++row) {
@@ -713,9 +742,11 @@ void contactsModel::directoryRowsChanged(int first, int last)
     }
 }
 
+// Rows moved or left: the indexes and the kept matches no longer hold.
 void contactsModel::dropIndexes()
 {
     m_indexed = false;
+    m_matchesKept = false;
 }
 
 void contactsModel::ensureIndexes() const

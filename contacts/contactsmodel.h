@@ -168,6 +168,15 @@ private:
     using entryRowKey = std::pair<const zuv::contact*, const zuv::contact*>;
     mutable QHash<entryRowKey, QSharedPointer<zuv::contactRowItem>> m_entryRows;
     void trimEntryRows() const;
+
+    // The entries matching the search text, in directory order. A keystroke
+    // that extends the last text tests only the last matches and the entries
+    // changed since, as no other entry can match the longer text.
+    QList<QSharedPointer<zuv::contact>> matchingContacts(const QString& searchText) const;
+    mutable QString m_matchedText;
+    mutable QList<int> m_matchedRows;
+    mutable QList<int> m_changedRows;
+    mutable bool m_matchesKept = false;
 };
 
 } // namespace zuv

@@ -346,10 +346,21 @@ void tst_contactsgrid::searchFilterAndRelevance()
              (QStringList{"H:Users", "D:Sales", "E:1_user", "D:Others", "E:4_user", "H:Contacts"}));
     QCOMPARE(subject.prefs.collapsedFolders(), QStringList{contactsModel::usersSectionId});
 
+    // A longer text narrows the matches; an entry renamed meanwhile is
+    // tested again although the shorter text missed it.
+    subject.entry("2_user")->setName("Bodan");
+    subject.context.searchText = "dan";
+    subject.model.onSearchTextChanged();
+    QCOMPARE(describe(*subject.model.currentModel()),
+             (QStringList{"H:Users", "D:Sales", "E:2_user", "D:Others", "E:4_user", "H:Contacts"}));
+    subject.context.searchText = "d";
+    subject.model.onSearchTextChanged();
+    QCOMPARE(describe(*subject.model.currentModel()).size(), 7);
+
     // The other sorting: one flat list, the name that starts with the text first.
     subject.prefs.setAlternativeContactsSorting(true);
     subject.model.onSearchTextChanged();
-    QCOMPARE(describe(*subject.model.currentModel()), (QStringList{"E:4_user", "E:1_user"}));
+    QCOMPARE(describe(*subject.model.currentModel()), (QStringList{"E:4_user", "E:1_user", "E:2_user"}));
 
     subject.context.searchText.clear();
     subject.model.onSearchTextChanged();
