@@ -7,8 +7,9 @@
 // - 300 contactByNumber look-ups (numbers of users and contacts asked in
 //   international, "00" and national form, some unknown), against the same
 //   normalisation and a QHash of plain entries;
-// - the first look-up after a change of the directory, which rebuilds the
-//   indexes, against building the same QHash on plain entries.
+// - the first look-up after a sort of the directory, which rebuilds the
+//   indexes in the new order, against building the same QHashes from the
+//   stored numbers of plain entries.
 // Budget: 10 ms per keystroke (Release). Prints the process RSS at the end.
 // Run by hand: taskset -c 6,7 build-rel/bench/bench_contactsgrid [pairs]
 
@@ -45,7 +46,7 @@ struct plainEntry
     QString department;
     QString departmentId;
     QStringList fieldValues;
-    QStringList numbers;
+    QStringList numbers; // as stored
     int folder = 1;
     bool user = true;
 };
@@ -137,8 +138,9 @@ QHash<QString, int> plainNumberIndex(const QList<plainEntry>& entries)
     QHash<QString, int> index;
     for (int row = 0; row < entries.size(); ++row) {
         for (const QString& number : entries.at(row).numbers) {
-            if (!index.contains(number))
-                index.insert(number, row);
+            const QString key = plainNumberKey(number);
+            if (!key.isEmpty() && !index.contains(key))
+                index.insert(key, row);
         }
     }
     return index;
@@ -151,15 +153,9 @@ plainEntry plainOf(const zuv::contact& entry)
                      entry.isUser()};
     for (const auto& item : entry.fields()->items())
         plain.fieldValues << qobject_cast<const zuv::field*>(item.data())->value();
-    const QString extension = plainNumberKey(entry.extension());
-    if (!extension.isEmpty())
-        plain.numbers << extension;
-    for (int row = 0; row < entry.allNumbers()->count(); ++row) {
-        const QString number =
-            plainNumberKey(qobject_cast<const zuv::field*>(entry.allNumbers()->getAt(row).data())->value());
-        if (!number.isEmpty())
-            plain.numbers << number;
-    }
+    plain.numbers << entry.extension();
+    for (int row = 0; row < entry.allNumbers()->count(); ++row)
+        plain.numbers << qobject_cast<const zuv::field*>(entry.allNumbers()->getAt(row).data())->value();
     return plain;
 }
 
@@ -186,7 +182,7 @@ QStringList askedNumbers(const QList<plainEntry>& entries)
             asked << QStringLiteral("+4969%1").arg(9000000 + serial); // nobody's
             continue;
         }
-        const QString national = entry.numbers.isEmpty() ? entry.extension : entry.numbers.last();
+        const QString national = plainNumberKey(entry.numbers.last());
         switch (serial % 3) {
         case 0: asked << QStringLiteral("+49") + national; break;
         case 1: asked << QStringLiteral("0049") + national; break;
@@ -294,14 +290,13 @@ int main(int argc, char** argv)
     numbers.print(out, 1);
     out << "  found " << found << " of " << asked.size() << " (baseline " << plainFound << ")\n";
 
-    benchFigure rebuild(QStringLiteral("first look-up after a directory change (index rebuild)"), "ms");
+    benchFigure rebuild(QStringLiteral("first look-up after a sort (index rebuild)"), "ms");
     QHash<QString, int> plainIds;
     QHash<QString, int> plainNumbers;
     interleave(
         pairs,
         [&] {
-            model.directory().move(0, 1);
-            model.directory().move(0, 1); // back in order, the indexes dropped
+            model.sortAndUpdate(); // the order may have changed: the indexes go
             QElapsedTimer timer;
             timer.start();
             model.contactByNumber(asked.first());

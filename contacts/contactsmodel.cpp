@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <numeric>
 
 namespace zuv {
 
@@ -401,25 +400,28 @@ void contactsModel::update()
 
 QList<QSharedPointer<contact>> contactsModel::matchingContacts(const QString& searchText) const
 {
-    QList<int> tested;
-    const bool narrowing = m_matchesKept && !m_matchedText.isEmpty() && searchText.startsWith(m_matchedText);
-    if (narrowing) {
-        tested = m_matchedRows + m_changedRows;
-        std::sort(tested.begin(), tested.end());
-        tested.erase(std::unique(tested.begin(), tested.end()), tested.end());
-    } else {
-        tested.resize(m_directory.count());
-        std::iota(tested.begin(), tested.end(), 0);
-    }
+    const QList<QSharedPointer<listItem>>& items = m_directory.items();
     entryList matches;
     QList<int> matchedRows;
-    for (int row : std::as_const(tested)) {
-        entryPointer entry = entryOf(m_directory.getAt(row));
+    matches.reserve(items.size());
+    matchedRows.reserve(items.size());
+    const auto test = [&](int row) {
+        entryPointer entry = entryOf(items.at(row));
         // An empty text matches every entry.
         if (entry && (searchText.isEmpty() || entry->matchesSearchText(searchText))) {
             matches.append(std::move(entry));
             matchedRows.append(row);
         }
+    };
+    if (m_matchesKept && !m_matchedText.isEmpty() && searchText.startsWith(m_matchedText)) {
+        QList<int> tested = m_matchedRows + m_changedRows;
+        std::sort(tested.begin(), tested.end());
+        tested.erase(std::unique(tested.begin(), tested.end()), tested.end());
+        for (int row : std::as_const(tested))
+            test(row);
+    } else {
+        for (int row = 0; row < items.size(); ++row)
+            test(row);
     }
     m_matchedText = searchText;
     m_matchedRows = std::move(matchedRows);
@@ -696,8 +698,10 @@ void contactsModel::watchDirectory()
             [this](const QModelIndex&, int first, int last) { directoryRowsAppended(first, last); });
     connect(&m_directory, &list::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) { directoryRowsChanged(from.row(), to.row()); });
+    // A departed entry's address may come again with a new one.
     const auto entriesLeft = [this] {
         dropIndexes();
+        m_keysOf.clear();
         m_entryRows.clear();
     };
     connect(&m_directory, &list::rowsRemoved, this, entriesLeft);
@@ -720,7 +724,8 @@ void contactsModel::directoryRowsAppended(int first, int last)
 }
 
 // Presence and the like change often and move no key: only an entry whose
-// id or numbers moved costs a rebuild.
+// id or numbers moved costs a rebuild. The keys of every known entry stay
+// current, so that a rebuild after a sort reads them rather than the fields.
 void contactsModel::directoryRowsChanged(int first, int last)
 {
     if (m_matchesKept) {
@@ -729,15 +734,15 @@ void contactsModel::directoryRowsChanged(int first, int last)
         if (m_changedRows.size() > m_directory.count())
             m_matchesKept = false;
     }
-    if (!m_indexed)
-        return;
     for (int row = first; row <= last; ++row) {
         const listItem* item = m_directory.itemAt(row);
-        const auto known = m_keysOf.constFind(item);
-        const entryKeys now = keysOf(*item);
-        if (known == m_keysOf.cend() || known->id != now.id || known->numbers != now.numbers) {
+        const auto known = m_keysOf.find(item);
+        if (known == m_keysOf.end())
+            continue;
+        entryKeys now = keysOf(*item);
+        if (known->id != now.id || known->numbers != now.numbers) {
+            *known = std::move(now);
             dropIndexes();
-            return;
         }
     }
 }
@@ -755,7 +760,6 @@ void contactsModel::ensureIndexes() const
         return;
     m_byId.clear();
     m_byNumber.clear();
-    m_keysOf.clear();
     m_byId.reserve(m_directory.count());
     m_byNumber.reserve(m_directory.count() * 2);
     m_keysOf.reserve(m_directory.count());
@@ -767,7 +771,10 @@ void contactsModel::indexRows(int first, int last) const
 {
     for (int row = first; row <= last; ++row) {
         const QSharedPointer<listItem> item = m_directory.getAt(row);
-        entryKeys keys = keysOf(*item);
+        auto known = m_keysOf.find(item.data());
+        if (known == m_keysOf.end())
+            known = m_keysOf.insert(item.data(), keysOf(*item));
+        const entryKeys& keys = *known;
         if (!m_byId.contains(keys.id))
             m_byId.insert(keys.id, item);
         if (!keys.numbers.isEmpty()) {
@@ -777,7 +784,6 @@ void contactsModel::indexRows(int first, int last) const
                     m_byNumber.insert(number, entry);
             }
         }
-        m_keysOf.insert(item.data(), std::move(keys));
     }
 }
 

@@ -504,6 +504,10 @@ void tst_contactsgrid::lookUpsFollowDirectoryChanges()
     QCOMPARE(model.contactByNumber("040888")->id(), QString("3_user"));
     subject.entry("3_user")->parseFromJSON({{"fields", QJsonArray()}});
     QVERIFY(!model.contactByNumber("040888"));
+    // Also while a sort has dropped the indexes.
+    model.sortAndUpdate();
+    subject.entry("3_user")->parseFromJSON({{"fields", numberFields({"+4940999"})}});
+    QCOMPARE(model.contactByNumber("040999")->id(), QString("3_user"));
 
     model.clearAll();
     QVERIFY(!model.contactById("6_user"));
