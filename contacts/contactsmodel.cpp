@@ -19,13 +19,13 @@ namespace zuv {
 
 namespace {
 
-using entryPointer = QSharedPointer<contact>;
-using entryList = QList<QSharedPointer<contact>>;
+using gridEntry = QSharedPointer<contact>;
+using gridEntries = QList<QSharedPointer<contact>>;
 
-const QLatin1String userSuffix("_user");
-const QLatin1String contactSuffix("_contact");
+const QLatin1String gridUserSuffix("_user");
+const QLatin1String gridContactSuffix("_contact");
 
-using entryRowCache = QHash<std::pair<const contact*, const contact*>, QSharedPointer<contactRowItem>>;
+using gridRowCache = QHash<std::pair<const contact*, const contact*>, QSharedPointer<contactRowItem>>;
 
 // Lays entries out in rows of one or two: with two per row an entry waits
 // for a second one, and a header or the end closes the waiting row. Rows of
@@ -33,14 +33,14 @@ using entryRowCache = QHash<std::pair<const contact*, const contact*>, QSharedPo
 class gridRowLayout
 {
 public:
-    gridRowLayout(contactsModel::rows& out, bool twoPerRow, entryRowCache& cache)
+    gridRowLayout(contactsModel::rows& out, bool twoPerRow, gridRowCache& cache)
         : m_out(out)
         , m_twoPerRow(twoPerRow)
         , m_cache(cache)
     {
     }
 
-    void add(const entryPointer& entry)
+    void add(const gridEntry& entry)
     {
         if (!m_twoPerRow) {
             m_out.append(rowOf(entry, nullptr));
@@ -66,7 +66,7 @@ public:
     }
 
 private:
-    QSharedPointer<contactRowItem> rowOf(const entryPointer& first, const entryPointer& second)
+    QSharedPointer<contactRowItem> rowOf(const gridEntry& first, const gridEntry& second)
     {
         QSharedPointer<contactRowItem>& row = m_cache[{first.data(), second.data()}];
         if (!row) {
@@ -79,8 +79,8 @@ private:
 
     contactsModel::rows& m_out;
     bool m_twoPerRow;
-    entryRowCache& m_cache;
-    entryPointer m_waiting;
+    gridRowCache& m_cache;
+    gridEntry m_waiting;
 };
 
 QSharedPointer<contactRowItem> createFolderRow(const QString& title, FolderType::Enum folderType,
@@ -116,7 +116,7 @@ QString gridNumberKey(const QString& number)
 }
 
 // 0 when the text does not hold the search text; higher the earlier it does.
-int searchRelevance(const contact& entry, const QString& searchText)
+int gridSearchRelevance(const contact& entry, const QString& searchText)
 {
     const QString text = entry.name() + u' ' + entry.surname();
     if (text.startsWith(searchText, Qt::CaseInsensitive))
@@ -145,7 +145,7 @@ bool compareByFolderAndName(const contact& a, const contact& b, bool byDepartmen
     return QString::compare(a.surname(), b.surname(), Qt::CaseInsensitive) < 0;
 }
 
-zuvPref::department* departmentOf(zuvPref::user* prefs, const QString& departmentId)
+zuvPref::department* gridDepartmentOf(zuvPref::user* prefs, const QString& departmentId)
 {
     return prefs ? qobject_cast<zuvPref::department*>(prefs->departments()->getById(departmentId).data()) : nullptr;
 }
@@ -153,13 +153,13 @@ zuvPref::department* departmentOf(zuvPref::user* prefs, const QString& departmen
 // The users of the grid or the picker under their department headers: with
 // grouping, a user whose department is hidden or unknown is left out unless
 // searching, and a collapsed department shows its header only.
-void layOutUsers(gridRowLayout& layout, const entryList& users, zuvPref::user* prefs, bool hasDepartments,
+void layOutUsers(gridRowLayout& layout, const gridEntries& users, zuvPref::user* prefs, bool hasDepartments,
                  bool searching)
 {
     const bool grouping = prefs && prefs->showContactsDepartments();
     QString lastDepartment;
-    for (const entryPointer& entry : users) {
-        const zuvPref::department* department = grouping ? departmentOf(prefs, entry->departmentId()) : nullptr;
+    for (const gridEntry& entry : users) {
+        const zuvPref::department* department = grouping ? gridDepartmentOf(prefs, entry->departmentId()) : nullptr;
         if ((department && department->visible()) || searching) {
             if (grouping && hasDepartments && entry->department() != lastDepartment
                 && !entry->department().isEmpty()) {
@@ -174,12 +174,12 @@ void layOutUsers(gridRowLayout& layout, const entryList& users, zuvPref::user* p
     }
 }
 
-entryPointer entryOf(const QSharedPointer<listItem>& item)
+gridEntry gridEntryOf(const QSharedPointer<listItem>& item)
 {
     return item.objectCast<contact>();
 }
 
-const contactRowItem* rowAt(const list& rows, int row)
+const contactRowItem* gridRowAt(const list& rows, int row)
 {
     return qobject_cast<const contactRowItem*>(rows.itemAt(row));
 }
@@ -283,7 +283,7 @@ bool contactsModel::twoPerRow() const
 
 zuvPref::department* contactsModel::departmentSettings(const QString& departmentId) const
 {
-    return departmentOf(preferences(), departmentId);
+    return gridDepartmentOf(preferences(), departmentId);
 }
 
 QString contactsModel::sectionTitle(const QString& sectionId) const
@@ -365,7 +365,7 @@ void contactsModel::sortAndUpdate(bool initDepartments)
         relevance.reserve(m_directory.count());
         for (const QSharedPointer<listItem>& item : m_directory.items()) {
             const auto* entry = qobject_cast<const contact*>(item.data());
-            relevance.insert(item.data(), entry ? searchRelevance(*entry, text) : 0);
+            relevance.insert(item.data(), entry ? gridSearchRelevance(*entry, text) : 0);
         }
         m_directory.sort(false, [&relevance](const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) {
             return relevance.value(a.data()) > relevance.value(b.data());
@@ -392,7 +392,7 @@ void contactsModel::update()
     rows built;
     trimEntryRows();
     gridRowLayout layout(built, twoPerRow(), m_entryRows);
-    for (const entryPointer& entry : matchingContacts(text))
+    for (const gridEntry& entry : matchingContacts(text))
         layout.add(entry);
     layout.finish();
     showRows(*currentModel(), built);
@@ -401,12 +401,12 @@ void contactsModel::update()
 QList<QSharedPointer<contact>> contactsModel::matchingContacts(const QString& searchText) const
 {
     const QList<QSharedPointer<listItem>>& items = m_directory.items();
-    entryList matches;
+    gridEntries matches;
     QList<int> matchedRows;
     matches.reserve(items.size());
     matchedRows.reserve(items.size());
     const auto test = [&](int row) {
-        entryPointer entry = entryOf(items.at(row));
+        gridEntry entry = gridEntryOf(items.at(row));
         // An empty text matches every entry.
         if (entry && (searchText.isEmpty() || entry->matchesSearchText(searchText))) {
             matches.append(std::move(entry));
@@ -445,7 +445,7 @@ contactsModel::rows contactsModel::buildContactsList(const QString& searchText, 
         return {};
     }
     const bool searching = !searchText.isEmpty();
-    const entryList candidates = matchingContacts(searchText);
+    const gridEntries candidates = matchingContacts(searchText);
 
     rows built;
     trimEntryRows();
@@ -453,7 +453,7 @@ contactsModel::rows contactsModel::buildContactsList(const QString& searchText, 
     if (!candidates.isEmpty() && candidates.first()->folderIndex() == 0) {
         layout.header(createFolderRow(sectionTitle(favoritesSectionId), FolderType::HeaderFavorites, false));
         if (searching || !sectionCollapsed(favoritesSectionId)) {
-            for (const entryPointer& entry : std::as_const(candidates)) {
+            for (const gridEntry& entry : std::as_const(candidates)) {
                 if (entry->folderIndex() == 0)
                     layout.add(entry);
             }
@@ -462,9 +462,9 @@ contactsModel::rows contactsModel::buildContactsList(const QString& searchText, 
 
     layout.header(createFolderRow(sectionTitle(usersSectionId), FolderType::HeaderUsers, true));
     if (searching || !sectionCollapsed(usersSectionId)) {
-        entryList users;
-        for (const entryPointer& entry : std::as_const(candidates)) {
-            if (entry->folderIndex() != 0 && entry->id().endsWith(userSuffix))
+        gridEntries users;
+        for (const gridEntry& entry : std::as_const(candidates)) {
+            if (entry->folderIndex() != 0 && entry->id().endsWith(gridUserSuffix))
                 users.append(entry);
         }
         layOutUsers(layout, users, preferences(), m_hasDepartments, searching);
@@ -472,8 +472,8 @@ contactsModel::rows contactsModel::buildContactsList(const QString& searchText, 
 
     layout.header(createFolderRow(sectionTitle(contactsSectionId), FolderType::HeaderContacts, false));
     if (searching || !sectionCollapsed(contactsSectionId)) {
-        for (const entryPointer& entry : std::as_const(candidates)) {
-            if (entry->folderIndex() != 0 && entry->id().endsWith(contactSuffix))
+        for (const gridEntry& entry : std::as_const(candidates)) {
+            if (entry->folderIndex() != 0 && entry->id().endsWith(gridContactSuffix))
                 layout.add(entry);
         }
     }
@@ -505,7 +505,7 @@ void contactsModel::initDepartmentsList()
             found.insert(id, entry->department());
     }
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
-        if (zuvPref::department* kept = departmentOf(prefs, it.key())) {
+        if (zuvPref::department* kept = gridDepartmentOf(prefs, it.key())) {
             kept->setDeprecated(false);
             kept->setName(it.value());
             continue;
@@ -570,11 +570,11 @@ QString contactsModel::firstVisibleUserId()
 {
     const list* grid = currentModel();
     for (int row = 0; row < grid->count(); ++row) {
-        const contactRowItem* item = rowAt(*grid, row);
+        const contactRowItem* item = gridRowAt(*grid, row);
         if (!item || !item->isEntryRow())
             continue;
         for (const contact* entry : {item->contact1Item(), item->contact2Item()}) {
-            if (entry && entry->id().endsWith(userSuffix))
+            if (entry && entry->id().endsWith(gridUserSuffix))
                 return entry->id();
         }
     }
@@ -588,7 +588,7 @@ QString contactsModel::nextContactId(const QString& id)
     if (!id.isEmpty() && row == 0)
         return {};
     for (; row < grid->count(); ++row) {
-        const contactRowItem* item = rowAt(*grid, row);
+        const contactRowItem* item = gridRowAt(*grid, row);
         if (item && item->isEntryRow())
             return item->id();
     }
@@ -602,7 +602,7 @@ QString contactsModel::prevContactId(const QString& id)
     if (!id.isEmpty() && row < -1)
         return {};
     for (; row >= 0; --row) {
-        const contactRowItem* item = rowAt(*grid, row);
+        const contactRowItem* item = gridRowAt(*grid, row);
         if (item && item->isEntryRow())
             return item->id();
     }
@@ -623,10 +623,10 @@ contactsModel::rows contactsModel::buildPopupList(const QString& searchText) con
     for (const QSharedPointer<listItem>& member : m_popupMembers)
         members.insert(member.data());
 
-    entryList nonMembers;
+    gridEntries nonMembers;
     for (const QSharedPointer<listItem>& item : m_directory.items()) {
-        entryPointer entry = entryOf(item);
-        if (!entry || members.contains(item.data()) || !entry->id().endsWith(userSuffix)
+        gridEntry entry = gridEntryOf(item);
+        if (!entry || members.contains(item.data()) || !entry->id().endsWith(gridUserSuffix)
             || !entry->matchesSearchText(searchText))
             continue;
         entry->setIsMember(false);
@@ -639,7 +639,7 @@ contactsModel::rows contactsModel::buildPopupList(const QString& searchText) con
     if (!m_popupMembers.isEmpty()) {
         layout.header(createFolderRow(tr("Members"), FolderType::HeaderMembers, false));
         for (const QSharedPointer<listItem>& member : m_popupMembers) {
-            const entryPointer entry = entryOf(member);
+            const gridEntry entry = gridEntryOf(member);
             if (!entry || !entry->matchesSearchText(searchText))
                 continue;
             entry->setIsMember(true);
@@ -651,14 +651,14 @@ contactsModel::rows contactsModel::buildPopupList(const QString& searchText) con
 
     if (!nonMembers.isEmpty() && nonMembers.first()->folderIndex() == 0) {
         layout.header(createFolderRow(sectionTitle(favoritesSectionId), FolderType::HeaderFavorites, false));
-        for (const entryPointer& entry : std::as_const(nonMembers)) {
+        for (const gridEntry& entry : std::as_const(nonMembers)) {
             if (entry->folderIndex() == 0)
                 layout.add(entry);
         }
     }
     layout.header(createFolderRow(sectionTitle(usersSectionId), FolderType::HeaderUsers, true));
-    entryList users;
-    for (const entryPointer& entry : std::as_const(nonMembers)) {
+    gridEntries users;
+    for (const gridEntry& entry : std::as_const(nonMembers)) {
         if (entry->folderIndex() != 0)
             users.append(entry);
     }
@@ -778,7 +778,7 @@ void contactsModel::indexRows(int first, int last) const
         if (!m_byId.contains(keys.id))
             m_byId.insert(keys.id, item);
         if (!keys.numbers.isEmpty()) {
-            const entryPointer entry = item.staticCast<contact>();
+            const gridEntry entry = item.staticCast<contact>();
             for (const QString& number : std::as_const(keys.numbers)) {
                 if (!m_byNumber.contains(number))
                     m_byNumber.insert(number, entry);
