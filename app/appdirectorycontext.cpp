@@ -4,6 +4,8 @@
 #include "app/models.h"
 #include "backend/services.h"
 #include "base/timesource.h"
+#include "contacts/contactsmodel.h"
+#include "settings/settings.h"
 
 namespace zuv {
 
@@ -11,6 +13,13 @@ appDirectoryContext::appDirectoryContext(services& core, models& hub)
     : m_core(core)
     , m_hub(hub)
 {
+    hub.contactsModel()->setContext(this);
+    QObject::connect(&hub, &models::searchTextChanged, hub.contactsModel(), &contactsModel::onSearchTextChanged);
+}
+
+appDirectoryContext::~appDirectoryContext()
+{
+    m_hub.contactsModel()->setContext(nullptr);
 }
 
 restAPIManager* appDirectoryContext::rest() const
@@ -40,8 +49,7 @@ list* appDirectoryContext::icons() const
 
 void appDirectoryContext::directoryOrderChanged() const
 {
-    // The grid's rows are built by the contacts grid model, which re-sorts
-    // here once it holds rows of its own.
+    m_hub.contactsModel()->sortAndUpdate(false);
 }
 
 void appDirectoryContext::showNotification(const QString& id, const QString& type, int timeout,
@@ -65,6 +73,16 @@ list* appDirectoryContext::userSchedules() const
 list* appDirectoryContext::routingSchedules() const
 {
     return m_hub.routingSchedules();
+}
+
+zuvPref::user* appDirectoryContext::gridPreferences() const
+{
+    return m_core.settings()->selectedSharedRecord();
+}
+
+QString appDirectoryContext::gridSearchText() const
+{
+    return m_hub.searchText();
 }
 
 } // namespace zuv

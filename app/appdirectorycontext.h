@@ -14,7 +14,10 @@ class appDirectoryContext final : public directoryContext
 {
 public:
     // core and hub must outlive the context.
+    // Hands itself to the hub's contacts grid model, which reads the view
+    // preferences and the search text through it.
     appDirectoryContext(services& core, models& hub);
+    ~appDirectoryContext() override;
 
     // The main window's part (notifications); without it none is shown.
     void setWindow(application* window) { m_window = window; }
@@ -30,6 +33,9 @@ public:
     QSharedPointer<listItem> ownUserEntry() const override;
     list* userSchedules() const override;
     list* routingSchedules() const override;
+    // Contacts grid.
+    zuvPref::user* gridPreferences() const override;
+    QString gridSearchText() const override;
 
 private:
     services& m_core;

@@ -20,6 +20,8 @@ public:
     QSharedPointer<listItem> ownUserEntry() const override { return nullptr; }
     list* userSchedules() const override { return nullptr; }
     list* routingSchedules() const override { return nullptr; }
+    zuvPref::user* gridPreferences() const override { return nullptr; }
+    QString gridSearchText() const override { return {}; }
 };
 
 } // namespace

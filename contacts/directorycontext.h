@@ -4,6 +4,10 @@
 #include <QSharedPointer>
 #include <QString>
 
+namespace zuvPref {
+class user;
+} // namespace zuvPref
+
 namespace zuv {
 
 class list;
@@ -49,6 +53,10 @@ public:
     virtual QSharedPointer<zuv::listItem> ownUserEntry() const = 0;
     virtual zuv::list* userSchedules() const = 0;
     virtual zuv::list* routingSchedules() const = 0;
+    // Contacts grid: the selected account's shared view preferences (null
+    // while no account is selected) and the hub's search text.
+    virtual zuvPref::user* gridPreferences() const = 0;
+    virtual QString gridSearchText() const = 0;
 };
 
 } // namespace zuv

@@ -4,6 +4,9 @@
 #include "app/modules.h"
 #include "backend/services.h"
 #include "contacts/contact.h"
+#include "contacts/contactsmodel.h"
+#include "settings/settings.h"
+#include "settings/user.h"
 #include "sip/sip.h"
 #include "tests/support/endpointhandover.h"
 #include "tests/support/fakeendpoint.h"
@@ -24,6 +27,7 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void servicesAndListsAreTheHubs();
     void schedulerViewModesInQml();
+    void gridReadsTheAccountAndTheHubsSearch();
 };
 
 void tst_appdirectorycontext::servicesAndListsAreTheHubs()
@@ -66,6 +70,42 @@ void tst_appdirectorycontext::schedulerViewModesInQml()
     std::unique_ptr<QObject> made(component.create());
     QVERIFY2(made, qPrintable(component.errorString()));
     QCOMPARE(made->property("mode").toInt(), int(zuv::scheduler::Monthly));
+}
+
+// The contacts grid reads the selected account's preferences and the hub's
+// search text; the hub's search and an entry's move rebuild it.
+void tst_appdirectorycontext::gridReadsTheAccountAndTheHubsSearch()
+{
+    manualClock time;
+    zuv::services core{&time};
+    zuv::models hub{core.restAPIManager()};
+    zuv::sip facade{handOver(std::make_unique<fakeEndpoint>()), {}};
+    zuv::modules registry{core, hub, facade};
+    const zuv::directoryContext& context = registry.directoryContext();
+
+    auto account = QSharedPointer<zuvPref::user>::create();
+    account->setId("ada@example.com");
+    core.settings()->usersShared()->append(account);
+    core.settings()->selectUserShared("ada@example.com");
+    QCOMPARE(context.gridPreferences(), account.data());
+
+    zuv::contactsModel* grid = hub.contactsModel();
+    for (const QString& id : {QString("7_user"), QString("8_user")}) {
+        auto entry = QSharedPointer<zuv::contact>::create(&context);
+        entry->setId(id);
+        entry->parseFromJSON({{"name", id == "7_user" ? "Zoe" : "Ada"}});
+        grid->directory().append(entry);
+    }
+    hub.setSearchText("Zoe");
+    QCOMPARE(context.gridSearchText(), QString("Zoe"));
+    QCOMPARE(grid->currentModel()->count(), 3); // Users, Zoe, Contacts
+
+    hub.setSearchText({});
+    grid->initDepartmentsList(); // as a load does
+    grid->directory().getById("8_user").objectCast<zuv::contact>()->setFolderIndex(0);
+    context.directoryOrderChanged();
+    QCOMPARE(grid->directory().items().first()->id(), QString("8_user"));
+    QCOMPARE(grid->currentModel()->count(), 5); // Favorites, Ada, Users, Zoe, Contacts
 }
 
 QTEST_MAIN(tst_appdirectorycontext)

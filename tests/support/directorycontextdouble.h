@@ -33,6 +33,9 @@ public:
     QSharedPointer<zuv::listItem> ownUser;
     mutable zuv::list userScheduleList;
     mutable zuv::list routingScheduleList;
+    // Contacts grid.
+    zuvPref::user* preferences = nullptr;
+    QString searchText;
 
     zuv::restAPIManager* rest() const override { return restManager; }
     zuv::timeSource* time() const override { return clock; }
@@ -48,4 +51,6 @@ public:
     QSharedPointer<zuv::listItem> ownUserEntry() const override { return ownUser; }
     zuv::list* userSchedules() const override { return &userScheduleList; }
     zuv::list* routingSchedules() const override { return &routingScheduleList; }
+    zuvPref::user* gridPreferences() const override { return preferences; }
+    QString gridSearchText() const override { return searchText; }
 };
