@@ -25,6 +25,9 @@ public:
     // null when none. A caller that keeps it keeps the entry alive after it
     // left the directory.
     QSharedPointer<zuv::listItem> contactById(const QString& listId) const;
+    QSharedPointer<zuv::listItem> contactByNumber(const QString& number) const;
+    void clearAll();
+    void sortAndUpdate(bool initDepartments = false);
 
 private:
     zuv::list m_directory;
