@@ -4,12 +4,15 @@
 #include "app/models.h"
 #include "backend/services.h"
 #include "base/timesource.h"
+#include "calls/calls.h"
+#include "contacts/contact.h"
 
 namespace zuv {
 
-appDirectoryContext::appDirectoryContext(services& core, models& hub)
+appDirectoryContext::appDirectoryContext(services& core, models& hub, calls& dialler)
     : m_core(core)
     , m_hub(hub)
+    , m_dialler(dialler)
 {
 }
 
@@ -49,6 +52,31 @@ void appDirectoryContext::showNotification(const QString& id, const QString& typ
 {
     if (m_window)
         m_window->showNotification(id, type, timeout, data);
+}
+
+bool appDirectoryContext::setOwnUserById(const QString& listId) const
+{
+    return m_hub.setOwnUserById(listId);
+}
+
+contact* appDirectoryContext::ownUser() const
+{
+    return qobject_cast<contact*>(m_hub.ownUser());
+}
+
+listItem* appDirectoryContext::selectedContact() const
+{
+    return m_hub.selectedContact();
+}
+
+void appDirectoryContext::fetchUnreadCounts() const
+{
+    m_hub.fetchUnreadCounts();
+}
+
+void appDirectoryContext::call(const QString& number) const
+{
+    m_dialler.call(number);
 }
 
 } // namespace zuv

@@ -5,6 +5,7 @@
 namespace zuv {
 
 class application;
+class calls;
 class models;
 class services;
 
@@ -13,8 +14,8 @@ class services;
 class appDirectoryContext final : public directoryContext
 {
 public:
-    // core and hub must outlive the context.
-    appDirectoryContext(services& core, models& hub);
+    // core, hub and dialler must outlive the context.
+    appDirectoryContext(services& core, models& hub, calls& dialler);
 
     // The main window's part (notifications); without it none is shown.
     void setWindow(application* window) { m_window = window; }
@@ -27,10 +28,16 @@ public:
     void directoryOrderChanged() const override;
     void showNotification(const QString& id, const QString& type, int timeout,
                           const QJsonObject& data) const override;
+    bool setOwnUserById(const QString& listId) const override;
+    contact* ownUser() const override;
+    listItem* selectedContact() const override;
+    void fetchUnreadCounts() const override;
+    void call(const QString& number) const override;
 
 private:
     services& m_core;
     models& m_hub;
+    calls& m_dialler;
     application* m_window = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "backend/auth.h"
 #include "backend/proxy.h"
 #include "calls/calls.h"
+#include "contacts/contacts.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -30,6 +31,7 @@ class modules : public QObject
     Q_PROPERTY(zuv::updater* updater READ updater CONSTANT)
     Q_PROPERTY(zuv::audioPreferences* audioPreferences READ audioPreferences CONSTANT)
     Q_PROPERTY(zuv::calls* calls READ calls CONSTANT)
+    Q_PROPERTY(zuv::contacts* contacts READ contacts CONSTANT)
     // What starts after a sign-in; the loading screen follows its loading.
     Q_PROPERTY(zuv::startChain* startChain READ startChain CONSTANT)
 
@@ -43,6 +45,7 @@ public:
     zuv::updater* updater() { return &m_updater; }
     zuv::audioPreferences* audioPreferences() { return &m_audioPreferences; }
     zuv::calls* calls() { return &m_calls; }
+    zuv::contacts* contacts() { return &m_contacts; }
     // The hub's selected call for the softphone's helpers.
     const zuv::callSelection& callSelection() const { return m_callSelection; }
     // What the calls layer reads above it; the application adds the main
@@ -65,6 +68,7 @@ private:
     zuv::appCallsContext m_callsContext;
     zuv::calls m_calls;
     zuv::appDirectoryContext m_directoryContext;
+    zuv::contacts m_contacts;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
 };

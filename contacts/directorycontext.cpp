@@ -16,6 +16,11 @@ public:
     list* icons() const override { return nullptr; }
     void directoryOrderChanged() const override {}
     void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
+    bool setOwnUserById(const QString&) const override { return false; }
+    contact* ownUser() const override { return nullptr; }
+    listItem* selectedContact() const override { return nullptr; }
+    void fetchUnreadCounts() const override {}
+    void call(const QString&) const override {}
 };
 
 } // namespace

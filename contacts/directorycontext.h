@@ -5,7 +5,9 @@
 
 namespace zuv {
 
+class contact;
 class list;
+class listItem;
 class restAPIManager;
 class timeSource;
 
@@ -39,6 +41,17 @@ public:
     virtual void directoryOrderChanged() const = 0;
     virtual void showNotification(const QString& id, const QString& type, int timeout,
                                   const QJsonObject& data) const = 0;
+
+    // The directory manager: the hub's own user and selected entry, its
+    // unread counts, and the calls manager's dial.
+    // The own user becomes the directory entry with that list id; false
+    // when there is none.
+    virtual bool setOwnUserById(const QString& listId) const = 0;
+    virtual zuv::contact* ownUser() const = 0;
+    virtual zuv::listItem* selectedContact() const = 0;
+    virtual void fetchUnreadCounts() const = 0;
+    // Dials the number on the selected phone device.
+    virtual void call(const QString& number) const = 0;
 };
 
 } // namespace zuv
