@@ -106,6 +106,7 @@ void tst_contactsmanager::init()
 
 bool tst_contactsmanager::useSmallCompany()
 {
+    m_demo.reset();
     const QJsonObject own{{"id", "1001"}, {"name", "Demo"}, {"extension", "101"}, {"hide_user", QJsonValue()}};
     const QJsonArray users{own, QJsonObject{{"id", "1002"}, {"name", "Tess"}, {"extension", "102"}}};
     const QJsonObject company{{"user", own}, {"icons", QJsonArray()}, {"users", users}};
@@ -214,7 +215,8 @@ void tst_contactsmanager::pushedChangesTouchTheirEntriesOnly()
         QSKIP("the demo company did not load");
     managerRig& rig = *m_demo;
     QSet<int> rowsTold;
-    connect(&rig.model.directory(), &QAbstractItemModel::dataChanged, this,
+    QObject listening;
+    connect(&rig.model.directory(), &QAbstractItemModel::dataChanged, &listening,
             [&rowsTold](const QModelIndex& first, const QModelIndex& last) {
                 for (int row = first.row(); row <= last.row(); ++row)
                     rowsTold.insert(row);
