@@ -6,6 +6,8 @@
 #include "base/timesource.h"
 #include "calls/calls.h"
 #include "contacts/contact.h"
+#include "contacts/contactsmodel.h"
+#include "settings/settings.h"
 
 namespace zuv {
 
@@ -14,6 +16,13 @@ appDirectoryContext::appDirectoryContext(services& core, models& hub, calls& dia
     , m_hub(hub)
     , m_dialler(dialler)
 {
+    hub.contactsModel()->setContext(this);
+    QObject::connect(&hub, &models::searchTextChanged, hub.contactsModel(), &contactsModel::onSearchTextChanged);
+}
+
+appDirectoryContext::~appDirectoryContext()
+{
+    m_hub.contactsModel()->setContext(nullptr);
 }
 
 restAPIManager* appDirectoryContext::rest() const
@@ -43,8 +52,7 @@ list* appDirectoryContext::icons() const
 
 void appDirectoryContext::directoryOrderChanged() const
 {
-    // The grid's rows are built by the contacts grid model, which re-sorts
-    // here once it holds rows of its own.
+    m_hub.contactsModel()->sortAndUpdate(false);
 }
 
 void appDirectoryContext::showNotification(const QString& id, const QString& type, int timeout,
@@ -77,6 +85,16 @@ void appDirectoryContext::fetchUnreadCounts() const
 void appDirectoryContext::call(const QString& number) const
 {
     m_dialler.call(number);
+}
+
+zuvPref::user* appDirectoryContext::gridPreferences() const
+{
+    return m_core.settings()->selectedSharedRecord();
+}
+
+QString appDirectoryContext::gridSearchText() const
+{
+    return m_hub.searchText();
 }
 
 } // namespace zuv

@@ -15,7 +15,10 @@ class appDirectoryContext final : public directoryContext
 {
 public:
     // core, hub and dialler must outlive the context.
+    // Hands itself to the hub's contacts grid model, which reads the view
+    // preferences and the search text through it.
     appDirectoryContext(services& core, models& hub, calls& dialler);
+    ~appDirectoryContext() override;
 
     // The main window's part (notifications); without it none is shown.
     void setWindow(application* window) { m_window = window; }
@@ -33,6 +36,9 @@ public:
     listItem* selectedContact() const override;
     void fetchUnreadCounts() const override;
     void call(const QString& number) const override;
+    // Contacts grid.
+    zuvPref::user* gridPreferences() const override;
+    QString gridSearchText() const override;
 
 private:
     services& m_core;

@@ -1,36 +1,820 @@
 #include "contacts/contactsmodel.h"
 
+#include "base/logger.h"
+#include "base/utility.h"
 #include "contacts/contact.h"
+#include "contacts/contactrowitem.h"
+#include "contacts/directorycontext.h"
+#include "contacts/field.h"
+#include "settings/department.h"
+#include "settings/user.h"
+
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
 
 namespace zuv {
 
-contactsModel::contactsModel(QObject* parent)
+namespace {
+
+using entryPointer = QSharedPointer<contact>;
+using entryList = QList<QSharedPointer<contact>>;
+
+const QLatin1String userSuffix("_user");
+const QLatin1String contactSuffix("_contact");
+
+using entryRowCache = QHash<std::pair<const contact*, const contact*>, QSharedPointer<contactRowItem>>;
+
+// Lays entries out in rows of one or two: with two per row an entry waits
+// for a second one, and a header or the end closes the waiting row. Rows of
+// the same entries are taken from the cache.
+class gridRowLayout
+{
+public:
+    gridRowLayout(contactsModel::rows& out, bool twoPerRow, entryRowCache& cache)
+        : m_out(out)
+        , m_twoPerRow(twoPerRow)
+        , m_cache(cache)
+    {
+    }
+
+    void add(const entryPointer& entry)
+    {
+        if (!m_twoPerRow) {
+            m_out.append(rowOf(entry, nullptr));
+        } else if (!m_waiting) {
+            m_waiting = entry;
+        } else {
+            m_out.append(rowOf(m_waiting, entry));
+            m_waiting.reset();
+        }
+    }
+
+    void header(const QSharedPointer<contactRowItem>& row)
+    {
+        finish();
+        m_out.append(row);
+    }
+
+    void finish()
+    {
+        if (m_waiting)
+            m_out.append(rowOf(m_waiting, nullptr));
+        m_waiting.reset();
+    }
+
+private:
+    QSharedPointer<contactRowItem> rowOf(const entryPointer& first, const entryPointer& second)
+    {
+        QSharedPointer<contactRowItem>& row = m_cache[{first.data(), second.data()}];
+        if (!row) {
+            row = QSharedPointer<contactRowItem>::create();
+            row->setContact1(first);
+            row->setContact2(second);
+        }
+        return row;
+    }
+
+    contactsModel::rows& m_out;
+    bool m_twoPerRow;
+    entryRowCache& m_cache;
+    entryPointer m_waiting;
+};
+
+QSharedPointer<contactRowItem> createFolderRow(const QString& title, FolderType::Enum folderType,
+                                               bool filteringEnabled)
+{
+    auto row = QSharedPointer<contactRowItem>::create();
+    row->setHeader(title);
+    row->setFolderType(folderType);
+    row->setFilteringEnabled(filteringEnabled);
+    return row;
+}
+
+QSharedPointer<contactRowItem> createDepartmentRow(const QString& departmentId, const QString& departmentName)
+{
+    auto row = QSharedPointer<contactRowItem>::create();
+    row->setDepartmentId(departmentId);
+    row->setDepartmentName(departmentName);
+    row->setFolderType(FolderType::Department);
+    return row;
+}
+
+// A number as the look-ups compare it: without blanks and punctuation, and
+// without the country code or national leading zero.
+QString gridNumberKey(const QString& number)
+{
+    QString digits;
+    digits.reserve(number.size());
+    for (const QChar c : number) {
+        if (!c.isSpace() && c != u'-' && c != u'(' && c != u')' && c != u'.' && c != u'/')
+            digits.append(c);
+    }
+    return utility::trimCountryCode(digits);
+}
+
+// 0 when the text does not hold the search text; higher the earlier it does.
+int searchRelevance(const contact& entry, const QString& searchText)
+{
+    const QString text = entry.name() + u' ' + entry.surname();
+    if (text.startsWith(searchText, Qt::CaseInsensitive))
+        return INT_MAX;
+    const qsizetype at = text.indexOf(searchText, Qt::CaseInsensitive);
+    return at >= 0 ? INT_MAX - int(at) : 0;
+}
+
+// Strict weak ordering: names equal but for case fall through to the
+// surnames, so that the stable sort is well defined.
+bool compareByFolderAndName(const contact& a, const contact& b, bool byDepartment)
+{
+    if (a.folderIndex() != b.folderIndex())
+        return a.folderIndex() < b.folderIndex();
+    if (a.folderIndex() != 0 && a.isUser() && byDepartment) {
+        const bool aWithout = a.departmentId().isEmpty();
+        const bool bWithout = b.departmentId().isEmpty();
+        if (aWithout != bWithout)
+            return bWithout;
+        if (a.department() != b.department())
+            return a.department() < b.department();
+    }
+    const int byName = QString::compare(a.name(), b.name(), Qt::CaseInsensitive);
+    if (byName != 0)
+        return byName < 0;
+    return QString::compare(a.surname(), b.surname(), Qt::CaseInsensitive) < 0;
+}
+
+zuvPref::department* departmentOf(zuvPref::user* prefs, const QString& departmentId)
+{
+    return prefs ? qobject_cast<zuvPref::department*>(prefs->departments()->getById(departmentId).data()) : nullptr;
+}
+
+// The users of the grid or the picker under their department headers: with
+// grouping, a user whose department is hidden or unknown is left out unless
+// searching, and a collapsed department shows its header only.
+void layOutUsers(gridRowLayout& layout, const entryList& users, zuvPref::user* prefs, bool hasDepartments,
+                 bool searching)
+{
+    const bool grouping = prefs && prefs->showContactsDepartments();
+    QString lastDepartment;
+    for (const entryPointer& entry : users) {
+        const zuvPref::department* department = grouping ? departmentOf(prefs, entry->departmentId()) : nullptr;
+        if ((department && department->visible()) || searching) {
+            if (grouping && hasDepartments && entry->department() != lastDepartment
+                && !entry->department().isEmpty()) {
+                layout.header(createDepartmentRow(entry->departmentId(), entry->department()));
+                lastDepartment = entry->department();
+            }
+        } else if (grouping) {
+            continue;
+        }
+        if (!(department && department->collapsed() && !searching))
+            layout.add(entry);
+    }
+}
+
+entryPointer entryOf(const QSharedPointer<listItem>& item)
+{
+    return item.objectCast<contact>();
+}
+
+const contactRowItem* rowAt(const list& rows, int row)
+{
+    return qobject_cast<const contactRowItem*>(rows.itemAt(row));
+}
+
+// The differing rows of the longer list, one block after a collapse or an
+// expansion, and the row where the block starts; -1 when none differs.
+int differingRows(const contactsModel::rows& newRows, const contactsModel::rows& oldRows,
+                  contactsModel::rows& differing)
+{
+    const bool newLonger = newRows.size() >= oldRows.size();
+    const contactsModel::rows& longer = newLonger ? newRows : oldRows;
+    const contactsModel::rows& shorter = newLonger ? oldRows : newRows;
+    QSet<QString> shorterIds;
+    shorterIds.reserve(shorter.size());
+    for (const QSharedPointer<listItem>& row : shorter)
+        shorterIds.insert(row->id());
+    int first = -1;
+    for (qsizetype row = longer.size() - 1; row >= 0; --row) {
+        if (!shorterIds.contains(longer.at(row)->id())) {
+            differing.prepend(longer.at(row));
+            first = int(row);
+        }
+    }
+    return first;
+}
+
+} // namespace
+
+const QString contactsModel::favoritesSectionId = QStringLiteral("favorites");
+const QString contactsModel::usersSectionId = QStringLiteral("users");
+const QString contactsModel::contactsSectionId = QStringLiteral("contacts");
+
+contactsModel::contactsModel(const directoryContext* context, QObject* parent)
     : QObject(parent)
+    , m_context(context)
 {
+    m_directory.setObjectName(QStringLiteral("directory"));
+    m_oneColumnRows.setObjectName(QStringLiteral("oneColumnRows"));
+    m_twoColumnRows.setObjectName(QStringLiteral("twoColumnRows"));
+    m_popupModel.setObjectName(QStringLiteral("popupModel"));
+    connect(this, &contactsModel::popupSearchTextChanged, this, &contactsModel::updatePopupModel);
+    watchDirectory();
 }
 
-QSharedPointer<listItem> contactsModel::contactById(const QString& listId) const
+contactsModel::~contactsModel() = default;
+
+void contactsModel::setContext(const directoryContext* context)
 {
-    return m_directory.getById(listId);
+    m_context = context;
 }
 
-QSharedPointer<listItem> contactsModel::contactByNumber(const QString& number) const
+list* contactsModel::currentModel()
 {
+    return twoPerRow() ? &m_twoColumnRows : &m_oneColumnRows;
+}
+
+void contactsModel::setPopupSearchText(const QString& value)
+{
+    if (m_popupSearchText == value)
+        return;
+    m_popupSearchText = value;
+    Q_EMIT popupSearchTextChanged();
+}
+
+void contactsModel::setPopupShowMembersOnly(bool value)
+{
+    if (m_popupShowMembersOnly == value)
+        return;
+    m_popupShowMembersOnly = value;
+    Q_EMIT popupShowMembersOnlyChanged();
+}
+
+void contactsModel::setPopupMembers(const QList<QSharedPointer<listItem>>& members)
+{
+    m_popupMembers = members;
+    updatePopupModel();
+}
+
+void contactsModel::clearPopupMembersModel()
+{
+    setPopupMembers({});
+}
+
+// --- preferences -----------------------------------------------------------
+
+zuvPref::user* contactsModel::preferences() const
+{
+    return m_context ? m_context->gridPreferences() : nullptr;
+}
+
+QString contactsModel::searchText() const
+{
+    return m_context ? m_context->gridSearchText() : QString();
+}
+
+bool contactsModel::twoPerRow() const
+{
+    const zuvPref::user* prefs = preferences();
+    return prefs && prefs->fullscreenMode() && !prefs->fullscreenContactsSlimMode();
+}
+
+zuvPref::department* contactsModel::departmentSettings(const QString& departmentId) const
+{
+    return departmentOf(preferences(), departmentId);
+}
+
+QString contactsModel::sectionTitle(const QString& sectionId) const
+{
+    if (sectionId == favoritesSectionId)
+        return tr("Favorites");
+    if (sectionId == usersSectionId)
+        return tr("Users");
+    if (sectionId == contactsSectionId)
+        return tr("Contacts");
+    return sectionId;
+}
+
+QString contactsModel::sectionIdOf(const QString& folder) const
+{
+    for (const QString& id : {favoritesSectionId, usersSectionId, contactsSectionId}) {
+        if (folder == id || folder == sectionTitle(id))
+            return id;
+    }
+    return folder;
+}
+
+// Titles stored by earlier versions still count in the language they were
+// stored in.
+bool contactsModel::sectionCollapsed(const QString& sectionId) const
+{
+    const zuvPref::user* prefs = preferences();
+    if (!prefs)
+        return false;
+    const QStringList folders = prefs->collapsedFolders();
+    return folders.contains(sectionId) || folders.contains(sectionTitle(sectionId));
+}
+
+bool contactsModel::isFolderCollapsed(const QString& folder) const
+{
+    return sectionCollapsed(sectionIdOf(folder));
+}
+
+// --- sorting and the grid --------------------------------------------------
+
+void contactsModel::onSearchTextChanged()
+{
+    const zuvPref::user* prefs = preferences();
+    if (!prefs) {
+        logger::instance()->warning(logger::classModule(this), "searchTextChanged: selected shared user is null");
+        return;
+    }
+    if (prefs->alternativeContactsSorting())
+        sortAndUpdate(false);
+    else
+        update();
+}
+
+void contactsModel::sortAndUpdate()
+{
+    sortAndUpdate(false);
+}
+
+void contactsModel::sortAndUpdate(bool initDepartments)
+{
+    const zuvPref::user* prefs = preferences();
+    if (!prefs) {
+        logger::instance()->warning(logger::classModule(this), "sortAndUpdate: selected shared user is null");
+        return;
+    }
+    const QString text = searchText();
+    if (text.isEmpty() || !prefs->alternativeContactsSorting()) {
+        const bool byDepartment = prefs->showContactsDepartments();
+        m_directory.sort(false, [byDepartment](const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) {
+            const auto* left = qobject_cast<const contact*>(a.data());
+            const auto* right = qobject_cast<const contact*>(b.data());
+            // Anything that is no entry goes last.
+            if (!left || !right)
+                return left && !right;
+            return compareByFolderAndName(*left, *right, byDepartment);
+        });
+    } else {
+        QHash<const listItem*, int> relevance;
+        relevance.reserve(m_directory.count());
+        for (const QSharedPointer<listItem>& item : m_directory.items()) {
+            const auto* entry = qobject_cast<const contact*>(item.data());
+            relevance.insert(item.data(), entry ? searchRelevance(*entry, text) : 0);
+        }
+        m_directory.sort(false, [&relevance](const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) {
+            return relevance.value(a.data()) > relevance.value(b.data());
+        });
+    }
+    if (initDepartments)
+        initDepartmentsList();
+    update();
+    updatePopupModel();
+}
+
+void contactsModel::update()
+{
+    const zuvPref::user* prefs = preferences();
+    if (!prefs) {
+        logger::instance()->warning(logger::classModule(this), "update: selected shared user is null");
+        return;
+    }
+    const QString text = searchText();
+    if (!prefs->alternativeContactsSorting() || text.isEmpty()) {
+        showRows(*currentModel(), buildContactsList(text, twoPerRow()));
+        return;
+    }
+    rows built;
+    trimEntryRows();
+    gridRowLayout layout(built, twoPerRow(), m_entryRows);
+    for (const entryPointer& entry : matchingContacts(text))
+        layout.add(entry);
+    layout.finish();
+    showRows(*currentModel(), built);
+}
+
+QList<QSharedPointer<contact>> contactsModel::matchingContacts(const QString& searchText) const
+{
+    QList<int> tested;
+    const bool narrowing = m_matchesKept && !m_matchedText.isEmpty() && searchText.startsWith(m_matchedText);
+    if (narrowing) {
+        tested = m_matchedRows + m_changedRows;
+        std::sort(tested.begin(), tested.end());
+        tested.erase(std::unique(tested.begin(), tested.end()), tested.end());
+    } else {
+        tested.resize(m_directory.count());
+        std::iota(tested.begin(), tested.end(), 0);
+    }
+    entryList matches;
+    QList<int> matchedRows;
+    for (int row : std::as_const(tested)) {
+        entryPointer entry = entryOf(m_directory.getAt(row));
+        // An empty text matches every entry.
+        if (entry && (searchText.isEmpty() || entry->matchesSearchText(searchText))) {
+            matches.append(std::move(entry));
+            matchedRows.append(row);
+        }
+    }
+    m_matchedText = searchText;
+    m_matchedRows = std::move(matchedRows);
+    m_changedRows.clear();
+    m_matchesKept = true;
+    return matches;
+}
+
+// Filled by insertion, so that the rows report their entries' changes as
+// row changes.
+void contactsModel::showRows(list& target, const rows& built)
+{
+    target.clear();
+    target.insert(0, built);
+}
+
+contactsModel::rows contactsModel::buildContactsList(const QString& searchText, bool twoPerRow) const
+{
+    if (!preferences()) {
+        logger::instance()->warning(logger::classModule(this), "buildContactsList: selected shared user is null");
+        return {};
+    }
+    const bool searching = !searchText.isEmpty();
+    const entryList candidates = matchingContacts(searchText);
+
+    rows built;
+    trimEntryRows();
+    gridRowLayout layout(built, twoPerRow, m_entryRows);
+    if (!candidates.isEmpty() && candidates.first()->folderIndex() == 0) {
+        layout.header(createFolderRow(sectionTitle(favoritesSectionId), FolderType::HeaderFavorites, false));
+        if (searching || !sectionCollapsed(favoritesSectionId)) {
+            for (const entryPointer& entry : std::as_const(candidates)) {
+                if (entry->folderIndex() == 0)
+                    layout.add(entry);
+            }
+        }
+    }
+
+    layout.header(createFolderRow(sectionTitle(usersSectionId), FolderType::HeaderUsers, true));
+    if (searching || !sectionCollapsed(usersSectionId)) {
+        entryList users;
+        for (const entryPointer& entry : std::as_const(candidates)) {
+            if (entry->folderIndex() != 0 && entry->id().endsWith(userSuffix))
+                users.append(entry);
+        }
+        layOutUsers(layout, users, preferences(), m_hasDepartments, searching);
+    }
+
+    layout.header(createFolderRow(sectionTitle(contactsSectionId), FolderType::HeaderContacts, false));
+    if (searching || !sectionCollapsed(contactsSectionId)) {
+        for (const entryPointer& entry : std::as_const(candidates)) {
+            if (entry->folderIndex() != 0 && entry->id().endsWith(contactSuffix))
+                layout.add(entry);
+        }
+    }
+    layout.finish();
+    return built;
+}
+
+// --- departments, collapse and navigation ----------------------------------
+
+void contactsModel::initDepartmentsList()
+{
+    zuvPref::user* prefs = preferences();
+    if (!prefs) {
+        logger::instance()->warning(logger::classModule(this), "initDepartmentsList: selected shared user is null");
+        return;
+    }
+    list* departments = prefs->departments();
+    departments->setAllDeprecated();
+    QMap<QString, QString> found;
     for (const QSharedPointer<listItem>& item : m_directory.items()) {
         const auto* entry = qobject_cast<const contact*>(item.data());
-        if (entry && entry->hasNumber(number))
-            return item;
+        if (!entry)
+            continue;
+        const QString id = entry->departmentId();
+        if (!id.isEmpty())
+            m_hasDepartments = true;
+        const auto known = found.constFind(id);
+        if (known == found.cend() || known->isEmpty())
+            found.insert(id, entry->department());
     }
-    return nullptr;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        if (zuvPref::department* kept = departmentOf(prefs, it.key())) {
+            kept->setDeprecated(false);
+            kept->setName(it.value());
+            continue;
+        }
+        auto added = QSharedPointer<zuvPref::department>::create();
+        added->setId(it.key());
+        added->setName(it.value());
+        departments->append(added);
+    }
+    departments->removeDeprecated();
+    prefs->sortedDepartments()->invalidate();
+}
+
+void contactsModel::expandFolder(bool yes, const QString& folder)
+{
+    zuvPref::user* prefs = preferences();
+    if (!prefs) {
+        logger::instance()->warning(logger::classModule(this), "expandFolder: selected shared user is null");
+        return;
+    }
+    const QString sectionId = sectionIdOf(folder);
+    QStringList folders = prefs->collapsedFolders();
+    if (yes) {
+        folders.append(sectionId);
+    } else {
+        folders.removeAll(sectionId);
+        folders.removeAll(sectionTitle(sectionId));
+    }
+    prefs->setCollapsedFolders(folders);
+    changeRowsBlock(yes);
+}
+
+void contactsModel::collapseDepartment(bool yes, const QString& departmentId)
+{
+    zuvPref::department* department = departmentSettings(departmentId);
+    if (!department || department->collapsed() == yes)
+        return;
+    department->setCollapsed(yes);
+    changeRowsBlock(yes);
+    Q_EMIT collapsedDepartmentsChanged();
+}
+
+// While searching every section shows expanded, so the rows stay as they are
+// (and a flat list of search results has no sections to change).
+void contactsModel::changeRowsBlock(bool remove)
+{
+    const QString text = searchText();
+    if (!text.isEmpty())
+        return;
+    list* target = currentModel();
+    rows differing;
+    const int at = differingRows(buildContactsList(text, twoPerRow()), target->items(), differing);
+    if (at < 0 || differing.isEmpty())
+        return;
+    if (remove)
+        target->removeRange(at, int(differing.size()));
+    else
+        target->insert(at, differing);
+}
+
+QString contactsModel::firstVisibleUserId()
+{
+    const list* grid = currentModel();
+    for (int row = 0; row < grid->count(); ++row) {
+        const contactRowItem* item = rowAt(*grid, row);
+        if (!item || !item->isEntryRow())
+            continue;
+        for (const contact* entry : {item->contact1Item(), item->contact2Item()}) {
+            if (entry && entry->id().endsWith(userSuffix))
+                return entry->id();
+        }
+    }
+    return {};
+}
+
+QString contactsModel::nextContactId(const QString& id)
+{
+    const list* grid = currentModel();
+    int row = id.isEmpty() ? 0 : grid->findIndex(id) + 1;
+    if (!id.isEmpty() && row == 0)
+        return {};
+    for (; row < grid->count(); ++row) {
+        const contactRowItem* item = rowAt(*grid, row);
+        if (item && item->isEntryRow())
+            return item->id();
+    }
+    return {};
+}
+
+QString contactsModel::prevContactId(const QString& id)
+{
+    const list* grid = currentModel();
+    int row = id.isEmpty() ? grid->count() - 1 : grid->findIndex(id) - 1;
+    if (!id.isEmpty() && row < -1)
+        return {};
+    for (; row >= 0; --row) {
+        const contactRowItem* item = rowAt(*grid, row);
+        if (item && item->isEntryRow())
+            return item->id();
+    }
+    return {};
+}
+
+// --- the member picker -----------------------------------------------------
+
+void contactsModel::updatePopupModel()
+{
+    showRows(m_popupModel, buildPopupList(m_popupSearchText));
+}
+
+contactsModel::rows contactsModel::buildPopupList(const QString& searchText) const
+{
+    QSet<const listItem*> members;
+    members.reserve(m_popupMembers.size());
+    for (const QSharedPointer<listItem>& member : m_popupMembers)
+        members.insert(member.data());
+
+    entryList nonMembers;
+    for (const QSharedPointer<listItem>& item : m_directory.items()) {
+        entryPointer entry = entryOf(item);
+        if (!entry || members.contains(item.data()) || !entry->id().endsWith(userSuffix)
+            || !entry->matchesSearchText(searchText))
+            continue;
+        entry->setIsMember(false);
+        nonMembers.append(std::move(entry));
+    }
+
+    rows built;
+    trimEntryRows();
+    gridRowLayout layout(built, false, m_entryRows); // one entry per row
+    if (!m_popupMembers.isEmpty()) {
+        layout.header(createFolderRow(tr("Members"), FolderType::HeaderMembers, false));
+        for (const QSharedPointer<listItem>& member : m_popupMembers) {
+            const entryPointer entry = entryOf(member);
+            if (!entry || !entry->matchesSearchText(searchText))
+                continue;
+            entry->setIsMember(true);
+            layout.add(entry);
+        }
+    }
+    if (m_popupShowMembersOnly)
+        return built;
+
+    if (!nonMembers.isEmpty() && nonMembers.first()->folderIndex() == 0) {
+        layout.header(createFolderRow(sectionTitle(favoritesSectionId), FolderType::HeaderFavorites, false));
+        for (const entryPointer& entry : std::as_const(nonMembers)) {
+            if (entry->folderIndex() == 0)
+                layout.add(entry);
+        }
+    }
+    layout.header(createFolderRow(sectionTitle(usersSectionId), FolderType::HeaderUsers, true));
+    entryList users;
+    for (const entryPointer& entry : std::as_const(nonMembers)) {
+        if (entry->folderIndex() != 0)
+            users.append(entry);
+    }
+    layOutUsers(layout, users, preferences(), m_hasDepartments, !searchText.isEmpty());
+    layout.finish();
+    return built;
+}
+
+// --- directory changes and look-ups ----------------------------------------
+
+void contactsModel::removeContact(const QString& id)
+{
+    m_directory.remove(id);
+    update();
+    updatePopupModel();
+}
+
+// A row keeps its entries alive: rows of entries that may have left go.
+void contactsModel::trimEntryRows() const
+{
+    if (m_entryRows.size() > 3 * qsizetype(m_directory.count()) + 64)
+        m_entryRows.clear();
 }
 
 void contactsModel::clearAll()
 {
+    m_entryRows.clear();
     m_directory.clear();
+    m_oneColumnRows.clear();
+    m_twoColumnRows.clear();
+    m_popupModel.clear();
 }
 
-void contactsModel::sortAndUpdate(bool)
+void contactsModel::watchDirectory()
 {
+    connect(&m_directory, &list::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { directoryRowsAppended(first, last); });
+    connect(&m_directory, &list::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { directoryRowsChanged(from.row(), to.row()); });
+    const auto entriesLeft = [this] {
+        dropIndexes();
+        m_entryRows.clear();
+    };
+    connect(&m_directory, &list::rowsRemoved, this, entriesLeft);
+    connect(&m_directory, &list::modelReset, this, entriesLeft);
+    connect(&m_directory, &list::rowsMoved, this, &contactsModel::dropIndexes);
+    connect(&m_directory, &list::layoutChanged, this, &contactsModel::dropIndexes);
+}
+
+// Appended entries come after every indexed one, so the index grows in
+// place; an insertion elsewhere changes who comes first.
+void contactsModel::directoryRowsAppended(int first, int last)
+{
+    m_matchesKept = false;
+    if (!m_indexed)
+        return;
+    if (last == m_directory.count() - 1)
+        indexRows(first, last);
+    else
+        dropIndexes();
+}
+
+// Presence and the like change often and move no key: only an entry whose
+// id or numbers moved costs a rebuild.
+void contactsModel::directoryRowsChanged(int first, int last)
+{
+    if (m_matchesKept) {
+        for (int row = first; row <= last; ++row)
+            m_changedRows.append(row);
+        if (m_changedRows.size() > m_directory.count())
+            m_matchesKept = false;
+    }
+    if (!m_indexed)
+        return;
+    for (int row = first; row <= last; ++row) {
+        const listItem* item = m_directory.itemAt(row);
+        const auto known = m_keysOf.constFind(item);
+        const entryKeys now = keysOf(*item);
+        if (known == m_keysOf.cend() || known->id != now.id || known->numbers != now.numbers) {
+            dropIndexes();
+            return;
+        }
+    }
+}
+
+// Rows moved or left: the indexes and the kept matches no longer hold.
+void contactsModel::dropIndexes()
+{
+    m_indexed = false;
+    m_matchesKept = false;
+}
+
+void contactsModel::ensureIndexes() const
+{
+    if (m_indexed)
+        return;
+    m_byId.clear();
+    m_byNumber.clear();
+    m_keysOf.clear();
+    m_byId.reserve(m_directory.count());
+    m_byNumber.reserve(m_directory.count() * 2);
+    m_keysOf.reserve(m_directory.count());
+    indexRows(0, m_directory.count() - 1);
+    m_indexed = true;
+}
+
+void contactsModel::indexRows(int first, int last) const
+{
+    for (int row = first; row <= last; ++row) {
+        const QSharedPointer<listItem> item = m_directory.getAt(row);
+        entryKeys keys = keysOf(*item);
+        if (!m_byId.contains(keys.id))
+            m_byId.insert(keys.id, item);
+        if (!keys.numbers.isEmpty()) {
+            const entryPointer entry = item.staticCast<contact>();
+            for (const QString& number : std::as_const(keys.numbers)) {
+                if (!m_byNumber.contains(number))
+                    m_byNumber.insert(number, entry);
+            }
+        }
+        m_keysOf.insert(item.data(), std::move(keys));
+    }
+}
+
+// Only an entry has numbers.
+contactsModel::entryKeys contactsModel::keysOf(const listItem& item)
+{
+    entryKeys keys{item.id(), {}};
+    const auto* typed = qobject_cast<const contact*>(&item);
+    if (!typed)
+        return keys;
+    const contact& entry = *typed;
+    const QString extension = gridNumberKey(entry.extension());
+    if (!extension.isEmpty())
+        keys.numbers.append(extension);
+    const listProxy* numbers = entry.allNumbers();
+    for (int row = 0; row < numbers->count(); ++row) {
+        const auto* numberField = qobject_cast<const field*>(numbers->getAt(row).data());
+        const QString number = numberField ? gridNumberKey(numberField->value()) : QString();
+        if (!number.isEmpty())
+            keys.numbers.append(number);
+    }
+    return keys;
+}
+
+QSharedPointer<listItem> contactsModel::contactById(const QString& listId) const
+{
+    ensureIndexes();
+    return m_byId.value(listId);
+}
+
+QSharedPointer<contact> contactsModel::contactByNumber(const QString& number) const
+{
+    const QString key = gridNumberKey(number);
+    if (key.isEmpty())
+        return nullptr;
+    ensureIndexes();
+    return m_byNumber.value(key);
 }
 
 } // namespace zuv

@@ -2,35 +2,181 @@
 
 #include "base/list.h"
 #include "base/listitem.h"
+#include "contacts/contact.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
+
+namespace zuvPref {
+class department;
+class user;
+} // namespace zuvPref
 
 namespace zuv {
 
-// The company directory: every user and contact, one shared entry each,
-// filled by the directory manager and found by list id everywhere else.
-// The model hub holds the one instance.
+class contactRowItem;
+class directoryContext;
+
+// The company directory and the rows the contacts views show of it: the
+// grid (sections, departments, one or two entries per row) and the member
+// picker of chat rooms and queues. Filled by the directory manager; every
+// other part finds entries here by list id or by number. The model hub
+// holds the one instance; everything runs on the GUI thread.
 class contactsModel : public QObject
 {
     Q_OBJECT
+    // The grid's rows: two entries per row in the full-screen view without
+    // its slim mode, else one. Chosen at each read.
+    Q_PROPERTY(zuv::list* currentModel READ currentModel CONSTANT)
+    Q_PROPERTY(zuv::list* popupModel READ popupModel CONSTANT)
+    Q_PROPERTY(QString popupSearchText READ popupSearchText WRITE setPopupSearchText NOTIFY popupSearchTextChanged)
+    // Set before the members; it rebuilds nothing by itself.
+    Q_PROPERTY(bool popupShowMembersOnly READ popupShowMembersOnly WRITE setPopupShowMembersOnly
+                   NOTIFY popupShowMembersOnlyChanged)
 
 public:
-    explicit contactsModel(QObject* parent = nullptr);
+    using rows = QList<QSharedPointer<zuv::listItem>>;
+
+    // Sections are kept collapsed under these ids, whatever the language.
+    static const QString favoritesSectionId;
+    static const QString usersSectionId;
+    static const QString contactsSectionId;
+
+    // The context gives the selected account's view preferences and the
+    // hub's search text; without one (or before setContext) nothing is
+    // selected and the operations that need the preferences do nothing.
+    explicit contactsModel(const zuv::directoryContext* context = nullptr, QObject* parent = nullptr);
+    ~contactsModel() override;
+
+    // For the model hub, which exists before the context that reads it.
+    // The context must outlive the model or be replaced first.
+    void setContext(const zuv::directoryContext* context);
 
     zuv::list& directory() { return m_directory; }
+    zuv::list* currentModel();
+    zuv::list* oneColumnRows() { return &m_oneColumnRows; }
+    zuv::list* twoColumnRows() { return &m_twoColumnRows; }
+    zuv::list* popupModel() { return &m_popupModel; }
 
-    // The first entry, in directory order, whose list id is exactly listId;
+    QString popupSearchText() const { return m_popupSearchText; }
+    void setPopupSearchText(const QString& value);
+    bool popupShowMembersOnly() const { return m_popupShowMembersOnly; }
+    void setPopupShowMembersOnly(bool value);
+    // Directory entries (compared by identity): the picker lists them first.
+    void setPopupMembers(const QList<QSharedPointer<zuv::listItem>>& members);
+    const QList<QSharedPointer<zuv::listItem>>& popupMembers() const { return m_popupMembers; }
+    bool hasDepartments() const { return m_hasDepartments; }
+
+    // The first item, in directory order, whose list id is exactly listId;
     // null when none. A caller that keeps it keeps the entry alive after it
     // left the directory.
     QSharedPointer<zuv::listItem> contactById(const QString& listId) const;
-    QSharedPointer<zuv::listItem> contactByNumber(const QString& number) const;
+    // The first entry, in directory order, with that number as extension or
+    // field, in any of its stored forms (international with "+" or "00",
+    // national with a leading "0"); null when none or for an empty number.
+    QSharedPointer<zuv::contact> contactByNumber(const QString& number) const;
+
+    // The sectioned grid rows for the search text.
+    rows buildContactsList(const QString& searchText, bool twoPerRow) const;
+    // Drops the entry with that list id, then rebuilds the grid and picker.
+    void removeContact(const QString& id);
+    // Empties the directory, both grids and the picker.
     void clearAll();
-    void sortAndUpdate(bool initDepartments = false);
+
+public Q_SLOTS:
+    void update();
+    void sortAndUpdate(bool initDepartments);
+    void sortAndUpdate();
+    void updatePopupModel();
+    void clearPopupMembersModel();
+    void initDepartmentsList();
+    // yes true collapses the section, false expands it; folder is its shown
+    // title or its section id.
+    void expandFolder(bool yes, const QString& folder);
+    void collapseDepartment(bool yes, const QString& departmentId);
+    QString firstVisibleUserId();
+    QString nextContactId(const QString& id);
+    QString prevContactId(const QString& id);
+    // Whether the section (shown title or section id) is collapsed: the
+    // views' expand arrows ask this rather than the stored list.
+    bool isFolderCollapsed(const QString& folder) const;
+    // The hub's search text changed.
+    void onSearchTextChanged();
+
+Q_SIGNALS:
+    void collapsedDepartmentsChanged();
+    void popupSearchTextChanged();
+    void popupShowMembersOnlyChanged();
+    // The picker's choice, for the room or queue that filled it (list ids).
+    void joinMember(const QString& userId);
+    void joinMembers(const QStringList& userIds);
+    void removeMember(const QString& userId);
 
 private:
+    struct entryKeys
+    {
+        QString id;
+        QStringList numbers;
+    };
+
+    zuvPref::user* preferences() const;
+    QString searchText() const;
+    bool twoPerRow() const;
+    zuvPref::department* departmentSettings(const QString& departmentId) const;
+    QString sectionTitle(const QString& sectionId) const;
+    QString sectionIdOf(const QString& folder) const;
+    bool sectionCollapsed(const QString& sectionId) const;
+    void changeRowsBlock(bool remove);
+    void showRows(zuv::list& target, const rows& built);
+    rows buildPopupList(const QString& searchText) const;
+
+    void watchDirectory();
+    void directoryRowsAppended(int first, int last);
+    void directoryRowsChanged(int first, int last);
+    void dropIndexes();
+    void ensureIndexes() const;
+    void indexRows(int first, int last) const;
+    static entryKeys keysOf(const zuv::listItem& item);
+
+    const zuv::directoryContext* m_context = nullptr;
+    bool m_hasDepartments = false;
+    bool m_popupShowMembersOnly = false;
+    QString m_popupSearchText;
+    zuv::list m_popupModel;
+    QList<QSharedPointer<zuv::listItem>> m_popupMembers;
     zuv::list m_directory;
+    zuv::list m_oneColumnRows;
+    zuv::list m_twoColumnRows;
+
+    // Look-up indexes over the directory: built on the first look-up after
+    // a change, extended in place by appends; an entry's own change drops
+    // them only when its id or numbers moved. First entry wins.
+    mutable bool m_indexed = false;
+    mutable QHash<QString, QSharedPointer<zuv::listItem>> m_byId;
+    mutable QHash<QString, QSharedPointer<zuv::contact>> m_byNumber;
+    mutable QHash<const zuv::listItem*, entryKeys> m_keysOf;
+
+    // Entry rows kept between rebuilds, by their one or two entries, so that
+    // a keystroke reuses them rather than making thousands anew. Dropped
+    // when entries leave the directory or the rows outgrow it.
+    using entryRowKey = std::pair<const zuv::contact*, const zuv::contact*>;
+    mutable QHash<entryRowKey, QSharedPointer<zuv::contactRowItem>> m_entryRows;
+    void trimEntryRows() const;
+
+    // The entries matching the search text, in directory order. A keystroke
+    // that extends the last text tests only the last matches and the entries
+    // changed since, as no other entry can match the longer text.
+    QList<QSharedPointer<zuv::contact>> matchingContacts(const QString& searchText) const;
+    mutable QString m_matchedText;
+    mutable QList<int> m_matchedRows;
+    mutable QList<int> m_changedRows;
+    mutable bool m_matchesKept = false;
 };
 
 } // namespace zuv

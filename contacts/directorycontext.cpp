@@ -21,6 +21,8 @@ public:
     listItem* selectedContact() const override { return nullptr; }
     void fetchUnreadCounts() const override {}
     void call(const QString&) const override {}
+    zuvPref::user* gridPreferences() const override { return nullptr; }
+    QString gridSearchText() const override { return {}; }
 };
 
 } // namespace

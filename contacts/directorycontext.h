@@ -3,6 +3,10 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace zuvPref {
+class user;
+} // namespace zuvPref
+
 namespace zuv {
 
 class contact;
@@ -52,6 +56,11 @@ public:
     virtual void fetchUnreadCounts() const = 0;
     // Dials the number on the selected phone device.
     virtual void call(const QString& number) const = 0;
+
+    // Contacts grid: the selected account's shared view preferences (null
+    // while no account is selected) and the hub's search text.
+    virtual zuvPref::user* gridPreferences() const = 0;
+    virtual QString gridSearchText() const = 0;
 };
 
 } // namespace zuv

@@ -32,6 +32,9 @@ public:
     mutable zuv::list iconList;
     mutable int orderChanges = 0;
     mutable QList<notification> notifications;
+    // Contacts grid.
+    zuvPref::user* preferences = nullptr;
+    QString searchText;
 
     zuv::restAPIManager* rest() const override { return restManager; }
     zuv::timeSource* time() const override { return clock; }
@@ -62,4 +65,6 @@ public:
     zuv::listItem* selectedContact() const override { return selectedEntry; }
     void fetchUnreadCounts() const override { ++unreadFetches; }
     void call(const QString& number) const override { dialled.append(number); }
+    zuvPref::user* gridPreferences() const override { return preferences; }
+    QString gridSearchText() const override { return searchText; }
 };

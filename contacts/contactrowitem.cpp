@@ -1,0 +1,98 @@
+#include "contacts/contactrowitem.h"
+
+#include "base/logger.h"
+#include "contacts/contact.h"
+
+namespace zuv {
+
+contactRowItem::contactRowItem()
+{
+    setId(rowId());
+}
+
+void contactRowItem::setHeader(const QString& value)
+{
+    if (store(m_header, value))
+        changed();
+}
+
+void contactRowItem::setDepartmentName(const QString& value)
+{
+    if (store(m_departmentName, value))
+        changed();
+}
+
+void contactRowItem::setDepartmentId(const QString& value)
+{
+    if (store(m_departmentId, value))
+        changed();
+}
+
+void contactRowItem::setFilteringEnabled(bool value)
+{
+    if (store(m_filteringEnabled, value))
+        changed();
+}
+
+void contactRowItem::setFolderType(FolderType::Enum value)
+{
+    if (store(m_folderType, value))
+        changed();
+}
+
+void contactRowItem::setContact1(const QSharedPointer<contact>& value)
+{
+    setEntry(m_contact1, m_relay1, value);
+}
+
+void contactRowItem::setContact2(const QSharedPointer<contact>& value)
+{
+    setEntry(m_contact2, m_relay2, value);
+}
+
+void contactRowItem::setEntry(QSharedPointer<contact>& member, QMetaObject::Connection& relay,
+                              const QSharedPointer<contact>& value)
+{
+    if (member == value)
+        return;
+    disconnect(relay);
+    member = value;
+    if (member)
+        relay = connect(member.data(), &listItem::dataChanged, this, &contactRowItem::changed);
+    changed();
+}
+
+QString contactRowItem::rowId() const
+{
+    QString value = QStringLiteral("header_") + m_header + QStringLiteral("_department_") + m_departmentName;
+    if (m_contact1)
+        value += QStringLiteral("_contact1_") + m_contact1->id();
+    if (m_contact2)
+        value += QStringLiteral("_contact2_") + m_contact2->id();
+    return value;
+}
+
+void contactRowItem::changed()
+{
+    const QString next = rowId();
+    if (next != id())
+        setId(next);
+    else
+        Q_EMIT dataChanged();
+}
+
+bool contactRowItem::parseFromJSON(const QJsonObject&)
+{
+    return true;
+}
+
+bool contactRowItem::update(QSharedPointer<listItem> other)
+{
+    if (!other) {
+        logger::instance()->warning(logger::classModule(this), "update: item pointer is null");
+        return false;
+    }
+    return true;
+}
+
+} // namespace zuv
