@@ -117,7 +117,7 @@ void contacts::onOwnUser(const QByteArray& reply)
         icons->update(parsedBatch<icon>(object.value(QStringLiteral("icons")).toArray(), m_context));
     if (!object.contains(QStringLiteral("user"))) {
         // Nothing more to load: the load ends without a directory.
-        setBusy(false);
+        endLoad();
         return;
     }
     parseOwnUser(object.value(QStringLiteral("user")).toObject());

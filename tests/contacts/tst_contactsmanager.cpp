@@ -82,12 +82,15 @@ private Q_SLOTS:
     void oneInitializedPerLoad();
     void failedLoadEndsBusy();
     void changesDuringReloadAreApplied();
+    void hiddenOnlyWhenMarked_data();
+    void hiddenOnlyWhenMarked();
 
 private:
     // Pushes the event and waits until the entry shows it.
     bool pushUntil(const QString& name, const QJsonObject& payload, const std::function<bool()>& shown);
-    // From here on the stand-in answers with two users and one contact.
-    bool useSmallCompany();
+    // From here on the stand-in answers with two users and one contact; the
+    // own user's "hide_user" as given.
+    bool useSmallCompany(const QJsonValue& hideUser = QJsonValue());
 
     platformSession m_session;
     std::unique_ptr<managerRig> m_demo;
@@ -104,10 +107,10 @@ void tst_contactsmanager::init()
     QVERIFY(m_session.platform.clearRequests());
 }
 
-bool tst_contactsmanager::useSmallCompany()
+bool tst_contactsmanager::useSmallCompany(const QJsonValue& hideUser)
 {
     m_demo.reset();
-    const QJsonObject own{{"id", "1001"}, {"name", "Demo"}, {"extension", "101"}, {"hide_user", QJsonValue()}};
+    const QJsonObject own{{"id", "1001"}, {"name", "Demo"}, {"extension", "101"}, {"hide_user", hideUser}};
     const QJsonArray users{own, QJsonObject{{"id", "1002"}, {"name", "Tess"}, {"extension", "102"}}};
     const QJsonObject company{{"user", own}, {"icons", QJsonArray()}, {"users", users}};
     const QJsonArray contacts{QJsonObject{{"id", "50001"}, {"name", "Acme"}}};
@@ -282,6 +285,28 @@ void tst_contactsmanager::changesDuringReloadAreApplied()
     QCOMPARE(done.size(), 1);
     QCOMPARE(rig.entry("1002_user")->status(), zuv::ContactStatus::Hold);
     QVERIFY(rig.entry("1002_user")->fields()->getById("599003"));
+}
+
+void tst_contactsmanager::hiddenOnlyWhenMarked_data()
+{
+    QTest::addColumn<QJsonValue>("hideUser");
+    QTest::addColumn<int>("warnings");
+
+    QTest::newRow("null") << QJsonValue() << 0;
+    QTest::newRow("\"0\"") << QJsonValue("0") << 0;
+    QTest::newRow("\"1\"") << QJsonValue("1") << 1;
+}
+
+void tst_contactsmanager::hiddenOnlyWhenMarked()
+{
+    QFETCH(QJsonValue, hideUser);
+    QFETCH(int, warnings);
+    QVERIFY(useSmallCompany(hideUser));
+    managerRig rig(m_session);
+    QSignalSpy hidden(rig.manager.get(), &zuv::contacts::ownUserIsHidden);
+
+    QVERIFY(rig.load());
+    QCOMPARE(hidden.size(), warnings);
 }
 
 QTEST_MAIN(tst_contactsmanager)
