@@ -87,10 +87,9 @@ QSharedPointer<directoryEntry> appCallsContext::contactById(const QString& listI
     return typed<directoryEntry>(m_hub.contactsModel()->contactById(listId), "directory entry");
 }
 
-// The directory does not look numbers up yet.
-QSharedPointer<directoryEntry> appCallsContext::contactByNumber(const QString&) const
+QSharedPointer<directoryEntry> appCallsContext::contactByNumber(const QString& number) const
 {
-    return nullptr;
+    return typed<directoryEntry>(m_hub.contactsModel()->contactByNumber(number), "directory entry");
 }
 
 QSharedPointer<queueEntry> appCallsContext::queueById(const QString& id) const

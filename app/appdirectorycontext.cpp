@@ -4,14 +4,17 @@
 #include "app/models.h"
 #include "backend/services.h"
 #include "base/timesource.h"
+#include "calls/calls.h"
+#include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
 #include "settings/settings.h"
 
 namespace zuv {
 
-appDirectoryContext::appDirectoryContext(services& core, models& hub)
+appDirectoryContext::appDirectoryContext(services& core, models& hub, calls& dialler)
     : m_core(core)
     , m_hub(hub)
+    , m_dialler(dialler)
 {
     hub.contactsModel()->setContext(this);
     QObject::connect(&hub, &models::searchTextChanged, hub.contactsModel(), &contactsModel::onSearchTextChanged);
@@ -59,12 +62,6 @@ void appDirectoryContext::showNotification(const QString& id, const QString& typ
         m_window->showNotification(id, type, timeout, data);
 }
 
-QSharedPointer<listItem> appDirectoryContext::ownUserEntry() const
-{
-    const directoryEntry* own = m_hub.ownUser();
-    return own ? m_hub.contactsModel()->contactById(own->id()) : QSharedPointer<listItem>();
-}
-
 list* appDirectoryContext::userSchedules() const
 {
     return m_hub.profileSchedules();
@@ -73,6 +70,31 @@ list* appDirectoryContext::userSchedules() const
 list* appDirectoryContext::routingSchedules() const
 {
     return m_hub.routingSchedules();
+}
+
+bool appDirectoryContext::setOwnUserById(const QString& listId) const
+{
+    return m_hub.setOwnUserById(listId);
+}
+
+contact* appDirectoryContext::ownUser() const
+{
+    return qobject_cast<contact*>(m_hub.ownUser());
+}
+
+listItem* appDirectoryContext::selectedContact() const
+{
+    return m_hub.selectedContact();
+}
+
+void appDirectoryContext::fetchUnreadCounts() const
+{
+    m_hub.fetchUnreadCounts();
+}
+
+void appDirectoryContext::call(const QString& number) const
+{
+    m_dialler.call(number);
 }
 
 zuvPref::user* appDirectoryContext::gridPreferences() const

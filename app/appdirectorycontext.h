@@ -5,6 +5,7 @@
 namespace zuv {
 
 class application;
+class calls;
 class models;
 class services;
 
@@ -13,10 +14,10 @@ class services;
 class appDirectoryContext final : public directoryContext
 {
 public:
-    // core and hub must outlive the context.
+    // core, hub and dialler must outlive the context.
     // Hands itself to the hub's contacts grid model, which reads the view
     // preferences and the search text through it.
-    appDirectoryContext(services& core, models& hub);
+    appDirectoryContext(services& core, models& hub, calls& dialler);
     ~appDirectoryContext() override;
 
     // The main window's part (notifications); without it none is shown.
@@ -30,9 +31,13 @@ public:
     void directoryOrderChanged() const override;
     void showNotification(const QString& id, const QString& type, int timeout,
                           const QJsonObject& data) const override;
-    QSharedPointer<listItem> ownUserEntry() const override;
     list* userSchedules() const override;
     list* routingSchedules() const override;
+    bool setOwnUserById(const QString& listId) const override;
+    contact* ownUser() const override;
+    listItem* selectedContact() const override;
+    void fetchUnreadCounts() const override;
+    void call(const QString& number) const override;
     // Contacts grid.
     zuvPref::user* gridPreferences() const override;
     QString gridSearchText() const override;
@@ -40,6 +45,7 @@ public:
 private:
     services& m_core;
     models& m_hub;
+    calls& m_dialler;
     application* m_window = nullptr;
 };
 

@@ -88,6 +88,7 @@ application::application(const QString& appId, int& argc, char** argv)
     connect(audio, &audioPreferences::notificationRequested, this, &application::showNotification);
     wireCalls();
     m_modules.directoryContext().setWindow(this);
+    connect(this, &application::notificationUiEvent, m_modules.contacts(), &contacts::onNotificationUiEvent);
     if (startupTrace::enabled())
         traceStartup();
     startupTrace::mark("application object");

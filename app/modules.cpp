@@ -33,12 +33,14 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
                          hub.audioDeviceLists()->preferenceLists(), m_callSelection)
     , m_callsContext(core, hub, facade, m_audioPreferences)
     , m_calls(&m_callsContext, hub.calls(), core.websocket())
-    , m_directoryContext(core, hub)
+    , m_directoryContext(core, hub, m_calls)
+    , m_contacts(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_scheduler(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_chain(&m_auth, core.settings())
 {
     connect(&hub, &models::selectedCallChanged, &m_calls, &calls::selectedCallChanged);
     connect(&hub, &models::selectedPhoneDeviceChanged, &m_calls, &calls::selectedPhoneDeviceChanged);
+    connect(&hub, &models::selectedContactChanged, &m_contacts, &contacts::requestSelectedUserProfiles);
     connect(&hub, &models::ownUserChanged, &m_audioPreferences,
             [this, &hub] { m_audioPreferences.ownUserChanged(hub.ownUser()); });
     using stage = zuv::startChain::stage;
@@ -46,10 +48,14 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.add(stage::signedIn, [&facade] { startSoftphone(facade); });
     zuv::permissions* acl = core.permissions();
     acl->setOwnUserIdSource([&hub] { return hub.ownUserBaseId(); });
-    // The directory load (stage signedIn) and its end (directoryLoaded)
-    // come with the contacts manager.
+    // The directory load ends its stage: the permissions and the managers
+    // that need the directory start after it.
+    m_chain.add(stage::signedIn, &m_contacts, &contacts::initialized);
+    m_chain.runOn(stage::directoryLoaded, &m_contacts, &contacts::initialized);
     m_chain.add(stage::directoryLoaded, acl);
     m_chain.add(stage::directoryLoaded, &m_calls);
+    // The calendar opens on the own user's week.
+    m_chain.add(stage::directoryLoaded, &m_scheduler);
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
 }
 

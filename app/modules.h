@@ -7,6 +7,7 @@
 #include "backend/auth.h"
 #include "backend/proxy.h"
 #include "calls/calls.h"
+#include "contacts/contacts.h"
 #include "contacts/scheduler.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
@@ -31,6 +32,7 @@ class modules : public QObject
     Q_PROPERTY(zuv::updater* updater READ updater CONSTANT)
     Q_PROPERTY(zuv::audioPreferences* audioPreferences READ audioPreferences CONSTANT)
     Q_PROPERTY(zuv::calls* calls READ calls CONSTANT)
+    Q_PROPERTY(zuv::contacts* contacts READ contacts CONSTANT)
     // The planned-presence calendar.
     Q_PROPERTY(zuv::scheduler* scheduler READ scheduler CONSTANT)
     // What starts after a sign-in; the loading screen follows its loading.
@@ -46,6 +48,7 @@ public:
     zuv::updater* updater() { return &m_updater; }
     zuv::audioPreferences* audioPreferences() { return &m_audioPreferences; }
     zuv::calls* calls() { return &m_calls; }
+    zuv::contacts* contacts() { return &m_contacts; }
     zuv::scheduler* scheduler() { return &m_scheduler; }
     // The hub's selected call for the softphone's helpers.
     const zuv::callSelection& callSelection() const { return m_callSelection; }
@@ -69,6 +72,7 @@ private:
     zuv::appCallsContext m_callsContext;
     zuv::calls m_calls;
     zuv::appDirectoryContext m_directoryContext;
+    zuv::contacts m_contacts;
     zuv::scheduler m_scheduler;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;

@@ -4,6 +4,7 @@
 #include "contacts/calendar.h"
 #include "contacts/color.h"
 #include "contacts/contact.h"
+#include "contacts/contacts.h"
 #include "contacts/dayschedules.h"
 #include "contacts/field.h"
 #include "contacts/icon.h"
@@ -87,6 +88,15 @@ struct qmlSchedule
     Q_GADGET
     QML_FOREIGN(zuv::schedule)
     QML_NAMED_ELEMENT(ZUVSchedule)
+    QML_UNCREATABLE("")
+};
+
+// The directory manager, which QML reaches as modules.contacts.
+struct qmlContacts
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::contacts)
+    QML_NAMED_ELEMENT(ZUVContacts)
     QML_UNCREATABLE("")
 };
 

@@ -17,9 +17,13 @@ public:
     list* icons() const override { return nullptr; }
     void directoryOrderChanged() const override {}
     void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
-    QSharedPointer<listItem> ownUserEntry() const override { return nullptr; }
     list* userSchedules() const override { return nullptr; }
     list* routingSchedules() const override { return nullptr; }
+    bool setOwnUserById(const QString&) const override { return false; }
+    contact* ownUser() const override { return nullptr; }
+    listItem* selectedContact() const override { return nullptr; }
+    void fetchUnreadCounts() const override {}
+    void call(const QString&) const override {}
     zuvPref::user* gridPreferences() const override { return nullptr; }
     QString gridSearchText() const override { return {}; }
 };

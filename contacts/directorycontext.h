@@ -10,6 +10,7 @@ class user;
 
 namespace zuv {
 
+class contact;
 class list;
 class listItem;
 class restAPIManager;
@@ -46,11 +47,20 @@ public:
     virtual void showNotification(const QString& id, const QString& type, int timeout,
                                   const QJsonObject& data) const = 0;
 
-    // The planned-presence scheduler: the own user's directory entry (null
-    // before the directory is loaded), the hub's schedules that the
+    // The directory manager: the hub's own user and selected entry, its
+    // unread counts, and the calls manager's dial.
+    // The own user becomes the directory entry with that list id; false
+    // when there is none.
+    virtual bool setOwnUserById(const QString& listId) const = 0;
+    virtual zuv::contact* ownUser() const = 0;
+    virtual zuv::listItem* selectedContact() const = 0;
+    virtual void fetchUnreadCounts() const = 0;
+    // Dials the number on the selected phone device.
+    virtual void call(const QString& number) const = 0;
+
+    // The planned-presence scheduler: the hub's schedules that the
     // scheduler last loaded for its entry, and the exceptions of the
     // selected time-based routing, which the routing manager fills.
-    virtual QSharedPointer<zuv::listItem> ownUserEntry() const = 0;
     virtual zuv::list* userSchedules() const = 0;
     virtual zuv::list* routingSchedules() const = 0;
     // Contacts grid: the selected account's shared view preferences (null

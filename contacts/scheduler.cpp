@@ -185,8 +185,8 @@ bool scheduler::startBusy()
 
 void scheduler::init()
 {
-    const QSharedPointer<listItem> own = m_context->ownUserEntry();
-    m_selectedContact = own.objectCast<contact>();
+    const contact* own = m_context->ownUser();
+    m_selectedContact = own ? m_directory->contactById(own->id()).objectCast<contact>() : QSharedPointer<contact>();
     refreshView();
     Q_EMIT initialized();
 }

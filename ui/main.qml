@@ -101,7 +101,16 @@ Modules.UlmoraWindow {
         }
     }
 
-    // The warning on the contacts manager's ownUserIsHidden goes here.
+    // The platform marks the own account hidden: the user is told, nothing
+    // waits for an answer.
+    Connections {
+        target: ZUVApplication.modules.contacts
+        function onOwnUserIsHidden() {
+            Components.Shell.madeMessageBox().show(qsTr("Warning"),
+                                                   qsTr("Your user account is currently hidden, which could affect the functionality of the application. Please contact the administrator of your company to resolve this issue."),
+                                                   true, false, null)
+        }
+    }
 
     Connections {
         target: ZUVApplication

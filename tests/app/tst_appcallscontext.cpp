@@ -7,6 +7,7 @@
 #include "backend/services.h"
 #include "calls/call.h"
 #include "calls/channel.h"
+#include "contacts/contact.h"
 #include "sip/audiopreferences.h"
 #include "sip/callselection.h"
 #include "sip/sip.h"
@@ -63,6 +64,13 @@ void tst_appcallscontext::entriesAndQueuesOfTheirClassOnly()
     QVERIFY(subject.context.contactById("7_user") == ada);
     QVERIFY(!subject.context.contactById("8_user"));
     QVERIFY(!subject.context.contactById("9_user"));
+    // By number through the grid's index: a directory entry of the program.
+    auto grace = QSharedPointer<zuv::contact>::create(&subject.registry.directoryContext());
+    grace->setId("10_user");
+    grace->parseFromJSON({{"id", "10"}, {"name", "Grace"}, {"extension", "110"}});
+    subject.hub.contactsModel()->directory().append(grace);
+    QVERIFY(subject.context.contactByNumber("110") == grace);
+    QVERIFY(!subject.context.contactByNumber("111"));
     QVERIFY(subject.context.queueById("q1") == sales);
     QVERIFY(!subject.context.queueById("q2"));
 

@@ -47,15 +47,15 @@ void tst_appdirectorycontext::servicesAndListsAreTheHubs()
     // Without the main window nothing is shown, and nothing fails.
     context.showNotification("idleContact7_user", "default", 7000, {});
 
-    // The scheduler's: the hub's schedule lists and the own user's entry.
+    // The scheduler's and the manager's: the hub's schedule lists and the own user.
     QCOMPARE(context.userSchedules(), hub.profileSchedules());
     QCOMPARE(context.routingSchedules(), hub.routingSchedules());
-    QVERIFY(!context.ownUserEntry());
+    QVERIFY(!context.ownUser());
     auto own = QSharedPointer<zuv::contact>::create(&context);
     own->setId("1001_user");
     hub.contactsModel()->directory().append(own);
     QVERIFY(hub.setOwnUserById("1001_user"));
-    QCOMPARE(context.ownUserEntry(), own);
+    QCOMPARE(context.ownUser(), own.data());
     QCOMPARE(registry.property("scheduler").value<zuv::scheduler*>(), registry.scheduler());
 }
 

@@ -1,17 +1,19 @@
 // What starts after a sign-in: the periodic save follows the login status,
-// the three stages run in order against the platform stand-in, with
+// the three stages run in order against the platform stand-in (the
+// registry's own directory load first, on a company of two entries), with
 // recording managers in the places of those still to come, and the loading
 // waits only for what the chain holds.
 #include "app/models.h"
 #include "app/modules.h"
 #include "backend/services.h"
+#include "contacts/contacts.h"
 #include "contacts/contactsmodel.h"
 #include "sip/sip.h"
 #include "tests/backend/tst_signinrig.h"
-#include "tests/calls/directoryentry.h"
 #include "tests/support/endpointhandover.h"
 #include "tests/support/fakeendpoint.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -44,45 +46,6 @@ private:
     QStringList* m_log;
 };
 
-// Stands in for the directory manager: its load puts the own user into the
-// directory; the test says when the load ends.
-class directoryManager : public QObject
-{
-    Q_OBJECT
-
-public:
-    directoryManager(zuv::models* hub, QStringList* startLog)
-        : m_hub(hub)
-        , m_log(startLog)
-    {
-    }
-
-    // The own user is in the directory.
-    void fill()
-    {
-        zuv::list& directory = m_hub->contactsModel()->directory();
-        directory.clear();
-        directory.append(entryDouble::person(QStringLiteral("4711_user"), QStringLiteral("Ada"), QString()));
-        m_hub->setOwnUserById(QStringLiteral("4711_user"));
-    }
-
-    void finishLoad()
-    {
-        fill();
-        Q_EMIT initialized();
-    }
-
-public Q_SLOTS:
-    void init() { m_log->append(QStringLiteral("contacts")); }
-
-Q_SIGNALS:
-    void initialized();
-
-private:
-    zuv::models* m_hub;
-    QStringList* m_log;
-};
-
 } // namespace
 
 class tst_startchain : public QObject
@@ -93,7 +56,6 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void stagesRunInOrderOnEverySuccess();
-    void stageWithoutSignalFollowsAtOnce();
     void otherStatusOnlyStopsSaving();
     void softphoneStartsWithTheSignIn();
     void loadingWaitsForWhatTheChainHolds_data();
@@ -114,7 +76,6 @@ struct chainRig
     zuv::modules registry{core, hub, facade};
     zuv::startChain& chain = registry.chain();
     QStringList started;
-    directoryManager contacts{&hub, &started};
     recordingManager omnigroups{QStringLiteral("omnigroups"), &started};
     recordingManager calls{QStringLiteral("calls"), &started};
     recordingManager callFlowControl{QStringLiteral("callFlowControl"), &started};
@@ -130,13 +91,10 @@ struct chainRig
         core.start();
     }
 
-    // The directory load at the sign-in; without directoryEnds nothing
-    // signals its end.
-    void addDirectory(bool directoryEnds)
+    // Waits for the end of the directory load the sign-in started.
+    bool directoryLoaded(QSignalSpy& loads, int count = 1)
     {
-        chain.add(stage::signedIn, &contacts);
-        if (directoryEnds)
-            chain.runOn(stage::directoryLoaded, &contacts, &directoryManager::initialized);
+        return QTest::qWaitFor([&] { return loads.size() >= count; }, scaledMs(10000)) && loads.size() == count;
     }
 
     void addManagers()
@@ -159,29 +117,35 @@ void tst_startchain::initTestCase()
     QVERIFY(signin::startPlatform(m_platform));
 }
 
+// The sign-in's directory: the own user 4711 and a colleague.
 void tst_startchain::init()
 {
     QVERIFY(signin::freshStart(m_platform));
+    const QJsonObject own{{"id", "4711"}, {"name", "Ada"}, {"extension", "101"}};
+    const QJsonArray users{own, QJsonObject{{"id", "4712"}, {"name", "Bea"}, {"extension", "102"}}};
+    QVERIFY(m_platform.setReply("GET", "/combifetch", {{"json", QJsonObject{{"user", own}, {"users", users}}}}));
+    QVERIFY(m_platform.setReply("GET", "/user/contacts", {{"json", QJsonObject{{"contacts", QJsonArray()}}}}));
 }
 
 void tst_startchain::stagesRunInOrderOnEverySuccess()
 {
     chainRig subject;
-    subject.addDirectory(true);
     subject.addManagers();
-    const QStringList afterSignIn{"contacts"};
-    const QStringList afterDirectory{"contacts", "omnigroups", "calls"};
-    const QStringList afterPermissions{"contacts", "omnigroups", "calls", "callFlowControl", "sms"};
+    QSignalSpy loads(subject.registry.contacts(), &zuv::contacts::initialized);
+    const QStringList afterDirectory{"omnigroups", "calls"};
+    const QStringList afterPermissions{"omnigroups", "calls", "callFlowControl", "sms"};
     const QString aclPath = QStringLiteral("/v1/user/4711/acl/permission");
 
     QVERIFY(subject.signIn());
     QCOMPARE(subject.saving, (QList<QPair<AuthStatus::Enum, bool>>{{AuthStatus::None, false}, {AuthStatus::Success, true}}));
-    QCOMPARE(subject.started, afterSignIn);
+    QCOMPARE(subject.started, QStringList());
 
-    // The permissions request goes out first, with the own user's id; the
-    // managers that need the permissions wait for its reply.
-    subject.contacts.finishLoad();
+    // The directory load ends its stage; the permissions request goes out
+    // first, with the own user's id; the managers that need the permissions
+    // wait for its reply.
+    QVERIFY(subject.directoryLoaded(loads));
     QCOMPARE(subject.started, afterDirectory);
+    QCOMPARE(subject.hub.ownUserBaseId(), QStringLiteral("4711"));
     QTRY_COMPARE(subject.started, afterPermissions);
     QCOMPARE(m_platform.requestsTo("GET", aclPath).size(), 1);
     zuv::permissions* acl = subject.core.permissions();
@@ -194,37 +158,14 @@ void tst_startchain::stagesRunInOrderOnEverySuccess()
     subject.started.clear();
     QVERIFY(subject.signIn());
     QCOMPARE(subject.saving, (QList<QPair<AuthStatus::Enum, bool>>{{AuthStatus::None, false}, {AuthStatus::Success, true}}));
-    QCOMPARE(subject.started, afterSignIn);
-    subject.contacts.finishLoad();
+    QVERIFY(subject.directoryLoaded(loads, 2));
     QTRY_COMPARE(subject.started, afterPermissions);
     QCOMPARE(m_platform.requestsTo("GET", aclPath).size(), 2);
-}
-
-// No manager ends the directory load: its stage follows the sign-in at once,
-// while the permissions still wait for their reply.
-void tst_startchain::stageWithoutSignalFollowsAtOnce()
-{
-    chainRig subject;
-    subject.addDirectory(false);
-    subject.addManagers();
-    // The permissions are asked for the own user, whom no stage here finds.
-    subject.contacts.fill();
-    const QStringList afterDirectory{"contacts", "omnigroups", "calls"};
-    const QStringList afterPermissions{"contacts", "omnigroups", "calls", "callFlowControl", "sms"};
-
-    for (int signIn = 1; signIn <= 2; ++signIn) {
-        subject.saving.clear();
-        subject.started.clear();
-        QVERIFY(subject.signIn());
-        QCOMPARE(subject.started, afterDirectory);
-        QTRY_COMPARE(subject.started, afterPermissions);
-    }
 }
 
 void tst_startchain::otherStatusOnlyStopsSaving()
 {
     chainRig subject;
-    subject.addDirectory(true);
     subject.addManagers();
     QVERIFY(subject.signIn());
     subject.saving.clear();
@@ -273,33 +214,27 @@ void tst_startchain::softphoneStartsWithTheSignIn()
 
 void tst_startchain::loadingWaitsForWhatTheChainHolds_data()
 {
-    QTest::addColumn<bool>("directory");
     QTest::addColumn<bool>("managers");
     QTest::addColumn<bool>("reportingManager");
     // The stage awaited after the sign-in, after the directory load and
     // after the reporting manager's data (-1: none).
     QTest::addColumn<QList<int>>("awaited");
 
-    // The registry as the program builds it: the permissions are asked for
-    // no own user, so no reply comes, and nothing needs them.
-    QTest::newRow("as built") << false << false << false << QList<int>{-1, -1, -1};
-    QTest::newRow("directory, nothing after it") << true << false << false << QList<int>{0, -1, -1};
+    // The registry as the program builds it: the directory load, and after
+    // it nothing needs the permissions.
+    QTest::newRow("as built") << false << false << QList<int>{0, -1, -1};
     // The permissions reply starts managers: it is waited for.
-    QTest::newRow("directory and managers") << true << true << false << QList<int>{0, 1, 1};
-    QTest::newRow("a manager with its data") << false << false << true << QList<int>{1, 1, -1};
+    QTest::newRow("managers") << true << false << QList<int>{0, 1, 1};
+    QTest::newRow("a manager with its data") << false << true << QList<int>{0, 1, -1};
 }
 
 void tst_startchain::loadingWaitsForWhatTheChainHolds()
 {
-    QFETCH(bool, directory);
     QFETCH(bool, managers);
     QFETCH(bool, reportingManager);
     QFETCH(QList<int>, awaited);
     chainRig subject;
-    if (directory)
-        subject.addDirectory(true);
-    else
-        subject.contacts.fill();
+    QSignalSpy loads(subject.registry.contacts(), &zuv::contacts::initialized);
     if (managers)
         subject.addManagers();
     recordingManager queues(QStringLiteral("queues"), &subject.started);
@@ -313,8 +248,7 @@ void tst_startchain::loadingWaitsForWhatTheChainHolds()
 
     QVERIFY(subject.signIn());
     QCOMPARE(awaitedNow(), awaited.at(0));
-    if (directory)
-        subject.contacts.finishLoad();
+    QVERIFY(subject.directoryLoaded(loads));
     QCOMPARE(awaitedNow(), awaited.at(1));
     if (reportingManager)
         Q_EMIT queues.loaded();

@@ -158,7 +158,7 @@ void tst_scheduler::initTestCase()
     company->setId("50001_contact");
     company->setBaseId("50001");
     m_directory.directory().update({m_demoUser, company});
-    m_context.ownUser = m_demoUser;
+    m_context.ownUserEntry = m_demoUser;
 }
 
 void tst_scheduler::init()

@@ -45,6 +45,18 @@ std::optional<int> queryLimit(const fakeRequest& request, int fallback)
     return ok && limit > 0 ? std::optional<int>(limit) : std::nullopt;
 }
 
+// "offset" of the query (the rows a page skips): 0 when absent, nothing when
+// it is no number from 0 up.
+std::optional<int> queryOffset(const fakeRequest& request)
+{
+    const QStringList values = queryValuesOf(request, "offset");
+    if (values.isEmpty())
+        return 0;
+    bool ok = false;
+    const int offset = values.first().toInt(&ok);
+    return ok && offset >= 0 ? std::optional<int>(offset) : std::nullopt;
+}
+
 // The IANA zone of the "timezone" query item; invalid when absent or unknown.
 // Only a text of id characters (no dots) is made into a zone, as the zone
 // looks its id up as a file below the zone folder.
@@ -325,11 +337,20 @@ answer directoryRoutes::userContacts(const fakeRequest& request)
     const std::optional<int> limit = queryLimit(request, demoCompany::contactCount);
     if (!limit)
         return directoryError(400, "limit must be a positive number");
+    const std::optional<int> offset = queryOffset(request);
+    if (!offset)
+        return directoryError(400, "offset must be a number from 0 up");
     const QString viewer = viewerOf(request);
-    return cachedJson("contacts/" + viewer + "/" + QString::number(*limit), [this, &viewer, &limit] {
+    const QString key = "contacts/" + viewer + "/" + QString::number(*limit) + "/" + QString::number(*offset);
+    return cachedJson(key, [this, &viewer, &limit, &offset] {
         QJsonArray contacts;
+        int skipped = 0;
         for (const QJsonObject& contact : company().contacts) {
-            if (contacts.size() < *limit && company().contactVisibleTo(contact, viewer))
+            if (contacts.size() >= *limit || !company().contactVisibleTo(contact, viewer))
+                continue;
+            if (skipped < *offset)
+                ++skipped;
+            else
                 contacts.append(contactRecord(contact, viewer));
         }
         return QJsonDocument(QJsonObject{{"contacts", contacts}});
@@ -342,9 +363,14 @@ answer directoryRoutes::userProfiles(const fakeRequest& request)
     const std::optional<int> limit = queryLimit(request, 200);
     if (!limit)
         return directoryError(400, "limit must be a positive number");
+    const std::optional<int> offset = queryOffset(request);
+    if (!offset)
+        return directoryError(400, "offset must be a number from 0 up");
     if (!company().hasUser(userId))
         return directoryError(404, "no such user");
     QJsonArray profiles = profilesOf(userId);
+    for (int skipped = 0; skipped < *offset && !profiles.isEmpty(); ++skipped)
+        profiles.removeFirst();
     while (profiles.size() > *limit)
         profiles.removeLast();
     return directoryReply({{"profiles", profiles}});

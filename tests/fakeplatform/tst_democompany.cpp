@@ -72,6 +72,8 @@ private Q_SLOTS:
     void init();
     void companyAndOwnUser();
     void sameDataOnTwoStarts();
+    void pages_data();
+    void pages();
     void actions_data();
     void actions();
     void refusals_data();
@@ -203,6 +205,43 @@ void tst_democompany::sameDataOnTwoStarts()
         QVERIFY2(first.body == sendTo(second, "GET", path, {}, fakePlatformProcess::defaultToken).body,
                  qPrintable(path));
     }
+}
+
+void tst_democompany::pages_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("total");
+
+    QTest::newRow("contacts") << "/user/contacts" << "contacts" << 1500 << 5000;
+    QTest::newRow("profiles") << "/user/" + demoUser + "/profiles" << "profiles" << 4 << 6;
+}
+
+// Pages read in turn give every element once, in the unpaged order; a page
+// past the end is empty.
+void tst_democompany::pages()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, list);
+    QFETCH(int, pageSize);
+    QFETCH(int, total);
+    auto idsOf = [](const QJsonArray& array) {
+        QStringList ids;
+        for (const QJsonValue& element : array)
+            ids.append(rendered(element["id"]));
+        return ids;
+    };
+    const QStringList whole = idsOf(send("GET", path + "?limit=" + QString::number(total)).object()[list].toArray());
+    QCOMPARE(whole.size(), total);
+    QStringList paged;
+    for (int offset = 0; offset <= total; offset += pageSize) {
+        const QString page = QStringLiteral("%1?limit=%2&offset=%3").arg(path).arg(pageSize).arg(offset);
+        const QStringList ids = idsOf(send("GET", page).object()[list].toArray());
+        QCOMPARE(ids.size(), std::clamp(total - offset, 0, pageSize));
+        paged += ids;
+    }
+    QCOMPARE(paged, whole);
 }
 
 void tst_democompany::actions_data()
@@ -338,6 +377,7 @@ void tst_democompany::refusals_data()
     QTest::newRow("bad range") << QByteArray("GET") << "/user/1001/profile/schedule?start=today&end=tomorrow"
                                << QByteArray() << 400;
     QTest::newRow("bad limit") << QByteArray("GET") << "/user/contacts?limit=-1" << QByteArray() << 400;
+    QTest::newRow("bad offset") << QByteArray("GET") << "/user/contacts?limit=10&offset=-3" << QByteArray() << 400;
     QTest::newRow("nothing to fetch") << QByteArray("GET") << "/combifetch?read_user%5B%5D=secrets" << QByteArray()
                                       << 400;
 }

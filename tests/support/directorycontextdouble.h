@@ -3,11 +3,14 @@
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/timesource.h"
+#include "contacts/contact.h"
 #include "contacts/directorycontext.h"
 
 #include <QJsonObject>
 #include <QList>
+#include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 
 // The directory's context as a test hands it in: real lists for the hub's
 // profiles, colours and icons, the clock and REST manager the test sets, and
@@ -30,7 +33,6 @@ public:
     mutable zuv::list iconList;
     mutable int orderChanges = 0;
     mutable QList<notification> notifications;
-    QSharedPointer<zuv::listItem> ownUser;
     mutable zuv::list userScheduleList;
     mutable zuv::list routingScheduleList;
     // Contacts grid.
@@ -48,9 +50,26 @@ public:
     {
         notifications.append({id, type, timeout, data});
     }
-    QSharedPointer<zuv::listItem> ownUserEntry() const override { return ownUser; }
     zuv::list* userSchedules() const override { return &userScheduleList; }
     zuv::list* routingSchedules() const override { return &routingScheduleList; }
+
+    // The directory manager's: the own user is looked up in the directory
+    // the test sets; the rest is recorded.
+    zuv::list* directory = nullptr;
+    mutable QSharedPointer<zuv::contact> ownUserEntry;
+    zuv::listItem* selectedEntry = nullptr;
+    mutable int unreadFetches = 0;
+    mutable QStringList dialled;
+
+    bool setOwnUserById(const QString& listId) const override
+    {
+        ownUserEntry = directory ? directory->getById(listId).objectCast<zuv::contact>() : nullptr;
+        return !ownUserEntry.isNull();
+    }
+    zuv::contact* ownUser() const override { return ownUserEntry.data(); }
+    zuv::listItem* selectedContact() const override { return selectedEntry; }
+    void fetchUnreadCounts() const override { ++unreadFetches; }
+    void call(const QString& number) const override { dialled.append(number); }
     zuvPref::user* gridPreferences() const override { return preferences; }
     QString gridSearchText() const override { return searchText; }
 };
