@@ -66,7 +66,6 @@ contact::contact(const directoryContext* context)
     , m_avatars(std::make_unique<list>())
     , m_schedules(std::make_unique<list>())
     , m_fields(std::make_unique<list>())
-    , m_profilesView(std::make_unique<listProxy>())
     , m_emails(makeFieldView({QStringLiteral("email")}))
     , m_workNumbers(makeFieldView({QStringLiteral("work")}))
     , m_homeNumbers(makeFieldView({QStringLiteral("home")}))
@@ -76,7 +75,6 @@ contact::contact(const directoryContext* context)
     , m_customFields(makeFieldView({QStringLiteral("custom")}))
     , m_searchTags(makeFieldView({QStringLiteral("tag")}))
 {
-    setUpProfilesView();
     setUpTimers();
 }
 
@@ -94,16 +92,19 @@ std::unique_ptr<listProxy> contact::makeFieldView(const QStringList& types)
 }
 
 // The view follows the hub's list by itself: rows the list adds, changes or
-// drops are filtered as they come, so an added profile never makes every
-// entry filter the whole list again (a directory load adds one per user).
-void contact::setUpProfilesView()
+// drops are filtered as they come.
+listProxy* contact::profiles() const
 {
+    if (m_profilesView)
+        return m_profilesView.get();
+    m_profilesView = std::make_unique<listProxy>();
     list* hubProfiles = m_context->profiles();
     m_profilesView->setSourceModel(hubProfiles);
     m_profilesView->setFilterFunction([this, hubProfiles](int row) {
         const auto* item = hubProfiles ? qobject_cast<const profileEntry*>(hubProfiles->itemAt(row)) : nullptr;
         return item && !m_baseId.isEmpty() && item->userId() == m_baseId;
     });
+    return m_profilesView.get();
 }
 
 void contact::setUpTimers()
@@ -138,7 +139,8 @@ void contact::setBaseId(const QString& value)
     if (!store(m_baseId, value))
         return;
     // The profiles view reads the base id.
-    m_profilesView->invalidate();
+    if (m_profilesView)
+        m_profilesView->invalidate();
     Q_EMIT dataChanged();
 }
 
@@ -256,7 +258,7 @@ bool contact::parseFromJSON(const QJsonObject& object)
     if (isUser())
         m_nextEventCheckTimer->start();
     // The profiles view reads the base id.
-    if (m_baseId != previousBaseId)
+    if (m_baseId != previousBaseId && m_profilesView)
         m_profilesView->invalidate();
     Q_EMIT dataChanged();
     return true;

@@ -190,7 +190,10 @@ public:
     void setSelectedAvatar(zuv::avatar* value);
     QString avatarCacheUrl() const override;
 
-    zuv::listProxy* profiles() const { return m_profilesView.get(); }
+    // Made on the first read: a directory of thousands of entries would
+    // otherwise filter the hub's profiles once per entry for every profile
+    // a load adds, and only the entries a view shows are ever asked.
+    zuv::listProxy* profiles() const;
     zuv::list* avatars() const { return m_avatars.get(); }
     zuv::list* schedules() const { return m_schedules.get(); }
     zuv::list* fields() const { return m_fields.get(); }
@@ -268,7 +271,6 @@ private:
     void setText(QString& member, const QString& value);
     void setFlag(bool& member, bool value);
     std::unique_ptr<zuv::listProxy> makeFieldView(const QStringList& types);
-    void setUpProfilesView();
     void setUpTimers();
 
     void readTexts(const zuv::jsonRecord& record);
@@ -343,7 +345,7 @@ private:
     std::unique_ptr<zuv::list> m_avatars;
     std::unique_ptr<zuv::list> m_schedules;
     std::unique_ptr<zuv::list> m_fields;
-    std::unique_ptr<zuv::listProxy> m_profilesView;
+    mutable std::unique_ptr<zuv::listProxy> m_profilesView;
     std::unique_ptr<zuv::listProxy> m_emails;
     std::unique_ptr<zuv::listProxy> m_workNumbers;
     std::unique_ptr<zuv::listProxy> m_homeNumbers;

@@ -133,11 +133,11 @@ void contacts::parseOwnUser(const QJsonObject& object)
     m_ownUserRecord->parseFromJSON(object);
     m_ownUserRecord->setId(m_ownUserRecord->baseId() + userSuffix);
     if (object.contains(QStringLiteral("default_hidden_callerid"))) {
-        m_ownHideCallerId = utility::parseInt(object.value(QStringLiteral("default_hidden_callerid"))) != 0;
+        m_ownHideCallerId = utility::parseFlag(object.value(QStringLiteral("default_hidden_callerid")));
         m_hideCallerIdRead = true;
     }
     if (object.contains(QStringLiteral("status_callwaiting"))) {
-        m_ownCallWaiting = utility::parseInt(object.value(QStringLiteral("status_callwaiting"))) != 0;
+        m_ownCallWaiting = utility::parseFlag(object.value(QStringLiteral("status_callwaiting")));
         m_callWaitingRead = true;
     }
     if (!tieOwnUser("parseOwnUser: own user null after setOwnUser returned true") && m_usersLoaded) {
@@ -327,9 +327,9 @@ void contacts::onUserUpdate(const QJsonObject& object)
     if (!found)
         return;
     if (object.contains(hidden))
-        found->setHideNumber(utility::parseInt(object.value(hidden)) != 0);
+        found->setHideNumber(utility::parseFlag(object.value(hidden)));
     if (object.contains(waiting))
-        found->setCallWaiting(utility::parseInt(object.value(waiting)) != 0);
+        found->setCallWaiting(utility::parseFlag(object.value(waiting)));
 }
 
 void contacts::fieldCreateOrUpdate(const QJsonObject& object)
