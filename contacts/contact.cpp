@@ -54,6 +54,13 @@ QString shownOperatorNote(const QString& text)
     return utility::fixWebLinks(text.toHtmlEscaped());
 }
 
+const QStringList& contactNumberTypes()
+{
+    static const QStringList types = {QStringLiteral("work"), QStringLiteral("mobile"), QStringLiteral("number"),
+                                      QStringLiteral("home")};
+    return types;
+}
+
 QByteArray contactFlagBody(const char* key, bool yes)
 {
     return QByteArray(key) + (yes ? "=1" : "=0");
@@ -66,29 +73,71 @@ contact::contact(const directoryContext* context)
     , m_avatars(std::make_unique<list>())
     , m_schedules(std::make_unique<list>())
     , m_fields(std::make_unique<list>())
-    , m_emails(makeFieldView({QStringLiteral("email")}))
-    , m_workNumbers(makeFieldView({QStringLiteral("work")}))
-    , m_homeNumbers(makeFieldView({QStringLiteral("home")}))
-    , m_mobileNumbers(makeFieldView({QStringLiteral("mobile")}))
-    , m_allNumbers(makeFieldView(
-          {QStringLiteral("work"), QStringLiteral("mobile"), QStringLiteral("number"), QStringLiteral("home")}))
-    , m_customFields(makeFieldView({QStringLiteral("custom")}))
-    , m_searchTags(makeFieldView({QStringLiteral("tag")}))
 {
     setUpTimers();
+    // A search runs over thousands of entries per keystroke: each keeps its
+    // searchable text until it or its fields change.
+    connect(this, &listItem::dataChanged, this, &contact::forgetSearchText);
+    connect(m_fields.get(), &QAbstractItemModel::dataChanged, this, &contact::forgetSearchText);
+    connect(m_fields.get(), &QAbstractItemModel::rowsInserted, this, &contact::forgetSearchText);
+    connect(m_fields.get(), &QAbstractItemModel::rowsRemoved, this, &contact::forgetSearchText);
+    connect(m_fields.get(), &QAbstractItemModel::modelReset, this, &contact::forgetSearchText);
 }
 
 contact::~contact() = default;
 
-std::unique_ptr<listProxy> contact::makeFieldView(const QStringList& types)
+void contact::forgetSearchText()
 {
-    auto view = std::make_unique<listProxy>();
+    m_searchText = QString();
+}
+
+// The values a search looks in, case-folded, each ended by a character no
+// search word holds, so a word never matches across two values.
+const QString& contact::searchText() const
+{
+    if (!m_searchText.isNull())
+        return m_searchText;
+    QString text(u'\0');
+    for (const QString* value : {&m_name, &m_surname, &m_extension, &m_textNote, &m_department})
+        text += value->toCaseFolded() + u'\0';
+    for (const QSharedPointer<listItem>& item : m_fields->items()) {
+        if (const auto* typed = qobject_cast<const field*>(item.data()))
+            text += typed->value().toCaseFolded() + u'\0';
+    }
+    m_searchText = text;
+    return m_searchText;
+}
+
+listProxy* contact::fieldView(std::unique_ptr<listProxy>& view, const QStringList& types) const
+{
+    if (view)
+        return view.get();
+    view = std::make_unique<listProxy>();
     view->setSourceModel(m_fields.get());
     view->setFilterFunction([this, types](int row) {
         const auto* item = qobject_cast<const field*>(m_fields->itemAt(row));
         return item && types.contains(item->type());
     });
-    return view;
+    return view.get();
+}
+
+listProxy* contact::emails() const { return fieldView(m_emails, {QStringLiteral("email")}); }
+listProxy* contact::workNumbers() const { return fieldView(m_workNumbers, {QStringLiteral("work")}); }
+listProxy* contact::homeNumbers() const { return fieldView(m_homeNumbers, {QStringLiteral("home")}); }
+listProxy* contact::mobileNumbers() const { return fieldView(m_mobileNumbers, {QStringLiteral("mobile")}); }
+listProxy* contact::allNumbers() const { return fieldView(m_allNumbers, contactNumberTypes()); }
+listProxy* contact::customFields() const { return fieldView(m_customFields, {QStringLiteral("custom")}); }
+listProxy* contact::searchTags() const { return fieldView(m_searchTags, {QStringLiteral("tag")}); }
+
+QStringList contact::numbers() const
+{
+    QStringList values;
+    for (const QSharedPointer<listItem>& item : m_fields->items()) {
+        const auto* typed = qobject_cast<const field*>(item.data());
+        if (typed && contactNumberTypes().contains(typed->type()))
+            values.append(typed->value());
+    }
+    return values;
 }
 
 // The view follows the hub's list by itself: rows the list adds, changes or
@@ -454,9 +503,9 @@ bool contact::hasNumber(const QString& number) const
     const QString wanted = utility::trimCountryCode(number);
     if (!wanted.isEmpty() && utility::trimCountryCode(m_extension) == wanted)
         return true;
-    for (int row = 0; row < m_allNumbers->count(); ++row) {
-        const auto* item = qobject_cast<const field*>(m_allNumbers->getAt(row).data());
-        if (item && utility::trimCountryCode(item->value()) == wanted)
+    const QStringList values = numbers();
+    for (const QString& value : values) {
+        if (utility::trimCountryCode(value) == wanted)
             return true;
     }
     return false;
@@ -465,20 +514,9 @@ bool contact::hasNumber(const QString& number) const
 bool contact::matchesSearchText(const QString& text) const
 {
     const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
-    const QStringList own = {m_name, m_surname, m_extension, m_textNote, m_department};
-    for (const QString& word : words) {
-        const bool inOwn = std::any_of(own.cbegin(), own.cend(), [&word](const QString& value) {
-            return value.contains(word, Qt::CaseInsensitive);
-        });
-        const bool inFields = inOwn || std::any_of(m_fields->items().cbegin(), m_fields->items().cend(),
-                                                   [&word](const QSharedPointer<listItem>& item) {
-                                                       const auto* typed = qobject_cast<const field*>(item.data());
-                                                       return typed && typed->matches(word);
-                                                   });
-        if (!inFields)
-            return false;
-    }
-    return true;
+    return std::all_of(words.cbegin(), words.cend(), [this](const QString& word) {
+        return searchText().contains(word.toCaseFolded());
+    });
 }
 
 QSharedPointer<schedule> contact::activeSchedule() const
@@ -526,17 +564,21 @@ void contact::addLocalAvatar(const QString& url)
     Q_EMIT dataChanged();
 }
 
-QString contact::firstValueOf(const listProxy& view) const
+QString contact::firstValueOf(const QStringList& types) const
 {
-    const auto* item = qobject_cast<const field*>(view.getAt(0).data());
-    return item ? item->value() : QString();
+    for (const QSharedPointer<listItem>& item : m_fields->items()) {
+        const auto* typed = qobject_cast<const field*>(item.data());
+        if (typed && types.contains(typed->type()))
+            return typed->value();
+    }
+    return QString();
 }
 
-QString contact::firstNumber() const { return firstValueOf(*m_allNumbers); }
-QString contact::firstEmail() const { return firstValueOf(*m_emails); }
-QString contact::firstMobileNumber() const { return firstValueOf(*m_mobileNumbers); }
-QString contact::firstHomeNumber() const { return firstValueOf(*m_homeNumbers); }
-QString contact::firstWorkNumber() const { return firstValueOf(*m_workNumbers); }
+QString contact::firstNumber() const { return firstValueOf(contactNumberTypes()); }
+QString contact::firstEmail() const { return firstValueOf({QStringLiteral("email")}); }
+QString contact::firstMobileNumber() const { return firstValueOf({QStringLiteral("mobile")}); }
+QString contact::firstHomeNumber() const { return firstValueOf({QStringLiteral("home")}); }
+QString contact::firstWorkNumber() const { return firstValueOf({QStringLiteral("work")}); }
 
 QString contact::getValueFromFieldId(const QString& fieldId) const
 {

@@ -197,13 +197,18 @@ public:
     zuv::list* avatars() const { return m_avatars.get(); }
     zuv::list* schedules() const { return m_schedules.get(); }
     zuv::list* fields() const { return m_fields.get(); }
-    zuv::listProxy* emails() const { return m_emails.get(); }
-    zuv::listProxy* workNumbers() const { return m_workNumbers.get(); }
-    zuv::listProxy* homeNumbers() const { return m_homeNumbers.get(); }
-    zuv::listProxy* mobileNumbers() const { return m_mobileNumbers.get(); }
-    zuv::listProxy* allNumbers() const { return m_allNumbers.get(); }
-    zuv::listProxy* customFields() const { return m_customFields.get(); }
-    zuv::listProxy* searchTags() const { return m_searchTags.get(); }
+    // The field views are made on their first read, like the profiles view:
+    // only the entries a view shows are asked for them.
+    zuv::listProxy* emails() const;
+    zuv::listProxy* workNumbers() const;
+    zuv::listProxy* homeNumbers() const;
+    zuv::listProxy* mobileNumbers() const;
+    zuv::listProxy* allNumbers() const;
+    zuv::listProxy* customFields() const;
+    zuv::listProxy* searchTags() const;
+    // The values of the number fields (work, mobile, number, home), in the
+    // fields' order.
+    QStringList numbers() const;
 
     // The owning user of a personal contact; empty for a common contact.
     QString pbxUserId() const { return m_pbxUserId; }
@@ -270,8 +275,10 @@ private:
 
     void setText(QString& member, const QString& value);
     void setFlag(bool& member, bool value);
-    std::unique_ptr<zuv::listProxy> makeFieldView(const QStringList& types);
+    zuv::listProxy* fieldView(std::unique_ptr<zuv::listProxy>& view, const QStringList& types) const;
     void setUpTimers();
+    void forgetSearchText();
+    const QString& searchText() const;
 
     void readTexts(const zuv::jsonRecord& record);
     void readAvatar();
@@ -293,7 +300,7 @@ private:
 
     QString folderName(int index) const;
     QStringList notePath() const;
-    QString firstValueOf(const zuv::listProxy& view) const;
+    QString firstValueOf(const QStringList& types) const;
     // Sends one request on the API; an id that cannot stand as a path
     // segment sends nothing. The handler runs after a successful reply.
     // The values are stored on the request for its handler.
@@ -345,14 +352,17 @@ private:
     std::unique_ptr<zuv::list> m_avatars;
     std::unique_ptr<zuv::list> m_schedules;
     std::unique_ptr<zuv::list> m_fields;
+    // What matchesSearchText looks in, case-folded; null until asked and
+    // after every change of the entry or its fields.
+    mutable QString m_searchText;
     mutable std::unique_ptr<zuv::listProxy> m_profilesView;
-    std::unique_ptr<zuv::listProxy> m_emails;
-    std::unique_ptr<zuv::listProxy> m_workNumbers;
-    std::unique_ptr<zuv::listProxy> m_homeNumbers;
-    std::unique_ptr<zuv::listProxy> m_mobileNumbers;
-    std::unique_ptr<zuv::listProxy> m_allNumbers;
-    std::unique_ptr<zuv::listProxy> m_customFields;
-    std::unique_ptr<zuv::listProxy> m_searchTags;
+    mutable std::unique_ptr<zuv::listProxy> m_emails;
+    mutable std::unique_ptr<zuv::listProxy> m_workNumbers;
+    mutable std::unique_ptr<zuv::listProxy> m_homeNumbers;
+    mutable std::unique_ptr<zuv::listProxy> m_mobileNumbers;
+    mutable std::unique_ptr<zuv::listProxy> m_allNumbers;
+    mutable std::unique_ptr<zuv::listProxy> m_customFields;
+    mutable std::unique_ptr<zuv::listProxy> m_searchTags;
 
     std::unique_ptr<zuv::timer> m_nextEventCheckTimer;
     std::unique_ptr<zuv::timer> m_nextEventFetchTimer;

@@ -798,10 +798,9 @@ contactsModel::entryKeys contactsModel::keysOf(const listItem& item)
     const QString extension = gridNumberKey(entry.extension());
     if (!extension.isEmpty())
         keys.numbers.append(extension);
-    const listProxy* numbers = entry.allNumbers();
-    for (int row = 0; row < numbers->count(); ++row) {
-        const auto* numberField = qobject_cast<const field*>(numbers->getAt(row).data());
-        const QString number = numberField ? gridNumberKey(numberField->value()) : QString();
+    const QStringList values = entry.numbers();
+    for (const QString& value : values) {
+        const QString number = gridNumberKey(value);
         if (!number.isEmpty())
             keys.numbers.append(number);
     }
