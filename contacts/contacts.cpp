@@ -224,18 +224,25 @@ void contacts::completeHalf()
     Q_EMIT initialized();
 }
 
-void contacts::parseUsers(const QJsonArray& array)
+// One entry per record, its list id the record's id and the kind's suffix,
+// added to the directory in one batch.
+void contacts::appendEntries(const QJsonArray& array, const QString& suffix)
 {
     QList<QSharedPointer<listItem>> batch;
     batch.reserve(array.size());
     for (const QJsonValue& value : array) {
         const QJsonObject object = value.toObject();
         auto created = QSharedPointer<contact>::create(m_context);
-        created->setId(utility::parseString(object.value(QStringLiteral("id"))) + userSuffix);
+        created->setId(utility::parseString(object.value(QStringLiteral("id"))) + suffix);
         created->parseFromJSON(object);
         batch.append(created);
     }
     m_directory->directory().insert(m_directory->directory().count(), batch);
+}
+
+void contacts::parseUsers(const QJsonArray& array)
+{
+    appendEntries(array, userSuffix);
     if (!m_ownUserRecord || tieOwnUser("parseUsers: own user null after setOwnUser returned true"))
         return;
     logger::instance()->warning(logger::classModule(this), QStringLiteral("own user not found"), m_ownUserRecord->id());
@@ -245,16 +252,7 @@ void contacts::parseUsers(const QJsonArray& array)
 
 bool contacts::parseContacts(const QJsonArray& array)
 {
-    QList<QSharedPointer<listItem>> batch;
-    batch.reserve(array.size());
-    for (const QJsonValue& value : array) {
-        const QJsonObject object = value.toObject();
-        auto created = QSharedPointer<contact>::create(m_context);
-        created->setId(utility::parseString(object.value(QStringLiteral("id"))) + contactSuffix);
-        created->parseFromJSON(object);
-        batch.append(created);
-    }
-    m_directory->directory().insert(m_directory->directory().count(), batch);
+    appendEntries(array, contactSuffix);
     return array.size() >= contactsPageSize;
 }
 

@@ -63,6 +63,7 @@ private:
 
     void parseContact(const QJsonObject& object, bool isContact, const QString& idString, bool createNew = true);
     void parseOwnUser(const QJsonObject& object);
+    void appendEntries(const QJsonArray& array, const QString& suffix);
     void parseUsers(const QJsonArray& array);
     // One page; true when it was full, so that another may follow.
     bool parseContacts(const QJsonArray& array);
