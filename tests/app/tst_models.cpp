@@ -16,7 +16,8 @@ using zuv::application;
 namespace {
 
 // Every list model reachable from the roots: through properties that hold
-// objects, the sources of views and the items of the program's lists. New
+// objects, the sources of views and the items of the program's lists (one of
+// each class per list). New
 // models of the program are found here as soon as they are reachable.
 class modelWalk
 {
@@ -32,9 +33,17 @@ public:
             models.append(model);
             if (const auto* view = qobject_cast<QAbstractProxyModel*>(object))
                 from(view->sourceModel());
+            // One item of each class stands for its list's items: their
+            // models are alike, and a directory holds thousands of entries.
             if (const auto* items = qobject_cast<zuv::list*>(object)) {
-                for (int row = 0; row < items->count(); ++row)
-                    from(items->getAt(row).data());
+                QSet<const QMetaObject*> classes;
+                for (int row = 0; row < items->count(); ++row) {
+                    QObject* item = items->getAt(row).data();
+                    if (item && !classes.contains(item->metaObject())) {
+                        classes.insert(item->metaObject());
+                        from(item);
+                    }
+                }
             }
         }
         const QMetaObject* meta = object->metaObject();
