@@ -8,6 +8,7 @@
 #include "base/utility.h"
 #include "calls/jsonrecord.h"
 #include "contacts/directorycontext.h"
+#include "contacts/directoryrequest.h"
 #include "contacts/field.h"
 
 #include <QJsonDocument>
@@ -598,25 +599,7 @@ void contact::send(const QString& operation, QNetworkAccessManager::Operation ve
                    const QByteArray& body, const replyHandler& onReply, const apiUrl::queryItems& query,
                    const QVariantHash& values)
 {
-    restAPIManager* rest = m_context->rest();
-    if (!rest) {
-        logger::instance()->warning(logger::classModule(this), operation + QStringLiteral(": no network manager"));
-        return;
-    }
-    // Every id is one encoded path segment: an id can never reach another
-    // resource, and one that cannot stand as a segment sends nothing.
-    const QUrl url = apiUrl::build(segments, query);
-    if (!url.isValid()) {
-        logger::instance()->warning(logger::classModule(this), operation + QStringLiteral(": id cannot be sent"));
-        return;
-    }
-    auto request = std::make_unique<networkRequest>(verb, QNetworkRequest(url), body);
-    for (auto value = values.cbegin(); value != values.cend(); ++value)
-        request->setValue(value.key(), value.value());
-    networkRequest* sent = request.get();
-    if (onReply)
-        connect(sent, &networkRequest::finished, this, [sent, onReply] { onReply(*sent); });
-    rest->send(std::move(request));
+    directoryRequest::send(this, m_context->rest(), operation, verb, segments, body, onReply, query, values);
 }
 
 void contact::pickupCall()

@@ -6,6 +6,7 @@
 #include "base/logger.h"
 #include "calls/jsonrecord.h"
 #include "contacts/directorycontext.h"
+#include "contacts/directoryrequest.h"
 
 #include <QJsonArray>
 
@@ -108,15 +109,8 @@ void profile::cancel()
 
 void profile::send(QNetworkAccessManager::Operation operation, const QStringList& segments) const
 {
-    restAPIManager* rest = m_context->rest();
-    if (!rest)
-        return;
-    // Ids stay one path segment each; an empty one (a profile without its
-    // user) gives no address and nothing is sent.
-    const QUrl url = apiUrl::build(segments);
-    if (!url.isValid())
-        return;
-    rest->send(std::make_unique<networkRequest>(operation, QNetworkRequest(url), QByteArray()));
+    // A profile without its user gives no address, and nothing is sent.
+    directoryRequest::send(this, m_context->rest(), QStringLiteral("profile"), operation, segments);
 }
 
 } // namespace zuv

@@ -8,6 +8,7 @@
 #include "base/timesource.h"
 #include "calls/jsonrecord.h"
 #include "contacts/directorycontext.h"
+#include "contacts/directoryrequest.h"
 
 #include <QMetaType>
 
@@ -275,15 +276,8 @@ void schedule::remove()
                                     id());
         return;
     }
-    restAPIManager* rest = m_context->rest();
-    if (!rest)
-        return;
-    // Both ids stay one path segment each; an empty entry id sends nothing.
-    const QUrl url = apiUrl::build({QStringLiteral("calendar"), calendarId, QStringLiteral("schedule"), id()});
-    if (!url.isValid())
-        return;
-    rest->send(std::make_unique<networkRequest>(QNetworkAccessManager::DeleteOperation, QNetworkRequest(url),
-                                                QByteArray()));
+    directoryRequest::send(this, m_context->rest(), QStringLiteral("remove"), QNetworkAccessManager::DeleteOperation,
+                           {QStringLiteral("calendar"), calendarId, QStringLiteral("schedule"), id()});
 }
 
 } // namespace zuv
