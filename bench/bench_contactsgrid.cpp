@@ -206,7 +206,7 @@ int main(int argc, char** argv)
     context.preferences = &prefs;
     zuv::contactsModel model(&context);
 
-    const demoCompany company = demoCompany::generate({});
+    const demoCompany company = demoCompany::generate({}, demoCompany::size());
     QList<QSharedPointer<zuv::listItem>> entries;
     for (const QJsonObject& record : company.users) {
         auto entry = QSharedPointer<zuv::contact>::create(&context);

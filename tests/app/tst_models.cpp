@@ -1,11 +1,14 @@
 #include "base/list.h"
 #include "base/logger.h"
+#include "contacts/contacts.h"
+#include "contacts/contactsmodel.h"
 #include "tests/app/platformapp.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractProxyModel>
 #include <QMetaProperty>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -90,10 +93,14 @@ private:
             m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
                 model, QAbstractItemModelTester::FailureReportingMode::QtTest));
     }
+    // Signed in and the account's directory loaded.
     bool signIn(const QString& user, const QString& password)
     {
+        QSignalSpy loaded(m_app.modules()->contacts(), &zuv::contacts::initialized);
         m_app.auth()->login(user, password);
-        return QTest::qWaitFor([this] { return m_app.auth()->status() == zuv::AuthStatus::Success; }, scaledMs(10000));
+        return QTest::qWaitFor(
+            [this, &loaded] { return m_app.auth()->status() == zuv::AuthStatus::Success && !loaded.isEmpty(); },
+            scaledMs(10000));
     }
 
     application& m_app;
@@ -114,7 +121,11 @@ void tst_models::everyModelStaysConsistent()
     attachTesters();
 
     QVERIFY(signIn(QStringLiteral("demo@example.com"), QStringLiteral("demo")));
-    // The signed-in account's records and the models inside them are new.
+    // The signed-in account's records and the models inside them are new;
+    // the directory's grid is filled.
+    zuv::contactsModel* grid = m_app.models()->contactsModel();
+    QVERIFY(grid->currentModel()->rowCount() > 0);
+    QVERIFY(reachableModels().contains(grid->currentModel()));
     attachTesters();
 
     QVERIFY(signIn(QStringLiteral("secret.check@example.com"), QStringLiteral("Pa55+w/rd-q7")));
@@ -126,7 +137,9 @@ void tst_models::everyModelStaysConsistent()
 
 int main(int argc, char** argv)
 {
-    return runWithPlatform<tst_models>(argc, argv);
+    // The testers walk a whole model on each of its signals: a company of a
+    // few dozen entries shows a fault as well as one of thousands.
+    return runWithPlatform<tst_models>(argc, argv, {QStringLiteral("--company-size"), QStringLiteral("40,30")});
 }
 
 #include "tst_models.moc"

@@ -120,9 +120,10 @@ QString utcText(const QDate& date, const QTime& time)
 class companyBuilder
 {
 public:
-    explicit companyBuilder(const QStringList& logins)
+    companyBuilder(const QStringList& logins, demoCompany::size counts)
         : m_random(companySeed)
         , m_logins(logins)
+        , m_counts(counts)
     {
     }
 
@@ -130,9 +131,9 @@ public:
     {
         m_company.colors = colorList();
         m_company.icons = iconList();
-        for (int i = 0; i < demoCompany::userCount; ++i)
+        for (int i = 0; i < m_counts.users; ++i)
             addUser(i);
-        for (int i = 0; i < demoCompany::contactCount; ++i)
+        for (int i = 0; i < m_counts.contacts; ++i)
             addContact(i);
         addOwnExtras();
         return m_company;
@@ -356,7 +357,7 @@ private:
             favorites.insert("user/" + QString::number(demoCompany::firstUserId + i * 3));
         for (int i = 0; i < 8; ++i)
             favorites.insert("contact/" + QString::number(demoCompany::firstContactId + i * 41));
-        for (int i = 0; i < demoCompany::contactCount; i += 200)
+        for (int i = 0; i < m_counts.contacts; i += 200)
             m_company.exceptions[own].insert(QString::number(demoCompany::firstContactId + i), m_company.takeId());
         m_company.avatars[own].append(QJsonObject{{"id", QString::number(firstAvatarId + 2)}, {"pbx_user_id", own},
                                                   {"active", false}});
@@ -367,6 +368,7 @@ private:
 
     QRandomGenerator m_random;
     QStringList m_logins;
+    demoCompany::size m_counts;
     demoCompany m_company;
     int m_nextSchedule = firstScheduleId;
     int m_nextField = firstFieldId;
@@ -374,9 +376,9 @@ private:
 
 } // namespace
 
-demoCompany demoCompany::generate(const QStringList& logins)
+demoCompany demoCompany::generate(const QStringList& logins, size counts)
 {
-    return companyBuilder(logins).build();
+    return companyBuilder(logins, counts).build();
 }
 
 QJsonObject demoCompany::user(const QString& id) const

@@ -20,8 +20,12 @@
 // fields 500001..), so that an id of the wrong kind is an unknown id.
 struct demoCompany
 {
-    static constexpr int userCount = 2000;
-    static constexpr int contactCount = 5000;
+    // How many users and common or personal contacts the company has.
+    struct size
+    {
+        int users = 2000;
+        int contacts = 5000;
+    };
     static constexpr int firstUserId = 1001;
     static constexpr int firstContactId = 50001;
 
@@ -34,7 +38,7 @@ struct demoCompany
 
     // logins become the e-mail addresses of the first users, in order, so
     // that each account of the sign-in is a user of the company.
-    static demoCompany generate(const QStringList& logins);
+    static demoCompany generate(const QStringList& logins, size counts);
 
     // Records without the keys that depend on who asks ("favorite",
     // "pbx_profile_exception_id") or on what is asked (profiles, schedules).

@@ -132,10 +132,18 @@ void directoryRoutes::reset(const QJsonArray& accounts)
     changed();
 }
 
+void directoryRoutes::setCompanySize(demoCompany::size counts)
+{
+    m_counts = counts;
+    m_generated.reset();
+    m_company.reset();
+    changed();
+}
+
 demoCompany& directoryRoutes::company()
 {
     if (!m_generated) {
-        m_generated = demoCompany::generate(m_logins);
+        m_generated = demoCompany::generate(m_logins, m_counts);
         m_company = m_generated;
     }
     return *m_company;
@@ -334,7 +342,7 @@ answer directoryRoutes::combifetch(const fakeRequest& request)
 
 answer directoryRoutes::userContacts(const fakeRequest& request)
 {
-    const std::optional<int> limit = queryLimit(request, demoCompany::contactCount);
+    const std::optional<int> limit = queryLimit(request, std::max(1, m_counts.contacts));
     if (!limit)
         return directoryError(400, "limit must be a positive number");
     const std::optional<int> offset = queryOffset(request);

@@ -39,6 +39,8 @@ public:
     void addHandlers(handlerTable& handlers);
     // Back to the generated company; the accounts' logins name its first users.
     void reset(const QJsonArray& accounts);
+    // The company's size from the next request on (made anew).
+    void setCompanySize(demoCompany::size counts);
     // Changes are pushed as the platform pushes them: "UserUpdate" (a
     // user's profile in effect to everyone, its settings to that user only),
     // "UserScheduleCreate", "UserScheduleUpdate", "UserScheduleDelete".
@@ -96,6 +98,7 @@ private:
     fixtureFunction m_fixture;
     pushFunction m_push;
     QStringList m_logins;
+    demoCompany::size m_counts;
     std::optional<demoCompany> m_generated;
     std::optional<demoCompany> m_company;
     QHash<QString, QByteArray> m_replies;

@@ -54,6 +54,20 @@ int fail(const QString& message)
     return 1;
 }
 
+// "users,contacts"; the own user is the first user, so there is at least one.
+std::optional<demoCompany::size> parseCompanySize(const QString& text)
+{
+    const QStringList parts = text.split(',');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool usersOk = false;
+    bool contactsOk = false;
+    const demoCompany::size counts{parts[0].toInt(&usersOk), parts[1].toInt(&contactsOk)};
+    if (!usersOk || !contactsOk || counts.users < 1 || counts.contacts < 0)
+        return std::nullopt;
+    return counts;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,11 +94,16 @@ int main(int argc, char** argv)
     const QCommandLineOption sipTransport("sip-transport", "Its transport (udp, tcp, tls).", "transport");
     const QCommandLineOption sipUser("sip-user", "The softphone's SIP user (password: FAKEPLATFORM_SIP_PASSWORD).",
                                      "user");
+    const QCommandLineOption companySize("company-size", "Users and contacts of the demo company.", "users,contacts",
+                                         "2000,5000");
     parser.addOptions({apiPort, adminPort, fixtures, basePath, token, stdinWatch, eventsPort, eventsPath, heartbeat,
-                       eventsCert, eventsKey, sipHost, sipPort, sipTransport, sipUser});
+                       eventsCert, eventsKey, sipHost, sipPort, sipTransport, sipUser, companySize});
     parser.process(app);
     if (parser.isSet(sipPort) && parser.value(sipPort).toUShort() == 0)
         return fail("--sip-port needs a port number");
+    const std::optional<demoCompany::size> counts = parseCompanySize(parser.value(companySize));
+    if (!counts)
+        return fail("--company-size needs two numbers, users (at least 1) and contacts: \"2000,5000\"");
 
     QString error;
     eventChannel::options channelOptions{parser.value(eventsPath), parser.value(heartbeat).toInt(), {}};
@@ -104,6 +123,7 @@ int main(int argc, char** argv)
         [&events](const QJsonArray& pushed, const std::function<bool(const QString&)>& toToken) {
             return events.pushEvents(pushed, toToken);
         });
+    platform.directory()->setCompanySize(*counts);
     if (!platform.reset(&error))
         return fail(error);
     if (!platform.listen(parser.value(apiPort).toUShort(), &error))
