@@ -50,9 +50,11 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     zuv::permissions* acl = core.permissions();
     acl->setOwnUserIdSource([&hub] { return hub.ownUserBaseId(); });
     // The directory load ends its stage: the permissions and the managers
-    // that need the directory start after it.
-    m_chain.add(stage::signedIn, &m_contacts, &contacts::initialized);
+    // that need the directory start after it. A failed load ends it too, so
+    // that calls work without the directory's names.
+    m_chain.add(stage::signedIn, &m_contacts, &contacts::initialized, &contacts::loadFailed);
     m_chain.runOn(stage::directoryLoaded, &m_contacts, &contacts::initialized);
+    m_chain.runOn(stage::directoryLoaded, &m_contacts, &contacts::loadFailed);
     m_chain.add(stage::directoryLoaded, acl);
     m_chain.add(stage::directoryLoaded, &m_calls);
     // The calendar opens on the own user's week.

@@ -65,6 +65,15 @@ public:
         connect(starting, loaded, this, [this, at, position] { loadArrived(at, position); });
     }
 
+    // Likewise; a failed load ends the wait as well.
+    template <class manager>
+    void add(stage at, manager* starting, void (manager::*loaded)(), void (manager::*failed)())
+    {
+        add(at, starting, loaded);
+        const std::size_t position = m_stages.at(index(at)).size() - 1;
+        connect(starting, failed, this, [this, at, position] { loadArrived(at, position); });
+    }
+
     // Every emission of signal runs the stage, which then no longer
     // follows the stage before it.
     template <class sender>

@@ -117,7 +117,7 @@ void contacts::onOwnUser(const QByteArray& reply)
         icons->update(parsedBatch<icon>(object.value(QStringLiteral("icons")).toArray(), m_context));
     if (!object.contains(QStringLiteral("user"))) {
         // Nothing more to load: the load ends without a directory.
-        endLoad();
+        failLoad();
         return;
     }
     parseOwnUser(object.value(QStringLiteral("user")).toObject());
@@ -264,6 +264,15 @@ void contacts::endLoad()
     for (const std::function<void()>& apply : held)
         apply();
     setBusy(false);
+}
+
+// Once per load, however many of its requests fail.
+void contacts::failLoad()
+{
+    if (!m_busy)
+        return;
+    endLoad();
+    Q_EMIT loadFailed();
 }
 
 void contacts::onInitialized()
@@ -463,7 +472,7 @@ void contacts::get(const QString& operation, const QStringList& segments, const 
     if (!rest || !url.isValid()) {
         logger::instance()->warning(logger::classModule(this), operation + QStringLiteral(": cannot be sent"));
         if (loadStep)
-            endLoad();
+            failLoad();
         return;
     }
     auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url),
@@ -475,7 +484,7 @@ void contacts::get(const QString& operation, const QStringList& segments, const 
         const int generation = m_loadGeneration;
         connect(sent, &networkRequest::errorOccurred, this, [this, generation] {
             if (generation == m_loadGeneration)
-                endLoad();
+                failLoad();
         });
     }
     rest->send(std::move(request));

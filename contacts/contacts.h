@@ -54,6 +54,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     // The directory of the current load is complete, once per load.
     void initialized();
+    // The current load ended without its data (a request failed, could not
+    // be sent, or the own user was missing); the directory keeps what it had.
+    void loadFailed();
     // The own user's account is marked hidden on the platform.
     void ownUserIsHidden();
     void busyChanged();
@@ -93,6 +96,7 @@ private:
     void onProfiles(const QByteArray& reply, const QString& baseId, int offset);
     void completeHalf();
     void endLoad();
+    void failLoad();
 
     void get(const QString& operation, const QStringList& segments, const zuv::apiUrl::queryItems& query,
              const replyHandler& onReply, bool loadStep);

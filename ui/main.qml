@@ -101,13 +101,18 @@ Modules.UlmoraWindow {
         }
     }
 
-    // The platform marks the own account hidden: the user is told, nothing
-    // waits for an answer.
+    // The platform marks the own account hidden, or the directory could not
+    // be loaded: the user is told, nothing waits for an answer.
     Connections {
         target: ZUVApplication.modules.contacts
         function onOwnUserIsHidden() {
             Components.Shell.madeMessageBox().show(qsTr("Warning"),
                                                    qsTr("Your user account is currently hidden, which could affect the functionality of the application. Please contact the administrator of your company to resolve this issue."),
+                                                   true, false, null)
+        }
+        function onLoadFailed() {
+            Components.Shell.madeMessageBox().show(qsTr("Warning"),
+                                                   qsTr("Your colleagues and contacts could not be loaded. Sign out and sign in again to try once more."),
                                                    true, false, null)
         }
     }

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void stagesRunInOrderOnEverySuccess();
+    void failedDirectoryLoadEndsItsStage();
     void otherStatusOnlyStopsSaving();
     void softphoneStartsWithTheSignIn();
     void loadingWaitsForWhatTheChainHolds_data();
@@ -161,6 +162,24 @@ void tst_startchain::stagesRunInOrderOnEverySuccess()
     QVERIFY(subject.directoryLoaded(loads, 2));
     QTRY_COMPARE(subject.started, afterPermissions);
     QCOMPARE(m_platform.requestsTo("GET", aclPath).size(), 2);
+}
+
+// A failed directory load ends its stage as a load does: the managers after
+// it start, and the loading is over.
+void tst_startchain::failedDirectoryLoadEndsItsStage()
+{
+    QVERIFY(m_platform.setFailure("GET", "/user/contacts", 500));
+    chainRig subject;
+    subject.addManagers();
+    QSignalSpy failed(subject.registry.contacts(), &zuv::contacts::loadFailed);
+
+    QVERIFY(subject.signIn());
+    QVERIFY(subject.chain.loading());
+    QVERIFY(QTest::qWaitFor([&] { return !failed.isEmpty(); }, scaledMs(10000)));
+    QCOMPARE(subject.started, (QStringList{"omnigroups", "calls"}));
+    QTRY_COMPARE(subject.started, (QStringList{"omnigroups", "calls", "callFlowControl", "sms"}));
+    QTRY_VERIFY(!subject.chain.loading());
+    QVERIFY(m_platform.clearFailures());
 }
 
 void tst_startchain::otherStatusOnlyStopsSaving()

@@ -80,6 +80,7 @@ private Q_SLOTS:
     // On a company of three entries.
     void oneInitializedPerLoad_data();
     void oneInitializedPerLoad();
+    void failedLoadEndsBusy_data();
     void failedLoadEndsBusy();
     void changesDuringReloadAreApplied();
     void hiddenOnlyWhenMarked_data();
@@ -192,17 +193,30 @@ void tst_contactsmanager::oneInitializedPerLoad()
     QVERIFY(!rig.manager->busy());
 }
 
+void tst_contactsmanager::failedLoadEndsBusy_data()
+{
+    QTest::addColumn<QString>("failingPath");
+    QTest::newRow("colours") << QStringLiteral("/color");
+    QTest::newRow("own user and users") << QStringLiteral("/combifetch");
+    QTest::newRow("contacts") << QStringLiteral("/user/contacts");
+}
+
+// A failed step ends the load, told once, with no initialized.
 void tst_contactsmanager::failedLoadEndsBusy()
 {
+    QFETCH(QString, failingPath);
     QVERIFY(useSmallCompany());
     managerRig rig(m_session);
-    QVERIFY(m_session.platform.setFailure("GET", "/user/contacts", 500));
+    QVERIFY(m_session.platform.setFailure("GET", failingPath, 500));
     QSignalSpy done(rig.manager.get(), &zuv::contacts::initialized);
+    QSignalSpy failed(rig.manager.get(), &zuv::contacts::loadFailed);
 
     rig.manager->init();
     QVERIFY(rig.manager->busy());
     QTRY_VERIFY_WITH_TIMEOUT(!rig.manager->busy(), scaledMs(10000));
+    QCoreApplication::processEvents();
     QCOMPARE(done.size(), 0);
+    QCOMPARE(failed.size(), 1);
 
     // The next load starts over and completes.
     QVERIFY(m_session.platform.clearFailures());
