@@ -30,6 +30,7 @@ constexpr int schedulerWeekCells = 7;
 constexpr int schedulerMonthCells = 42;
 constexpr int schedulerNameLength = 30;
 const QString schedulerViewKey = QStringLiteral("View");
+const QString schedulerOwnerKey = QStringLiteral("Owner");
 
 QDateTime schedulerStartOfDay(const QDateTime& time)
 {
@@ -332,6 +333,7 @@ void scheduler::requestSchedules(const QDateTime& startDate, const QDateTime& en
     }
     const bool week = startDate.daysTo(endDate) == schedulerWeekCells - 1;
     request->setValue(schedulerViewKey, week ? QStringLiteral("Weekly") : QStringLiteral("Monthly"));
+    request->setValue(schedulerOwnerKey, m_selectedContact->id());
     connect(request, &networkRequest::finished, this, [this, request] { readSchedules(request); });
     // Without this a failed load would leave navigation blocked for good.
     connect(request, &networkRequest::errorOccurred, this, [this, request] { loadFailed(request); });
@@ -339,6 +341,12 @@ void scheduler::requestSchedules(const QDateTime& startDate, const QDateTime& en
 
 void scheduler::readSchedules(networkRequest* request)
 {
+    // The selection moved on while the load ran: its cells are not this reply's.
+    if (!m_selectedContact || request->value(schedulerOwnerKey).toString() != m_selectedContact->id()) {
+        m_busy = false;
+        runPendingRefresh();
+        return;
+    }
     const QJsonObject object = QJsonDocument::fromJson(request->readAll()).object();
     QList<QSharedPointer<listItem>> loaded;
     for (const QJsonValue& value : object.value(QStringLiteral("schedules")).toArray()) {

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void monthLayout();
     void selectsFirstLaidOutOccurrence();
     void loadsWeekAndMonth();
+    void lateReplyAfterSelectionMovedIsDropped();
     void refusedLoadEndsBusy();
     void openingHoursNeedNoLoad();
     void createSendsTheForm_data();
@@ -438,6 +439,29 @@ void tst_scheduler::loadsWeekAndMonth()
     QCOMPARE(shownWeek(*calendar), QStringList(7, QString()));
     QCOMPARE(m_context.userScheduleList.count(), 0);
     QCOMPARE(schedulerRequests().size(), 0);
+}
+
+// A reply that comes after the selection moved to a contact leaves its
+// cells empty, and navigation free.
+void tst_scheduler::lateReplyAfterSelectionMovedIsDropped()
+{
+    startPlatform();
+    const std::unique_ptr<zuv::scheduler> calendar = makeScheduler();
+    QSignalSpy week(calendar.get(), &zuv::scheduler::weekSchedulesReady);
+    calendar->init();
+    QVERIFY(week.wait(scaledMs(10000)));
+
+    QVERIFY(m_platform.setFailure("GET", "/user/{id}/profile/schedule", 0, 300, 1));
+    QSignalSpy answered(m_context.rest(), &QNetworkAccessManager::finished);
+    calendar->setNextWeek();
+    QVERIFY(calendar->busy());
+    calendar->qmlSetSelectedContact(qobject_cast<zuv::contact*>(m_directory.directory().itemAt(1)));
+    QCOMPARE(shownWeek(*calendar), QStringList(7, QString()));
+    QVERIFY(answered.wait(scaledMs(10000)));
+    QVERIFY(!calendar->busy());
+    QCOMPARE(m_context.userScheduleList.count(), 0);
+    QCOMPARE(shownWeek(*calendar), QStringList(7, QString()));
+    QVERIFY(m_platform.clearFailures());
 }
 
 void tst_scheduler::refusedLoadEndsBusy()
