@@ -33,9 +33,26 @@ public:
         events->initialize();
         events->setAccessToken(fakePlatformProcess::defaultToken);
         events->initConnection();
+        return channelReady();
+    }
+
+    // Waits until the event channel is signed in on one connection: a test
+    // that moved the clock past the heartbeat has made it reconnect, and a
+    // push sent meanwhile would be lost.
+    bool channelReady()
+    {
         return QTest::qWaitFor([this] { return events->connected(); }, scaledMs(waitMs))
             && QTest::qWaitFor(
-                   [this] { return platform.eventChannelState().value("authenticated").toInt() == 1; },
+                   [this] {
+                       const QJsonObject state = platform.eventChannelState();
+                       if (state.value("open").toInt() != 1)
+                           return false;
+                       for (const QJsonValue& client : state.value("clients").toArray()) {
+                           if (client["state"] == "open")
+                               return client["authenticated"].toBool();
+                       }
+                       return false;
+                   },
                    scaledMs(waitMs));
     }
 

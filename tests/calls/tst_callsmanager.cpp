@@ -97,6 +97,7 @@ void tst_callsmanager::initTestCase()
 // Every test starts from a platform without calls and a new manager.
 void tst_callsmanager::init()
 {
+    QVERIFY(m_session.channelReady());
     QVERIFY(m_session.endAllCalls());
     QVERIFY(m_platform.clearFailures());
     settle();
