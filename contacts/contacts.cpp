@@ -363,18 +363,15 @@ void contacts::fieldRemove(const QJsonObject& object)
 // A create delivered twice keeps one schedule: the second takes its values.
 void contacts::userScheduleCreateEvent(const QJsonObject& object)
 {
-    const QSharedPointer<contact> owner = userEntry(object);
-    if (!owner)
-        return;
-    auto parsed = schedule::create(m_context);
-    parsed->parseFromJSON(object);
-    if (const QSharedPointer<listItem> known = owner->schedules()->getById(parsed->id()))
-        known->update(parsed);
-    else
-        owner->schedules()->append(parsed);
+    applySchedule(object, true);
 }
 
 void contacts::userScheduleUpdateEvent(const QJsonObject& object)
+{
+    applySchedule(object, false);
+}
+
+void contacts::applySchedule(const QJsonObject& object, bool addUnknown)
 {
     const QSharedPointer<contact> owner = userEntry(object);
     if (!owner)
@@ -383,6 +380,8 @@ void contacts::userScheduleUpdateEvent(const QJsonObject& object)
     parsed->parseFromJSON(object);
     if (const QSharedPointer<listItem> known = owner->schedules()->getById(parsed->id()))
         known->update(parsed);
+    else if (addUnknown)
+        owner->schedules()->append(parsed);
 }
 
 void contacts::userScheduleRemoveEvent(const QJsonObject& object)

@@ -77,6 +77,9 @@ private:
     void userScheduleCreateEvent(const QJsonObject& object);
     void userScheduleRemoveEvent(const QJsonObject& object);
     void userScheduleUpdateEvent(const QJsonObject& object);
+    // The pushed schedule onto its owner's: a known one updated, an unknown
+    // one added when addUnknown.
+    void applySchedule(const QJsonObject& object, bool addUnknown);
     void userScheduleNextEvent(const QJsonObject& object);
     void onUserUpdate(const QJsonObject& object);
     void onUserStatus(const QJsonObject& object);

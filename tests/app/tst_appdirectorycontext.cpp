@@ -19,6 +19,20 @@
 
 #include <memory>
 
+namespace {
+
+// The services, the hub and the registry as the application builds them.
+struct registryRig
+{
+    manualClock time;
+    zuv::services core{&time};
+    zuv::models hub{core.restAPIManager()};
+    zuv::sip facade{handOver(std::make_unique<fakeEndpoint>()), {}};
+    zuv::modules registry{core, hub, facade};
+};
+
+} // namespace
+
 class tst_appdirectorycontext : public QObject
 {
     Q_OBJECT
@@ -32,12 +46,10 @@ private Q_SLOTS:
 
 void tst_appdirectorycontext::servicesAndListsAreTheHubs()
 {
-    manualClock time;
-    zuv::services core{&time};
-    zuv::models hub{core.restAPIManager()};
-    zuv::sip facade{handOver(std::make_unique<fakeEndpoint>()), {}};
-    zuv::modules registry{core, hub, facade};
-    const zuv::directoryContext& context = registry.directoryContext();
+    registryRig rig;
+    zuv::services& core = rig.core;
+    zuv::models& hub = rig.hub;
+    const zuv::directoryContext& context = rig.registry.directoryContext();
 
     QCOMPARE(context.rest(), core.restAPIManager());
     QCOMPARE(context.profiles(), hub.profiles());
@@ -56,7 +68,7 @@ void tst_appdirectorycontext::servicesAndListsAreTheHubs()
     hub.contactsModel()->directory().append(own);
     QVERIFY(hub.setOwnUserById("1001_user"));
     QCOMPARE(context.ownUser(), own.data());
-    QCOMPARE(registry.property("scheduler").value<zuv::scheduler*>(), registry.scheduler());
+    QCOMPARE(rig.registry.property("scheduler").value<zuv::scheduler*>(), rig.registry.scheduler());
 }
 
 // The calendar views name the view modes through the type's module.
@@ -76,12 +88,10 @@ void tst_appdirectorycontext::schedulerViewModesInQml()
 // search text; the hub's search and an entry's move rebuild it.
 void tst_appdirectorycontext::gridReadsTheAccountAndTheHubsSearch()
 {
-    manualClock time;
-    zuv::services core{&time};
-    zuv::models hub{core.restAPIManager()};
-    zuv::sip facade{handOver(std::make_unique<fakeEndpoint>()), {}};
-    zuv::modules registry{core, hub, facade};
-    const zuv::directoryContext& context = registry.directoryContext();
+    registryRig rig;
+    zuv::services& core = rig.core;
+    zuv::models& hub = rig.hub;
+    const zuv::directoryContext& context = rig.registry.directoryContext();
 
     auto account = QSharedPointer<zuvPref::user>::create();
     account->setId("ada@example.com");

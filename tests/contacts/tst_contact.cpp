@@ -7,6 +7,7 @@
 #include "contacts/field.h"
 #include "contacts/profile.h"
 #include "contacts/schedule.h"
+#include "tests/contacts/directoryfixture.h"
 #include "tests/support/directorycontextdouble.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
@@ -25,14 +26,6 @@ using zuv::ContactStatus;
 using zuv::ProfileType;
 
 namespace {
-
-QJsonObject fixture(const QString& name)
-{
-    QFile file(qEnvironmentVariable("ZUV_TEST_SOURCE_DIR") + "/tests/fixtures/contacts/" + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixture %s is missing", qPrintable(name));
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 // The REST manager of the program, recording the URL of every request it is
 // asked to send (the API address of the tests answers nothing).
@@ -137,7 +130,7 @@ QSharedPointer<zuv::contact> tst_contact::entry(const QString& listId, const QJs
 
 void tst_contact::parsesUser()
 {
-    const auto user = entry("7_user", fixture("contact-user.json"));
+    const auto user = entry("7_user", directoryFixture("contact-user.json"));
 
     QCOMPARE(user->baseId(), QString("7"));
     QVERIFY(user->isUser() && !user->isContact() && !user->isCommon());
@@ -197,7 +190,7 @@ void tst_contact::parsesUser()
 
 void tst_contact::parsesContact()
 {
-    const auto personal = entry("17_contact", fixture("contact-contact.json"));
+    const auto personal = entry("17_contact", directoryFixture("contact-contact.json"));
     QVERIFY(personal->isContact() && !personal->isUser() && !personal->isCommon());
     QCOMPARE(personal->folder(), QString("Favorites"));
     QVERIFY(personal->isFavorite());
@@ -221,7 +214,7 @@ void tst_contact::parsesOwnUser()
     QSignalSpy changes(own.get(), &zuv::listItem::dataChanged);
     own->setIsOwnUser(true);
     QCOMPARE(changes.count(), 0);
-    own->parseFromJSON(fixture("contact-ownuser.json"));
+    own->parseFromJSON(directoryFixture("contact-ownuser.json"));
 
     // Each parse tells its change once.
     QCOMPARE(changes.count(), 1);
@@ -383,7 +376,7 @@ void tst_contact::fields()
     QFETCH(int, fields);
     QFETCH(int, numbers);
 
-    const auto user = entry("7_user", fixture("contact-user.json"));
+    const auto user = entry("7_user", directoryFixture("contact-user.json"));
     user->parseFromJSON(record);
     QCOMPARE(user->fields()->count(), fields);
     // The views' types are exact: "Work" is none of them.
@@ -411,7 +404,7 @@ void tst_contact::schedules()
     QFETCH(QJsonObject, record);
     QFETCH(QStringList, ids);
 
-    const auto user = entry("7_user", fixture("contact-user.json"));
+    const auto user = entry("7_user", directoryFixture("contact-user.json"));
     user->parseFromJSON(record);
     QCOMPARE(idsOf(*user->schedules()), ids);
 }
@@ -564,7 +557,7 @@ void tst_contact::malformed()
     QFETCH(QByteArray, property);
     QFETCH(QVariant, expected);
 
-    const auto user = entry("7_user", fixture("contact-user.json"));
+    const auto user = entry("7_user", directoryFixture("contact-user.json"));
     logTail log;
     QVERIFY(user->parseFromJSON(record));
     const QVariant actual =
@@ -618,7 +611,7 @@ void tst_contact::hasNumber()
     QFETCH(QString, number);
     QFETCH(bool, has);
 
-    const auto user = entry("7_user", fixture("contact-user.json"));
+    const auto user = entry("7_user", directoryFixture("contact-user.json"));
     QCOMPARE(user->hasNumber(number), has);
     // An empty number never matches through an empty extension either.
     QVERIFY(!entry("8_user", {{"id", "8"}})->hasNumber(""));
@@ -645,7 +638,7 @@ void tst_contact::matchesSearchText()
     QFETCH(QString, text);
     QFETCH(bool, matches);
 
-    QCOMPARE(entry("7_user", fixture("contact-user.json"))->matchesSearchText(text), matches);
+    QCOMPARE(entry("7_user", directoryFixture("contact-user.json"))->matchesSearchText(text), matches);
 }
 
 void tst_contact::activeSchedule_data()

@@ -8,6 +8,7 @@
 #include "contacts/contactsmodel.h"
 #include "settings/department.h"
 #include "settings/user.h"
+#include "tests/contacts/directoryfixture.h"
 #include "tests/support/directorycontextdouble.h"
 
 #include <QAbstractItemModelTester>
@@ -24,14 +25,6 @@
 using zuv::contactsModel;
 
 namespace {
-
-QJsonObject fixture(const QString& name)
-{
-    QFile file(qEnvironmentVariable("ZUV_TEST_SOURCE_DIR") + "/tests/fixtures/contacts/" + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixture %s is missing", qPrintable(name));
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 QJsonArray numberFields(const QStringList& numbers)
 {
@@ -67,7 +60,7 @@ struct person
 // A user as "/combifetch" sends it, from the fixture with its own names.
 QSharedPointer<zuv::contact> user(const directoryContextDouble& context, const person& p)
 {
-    QJsonObject record = fixture("contact-user.json");
+    QJsonObject record = directoryFixture("contact-user.json");
     record["id"] = p.id;
     record["name"] = p.name;
     record["surname"] = p.surname;
@@ -85,7 +78,7 @@ QSharedPointer<zuv::contact> user(const directoryContextDouble& context, const p
 // A contact as "/user/contacts" sends it.
 QSharedPointer<zuv::contact> contactEntry(const directoryContextDouble& context, const person& p)
 {
-    QJsonObject record = fixture("contact-contact.json");
+    QJsonObject record = directoryFixture("contact-contact.json");
     record["id"] = p.id;
     record["name"] = p.name;
     record["surname"] = p.surname;

@@ -8,6 +8,7 @@
 #include "contacts/color.h"
 #include "contacts/field.h"
 #include "contacts/icon.h"
+#include "tests/contacts/directoryfixture.h"
 #include "tests/support/directorycontextdouble.h"
 #include "tests/support/logtail.h"
 
@@ -21,10 +22,7 @@ namespace {
 
 QJsonObject itemCases()
 {
-    QFile file(qEnvironmentVariable("ZUV_TEST_SOURCE_DIR") + "/tests/fixtures/contacts/directoryitems.json");
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixture directoryitems.json is missing");
-    return QJsonDocument::fromJson(file.readAll()).object();
+    return directoryFixture(QStringLiteral("directoryitems.json"));
 }
 
 QSharedPointer<zuv::listItem> makeItem(const QString& kind, const zuv::directoryContext* context)

@@ -8,6 +8,7 @@
 #include "contacts/avatar.h"
 #include "contacts/icon.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/contacts/directoryfixture.h"
 #include "tests/support/directorycontextdouble.h"
 #include "tests/support/logtail.h"
 
@@ -36,14 +37,6 @@ protected:
         return restAPIManager::createRequest(op, request, outgoingData);
     }
 };
-
-QByteArray fixtureText(const QString& name)
-{
-    QFile file(qEnvironmentVariable("ZUV_TEST_SOURCE_DIR") + "/tests/fixtures/contacts/" + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixture %s is missing", qPrintable(name));
-    return file.readAll();
-}
 
 // Every path below the cache folder's parent, the cache folder included.
 QStringList filesAroundTheCache()
@@ -111,7 +104,7 @@ void tst_directorypictures::initTestCase()
     m_rest->setAccessToken(fakePlatformProcess::defaultToken);
     m_context.restManager = m_rest.get();
 
-    const QJsonObject svg{{"body", QString::fromUtf8(fixtureText("busy.svg"))}, {"contentType", "image/svg+xml"}};
+    const QJsonObject svg{{"body", QString::fromUtf8(directoryFixtureText("busy.svg"))}, {"contentType", "image/svg+xml"}};
     QVERIFY(m_platform.setReply("GET", "/user/{id}/avatar/{avatarId}/image/png", {{"file", "avatar.png"}}));
     QVERIFY(m_platform.setReply("GET", "/user/7/avatar/500/image/png", {{"body", "no picture"}}));
     QVERIFY(m_platform.setReply("GET", "/resources/icon/{name}", svg));
