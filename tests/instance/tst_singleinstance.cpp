@@ -23,6 +23,9 @@ namespace {
 
 constexpr auto childVariable = "TST_GUARD_CHILD";
 const QString appId = QStringLiteral("tst-guard");
+// Ids of instances the tests make up: above any pid the kernel hands out
+// (pid_max is at most 2^22), so the guarded child never has one of them.
+constexpr qint64 firstMadeUpPid = qint64(1) << 23;
 constexpr int tableSlots = QtSingleApplication::tableBytes / 8;
 
 QList<qint64> tableSlotsOnDisk()
@@ -246,7 +249,7 @@ void tst_singleinstance::collidingChecksumsKeepTheirChannels()
 // normally takes it out of the table and leaves nothing behind either.
 void tst_singleinstance::killedInstanceCountsAsGone()
 {
-    const qint64 gone = 999999;
+    const qint64 gone = firstMadeUpPid;
     QFile leftOverLock(QtLocalPeer::socketPath(peerId(gone)) + "-lockfile");
     QVERIFY(leftOverLock.open(QIODevice::WriteOnly));
     leftOverLock.close();
@@ -266,7 +269,7 @@ void tst_singleinstance::fullTableTakesNoMore()
 {
     std::vector<std::unique_ptr<QtLocalPeer>> running;
     QList<qint64> ids;
-    for (qint64 pid = 1000; pid < 1000 + tableSlots - 1; ++pid) {
+    for (qint64 pid = firstMadeUpPid; pid < firstMadeUpPid + tableSlots - 1; ++pid) {
         running.push_back(std::make_unique<QtLocalPeer>(nullptr, peerId(pid)));
         QVERIFY(!running.back()->isClient());
         ids << pid;
