@@ -33,10 +33,15 @@ Components.Module {
         ZUVApplication.navigateTo(module, startData)
     }
 
+    // The usage event of the opening-hours views.
+    signal openingHoursUsed(string event)
+
+    onOpeningHoursUsed: event => Diagnostics.sendDiagnosticsText(event)
+
     function __createFor(start, end) {
         const period = { initStartDate: start.getTime(), initEndDate: end.getTime() }
         if (scheduler.tbrSchedules) {
-            Diagnostics.sendDiagnosticsText("companyView_openingHours_dragCreateException")
+            openingHoursUsed("companyView_openingHours_dragCreateException")
             __openEditor("exceptionDetails", period)
         } else {
             __openEditor("scheduleDetails", period)
@@ -45,7 +50,7 @@ Components.Module {
 
     function __edit(schedule) {
         if (scheduler.tbrSchedules) {
-            Diagnostics.sendDiagnosticsText("companyView_openingHours_selectException")
+            openingHoursUsed("companyView_openingHours_selectException")
             ZUVApplication.models.selectedTbrSchedule = schedule
             ZUVApplication.navigateTo("exceptionDetails", { initSchedule: true })
         } else {
@@ -83,14 +88,20 @@ Components.Module {
         function onWeekSchedulesReady() {
             schedulerModule.__tabChangePending = !schedulerModule.__weekly
             if (!schedulerModule.__weekly)
-                Qt.callLater(schedulerModule.scheduler.setCurrentMonth)
+                retryTimer.start()
         }
 
         function onMonthSchedulesReady() {
             schedulerModule.__tabChangePending = schedulerModule.__weekly
             if (schedulerModule.__weekly)
-                Qt.callLater(schedulerModule.scheduler.setCurrentWeek)
+                retryTimer.start()
         }
+    }
+
+    Timer {
+        id: retryTimer
+        interval: 0
+        onTriggered: schedulerModule.__showCurrent()
     }
 
     Timer {

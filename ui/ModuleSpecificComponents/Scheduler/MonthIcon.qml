@@ -10,7 +10,7 @@ Item {
     required property ZUVSchedule listItem
     required property int index
     readonly property ZUVSchedule schedule: listItem
-    readonly property string __iconUrl: schedule.profile?.icon?.cacheUrl || schedule.icon?.cacheUrl || ""
+    readonly property string __iconUrl: schedule?.profile?.icon?.cacheUrl || schedule?.icon?.cacheUrl || ""
 
     signal activated()
 
@@ -37,7 +37,7 @@ Item {
         anchors.centerIn: parent
         iconSize: 20
         source: monthIcon.__iconUrl
-        color: (monthIcon.schedule.color?.hex ?? "") !== "" ? monthIcon.schedule.color.hex : "#FF0000"
+        color: (monthIcon.schedule?.color?.hex ?? "") !== "" ? monthIcon.schedule.color.hex : "#FF0000"
     }
 
     MouseArea {
@@ -50,6 +50,6 @@ Item {
 
     PlainToolTip {
         visible: iconArea.containsMouse && text !== ""
-        text: monthIcon.schedule.displayName
+        text: monthIcon.schedule?.displayName ?? ""
     }
 }

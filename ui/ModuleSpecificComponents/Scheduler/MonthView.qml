@@ -14,6 +14,8 @@ ColumnLayout {
     required property ZUVScheduler scheduler
     property date currentDate: new Date()
     readonly property QtObject __style: CurrentStyle.object.scheduler
+    readonly property date __firstDay: scheduler?.firstVisibleMonthDay ?? new Date()
+    readonly property int __month: scheduler?.beginOfMonth.getMonth() ?? -1
 
     signal scheduleActivated(ZUVSchedule schedule)
 
@@ -27,7 +29,7 @@ ColumnLayout {
     Components.DayOfWeekView {
         Layout.fillWidth: true
         Layout.preferredHeight: 28
-        beginOfWeek: monthView.scheduler.firstVisibleMonthDay
+        beginOfWeek: monthView.__firstDay
         currentDate: monthView.currentDate
         showWeekNumber: false
     }
@@ -44,7 +46,7 @@ ColumnLayout {
         columns: 7
 
         Repeater {
-            model: monthView.scheduler.monthSchedules
+            model: monthView.scheduler?.monthSchedules ?? null
 
             Rectangle {
                 id: dayCell
@@ -52,11 +54,11 @@ ColumnLayout {
                 required property int index
                 required property ZUVDaySchedules listItem
                 readonly property date day: {
-                    const first = monthView.scheduler.firstVisibleMonthDay
+                    const first = monthView.__firstDay
                     return new Date(first.getFullYear(), first.getMonth(), first.getDate() + index)
                 }
                 readonly property bool isToday: monthView.__sameDay(day, monthView.currentDate)
-                readonly property bool inMonth: day.getMonth() === monthView.scheduler.beginOfMonth.getMonth()
+                readonly property bool inMonth: day.getMonth() === monthView.__month
 
                 objectName: "monthDay" + index
                 width: monthGrid.cellWidth

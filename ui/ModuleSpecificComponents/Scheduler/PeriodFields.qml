@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Components as Components
-import "SchedulerUtility.js" as SchedulerUtility
 
 // One end of a period: a day and, unless the period takes whole days, an
 // hour and a minute.
@@ -45,7 +44,7 @@ RowLayout {
         DigitsField {
             id: hourField
             objectName: "hourField"
-            maximum: SchedulerUtility.hoursModel.length - 1
+            maximum: 23
             twoDigits: true
         }
     }
@@ -61,7 +60,7 @@ RowLayout {
         DigitsField {
             id: minuteField
             objectName: "minuteField"
-            maximum: SchedulerUtility.minutesModel.length - 1
+            maximum: 59
             twoDigits: true
         }
     }

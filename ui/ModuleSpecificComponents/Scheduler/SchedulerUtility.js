@@ -18,9 +18,3 @@ var minutesModel = twoDigitRows(60)
 function isValidDate(date) {
     return date instanceof Date && !isNaN(date.getTime())
 }
-
-// The local time c days and r hours after the day start, as the week grid's
-// cell (c, r) stands for it (wall-clock hours across a daylight-saving change).
-function cellTime(dayStart, column, row) {
-    return new Date(dayStart.getFullYear(), dayStart.getMonth(), dayStart.getDate() + column, row)
-}

@@ -17,10 +17,15 @@ Rectangle {
     property real columnWidth: 100
     readonly property ZUVSchedule schedule: listItem
 
-    readonly property real __top: schedule.start < dayStart ? 0 : __hoursOf(schedule.start) * rowHeight
-    readonly property real __bottom: schedule.end >= dayEnd ? 24 * rowHeight : __hoursOf(schedule.end) * rowHeight
-    readonly property bool __alone: schedule.column === 0 || schedule.columns <= 1
-    readonly property string __iconUrl: schedule.profile?.icon?.cacheUrl ?? ""
+    readonly property date __start: schedule?.start ?? dayStart
+    readonly property date __end: schedule?.end ?? dayStart
+    readonly property int __column: schedule?.column ?? 0
+    readonly property int __columns: Math.max(1, schedule?.columns ?? 1)
+    readonly property real __top: __start < dayStart ? 0 : __hoursOf(__start) * rowHeight
+    readonly property real __bottom: __end >= dayEnd ? 24 * rowHeight : __hoursOf(__end) * rowHeight
+    readonly property bool __alone: __column === 0 || __columns <= 1
+    readonly property string __iconUrl: schedule?.profile?.icon?.cacheUrl ?? ""
+    readonly property string __name: schedule?.displayName ?? ""
 
     signal activated()
 
@@ -31,15 +36,15 @@ Rectangle {
     objectName: "weekOccurrence"
     y: __top
     height: Math.max(2, __bottom - __top)
-    width: __alone ? columnWidth - 10 : columnWidth / Math.max(1, schedule.columns) + 10
-    x: __alone ? 0 : columnWidth - width - 16 * (schedule.columns - 1 - schedule.column)
+    width: __alone ? columnWidth - 10 : columnWidth / __columns + 10
+    x: __alone ? 0 : columnWidth - width - 16 * (__columns - 1 - __column)
     // Temporary exceptions lie above everything; then the lower priority,
     // then the column further left.
-    z: schedule.conditionType === "temp" ? 1000000 : 1000 - schedule.priority * 100 - schedule.column
+    z: schedule?.conditionType === "temp" ? 1000000 : 1000 - (schedule?.priority ?? 0) * 100 - __column
     radius: 8
     border.width: 1
     border.color: "#FFFFFF"
-    color: (schedule.color?.hex ?? "") !== "" ? schedule.color.hex : "#FF0000"
+    color: (schedule?.color?.hex ?? "") !== "" ? schedule.color.hex : "#FF0000"
     opacity: hoverArea.containsMouse ? 1 : 0.75
 
     Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -49,7 +54,8 @@ Rectangle {
         y: 4
         width: 16
         height: 16
-        sourceSize: Qt.size(16, 16)
+        sourceSize.width: 16
+        sourceSize.height: 16
         visible: occurrence.__iconUrl !== "" && occurrence.height >= 24 && occurrence.width >= 24
         source: visible ? occurrence.__iconUrl : ""
     }
@@ -67,7 +73,7 @@ Rectangle {
         font.family: Fonts.regular
         font.pixelSize: 10
         color: "#FFFFFF"
-        text: occurrence.schedule.displayName
+        text: occurrence.__name
     }
 
     Components.SvgIcon {
@@ -75,7 +81,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.margins: 2
         iconSize: 14
-        visible: occurrence.schedule.isRepeatable && occurrence.height >= 40 && occurrence.width >= 20
+        visible: (occurrence.schedule?.isRepeatable ?? false) && occurrence.height >= 40 && occurrence.width >= 20
         source: ZUVUtility.getImage("history.svg")
         color: "#FFFFFF"
     }
@@ -90,6 +96,6 @@ Rectangle {
 
     PlainToolTip {
         visible: hoverArea.containsMouse && text !== ""
-        text: occurrence.schedule.displayName
+        text: occurrence.__name
     }
 }

@@ -4,7 +4,6 @@ import Styles
 import zuv.objects 1.0
 import com.scheduler 1.0
 import Components as Components
-import "SchedulerUtility.js" as SchedulerUtility
 
 // The week of the scheduler: a weekday header, the hour column and a grid of
 // 7 days by 24 hours. Dragging over the grid asks for a new entry of the
@@ -16,7 +15,8 @@ ColumnLayout {
     property date currentDate: new Date()
     readonly property real rowHeight: Math.max(12, body.height / 24)
     readonly property real columnWidth: grid.width / 7
-    readonly property bool __currentWeekShown: scheduler.currentWeekNumber === scheduler.weekNumber
+    readonly property bool __currentWeekShown: (scheduler?.currentWeekNumber ?? 0) === (scheduler?.weekNumber ?? -1)
+    readonly property date __beginOfWeek: scheduler?.beginOfWeek ?? new Date()
     readonly property QtObject __style: CurrentStyle.object.scheduler
 
     // A period chosen by dragging (the earlier cell's start to one hour
@@ -24,8 +24,10 @@ ColumnLayout {
     signal periodSelected(date start, date end)
     signal scheduleActivated(ZUVSchedule schedule)
 
+    // The local time the cell (column, row) stands for: wall-clock hours,
+    // also across a daylight-saving change.
     function cellTime(column, row) {
-        return SchedulerUtility.cellTime(scheduler.beginOfWeek, column, row)
+        return new Date(__beginOfWeek.getFullYear(), __beginOfWeek.getMonth(), __beginOfWeek.getDate() + column, row)
     }
 
     objectName: "weekView"
@@ -36,7 +38,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: 44
         Layout.leftMargin: hours.width
-        beginOfWeek: weekView.scheduler.beginOfWeek
+        beginOfWeek: weekView.__beginOfWeek
         currentDate: weekView.currentDate
         showWeekNumber: true
     }
@@ -124,7 +126,7 @@ ColumnLayout {
 
             Repeater {
                 objectName: "weekDays"
-                model: weekView.scheduler.weekSchedules
+                model: weekView.scheduler?.weekSchedules ?? null
 
                 Item {
                     id: day
