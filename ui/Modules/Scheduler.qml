@@ -212,6 +212,7 @@ Components.Module {
             Components.ToolButton {
                 objectName: "previousPeriod"
                 iconSource: ZUVUtility.getImage("arrow_back.svg")
+                iconNormalColor: CurrentStyle.object.scheduler.text1Color
                 tip: schedulerModule.__weekly ? qsTr("Previous week") : qsTr("Previous month")
                 onClicked: schedulerModule.__weekly ? schedulerModule.scheduler.setPrevWeek()
                                                     : schedulerModule.scheduler.setPrevMonth()
@@ -220,6 +221,7 @@ Components.Module {
             Components.ToolButton {
                 objectName: "nextPeriod"
                 iconSource: ZUVUtility.getImage("arrow_forward.svg")
+                iconNormalColor: CurrentStyle.object.scheduler.text1Color
                 tip: schedulerModule.__weekly ? qsTr("Next week") : qsTr("Next month")
                 onClicked: schedulerModule.__weekly ? schedulerModule.scheduler.setNextWeek()
                                                     : schedulerModule.scheduler.setNextMonth()

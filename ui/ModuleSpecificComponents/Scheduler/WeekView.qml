@@ -94,8 +94,20 @@ ColumnLayout {
                     color: grid.__selected(index) ? weekView.__style.selectionColor
                          : row % 2 === 0 ? weekView.__style.backgroundNormal1Color
                          : weekView.__style.backgroundNormal2Color
-                    border.width: 0.5
-                    border.color: weekView.__style.backgroundNormal2Color
+                }
+            }
+
+            // The day separators.
+            Repeater {
+                model: 6
+
+                Rectangle {
+                    required property int index
+
+                    x: (index + 1) * weekView.columnWidth
+                    width: 1
+                    height: grid.height
+                    color: weekView.__style.textDisabledColor
                 }
             }
 
