@@ -39,10 +39,12 @@ schedulerViewsFixture::schedulerViewsFixture(QObject* parent)
     connect(m_events.get(), &zuv::websocket::connectedChanged, this, &schedulerViewsFixture::setReady);
 }
 
-// The scheduler and the event channel go before the context they use.
+// The scheduler and the event channel go before the context they use; the
+// channel's last state change reaches the fixture no more.
 schedulerViewsFixture::~schedulerViewsFixture()
 {
     m_scheduler.reset();
+    m_events->disconnect(this);
     m_events.reset();
 }
 
