@@ -451,17 +451,21 @@ void scheduler::qmlCreateSchedule(profile* chosen, const QDateTime& from, const 
                                   const QString& repeat, int repeatEvery, const QString& description)
 {
     networkRequest* created = requestCreateSchedule(chosen, from, to, till, repeat, repeatEvery, description);
-    if (created)
-        connect(created, &networkRequest::errorOccurred, this, &scheduler::tellCreateFailed);
-    else
+    if (!created) {
         tellCreateFailed();
+        return;
+    }
+    connect(created, &networkRequest::finished, this, [this] { Q_EMIT saveFinished(true); });
+    connect(created, &networkRequest::errorOccurred, this, &scheduler::tellCreateFailed);
 }
 
 void scheduler::qmlEditSchedule(profile* chosen, const QDateTime& from, const QDateTime& to, const QDateTime& till,
                                 const QString& repeat, int repeatEvery, const QString& description)
 {
-    if (!m_selectedSchedule)
+    if (!m_selectedSchedule) {
+        tellCreateFailed();
         return;
+    }
     networkRequest* created = requestCreateSchedule(chosen, from, to, till, repeat, repeatEvery, description);
     if (!created) {
         tellCreateFailed();
@@ -470,7 +474,10 @@ void scheduler::qmlEditSchedule(profile* chosen, const QDateTime& from, const QD
     // The old entry goes only once the new one exists: a refused create
     // keeps it.
     const QSharedPointer<schedule> replaced = m_selectedSchedule;
-    connect(created, &networkRequest::finished, this, [replaced] { replaced->remove(); });
+    connect(created, &networkRequest::finished, this, [this, replaced] {
+        replaced->remove();
+        Q_EMIT saveFinished(true);
+    });
     connect(created, &networkRequest::errorOccurred, this, &scheduler::tellCreateFailed);
 }
 
@@ -485,6 +492,7 @@ void scheduler::tellCreateFailed()
         {QStringLiteral("iconName"), QStringLiteral("calendar.svg")},
     };
     m_context->showNotification(QStringLiteral("scheduleNotSaved"), QStringLiteral("default"), 0, data);
+    Q_EMIT saveFinished(false);
 }
 
 void scheduler::clearSchedules()

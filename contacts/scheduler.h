@@ -144,6 +144,10 @@ Q_SIGNALS:
     void datesChanged();
     void viewModeChanged();
     void initialized();
+    // The end of a save from the views (qmlCreateSchedule, qmlEditSchedule):
+    // accepted when the platform took the schedule. A refused one has been
+    // told to the user; the editor keeps its input for another try.
+    void saveFinished(bool accepted);
 
 private:
     // Sets busy; false when it already was.

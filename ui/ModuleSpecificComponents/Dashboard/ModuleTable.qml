@@ -14,14 +14,14 @@ QtObject {
     // Module documents that do not exist yet; a module leaves this list when its view lands.
     readonly property var pendingDocuments: [
         "Modules/QueueDetails.qml", "Modules/VoicemailsAndRecordings.qml",
-        "Modules/History.qml", "Modules/ChatDetails.qml", "Modules/Scheduler.qml",
-        "Modules/AutomationsAndIntegrations.qml", "Modules/ScheduleDetails.qml",
+        "Modules/History.qml", "Modules/ChatDetails.qml",
+        "Modules/AutomationsAndIntegrations.qml",
         "Modules/Sms.qml", "Modules/AutomationDetails.qml", "Modules/UserDetails.qml", "Modules/Company.qml",
         "Modules/CallFlowControlDetails.qml", "Modules/ContactCreator.qml", "Modules/IntegrationDetails.qml",
         "Modules/AllCallers.qml", "Modules/WebchatHistoryDetails.qml", "Modules/SoundFiles.qml",
         "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
         "Modules/TranscriptionSummary.qml", "Modules/ExceptionDetails.qml",
-        "FullscreenModules/Scheduler.qml", "FullscreenModules/UserDetails.qml", "FullscreenModules/Chats.qml"
+        "FullscreenModules/UserDetails.qml", "FullscreenModules/Chats.qml"
     ]
 
     // What a navigation to the name loads: { source, properties, subPage },

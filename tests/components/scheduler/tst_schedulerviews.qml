@@ -1,0 +1,5 @@
+import ".."
+
+ComponentRoot {
+    cases: Qt.resolvedUrl("SchedulerViewsCases.qml")
+}
