@@ -37,6 +37,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_directoryContext(core, hub, m_calls)
     , m_contacts(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_scheduler(&m_directoryContext, hub.contactsModel(), core.websocket())
+    , m_contactCreator(&m_directoryContext)
     , m_chain(&m_auth, core.settings())
 {
     connect(&hub, &models::selectedCallChanged, &m_calls, &calls::selectedCallChanged);
@@ -60,6 +61,10 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // The calendar opens on the own user's week.
     m_chain.add(stage::directoryLoaded, &m_scheduler);
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
+
+    // The contact form's "Remove Contact" follows the selected entry.
+    connect(&hub, &models::selectedContactChanged, &m_contactCreator, &contactCreator::refreshCanRemove);
+    connect(&hub, &models::ownUserChanged, &m_contactCreator, &contactCreator::refreshCanRemove);
 }
 
 // The calls hold the context and reach it when they end: they go first,

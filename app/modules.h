@@ -7,6 +7,7 @@
 #include "backend/auth.h"
 #include "backend/proxy.h"
 #include "calls/calls.h"
+#include "contacts/contactcreator.h"
 #include "contacts/contacts.h"
 #include "contacts/scheduler.h"
 #include "settings/updater.h"
@@ -37,6 +38,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::scheduler* scheduler READ scheduler CONSTANT)
     // What starts after a sign-in; the loading screen follows its loading.
     Q_PROPERTY(zuv::startChain* startChain READ startChain CONSTANT)
+    // The editor behind the contact form.
+    Q_PROPERTY(zuv::contactCreator* contactCreator READ contactCreator CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -60,6 +63,7 @@ public:
     zuv::appDirectoryContext& directoryContext() { return m_directoryContext; }
     zuv::startChain& chain() { return m_chain; }
     zuv::startChain* startChain() { return &m_chain; }
+    zuv::contactCreator* contactCreator() { return &m_contactCreator; }
 
 private:
     models& m_hub;
@@ -74,6 +78,7 @@ private:
     zuv::appDirectoryContext m_directoryContext;
     zuv::contacts m_contacts;
     zuv::scheduler m_scheduler;
+    zuv::contactCreator m_contactCreator;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
 };
