@@ -213,32 +213,38 @@ void tst_contactcreator::editChains_data()
     QTest::addColumn<formInput>("after");
     QTest::addColumn<QStringList>("requests");
     QTest::addColumn<QString>("owner");
+    // The platform answers the unlink with 404, as for a link already gone.
+    QTest::addColumn<bool>("linkGone");
 
     const QString patch = "PATCH /contact/{id}";
     const QString details = "GET /contact/{id}";
     const QString link = "POST /contact/{id}/department";
     QTest::newRow("into another department")
         << formInput{"", kind::departmentContact, "2"} << formInput{"", kind::departmentContact, "3"}
-        << QStringList{patch, "DELETE /contact/{id}/department/2", link, details} << "";
+        << QStringList{patch, "DELETE /contact/{id}/department/2", link, details} << "" << false;
+    QTest::newRow("into another department, old link gone")
+        << formInput{"", kind::departmentContact, "2"} << formInput{"", kind::departmentContact, "3"}
+        << QStringList{patch, "DELETE /contact/{id}/department/2", link, details} << "" << true;
     QTest::newRow("into a first department") << formInput{"", kind::commonContact, ""}
                                              << formInput{"", kind::departmentContact, "3"}
-                                             << QStringList{patch, link, details} << "";
+                                             << QStringList{patch, link, details} << "" << false;
     QTest::newRow("same department") << formInput{"", kind::departmentContact, "2"}
                                      << formInput{"", kind::departmentContact, "2"} << QStringList{patch, details}
-                                     << "";
+                                     << "" << false;
     // The form passes the department list's choice for every kind: only the
     // link the contact has goes.
     QTest::newRow("out of its department")
         << formInput{"", kind::departmentContact, "2"} << formInput{"", kind::commonContact, "3"}
-        << QStringList{patch, "DELETE /contact/{id}/department/2", details} << "";
+        << QStringList{patch, "DELETE /contact/{id}/department/2", details} << "" << false;
     QTest::newRow("common without department, one passed")
         << formInput{"", kind::commonContact, ""} << formInput{"", kind::commonContact, "3"}
-        << QStringList{patch, details} << "";
+        << QStringList{patch, details} << "" << false;
     QTest::newRow("private to common") << formInput{"", kind::privateContact, ""}
-                                       << formInput{"", kind::commonContact, ""} << QStringList{patch, details} << "";
+                                       << formInput{"", kind::commonContact, ""} << QStringList{patch, details}
+                                       << "" << false;
     QTest::newRow("common to private") << formInput{"", kind::commonContact, ""}
                                        << formInput{"", kind::privateContact, "4"} << QStringList{patch, details}
-                                       << ownUserId;
+                                       << ownUserId << false;
 }
 
 // The entry keeps its fields and owner until the stored contact replaces
@@ -249,6 +255,7 @@ void tst_contactcreator::editChains()
     QFETCH(formInput, after);
     QFETCH(QStringList, requests);
     QFETCH(QString, owner);
+    QFETCH(bool, linkGone);
 
     before.name = QStringLiteral("Edited %1").arg(QTest::currentDataTag());
     m_creator->qmlCreateField("work", "+49 40 111");
@@ -266,6 +273,8 @@ void tst_contactcreator::editChains()
     after.name = before.name + " renamed";
     fill(after);
     m_creator->qmlCreateField("email", "desk@example.com");
+    if (linkGone)
+        QVERIFY(m_platform.setFailure("DELETE", "/contact/{id}/department/{did}", 404));
     QVERIFY(save([&] {
         m_creator->update();
         QCOMPARE(entry->fields()->count(), 1);
@@ -371,10 +380,9 @@ void tst_contactcreator::fieldsOfTheEditor()
 {
     auto entry = QSharedPointer<zuv::contact>::create(&m_context);
     entry->setId("50001_contact");
-    entry->parseFromJSON({{"id", "50001"},
-                          {"name", "Acme"},
-                          {"fields", QJsonArray{QJsonObject{{"id", "1"}, {"field", "+49 40 1"}, {"type", "work"}},
-                                                QJsonObject{{"id", "2"}, {"field", "a@b.example"}, {"type", "email"}}}}});
+    const QJsonArray platformFields{QJsonObject{{"id", "1"}, {"field", "+49 40 1"}, {"type", "work"}},
+                                    QJsonObject{{"id", "2"}, {"field", "a@b.example"}, {"type", "email"}}};
+    entry->parseFromJSON({{"id", "50001"}, {"name", "Acme"}, {"fields", platformFields}});
     m_context.selectedEntry = entry.data();
     m_creator->qmlEditSelectedContact();
     m_creator->qmlCreateField("mobile", "+49 170 9");
