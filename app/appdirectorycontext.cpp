@@ -107,4 +107,9 @@ QString appDirectoryContext::gridSearchText() const
     return m_hub.searchText();
 }
 
+contactsModel* appDirectoryContext::directoryGrid() const
+{
+    return m_hub.contactsModel();
+}
+
 } // namespace zuv

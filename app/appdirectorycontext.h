@@ -41,6 +41,8 @@ public:
     // Contacts grid.
     zuvPref::user* gridPreferences() const override;
     QString gridSearchText() const override;
+    // Contact creator.
+    contactsModel* directoryGrid() const override;
 
 private:
     services& m_core;

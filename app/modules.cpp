@@ -37,6 +37,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_directoryContext(core, hub, m_calls)
     , m_contacts(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_scheduler(&m_directoryContext, hub.contactsModel(), core.websocket())
+    , m_contactCreator(&m_directoryContext)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -63,6 +64,10 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
+
+    // The contact form's "Remove Contact" follows the selected entry.
+    connect(&hub, &models::selectedContactChanged, &m_contactCreator, &contactCreator::refreshCanRemove);
+    connect(&hub, &models::ownUserChanged, &m_contactCreator, &contactCreator::refreshCanRemove);
 }
 
 // The calls hold the context and reach it when they end: they go first,

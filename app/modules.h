@@ -7,6 +7,7 @@
 #include "backend/auth.h"
 #include "backend/proxy.h"
 #include "calls/calls.h"
+#include "contacts/contactcreator.h"
 #include "contacts/contacts.h"
 #include "contacts/scheduler.h"
 #include "contacts/userdetails.h"
@@ -40,6 +41,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::startChain* startChain READ startChain CONSTANT)
     // The user-details editor: own avatars, fields, own contacts' removal.
     Q_PROPERTY(zuv::userDetails* userDetails READ userDetails CONSTANT)
+    // The editor behind the contact form.
+    Q_PROPERTY(zuv::contactCreator* contactCreator READ contactCreator CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -64,6 +67,7 @@ public:
     zuv::startChain& chain() { return m_chain; }
     zuv::startChain* startChain() { return &m_chain; }
     zuv::userDetails* userDetails() { return &m_userDetails; }
+    zuv::contactCreator* contactCreator() { return &m_contactCreator; }
 
 private:
     models& m_hub;
@@ -78,6 +82,7 @@ private:
     zuv::appDirectoryContext m_directoryContext;
     zuv::contacts m_contacts;
     zuv::scheduler m_scheduler;
+    zuv::contactCreator m_contactCreator;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

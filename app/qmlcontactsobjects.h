@@ -4,6 +4,7 @@
 #include "contacts/calendar.h"
 #include "contacts/color.h"
 #include "contacts/contact.h"
+#include "contacts/contactcreator.h"
 #include "contacts/contacts.h"
 #include "contacts/dayschedules.h"
 #include "contacts/field.h"
@@ -108,6 +109,16 @@ struct qmlUserDetails
     Q_GADGET
     QML_FOREIGN(zuv::userDetails)
     QML_NAMED_ELEMENT(ZUVUserDetails)
+    QML_UNCREATABLE("")
+};
+
+// The editor behind the contact form, which QML reaches as
+// modules.contactCreator.
+struct qmlContactCreator
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::contactCreator)
+    QML_NAMED_ELEMENT(ZUVContactCreator)
     QML_UNCREATABLE("")
 };
 

@@ -458,8 +458,10 @@ void contact::readDepartments(const jsonRecord& record)
     if (!isContact() || !record.has("departments"))
         return;
     const QJsonArray departments = record.array("departments");
-    if (!departments.isEmpty())
-        m_departmentId = utility::parseString(departments.first().toObject().value(QLatin1String("department_id")));
+    // An empty list: the contact left its department.
+    m_departmentId = departments.isEmpty()
+        ? QString()
+        : utility::parseString(departments.first().toObject().value(QLatin1String("department_id")));
 }
 
 void contact::raiseIdleNotice()

@@ -26,6 +26,7 @@ public:
     void call(const QString&) const override {}
     zuvPref::user* gridPreferences() const override { return nullptr; }
     QString gridSearchText() const override { return {}; }
+    contactsModel* directoryGrid() const override { return nullptr; }
 };
 
 } // namespace

@@ -11,6 +11,7 @@ class user;
 namespace zuv {
 
 class contact;
+class contactsModel;
 class list;
 class listItem;
 class restAPIManager;
@@ -67,6 +68,10 @@ public:
     // while no account is selected) and the hub's search text.
     virtual zuvPref::user* gridPreferences() const = 0;
     virtual QString gridSearchText() const = 0;
+
+    // The contact creator: the grid whose directory takes the contacts it
+    // stored.
+    virtual zuv::contactsModel* directoryGrid() const = 0;
 };
 
 } // namespace zuv

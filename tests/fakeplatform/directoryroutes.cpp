@@ -125,7 +125,12 @@ void directoryRoutes::addHandlers(handlerTable& handlers)
         {"avatarDelete", &directoryRoutes::avatarDelete},
         {"fieldCreate", &directoryRoutes::fieldCreate},
         {"fieldDelete", &directoryRoutes::fieldDelete},
-        {"contactDelete", &directoryRoutes::contactDelete}};
+        {"contactDelete", &directoryRoutes::contactDelete},
+        {"createContact", &directoryRoutes::createContact},
+        {"contactDetails", &directoryRoutes::contactDetails},
+        {"updateContact", &directoryRoutes::updateContact},
+        {"linkContactDepartment", &directoryRoutes::linkContactDepartment},
+        {"unlinkContactDepartment", &directoryRoutes::unlinkContactDepartment}};
     for (const auto& [name, method] : table)
         handlers.insert(name, [this, method](const fakeRequest& request) { return (this->*method)(request); });
 }
@@ -916,6 +921,135 @@ answer directoryRoutes::contactDelete(const fakeRequest& request)
     for (qsizetype row = 0; row < directory.contacts.size(); ++row)
         directory.contactIndex.insert(directory.contacts[row]["id"].toString(), row);
     directory.notes.remove("contact/" + id);
+// Contacts made and edited in the contact form. A save replaces the name,
+// the owner when given and all fields (those sent, none when none are);
+// the department links are separate requests. Nothing is pushed: the
+// client reads the stored contact back.
+QJsonObject* directoryRoutes::visibleContact(const fakeRequest& request, answer& refusal)
+{
+    const QString id = request.segment(2);
+    demoCompany& directory = company();
+    const qsizetype index = directory.contactIndex.value(id, -1);
+    if (index < 0 || !directory.contactVisibleTo(directory.contacts[index], viewerOf(request))) {
+        refusal = directoryError(404, "no such contact");
+        return nullptr;
+    }
+    return &directory.contacts[index];
+}
+
+std::optional<answer> directoryRoutes::readContactBody(const fakeRequest& request, QJsonObject& record)
+{
+    const std::optional<QString> name = request.formField("name");
+    if (name && name->trimmed().isEmpty())
+        return directoryError(400, "name must not be empty");
+    if (name)
+        record["name"] = *name;
+    if (const std::optional<QString> owner = request.formField("pbx_user_id")) {
+        if (!owner->isEmpty() && *owner != viewerOf(request))
+            return directoryError(403, "a personal contact belongs to the requesting user");
+        record["pbx_user_id"] = owner->isEmpty() ? QJsonValue() : QJsonValue(*owner);
+    }
+    // fields[0][type], fields[0][field], fields[1][type], ... without gaps.
+    const qsizetype sentKeys = request.body.count("fields[");
+    QJsonArray fields;
+    for (int index = 0; 2 * index < sentKeys; ++index) {
+        const QByteArray key = "fields[" + QByteArray::number(index) + "]";
+        const std::optional<QString> type = request.formField(key + "[type]");
+        const std::optional<QString> value = request.formField(key + "[field]");
+        if (!type || !value || type->isEmpty() || value->isEmpty())
+            return directoryError(400, "fields[" + QString::number(index) + "] needs a type and a value");
+        fields.append(QJsonObject{{"id", company().takeId()},
+                                  {"field", *value},
+                                  {"type", *type},
+                                  {"label", ""},
+                                  {"pbx_contact_id", record["id"]}});
+    }
+    if (2 * fields.size() != sentKeys)
+        return directoryError(400, "fields must be numbered from 0 without gaps");
+    record["fields"] = fields;
+    return std::nullopt;
+}
+
+QString directoryRoutes::departmentName(const QString& departmentId)
+{
+    for (const QJsonObject& user : company().users) {
+        if (user["department_id"].toString() == departmentId)
+            return user["department_name"].toString();
+    }
+    return {};
+}
+
+answer directoryRoutes::createContact(const fakeRequest& request)
+{
+    if (!request.formField("name"))
+        return directoryError(400, "name missing");
+    const QString viewer = viewerOf(request);
+    QJsonObject record{{"id", company().takeId()}, {"name", ""},           {"surname", ""},
+                       {"pbx_user_id", QJsonValue()}, {"creator_pbx_user_id", viewer}, {"origin", "pbx"},
+                       {"departments", QJsonArray()}, {"note_text", ""}};
+    if (const std::optional<answer> refusal = readContactBody(request, record))
+        return *refusal;
+    demoCompany& directory = company();
+    directory.contactIndex.insert(record["id"].toString(), directory.contacts.size());
+    directory.contacts.append(record);
+    changed();
+    return directoryReply(contactRecord(record, viewer));
+}
+
+answer directoryRoutes::contactDetails(const fakeRequest& request)
+{
+    answer refusal;
+    const QJsonObject* contact = visibleContact(request, refusal);
+    return contact ? directoryReply(contactRecord(*contact, viewerOf(request))) : refusal;
+}
+
+answer directoryRoutes::updateContact(const fakeRequest& request)
+{
+    answer refusal;
+    QJsonObject* contact = visibleContact(request, refusal);
+    if (!contact)
+        return refusal;
+    QJsonObject record = *contact;
+    if (const std::optional<answer> bodyRefusal = readContactBody(request, record))
+        return *bodyRefusal;
+    *contact = record;
+    changed();
+    return directoryReply(contactRecord(record, viewerOf(request)));
+}
+
+// A contact is in at most one department: a link replaces the one it has.
+answer directoryRoutes::linkContactDepartment(const fakeRequest& request)
+{
+    answer refusal;
+    QJsonObject* contact = visibleContact(request, refusal);
+    if (!contact)
+        return refusal;
+    const std::optional<QString> departmentId = request.formField("department_id");
+    if (!departmentId || departmentId->isEmpty())
+        return directoryError(400, "department_id missing");
+    const QString name = departmentName(*departmentId);
+    if (name.isEmpty())
+        return directoryError(404, "no such department");
+    (*contact)["departments"] = QJsonArray{QJsonObject{{"department_id", *departmentId}, {"name", name}}};
+    changed();
+    return directoryReply({});
+}
+
+answer directoryRoutes::unlinkContactDepartment(const fakeRequest& request)
+{
+    answer refusal;
+    QJsonObject* contact = visibleContact(request, refusal);
+    if (!contact)
+        return refusal;
+    const QString departmentId = request.segment(4);
+    QJsonArray kept;
+    for (const QJsonValue& link : (*contact)["departments"].toArray()) {
+        if (link["department_id"].toString() != departmentId)
+            kept.append(link);
+    }
+    if (kept.size() == (*contact)["departments"].toArray().size())
+        return directoryError(404, "the contact is not in that department");
+    (*contact)["departments"] = kept;
     changed();
     return directoryReply({});
 }

@@ -114,6 +114,20 @@ private:
     qsizetype ownAvatarIndex(const QString& viewer, const QString& avatarId);
     // The user's "pbx_avatar_id" follows its active avatar.
     void setActiveAvatar(const QString& userId, const QString& avatarId);
+    // Contacts made and edited in the contact form.
+    answer createContact(const fakeRequest& request);
+    answer contactDetails(const fakeRequest& request);
+    answer updateContact(const fakeRequest& request);
+    answer linkContactDepartment(const fakeRequest& request);
+    answer unlinkContactDepartment(const fakeRequest& request);
+    // The contact of the path's id as the requesting user may see it; null
+    // (with the refusal in refusal) when there is none.
+    QJsonObject* visibleContact(const fakeRequest& request, answer& refusal);
+    // The name, owner and fields of a create or save body written into the
+    // record; the refusal when the body is malformed or names another owner.
+    std::optional<answer> readContactBody(const fakeRequest& request, QJsonObject& record);
+    // The name of the department with that id; empty when none.
+    QString departmentName(const QString& departmentId);
 
     std::function<QString(const QString&)> m_userOf;
     fixtureFunction m_fixture;

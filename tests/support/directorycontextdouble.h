@@ -72,4 +72,8 @@ public:
     void call(const QString& number) const override { dialled.append(number); }
     zuvPref::user* gridPreferences() const override { return preferences; }
     QString gridSearchText() const override { return searchText; }
+
+    // The contact creator's grid, which the test sets.
+    zuv::contactsModel* grid = nullptr;
+    zuv::contactsModel* directoryGrid() const override { return grid; }
 };
