@@ -921,6 +921,10 @@ answer directoryRoutes::contactDelete(const fakeRequest& request)
     for (qsizetype row = 0; row < directory.contacts.size(); ++row)
         directory.contactIndex.insert(directory.contacts[row]["id"].toString(), row);
     directory.notes.remove("contact/" + id);
+    changed();
+    return directoryReply({});
+}
+
 // Contacts made and edited in the contact form. A save replaces the name,
 // the owner when given and all fields (those sent, none when none are);
 // the department links are separate requests. Nothing is pushed: the
