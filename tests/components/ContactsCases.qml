@@ -23,6 +23,7 @@ Item {
     Component { id: gridComponent; FullscreenModules.Contacts { width: 900; height: 700 } }
     Component { id: pickerComponent; ContactViews.SelectorPopup {} }
     Component { id: formComponent; Modules.ContactCreator { width: 480; height: 700 } }
+    Component { id: spyComponent; SignalSpy {} }
 
     SignalSpy { id: joinMembersSpy; target: ZUVApplication.models.contactsModel; signalName: "joinMembers" }
     SignalSpy { id: joinMemberSpy; target: ZUVApplication.models.contactsModel; signalName: "joinMember" }
@@ -47,6 +48,7 @@ Item {
             contactsFixture.clear()
             showGrid(false, true)
             ZUVApplication.setStyle(0)
+            ZUVApplication.modules.contactCreator.reset()
         }
 
         // The full-screen layout's preferences, with the grid rebuilt for them.
@@ -204,13 +206,13 @@ Item {
 
         function pickerRow(picker, listId) {
             const rows = findChild(picker.contentItem, "memberRows")
-            rows.forceLayout()
             for (let row = 0; row < rows.count; ++row) {
-                const item = rows.itemAtIndex(row)
-                if (item && item.entry === contactsFixture.entry(listId)) {
+                const item = rows.model.qmlGetByIndex(row)
+                if (item.header === "" && item.departmentName === "" && item.contact === contactsFixture.entry(listId)) {
                     // The picker scrolls after five entries.
                     rows.positionViewAtIndex(row, ListView.Contain)
-                    return item
+                    rows.forceLayout()
+                    return rows.itemAtIndex(row)
                 }
             }
             return null
@@ -263,6 +265,46 @@ Item {
             compare(joinMemberSpy.signalArguments[0][0], "1_user")
             compare(joinMembersSpy.count, 0)
             tryCompare(picker, "visible", false)
+        }
+
+        function test_formAddsOnlyValidNumbers() {
+            const form = createTemporaryObject(formComponent, cases)
+            const card = findChild(form, "numbersCard")
+            const line = findChild(card, "newFieldValue")
+            const add = findChild(card, "addFieldButton")
+            verify(!add.enabled)
+            line.text = "call me"
+            verify(!add.enabled)
+            line.text = "+4930123"
+            verify(add.enabled)
+            mouseClick(add)
+            compare(ZUVApplication.modules.contactCreator.numbers.count, 1)
+            compare(line.text, "")
+            verify(!findChild(form, "saveButton").enabled)
+        }
+
+        function test_formKeepsItsInputUntilTheSaveIsStored() {
+            contactsFixture.setReply("POST /contact", 422, { message: "refused" })
+            const form = createTemporaryObject(formComponent, cases, { initNumber: "+46701234567" })
+            const closed = createTemporaryObject(spyComponent, cases, { target: form, signalName: "close" })
+            tryCompare(findChild(form, "nameLine"), "activeFocus", true)
+            for (const key of "Sales")
+                keyClick(key)
+            const save = findChild(form, "saveButton")
+            mouseClick(save)
+            tryVerify(() => findChild(form, "saveError").text !== "")
+            compare(findChild(form, "nameLine").text, "Sales")
+            compare(ZUVApplication.modules.contactCreator.numbers.count, 1)
+            compare(closed.count, 0)
+            verify(save.enabled)
+
+            contactsFixture.setReply("POST /contact", 200, { id: 77 })
+            contactsFixture.setReply("GET /contact/77", 200, { id: 77, name: "Sales", fields: [] })
+            mouseClick(save)
+            tryCompare(closed, "count", 1)
+            compare(findChild(form, "nameLine").text, "")
+            compare(ZUVApplication.modules.contactCreator.numbers.count, 0)
+            verify(contactsFixture.entry("77_contact") !== null)
         }
 
         // Pictures of the views for a look (ZUV_SCREENSHOT_DIR): contacts-<view>-<style>.png.

@@ -1,4 +1,5 @@
 import QtQuick
+import Styles
 import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
@@ -23,6 +24,7 @@ Row {
     property string callEvent: ""
     property string callNumberEvent: ""
     property int buttonSize: 34
+    property QtObject buttonStyle: CurrentStyle.object.toolButton5
 
     readonly property var __models: ZUVApplication.models
     readonly property ZUVCall __selectedCall: __models.selectedCall as ZUVCall
@@ -62,6 +64,7 @@ Row {
         width: callButtons.buttonSize + __dropButtonWidth
         height: callButtons.buttonSize
         visible: callButtons.transferShown
+        style: callButtons.buttonStyle
         iconSource: ZUVUtility.getImage("call_forwarded.svg")
         iconSize: 18
         tip: qsTr("Transfer")
@@ -83,6 +86,7 @@ Row {
         width: callButtons.buttonSize + __dropButtonWidth
         height: callButtons.buttonSize
         visible: !callButtons.transferShown && (callButtons.callOwnUser || !callButtons.__isOwnUser)
+        style: callButtons.buttonStyle
         enabled: callButtons.defaultNumber !== "" || callButtons.__numberCount > 0
         iconSource: ZUVUtility.getImage("call.svg")
         iconSize: 18

@@ -136,6 +136,7 @@ Rectangle {
             width: 30
             height: 30
             enabled: (cell.contact?.mobileNumbers?.count ?? 0) > 0
+            style: CurrentStyle.object.toolButton5
             iconSource: ZUVUtility.getImage("sms.svg")
             iconSize: 18
             tip: qsTr("Send SMS")
@@ -152,6 +153,7 @@ Rectangle {
             height: 30
             // Chats come with their own module; until then there is nothing to open.
             enabled: (cell.contact?.isUser ?? false) && ZUVApplication.modules.chats !== undefined
+            style: CurrentStyle.object.toolButton5
             iconSource: ZUVUtility.getImage("chat.svg")
             iconSize: 18
             tip: qsTr("Open chat")
@@ -165,6 +167,7 @@ Rectangle {
             objectName: "moreOptions"
             width: 30
             height: 30
+            style: CurrentStyle.object.toolButton5
             iconSource: ZUVUtility.getImage("more_vert.svg")
             iconSize: 18
             tip: qsTr("More options")

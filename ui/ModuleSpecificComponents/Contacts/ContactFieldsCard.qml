@@ -39,7 +39,10 @@ Components.GroupBox {
         typeChoice.currentIndex = 0
     }
 
+    implicitHeight: topPadding + fieldsColumn.childrenRect.height + bottomPadding
+
     Column {
+        id: fieldsColumn
         width: fieldsCard.availableWidth
         spacing: 4
 
@@ -55,6 +58,8 @@ Components.GroupBox {
                 spacing: 8
 
                 Components.SvgIcon {
+                    Layout.preferredWidth: 18
+                    Layout.preferredHeight: 18
                     visible: fieldsCard.types.length > 0
                     iconSize: 18
                     source: ZUVUtility.getImage(fieldsCard.__icons[fieldRow.listItem.type] ?? "call.svg")
@@ -65,6 +70,7 @@ Components.GroupBox {
                     objectName: "fieldValue"
                     Layout.fillWidth: true
                     text: fieldRow.listItem.value
+                    color: CurrentStyle.object.module.headerTextColor
                 }
 
                 Components.Label {

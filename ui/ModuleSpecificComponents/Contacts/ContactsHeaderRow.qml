@@ -74,6 +74,7 @@ Item {
                 width: 30
                 height: 30
                 visible: headerRow.filteringEnabled && headerRow.filterDepartments !== null
+                style: CurrentStyle.object.toolButton5
                 iconSource: ZUVUtility.getImage("filter_list.svg")
                 iconSize: 18
                 tip: qsTr("Filter departments")
@@ -93,6 +94,7 @@ Item {
                 width: 30
                 height: 30
                 visible: headerRow.addContactVisible && headerRow.folderType === FolderType.HeaderContacts
+                style: CurrentStyle.object.toolButton5
                 iconSource: ZUVUtility.getImage("add.svg")
                 iconSize: 18
                 tip: qsTr("Add contact")
