@@ -5,7 +5,6 @@ import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
-import "Utility.js" as Utility
 
 // One entry of the full-screen grid: presence as the background, picture,
 // name and the entry's buttons. A click selects the entry and opens its
@@ -13,10 +12,8 @@ import "Utility.js" as Utility
 Rectangle {
     id: cell
 
-    // The scripts as values: the linter cannot follow their members.
+    // The script as a value: the linter cannot follow its members.
     readonly property var __diagnostics: Diagnostics
-    readonly property var __utility: Utility
-
     required property ZUVContact contact
     property int nameWidth: 140
     // The grid's cells send usage events and clear the search after a call.
@@ -83,14 +80,14 @@ Rectangle {
         onClicked: cell.__select()
     }
 
-    ContactPicture {
+    Avatar {
         id: picture
         x: 6
         anchors.verticalCenter: parent.verticalCenter
         width: 30
         height: 30
         showFrame: false
-        initials: cell.__utility.getInitials(nameText.text)
+        initials: ZUVAvatarTone.initials(nameText.text)
         source: cell.contact?.selectedAvatar?.cacheUrl ?? ""
         textSize: 11
         onClicked: {

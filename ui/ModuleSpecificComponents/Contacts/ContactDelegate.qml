@@ -2,16 +2,13 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import zuv.objects 1.0
+import zuv.utility 1.0
 import Components as Components
-import "Utility.js" as Utility
 
 // A plain entry row: picture and name, with a place at the right for the
 // host's buttons.
 Item {
     id: contactDelegate
-
-    // The script as a value: the linter cannot follow its members.
-    readonly property var __utility: Utility
 
     required property ZUVContact contact
     property bool current: false
@@ -27,14 +24,14 @@ Item {
         color: contactDelegate.current ? CurrentStyle.object.listDelegate.backgroundPressedColor : "transparent"
     }
 
-    ContactPicture {
+    Avatar {
         id: picture
         x: 8
         anchors.verticalCenter: parent.verticalCenter
         width: 46
         height: 46
         showFrame: false
-        initials: contactDelegate.__utility.getInitials(contactDelegate.fullName)
+        initials: ZUVAvatarTone.initials(contactDelegate.fullName)
         source: contactDelegate.contact?.selectedAvatar?.cacheUrl ?? ""
     }
 

@@ -5,7 +5,6 @@ import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
-import "Utility.js" as Utility
 
 // One entry of the contacts list: picture with presence, name, profile or
 // busy line and the transfer or call button; expanded, the action bar.
@@ -13,10 +12,8 @@ import "Utility.js" as Utility
 Item {
     id: entry
 
-    // The scripts as values: the linter cannot follow their members.
+    // The script as a value: the linter cannot follow its members.
     readonly property var __diagnostics: Diagnostics
-    readonly property var __utility: Utility
-
     required property ZUVContact contact
     property bool expanded: false
 
@@ -67,14 +64,14 @@ Item {
         }
     }
 
-    ContactPicture {
+    Avatar {
         id: picture
         objectName: "entryAvatar"
         x: 8
         y: entry.__compact ? 3 : 6
         width: entry.__compact ? 46 : 58
         height: width
-        initials: entry.__utility.getInitials(entry.fullName)
+        initials: ZUVAvatarTone.initials(entry.fullName)
         source: entry.contact?.selectedAvatar?.cacheUrl ?? ""
         animateBorder: entry.__ringing || entry.__inCall
         isRinging: entry.__ringing
