@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "audiodevicesfixture.h"
 #include "callsfixture.h"
+#include "contactsfixture.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
 #include "base/utility.h"
@@ -14,7 +15,8 @@ namespace {
 
 // Gives every engine of the test run what the program's engine has, the
 // folder the gallery writes its pictures to (empty: none are written), the
-// filler of the audio device lists and the calls of the call views.
+// filler of the audio device lists, the calls of the call views and the
+// directory of the contacts views.
 class componentsSetup : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     explicit componentsSetup(zuv::application& app)
         : m_app(app)
         , m_calls(*app.models(), *app.settings())
+        , m_contacts(*app.models())
     {
     }
 
@@ -34,12 +37,14 @@ public Q_SLOTS:
                                                   qEnvironmentVariable("ZUV_SCREENSHOT_DIR"));
         engine->rootContext()->setContextProperty("audioDevicesFixture", &m_audioDevices);
         engine->rootContext()->setContextProperty("callsFixture", &m_calls);
+        engine->rootContext()->setContextProperty("contactsFixture", &m_contacts);
     }
 
 private:
     zuv::application& m_app;
     audioDevicesFixture m_audioDevices;
     callsFixture m_calls;
+    contactsFixture m_contacts;
 };
 
 } // namespace

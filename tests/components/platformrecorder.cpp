@@ -25,6 +25,7 @@ platformRecorder::platformRecorder(QObject* parent) : QObject(parent)
 
 void platformRecorder::clear()
 {
+    m_replies.clear();
     if (m_requests.isEmpty())
         return;
     m_requests.clear();
@@ -60,7 +61,15 @@ bool platformRecorder::takeRequest(QTcpSocket* socket, QByteArray& buffer)
     const QByteArray body = buffer.mid(headerEnd + 4, length);
     buffer.remove(0, end);
     m_requests.append(QString::fromUtf8(requestLine.value(0) + ' ' + path + (body.isEmpty() ? QByteArray() : ' ' + body)));
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+    const QString route = QString::fromUtf8(requestLine.value(0) + ' ' + path.split('?').value(0));
+    const reply answer = m_replies.value(route, reply{200, QByteArrayLiteral("{}")});
+    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nContent-Type: application/json\r\n"
+                  "Content-Length: " + QByteArray::number(answer.json.size()) + "\r\n\r\n" + answer.json);
     Q_EMIT requestsChanged();
     return true;
+}
+
+void platformRecorder::setReply(const QString& verbAndPath, int status, const QByteArray& json)
+{
+    m_replies.insert(verbAndPath, reply{status, json});
 }

@@ -9,9 +9,9 @@
 class QTcpSocket;
 
 // A platform on loopback for the call views' cases: it answers every HTTP
-// request with 200 and an empty JSON object, and records each one as
-// "VERB /path body" (the path relative to url()), so that a case sees what
-// a click asked the platform to do.
+// request with 200 and an empty JSON object (or the reply set for its verb
+// and path), and records each one as "VERB /path body" (the path relative
+// to url()), so that a case sees what a click asked the platform to do.
 class platformRecorder : public QObject
 {
     Q_OBJECT
@@ -22,7 +22,10 @@ public:
     // The base URL the requests go to; invalid when listening failed.
     QUrl url() const { return m_url; }
     QStringList requests() const { return m_requests; }
+    // Forgets the requests and the replies set.
     void clear();
+    // The reply to every later "VERB /path" request (exact, without the query).
+    void setReply(const QString& verbAndPath, int status, const QByteArray& json);
 
 Q_SIGNALS:
     void requestsChanged();
@@ -36,6 +39,12 @@ private:
     QUrl m_url;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QStringList m_requests;
+    struct reply
+    {
+        int status = 200;
+        QByteArray json;
+    };
+    QHash<QString, reply> m_replies;
     // Last: its sockets report their end into the members above as it goes.
     QTcpServer m_server;
 };

@@ -148,7 +148,6 @@ Rectangle {
                             contactsPlace.Controls.SplitView.preferredHeight = height - handleWidth
                     }
 
-                    // The contacts view fills this place when it lands.
                     Item {
                         id: contactsPlace
 
@@ -169,6 +168,10 @@ Rectangle {
                             target: contactsPlace
                             property: "Controls.SplitView.preferredHeight"
                             duration: dashboard.__animationsOn ? 100 : 0
+                        }
+
+                        Contacts {
+                            anchors.fill: parent
                         }
                     }
 

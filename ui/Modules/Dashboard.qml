@@ -171,7 +171,7 @@ Item {
                         onCurrentIndexChanged: ZUVApplication.currentMainSwitcherTab = children[currentIndex]?.objectName ?? ""
                         Component.onCompleted: ZUVApplication.currentMainSwitcherTab = children[currentIndex]?.objectName ?? ""
 
-                        Item { objectName: "contacts" }
+                        Contacts {}
                         Item { objectName: "chats" }
                         Item { objectName: "queues" }
                         Calls {}

@@ -17,7 +17,7 @@ QtObject {
         "Modules/History.qml", "Modules/ChatDetails.qml",
         "Modules/AutomationsAndIntegrations.qml",
         "Modules/Sms.qml", "Modules/AutomationDetails.qml", "Modules/UserDetails.qml", "Modules/Company.qml",
-        "Modules/CallFlowControlDetails.qml", "Modules/ContactCreator.qml", "Modules/IntegrationDetails.qml",
+        "Modules/CallFlowControlDetails.qml", "Modules/IntegrationDetails.qml",
         "Modules/AllCallers.qml", "Modules/WebchatHistoryDetails.qml", "Modules/SoundFiles.qml",
         "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
         "Modules/TranscriptionSummary.qml", "Modules/ExceptionDetails.qml",

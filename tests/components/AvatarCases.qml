@@ -1,0 +1,137 @@
+import QtQuick
+import QtTest
+import zuv.utility 1.0
+import ModuleSpecificComponents.Contacts as Contacts
+
+Item {
+    id: cases
+
+    Component {
+        id: avatarComponent
+        Contacts.Avatar { width: 58; height: 58 }
+    }
+
+    TestCase {
+        name: "Avatar"
+        when: windowShown
+
+        function init() {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+        }
+
+        function make(properties) {
+            const avatar = createTemporaryObject(avatarComponent, cases, properties)
+            verify(avatar)
+            return avatar
+        }
+
+        function test_fallback_data() {
+            return [
+                { tag: "initials", initials: "AL", isGroup: false, initialsShown: true, signShown: false },
+                { tag: "person", initials: "", isGroup: false, initialsShown: false, signShown: true },
+                { tag: "group", initials: "", isGroup: true, initialsShown: false, signShown: true }
+            ]
+        }
+
+        // Without a picture: the initials on their tone, else a sign.
+        function test_fallback(data) {
+            const avatar = make({ initials: data.initials, isGroup: data.isGroup })
+            const fallback = findChild(avatar, "__fallback")
+            verify(fallback.visible)
+            verify(!findChild(avatar, "__picture").visible)
+            compare(findChild(avatar, "__initials").visible, data.initialsShown)
+            compare(findChild(avatar, "__sign").visible, data.signShown)
+            if (data.initials !== "")
+                verify(Qt.colorEqual(fallback.color, ZUVAvatarTone.background(data.initials)))
+            else
+                compare(fallback.color.a, 0)
+        }
+
+        function test_picture() {
+            const avatar = make({ source: "qrc:/ui/Images/NoAvatar.svg", initials: "AL" })
+            tryVerify(() => avatar.pictureShown)
+            verify(findChild(avatar, "__picture").visible)
+            verify(!findChild(avatar, "__fallback").visible)
+        }
+
+        // A picture that does not load falls back to the initials; a group
+        // draws no picture at all.
+        function test_pictureFallsBack_data() {
+            return [
+                { tag: "missing file", source: "file:///nonexistent/none.png", isGroup: false },
+                { tag: "group", source: "qrc:/ui/Images/NoAvatar.svg", isGroup: true }
+            ]
+        }
+
+        function test_pictureFallsBack(data) {
+            const avatar = make({ source: data.source, initials: "AL", isGroup: data.isGroup })
+            wait(0)
+            verify(!avatar.pictureShown)
+            verify(findChild(avatar, "__fallback").visible)
+        }
+
+        function test_halo_data() {
+            return [
+                { tag: "in a call", animateBorder: true, showFrame: true, animations: true, rings: 3, badge: true },
+                { tag: "idle", animateBorder: false, showFrame: true, animations: true, rings: 0, badge: false },
+                { tag: "no frame", animateBorder: true, showFrame: false, animations: true, rings: 0, badge: false },
+                { tag: "animations off", animateBorder: true, showFrame: true, animations: false, rings: 0, badge: true }
+            ]
+        }
+
+        // Halos pulse only in a call, with a frame and animations on; the
+        // badge needs only the call and the frame.
+        function test_halo(data) {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = data.animations
+            const avatar = make({ initials: "AL", animateBorder: data.animateBorder, showFrame: data.showFrame })
+            compare(avatar.haloShown, data.rings > 0)
+            let rings = 0
+            for (let i = 0; i < avatar.children.length; ++i)
+                if (avatar.children[i].ringIndex !== undefined)
+                    ++rings
+            compare(rings, data.rings)
+            const badge = findChild(avatar, "__badge")
+            tryCompare(badge, "visible", data.badge)
+        }
+
+        function test_ringingBadge() {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            const avatar = make({ initials: "AL", animateBorder: true, isRinging: true })
+            compare(findChild(avatar, "__ringingIcon").opacity, 1)
+            avatar.isRinging = false
+            compare(findChild(avatar, "__ringingIcon").opacity, 0)
+        }
+    }
+
+    TestCase {
+        name: "AvatarTone"
+
+        function test_initials_data() {
+            return [
+                { tag: "blanks", text: "   ", initials: "?" },
+                { tag: "empty", text: "", initials: "?" },
+                { tag: "three words", text: "ada  king lovelace", initials: "AK" },
+                { tag: "one word", text: "ada", initials: "A" }
+            ]
+        }
+
+        function test_initials(data) {
+            compare(ZUVAvatarTone.initials(data.text), data.initials)
+        }
+
+        // Every palette tone is light, so initials are dark on all of them;
+        // the same key always gives the same tone.
+        function test_tones() {
+            const keys = ["", "A", "AL", "BK", "ZZ", "?", "ÄÖ", "Ω", "xy", "QW", "PL", "MN", "RS", "TU", "VW"]
+            for (const key of keys) {
+                const tone = ZUVAvatarTone.background(key)
+                compare(ZUVAvatarTone.textColor(tone), "#3A3A3A", key)
+                compare(ZUVAvatarTone.background(key), tone)
+            }
+            compare(ZUVAvatarTone.background(""), "#DCDFEB")
+            // 65 * 31 + 76 = 2091, and 2091 mod 14 = 5.
+            compare(ZUVAvatarTone.background("AL"), "#E1DDCF")
+            compare(ZUVAvatarTone.textColor("#202020"), "#E8E8E8")
+        }
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import zuv.objects 1.0
+import ModuleSpecificComponents.Contacts as Contacts
+
+// The contacts grid of the full-screen layout: two entries a row, or one
+// wide entry a row in the slim mode; a click on a cell selects its entry
+// and makes its row the current one.
+Item {
+    id: contacts
+
+    objectName: "contactsGrid"
+
+    readonly property var __shared: ZUVApplication.settings.selectedUserShared
+    readonly property bool slim: (__shared?.fullscreenMode ?? false) && (__shared?.fullscreenContactsSlimMode ?? false)
+    readonly property alias expandedId: gridRows.expandedId
+    readonly property alias list: gridRows
+
+    // The grid rebuilds with one or two entries a row, in another list.
+    onSlimChanged: {
+        gridRows.grid.update()
+        gridRows.model = gridRows.grid.currentModel
+    }
+
+    Contacts.ContactShortcuts {
+        selected: ZUVApplication.models.selectedContact as ZUVContact
+        listShown: contacts.visible
+    }
+
+    Contacts.ContactsListView {
+        id: gridRows
+        objectName: "gridRows"
+        anchors.fill: parent
+        spacing: 1
+
+        delegate: Item {
+            id: rowDelegate
+
+            required property var listItem
+            readonly property bool isEntry: listItem.header === "" && listItem.departmentName === ""
+
+            width: gridRows.width
+            height: rowLoader.height
+
+            // A click on a cell keeps that cell's entry selected.
+            function cellSelected() {
+                const selected = ZUVApplication.models.selectedContact
+                gridRows.expandRow(listItem.id)
+                ZUVApplication.models.selectedContact = selected
+            }
+
+            Loader {
+                id: rowLoader
+                width: parent.width
+                sourceComponent: !rowDelegate.isEntry ? headerRow
+                                 : rowDelegate.listItem.contact1 === null ? null
+                                 : contacts.slim ? slimRow : pairRow
+            }
+
+            Component {
+                id: headerRow
+
+                Contacts.ContactsHeaderRow {
+                    header: rowDelegate.listItem.header
+                    departmentName: rowDelegate.listItem.departmentName
+                    departmentId: rowDelegate.listItem.departmentId
+                    filteringEnabled: rowDelegate.listItem.filteringEnabled
+                    folderType: rowDelegate.listItem.folderType
+                    filterDepartments: contacts.__shared?.departments ?? null
+                    filterMaxVisible: 8
+                    addContactVisible: true
+                }
+            }
+
+            Component {
+                id: slimRow
+
+                Contacts.SlimContactDelegate {
+                    contact: rowDelegate.listItem.contact1
+                    onSelected: rowDelegate.cellSelected()
+                }
+            }
+
+            Component {
+                id: pairRow
+
+                Contacts.ContactsGridRowItem {
+                    contact1: rowDelegate.listItem.contact1
+                    contact2: rowDelegate.listItem.contact2
+                    onCellSelected: rowDelegate.cellSelected()
+                }
+            }
+        }
+    }
+}

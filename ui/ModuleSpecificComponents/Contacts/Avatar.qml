@@ -1,0 +1,137 @@
+import QtQuick
+import Styles
+import zuv.utility 1.0
+import Components as Components
+import Effects as Effects
+
+// The round picture of a person or a group. Without a picture it shows the
+// initials on their tone, else a person (or group) sign; while a call rings
+// or runs, halos pulse around it and a call badge sits at its corner.
+MouseArea {
+    id: avatar
+
+    property string source: ""
+    property string initials: ""
+    property bool isGroup: false
+    property bool showFrame: true
+    property bool animateBorder: false
+    property bool isRinging: false
+    property string tip: ""
+    property QtObject style: CurrentStyle.object.avatar
+    property color frameBackgroundColor: style.frameBackgroundColor
+    property int iconSize: 14
+    property int iconBackgroundWidth: 20
+    property int iconBackgroundHeight: 20
+    property real textSize: picture.height * 0.3
+
+    readonly property bool pictureShown: !isGroup && source !== "" && pictureImage.status === Image.Ready
+    readonly property bool haloShown: animateBorder && showFrame && __animated
+    readonly property bool badgeShown: animateBorder && showFrame
+    readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+
+    implicitWidth: 58
+    implicitHeight: 58
+    cursorShape: Qt.PointingHandCursor
+    hoverEnabled: true
+
+    Repeater {
+        model: avatar.haloShown ? 3 : 0
+
+        AvatarHalo {
+            required property int index
+
+            anchors.centerIn: parent
+            width: avatar.width
+            height: avatar.height
+            color: frame.border.color
+            ringIndex: index
+            isRinging: avatar.isRinging
+        }
+    }
+
+    Rectangle {
+        id: frame
+
+        anchors.fill: parent
+        radius: width / 2
+        visible: avatar.showFrame
+        color: avatar.frameBackgroundColor
+        border.width: 1
+        border.color: avatar.style.frameBorderColor
+
+        Behavior on border.color {
+            enabled: avatar.__animated
+            ColorAnimation { duration: 250 }
+        }
+    }
+
+    Item {
+        id: picture
+
+        anchors.fill: parent
+        anchors.margins: avatar.showFrame ? 4 : 0
+
+        Image {
+            id: pictureImage
+
+            anchors.fill: parent
+            source: avatar.isGroup ? "" : avatar.source
+            fillMode: Image.Stretch
+            sourceSize.width: Math.max(1, width * 2)
+            sourceSize.height: Math.max(1, height * 2)
+            visible: false
+        }
+
+        Effects.OpacityMask {
+            objectName: "__picture"
+            anchors.fill: parent
+            visible: avatar.pictureShown
+            source: pictureImage
+            radius: width / 2
+        }
+
+        Rectangle {
+            id: fallback
+
+            objectName: "__fallback"
+            anchors.fill: parent
+            radius: width / 2
+            visible: !avatar.pictureShown
+            color: avatar.initials !== "" ? ZUVAvatarTone.background(avatar.initials) : "transparent"
+
+            Text {
+                objectName: "__initials"
+                anchors.centerIn: parent
+                visible: avatar.initials !== ""
+                text: avatar.initials
+                textFormat: Text.PlainText
+                font.family: Fonts.medium
+                font.pixelSize: Math.max(1, avatar.textSize)
+                color: ZUVAvatarTone.textColor(fallback.color.toString().toUpperCase())
+            }
+
+            Components.SvgIcon {
+                objectName: "__sign"
+                anchors.centerIn: parent
+                visible: avatar.initials === ""
+                source: ZUVUtility.getImage(avatar.isGroup ? "group.svg" : "person.svg")
+                iconSize: Math.round(picture.height / 2)
+                color: CurrentStyle.object.defaultToolButton.iconNormalColor
+            }
+        }
+    }
+
+    AvatarCallBadge {
+        objectName: "__badge"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: avatar.iconBackgroundWidth
+        height: avatar.iconBackgroundHeight
+        iconSize: avatar.iconSize
+        color: frame.border.color
+        shown: avatar.badgeShown
+        animated: avatar.__animated
+        isRinging: avatar.isRinging
+        tip: avatar.tip
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import zuv.objects 1.0
+import Components as Components
+
+// The keyboard shortcuts of the contacts lists on the selected entry. All
+// are off while a hot key is being recorded; the ones that dial or write
+// wait for an empty search text, where the keys belong to the search bar.
+Item {
+    id: contactShortcuts
+
+    required property ZUVContact selected
+    // Whether the list shows: every shortcut but the call one needs it.
+    property bool listShown: true
+
+    readonly property bool __free: !(window.hotkeyCapturing ?? false) && selected !== null
+    readonly property bool __searchEmpty: (ZUVApplication.models.searchText ?? "") === ""
+    readonly property bool __onList: __free && listShown
+
+    function __call(number) {
+        if (number !== "")
+            ZUVApplication.modules.calls.call(number)
+    }
+
+    visible: false
+
+    Components.AppShortcut {
+        shortcutId: "callSelectedContact"
+        active: contactShortcuts.__free && contactShortcuts.__searchEmpty
+        onActivated: ZUVApplication.modules.calls.callDefaultNumber()
+    }
+
+    Components.AppShortcut {
+        shortcutId: "switchToContactInfo"
+        active: contactShortcuts.__onList
+        onActivated: ZUVApplication.navigateTo("userDetails")
+    }
+
+    Shortcut {
+        sequence: "Ctrl+M"
+        enabled: contactShortcuts.__onList && contactShortcuts.__searchEmpty
+        onActivated: contactShortcuts.__call(contactShortcuts.selected.firstMobileNumber())
+    }
+
+    Shortcut {
+        sequence: "Ctrl+H"
+        enabled: contactShortcuts.__onList && contactShortcuts.__searchEmpty
+        onActivated: contactShortcuts.__call(contactShortcuts.selected.firstHomeNumber())
+    }
+
+    Shortcut {
+        sequence: "Ctrl+W"
+        enabled: contactShortcuts.__onList && contactShortcuts.__searchEmpty
+        onActivated: contactShortcuts.__call(contactShortcuts.selected.firstWorkNumber())
+    }
+
+    Shortcut {
+        sequence: "Ctrl+S"
+        enabled: contactShortcuts.__onList && contactShortcuts.__searchEmpty
+        onActivated: {
+            const number = contactShortcuts.selected.firstMobileNumber()
+            if (number !== "")
+                ZUVApplication.navigateTo("sms", { editorNumbersString: number, editorExpanded: true })
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+E"
+        enabled: contactShortcuts.__onList
+        onActivated: {
+            const address = contactShortcuts.selected.firstEmail()
+            if (address !== "")
+                Qt.openUrlExternally("mailto:" + address)
+        }
+    }
+}

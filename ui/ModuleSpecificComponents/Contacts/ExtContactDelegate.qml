@@ -1,0 +1,138 @@
+import QtQuick
+import Styles
+import zuv.enums 1.0
+import zuv.objects 1.0
+import zuv.utility 1.0
+import Components as Components
+import "../../Diagnostics.js" as Diagnostics
+
+// One entry of the contacts list: picture with presence, name, profile or
+// busy line and the transfer or call button; expanded, the action bar.
+// A call dropped on it asks to transfer the call to the entry.
+Item {
+    id: entry
+
+    // The script as a value: the linter cannot follow its members.
+    readonly property var __diagnostics: Diagnostics
+    required property ZUVContact contact
+    property bool expanded: false
+
+    readonly property var __models: ZUVApplication.models
+    readonly property var __shared: ZUVApplication.settings.selectedUserShared
+    readonly property bool __compact: __shared?.contactsCompactMode ?? false
+    readonly property int __status: contact?.status ?? ContactStatus.Idle
+    readonly property bool __ringing: __status === ContactStatus.Ringing || __status === ContactStatus.InUseAndRinging
+    readonly property bool __inCall: __status === ContactStatus.InUse || __status === ContactStatus.Busy
+                                     || __status === ContactStatus.Hold || __status === ContactStatus.InUseAndHold
+    readonly property bool __busyTextShown: (__shared?.hideProfilesWhenBusy ?? false) && (contact?.isUser ?? false)
+                                            && (__ringing || __inCall)
+    readonly property string fullName: contact ? contact.name + " " + contact.surname : ""
+    readonly property QtObject __basicsStyle: CurrentStyle.object.basics
+
+    signal toggled()
+
+    height: expanded ? (__compact ? 112 : 132) : (__compact ? 52 : 70)
+    clip: true
+
+    Behavior on height {
+        enabled: entry.__shared?.enableAnimations ?? false
+        NumberAnimation { duration: 100 }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: tapArea.pressed || dropArea.containsDrag || entry.expanded
+               ? CurrentStyle.object.listDelegate.backgroundPressedColor : "transparent"
+    }
+
+    MouseArea {
+        id: tapArea
+        objectName: "entryArea"
+        anchors.fill: parent
+        onClicked: entry.toggled()
+    }
+
+    DropArea {
+        id: dropArea
+        anchors.fill: parent
+        keys: ["movableCallDelegate"]
+        onDropped: {
+            entry.__diagnostics.sendDiagnosticsText("DragAndDrop_transferToContact")
+            entry.__models.contactDragTarget = entry.contact
+            Components.Shell.globalSignals?.transferRequest("", false)
+        }
+    }
+
+    Avatar {
+        id: picture
+        objectName: "entryAvatar"
+        x: 8
+        y: entry.__compact ? 3 : 6
+        width: entry.__compact ? 46 : 58
+        height: width
+        initials: ZUVAvatarTone.initials(entry.fullName)
+        source: entry.contact?.selectedAvatar?.cacheUrl ?? ""
+        animateBorder: entry.__ringing || entry.__inCall
+        isRinging: entry.__ringing
+        tip: entry.__ringing ? qsTr("Ringing") : entry.__inCall ? qsTr("In call") : ""
+        style: QtObject {
+            readonly property color frameBackgroundColor: CurrentStyle.object.avatar.frameBackgroundColor
+            readonly property color frameBorderColor: entry.__ringing ? entry.__basicsStyle.incomingColor
+                                                      : entry.__inCall ? entry.__basicsStyle.hangupColor
+                                                      : CurrentStyle.object.avatar.frameBorderColor
+        }
+        onClicked: optionsBar.showDetails()
+    }
+
+    Column {
+        anchors {
+            left: picture.right
+            right: callButtons.left
+            leftMargin: 10
+            rightMargin: 6
+        }
+        y: picture.y + (picture.height - height) / 2
+        spacing: 2
+
+        Components.Label {
+            objectName: "entryName"
+            width: parent.width
+            text: entry.fullName
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: Fonts.medium
+            font.pixelSize: 14
+            opacity: entry.__status === ContactStatus.Unavailable ? 0.5 : 1
+        }
+
+        Components.Label {
+            objectName: "busyText"
+            width: parent.width
+            visible: entry.__busyTextShown
+            text: entry.__ringing ? qsTr("Ringing") : qsTr("In call")
+            font.pixelSize: 12
+            opacity: 0.7
+        }
+    }
+
+    ContactCallButtons {
+        id: callButtons
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        y: picture.y + (picture.height - height) / 2
+        contact: entry.contact
+        transferEvent: "contactList_transferButton"
+        transferNumberEvent: "contactList_transferSpecificNumber"
+        callEvent: "contactList_callDefaultNumber"
+        callNumberEvent: "contactList_callSpecificNumber"
+    }
+
+    OptionsBar {
+        id: optionsBar
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: picture.y + picture.height + 12
+        visible: entry.expanded
+        contact: entry.contact
+    }
+}
