@@ -38,6 +38,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_contacts(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_scheduler(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_chain(&m_auth, core.settings())
+    , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
     connect(&hub, &models::selectedCallChanged, &m_calls, &calls::selectedCallChanged);
     connect(&hub, &models::selectedPhoneDeviceChanged, &m_calls, &calls::selectedPhoneDeviceChanged);
@@ -60,6 +61,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // The calendar opens on the own user's week.
     m_chain.add(stage::directoryLoaded, &m_scheduler);
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
+    // The own avatars load once the directory and the own user are in place.
+    connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 }
 
 // The calls hold the context and reach it when they end: they go first,

@@ -9,6 +9,7 @@
 #include "calls/calls.h"
 #include "contacts/contacts.h"
 #include "contacts/scheduler.h"
+#include "contacts/userdetails.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -37,6 +38,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::scheduler* scheduler READ scheduler CONSTANT)
     // What starts after a sign-in; the loading screen follows its loading.
     Q_PROPERTY(zuv::startChain* startChain READ startChain CONSTANT)
+    // The user-details editor: own avatars, fields, own contacts' removal.
+    Q_PROPERTY(zuv::userDetails* userDetails READ userDetails CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -60,6 +63,7 @@ public:
     zuv::appDirectoryContext& directoryContext() { return m_directoryContext; }
     zuv::startChain& chain() { return m_chain; }
     zuv::startChain* startChain() { return &m_chain; }
+    zuv::userDetails* userDetails() { return &m_userDetails; }
 
 private:
     models& m_hub;
@@ -76,6 +80,8 @@ private:
     zuv::scheduler m_scheduler;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
+    // Loads the own avatars on each complete directory.
+    zuv::userDetails m_userDetails;
 };
 
 } // namespace zuv

@@ -10,6 +10,7 @@
 #include "contacts/icon.h"
 #include "contacts/profile.h"
 #include "contacts/schedule.h"
+#include "contacts/userdetails.h"
 
 // qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
 #include <QtQml/qqml.h>
@@ -97,6 +98,16 @@ struct qmlContacts
     Q_GADGET
     QML_FOREIGN(zuv::contacts)
     QML_NAMED_ELEMENT(ZUVContacts)
+    QML_UNCREATABLE("")
+};
+
+// The user-details editor, which QML reaches as modules.userDetails; its
+// upload failures as ZUVUserDetails.TooLarge and so on.
+struct qmlUserDetails
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::userDetails)
+    QML_NAMED_ELEMENT(ZUVUserDetails)
     QML_UNCREATABLE("")
 };
 

@@ -21,6 +21,14 @@ void networkRequest::setBody(const QByteArray& body)
     m_body = body;
 }
 
+void networkRequest::setMultiPart(QHttpMultiPart* multiPart)
+{
+    delete m_multiPart;
+    m_multiPart = multiPart;
+    if (multiPart)
+        multiPart->setParent(this);
+}
+
 void networkRequest::setRawHeader(const QByteArray& name, const QByteArray& value)
 {
     m_request.setRawHeader(name, value);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -50,6 +51,11 @@ public:
     // A raw header on the stored request; a "Content-Type" tells the body's kind.
     void setRawHeader(const QByteArray& name, const QByteArray& value);
 
+    // A multipart body sent in place of body() (a POST only); the request
+    // takes it over and keeps it until the request is gone.
+    void setMultiPart(QHttpMultiPart* multiPart);
+    QHttpMultiPart* multiPart() const { return m_multiPart; }
+
     // Caller context read back in reply handlers.
     void setValue(const QString& key, const QVariant& value);
     // Invalid when the key was never stored.
@@ -95,6 +101,7 @@ private:
     requestPurpose m_purpose;
     QNetworkRequest m_request;
     QByteArray m_body;
+    QHttpMultiPart* m_multiPart = nullptr;
     QHash<QString, QVariant> m_values;
     QPointer<QNetworkReply> m_reply;
     QString m_sentToken;

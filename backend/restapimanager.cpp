@@ -89,7 +89,10 @@ void restAPIManager::send(std::unique_ptr<networkRequest> request)
         get(outgoing);
         break;
     case PostOperation:
-        post(outgoing, request->body());
+        if (QHttpMultiPart* parts = request->multiPart())
+            post(outgoing, parts);
+        else
+            post(outgoing, request->body());
         break;
     case DeleteOperation:
         // deleteResource has no body; a DELETE that carries one goes as a custom verb.

@@ -12,18 +12,18 @@
 
 namespace zuv {
 
-void directoryRequest::send(const QObject* caller, restAPIManager* rest, const QString& operation,
+networkRequest* directoryRequest::send(const QObject* caller, restAPIManager* rest, const QString& operation,
                             QNetworkAccessManager::Operation verb, const QStringList& segments, const QByteArray& body,
                             const replyHandler& onReply, const apiUrl::queryItems& query, const QVariantHash& values)
 {
     if (!rest) {
         logger::instance()->warning(logger::classModule(caller), operation + QStringLiteral(": no network manager"));
-        return;
+        return nullptr;
     }
     const QUrl url = apiUrl::build(segments, query);
     if (!url.isValid()) {
         logger::instance()->warning(logger::classModule(caller), operation + QStringLiteral(": id cannot be sent"));
-        return;
+        return nullptr;
     }
     auto request = std::make_unique<networkRequest>(verb, QNetworkRequest(url), body);
     for (auto value = values.cbegin(); value != values.cend(); ++value)
@@ -32,6 +32,7 @@ void directoryRequest::send(const QObject* caller, restAPIManager* rest, const Q
     if (onReply)
         QObject::connect(sent, &networkRequest::finished, caller, [sent, onReply] { onReply(*sent); });
     rest->send(std::move(request));
+    return sent;
 }
 
 } // namespace zuv

@@ -27,8 +27,9 @@ public:
 
     // Sends the request; onReply runs after a successful reply while caller
     // lives. Nothing is sent, with a warning under the caller's class naming
-    // the operation, without a REST manager or an address.
-    static void send(const QObject* caller, zuv::restAPIManager* rest, const QString& operation,
+    // the operation, without a REST manager or an address. Returns the sent
+    // request, for a failure handler; null when nothing was sent.
+    static zuv::networkRequest* send(const QObject* caller, zuv::restAPIManager* rest, const QString& operation,
                      QNetworkAccessManager::Operation verb, const QStringList& segments, const QByteArray& body = {},
                      const replyHandler& onReply = {}, const zuv::apiUrl::queryItems& query = {},
                      const QVariantHash& values = {});

@@ -2,6 +2,8 @@
 
 #include "tests/fakeplatform/scheduleseries.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -115,7 +117,15 @@ void directoryRoutes::addHandlers(handlerTable& handlers)
         {"activateProfile", &directoryRoutes::activateProfile},
         {"endSchedule", &directoryRoutes::endSchedule},
         {"deleteSchedule", &directoryRoutes::deleteSchedule},
-        {"createSchedule", &directoryRoutes::createSchedule}};
+        {"createSchedule", &directoryRoutes::createSchedule},
+        // The user-details editor.
+        {"avatarList", &directoryRoutes::avatarList},
+        {"avatarUpload", &directoryRoutes::avatarUpload},
+        {"avatarPatch", &directoryRoutes::avatarPatch},
+        {"avatarDelete", &directoryRoutes::avatarDelete},
+        {"fieldCreate", &directoryRoutes::fieldCreate},
+        {"fieldDelete", &directoryRoutes::fieldDelete},
+        {"contactDelete", &directoryRoutes::contactDelete}};
     for (const auto& [name, method] : table)
         handlers.insert(name, [this, method](const fakeRequest& request) { return (this->*method)(request); });
 }
@@ -660,4 +670,252 @@ answer directoryRoutes::createSchedule(const fakeRequest& request)
     changed();
     pushToAll("UserScheduleCreate", company().scheduleWithProfile(id));
     return directoryReply(company().scheduleWithProfile(id));
+}
+
+// The user-details editor: own avatars (a multipart upload), custom fields,
+// and the removal of a contact by its creator.
+namespace {
+
+const QStringList editableFieldTypes{"work", "mobile", "number", "home", "email", "tag", "custom"};
+// The platform's largest avatar picture.
+constexpr qsizetype maxAvatarUploadBytes = 15 * 1024 * 1024;
+
+// One part of a multipart/form-data body: its headers (lower-case names) and bytes.
+struct formPart
+{
+    QHash<QByteArray, QByteArray> headers;
+    QByteArray body;
+
+    // A parameter of the Content-Disposition header ("name", "filename"), unquoted.
+    QByteArray dispositionParameter(const QByteArray& key) const
+    {
+        static const QRegularExpression parameter(QStringLiteral("(?:^|;)\\s*([a-z]+)=\"([^\"]*)\""));
+        const QString disposition = QString::fromLatin1(headers.value("content-disposition"));
+        for (auto match = parameter.globalMatch(disposition); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            if (found.captured(1).toLatin1() == key)
+                return found.captured(2).toLatin1();
+        }
+        return QByteArray();
+    }
+};
+
+// The parts of a multipart/form-data body; nothing when the content type or
+// the framing is wrong.
+std::optional<QList<formPart>> multipartParts(const fakeRequest& request)
+{
+    static const QRegularExpression boundaryOf(QStringLiteral("^multipart/form-data;.*boundary=\"?([^\";]+)\"?"));
+    const QRegularExpressionMatch match = boundaryOf.match(QString::fromLatin1(request.header("Content-Type")));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QByteArray delimiter = "--" + match.captured(1).toLatin1();
+    const QByteArray& body = request.body;
+    if (!body.startsWith(delimiter))
+        return std::nullopt;
+    QList<formPart> parts;
+    qsizetype at = delimiter.size();
+    while (body.mid(at, 2) == "\r\n") {
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", at + 2);
+        const qsizetype next = body.indexOf("\r\n" + delimiter, headersEnd + 4);
+        if (headersEnd < 0 || next < 0)
+            return std::nullopt;
+        formPart part;
+        for (const QByteArray& line : body.mid(at + 2, headersEnd - at - 2).split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                part.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        }
+        part.body = body.mid(headersEnd + 4, next - headersEnd - 4);
+        parts.append(part);
+        at = next + 2 + delimiter.size();
+    }
+    return body.mid(at, 2) == "--" ? std::optional(parts) : std::nullopt;
+}
+
+} // namespace
+
+answer directoryRoutes::avatarList(const fakeRequest& request)
+{
+    const QString userId = request.segment(2);
+    if (!company().hasUser(userId))
+        return directoryError(404, "no such user");
+    return answer::json(200, QJsonDocument(company().avatars.value(userId)));
+}
+
+// The picture becomes an inactive avatar of the own user.
+answer directoryRoutes::avatarUpload(const fakeRequest& request)
+{
+    const std::optional<QList<formPart>> parts = multipartParts(request);
+    if (!parts)
+        return directoryError(400, "a multipart/form-data body is needed");
+    const auto picture = std::find_if(parts->begin(), parts->end(), [](const formPart& part) {
+        return part.dispositionParameter("name") == "avatar";
+    });
+    if (picture == parts->end() || picture->dispositionParameter("filename").isEmpty()
+        || !picture->headers.value("content-type").startsWith("image/"))
+        return directoryError(400, "the part \"avatar\" with a file name and an image type is needed");
+    if (picture->body.size() > maxAvatarUploadBytes)
+        return directoryError(413, "the picture is larger than 15 MiB");
+    const QString viewer = viewerOf(request);
+    const QJsonObject avatar{{"id", company().takeId()}, {"pbx_user_id", viewer}, {"active", false}};
+    company().avatars[viewer].append(avatar);
+    changed();
+    return directoryReply({{"avatar", avatar}});
+}
+
+qsizetype directoryRoutes::ownAvatarIndex(const QString& viewer, const QString& avatarId)
+{
+    const QJsonArray avatars = company().avatars.value(viewer);
+    for (qsizetype row = 0; row < avatars.size(); ++row) {
+        if (avatars[row]["id"].toString() == avatarId)
+            return row;
+    }
+    return -1;
+}
+
+void directoryRoutes::setActiveAvatar(const QString& userId, const QString& avatarId)
+{
+    QJsonArray& avatars = company().avatars[userId];
+    for (qsizetype row = 0; row < avatars.size(); ++row) {
+        QJsonObject avatar = avatars[row].toObject();
+        avatar["active"] = avatar["id"].toString() == avatarId;
+        avatars[row] = avatar;
+    }
+    QJsonObject user = company().user(userId);
+    user["pbx_avatar_id"] = avatarId.isEmpty() ? QJsonValue() : QJsonValue(avatarId);
+    company().storeUser(user);
+    changed();
+}
+
+answer directoryRoutes::avatarPatch(const fakeRequest& request)
+{
+    const std::optional<QString> active = request.formField("active");
+    if (!isFlagValue(active))
+        return directoryError(400, "active must be 0 or 1");
+    const QString viewer = viewerOf(request);
+    const QString avatarId = request.segment(3);
+    const qsizetype row = ownAvatarIndex(viewer, avatarId);
+    if (row < 0)
+        return directoryError(404, "no such avatar of the own user");
+    const bool wasActive = company().avatars.value(viewer).at(row)["active"].toBool();
+    if (*active == "1")
+        setActiveAvatar(viewer, avatarId);
+    else if (wasActive)
+        setActiveAvatar(viewer, QString());
+    return directoryReply(company().avatars.value(viewer).at(row).toObject());
+}
+
+answer directoryRoutes::avatarDelete(const fakeRequest& request)
+{
+    const QString userId = request.segment(2);
+    const QString avatarId = request.segment(4);
+    if (!company().hasUser(userId))
+        return directoryError(404, "no such user");
+    if (userId != viewerOf(request))
+        return directoryError(403, "only the own user's avatars can be removed");
+    const qsizetype row = ownAvatarIndex(userId, avatarId);
+    if (row < 0)
+        return directoryError(404, "no such avatar");
+    const bool wasActive = company().avatars.value(userId).at(row)["active"].toBool();
+    company().avatars[userId].removeAt(row);
+    if (wasActive)
+        setActiveAvatar(userId, QString());
+    changed();
+    return directoryReply({});
+}
+
+std::variant<QJsonObject, answer> directoryRoutes::fieldOwner(const fakeRequest& request)
+{
+    const QString kind = request.segment(1);
+    const QString id = request.segment(2);
+    const QString viewer = viewerOf(request);
+    if (kind == "user") {
+        if (!company().hasUser(id))
+            return directoryError(404, "no such user");
+        if (id != viewer)
+            return directoryError(403, "only the own user's fields can be changed");
+        return company().user(id);
+    }
+    if (!company().hasContact(id) || !company().contactVisibleTo(company().contact(id), viewer))
+        return directoryError(404, "no such contact");
+    return company().contact(id);
+}
+
+void directoryRoutes::storeRecord(const QString& kind, const QJsonObject& record)
+{
+    if (kind == "user") {
+        company().storeUser(record);
+    } else {
+        const qsizetype index = company().contactIndex.value(record["id"].toString(), -1);
+        if (index >= 0)
+            company().contacts[index] = record;
+    }
+    changed();
+}
+
+// Pushes "UserFieldCreate" or "ContactFieldCreate" with the new field.
+answer directoryRoutes::fieldCreate(const fakeRequest& request)
+{
+    std::variant<QJsonObject, answer> owner = fieldOwner(request);
+    if (const answer* refused = std::get_if<answer>(&owner))
+        return *refused;
+    QJsonObject record = std::get<QJsonObject>(owner);
+    const QString value = request.formValue("field");
+    const QString type = request.formValue("type");
+    if (value.trimmed().isEmpty() || !editableFieldTypes.contains(type))
+        return directoryError(400, "field (not empty) and type (" + editableFieldTypes.join(", ") + ") are needed");
+    const QString kind = request.segment(1);
+    const QJsonObject created{{"id", company().takeId()},
+                              {"field", value},
+                              {"type", type},
+                              {"label", ""},
+                              {kind == "user" ? "pbx_user_id" : "pbx_contact_id", record.value("id")}};
+    QJsonArray fields = record["fields"].toArray();
+    fields.append(created);
+    record["fields"] = fields;
+    storeRecord(kind, record);
+    pushToAll(kind == "user" ? "UserFieldCreate" : "ContactFieldCreate", created);
+    return directoryReply(created);
+}
+
+// Pushes "UserFieldDelete" or "ContactFieldDelete" with the field's id and owner.
+answer directoryRoutes::fieldDelete(const fakeRequest& request)
+{
+    std::variant<QJsonObject, answer> owner = fieldOwner(request);
+    if (const answer* refused = std::get_if<answer>(&owner))
+        return *refused;
+    QJsonObject record = std::get<QJsonObject>(owner);
+    const QString fieldId = request.segment(4);
+    QJsonArray fields = record["fields"].toArray();
+    const auto found = std::find_if(fields.begin(), fields.end(),
+                                    [&fieldId](const QJsonValue& field) { return field["id"].toString() == fieldId; });
+    if (found == fields.end())
+        return directoryError(404, "no such field");
+    const QString kind = request.segment(1);
+    const QString ownerKey = kind == "user" ? "pbx_user_id" : "pbx_contact_id";
+    fields.erase(found);
+    record["fields"] = fields;
+    storeRecord(kind, record);
+    pushToAll(kind == "user" ? "UserFieldDelete" : "ContactFieldDelete",
+              QJsonObject{{"id", fieldId}, {ownerKey, record.value("id")}});
+    return directoryReply({});
+}
+
+// Only the contact's creator removes it.
+answer directoryRoutes::contactDelete(const fakeRequest& request)
+{
+    const QString id = request.segment(2);
+    const QString viewer = viewerOf(request);
+    if (!company().hasContact(id) || !company().contactVisibleTo(company().contact(id), viewer))
+        return directoryError(404, "no such contact");
+    if (company().contact(id)["creator_pbx_user_id"].toString() != viewer)
+        return directoryError(403, "only the contact's creator can remove it");
+    demoCompany& directory = company();
+    directory.contacts.removeAt(directory.contactIndex.value(id));
+    directory.contactIndex.clear();
+    for (qsizetype row = 0; row < directory.contacts.size(); ++row)
+        directory.contactIndex.insert(directory.contacts[row]["id"].toString(), row);
+    directory.notes.remove("contact/" + id);
+    changed();
+    return directoryReply({});
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 // The company directory of the demo company (democompany.h): colours, the
 // own user with the profile icons, every user, the contacts, profiles,
@@ -93,6 +94,26 @@ private:
     answer endSchedule(const fakeRequest& request);
     answer deleteSchedule(const fakeRequest& request);
     answer createSchedule(const fakeRequest& request);
+
+    // The user-details editor: the own avatars and the custom fields of
+    // users and contacts, and the removal of a contact by its creator.
+    answer avatarList(const fakeRequest& request);
+    answer avatarUpload(const fakeRequest& request);
+    answer avatarPatch(const fakeRequest& request);
+    answer avatarDelete(const fakeRequest& request);
+    answer fieldCreate(const fakeRequest& request);
+    answer fieldDelete(const fakeRequest& request);
+    answer contactDelete(const fakeRequest& request);
+    // The user or contact record a field path names (segment 1 the kind,
+    // segment 2 the id), as the requesting user may change it; an error
+    // answer when it may not.
+    std::variant<QJsonObject, answer> fieldOwner(const fakeRequest& request);
+    void storeRecord(const QString& kind, const QJsonObject& record);
+    // The row of the avatar among the user's avatars; -1 when it is not
+    // one of them.
+    qsizetype ownAvatarIndex(const QString& viewer, const QString& avatarId);
+    // The user's "pbx_avatar_id" follows its active avatar.
+    void setActiveAvatar(const QString& userId, const QString& avatarId);
 
     std::function<QString(const QString&)> m_userOf;
     fixtureFunction m_fixture;
