@@ -16,7 +16,7 @@ QtObject {
         "Modules/QueueDetails.qml", "Modules/VoicemailsAndRecordings.qml",
         "Modules/History.qml", "Modules/ChatDetails.qml", "Modules/Scheduler.qml",
         "Modules/AutomationsAndIntegrations.qml", "Modules/ScheduleDetails.qml",
-        "Modules/Sms.qml", "Modules/AutomationDetails.qml", "Modules/UserDetails.qml", "Modules/Company.qml",
+        "Modules/Sms.qml", "Modules/AutomationDetails.qml", "Modules/Company.qml",
         "Modules/CallFlowControlDetails.qml", "Modules/ContactCreator.qml", "Modules/IntegrationDetails.qml",
         "Modules/AllCallers.qml", "Modules/WebchatHistoryDetails.qml", "Modules/SoundFiles.qml",
         "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
