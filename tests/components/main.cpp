@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "audiodevicesfixture.h"
 #include "callsfixture.h"
+#include "directoryviewsfixture.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
 #include "base/utility.h"
@@ -23,6 +24,7 @@ public:
     explicit componentsSetup(zuv::application& app)
         : m_app(app)
         , m_calls(*app.models(), *app.settings())
+        , m_directoryViews(*app.models())
     {
     }
 
@@ -34,12 +36,14 @@ public Q_SLOTS:
                                                   qEnvironmentVariable("ZUV_SCREENSHOT_DIR"));
         engine->rootContext()->setContextProperty("audioDevicesFixture", &m_audioDevices);
         engine->rootContext()->setContextProperty("callsFixture", &m_calls);
+        engine->rootContext()->setContextProperty("directoryViewsFixture", &m_directoryViews);
     }
 
 private:
     zuv::application& m_app;
     audioDevicesFixture m_audioDevices;
     callsFixture m_calls;
+    directoryViewsFixture m_directoryViews;
 };
 
 } // namespace

@@ -17,6 +17,7 @@ Column {
     readonly property bool readOnly: !entry || entry !== ZUVApplication.models.ownUser
     readonly property rect selectedAvatarRect: Qt.rect(bigAvatar.x, bigAvatar.y, bigAvatar.width, bigAvatar.height)
     readonly property int cellSize: 70
+    readonly property alias fileDialog: fileDialog
 
     signal avatarClicked(QtObject avatar)
     signal uploadFile(string fileName)
