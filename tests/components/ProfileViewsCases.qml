@@ -218,5 +218,38 @@ Item {
             verify(!findChild(selector, "addAvatar").visible)
             compare(findChild(selector, "bigAvatar").initials, "AL")
         }
+
+        // Pictures of the pop-up and the user details in both styles, when
+        // a folder for them is given (ZUV_SCREENSHOT_DIR).
+        function test_screenshots_data() {
+            return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
+        }
+
+        function test_screenshots(data) {
+            if (galleryScreenshotDir === "")
+                skip("no screenshot folder")
+            ZUVApplication.setStyle(data.style)
+            const own = directoryViewsFixture.addEntry({ id: "1", name: "Me" }, true)
+            directoryViewsFixture.makeOwnUser(own)
+            directoryViewsFixture.select(colleague({
+                department_name: "Research",
+                fields: [
+                    { id: "41", field: "+46701234567", type: "mobile", pbx_user_id: "7" },
+                    { id: "43", field: "ada@example.com", type: "email", pbx_user_id: "7" },
+                    { id: "44", field: "analytical engine", type: "tag", pbx_user_id: "7" },
+                    { id: "47", field: "Room 4", type: "custom", pbx_user_id: "7" }
+                ]
+            }))
+            const details = createTemporaryObject(detailsComponent, cases)
+            waitForRendering(details)
+            grabImage(cases.Window.contentItem).save(galleryScreenshotDir + "/userdetails-" + data.tag + ".png")
+            const popup = openPopup()
+            waitForRendering(popup.contentItem)
+            grabImage(cases.Window.contentItem).save(galleryScreenshotDir + "/profilepopup-" + data.tag + ".png")
+            chooseLunch(popup)
+            grabImage(cases.Window.contentItem).save(galleryScreenshotDir + "/endtimes-" + data.tag + ".png")
+            popup.close()
+            ZUVApplication.setStyle(0)
+        }
     }
 }

@@ -79,6 +79,8 @@ Components.Module {
                      && (userDetails.entry.isCommon || userDetails.createdByOwnUser || userDetails.isExchange)
 
             Components.ToolButton {
+
+                style: CurrentStyle.object.toolButton2
                 objectName: "removeContact"
                 visible: userDetails.canRemove
                 iconSource: ZUVUtility.getImage("delete.svg")
@@ -88,6 +90,8 @@ Components.Module {
             }
 
             Components.ToolButton {
+
+                style: CurrentStyle.object.toolButton2
                 objectName: "editContact"
                 visible: userDetails.canEdit
                 iconSource: ZUVUtility.getImage("edit.svg")
@@ -96,6 +100,8 @@ Components.Module {
             }
 
             Contacts.PriorityToggle {
+
+                style: CurrentStyle.object.toolButton2
                 objectName: "togglePriority"
                 entry: userDetails.entry
             }
@@ -229,6 +235,8 @@ Components.Module {
                     property ZUVField field: parent?.field ?? null
 
                     Components.ToolButton {
+
+                        style: CurrentStyle.object.toolButton2
                         visible: parent.field?.type === "mobile"
                         iconSource: ZUVUtility.getImage("sms.svg")
                         iconSize: 18
@@ -238,6 +246,8 @@ Components.Module {
                     }
 
                     Components.ToolButton {
+
+                        style: CurrentStyle.object.toolButton2
                         iconSource: ZUVUtility.getImage("call.svg")
                         iconSize: 18
                         tip: qsTr("Call")
@@ -246,6 +256,8 @@ Components.Module {
                 }
 
                 Components.SelectableTextLine {
+
+                    color: CurrentStyle.object.label.textNormalColor
                     Layout.fillWidth: true
                     visible: !userDetails.editable && (userDetails.entry?.isUser ?? false)
                              && (userDetails.entry?.extension ?? "") !== ""
@@ -267,6 +279,7 @@ Components.Module {
                 onRemoveRequested: field => ZUVApplication.modules.userDetails.qmlRemoveField(userDetails.entry, field)
                 rowActions: Components.ToolButton {
                     property ZUVField field: parent?.field ?? null
+                    style: CurrentStyle.object.toolButton2
                     iconSource: ZUVUtility.getImage("mail.svg")
                     iconSize: 18
                     tip: qsTr("Send e-mail")

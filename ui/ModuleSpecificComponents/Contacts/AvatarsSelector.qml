@@ -89,6 +89,8 @@ Column {
             }
 
             Components.ToolButton {
+
+                style: CurrentStyle.object.toolButton2
                 id: addButton
 
                 objectName: "addAvatar"

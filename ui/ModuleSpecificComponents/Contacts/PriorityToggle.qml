@@ -7,6 +7,7 @@ import Components as Components
 // Marks a contact as a priority contact, who reaches the user whatever the
 // profile, or takes the mark away.
 Components.ToolButton {
+    style: CurrentStyle.object.toolButton2
     id: priorityToggle
 
     property ZUVContact entry: null

@@ -75,6 +75,8 @@ Rectangle {
         }
 
         Components.ToolButton {
+
+            style: CurrentStyle.object.toolButton2
             id: cancelButton
 
             objectName: "cancelProfile"

@@ -15,7 +15,7 @@ Controls.Popup {
     // Where one-off schedules are booked.
     property ZUVScheduler scheduler: ZUVApplication.modules.scheduler
     readonly property int rowHeight: 48
-    readonly property QtObject __style: CurrentStyle.object.defaultMenuPopupStyle
+    readonly property QtObject __style: CurrentStyle.object.menuPopupForLightBackground
 
     function __accept(endDate) {
         const chosen = profileList.checkedProfile

@@ -71,6 +71,8 @@ Components.Popup {
             }
 
             Components.ToolButton {
+
+                style: CurrentStyle.object.toolButton2
                 objectName: "addTag"
                 enabled: tagEditor.canEdit && tagInput.text !== ""
                 iconSource: ZUVUtility.getImage("add.svg")

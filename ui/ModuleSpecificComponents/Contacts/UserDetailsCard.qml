@@ -56,6 +56,8 @@ Components.GroupBox {
                 Layout.fillWidth: true
 
                 Components.SelectableTextLine {
+
+                    color: CurrentStyle.object.label.textNormalColor
                     Layout.fillWidth: true
                     text: valueRow.listItem?.value ?? ""
                 }
@@ -67,6 +69,8 @@ Components.GroupBox {
                 }
 
                 Components.ToolButton {
+
+                    style: CurrentStyle.object.toolButton2
                     objectName: "removeField"
                     visible: card.editable
                     iconSource: ZUVUtility.getImage("delete.svg")
@@ -99,6 +103,8 @@ Components.GroupBox {
             }
 
             Components.ToolButton {
+
+                style: CurrentStyle.object.toolButton2
                 id: addButton
                 objectName: "addValue"
                 enabled: input.text !== "" && (!card.phoneNumbers || ZUVUtility.isPhoneNumber(input.text))

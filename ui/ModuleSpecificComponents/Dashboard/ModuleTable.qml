@@ -21,7 +21,7 @@ QtObject {
         "Modules/AllCallers.qml", "Modules/WebchatHistoryDetails.qml", "Modules/SoundFiles.qml",
         "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
         "Modules/TranscriptionSummary.qml", "Modules/ExceptionDetails.qml",
-        "FullscreenModules/Scheduler.qml", "FullscreenModules/UserDetails.qml", "FullscreenModules/Chats.qml"
+        "FullscreenModules/Scheduler.qml", "FullscreenModules/Chats.qml"
     ]
 
     // What a navigation to the name loads: { source, properties, subPage },
