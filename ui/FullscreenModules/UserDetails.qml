@@ -11,7 +11,7 @@ import ModuleSpecificComponents.Dashboard as Dashboard
 // The user-information page of the full-screen window: the shown entry (the
 // selected one, else the own user) on the left with presence, operator note
 // and values; its planned presence, or the contact editor, on the right.
-Item {
+Components.Module {
     id: userInformation
 
     readonly property ZUVContact selected: ZUVApplication.models.selectedContact as ZUVContact
@@ -19,7 +19,6 @@ Item {
     readonly property ZUVContact shown: ZUVApplication.modules.scheduler.selectedContact
     readonly property bool editable: !!shown && shown === ownUser
     property bool edit: false
-    property string title: qsTr("User information")
     readonly property bool createdByOwnUser: !!shown && !!ownUser && shown.creatorId !== ""
                                               && shown.creatorId === ownUser.baseId
     readonly property bool isExchange: (shown?.origin ?? "") === "exchange"
@@ -43,6 +42,7 @@ Item {
     }
 
     objectName: "userDetails"
+    title: qsTr("User information")
 
     Component.onCompleted: __show()
     onSelectedChanged: __show()
@@ -80,7 +80,7 @@ Item {
         }
     }
 
-    RowLayout {
+    content: RowLayout {
         anchors.fill: parent
         spacing: 16
 
