@@ -3,6 +3,7 @@ import QtTest
 import zuv.objects 1.0
 import zuv.utility 1.0
 import Modules as Modules
+import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Contacts as Contacts
 
 Item {
@@ -16,6 +17,11 @@ Item {
     Component {
         id: detailsComponent
         Modules.UserDetails { width: 600; height: 700 }
+    }
+
+    Component {
+        id: pageComponent
+        FullscreenModules.UserDetails { width: 900; height: 700 }
     }
 
     Component {
@@ -217,6 +223,30 @@ Item {
             verify(selector.readOnly)
             verify(!findChild(selector, "addAvatar").visible)
             compare(findChild(selector, "bigAvatar").initials, "AL")
+        }
+
+        // Without a selection the page shows the own user, whose tags the
+        // tag editor lists but cannot change; a selection is shown and edited.
+        function test_informationPage() {
+            const own = colleague({ fields: [{ id: "44", field: "engine", type: "tag", pbx_user_id: "7" }] })
+            directoryViewsFixture.makeOwnUser(own)
+            const page = createTemporaryObject(pageComponent, cases)
+            waitForRendering(page)
+            compare(page.shown, own)
+            compare(findChild(page, "operatorNote").text, "Empty note")
+            const editor = findChild(page, "tagEditor")
+            editor.open()
+            tryCompare(editor, "opened", true)
+            verify(!findChild(editor.contentItem, "tagInput").enabled)
+            verify(!findChild(editor.contentItem, "removeTag").enabled)
+            editor.close()
+            const bob = directoryViewsFixture.addEntry({ id: "c5", name: "Bob", pbx_user_id: "7" }, false)
+            directoryViewsFixture.select(bob)
+            tryCompare(page, "shown", bob)
+            compare(findChild(page, "pageName").text, "Bob")
+            editor.open()
+            tryCompare(editor, "opened", true)
+            verify(findChild(editor.contentItem, "tagInput").enabled)
         }
 
         // Pictures of the pop-up and the user details in both styles, when
