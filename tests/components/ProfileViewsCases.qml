@@ -57,6 +57,7 @@ Item {
         function cleanup() {
             directoryViewsFixture.clear()
             uploadFailures.clear()
+            ZUVApplication.models.searchText = ""
         }
 
         // What the views asked the platform to do (the scheduler also reads
@@ -228,12 +229,18 @@ Item {
         // Without a selection the page shows the own user, whose tags the
         // tag editor lists but cannot change; a selection is shown and edited.
         function test_informationPage() {
-            const own = colleague({ fields: [{ id: "44", field: "engine", type: "tag", pbx_user_id: "7" }] })
+            const own = colleague({ fields: [{ id: "44", field: "<b>engine</b>", type: "tag", pbx_user_id: "7" }] })
             directoryViewsFixture.makeOwnUser(own)
             const page = createTemporaryObject(pageComponent, cases)
             waitForRendering(page)
             compare(page.shown, own)
             compare(findChild(page, "operatorNote").text, "Empty note")
+            // A tag is another person's text: shown as written, and a click
+            // looks for it.
+            const tag = findChild(page, "pageTag")
+            compare(tag.text, "<b>engine</b>")
+            mouseClick(tag)
+            compare(ZUVApplication.models.searchText, "<b>engine</b>")
             const editor = findChild(page, "tagEditor")
             editor.open()
             tryCompare(editor, "opened", true)

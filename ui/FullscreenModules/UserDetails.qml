@@ -263,10 +263,9 @@ Components.Module {
                     Repeater {
                         model: userInformation.shown?.searchTags ?? null
 
-                        Components.RectButton {
+                        UserInformationTag {
                             required property ZUVField listItem
-                            height: 26
-                            style: CurrentStyle.object.button5
+                            objectName: "pageTag"
                             text: listItem?.value ?? ""
                             onClicked: userInformation.__search(listItem.value)
                         }
