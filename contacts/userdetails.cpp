@@ -20,6 +20,7 @@
 #include <QMimeDatabase>
 
 #include <memory>
+#include <optional>
 
 namespace zuv {
 
@@ -119,36 +120,20 @@ networkRequest* userDetails::patchAvatar(const QString& avatarId, bool active)
 void userDetails::qmlUploadAvatar(const QString& fileName)
 {
     const QString path = utility::qmlUrlToFilePath(fileName);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        refuseUpload(fileName, UploadFailure::Unreadable, QStringLiteral("qmlUploadAvatar: file cannot be read"));
+    const std::optional<QByteArray> bytes = readPicture(fileName, path);
+    if (!bytes)
         return;
-    }
-    if (file.size() > maxAvatarBytes) {
-        refuseUpload(fileName, UploadFailure::TooLarge, QStringLiteral("Too large image, max 15MBytes allowed"));
-        return;
-    }
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (!type.name().startsWith(QLatin1String("image/"))) {
-        refuseUpload(fileName, UploadFailure::NotAnImage, QStringLiteral("qmlUploadAvatar: not an image"));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        refuseUpload(fileName, UploadFailure::Unreadable, QStringLiteral("qmlUploadAvatar: file cannot be read"));
-        return;
-    }
     restAPIManager* rest = m_context->rest();
     if (!rest) {
         refuseUpload(fileName, UploadFailure::Refused, QStringLiteral("qmlUploadAvatar: no network manager"));
         return;
     }
     QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentTypeHeader, type.name());
+    part.setHeader(QNetworkRequest::ContentTypeHeader, QMimeDatabase().mimeTypeForFile(path).name());
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
                    QByteArray("form-data; name=\"avatar\"; filename=\"")
                        + utility::escape(QFileInfo(path).fileName()) + '"');
-    part.setBody(bytes);
+    part.setBody(*bytes);
     auto* parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     parts->append(part);
     auto request = std::make_unique<networkRequest>(
@@ -162,6 +147,31 @@ void userDetails::qmlUploadAvatar(const QString& fileName)
         refuseUpload(fileName, UploadFailure::Refused, QStringLiteral("qmlUploadAvatar: the platform refused"));
     });
     rest->send(std::move(request));
+}
+
+// At most one byte past the limit is read, so that a device without a size
+// (a pipe) or a file that grew is bounded too.
+std::optional<QByteArray> userDetails::readPicture(const QString& fileName, const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        refuseUpload(fileName, UploadFailure::Unreadable, QStringLiteral("qmlUploadAvatar: file cannot be read"));
+        return std::nullopt;
+    }
+    if (!QMimeDatabase().mimeTypeForFile(path).name().startsWith(QLatin1String("image/"))) {
+        refuseUpload(fileName, UploadFailure::NotAnImage, QStringLiteral("qmlUploadAvatar: not an image"));
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(maxAvatarBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        refuseUpload(fileName, UploadFailure::Unreadable, QStringLiteral("qmlUploadAvatar: file cannot be read"));
+        return std::nullopt;
+    }
+    if (bytes.size() > maxAvatarBytes) {
+        refuseUpload(fileName, UploadFailure::TooLarge, QStringLiteral("Too large image, max 15MBytes allowed"));
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 // The list is read again once the new picture is the active one, so that it

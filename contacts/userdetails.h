@@ -9,6 +9,7 @@
 #include <QVariantHash>
 
 #include <functional>
+#include <optional>
 
 namespace zuv {
 
@@ -70,6 +71,8 @@ Q_SIGNALS:
 
 private:
     void onAvatarList(const QByteArray& reply);
+    // The picture's bytes; nothing (refused and told) when it cannot go up.
+    std::optional<QByteArray> readPicture(const QString& fileName, const QString& path);
     void onUploaded(const QByteArray& reply, const QString& fileName);
     void onAvatarRemoved(const QString& avatarId);
     // Logged and told to the view.
