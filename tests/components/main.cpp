@@ -2,6 +2,7 @@
 #include "audiodevicesfixture.h"
 #include "callsfixture.h"
 #include "contactsfixture.h"
+#include "directoryviewsfixture.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
 #include "base/utility.h"
@@ -26,6 +27,7 @@ public:
         : m_app(app)
         , m_calls(*app.models(), *app.settings())
         , m_contacts(*app.models())
+        , m_directoryViews(*app.models())
     {
     }
 
@@ -38,6 +40,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("audioDevicesFixture", &m_audioDevices);
         engine->rootContext()->setContextProperty("callsFixture", &m_calls);
         engine->rootContext()->setContextProperty("contactsFixture", &m_contacts);
+        engine->rootContext()->setContextProperty("directoryViewsFixture", &m_directoryViews);
     }
 
 private:
@@ -45,6 +48,7 @@ private:
     audioDevicesFixture m_audioDevices;
     callsFixture m_calls;
     contactsFixture m_contacts;
+    directoryViewsFixture m_directoryViews;
 };
 
 } // namespace

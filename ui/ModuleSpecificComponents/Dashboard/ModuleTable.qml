@@ -16,12 +16,12 @@ QtObject {
         "Modules/QueueDetails.qml", "Modules/VoicemailsAndRecordings.qml",
         "Modules/History.qml", "Modules/ChatDetails.qml",
         "Modules/AutomationsAndIntegrations.qml",
-        "Modules/Sms.qml", "Modules/AutomationDetails.qml", "Modules/UserDetails.qml", "Modules/Company.qml",
+        "Modules/Sms.qml", "Modules/AutomationDetails.qml", "Modules/Company.qml",
         "Modules/CallFlowControlDetails.qml", "Modules/IntegrationDetails.qml",
         "Modules/AllCallers.qml", "Modules/WebchatHistoryDetails.qml", "Modules/SoundFiles.qml",
         "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
         "Modules/TranscriptionSummary.qml", "Modules/ExceptionDetails.qml",
-        "FullscreenModules/UserDetails.qml", "FullscreenModules/Chats.qml"
+        "FullscreenModules/Chats.qml"
     ]
 
     // What a navigation to the name loads: { source, properties, subPage },
