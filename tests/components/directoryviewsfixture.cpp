@@ -44,7 +44,7 @@ QObject* directoryViewsFixture::addEntry(const QJsonObject& record, bool user)
     }
     auto entry = QSharedPointer<zuv::contact>::create(&m_context);
     entry->parseFromJSON(record);
-    entry->setId(record.value(QStringLiteral("id")).toString() + (user ? QStringLiteral("_user") : QString()));
+    entry->setId(record.value(QStringLiteral("id")).toString() + (user ? QStringLiteral("_user") : QStringLiteral("_contact")));
     m_models.contactsModel()->directory().append(entry);
     return entry.data();
 }

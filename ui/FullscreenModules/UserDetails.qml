@@ -25,8 +25,9 @@ Components.Module {
     readonly property int __commonRights: ZUVApplication.permissions.commonContactsPermission
     readonly property bool canEdit: !!shown && !isExchange
         && ((shown.isCommon && ZUVApplication.permissions.canUpdate(__commonRights)) || editable || createdByOwnUser)
-    readonly property bool canRemove: !!shown && !isExchange
-        && ((shown.isCommon && ZUVApplication.permissions.canDelete(__commonRights)) || editable || createdByOwnUser)
+    // Only what the editor removes is offered: the own user's own contacts.
+    readonly property bool canRemove: !!shown && shown === selected && !isExchange
+        && (ZUVApplication.modules.contactCreator?.canRemoveSelectedContact ?? false)
 
     signal close()
 
@@ -65,7 +66,21 @@ Components.Module {
 
         function onOkClicked() {
             ZUVApplication.modules.userDetails.qmlRemoveContact(userInformation.selected)
-            userInformation.close()
+        }
+    }
+
+    // The page closes only once the platform removed the contact.
+    Connections {
+        target: ZUVApplication.modules.userDetails
+
+        function onContactRemoved(contactId) {
+            if (contactId === (userInformation.selected?.id ?? ""))
+                userInformation.close()
+        }
+        function onContactRemovalFailed(contactId) {
+            if (contactId === (userInformation.selected?.id ?? ""))
+                Components.Shell.madeMessageBox()?.show(qsTr("Warning"), qsTr("The contact could not be removed."),
+                                                        true, false, null)
         }
     }
 
@@ -146,7 +161,10 @@ Components.Module {
                                 objectName: "menuEdit"
                                 text: qsTr("Edit")
                                 enabled: userInformation.canEdit
-                                onTriggered: userInformation.edit = true
+                                onTriggered: {
+                                    ZUVApplication.modules.contactCreator.qmlEditSelectedContact()
+                                    userInformation.edit = true
+                                }
                             }
 
                             Controls.MenuItem {

@@ -20,8 +20,9 @@ Components.Module {
                                               && entry.creatorId === ownUser.baseId
     readonly property bool isExchange: (entry?.origin ?? "") === "exchange"
     readonly property int __commonRights: ZUVApplication.permissions.commonContactsPermission
+    // Only what the editor removes is offered: the own user's own contacts.
     readonly property bool canRemove: !!entry && !isExchange
-        && ((entry.isCommon && ZUVApplication.permissions.canDelete(__commonRights)) || createdByOwnUser)
+        && (ZUVApplication.modules.contactCreator?.canRemoveSelectedContact ?? false)
     readonly property bool canEdit: !!entry && !isExchange
         && ((entry.isCommon && ZUVApplication.permissions.canUpdate(__commonRights)) || createdByOwnUser)
     readonly property string __number: !entry ? "" : entry.isUser ? entry.extension : entry.firstNumber()
@@ -43,7 +44,21 @@ Components.Module {
 
         function onOkClicked() {
             ZUVApplication.modules.userDetails.qmlRemoveContact(userDetails.entry)
-            userDetails.close()
+        }
+    }
+
+    // The view closes only once the platform removed the contact.
+    Connections {
+        target: ZUVApplication.modules.userDetails
+
+        function onContactRemoved(contactId) {
+            if (contactId === (userDetails.entry?.id ?? ""))
+                userDetails.close()
+        }
+        function onContactRemovalFailed(contactId) {
+            if (contactId === (userDetails.entry?.id ?? ""))
+                Components.Shell.madeMessageBox()?.show(qsTr("Warning"), qsTr("The contact could not be removed."),
+                                                        true, false, null)
         }
     }
 
@@ -96,7 +111,10 @@ Components.Module {
                 visible: userDetails.canEdit
                 iconSource: ZUVUtility.getImage("edit.svg")
                 tip: qsTr("Edit Contact")
-                onClicked: ZUVApplication.navigateTo("contactCreator", { "edit": true })
+                onClicked: {
+                    ZUVApplication.modules.contactCreator.qmlEditSelectedContact()
+                    ZUVApplication.navigateTo("contactCreator", { "edit": true })
+                }
             }
 
             Contacts.PriorityToggle {
