@@ -114,6 +114,22 @@ Item {
             font.pixelSize: 12
             opacity: 0.7
         }
+
+        // A user's profile in effect, and the next planned one unless the
+        // compact mode leaves no room.
+        ActiveEvent {
+            objectName: "activeEvent"
+            width: parent.width
+            visible: !entry.__busyTextShown && (entry.contact?.isUser ?? false)
+            entry: visible ? entry.contact : null
+        }
+
+        NextEvent {
+            objectName: "nextEvent"
+            width: parent.width
+            hidden: entry.__busyTextShown || entry.__compact
+            entry: entry.contact
+        }
     }
 
     ContactCallButtons {
