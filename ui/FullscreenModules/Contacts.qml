@@ -39,7 +39,11 @@ Item {
             readonly property bool isEntry: listItem.header === "" && listItem.departmentName === ""
 
             width: gridRows.width
-            height: rowLoader.height
+            // Inside the dashboard's asynchronous load the row's content comes
+            // later: until then the row keeps about its height, or the view
+            // would make rows for the whole directory to fill its height.
+            height: rowLoader.status === Loader.Ready ? rowLoader.height
+                                                      : isEntry ? 40 : listItem.departmentName !== "" ? 32 : 42
 
             // A click on a cell keeps that cell's entry selected.
             function cellSelected() {

@@ -32,7 +32,11 @@ Item {
             readonly property bool isEntry: listItem.header === "" && listItem.departmentName === ""
 
             width: contactRows.width
-            height: rowLoader.height
+            // Inside the dashboard's asynchronous load the row's content comes
+            // later: until then the row keeps about its height, or the view
+            // would make rows for the whole directory to fill its height.
+            height: rowLoader.status === Loader.Ready ? rowLoader.height
+                                                      : isEntry ? 52 : listItem.departmentName !== "" ? 32 : 42
 
             Loader {
                 id: rowLoader
