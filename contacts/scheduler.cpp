@@ -224,20 +224,20 @@ void scheduler::setCurrentWeek()
 
 void scheduler::setNextWeek()
 {
-    if (!startBusy())
-        return;
-    m_beginOfWeek = m_beginOfWeek.addDays(7);
-    m_endOfWeek = m_endOfWeek.addDays(7);
-    m_weekNumber = m_beginOfWeek.date().weekNumber();
-    loadWeek();
+    stepWeek(1);
 }
 
 void scheduler::setPrevWeek()
 {
+    stepWeek(-1);
+}
+
+void scheduler::stepWeek(int weeks)
+{
     if (!startBusy())
         return;
-    m_beginOfWeek = m_beginOfWeek.addDays(-7);
-    m_endOfWeek = m_endOfWeek.addDays(-7);
+    m_beginOfWeek = m_beginOfWeek.addDays(7 * weeks);
+    m_endOfWeek = m_endOfWeek.addDays(7 * weeks);
     m_weekNumber = m_beginOfWeek.date().weekNumber();
     loadWeek();
 }
@@ -276,19 +276,19 @@ void scheduler::setCurrentMonth()
 
 void scheduler::setNextMonth()
 {
-    if (!startBusy())
-        return;
-    m_beginOfMonth = m_beginOfMonth.addMonths(1);
-    m_endOfMonth = schedulerEndOfDay(m_beginOfMonth.addDays(m_beginOfMonth.date().daysInMonth() - 1));
-    setVisibleMonthDays();
-    loadMonth();
+    stepMonth(1);
 }
 
 void scheduler::setPrevMonth()
 {
+    stepMonth(-1);
+}
+
+void scheduler::stepMonth(int months)
+{
     if (!startBusy())
         return;
-    m_beginOfMonth = m_beginOfMonth.addMonths(-1);
+    m_beginOfMonth = m_beginOfMonth.addMonths(months);
     m_endOfMonth = schedulerEndOfDay(m_beginOfMonth.addDays(m_beginOfMonth.date().daysInMonth() - 1));
     setVisibleMonthDays();
     loadMonth();

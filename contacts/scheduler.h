@@ -153,8 +153,11 @@ private:
     // Sets busy; false when it already was.
     bool startBusy();
     QDateTime now() const;
+    // Moves the shown week (month) by that many and loads it, unless a load runs.
+    void stepWeek(int weeks);
     void loadWeek();
     void loadMonth();
+    void stepMonth(int months);
     void setVisibleMonthDays();
     void readSchedules(zuv::networkRequest* request);
     void loadFailed(zuv::networkRequest* request);

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "base/list.h"
+#include "tests/support/fixturefile.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QStringList>
 #include <QtGlobal>
 
 // A file of tests/fixtures/calls, whole; a missing one ends the test.
 inline QByteArray callsFixture(const QString& name)
 {
-    QFile file(qEnvironmentVariable("ZUV_TEST_SOURCE_DIR") + "/tests/fixtures/calls/" + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixture %s is missing", qPrintable(name));
-    return file.readAll();
+    return fixtureFile("calls/" + name);
 }
 
 // The ids of a list's items in row order.

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "tests/support/fixturefile.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -10,10 +11,7 @@
 // the test at once.
 inline QByteArray directoryFixtureText(const QString& name)
 {
-    QFile file(qEnvironmentVariable("ZUV_TEST_SOURCE_DIR") + "/tests/fixtures/contacts/" + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixture %s is missing", qPrintable(name));
-    return file.readAll();
+    return fixtureFile("contacts/" + name);
 }
 
 inline QJsonObject directoryFixture(const QString& name)
