@@ -30,6 +30,12 @@ Item {
     }
 
     SignalSpy { id: uploadFailures; target: ZUVApplication.modules.userDetails; signalName: "avatarUploadFailed" }
+    SignalSpy { id: removalFailures; target: ZUVApplication.modules.userDetails; signalName: "contactRemovalFailed" }
+
+    Component {
+        id: signalSpyComponent
+        SignalSpy {}
+    }
 
     TestCase {
         name: "ProfileViews"
@@ -57,6 +63,7 @@ Item {
         function cleanup() {
             directoryViewsFixture.clear()
             uploadFailures.clear()
+            removalFailures.clear()
             ZUVApplication.models.searchText = ""
         }
 
@@ -167,6 +174,29 @@ Item {
             compare(findChild(details, "removeContact").visible, data.remove)
             compare(findChild(details, "editContact").visible, data.edit)
             verify(!findChild(details, "avatarSettings").visible)
+        }
+
+        // The view closes only once the platform removed the contact; a
+        // refused removal keeps it and the contact.
+        function test_removalClosesOnlyWhenDone() {
+            directoryViewsFixture.makeOwnUser(directoryViewsFixture.addEntry({ id: "1", name: "Me" }, true))
+            const entry = directoryViewsFixture.addEntry({ id: "c5", name: "Bob", pbx_user_id: "1",
+                                                           creator_pbx_user_id: "1" }, false)
+            directoryViewsFixture.select(entry)
+            const details = createTemporaryObject(detailsComponent, cases)
+            const closed = createTemporaryObject(signalSpyComponent, cases, { target: details, signalName: "close" })
+            verify(findChild(details, "removeContact").visible)
+
+            directoryViewsFixture.setReply("DELETE /contact/c5", 500)
+            ZUVApplication.modules.userDetails.qmlRemoveContact(entry)
+            tryCompare(removalFailures, "count", 1)
+            compare(closed.count, 0)
+            compare(details.entry, entry)
+
+            directoryViewsFixture.setReply("DELETE /contact/c5", 200)
+            ZUVApplication.modules.userDetails.qmlRemoveContact(entry)
+            tryCompare(closed, "count", 1)
+            compare(removalFailures.count, 1)
         }
 
         // The own user edits: the add button waits for a phone number.

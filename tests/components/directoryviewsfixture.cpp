@@ -60,6 +60,12 @@ void directoryViewsFixture::makeOwnUser(QObject* entry)
         m_models.setOwnUserById(item->id());
 }
 
+void directoryViewsFixture::setReply(const QString& verbAndPath, int status)
+{
+    if (m_platform)
+        m_platform->setReply(verbAndPath, status, QByteArrayLiteral("{}"));
+}
+
 void directoryViewsFixture::clear()
 {
     m_models.writeSelectedContact(nullptr);

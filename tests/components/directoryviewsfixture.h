@@ -44,7 +44,10 @@ public:
     Q_INVOKABLE void select(QObject* entry);
     // Makes the entry the signed-in user.
     Q_INVOKABLE void makeOwnUser(QObject* entry);
-    // Empties the directory, the profiles and the selections; forgets the requests.
+    // The platform's reply to every later "VERB /path" request (200 and {} unless set).
+    Q_INVOKABLE void setReply(const QString& verbAndPath, int status);
+    // Empties the directory, the profiles and the selections; forgets the
+    // requests and the replies set.
     Q_INVOKABLE void clear();
 
     QStringList requests() const;
