@@ -297,6 +297,8 @@ Item {
         function test_ownUserEditNavigatesToUserDetails() {
             mouseClick(entry("history"))
             sideMenu.expanded = true
+            // The row places the button only once it is shown.
+            waitForItemPolished(named(sideMenu, "__editOwnUser").parent)
             mouseClick(named(sideMenu, "__editOwnUser"))
             verify(!sideMenu.expanded)
             compare(sideMenu.currentButtonId, "")
@@ -304,6 +306,68 @@ Item {
             compare(navigationSpy.signalArguments[0][0], "userDetails")
             // No own user here: the name stays empty.
             compare(named(sideMenu, "__ownUserName").text, "")
+        }
+
+        // A short window: the entries scroll instead of running under the
+        // leave buttons.
+        function test_entriesScrollInAShortWindow() {
+            ZUVApplication.settings.selectedUserShared.fullscreenMode = true
+            const entries = named(sideMenu, "__entries")
+            const logout = named(sideMenu, "__logoutButton")
+            sideMenu.height = 500
+            try {
+                verify(entries.interactive)
+                verify(entries.y + entries.height <= logout.parent.y)
+                const help = entry("help")
+                verify(help.y + help.height <= entries.contentHeight)
+            } finally {
+                sideMenu.height = 750
+            }
+            verify(!entries.interactive)
+        }
+
+        // The own avatar shows the profile in effect; expanded, the menu
+        // lists the own profiles, and a chosen end books a one-off schedule
+        // and collapses the menu.
+        function test_ownProfilesWhileExpanded() {
+            const own = directoryViewsFixture.addEntry({
+                id: "7", name: "Ada", surname: "Lovelace", pbx_profile_type: "Default",
+                default_pbx_profile_id: "p70",
+                profiles: [
+                    { id: "p70", name: "Available", pbx_user_id: "7", color: "#4CAF50" },
+                    { id: "p74", name: "Lunch", pbx_user_id: "7", pbx_profile_type_id: "4",
+                      profile_template_profile_id: "t4", pbx_calendar: [{ pbx_calendar_id: "c2", origin: "api" }] }
+                ]
+            }, true)
+            directoryViewsFixture.makeOwnUser(own)
+            const chooser = named(sideMenu, "__ownProfiles")
+            chooser.scheduler = directoryViewsFixture.scheduler
+            try {
+                compare(named(sideMenu, "__ownAvatar").initials, "AL")
+                compare(String(named(sideMenu, "__ownProfileIcon").color), "#4caf50")
+                verify(!chooser.visible)
+                compare(chooser.count, 0)
+
+                mouseClick(named(sideMenu, "__ownUserStrip"), 50, 20)
+                verify(sideMenu.expanded)
+                tryCompare(chooser, "count", 2)
+                verify(chooser.visible)
+                const lunch = named(chooser, "profileRow_p74")
+                tryVerify(() => lunch.height > 0)
+                mouseClick(lunch)
+                const endTimes = named(chooser, "profileChooserEndTime")
+                tryCompare(endTimes, "visible", true)
+                tryVerify(() => named(endTimes, "endTime_1")?.y > 0)
+                waitForRendering(endTimes)
+                mouseClick(named(endTimes, "endTime_1"))
+                verify(!sideMenu.expanded)
+                compare(chooser.currentIndex, 0)
+                tryVerify(() => directoryViewsFixture.requests.some(
+                              request => request.startsWith("POST /calendar/c2/schedule start=")))
+            } finally {
+                chooser.scheduler = Qt.binding(() => ZUVApplication.modules.scheduler)
+                directoryViewsFixture.clear()
+            }
         }
     }
 

@@ -84,7 +84,7 @@ Item {
         function chooseLunch(popup) {
             tryVerify(() => findChild(popup.contentItem, "profileRow_p74"))
             mouseClick(findChild(popup.contentItem, "profileRow_p74"))
-            const chooser = findChild(popup.contentItem, "profilesPopupEndTime")
+            const chooser = findChild(popup.contentItem, "profileChooserEndTime")
             tryCompare(chooser, "visible", true)
             // Rows are clicked where the column has placed them.
             tryVerify(() => findChild(chooser, "endTime_1")?.y > 0)
@@ -95,7 +95,7 @@ Item {
         function test_popupListsProfiles() {
             directoryViewsFixture.select(colleague())
             const popup = openPopup()
-            const list = findChild(popup.contentItem, "profilesPopupList")
+            const list = findChild(popup.contentItem, "profileChooserList")
             compare(list.count, 2)
             verify(findChild(popup.contentItem, "profileRow_p70").isCurrent)
             // The profile in effect by default cannot be ended.

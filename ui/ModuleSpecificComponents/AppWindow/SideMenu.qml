@@ -6,6 +6,7 @@ import zuv.enums 1.0
 import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
+import ModuleSpecificComponents.Contacts as Contacts
 
 // The module entries at the left edge of the main window. The entries form
 // one exclusive group; currentButtonId names the checked one.
@@ -21,7 +22,10 @@ Item {
     readonly property ZUVUserRecord __shared: ZUVApplication.settings.selectedUserShared
     readonly property bool __animated: __shared?.enableAnimations ?? false
     readonly property bool __fullscreenMode: __shared?.fullscreenMode ?? false
-    readonly property var __ownUser: ZUVApplication.models.ownUser
+    readonly property ZUVContact __ownUser: ZUVApplication.models.ownUser as ZUVContact
+    // The own presence: a schedule in effect rules unless a profile is forced.
+    readonly property ZUVSchedule __ownSchedule: __ownUser && __ownUser.selectedProfileType !== ProfileType.Forced
+                                                 ? __ownUser.activeSchedule : null
 
     // Positions count every child of the entry column (spacer and assistant
     // included): they give the Alt+<position> shortcuts. Diagnostics texts
@@ -60,6 +64,7 @@ Item {
 
     function collapse() {
         expanded = false
+        __profileChooser.reset()
     }
 
     // Whether an entry is shown; its shortcut works either way.
@@ -125,7 +130,6 @@ Item {
                 modules.history.qmlResetMissedCallsCounter()
             break
         case "scheduler":
-            // The scheduler manager is not part of the program yet.
             if (modules.scheduler) {
                 modules.scheduler.tbrSchedules = false
                 modules.scheduler.selectedContact = models.ownUser
@@ -181,6 +185,15 @@ Item {
 
     objectName: "sideMenu"
     width: expanded ? expandedWidth : collapsedWidth
+
+    // The profile area fades in on expanding and goes at once on collapsing.
+    onExpandedChanged: {
+        __profilesFadeIn.stop()
+        if (expanded && __animated)
+            __profilesFadeIn.start()
+        else
+            __profileChooser.opacity = expanded ? 1 : 0
+    }
 
     Behavior on width {
         enabled: sideMenu.__animated
@@ -238,8 +251,28 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: sideMenu.expanded = !sideMenu.expanded
 
-        // The avatar with its presence profile icon belongs to the presence
-        // views, which the program does not have yet.
+        Contacts.Avatar {
+            objectName: "__ownAvatar"
+            width: 36
+            height: 36
+            x: (sideMenu.collapsedWidth - width) / 2
+            anchors.verticalCenter: parent.verticalCenter
+            showFrame: false
+            initials: ZUVAvatarTone.initials(sideMenu.__ownUser?.fullName ?? "")
+            source: sideMenu.__ownUser?.selectedAvatar?.cacheUrl ?? ""
+            onClicked: sideMenu.expanded = !sideMenu.expanded
+
+            Contacts.ProfileIcon {
+                objectName: "__ownProfileIcon"
+                size: 18
+                x: parent.width - width + 4
+                y: parent.height - height + 4
+                color: sideMenu.__ownSchedule ? (sideMenu.__ownSchedule.color?.hex ?? "#FF0000")
+                                              : (sideMenu.__ownUser?.selectedProfile?.color ?? "transparent")
+                source: sideMenu.__ownSchedule?.icon?.cacheUrl
+                        || (sideMenu.__ownUser?.selectedProfile?.icon?.cacheUrl ?? "")
+            }
+        }
 
         Row {
             x: sideMenu.collapsedWidth
@@ -295,8 +328,32 @@ Item {
         }
     }
 
-    // The list of own presence profiles and its editor belong to the
-    // presence views, which the program does not have yet.
+    // The own profiles while expanded; a choice, or the list's cancel,
+    // collapses the menu.
+    Contacts.ProfileChooser {
+        id: __profileChooser
+
+        objectName: "__ownProfiles"
+        x: sideMenu.collapsedWidth
+        y: __ownUserStrip.height
+        width: sideMenu.expandedWidth - sideMenu.collapsedWidth - 8
+        height: sideMenu.height - y - 8
+        model: sideMenu.expanded ? ZUVApplication.models.ownProfiles : null
+        visible: opacity > 0
+        opacity: 0
+        onFinished: sideMenu.collapse()
+        onCancelClicked: sideMenu.collapse()
+
+        NumberAnimation {
+            id: __profilesFadeIn
+
+            target: __profileChooser
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: 400
+        }
+    }
 
     Component {
         id: __entryDelegate
@@ -349,56 +406,71 @@ Item {
         }
     }
 
-    ColumnLayout {
+    // The entries scroll when a short window leaves them too little room.
+    Flickable {
+        id: __entries
+
+        objectName: "__entries"
         y: __ownUserStrip.height
         width: sideMenu.collapsedWidth
         height: sideMenu.height - y - __leaveButtons.height
-        spacing: 0
+        contentHeight: __entryColumn.height
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: interactive
 
-        Repeater {
-            model: sideMenu.__topEntries
-            delegate: __entryDelegate
-        }
+        ColumnLayout {
+            id: __entryColumn
 
-        Item {
-            Layout.fillHeight: true
-        }
+            width: __entries.width
+            height: Math.max(implicitHeight, __entries.height)
+            spacing: 0
 
-        Components.ToolButton {
-            objectName: "sideMenu_assistant"
-            Layout.preferredWidth: sideMenu.collapsedWidth
-            Layout.preferredHeight: sideMenu.collapsedWidth
-            style: sideMenu.style.button
-            radius: 0
-            iconSource: ZUVUtility.getImage("sparkle.svg")
-            tip: qsTr("AI assistant")
-            onClicked: {
-                ZUVApplication.navigateTo("assistant")
-                sideMenu.collapse()
+            Repeater {
+                model: sideMenu.__topEntries
+                delegate: __entryDelegate
             }
-        }
 
-        Repeater {
-            model: sideMenu.__bottomEntries
-            delegate: __entryDelegate
-        }
+            Item {
+                Layout.fillHeight: true
+            }
 
-        Components.ToolDropdown {
-            objectName: "sideMenu_help"
-            Layout.preferredWidth: sideMenu.collapsedWidth
-            Layout.preferredHeight: sideMenu.collapsedWidth
-            style: sideMenu.style.button
-            iconSource: ZUVUtility.getImage("help.svg")
-            tip: qsTr("Help")
-            dropButtonVisible: false
-            defaultButtonExpandsPopup: true
-            popupSpacing: 0
-            verticalPopupDirection: PopupDirectionType.Up
-            horizontalPopupDirection: PopupDirectionType.Right
-            popupModel: sideMenu.__shared && !sideMenu.__fullscreenMode
-                        ? [{ id: "documentation", text: qsTr("Documentation") }, { id: "tutorial", text: qsTr("Tutorial") }]
-                        : [{ id: "documentation", text: qsTr("Documentation") }]
-            onClicked: (itemId) => sideMenu.__helpChosen(itemId)
+            Components.ToolButton {
+                objectName: "sideMenu_assistant"
+                Layout.preferredWidth: sideMenu.collapsedWidth
+                Layout.preferredHeight: sideMenu.collapsedWidth
+                style: sideMenu.style.button
+                radius: 0
+                iconSource: ZUVUtility.getImage("sparkle.svg")
+                tip: qsTr("AI assistant")
+                onClicked: {
+                    ZUVApplication.navigateTo("assistant")
+                    sideMenu.collapse()
+                }
+            }
+
+            Repeater {
+                model: sideMenu.__bottomEntries
+                delegate: __entryDelegate
+            }
+
+            Components.ToolDropdown {
+                objectName: "sideMenu_help"
+                Layout.preferredWidth: sideMenu.collapsedWidth
+                Layout.preferredHeight: sideMenu.collapsedWidth
+                style: sideMenu.style.button
+                iconSource: ZUVUtility.getImage("help.svg")
+                tip: qsTr("Help")
+                dropButtonVisible: false
+                defaultButtonExpandsPopup: true
+                popupSpacing: 0
+                verticalPopupDirection: PopupDirectionType.Up
+                horizontalPopupDirection: PopupDirectionType.Right
+                popupModel: sideMenu.__shared && !sideMenu.__fullscreenMode
+                            ? [{ id: "documentation", text: qsTr("Documentation") }, { id: "tutorial", text: qsTr("Tutorial") }]
+                            : [{ id: "documentation", text: qsTr("Documentation") }]
+                onClicked: (itemId) => sideMenu.__helpChosen(itemId)
+            }
         }
     }
 
