@@ -489,7 +489,7 @@ void scheduler::tellCreateFailed()
         {QStringLiteral("headerText"), tr("Schedule not saved")},
         {QStringLiteral("subHeaderText"), QString()},
         {QStringLiteral("contentText"), tr("The platform did not take the schedule; nothing was changed.")},
-        {QStringLiteral("iconName"), QStringLiteral("calendar.svg")},
+        {QStringLiteral("iconName"), QStringLiteral("event_available.svg")},
     };
     m_context->showNotification(QStringLiteral("scheduleNotSaved"), QStringLiteral("default"), 0, data);
     Q_EMIT saveFinished(false);

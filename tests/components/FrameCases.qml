@@ -9,11 +9,17 @@ Item {
 
     anchors.fill: parent
 
-    SideMenu {
-        id: sideMenu
+    // Held as the window holds it: in a holder only as wide as the menu.
+    Item {
         x: 5
         y: 5
+        width: sideMenu.width
         height: 750
+
+        SideMenu {
+            id: sideMenu
+            height: parent.height
+        }
     }
 
     ListSwitcher {
@@ -356,6 +362,17 @@ Item {
                 tryVerify(() => lunch.height > 0)
                 mouseClick(lunch)
                 const endTimes = named(chooser, "profileChooserEndTime")
+                tryCompare(endTimes, "visible", true)
+                tryVerify(() => named(endTimes, "endTime_1")?.y > 0)
+                waitForRendering(endTimes)
+                // Collapsing by the avatar leaves the choice unmade.
+                mouseClick(named(sideMenu, "__ownAvatar"))
+                verify(!sideMenu.expanded)
+                compare(chooser.currentIndex, 0)
+                mouseClick(named(sideMenu, "__ownAvatar"))
+                // The rows are made again for the expanded menu.
+                tryVerify(() => named(chooser, "profileRow_p74")?.height > 0)
+                mouseClick(named(chooser, "profileRow_p74"))
                 tryCompare(endTimes, "visible", true)
                 tryVerify(() => named(endTimes, "endTime_1")?.y > 0)
                 waitForRendering(endTimes)

@@ -170,6 +170,15 @@ QString directoryRoutes::userOfToken(const QString& token)
     return directory.userByLogin.value(m_userOf(token), directory.demoUserId());
 }
 
+// The demo account holds "handle_users_profile_or_calendar"
+// (permissions/normal.json), so it handles its colleagues' profiles and
+// calendars as well; every other account only its own.
+bool directoryRoutes::handlesProfilesOf(const fakeRequest& request, const QString& userId)
+{
+    const QString viewer = viewerOf(request);
+    return viewer == userId || viewer == company().demoUserId();
+}
+
 void directoryRoutes::pushToAll(const QString& name, const QJsonObject& payload)
 {
     if (m_push)
@@ -566,7 +575,7 @@ answer directoryRoutes::activateProfile(const fakeRequest& request)
     const QString profileId = request.segment(4);
     if (!company().hasUser(userId))
         return directoryError(404, "no such user");
-    if (userId != viewerOf(request))
+    if (!handlesProfilesOf(request, userId))
         return directoryError(403, "only the own user's profile can be set");
     if (profileId == "0") {
         restoreDefaultProfile(userId);
@@ -597,7 +606,7 @@ answer directoryRoutes::endSchedule(const fakeRequest& request)
     if (schedule.isEmpty())
         return directoryError(404, "no such schedule");
     const QString userId = schedule["pbx_user_id"].toString();
-    if (userId != viewerOf(request))
+    if (!handlesProfilesOf(request, userId))
         return directoryError(403, "not a schedule of the own user");
     // A running one-off schedule ends now; the profile it set gives way to the default one.
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -621,7 +630,7 @@ answer directoryRoutes::deleteSchedule(const fakeRequest& request)
     const QString owner = company().userOfCalendar(calendarId);
     if (owner.isEmpty())
         return directoryError(404, "no such calendar");
-    if (owner != viewerOf(request))
+    if (!handlesProfilesOf(request, owner))
         return directoryError(403, "not a calendar of the own user");
     if (company().schedules.value(scheduleId)["pbx_calendar_id"].toString() != calendarId)
         return directoryError(404, "no such schedule in this calendar");
@@ -641,7 +650,7 @@ answer directoryRoutes::createSchedule(const fakeRequest& request)
     const QString owner = company().userOfCalendar(calendarId);
     if (owner.isEmpty())
         return directoryError(404, "no such calendar");
-    if (owner != viewerOf(request))
+    if (!handlesProfilesOf(request, owner))
         return directoryError(403, "not a calendar of the own user");
     const QDateTime start = timestampOf(request.formValue("start"));
     const QDateTime end = timestampOf(request.formValue("end"));

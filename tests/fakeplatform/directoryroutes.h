@@ -54,6 +54,9 @@ private:
     // The user id of the requesting user: the company user whose e-mail is
     // the token's login, else the demo user.
     QString viewerOf(const fakeRequest& request) { return userOfToken(request.bearerToken()); }
+    // Whether the requester may set the user's profile and book or end the
+    // user's schedules.
+    bool handlesProfilesOf(const fakeRequest& request, const QString& userId);
     QString userOfToken(const QString& token);
     // One event to every connection, or to the connections of one user.
     void pushToAll(const QString& name, const QJsonObject& payload);

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void actions();
     void refusals_data();
     void refusals();
+    void handlingOthersRefused_data();
+    void handlingOthersRefused();
     void pickupNeedsARingingCall();
     void changesArePushed();
     void nextSchedules();
@@ -93,6 +95,9 @@ private:
     // (list "": the reply itself; id "": the object under list); "list#value": whether an element of the
     // array list has that id or name ("present" or "absent").
     QString read(const QString& path, const QString& list, const QString& id, const QString& key);
+    // The request is refused with status and changes neither account's view.
+    void expectRefused(const QByteArray& method, const QString& path, const QByteArray& body, const QByteArray& token,
+                       int status);
 
     fakePlatformProcess m_platform;
     QNetworkAccessManager m_network;
@@ -282,6 +287,10 @@ void tst_democompany::actions_data()
                                  << "absent";
     QTest::newRow("force profile") << QByteArray("POST") << "/user/1001/profile/100002" << QByteArray() << usersPath
                                    << "users" << "1001" << "pbx_profile_id" << "100003" << "100002";
+    // The demo account may handle its colleagues' profiles and calendars.
+    QTest::newRow("force colleague's profile") << QByteArray("POST") << "/user/1002/profile/100014" << QByteArray()
+                                               << usersPath << "users" << "1002" << "pbx_profile_id" << "100011"
+                                               << "100014";
     QTest::newRow("cancel profile") << QByteArray("POST") << "/user/1001/profile/0" << QByteArray() << own << "user"
                                     << "" << "pbx_profile_type" << "scheduled" << "default";
     QTest::newRow("end schedule now") << QByteArray("DELETE") << "/schedule/300001/at-timestamp" << QByteArray() << own
@@ -294,6 +303,12 @@ void tst_democompany::actions_data()
                       "&name=Walk+%26+talk&repeat_every_end=2027-06-30T00%3A00%3A00Z")
         << "/user/1001/profile/schedule?start=2027-03-01T00%3A00%3A00Z&end=2027-03-08T00%3A00%3A00Z" << ""
         << "" << "schedules#Walk & talk" << "absent" << "present";
+    QTest::newRow("book colleague's calendar")
+        << QByteArray("POST") << "/calendar/200014/schedule"
+        << QByteArray("start=2027-01-04T11%3A00%3A00Z&end=2027-01-04T12%3A00%3A00Z&repeat_every=0&repeat=no-repeat"
+                      "&name=Dentist")
+        << "/user/1002/profile/schedule?start=2027-01-04T00%3A00%3A00Z&end=2027-01-05T00%3A00%3A00Z" << "" << ""
+        << "schedules#Dentist" << "absent" << "present";
 }
 
 void tst_democompany::actions()
@@ -320,6 +335,41 @@ void tst_democompany::actions()
     QVERIFY2(matches(seenAfter, after), qPrintable(seenAfter));
 }
 
+void tst_democompany::handlingOthersRefused_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("token");
+
+    const QByteArray demo = fakePlatformProcess::defaultToken;
+    const QByteArray other = "tfa-access-token";
+    const QByteArray schedule = "start=2027-01-04T11%3A00%3A00Z&end=2027-01-04T12%3A00%3A00Z&repeat_every=0"
+                                "&repeat=no-repeat&name=";
+    // Another user's settings; the demo user's profiles, calendars and
+    // schedules for an account without the right to handle them.
+    QTest::newRow("other's settings") << QByteArray("PATCH") << "/user/1002" << QByteArray("status_callwaiting=0")
+                                      << demo;
+    QTest::newRow("other's profile") << QByteArray("POST") << "/user/1001/profile/100002" << QByteArray() << other;
+    QTest::newRow("other's profile, own path") << QByteArray("POST") << "/user/1001/profile/100011" << QByteArray()
+                                               << demo;
+    QTest::newRow("other's calendar") << QByteArray("POST") << "/calendar/200004/schedule" << schedule << other;
+    QTest::newRow("other's schedule") << QByteArray("DELETE") << "/calendar/200004/schedule/300002" << QByteArray()
+                                      << other;
+    QTest::newRow("other's schedule now") << QByteArray("DELETE") << "/schedule/300002/at-timestamp" << QByteArray()
+                                          << other;
+}
+
+void tst_democompany::handlingOthersRefused()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, token);
+
+    expectRefused(method, path, body, token, 403);
+}
+
 void tst_democompany::refusals_data()
 {
     QTest::addColumn<QByteArray>("method");
@@ -329,16 +379,6 @@ void tst_democompany::refusals_data()
 
     const QByteArray schedule = "start=2027-01-04T11%3A00%3A00Z&end=2027-01-04T12%3A00%3A00Z&repeat_every=0"
                                 "&repeat=no-repeat&name=";
-    // Another user's settings, profiles, calendars and schedules.
-    QTest::newRow("other's settings") << QByteArray("PATCH") << "/user/1002" << QByteArray("status_callwaiting=0") << 403;
-    QTest::newRow("other's profile") << QByteArray("POST") << "/user/1002/profile/100011" << QByteArray() << 403;
-    QTest::newRow("other's profile, own path") << QByteArray("POST") << "/user/1001/profile/100011" << QByteArray()
-                                               << 403;
-    QTest::newRow("other's calendar") << QByteArray("POST") << "/calendar/200011/schedule" << schedule << 403;
-    QTest::newRow("other's schedule") << QByteArray("DELETE") << "/calendar/200014/schedule/300009" << QByteArray()
-                                      << 403;
-    QTest::newRow("other's schedule now") << QByteArray("DELETE") << "/schedule/300009/at-timestamp" << QByteArray()
-                                          << 403;
     // Unknown ids.
     QTest::newRow("unknown user settings") << QByteArray("PATCH") << "/user/9999" << QByteArray("status_callwaiting=0")
                                            << 404;
@@ -389,8 +429,14 @@ void tst_democompany::refusals()
     QFETCH(QByteArray, body);
     QFETCH(int, status);
 
+    expectRefused(method, path, body, fakePlatformProcess::defaultToken, status);
+}
+
+void tst_democompany::expectRefused(const QByteArray& method, const QString& path, const QByteArray& body,
+                                    const QByteArray& token, int status)
+{
     const QByteArray before = send("GET", ownUserPath).body;
-    const reply answer = send(method, path, body);
+    const reply answer = send(method, path, body, token);
     QCOMPARE(answer.status, status);
     QVERIFY(answer.object().contains("error"));
     QCOMPARE(send("GET", ownUserPath).body, before);

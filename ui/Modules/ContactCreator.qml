@@ -94,6 +94,7 @@ Components.Module {
 
         Components.ToolButton {
             objectName: "saveButton"
+            style: CurrentStyle.object.module.headerButtonStyle
             width: 34
             height: 34
             enabled: contactCreator.editor !== null && nameLine.text !== "" && !contactCreator.saving
@@ -104,6 +105,7 @@ Components.Module {
 
         Components.ToolButton {
             objectName: "cancelButton"
+            style: CurrentStyle.object.module.headerButtonStyle
             width: 34
             height: 34
             iconSource: ZUVUtility.getImage("close.svg")

@@ -152,6 +152,7 @@ Components.Module {
         Components.ToolButton {
             id: removeButton
             objectName: "removeButton"
+            style: CurrentStyle.object.module.headerButtonStyle
             visible: scheduleDetails.edit
             enabled: !scheduleDetails.saving
             iconSource: ZUVUtility.getImage("delete.svg")
@@ -162,6 +163,7 @@ Components.Module {
         Components.ToolButton {
             id: saveButton
             objectName: "saveButton"
+            style: CurrentStyle.object.module.headerButtonStyle
             enabled: scheduleDetails.formValid && !scheduleDetails.saving
             iconSource: ZUVUtility.getImage("save.svg")
             tip: qsTr("Save")

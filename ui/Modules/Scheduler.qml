@@ -124,6 +124,7 @@ Components.Module {
 
         Components.ToolButton {
             objectName: "createException"
+            style: CurrentStyle.object.module.headerButtonStyle
             iconSource: ZUVUtility.getImage("add.svg")
             tip: qsTr("Create")
             onClicked: {
@@ -136,6 +137,7 @@ Components.Module {
 
         Components.ToolButton {
             objectName: "information"
+            style: CurrentStyle.object.module.headerButtonStyle
             iconSource: ZUVUtility.getImage("info.svg")
             tip: qsTr("Information")
             onClicked: informationPopup.show()

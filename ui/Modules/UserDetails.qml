@@ -273,10 +273,13 @@ Components.Module {
                     }
                 }
 
+                // As tall as the number rows, whose buttons set their height.
                 Components.SelectableTextLine {
 
                     color: CurrentStyle.object.label.textNormalColor
                     Layout.fillWidth: true
+                    Layout.preferredHeight: 50
+                    verticalAlignment: Text.AlignVCenter
                     visible: !userDetails.editable && (userDetails.entry?.isUser ?? false)
                              && (userDetails.entry?.extension ?? "") !== ""
                     text: userDetails.entry?.extension ?? ""

@@ -7,6 +7,7 @@ import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
+import "../../Diagnostics.js" as Diagnostics
 
 // The module entries at the left edge of the main window. The entries form
 // one exclusive group; currentButtonId names the checked one.
@@ -27,9 +28,10 @@ Item {
     readonly property ZUVSchedule __ownSchedule: __ownUser && __ownUser.selectedProfileType !== ProfileType.Forced
                                                  ? __ownUser.activeSchedule : null
 
+    readonly property var __diagnostics: Diagnostics
+
     // Positions count every child of the entry column (spacer and assistant
-    // included): they give the Alt+<position> shortcuts. Diagnostics texts
-    // wait for the diagnostics script, which the program does not have yet.
+    // included): they give the Alt+<position> shortcuts.
     readonly property var __topEntries: [
         { buttonId: "voicemails", icon: "voicemail.svg", tip: qsTr("Voicemails and Recordings"), position: 1,
           diagnostics: "sideMenu_voicemailsrecordings",
@@ -64,7 +66,6 @@ Item {
 
     function collapse() {
         expanded = false
-        __profileChooser.reset()
     }
 
     // Whether an entry is shown; its shortcut works either way.
@@ -139,6 +140,9 @@ Item {
             __toggleFullscreenMode()
             break
         }
+        // The fullscreen entry reports only switching the mode on.
+        if (entry.buttonId !== "fullscreenMode" || __fullscreenMode)
+            __diagnostics.sendDiagnosticsText(entry.modelData.diagnostics)
         __choose(entry)
     }
 
@@ -186,9 +190,12 @@ Item {
     objectName: "sideMenu"
     width: expanded ? expandedWidth : collapsedWidth
 
-    // The profile area fades in on expanding and goes at once on collapsing.
+    // The profile area fades in on expanding; collapsing hides it at once
+    // and returns it to the list.
     onExpandedChanged: {
         __profilesFadeIn.stop()
+        if (!expanded)
+            __profileChooser.reset()
         if (expanded && __animated)
             __profilesFadeIn.start()
         else
@@ -204,14 +211,16 @@ Item {
         }
     }
 
-    // Dims the whole page while expanded; a click on it collapses the menu.
+    // Dims the whole window while expanded; a click on it collapses the
+    // menu. The menu's holder is only as wide as the menu, so the window
+    // gives the size.
     Rectangle {
         objectName: "__dimmer"
         z: -1
-        x: -sideMenu.x
-        y: -sideMenu.y
-        width: sideMenu.parent ? sideMenu.parent.width : 0
-        height: sideMenu.parent ? sideMenu.parent.height : 0
+        x: -sideMenu.x - (sideMenu.parent?.x ?? 0)
+        y: -sideMenu.y - (sideMenu.parent?.y ?? 0)
+        width: sideMenu.Window.width
+        height: sideMenu.Window.height
         color: "black"
         opacity: sideMenu.expanded ? 0.3 : 0
         visible: opacity > 0
@@ -444,6 +453,7 @@ Item {
                 iconSource: ZUVUtility.getImage("sparkle.svg")
                 tip: qsTr("AI assistant")
                 onClicked: {
+                    sideMenu.__diagnostics.sendDiagnosticsText("sideMenu_assistant")
                     ZUVApplication.navigateTo("assistant")
                     sideMenu.collapse()
                 }
