@@ -683,6 +683,18 @@ answer directoryRoutes::createSchedule(const fakeRequest& request)
     company().schedulesOfUser[owner].append(id);
     changed();
     pushToAll("UserScheduleCreate", company().scheduleWithProfile(id));
+    // A one-off schedule that runs now puts its profile in effect, unless one
+    // is forced.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QJsonObject user = company().user(owner);
+    if (user["pbx_profile_type"].toString() != "forced" && repeat == "no-repeat" && start <= now && now < end) {
+        user["pbx_profile_type"] = "scheduled";
+        user["pbx_profile_id"] = profile["id"];
+        user["schedule_pbx_profile_id"] = profile["id"];
+        user["profile_pbx_calendar_schedule_id"] = id;
+        company().storeUser(user);
+        pushToAll("UserUpdate", profileState(owner));
+    }
     return directoryReply(company().scheduleWithProfile(id));
 }
 

@@ -303,6 +303,13 @@ void tst_democompany::actions_data()
                       "&name=Walk+%26+talk&repeat_every_end=2027-06-30T00%3A00%3A00Z")
         << "/user/1001/profile/schedule?start=2027-03-01T00%3A00%3A00Z&end=2027-03-08T00%3A00%3A00Z" << ""
         << "" << "schedules#Walk & talk" << "absent" << "present";
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QByteArray running = "start=" + QUrl::toPercentEncoding(now.addSecs(-60).toString(Qt::ISODate))
+                               + "&end=" + QUrl::toPercentEncoding(now.addSecs(3600).toString(Qt::ISODate))
+                               + "&repeat_every=0&repeat=no-repeat&name=";
+    QTest::newRow("running schedule takes effect") << QByteArray("POST") << "/calendar/200004/schedule" << running
+                                                   << usersPath << "users" << "1001" << "pbx_profile_id" << "100003"
+                                                   << "100004";
     QTest::newRow("book colleague's calendar")
         << QByteArray("POST") << "/calendar/200014/schedule"
         << QByteArray("start=2027-01-04T11%3A00%3A00Z&end=2027-01-04T12%3A00%3A00Z&repeat_every=0&repeat=no-repeat"
