@@ -77,20 +77,34 @@ bool baresipProcess::start(const QString& user, const QString& password, const Q
         m_error = QStringLiteral("no private folder for baresip: ") + m_folder.path();
         return false;
     }
-    if (!writeConfiguration(user, password, registrar))
-        return false;
+    // The free port is only free when it was picked: a test running beside
+    // this one may bind it first, so a taken port gets another try.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!writeConfiguration(user, password, registrar))
+            return false;
+        if (startOnce(timeoutMs))
+            return true;
+        if (!m_output.contains("Address already in use"))
+            break;
+        m_output.clear();
+    }
+    m_error = QStringLiteral("baresip did not register:\n") + output();
+    return false;
+}
+
+bool baresipProcess::startOnce(int timeoutMs)
+{
     m_process.setWorkingDirectory(m_folder.path());
     m_process.start(QStringLiteral("baresip"), {"-f", m_folder.path()});
     waitFor(timeoutMs, [this](QEventLoop& loop) {
         connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [this, &loop] {
-            if (m_output.contains(registered))
+            if (m_output.contains(registered) || m_output.contains("Address already in use"))
                 loop.quit();
         });
         connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
     });
     if (m_process.state() == QProcess::Running && m_output.contains(registered))
         return true;
-    m_error = QStringLiteral("baresip did not register:\n") + output();
     stop();
     return false;
 }

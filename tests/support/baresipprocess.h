@@ -32,6 +32,8 @@ public:
 
 private:
     bool writeConfiguration(const QString& user, const QString& password, const QString& registrar);
+    // One start on the configured port; false when baresip did not register.
+    bool startOnce(int timeoutMs);
 
     peerFolder m_folder{QStringLiteral("baresip")};
     peerProcess m_process;
