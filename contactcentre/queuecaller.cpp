@@ -1,0 +1,114 @@
+#include "contactcentre/queuecaller.h"
+
+#include "backend/networkrequest.h"
+#include "base/list.h"
+#include "base/logger.h"
+#include "calls/jsonrecord.h"
+#include "contactcentre/queue.h"
+#include "contactcentre/queuemember.h"
+#include "contactcentre/queuenotice.h"
+#include "contacts/contact.h"
+#include "contacts/contactsmodel.h"
+#include "contacts/directoryrequest.h"
+
+namespace zuv {
+
+queueCaller::queueCaller(QSharedPointer<zuv::queue> queue, const contactCentreContext& context)
+    : m_context(context)
+    , m_queue(std::move(queue))
+{
+}
+
+queueCaller::~queueCaller() = default;
+
+template <typename T>
+void queueCaller::assign(T& field, const T& value)
+{
+    if (store(field, value))
+        Q_EMIT dataChanged();
+}
+
+void queueCaller::setNumber(const QString& value) { assign(m_number, value); }
+void queueCaller::setName(const QString& value) { assign(m_name, value); }
+void queueCaller::setWaitColor(const QString& value) { assign(m_waitColor, value); }
+void queueCaller::setAdded(const QDateTime& value) { assign(m_added, value); }
+void queueCaller::setWaitTime(int value) { assign(m_waitTime, value); }
+void queueCaller::setPosition(int value) { assign(m_position, value); }
+
+bool queueCaller::parseFromJSON(const QJsonObject& object)
+{
+    const jsonRecord record(object, this);
+    if (const auto id = record.text("id"))
+        setId(*id);
+    record.readText("number", m_number);
+    record.readInt("wait_time", m_waitTime);
+    record.readInt("position", m_position);
+    record.readDateTime("added", m_added);
+    record.readText("pbx_queue_id", m_queueId);
+    const contactsModel* directory = m_context.directory();
+    m_contact = directory ? directory->contactByNumber(m_number) : nullptr;
+    Q_EMIT dataChanged();
+    return true;
+}
+
+bool queueCaller::update(QSharedPointer<zuv::listItem> other)
+{
+    const queueCaller* source = updateSource<queueCaller>(other);
+    if (!source)
+        return false;
+    m_number = source->m_number;
+    m_name = source->m_name;
+    m_waitColor = source->m_waitColor;
+    m_added = source->m_added;
+    m_waitTime = source->m_waitTime;
+    m_position = source->m_position;
+    setDeprecated(source->deprecated());
+    m_contact = source->m_contact;
+    m_queue = source->m_queue;
+    m_queueId = source->m_queueId;
+    Q_EMIT dataChanged();
+    return true;
+}
+
+bool queueCaller::isInOwnQueue() const
+{
+    const list* queues = m_context.queues();
+    if (!queues)
+        return false;
+    const auto found = queues->getById(m_queueId).objectCast<zuv::queue>();
+    return found && found->ownMember();
+}
+
+QString queueCaller::contactDisplayName() const
+{
+    if (!m_contact)
+        return {};
+    const QString surname = m_contact->surname();
+    return surname.isEmpty() ? m_contact->name() : m_contact->name() + QLatin1Char(' ') + surname;
+}
+
+void queueCaller::answer()
+{
+    networkRequest* sent = directoryRequest::send(
+        this, m_context.rest(), QStringLiteral("answer"), QNetworkAccessManager::PostOperation,
+        {QStringLiteral("queue"), m_queueId, QStringLiteral("caller"), id(), QStringLiteral("pickup")});
+    if (sent)
+        connect(sent, &networkRequest::errorOccurred, this, &queueCaller::onAnswerError);
+}
+
+// Not found means another agent took the call: the caller is gone on the
+// platform already, so it leaves the list now rather than with the next
+// event. Any other refusal leaves the caller waiting, and the user is told.
+void queueCaller::onAnswerError(QNetworkReply::NetworkError code)
+{
+    logger::instance()->warning(logger::classModule(this), QStringLiteral("answer: pickup failed"),
+                                QString::number(int(code)));
+    if (code != QNetworkReply::ContentNotFoundError) {
+        queueNotice::showFailure(m_context, tr("Call not picked up"));
+        return;
+    }
+    queueNotice::showFailure(m_context, tr("Call has already been handled"));
+    removeFromSourceModel();
+}
+
+} // namespace zuv
