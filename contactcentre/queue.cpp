@@ -1,10 +1,48 @@
 #include "contactcentre/queue.h"
 
+#include "base/logger.h"
+#include "base/utility.h"
+#include "contactcentre/queuecaller.h"
+#include "contactcentre/queuehistory.h"
+#include "contactcentre/queuemember.h"
+#include "contacts/contact.h"
+#include "contacts/contactsmodel.h"
+#include "contacts/directoryrequest.h"
+#include "settings/user.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
 namespace zuv {
 
-queue::queue(const contactCentreContext& context)
-    : m_context(context)
+namespace {
+
+QString readText(const QJsonValue& value)
 {
+    return utility::parseString(value);
+}
+
+int readInt(const QJsonValue& value)
+{
+    return utility::parseInt(value, -1);
+}
+
+} // namespace
+
+queue::queue(const contactCentreContext& context)
+    : m_context(context), m_cdrPager(context, &m_history, cdrRowsPerPage, cdrSource())
+{
+    m_callers.setSourceModel(context.queuesCallers());
+    m_callers.setFilterFunction([this](int row) { return acceptsCaller(row); });
+    m_callers.setSortFunction(
+        [this](const QModelIndex& left, const QModelIndex& right) { return callerLessThan(left, right); });
+    // The hub's web chat sessions, filtered to the unassigned sessions of
+    // this queue's omnichannel group, are wired in with the web chat
+    // sessions; until then the view stays empty.
+    connect(&m_cdrPager, &historyPager::rowsCountChanged, this, &queue::allCdrRowsCountChanged);
+    resetHistory();
 }
 
 queue::~queue() = default;
@@ -46,14 +84,26 @@ void queue::setWebchatChannelId(const QString& value)
     set(m_webchatChannelId, value);
 }
 
+bool queue::loggedIn() const
+{
+    return !m_ownMember.isNull();
+}
+
 void queue::setIsHidden(bool value)
 {
-    set(m_isHidden, value);
+    if (!store(m_isHidden, value))
+        return;
+    updateQueueSettings();
+    Q_EMIT dataChanged();
 }
 
 void queue::setSortMembersBy(SortMembersType value)
 {
-    set(m_sortMembersBy, value);
+    if (!store(m_sortMembersBy, value))
+        return;
+    updateQueueSettings();
+    resortMembers();
+    Q_EMIT dataChanged();
 }
 
 void queue::setMaxLen(int value)
@@ -126,6 +176,11 @@ void queue::setServiceLevel(double value)
     set(m_serviceLevel, value);
 }
 
+void queue::setOwnMember(const QSharedPointer<queueMember>& member)
+{
+    set(m_ownMember, member);
+}
+
 void queue::setTbrName(const QString& value)
 {
     set(m_tbrName, value);
@@ -163,86 +218,539 @@ void queue::setCriticalLevel(int value)
 
 void queue::setHistoryFilterMissedHandled(bool value)
 {
-    set(m_historyFilterMissedHandled, value);
+    if (store(m_historyFilterMissedHandled, value))
+        historyFiltersChanged();
 }
 
 void queue::setHistoryFilterMissedUnhandled(bool value)
 {
-    set(m_historyFilterMissedUnhandled, value);
+    if (store(m_historyFilterMissedUnhandled, value))
+        historyFiltersChanged();
 }
 
 void queue::setHistoryFilterAnswered(bool value)
 {
-    set(m_historyFilterAnswered, value);
+    if (store(m_historyFilterAnswered, value))
+        historyFiltersChanged();
 }
 
-bool queue::loggedIn() const
+void queue::updateFilters(bool answered, bool handled, bool unhandled)
 {
-    return !m_ownMember.isNull();
+    m_historyFilterAnswered = answered;
+    m_historyFilterMissedHandled = handled;
+    m_historyFilterMissedUnhandled = unhandled;
+    historyFiltersChanged();
 }
 
-void queue::setOwnMember(const QSharedPointer<queueMember>& member)
+void queue::historyFiltersChanged()
 {
-    set(m_ownMember, member);
+    resetHistory();
+    requestNextCdrRows();
+    requestNextWebchatRows();
+    Q_EMIT dataChanged();
 }
 
-queuePermissions* queue::permissions() const
+bool queue::parseFromJSON(const QJsonObject& object)
 {
+    const QString oldId = id();
+    const auto read = [&object](const char* key, auto& field, auto convert) {
+        const auto found = object.constFind(QLatin1String(key));
+        if (found != object.constEnd())
+            field = convert(*found);
+    };
+    QString newId = oldId;
+    read("id", newId, readText);
+    setId(newId);
+    read("name", m_name, readText);
+    read("strategy", m_strategy, readText);
+    read("pbx_queue_number", m_number, readText);
+    read("pbx_queue_type", m_type, readText);
+    read("pbx_omnigroup_id", m_pbxOmnigroupId, readText);
+    read("maxlen", m_maxLen, readInt);
+    read("waiting", m_waiting, readInt);
+    read("completed", m_completed, readInt);
+    read("abandoned", m_abandoned, readInt);
+    read("total", m_total, readInt);
+    read("talktime", m_talkTime, readInt);
+    read("holdtime", m_holdTime, readInt);
+    read("member_total", m_memberTotal, readInt);
+    read("member_available", m_memberAvailable, readInt);
+    read("wait_longest", m_waitLongest, readInt);
+    read("wait_avg", m_waitAvg, readInt);
+    read("service_level", m_serviceLevel, utility::parseDouble);
+    read("service_level_time", m_serviceLevelTime, readInt);
+    read("webchat_channel_id", m_webchatChannelId, readText);
+    // A JSON true counts as much as the "1" some replies carry.
+    read("transcription", m_transcriptionEnabled,
+         [](const QJsonValue& value) { return utility::parseFlag(value.toObject().value(QLatin1String("enabled"))); });
+    if (object.contains(QLatin1String("wait_colors")))
+        parseWaitColors(object.value(QLatin1String("wait_colors")).toObject());
+    if (object.contains(QLatin1String("access")))
+        m_permissions.parseFromJSON(object.value(QLatin1String("access")).toObject());
+    if (id() != oldId)
+        m_callers.invalidate();
+    if (object.contains(QLatin1String("callers")))
+        parseCallers(object.value(QLatin1String("callers")).toArray());
+    if (object.contains(QLatin1String("webchats")))
+        parseWebchats(object.value(QLatin1String("webchats")).toArray());
+    if (object.contains(QLatin1String("tbr")))
+        parseTbr(object.value(QLatin1String("tbr")).toObject());
+    readStoredSettings();
+    if (object.contains(QLatin1String("members")))
+        parseMembers(object.value(QLatin1String("members")).toArray());
+    Q_EMIT dataChanged();
+    return true;
+}
+
+// Keys are thresholds written as text, values the level they start.
+void queue::parseWaitColors(const QJsonObject& colors)
+{
+    for (auto entry = colors.constBegin(); entry != colors.constEnd(); ++entry) {
+        const QString level = entry.value().toString();
+        const int threshold = entry.key().toInt();
+        if (level == QLatin1String("notice"))
+            m_noticeLevel = threshold;
+        else if (level == QLatin1String("warning"))
+            m_warningLevel = threshold;
+        else if (level == QLatin1String("critical"))
+            m_criticalLevel = threshold;
+    }
+}
+
+void queue::parseTbr(const QJsonObject& tbr)
+{
+    m_tbrId = readText(tbr.value(QLatin1String("id")));
+    m_tbrName = readText(tbr.value(QLatin1String("name")));
+    if (tbr.contains(QLatin1String("open_until")))
+        m_tbrOpenUntil = utility::parseDateTime(tbr.value(QLatin1String("open_until")));
+    if (tbr.contains(QLatin1String("next_open")))
+        m_tbrNextOpen = utility::parseDateTime(tbr.value(QLatin1String("next_open")));
+    if (tbr.contains(QLatin1String("pbx_color_hex")))
+        m_tbrColorHex = readText(tbr.value(QLatin1String("pbx_color_hex")));
+}
+
+void queue::readStoredSettings()
+{
+    m_isHidden = false;
+    m_sortMembersBy = Priority;
+    const zuvPref::user* preferences = m_context.sharedPreferences();
+    if (!preferences)
+        return;
+    const QJsonArray order = preferences->queuesOrder();
+    const int row = storedSettingsRow(order);
+    if (row < 0)
+        return;
+    const QJsonObject stored = order.at(row).toObject();
+    m_isHidden = utility::parseBool(stored.value(QLatin1String("isHidden")));
+    m_sortMembersBy = SortMembersType(utility::parseInt(stored.value(QLatin1String("sortMembersBy")), 0));
+}
+
+int queue::storedSettingsRow(const QJsonArray& order) const
+{
+    for (int row = 0; row < order.size(); ++row) {
+        if (readText(order.at(row).toObject().value(QLatin1String("id"))) == id())
+            return row;
+    }
+    return -1;
+}
+
+bool queue::updateFromEvent(const QJsonObject& payload)
+{
+    // Agents before callers: a user who has just become an agent hears of
+    // the callers the same event adds.
+    if (payload.contains(QLatin1String("queue")))
+        parseFromJSON(payload.value(QLatin1String("queue")).toObject());
+    if (payload.contains(QLatin1String("members")))
+        parseMembers(payload.value(QLatin1String("members")).toArray());
+    if (payload.contains(QLatin1String("callers")))
+        parseCallers(payload.value(QLatin1String("callers")).toArray());
+    Q_EMIT dataChanged();
+    return true;
+}
+
+// Callers of every queue share the hub's list. Only this queue's own rows
+// are walked (through its view) and the others are found by id through the
+// list's index, so an event costs what it changes, not the size of the list.
+void queue::parseCallers(const QJsonArray& array)
+{
+    list* all = m_context.queuesCallers();
+    if (!all)
+        return;
+    QList<QSharedPointer<queueCaller>> reported;
+    QSet<QString> reportedIds;
+    for (const QJsonValue& element : array) {
+        auto caller = QSharedPointer<queueCaller>::create(sharedFromThis(), m_context);
+        caller->parseFromJSON(element.toObject());
+        reportedIds.insert(caller->id());
+        reported.append(caller);
+    }
+
+    QList<int> departedRows;
+    for (int row = 0; row < m_callers.rowCount(); ++row) {
+        if (!reportedIds.contains(m_callers.qmlGetIdByIndex(row)))
+            departedRows.append(m_callers.mapToSource(m_callers.index(row, 0)).row());
+    }
+
+    QList<QSharedPointer<listItem>> arrived;
+    QHash<QString, QSharedPointer<queueCaller>> arrivedById;
+    for (const QSharedPointer<queueCaller>& caller : std::as_const(reported)) {
+        QSharedPointer<queueCaller> kept = arrivedById.value(caller->id());
+        if (!kept)
+            kept = all->getById(caller->id()).objectCast<queueCaller>();
+        if (kept) {
+            kept->update(caller);
+            continue;
+        }
+        arrivedById.insert(caller->id(), caller);
+        arrived.append(caller);
+    }
+
+    std::sort(departedRows.begin(), departedRows.end(), std::greater<int>());
+    for (int row : std::as_const(departedRows)) {
+        const QString callerId = all->qmlGetIdByIndex(row);
+        all->remove(row);
+        m_context.removeNotification(QStringLiteral("queueCaller") + callerId);
+    }
+
+    all->insert(all->count(), arrived);
+    zuvPref::user* preferences = m_context.sharedPreferences();
+    if (!preferences || !preferences->notifications()->newCallInQueue() || !m_ownMember)
+        return;
+    for (const QSharedPointer<listItem>& caller : std::as_const(arrived))
+        notifyNewCaller(caller.staticCast<queueCaller>());
+}
+
+void queue::notifyNewCaller(const QSharedPointer<queueCaller>& caller) const
+{
+    if (!caller->queue()) {
+        logger::instance()->warning(
+            logger::classModule(this),
+            QStringLiteral("parseCallers: caller has no parent queue, skipping new-call-in-queue notification"),
+            caller->id());
+        return;
+    }
+    QString callerText = caller->number();
+    if (caller->number().toLower() == QLatin1String("anonymous"))
+        callerText = tr("Anonymous");
+    else if (!caller->contactDisplayName().isEmpty())
+        callerText = caller->contactDisplayName();
+    const QJsonObject data{
+        {QStringLiteral("itemId"), caller->id()},
+        {QStringLiteral("itemType"), QStringLiteral("queueCall")},
+        {QStringLiteral("headerText"), tr("Queue call")},
+        {QStringLiteral("subHeaderText"), tr("%1 in %2").arg(callerText, m_name)},
+        {QStringLiteral("contentText"), QString()},
+        {QStringLiteral("iconName"), QStringLiteral("group.svg")},
+        {QStringLiteral("buttonName"), tr("Pick up")},
+    };
+    m_context.showNotification(QStringLiteral("queueCaller") + caller->id(), QStringLiteral("default"), 10000, data);
+}
+
+void queue::parseMembers(const QJsonArray& array)
+{
+    const contact* ownUser = m_context.ownUser();
+    if (!ownUser)
+        return;
+    QList<QSharedPointer<listItem>> listed;
+    QSharedPointer<queueMember> own;
+    for (const QJsonValue& element : array) {
+        auto member = QSharedPointer<queueMember>::create(m_context);
+        member->parseFromJSON(element.toObject());
+        if (member->contact())
+            listed.append(member);
+        if (member->userId() == ownUser->baseId())
+            own = member;
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [this](const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) {
+                         return compareMembers(a, b);
+                     });
+
+    const QList<QSharedPointer<listItem>>& current = m_members.items();
+    const bool sameRows =
+        current.size() == listed.size() &&
+        std::equal(current.cbegin(), current.cend(), listed.cbegin(),
+                   [](const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) { return a->id() == b->id(); });
+    if (sameRows) {
+        for (int row = 0; row < listed.size(); ++row) {
+            current.at(row)->update(listed.at(row));
+            // The own member stays the object the list shows and the tick
+            // advances, not the parsed copy.
+            if (listed.at(row) == own)
+                own = current.at(row).staticCast<queueMember>();
+        }
+    } else {
+        m_members.update(listed);
+    }
+    setOwnMember(own);
+}
+
+bool queue::compareMembers(const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) const
+{
+    const auto* left = static_cast<const queueMember*>(a.data());
+    const auto* right = static_cast<const queueMember*>(b.data());
+    const auto nameLess = [left, right] {
+        return QString::compare(left->name(), right->name(), Qt::CaseInsensitive) < 0;
+    };
+    switch (m_sortMembersBy) {
+    case Status:
+        if (left->isActive() == right->isActive())
+            return nameLess();
+        return left->isActive();
+    case Name:
+        return nameLess();
+    case Undefined:
+    case Priority:
+        break;
+    }
+    return left->priority() < right->priority();
+}
+
+void queue::resortMembers()
+{
+    m_members.sort(true, [this](const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) {
+        return compareMembers(a, b);
+    });
+}
+
+// The hub's web chat sessions manager takes each session of the queue's
+// omnichannel group (added or updated by id) and the session views
+// re-filter; that comes with the web chat sessions.
+void queue::parseWebchats(const QJsonArray&) {}
+
+bool queue::update(QSharedPointer<listItem> other)
+{
+    const queue* source = updateSource<queue>(other);
+    if (!source)
+        return false;
+    setDeprecated(source->deprecated());
+    m_pbxOmnigroupId = source->m_pbxOmnigroupId;
+    m_name = source->m_name;
+    m_strategy = source->m_strategy;
+    m_number = source->m_number;
+    m_type = source->m_type;
+    m_isHidden = source->m_isHidden;
+    m_sortMembersBy = source->m_sortMembersBy;
+    m_tbrId = source->m_tbrId;
+    m_tbrName = source->m_tbrName;
+    m_tbrColorHex = source->m_tbrColorHex;
+    m_tbrNextOpen = source->m_tbrNextOpen;
+    m_tbrOpenUntil = source->m_tbrOpenUntil;
+    m_maxLen = source->m_maxLen;
+    m_waiting = source->m_waiting;
+    m_completed = source->m_completed;
+    m_total = source->m_total;
+    m_abandoned = source->m_abandoned;
+    m_talkTime = source->m_talkTime;
+    m_holdTime = source->m_holdTime;
+    m_memberTotal = source->m_memberTotal;
+    m_memberAvailable = source->m_memberAvailable;
+    m_waitLongest = source->m_waitLongest;
+    m_waitAvg = source->m_waitAvg;
+    m_serviceLevelTime = source->m_serviceLevelTime;
+    m_serviceLevel = source->m_serviceLevel;
+    m_noticeLevel = source->m_noticeLevel;
+    m_warningLevel = source->m_warningLevel;
+    m_criticalLevel = source->m_criticalLevel;
+    m_longestWaitingSecs = source->m_longestWaitingSecs;
+    m_historyFilterMissedHandled = source->m_historyFilterMissedHandled;
+    m_historyFilterMissedUnhandled = source->m_historyFilterMissedUnhandled;
+    m_historyFilterAnswered = source->m_historyFilterAnswered;
+    m_members.assign(&source->m_members);
+    m_ownMember = source->m_ownMember;
+    if (source->m_permissions.loaded())
+        m_permissions.copyFrom(source->m_permissions);
+    Q_EMIT dataChanged();
+    return true;
+}
+
+bool queue::matchesSearch(const QString& text) const
+{
+    return m_name.contains(text, Qt::CaseInsensitive) || m_number.contains(text, Qt::CaseInsensitive);
+}
+
+QSharedPointer<queueMember> queue::findMemberByUserId(const QString& userId) const
+{
+    for (const QSharedPointer<listItem>& item : m_members.items()) {
+        auto member = item.staticCast<queueMember>();
+        if (member->userId() == userId)
+            return member;
+    }
     return nullptr;
 }
 
-int queue::allCdrRowsCount() const
+QSharedPointer<queueMember> queue::findMemberByContactId(const QString& id) const
 {
-    return m_allCdrRowsCount;
+    for (const QSharedPointer<listItem>& item : m_members.items()) {
+        auto member = item.staticCast<queueMember>();
+        if (member->contact() && member->contact()->id() == id)
+            return member;
+    }
+    return nullptr;
 }
 
-bool queue::cdrLoading() const
+void queue::applyIsHidden(bool value)
 {
-    return m_cdrLoading;
+    set(m_isHidden, value);
 }
 
-bool queue::parseFromJSON(const QJsonObject&)
+void queue::updateQueueSettings()
 {
-    return true;
+    zuvPref::user* preferences = m_context.sharedPreferences();
+    if (!preferences) {
+        logger::instance()->warning(logger::classModule(this),
+                                    QStringLiteral("updateQueueSettings: no selected user, queue order not saved"),
+                                    id());
+        return;
+    }
+    QJsonArray order = preferences->queuesOrder();
+    const int row = storedSettingsRow(order);
+    QJsonObject entry = row >= 0 ? order.at(row).toObject() : QJsonObject{{QStringLiteral("id"), id()}};
+    entry.insert(QStringLiteral("isHidden"), m_isHidden);
+    entry.insert(QStringLiteral("sortMembersBy"), int(m_sortMembersBy));
+    if (row >= 0)
+        order.replace(row, entry);
+    else
+        order.append(entry);
+    preferences->setQueuesOrder(order);
+    if (listProxy* visible = m_context.visibleQueues())
+        visible->invalidate();
 }
 
-bool queue::updateFromEvent(const QJsonObject&)
+void queue::requestJoinMe()
 {
-    return true;
+    const contact* ownUser = m_context.ownUser();
+    if (!ownUser) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("requestJoinMe: own user is null"));
+        return;
+    }
+    requestJoinMember(ownUser->id());
 }
 
-bool queue::update(QSharedPointer<listItem>)
+void queue::requestJoinMember(const QString& userId)
 {
-    return false;
+    requestJoinMembers(QJsonArray{userId});
 }
 
-bool queue::matchesSearch(const QString&) const
+void queue::requestJoinMembers(const QJsonArray& userIds)
 {
-    return false;
+    const contactsModel* directory = m_context.directory();
+    if (!directory)
+        return;
+    for (const QJsonValue& userId : userIds) {
+        const auto* entry = qobject_cast<const contact*>(directory->contactById(readText(userId)).data());
+        if (!entry)
+            continue;
+        directoryRequest::send(this, m_context.rest(), QStringLiteral("requestJoinMembers"),
+                               QNetworkAccessManager::PostOperation, {QStringLiteral("queue"), id(), QStringLiteral("member")},
+                               "pbx_user_id=" + entry->baseId().toUtf8());
+    }
 }
 
-QSharedPointer<queueMember> queue::findMemberByUserId(const QString&) const
+void queue::requestRemoveMember(const QString& userId)
 {
-    return {};
+    if (const QSharedPointer<queueMember> member = findMemberByContactId(userId))
+        member->remove();
 }
 
-QSharedPointer<queueMember> queue::findMemberByContactId(const QString&) const
+void queue::updateMembersPriority()
 {
-    return {};
+    QByteArrayList parts;
+    for (int row = 0; row < m_members.count(); ++row)
+        parts.append("order[" + QByteArray::number(row) + "]=" + m_members.itemAt(row)->id().toUtf8());
+    directoryRequest::send(this, m_context.rest(), QStringLiteral("updateMembersPriority"),
+                           QNetworkAccessManager::CustomOperation,
+                           {QStringLiteral("queue"), id(), QStringLiteral("member"), QStringLiteral("order")},
+                           parts.join('&'));
 }
 
-void queue::applyIsHidden(bool) {}
-void queue::resetHistory() {}
-void queue::updateQueueSettings() {}
-void queue::resortMembers() {}
-void queue::requestJoinMe() {}
-void queue::requestJoinMembers(const QJsonArray&) {}
-void queue::requestJoinMember(const QString&) {}
-void queue::requestRemoveMember(const QString&) {}
-void queue::updateMembersPriority() {}
-void queue::requestNextCdrRows() {}
+void queue::requestNextCdrRows()
+{
+    m_cdrPager.requestNext();
+}
+
+// Web chat history pages ("/webchat/history" by channelIds[], limit,
+// limit_from and order DESC; rows under "sessions", the total under
+// "total_session_count") are loaded once the web chat history rows exist:
+// a second pager on webchatHistory plugs in here, used only while the queue
+// has a web chat channel. Until then nothing is asked for.
 void queue::requestNextWebchatRows() {}
-void queue::updateFilters(bool, bool, bool) {}
-void queue::initMembersPopupModel() {}
+
+historyPager::source queue::cdrSource()
+{
+    historyPager::source from;
+    from.segments = {QStringLiteral("queue"), QStringLiteral("cdr")};
+    from.query = [this](int limit, int offset) { return cdrQuery(limit, offset); };
+    from.rowsKey = QStringLiteral("cdr");
+    from.countKey = QStringLiteral("count");
+    from.missingCount = 0;
+    from.makeRow = [this](const QJsonObject& element) -> QSharedPointer<listItem> {
+        auto row = QSharedPointer<queueHistory>::create(m_context);
+        row->parseFromJSON(element);
+        return row;
+    };
+    return from;
+}
+
+apiUrl::queryItems queue::cdrQuery(int limit, int offset) const
+{
+    apiUrl::queryItems query{
+        {QStringLiteral("queues[]"), id()},
+        {QStringLiteral("limit"), QString::number(limit)},
+        {QStringLiteral("limit_from"), QString::number(offset)},
+        {QStringLiteral("order"), QStringLiteral("DESC")},
+    };
+    const QString disposition = QStringLiteral("disposition");
+    const QString handledStatus = QStringLiteral("handled_status");
+    if (m_historyFilterAnswered) {
+        query.append({disposition, QStringLiteral("ANSWERED")});
+    } else if (m_historyFilterMissedHandled) {
+        query.append({disposition, QStringLiteral("NOANSWERED")});
+        query.append({handledStatus, QStringLiteral("handled")});
+    } else if (m_historyFilterMissedUnhandled) {
+        query.append({disposition, QStringLiteral("NOANSWERED")});
+        query.append({handledStatus, QStringLiteral("new")});
+    }
+    return query;
+}
+
+void queue::resetHistory()
+{
+    const int oldCdrCount = m_cdrPager.rowsCount();
+    m_cdrPager.reset();
+    m_webchatHistory.clear();
+    if (m_cdrPager.rowsCount() != oldCdrCount)
+        Q_EMIT allCdrRowsCountChanged();
+    if (store(m_allWebchatsRowsCount, webchatRowsPerPage))
+        Q_EMIT allWebchatsRowsCountChanged();
+}
+
+void queue::initMembersPopupModel()
+{
+    contactsModel* directory = m_context.directory();
+    if (!directory)
+        return;
+    QList<QSharedPointer<listItem>> entries;
+    for (const QSharedPointer<listItem>& item : m_members.items()) {
+        if (const QSharedPointer<contact> entry = item.staticCast<queueMember>()->contact())
+            entries.append(entry);
+    }
+    directory->setPopupShowMembersOnly(false);
+    directory->setPopupMembers(entries);
+}
+
+bool queue::acceptsCaller(int row) const
+{
+    const auto* caller = qobject_cast<const queueCaller*>(m_context.queuesCallers()->itemAt(row));
+    return caller && caller->queueId() == id();
+}
+
+bool queue::callerLessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const list* all = m_context.queuesCallers();
+    const auto* a = qobject_cast<const queueCaller*>(all->itemAt(left.row()));
+    const auto* b = qobject_cast<const queueCaller*>(all->itemAt(right.row()));
+    return a && b && a->position() < b->position();
+}
 
 } // namespace zuv

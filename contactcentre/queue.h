@@ -4,6 +4,8 @@
 #include "base/listproxy.h"
 #include "calls/queueentry.h"
 #include "contactcentre/contactcentrecontext.h"
+#include "contactcentre/historypager.h"
+#include "contactcentre/queuepermissions.h"
 
 #include <QDateTime>
 #include <QEnableSharedFromThis>
@@ -12,11 +14,12 @@
 #include <QSharedPointer>
 #include <QString>
 
+Q_MOC_INCLUDE("contactcentre/queuemember.h")
+
 namespace zuv {
 
 class queueCaller;
 class queueMember;
-class queuePermissions;
 
 // One call queue of the company as the signed-in user sees it: identity,
 // live statistics, waiting-time thresholds, the user's rights, its agents,
@@ -56,6 +59,9 @@ class queue : public zuv::queueEntry, public QEnableSharedFromThis<zuv::queue>
     Q_PROPERTY(zuv::list* members READ members CONSTANT)
     Q_PROPERTY(zuv::list* history READ history CONSTANT)
     Q_PROPERTY(zuv::list* webchatHistory READ webchatHistory CONSTANT)
+    // The signed-in user's membership; null when the user is no agent here.
+    Q_PROPERTY(zuv::queueMember* ownMember READ ownMemberItem NOTIFY dataChanged)
+    Q_PROPERTY(zuv::queuePermissions* permissions READ permissions CONSTANT)
     Q_PROPERTY(QString tbrId READ tbrId NOTIFY dataChanged)
     Q_PROPERTY(QString tbrName READ tbrName NOTIFY dataChanged)
     Q_PROPERTY(QDateTime tbrNextOpen READ tbrNextOpen NOTIFY dataChanged)
@@ -142,8 +148,9 @@ public:
 
     // The signed-in user's membership; null when the user is no agent here.
     QSharedPointer<zuv::queueMember> ownMember() const { return m_ownMember; }
+    zuv::queueMember* ownMemberItem() const { return m_ownMember.data(); }
     void setOwnMember(const QSharedPointer<zuv::queueMember>& member);
-    zuv::queuePermissions* permissions() const;
+    zuv::queuePermissions* permissions() { return &m_permissions; }
 
     QString tbrId() const { return m_tbrId; }
     QString tbrName() const { return m_tbrName; }
@@ -162,12 +169,11 @@ public:
     int criticalLevel() const { return m_criticalLevel; }
     void setCriticalLevel(int value);
 
-    int allCdrRowsCount() const;
+    int allCdrRowsCount() const { return m_cdrPager.rowsCount(); }
     int allWebchatsRowsCount() const { return m_allWebchatsRowsCount; }
-    int cdrPageSize() const { return m_cdrPageSize; }
-    int webchatPageSize() const { return m_webchatPageSize; }
-    bool cdrLoading() const;
-    bool webchatLoading() const { return m_webchatLoading; }
+    int cdrPageSize() const { return m_cdrPager.pageSize(); }
+    int webchatPageSize() const { return webchatRowsPerPage; }
+    bool cdrLoading() const { return m_cdrPager.loading(); }
 
     bool historyFilterMissedHandled() const { return m_historyFilterMissedHandled; }
     void setHistoryFilterMissedHandled(bool value);
@@ -192,8 +198,9 @@ public:
     void resetHistory();
     // Writes isHidden and sortMembersBy into the account's queue order.
     void updateQueueSettings();
-    // The web chat history rows (a later class) are inserted at row 0 of
-    // webchatHistory by the web chat sessions manager; it plugs in here.
+    // The web chat sessions manager inserts pushed web chat history rows at
+    // row 0 of webchatHistory; that insertion comes with the web chat
+    // history rows.
 
 public Q_SLOTS:
     void resortMembers();
@@ -225,6 +232,10 @@ private:
     bool acceptsCaller(int row) const;
     bool callerLessThan(const QModelIndex& left, const QModelIndex& right) const;
     void historyFiltersChanged();
+    zuv::historyPager::source cdrSource();
+    apiUrl::queryItems cdrQuery(int limit, int offset) const;
+    // Row of the account's queue order that holds this queue; -1 when none.
+    int storedSettingsRow(const QJsonArray& order) const;
     template <typename T>
     void set(T& field, const T& value);
 
@@ -265,18 +276,17 @@ private:
     bool m_historyFilterMissedUnhandled = false;
     bool m_historyFilterAnswered = false;
 
-    int m_cdrPageSize = 50;
-    int m_webchatPageSize = 40;
-    int m_allCdrRowsCount = 0;
-    int m_allWebchatsRowsCount = 0;
-    bool m_cdrLoading = false;
-    bool m_webchatLoading = false;
+    static constexpr int cdrRowsPerPage = 50;
+    static constexpr int webchatRowsPerPage = 40;
+    int m_allWebchatsRowsCount = webchatRowsPerPage;
 
+    zuv::queuePermissions m_permissions;
     zuv::list m_members;
     zuv::list m_history;
     zuv::list m_webchatHistory;
     zuv::listProxy m_callers;
     zuv::listProxy m_webchatSessions;
+    zuv::historyPager m_cdrPager;
     QSharedPointer<zuv::queueMember> m_ownMember;
 };
 
