@@ -75,11 +75,6 @@ QString queueHistory::section() const
     return utility::formatDate(m_callDate, QStringLiteral("ddd MMMM d yyyy"));
 }
 
-void queueHistory::name(type value)
-{
-    change(field, value);
-}
-
 void queueHistory::setSrcNumber(const QString& value)
 {
     change(m_srcNumber, value);
