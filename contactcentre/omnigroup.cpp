@@ -2,6 +2,8 @@
 
 #include "base/utility.h"
 
+#include <QSignalBlocker>
+
 namespace zuv {
 
 omnigroup::omnigroup()
@@ -11,8 +13,11 @@ omnigroup::omnigroup()
 
 bool omnigroup::parseFromJSON(const QJsonObject& object)
 {
-    if (object.contains(QLatin1String("id")))
+    if (object.contains(QLatin1String("id"))) {
+        // Parsing tells nothing: the group is new, no view holds it yet.
+        const QSignalBlocker quiet(this);
         setId(utility::parseString(object.value(QLatin1String("id"))));
+    }
     if (object.contains(QLatin1String("name")))
         m_name = utility::parseString(object.value(QLatin1String("name")));
     const QJsonObject channels = object.value(QLatin1String("channels")).toObject();
@@ -34,8 +39,11 @@ bool omnigroup::update(QSharedPointer<listItem> other)
     const omnigroup* source = updateSource<omnigroup>(other);
     if (!source)
         return false;
-    setDeprecated(source->deprecated());
-    setId(source->id());
+    {
+        const QSignalBlocker quiet(this);
+        setDeprecated(source->deprecated());
+        setId(source->id());
+    }
     m_name = source->m_name;
     m_webchatChannelId = source->m_webchatChannelId;
     m_hasWebchat = source->m_hasWebchat;

@@ -10,6 +10,7 @@
 #include "contacts/directoryrequest.h"
 
 #include <QJsonDocument>
+#include <QSignalBlocker>
 
 namespace zuv {
 
@@ -180,8 +181,11 @@ bool queueHistory::parseFromJSON(const QJsonObject& object)
         if (object.contains(QLatin1String(key)))
             field = utility::parseInt(object.value(QLatin1String(key)), -1);
     };
-    if (object.contains(QLatin1String("id")))
+    if (object.contains(QLatin1String("id"))) {
+        // The whole record is told once, at the end.
+        const QSignalBlocker quiet(this);
         setId(textOf(object, QStringLiteral("id")));
+    }
     if (object.contains(QLatin1String("calldate")))
         m_callDate = utility::parseDateTime(object.value(QLatin1String("calldate")));
     text("callerid", m_srcNumber);
@@ -214,8 +218,11 @@ bool queueHistory::update(QSharedPointer<listItem> other)
     const queueHistory* source = updateSource<queueHistory>(other);
     if (!source)
         return false;
-    setId(source->id());
-    setDeprecated(source->deprecated());
+    {
+        const QSignalBlocker quiet(this);
+        setId(source->id());
+        setDeprecated(source->deprecated());
+    }
     m_srcNumber = source->m_srcNumber;
     m_dstNumber = source->m_dstNumber;
     m_callGuid = source->m_callGuid;
@@ -316,7 +323,7 @@ void queueHistory::onHandledReply(networkRequest& reply)
     parseHandled(QJsonDocument::fromJson(reply.readAll()).object());
     Q_EMIT dataChanged();
     if (reply.value(QStringLiteral("autoDelete")).toBool())
-        Q_EMIT selfRemoveItem();
+        removeFromSourceModel();
 }
 
 void queueHistory::tellUpdateFailed()
