@@ -10,6 +10,10 @@
 
 #include <memory>
 
+namespace zuvPref {
+class user;
+} // namespace zuvPref
+
 namespace zuv {
 
 class allCallers;
@@ -97,6 +101,8 @@ private:
     void onQueueCdrEvent(const QJsonObject& payload);
     void saveQueuesOrder();
     void initNewQueuesOrder();
+    // The selected shared preferences; the warning is logged without them.
+    zuvPref::user* sharedPreferences(const char* missingWarning) const;
     // The queues' order with their hidden flags and member orders.
     QJsonArray queuesOrder() const;
     bool queueOrderLessThan(const QSharedPointer<zuv::listItem>& a, const QSharedPointer<zuv::listItem>& b,
