@@ -9,6 +9,7 @@
 #include "base/logger.h"
 #include "base/timer.h"
 #include "base/timesource.h"
+#include "base/utility.h"
 #include "contactcentre/allcallers.h"
 #include "contactcentre/contactcentrecontext.h"
 #include "contactcentre/queue.h"
@@ -310,7 +311,7 @@ void queues::onQueueEvent(const QJsonObject& payload)
         logger::instance()->warning(logger::classModule(this), QStringLiteral("Could not find queue info"));
         return;
     }
-    if (const QSharedPointer<queue> item = queueById(info.value(QLatin1String("id")).toString()))
+    if (const QSharedPointer<queue> item = queueById(utility::parseString(info.value(QLatin1String("id")))))
         item->updateFromEvent(payload);
 }
 
@@ -321,7 +322,7 @@ void queues::onQueueCdrHandledEvent(const QJsonObject& payload)
         logger::instance()->warning(logger::classModule(this), QStringLiteral("Could not find queue"));
         return;
     }
-    const QString rowId = payload.value(QLatin1String("cdr_queue_id")).toString();
+    const QString rowId = utility::parseString(payload.value(QLatin1String("cdr_queue_id")));
     // Every copy of the record takes the state: the queue's own history and
     // the all-queues history hold separate rows of the same call.
     const auto apply = [&payload, &rowId](const list* rows) {
@@ -332,14 +333,16 @@ void queues::onQueueCdrHandledEvent(const QJsonObject& payload)
             Q_EMIT row->dataChanged();
         }
     };
-    if (const QSharedPointer<queue> item = queueById(payload.value(QLatin1String("queue_id")).toString()))
+    const QString queueId = utility::parseString(payload.value(QLatin1String("queue_id")));
+    if (const QSharedPointer<queue> item = queueById(queueId))
         apply(item->history());
     apply(m_context.allQueuesHistory());
 }
 
 void queues::onQueueCdrEvent(const QJsonObject& payload)
 {
-    const QSharedPointer<queue> item = queueById(payload.value(QLatin1String("ast_queue_id")).toString());
+    const QString queueId = utility::parseString(payload.value(QLatin1String("ast_queue_id")));
+    const QSharedPointer<queue> item = queueById(queueId);
     if (!item)
         return;
     auto record = QSharedPointer<queueHistory>::create(m_context);

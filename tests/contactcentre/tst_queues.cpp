@@ -157,10 +157,13 @@ private Q_SLOTS:
     void pushedRecordFollowsTheFilters();
     void handledStateReachesEveryCopy();
     void notificationClicks();
+    void selectedQueueLoadsItsHistory();
 
 private:
     // From here on the stand-in's combined load answers with these queues.
     bool serve(const QJsonArray& queues);
+    // The histories' own pages come back empty.
+    bool serveNoHistory();
     // Pushes the event and waits until shown holds.
     bool pushUntil(const QString& name, const QJsonObject& payload, const std::function<bool()>& shown);
 
@@ -183,6 +186,12 @@ void tst_queues::init()
 bool tst_queues::serve(const QJsonArray& queues)
 {
     return m_session.platform.setReply("GET", "/combifetch", {{"json", QJsonObject{{"queues", queues}}}});
+}
+
+bool tst_queues::serveNoHistory()
+{
+    const QJsonObject page{{"count", 0}, {"cdr", QJsonArray()}};
+    return m_session.platform.setReply("GET", "/queue/cdr", {{"json", page}});
 }
 
 bool tst_queues::pushUntil(const QString& name, const QJsonObject& payload, const std::function<bool()>& shown)
@@ -434,8 +443,7 @@ void tst_queues::pushedRecordFollowsTheFilters()
     QFETCH(bool, inAll);
     QFETCH(bool, inQueue);
     QVERIFY(serve({agentQueue("q1", "Sales")}));
-    // The histories' own pages stay empty.
-    QVERIFY(m_session.platform.setReply("GET", "/queue/cdr", {{"json", QJsonObject{{"count", 0}, {"cdr", QJsonArray()}}}}));
+    QVERIFY(serveNoHistory());
     managerRig rig(m_session);
     QVERIFY(rig.load());
     rig.history->setHistoryFilterAnswered(allAnsweredOnly);
@@ -467,7 +475,7 @@ void tst_queues::pushedRecordFollowsTheFilters()
 void tst_queues::handledStateReachesEveryCopy()
 {
     QVERIFY(serve({agentQueue("q1", "Sales")}));
-    QVERIFY(m_session.platform.setReply("GET", "/queue/cdr", {{"json", QJsonObject{{"count", 0}, {"cdr", QJsonArray()}}}}));
+    QVERIFY(serveNoHistory());
     managerRig rig(m_session);
     QVERIFY(rig.load());
     zuv::list* own = rig.queue("q1")->history();
@@ -526,6 +534,25 @@ void tst_queues::notificationClicks()
     manager.onNotificationUiEvent("c1", "queueCall", {{"action", "button"}});
     QTRY_COMPARE_WITH_TIMEOUT(m_session.platform.requestsTo("POST", "/v1/queue/q1/caller/c1/pickup").size(), 1,
                               scaledMs(platformSession::waitMs));
+}
+
+// The newly selected queue asks for its first call-history page; a queue
+// without a web chat channel asks for no web chat history.
+void tst_queues::selectedQueueLoadsItsHistory()
+{
+    QVERIFY(serve({agentQueue("q1", "Sales"), queueRecord("q2", "Billing")}));
+    QVERIFY(serveNoHistory());
+    managerRig rig(m_session);
+    QVERIFY(rig.load());
+    rig.context.setSelectedQueue(rig.queue("q2"));
+    rig.manager->onSelectedQueueChanged();
+
+    const QString path = QStringLiteral("/v1/queue/cdr");
+    QTRY_COMPARE_WITH_TIMEOUT(m_session.platform.requestsTo("GET", path).size(), 1,
+                              scaledMs(platformSession::waitMs));
+    const QUrlQuery query(m_session.platform.requestsTo("GET", path).at(0)["query"].toString());
+    QVERIFY(query.queryItems(QUrl::FullyDecoded).contains({"queues[]", "q2"}));
+    QVERIFY(m_session.platform.requestsTo("GET", "/v1/webchat/history").isEmpty());
 }
 
 QTEST_MAIN(tst_queues)
