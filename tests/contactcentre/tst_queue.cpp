@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void memberOrder_data();
     void memberOrder();
     void storedSettings();
+    void updateTakesOver();
     void matchesSearch_data();
     void matchesSearch();
     void joinAndReorderBodies();
@@ -370,6 +372,39 @@ void tst_queue::storedSettings()
     item->setIsHidden(true);
     QVERIFY(item->isHidden());
     QCOMPARE(m_context->preferences.queuesOrder().at(1).toObject()["isHidden"], false);
+}
+
+void tst_queue::updateTakesOver()
+{
+    const auto item = makeQueue({{"webchat_channel_id", "w1"},
+                                 {"transcription", QJsonObject{{"enabled", "1"}}},
+                                 {"access", QJsonObject{{"pickup_call", 1}}}});
+    auto other = QSharedPointer<zuv::queue>::create(*m_context);
+    other->parseFromJSON({{"id", "5"},
+                          {"name", "Sales team"},
+                          {"waiting", 4},
+                          {"members", QJsonArray{member("m1", "17", "Olga")}}});
+    QVERIFY(item->update(other));
+    QCOMPARE(item->name(), "Sales team");
+    QCOMPARE(item->waiting(), 4);
+    QCOMPARE(item->members()->getAt(0), other->members()->getAt(0));
+    QCOMPARE(item->ownMember(), other->ownMember());
+    // Its own channel, transcription and rights stay: the other's rights were
+    // never loaded.
+    QCOMPARE(item->webchatChannelId(), "w1");
+    QVERIFY(item->transcriptionEnabled());
+    QVERIFY(item->permissions()->canPickupCall());
+
+    other->parseFromJSON({{"access", QJsonObject{{"pickup_call", 0}, {"pause_members", 1}}}});
+    QVERIFY(item->update(other));
+    QVERIFY(!item->permissions()->canPickupCall());
+    QVERIFY(item->permissions()->canPauseMembers());
+
+    const QRegularExpression refused("update: item pointer is null");
+    QTest::ignoreMessage(QtWarningMsg, refused);
+    QTest::ignoreMessage(QtWarningMsg, refused);
+    QVERIFY(!item->update(QSharedPointer<zuv::queueMember>::create()));
+    QVERIFY(!item->update(nullptr));
 }
 
 void tst_queue::matchesSearch_data()
