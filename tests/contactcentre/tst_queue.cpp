@@ -4,6 +4,7 @@
 #include "backend/restapimanager.h"
 #include "contactcentre/queue.h"
 #include "contactcentre/queuecaller.h"
+#include "contactcentre/queuehistory.h"
 #include "contactcentre/queuemember.h"
 #include "tests/contactcentre/testcontactcentrecontext.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
@@ -12,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void historyQuery();
     void historyPaging();
     void filterChangeDropsOlderPage();
+    void demoHistoryPagesUnderFilter();
 
 private:
     // A queue with id 5, named Sales, held by the context's queue list.
@@ -539,6 +542,30 @@ void tst_queue::filterChangeDropsOlderPage()
     const QJsonArray seen = m_platform.requestsTo("GET", "/v1/queue/cdr");
     QCOMPARE(seen.size(), 2);
     QVERIFY(queryOf(seen.at(1).toObject()).contains(std::pair<QString, QString>("handled_status", "new")));
+}
+
+void tst_queue::demoHistoryPagesUnderFilter()
+{
+    auto item = QSharedPointer<zuv::queue>::create(*m_context);
+    item->parseFromJSON({{"id", "801"}});
+    item->updateFilters(false, false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(!item->cdrLoading(), scaledMs(5000));
+    QVERIFY(item->history()->count() > 0);
+    // Every page in turn, until the stand-in's total is held.
+    while (item->history()->count() < item->allCdrRowsCount()) {
+        const int held = item->history()->count();
+        item->requestNextCdrRows();
+        QTRY_VERIFY_WITH_TIMEOUT(!item->cdrLoading(), scaledMs(5000));
+        QVERIFY(item->history()->count() > held);
+    }
+    QSet<QString> ids;
+    for (const auto& row : item->history()->items()) {
+        const auto record = row.staticCast<zuv::queueHistory>();
+        QCOMPARE(record->disposition(), "NOANSWERED");
+        QCOMPARE(record->handledStatus(), "new");
+        ids.insert(record->id());
+    }
+    QCOMPARE(ids.size(), item->history()->count());
 }
 
 QTEST_GUILESS_MAIN(tst_queue)
