@@ -172,8 +172,6 @@ public:
 
     int allCdrRowsCount() const { return m_cdrPager.rowsCount(); }
     int allWebchatsRowsCount() const { return m_allWebchatsRowsCount; }
-    int cdrPageSize() const { return m_cdrPager.pageSize(); }
-    int webchatPageSize() const { return webchatRowsPerPage; }
     bool cdrLoading() const { return m_cdrPager.loading(); }
 
     bool historyFilterMissedHandled() const { return m_historyFilter.missedHandled; }
@@ -206,6 +204,10 @@ public:
     // row 0 of webchatHistory; that insertion comes with the web chat
     // history rows.
 
+Q_SIGNALS:
+    void allCdrRowsCountChanged();
+    void allWebchatsRowsCountChanged();
+
 public Q_SLOTS:
     void resortMembers();
     void requestJoinMe();
@@ -219,10 +221,6 @@ public Q_SLOTS:
     void requestNextWebchatRows();
     void updateFilters(bool answered, bool handled, bool unhandled);
     void initMembersPopupModel();
-
-Q_SIGNALS:
-    void allCdrRowsCountChanged();
-    void allWebchatsRowsCountChanged();
 
 private:
     void parseCallers(const QJsonArray& array);
