@@ -527,20 +527,23 @@ void tst_queue::historyPaging()
 
 void tst_queue::filterChangeDropsOlderPage()
 {
-    QVERIFY(m_platform.setReply("GET", "/queue/cdr", cdrPage(5, 5)));
-    // The first page answers late, after the filter changed.
+    // The demo queue's unfiltered first page holds answered calls too; it
+    // answers late, after the filter changed.
     QVERIFY(m_platform.setFailure("GET", "/queue/cdr", 0, scaledMs(300), 1));
-    const auto item = makeQueue();
+    auto item = QSharedPointer<zuv::queue>::create(*m_context);
+    item->parseFromJSON({{"id", "801"}});
     QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
     item->requestNextCdrRows();
-    QTRY_COMPARE(m_platform.requestsTo("GET", "/v1/queue/cdr").size(), 1);
     item->setHistoryFilterMissedUnhandled(true);
     QCOMPARE(item->history()->count(), 0);
 
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, scaledMs(5000));
-    QCOMPARE(item->history()->count(), 5);
+    QVERIFY(item->history()->count() > 0);
+    for (const auto& row : item->history()->items())
+        QCOMPARE(row.staticCast<zuv::queueHistory>()->disposition(), "NOANSWERED");
     const QJsonArray seen = m_platform.requestsTo("GET", "/v1/queue/cdr");
     QCOMPARE(seen.size(), 2);
+    QVERIFY(!queryOf(seen.at(0).toObject()).contains(std::pair<QString, QString>("handled_status", "new")));
     QVERIFY(queryOf(seen.at(1).toObject()).contains(std::pair<QString, QString>("handled_status", "new")));
 }
 
