@@ -321,6 +321,22 @@ QJsonObject demoQueues::queue::stats(const QDateTime& now) const
     return object;
 }
 
+QJsonArray demoQueues::queue::memberList() const
+{
+    QJsonArray list;
+    for (const QJsonObject& member : members)
+        list.append(member);
+    return list;
+}
+
+QJsonArray demoQueues::queue::callerList() const
+{
+    QJsonArray list;
+    for (const caller& waiting : callers)
+        list.append(waiting.record);
+    return list;
+}
+
 void demoQueues::queue::renumberCallers()
 {
     for (qsizetype i = 0; i < callers.size(); ++i)

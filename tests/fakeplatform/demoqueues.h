@@ -52,6 +52,8 @@ struct demoQueues
         // The queue object of the combined load and the "Queue" event: the
         // info and the statistics of now.
         QJsonObject stats(const QDateTime& now) const;
+        QJsonArray memberList() const;
+        QJsonArray callerList() const;
         // Callers numbered 1, 2, ... in their order.
         void renumberCallers();
     };

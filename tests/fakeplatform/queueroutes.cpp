@@ -131,13 +131,9 @@ int queueRoutes::push(const QString& name, const QJsonObject& payload)
 
 int queueRoutes::pushQueue(const demoQueues::queue& target)
 {
-    QJsonArray members;
-    for (const QJsonObject& member : target.members)
-        members.append(member);
-    QJsonArray callers;
-    for (const demoQueues::caller& waiting : target.callers)
-        callers.append(waiting.record);
-    return push("Queue", QJsonObject{{"queue", target.stats(queues().now)}, {"members", members}, {"callers", callers}});
+    return push("Queue", QJsonObject{{"queue", target.stats(queues().now)},
+                                     {"members", target.memberList()},
+                                     {"callers", target.callerList()}});
 }
 
 demoQueues::queue* queueRoutes::pathQueue(const fakeRequest& request, answer& refusal)
@@ -223,18 +219,10 @@ answer queueRoutes::combifetch(const fakeRequest& request,
             object.remove("tbr");
         if (asked.contains("access"))
             object["access"] = target.info["access"];
-        if (asked.contains("members")) {
-            QJsonArray members;
-            for (const QJsonObject& member : target.members)
-                members.append(member);
-            object["members"] = members;
-        }
-        if (asked.contains("callers")) {
-            QJsonArray callers;
-            for (const demoQueues::caller& waiting : target.callers)
-                callers.append(waiting.record);
-            object["callers"] = callers;
-        }
+        if (asked.contains("members"))
+            object["members"] = target.memberList();
+        if (asked.contains("callers"))
+            object["callers"] = target.callerList();
         // Web chat sessions are not served here.
         if (asked.contains("webchats"))
             object["webchats"] = QJsonArray();

@@ -17,10 +17,17 @@ queueTraffic::queueTraffic(queueRoutes* routes, QObject* parent)
     reset();
 }
 
+void queueTraffic::startWith(bool generator)
+{
+    m_generatorAtStart = generator;
+    setGenerator(generator);
+}
+
 void queueTraffic::reset()
 {
     m_random.seed(trafficSeed);
     m_nextArrival = between(5, 15);
+    setGenerator(m_generatorAtStart);
 }
 
 void queueTraffic::setGenerator(bool on)

@@ -32,7 +32,9 @@ public:
     outcome advance(int seconds, bool generate);
     void setGenerator(bool on);
     bool generatorOn() const { return m_ticker.isActive(); }
-    // Back to the seed; the generator keeps its state.
+    // The generator's state at the start and after every reset.
+    void startWith(bool generator);
+    // Back to the seed and the generator's state at the start.
     void reset();
 
 private:
@@ -46,4 +48,5 @@ private:
     QRandomGenerator m_random;
     QTimer m_ticker;
     int m_nextArrival = 0;
+    bool m_generatorAtStart = false;
 };
