@@ -268,31 +268,33 @@ demoQueues demoQueues::generate(const QList<QJsonObject>& users, const QDateTime
     return queuesBuilder(users, start).build();
 }
 
+namespace {
+
+// The row of the first element whose value under key is value; -1 when none.
+qsizetype rowOf(const QList<QJsonObject>& list, const char* key, const QString& value)
+{
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [key, &value](const QJsonObject& element) { return element[key] == value; });
+    return found == list.end() ? -1 : found - list.begin();
+}
+
+} // namespace
+
 qsizetype demoQueues::queue::memberRow(const QString& memberId) const
 {
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        if (members[i]["id"].toString() == memberId)
-            return i;
-    }
-    return -1;
+    return rowOf(members, "id", memberId);
 }
 
 qsizetype demoQueues::queue::callerRow(const QString& callerId) const
 {
-    for (qsizetype i = 0; i < callers.size(); ++i) {
-        if (callers[i].record["id"].toString() == callerId)
-            return i;
-    }
-    return -1;
+    const auto found = std::find_if(callers.begin(), callers.end(),
+                                    [&callerId](const caller& waiting) { return waiting.record["id"] == callerId; });
+    return found == callers.end() ? -1 : found - callers.begin();
 }
 
 qsizetype demoQueues::queue::memberRowOfUser(const QString& userId) const
 {
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        if (members[i]["pbx_user_id"].toString() == userId)
-            return i;
-    }
-    return -1;
+    return rowOf(members, "pbx_user_id", userId);
 }
 
 QJsonObject demoQueues::queue::stats(const QDateTime& now) const
