@@ -39,11 +39,6 @@ const char* const missedReasons[] = {"EXITWITHTIMEOUT", "EXITEMPTY", "EXITWITHKE
 const char* const notes[] = {"Called back, all sorted", "Left a voicemail", "Customer will call again",
                              "Forwarded to accounting", "Wrong number"};
 
-QString fullName(const QJsonObject& user)
-{
-    return (user["name"].toString() + ' ' + user["surname"].toString()).trimmed();
-}
-
 class queuesBuilder
 {
 public:
@@ -130,7 +125,7 @@ private:
         const bool paused = between(0, 5) == 0;
         const bool talking = !paused && between(0, 3) == 0;
         return {{"id", QString::number(m_result.nextMemberId++)},
-                {"membername", fullName(user)},
+                {"membername", demoQueues::userName(user)},
                 {"pbx_user_id", user["id"].toString()},
                 {"pbx_queue_id", target.id()},
                 {"penalty", 0},
@@ -221,7 +216,7 @@ private:
                 {"updated", at},
                 {"note", notes[between(0, 4)]},
                 {"pbx_user_id", by["id"].toString()},
-                {"created_by", fullName(by)},
+                {"created_by", demoQueues::userName(by)},
                 {"assigned_pbx_user_id", by["id"].toString()},
                 {"status", kind < 7 ? "inprogress" : "handled"}};
     }
@@ -343,6 +338,11 @@ void demoQueues::queue::renumberCallers()
 {
     for (qsizetype i = 0; i < callers.size(); ++i)
         callers[i].record["position"] = int(i + 1);
+}
+
+QString demoQueues::userName(const QJsonObject& user)
+{
+    return (user["name"].toString() + ' ' + user["surname"].toString()).trimmed();
 }
 
 demoQueues::queue* demoQueues::find(const QString& id)

@@ -5,7 +5,6 @@
 #include "tests/fakeplatform/queuetraffic.h"
 
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -36,11 +35,6 @@ QString handledStatusOf(const QJsonObject& row)
 {
     const QString status = row["handled"].toObject()["status"].toString();
     return status.isEmpty() ? QStringLiteral("new") : status;
-}
-
-QString fullName(const QJsonObject& user)
-{
-    return (user["name"].toString() + ' ' + user["surname"].toString()).trimmed();
 }
 
 } // namespace
@@ -157,7 +151,7 @@ void queueRoutes::callerLeaves(demoQueues::queue& target, qsizetype row, const Q
                     {"ast_queue_id", target.id()},
                     {"disposition", answered ? "ANSWERED" : "NOANSWERED"},
                     {"reason", answered ? QString() : reason},
-                    {"answered_by", answered ? fullName(agentUser) : QString()},
+                    {"answered_by", answered ? demoQueues::userName(agentUser) : QString()},
                     {"pbx_user_id", answered ? agentUser["id"] : QJsonValue()},
                     {"call_guid", QStringLiteral("queue-call-%1").arg(leaving.record["id"].toString())},
                     {"talk_time", 0},
@@ -287,7 +281,7 @@ answer queueRoutes::updateHandled(const fakeRequest& request)
     handled["status"] = status;
     handled["assigned_pbx_user_id"] = assigned.isEmpty() ? QJsonValue() : QJsonValue(assigned);
     handled["pbx_user_id"] = viewer;
-    handled["created_by"] = fullName(userRecord(viewer));
+    handled["created_by"] = demoQueues::userName(userRecord(viewer));
     cdr["handled"] = handled;
     QJsonObject event = handled;
     event["queue_id"] = cdr["ast_queue_id"];
@@ -342,7 +336,7 @@ answer queueRoutes::addMember(const fakeRequest& request, demoQueues::queue& tar
     for (const QJsonObject& member : target.members)
         priority = std::max(priority, member["priority"].toInt());
     const QJsonObject member{{"id", QString::number(queues().nextMemberId++)},
-                             {"membername", fullName(user)},
+                             {"membername", demoQueues::userName(user)},
                              {"pbx_user_id", userId},
                              {"pbx_queue_id", target.id()},
                              {"penalty", 0},
