@@ -39,11 +39,6 @@ const char* const missedReasons[] = {"EXITWITHTIMEOUT", "EXITEMPTY", "EXITWITHKE
 const char* const notes[] = {"Called back, all sorted", "Left a voicemail", "Customer will call again",
                              "Forwarded to accounting", "Wrong number"};
 
-QString fullName(const QJsonObject& user)
-{
-    return (user["name"].toString() + ' ' + user["surname"].toString()).trimmed();
-}
-
 class queuesBuilder
 {
 public:
@@ -130,7 +125,7 @@ private:
         const bool paused = between(0, 5) == 0;
         const bool talking = !paused && between(0, 3) == 0;
         return {{"id", QString::number(m_result.nextMemberId++)},
-                {"membername", fullName(user)},
+                {"membername", demoQueues::userName(user)},
                 {"pbx_user_id", user["id"].toString()},
                 {"pbx_queue_id", target.id()},
                 {"penalty", 0},
@@ -221,7 +216,7 @@ private:
                 {"updated", at},
                 {"note", notes[between(0, 4)]},
                 {"pbx_user_id", by["id"].toString()},
-                {"created_by", fullName(by)},
+                {"created_by", demoQueues::userName(by)},
                 {"assigned_pbx_user_id", by["id"].toString()},
                 {"status", kind < 7 ? "inprogress" : "handled"}};
     }
@@ -268,31 +263,33 @@ demoQueues demoQueues::generate(const QList<QJsonObject>& users, const QDateTime
     return queuesBuilder(users, start).build();
 }
 
+namespace {
+
+// The row of the first element whose value under key is value; -1 when none.
+qsizetype rowOf(const QList<QJsonObject>& list, const char* key, const QString& value)
+{
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [key, &value](const QJsonObject& element) { return element[key] == value; });
+    return found == list.end() ? -1 : found - list.begin();
+}
+
+} // namespace
+
 qsizetype demoQueues::queue::memberRow(const QString& memberId) const
 {
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        if (members[i]["id"].toString() == memberId)
-            return i;
-    }
-    return -1;
+    return rowOf(members, "id", memberId);
 }
 
 qsizetype demoQueues::queue::callerRow(const QString& callerId) const
 {
-    for (qsizetype i = 0; i < callers.size(); ++i) {
-        if (callers[i].record["id"].toString() == callerId)
-            return i;
-    }
-    return -1;
+    const auto found = std::find_if(callers.begin(), callers.end(),
+                                    [&callerId](const caller& waiting) { return waiting.record["id"] == callerId; });
+    return found == callers.end() ? -1 : found - callers.begin();
 }
 
 qsizetype demoQueues::queue::memberRowOfUser(const QString& userId) const
 {
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        if (members[i]["pbx_user_id"].toString() == userId)
-            return i;
-    }
-    return -1;
+    return rowOf(members, "pbx_user_id", userId);
 }
 
 QJsonObject demoQueues::queue::stats(const QDateTime& now) const
@@ -341,6 +338,11 @@ void demoQueues::queue::renumberCallers()
 {
     for (qsizetype i = 0; i < callers.size(); ++i)
         callers[i].record["position"] = int(i + 1);
+}
+
+QString demoQueues::userName(const QJsonObject& user)
+{
+    return (user["name"].toString() + ' ' + user["surname"].toString()).trimmed();
 }
 
 demoQueues::queue* demoQueues::find(const QString& id)

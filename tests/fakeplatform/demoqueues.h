@@ -80,6 +80,8 @@ struct demoQueues
     QJsonObject addHistory(queue& target, QJsonObject row);
     // A new caller at the end of the queue; its record.
     QJsonObject addCaller(queue& target, const QString& number, int patience, int answerAfter);
+    // A user's name as agents and history rows show it: name and surname.
+    static QString userName(const QJsonObject& user);
     // Text of a time of the queue clock as the platform writes it.
     static QString timeText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODate); }
 };

@@ -312,3 +312,8 @@ fakePlatform::answer fakePlatform::answer::json(int status, const QJsonDocument&
 {
     return {status, document.toJson(QJsonDocument::Compact), "application/json", {}};
 }
+
+fakePlatform::answer fakePlatform::answer::error(int status, const QString& text)
+{
+    return json(status, QJsonDocument(QJsonObject{{"error", text}}));
+}

@@ -43,6 +43,8 @@ public:
 
         static answer text(int status, const QByteArray& text);
         static answer json(int status, const QJsonDocument& document);
+        // {"error": text}, as the platform refuses a request.
+        static answer error(int status, const QString& text);
     };
 
     // fixturesDir holds "routes.json", "accounts.json" and the reply files;

@@ -5,7 +5,6 @@
 #include "tests/fakeplatform/queuetraffic.h"
 
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -15,30 +14,15 @@ namespace {
 
 using answer = fakePlatform::answer;
 
-answer queueError(int status, const QString& error)
-{
-    return answer::json(status, QJsonDocument(QJsonObject{{"error", error}}));
-}
-
 answer queueReply(const QJsonObject& object)
 {
     return answer::json(200, QJsonDocument(object));
 }
 
-QStringList queryValues(const fakeRequest& request, const QString& key)
-{
-    QStringList values;
-    for (const auto& [name, value] : QUrlQuery(request.query).queryItems(QUrl::FullyDecoded)) {
-        if (name == key)
-            values.append(value);
-    }
-    return values;
-}
-
 // A number of the query from minimum up; fallback when absent, nothing when malformed.
 std::optional<int> queryNumber(const fakeRequest& request, const QString& key, int fallback, int minimum)
 {
-    const QStringList values = queryValues(request, key);
+    const QStringList values = request.queryValues(key);
     if (values.isEmpty())
         return fallback;
     bool ok = false;
@@ -51,11 +35,6 @@ QString handledStatusOf(const QJsonObject& row)
 {
     const QString status = row["handled"].toObject()["status"].toString();
     return status.isEmpty() ? QStringLiteral("new") : status;
-}
-
-QString fullName(const QJsonObject& user)
-{
-    return (user["name"].toString() + ' ' + user["surname"].toString()).trimmed();
 }
 
 } // namespace
@@ -71,13 +50,25 @@ queueRoutes::queueRoutes(directoryRoutes* directory, queueCallBridge* calls, QOb
 void queueRoutes::addHandlers(handlerTable& handlers)
 {
     const QList<QPair<const char*, answer (queueRoutes::*)(const fakeRequest&)>> table{
-        {"queueHistory", &queueRoutes::queueHistory},   {"queueHandledState", &queueRoutes::handledState},
-        {"queueUpdateHandled", &queueRoutes::updateHandled}, {"queuePickup", &queueRoutes::pickup},
-        {"queuePauseMember", &queueRoutes::pauseMember}, {"queueAddMember", &queueRoutes::addMember},
-        {"queueRemoveMember", &queueRoutes::removeMember}, {"queueOrderMembers", &queueRoutes::orderMembers},
+        {"queueHistory", &queueRoutes::queueHistory},
+        {"queueHandledState", &queueRoutes::handledState},
+        {"queueUpdateHandled", &queueRoutes::updateHandled},
         {"omnigroups", &queueRoutes::omnigroups}};
     for (const auto& [name, method] : table)
         handlers.insert(name, [this, method](const fakeRequest& request) { return (this->*method)(request); });
+    // The actions on one queue, the path's second segment; 404 for an unknown one.
+    const QList<QPair<const char*, answer (queueRoutes::*)(const fakeRequest&, demoQueues::queue&)>> onQueue{
+        {"queuePickup", &queueRoutes::pickup},
+        {"queuePauseMember", &queueRoutes::pauseMember},
+        {"queueAddMember", &queueRoutes::addMember},
+        {"queueRemoveMember", &queueRoutes::removeMember},
+        {"queueOrderMembers", &queueRoutes::orderMembers}};
+    for (const auto& [name, method] : onQueue) {
+        handlers.insert(name, [this, method](const fakeRequest& request) {
+            demoQueues::queue* target = queues().find(request.segment(2));
+            return target ? (this->*method)(request, *target) : answer::error(404, "no such queue");
+        });
+    }
     const auto directoryPart = handlers.value("combifetch");
     handlers.insert("combifetch",
                     [this, directoryPart](const fakeRequest& request) { return combifetch(request, directoryPart); });
@@ -136,14 +127,6 @@ int queueRoutes::pushQueue(const demoQueues::queue& target)
                                      {"callers", target.callerList()}});
 }
 
-demoQueues::queue* queueRoutes::pathQueue(const fakeRequest& request, answer& refusal)
-{
-    demoQueues::queue* target = queues().find(request.segment(2));
-    if (!target)
-        refusal = queueError(404, "no such queue");
-    return target;
-}
-
 QJsonObject queueRoutes::addCaller(const QString& queueId, const QString& number, int patience, int answerAfter)
 {
     demoQueues::queue* target = queues().find(queueId);
@@ -168,7 +151,7 @@ void queueRoutes::callerLeaves(demoQueues::queue& target, qsizetype row, const Q
                     {"ast_queue_id", target.id()},
                     {"disposition", answered ? "ANSWERED" : "NOANSWERED"},
                     {"reason", answered ? QString() : reason},
-                    {"answered_by", answered ? fullName(agentUser) : QString()},
+                    {"answered_by", answered ? demoQueues::userName(agentUser) : QString()},
                     {"pbx_user_id", answered ? agentUser["id"] : QJsonValue()},
                     {"call_guid", QStringLiteral("queue-call-%1").arg(leaving.record["id"].toString())},
                     {"talk_time", 0},
@@ -192,12 +175,12 @@ answer queueRoutes::combifetch(const fakeRequest& request,
                                const std::function<answer(const fakeRequest&)>& directoryPart)
 {
     static const QStringList parts{"access", "members", "callers", "webchats", "tbr"};
-    const QStringList asked = queryValues(request, "browse_queues[]");
+    const QStringList asked = request.queryValues("browse_queues[]");
     if (asked.isEmpty())
         return directoryPart(request);
     for (const QString& part : asked) {
         if (!parts.contains(part))
-            return queueError(400, "unknown browse_queues[]: " + part);
+            return answer::error(400, "unknown browse_queues[]: " + part);
     }
     QJsonObject reply;
     QUrlQuery rest(request.query);
@@ -237,20 +220,20 @@ answer queueRoutes::queueHistory(const fakeRequest& request)
     const std::optional<int> limit = queryNumber(request, "limit", 50, 1);
     const std::optional<int> from = queryNumber(request, "limit_from", 0, 0);
     if (!limit || !from)
-        return queueError(400, "limit must be 1 or more and limit_from 0 or more");
-    const QString order = queryValues(request, "order").value(0, "DESC").toUpper();
-    const QStringList disposition = queryValues(request, "disposition");
-    const QStringList status = queryValues(request, "handled_status");
+        return answer::error(400, "limit must be 1 or more and limit_from 0 or more");
+    const QString order = request.queryValues("order").value(0, "DESC").toUpper();
+    const QStringList disposition = request.queryValues("disposition");
+    const QStringList status = request.queryValues("handled_status");
     if ((order != "DESC" && order != "ASC") || disposition.size() > 1 || status.size() > 1
         || (!disposition.isEmpty() && disposition[0] != "ANSWERED" && disposition[0] != "NOANSWERED")
         || (!status.isEmpty() && status[0] != "new" && status[0] != "inprogress" && status[0] != "handled"))
-        return queueError(400, "order DESC or ASC, disposition ANSWERED or NOANSWERED, "
+        return answer::error(400, "order DESC or ASC, disposition ANSWERED or NOANSWERED, "
                                "handled_status new, inprogress or handled");
-    const QStringList wanted = queryValues(request, "queues[]");
+    const QStringList wanted = request.queryValues("queues[]");
     demoQueues& all = queues();
     for (const QString& id : wanted) {
         if (!all.find(id))
-            return queueError(404, "no such queue: " + id);
+            return answer::error(404, "no such queue: " + id);
     }
     QList<const QJsonObject*> matching;
     for (const QJsonObject& row : all.history) {
@@ -271,7 +254,7 @@ answer queueRoutes::handledState(const fakeRequest& request)
 {
     const qsizetype row = queues().historyIndex.value(request.segment(4), -1);
     if (row < 0)
-        return queueError(404, "no such history row");
+        return answer::error(404, "no such history row");
     return queueReply(queues().history[row]["handled"].toObject());
 }
 
@@ -280,13 +263,13 @@ answer queueRoutes::updateHandled(const fakeRequest& request)
     demoQueues& all = queues();
     const qsizetype row = all.historyIndex.value(request.segment(4), -1);
     if (row < 0)
-        return queueError(404, "no such history row");
+        return answer::error(404, "no such history row");
     const QString status = request.formValue("status");
     const QString assigned = request.formValue("assigned_pbx_user_id");
     if (status != "new" && status != "inprogress" && status != "handled")
-        return queueError(400, "status must be new, inprogress or handled");
+        return answer::error(400, "status must be new, inprogress or handled");
     if (!assigned.isEmpty() && !m_directory->company().hasUser(assigned))
-        return queueError(400, "no such user to assign: " + assigned);
+        return answer::error(400, "no such user to assign: " + assigned);
     const QString viewer = viewerOf(request);
     QJsonObject& cdr = all.history[row];
     QJsonObject handled = cdr["handled"].toObject();
@@ -298,7 +281,7 @@ answer queueRoutes::updateHandled(const fakeRequest& request)
     handled["status"] = status;
     handled["assigned_pbx_user_id"] = assigned.isEmpty() ? QJsonValue() : QJsonValue(assigned);
     handled["pbx_user_id"] = viewer;
-    handled["created_by"] = fullName(userRecord(viewer));
+    handled["created_by"] = demoQueues::userName(userRecord(viewer));
     cdr["handled"] = handled;
     QJsonObject event = handled;
     event["queue_id"] = cdr["ast_queue_id"];
@@ -307,67 +290,55 @@ answer queueRoutes::updateHandled(const fakeRequest& request)
     return queueReply(handled);
 }
 
-answer queueRoutes::pickup(const fakeRequest& request)
+answer queueRoutes::pickup(const fakeRequest& request, demoQueues::queue& target)
 {
-    answer refusal;
-    demoQueues::queue* target = pathQueue(request, refusal);
-    if (!target)
-        return refusal;
-    if (!target->allows("pickup_call"))
-        return queueError(403, "no right to pick up calls of this queue");
-    const qsizetype row = target->callerRow(request.segment(4));
+    if (!target.allows("pickup_call"))
+        return answer::error(403, "no right to pick up calls of this queue");
+    const qsizetype row = target.callerRow(request.segment(4));
     if (row < 0)
-        return queueError(404, "the caller is no longer waiting");
+        return answer::error(404, "the caller is no longer waiting");
     const QString viewer = viewerOf(request);
-    const QJsonObject caller = target->callers[row].record;
-    callerLeaves(*target, row, userRecord(viewer), {});
-    m_calls->ring(request.bearerToken(), caller["number"].toString(), target->info["name"].toString());
+    const QJsonObject caller = target.callers[row].record;
+    callerLeaves(target, row, userRecord(viewer), {});
+    m_calls->ring(request.bearerToken(), caller["number"].toString(), target.info["name"].toString());
     return queueReply({});
 }
 
-answer queueRoutes::pauseMember(const fakeRequest& request)
+answer queueRoutes::pauseMember(const fakeRequest& request, demoQueues::queue& target)
 {
-    answer refusal;
-    demoQueues::queue* target = pathQueue(request, refusal);
-    if (!target)
-        return refusal;
-    const qsizetype row = target->memberRow(request.segment(4));
+    const qsizetype row = target.memberRow(request.segment(4));
     if (row < 0)
-        return queueError(404, "no such agent");
+        return answer::error(404, "no such agent");
     const std::optional<QString> paused = request.formField("paused");
     if (!paused || (*paused != "0" && *paused != "1"))
-        return queueError(400, "paused must be 0 or 1");
-    QJsonObject& member = target->members[row];
+        return answer::error(400, "paused must be 0 or 1");
+    QJsonObject& member = target.members[row];
     // Agents pause and resume themselves; others need the right to.
-    if (member["pbx_user_id"].toString() != viewerOf(request) && !target->allows("pause_members"))
-        return queueError(403, "no right to pause agents of this queue");
+    if (member["pbx_user_id"].toString() != viewerOf(request) && !target.allows("pause_members"))
+        return answer::error(403, "no right to pause agents of this queue");
     member["paused"] = *paused;
     member["paused_reason"] = "";
-    pushQueue(*target);
+    pushQueue(target);
     return queueReply(member);
 }
 
-answer queueRoutes::addMember(const fakeRequest& request)
+answer queueRoutes::addMember(const fakeRequest& request, demoQueues::queue& target)
 {
-    answer refusal;
-    demoQueues::queue* target = pathQueue(request, refusal);
-    if (!target)
-        return refusal;
-    if (!target->allows("login_members"))
-        return queueError(403, "no right to add agents to this queue");
+    if (!target.allows("login_members"))
+        return answer::error(403, "no right to add agents to this queue");
     const QString userId = request.formValue("pbx_user_id");
     const QJsonObject user = userRecord(userId);
     if (user.isEmpty())
-        return queueError(400, "pbx_user_id must name a user of the company");
-    if (target->memberRowOfUser(userId) >= 0)
-        return queueError(409, "already an agent of this queue");
+        return answer::error(400, "pbx_user_id must name a user of the company");
+    if (target.memberRowOfUser(userId) >= 0)
+        return answer::error(409, "already an agent of this queue");
     int priority = 0;
-    for (const QJsonObject& member : target->members)
+    for (const QJsonObject& member : target.members)
         priority = std::max(priority, member["priority"].toInt());
     const QJsonObject member{{"id", QString::number(queues().nextMemberId++)},
-                             {"membername", fullName(user)},
+                             {"membername", demoQueues::userName(user)},
                              {"pbx_user_id", userId},
-                             {"pbx_queue_id", target->id()},
+                             {"pbx_queue_id", target.id()},
                              {"penalty", 0},
                              {"paused", "0"},
                              {"paused_reason", ""},
@@ -382,48 +353,40 @@ answer queueRoutes::addMember(const fakeRequest& request)
                              {"remote_number", ""},
                              {"remote_seconds", 0},
                              {"dur_bridged", -1}};
-    target->members.append(member);
-    pushQueue(*target);
+    target.members.append(member);
+    pushQueue(target);
     return queueReply(member);
 }
 
-answer queueRoutes::removeMember(const fakeRequest& request)
+answer queueRoutes::removeMember(const fakeRequest& request, demoQueues::queue& target)
 {
-    answer refusal;
-    demoQueues::queue* target = pathQueue(request, refusal);
-    if (!target)
-        return refusal;
-    const qsizetype row = target->memberRow(request.segment(4));
+    const qsizetype row = target.memberRow(request.segment(4));
     if (row < 0)
-        return queueError(404, "no such agent");
+        return answer::error(404, "no such agent");
     // Agents may always leave; removing others needs the right to.
-    if (target->members[row]["pbx_user_id"].toString() != viewerOf(request) && !target->allows("logout_members"))
-        return queueError(403, "no right to remove agents of this queue");
-    target->members.removeAt(row);
-    pushQueue(*target);
+    if (target.members[row]["pbx_user_id"].toString() != viewerOf(request) && !target.allows("logout_members"))
+        return answer::error(403, "no right to remove agents of this queue");
+    target.members.removeAt(row);
+    pushQueue(target);
     return queueReply({});
 }
 
 // "order[0]=<agent>&order[1]=...": the agents named take the priorities 1, 2,
 // ... in that order; agents left out follow in their present order.
-answer queueRoutes::orderMembers(const fakeRequest& request)
+answer queueRoutes::orderMembers(const fakeRequest& request, demoQueues::queue& target)
 {
-    answer refusal;
-    demoQueues::queue* target = pathQueue(request, refusal);
-    if (!target)
-        return refusal;
     QStringList named;
     for (int i = 0;; ++i) {
         const std::optional<QString> id = request.formField(QStringLiteral("order[%1]").arg(i).toUtf8());
         if (!id)
             break;
-        if (target->memberRow(*id) < 0 || named.contains(*id))
-            return queueError(400, "order names an agent twice or one that is not here: " + *id);
+        if (target.memberRow(*id) < 0 || named.contains(*id))
+            return answer::error(400, "order names an agent twice or one that is not here: " + *id);
         named.append(*id);
     }
     if (named.isEmpty())
-        return queueError(400, "order[0], order[1], ... must name the agents");
-    std::stable_sort(target->members.begin(), target->members.end(),
+        return answer::error(400, "order[0], order[1], ... must name the agents");
+    std::stable_sort(target.members.begin(), target.members.end(),
                      [&named](const QJsonObject& left, const QJsonObject& right) {
                          const auto rank = [&named](const QJsonObject& member) {
                              const qsizetype at = named.indexOf(member["id"].toString());
@@ -431,9 +394,9 @@ answer queueRoutes::orderMembers(const fakeRequest& request)
                          };
                          return rank(left) < rank(right);
                      });
-    for (qsizetype i = 0; i < target->members.size(); ++i)
-        target->members[i]["priority"] = int(i + 1);
-    pushQueue(*target);
+    for (qsizetype i = 0; i < target.members.size(); ++i)
+        target.members[i]["priority"] = int(i + 1);
+    pushQueue(target);
     return queueReply({});
 }
 

@@ -63,8 +63,6 @@ public:
 private:
     using answer = fakePlatform::answer;
 
-    // The queue of the path's segment 1; null with a 404 in refusal when unknown.
-    demoQueues::queue* pathQueue(const fakeRequest& request, answer& refusal);
     QString viewerOf(const fakeRequest& request) const;
     QJsonObject userRecord(const QString& userId) const;
     int push(const QString& name, const QJsonObject& payload);
@@ -73,11 +71,11 @@ private:
     answer queueHistory(const fakeRequest& request);
     answer handledState(const fakeRequest& request);
     answer updateHandled(const fakeRequest& request);
-    answer pickup(const fakeRequest& request);
-    answer pauseMember(const fakeRequest& request);
-    answer addMember(const fakeRequest& request);
-    answer removeMember(const fakeRequest& request);
-    answer orderMembers(const fakeRequest& request);
+    answer pickup(const fakeRequest& request, demoQueues::queue& target);
+    answer pauseMember(const fakeRequest& request, demoQueues::queue& target);
+    answer addMember(const fakeRequest& request, demoQueues::queue& target);
+    answer removeMember(const fakeRequest& request, demoQueues::queue& target);
+    answer orderMembers(const fakeRequest& request, demoQueues::queue& target);
     answer omnigroups(const fakeRequest& request);
 
     directoryRoutes* m_directory;

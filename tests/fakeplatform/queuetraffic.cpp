@@ -84,9 +84,10 @@ queueTraffic::outcome queueTraffic::step(bool generate)
 bool queueTraffic::arrive()
 {
     demoQueues& all = m_routes->queues();
+    // Open queues with room for one more.
     QList<QString> open;
     for (const demoQueues::queue& target : all.queues) {
-        if (!target.info["tbr"]["open_until"].isNull())
+        if (!target.info["tbr"]["open_until"].isNull() && target.callers.size() < target.info["maxlen"].toInt())
             open.append(target.id());
     }
     if (open.isEmpty())
