@@ -89,6 +89,8 @@ application::application(const QString& appId, int& argc, char** argv)
     wireCalls();
     m_modules.directoryContext().setWindow(this);
     connect(this, &application::notificationUiEvent, m_modules.contacts(), &contacts::onNotificationUiEvent);
+    m_modules.contactCentreContext().setWindow(this);
+    connect(this, &application::notificationUiEvent, m_modules.queues(), &queues::onNotificationUiEvent);
     if (startupTrace::enabled())
         traceStartup();
     startupTrace::mark("application object");

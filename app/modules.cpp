@@ -38,6 +38,10 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_contacts(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_scheduler(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_contactCreator(&m_directoryContext)
+    , m_contactCentreContext(core, hub)
+    , m_queues(m_contactCentreContext, core.websocket())
+    , m_allCallers(m_contactCentreContext)
+    , m_omnigroups(m_contactCentreContext)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -61,9 +65,17 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.add(stage::directoryLoaded, &m_calls);
     // The calendar opens on the own user's week.
     m_chain.add(stage::directoryLoaded, &m_scheduler);
+    // The queues and the omnichannel groups load on each complete directory.
+    m_chain.add(stage::directoryLoaded, &m_queues, &queues::initialized, &queues::loadFailed);
+    m_chain.add(stage::directoryLoaded, &m_omnigroups);
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
+
+    // Pushed call records follow the all-queues history's filter; a newly
+    // selected queue loads its first history pages.
+    m_queues.setAllCallers(&m_allCallers);
+    connect(&hub, &models::selectedQueueChanged, &m_queues, &queues::onSelectedQueueChanged);
 
     // The contact form's "Remove Contact" follows the selected entry.
     connect(&hub, &models::selectedContactChanged, &m_contactCreator, &contactCreator::refreshCanRemove);
@@ -76,6 +88,14 @@ modules::~modules()
 {
     m_callsContext.setWindow(nullptr);
     m_directoryContext.setWindow(nullptr);
+    m_contactCentreContext.setWindow(nullptr);
+    // The contact centre's items hold its context, which goes with the
+    // registry; the hub outlives both.
+    m_hub.setSelectedQueue(nullptr);
+    m_hub.queuesCallers()->clear();
+    m_hub.queues()->clear();
+    m_hub.allQueuesHistory()->clear();
+    m_hub.omnigroups()->clear();
     m_hub.setSelectedCall(nullptr);
     m_hub.setDraggingCall(nullptr);
     m_hub.calls()->clear();

@@ -2,11 +2,15 @@
 
 #include "app/appcallscontext.h"
 #include "app/appcallselection.h"
+#include "app/appcontactcentrecontext.h"
 #include "app/appdirectorycontext.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
 #include "calls/calls.h"
+#include "contactcentre/allcallers.h"
+#include "contactcentre/omnigroups.h"
+#include "contactcentre/queues.h"
 #include "contacts/contactcreator.h"
 #include "contacts/contacts.h"
 #include "contacts/scheduler.h"
@@ -43,6 +47,10 @@ class modules : public QObject
     Q_PROPERTY(zuv::userDetails* userDetails READ userDetails CONSTANT)
     // The editor behind the contact form.
     Q_PROPERTY(zuv::contactCreator* contactCreator READ contactCreator CONSTANT)
+    // The call queues; the all-queues call history; the omnichannel groups.
+    Q_PROPERTY(zuv::queues* queues READ queues CONSTANT)
+    Q_PROPERTY(zuv::allCallers* allCallers READ allCallers CONSTANT)
+    Q_PROPERTY(zuv::omnigroups* omnigroups READ omnigroups CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -68,6 +76,12 @@ public:
     zuv::startChain* startChain() { return &m_chain; }
     zuv::userDetails* userDetails() { return &m_userDetails; }
     zuv::contactCreator* contactCreator() { return &m_contactCreator; }
+    // What the contact centre reads above its layer; the application adds
+    // the main window's part (notifications, navigation) before the start.
+    zuv::appContactCentreContext& contactCentreContext() { return m_contactCentreContext; }
+    zuv::queues* queues() { return &m_queues; }
+    zuv::allCallers* allCallers() { return &m_allCallers; }
+    zuv::omnigroups* omnigroups() { return &m_omnigroups; }
 
 private:
     models& m_hub;
@@ -83,6 +97,11 @@ private:
     zuv::contacts m_contacts;
     zuv::scheduler m_scheduler;
     zuv::contactCreator m_contactCreator;
+    // Before the contact centre's managers and their items, which hold it.
+    zuv::appContactCentreContext m_contactCentreContext;
+    zuv::queues m_queues;
+    zuv::allCallers m_allCallers;
+    zuv::omnigroups m_omnigroups;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

@@ -1,6 +1,14 @@
 #include "contactcentre/historypager.h"
 
+#include "backend/networkrequest.h"
+#include "base/list.h"
+#include "base/utility.h"
 #include "contactcentre/contactcentrecontext.h"
+#include "contacts/directoryrequest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 
 namespace zuv {
 
@@ -11,12 +19,64 @@ historyPager::historyPager(const contactCentreContext& context, list* rows, int 
 {
 }
 
-void historyPager::requestNext() {}
+void historyPager::requestNext()
+{
+    if (m_loading || !m_rows || m_rows->count() >= m_rowsCount)
+        return;
+    const quint64 generation = m_generation;
+    networkRequest* sent = directoryRequest::send(
+        this, m_context.rest(), QStringLiteral("requestNext"), QNetworkAccessManager::GetOperation,
+        m_source.segments, QByteArray(),
+        [this, generation](networkRequest& reply) {
+            if (generation == m_generation)
+                onPage(reply.readAll());
+        },
+        m_source.query(m_pageSize, m_rows->count()));
+    if (!sent)
+        return;
+    m_loading = true;
+    // A failed page leaves rows and total as they were: the next request
+    // asks for the same offset again.
+    connect(sent, &networkRequest::errorOccurred, this, [this, generation] {
+        if (generation == m_generation)
+            m_loading = false;
+    });
+}
 
-void historyPager::reset() {}
+void historyPager::reset()
+{
+    // A page still on its way belongs to the old filter: it is dropped, and
+    // the new first page need not wait for it.
+    ++m_generation;
+    m_loading = false;
+    m_rowsCount = m_pageSize;
+    if (m_rows)
+        m_rows->clear();
+}
 
-void historyPager::onPage(const QByteArray&) {}
-
-void historyPager::onFailure() {}
+void historyPager::onPage(const QByteArray& reply)
+{
+    m_loading = false;
+    const QJsonObject object = QJsonDocument::fromJson(reply).object();
+    m_rowsCount = utility::parseInt(object.value(m_source.countKey), m_source.missingCount);
+    if (object.contains(m_source.rowsKey)) {
+        const QJsonArray elements = object.value(m_source.rowsKey).toArray();
+        QList<QSharedPointer<listItem>> batch;
+        QSet<QString> batchIds;
+        for (const QJsonValue& element : elements) {
+            const QSharedPointer<listItem> row = m_source.makeRow(element.toObject());
+            // A record pushed while the page was on its way shifts the
+            // platform's order by one: its neighbour may come twice.
+            if (row && !m_rows->contains(row->id()) && !batchIds.contains(row->id())) {
+                batchIds.insert(row->id());
+                batch.append(row);
+            }
+        }
+        m_rows->insert(m_rows->count(), batch);
+        if (elements.size() < m_pageSize)
+            m_rowsCount = m_rows->count();
+    }
+    Q_EMIT rowsCountChanged();
+}
 
 } // namespace zuv

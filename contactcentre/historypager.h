@@ -69,7 +69,6 @@ Q_SIGNALS:
 
 private:
     void onPage(const QByteArray& reply);
-    void onFailure();
 
     const contactCentreContext& m_context;
     zuv::list* m_rows;

@@ -3,7 +3,6 @@
 #include "base/logger.h"
 #include "base/utility.h"
 #include "contactcentre/queuecaller.h"
-#include "contactcentre/queuehistory.h"
 #include "contactcentre/queuemember.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
@@ -218,27 +217,28 @@ void queue::setCriticalLevel(int value)
 
 void queue::setHistoryFilterMissedHandled(bool value)
 {
-    if (store(m_historyFilterMissedHandled, value))
-        historyFiltersChanged();
+    setHistoryFilter(&queueHistory::filter::missedHandled, value);
 }
 
 void queue::setHistoryFilterMissedUnhandled(bool value)
 {
-    if (store(m_historyFilterMissedUnhandled, value))
-        historyFiltersChanged();
+    setHistoryFilter(&queueHistory::filter::missedUnhandled, value);
 }
 
 void queue::setHistoryFilterAnswered(bool value)
 {
-    if (store(m_historyFilterAnswered, value))
+    setHistoryFilter(&queueHistory::filter::answered, value);
+}
+
+void queue::setHistoryFilter(bool queueHistory::filter::*field, bool value)
+{
+    if (store(m_historyFilter.*field, value))
         historyFiltersChanged();
 }
 
 void queue::updateFilters(bool answered, bool handled, bool unhandled)
 {
-    m_historyFilterAnswered = answered;
-    m_historyFilterMissedHandled = handled;
-    m_historyFilterMissedUnhandled = unhandled;
+    m_historyFilter = {answered, handled, unhandled};
     historyFiltersChanged();
 }
 
@@ -553,9 +553,7 @@ bool queue::update(QSharedPointer<listItem> other)
     m_warningLevel = source->m_warningLevel;
     m_criticalLevel = source->m_criticalLevel;
     m_longestWaitingSecs = source->m_longestWaitingSecs;
-    m_historyFilterMissedHandled = source->m_historyFilterMissedHandled;
-    m_historyFilterMissedUnhandled = source->m_historyFilterMissedUnhandled;
-    m_historyFilterAnswered = source->m_historyFilterAnswered;
+    m_historyFilter = source->m_historyFilter;
     m_members.assign(&source->m_members);
     m_ownMember = source->m_ownMember;
     if (source->m_permissions.loaded())
@@ -694,24 +692,13 @@ historyPager::source queue::cdrSource()
 
 apiUrl::queryItems queue::cdrQuery(int limit, int offset) const
 {
-    apiUrl::queryItems query{
+    const apiUrl::queryItems page{
         {QStringLiteral("queues[]"), id()},
         {QStringLiteral("limit"), QString::number(limit)},
         {QStringLiteral("limit_from"), QString::number(offset)},
         {QStringLiteral("order"), QStringLiteral("DESC")},
     };
-    const QString disposition = QStringLiteral("disposition");
-    const QString handledStatus = QStringLiteral("handled_status");
-    if (m_historyFilterAnswered) {
-        query.append({disposition, QStringLiteral("ANSWERED")});
-    } else if (m_historyFilterMissedHandled) {
-        query.append({disposition, QStringLiteral("NOANSWERED")});
-        query.append({handledStatus, QStringLiteral("handled")});
-    } else if (m_historyFilterMissedUnhandled) {
-        query.append({disposition, QStringLiteral("NOANSWERED")});
-        query.append({handledStatus, QStringLiteral("new")});
-    }
-    return query;
+    return page + m_historyFilter.query();
 }
 
 void queue::resetHistory()

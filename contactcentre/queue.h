@@ -5,6 +5,7 @@
 #include "calls/queueentry.h"
 #include "contactcentre/contactcentrecontext.h"
 #include "contactcentre/historypager.h"
+#include "contactcentre/queuehistory.h"
 #include "contactcentre/queuepermissions.h"
 
 #include <QDateTime>
@@ -171,16 +172,17 @@ public:
 
     int allCdrRowsCount() const { return m_cdrPager.rowsCount(); }
     int allWebchatsRowsCount() const { return m_allWebchatsRowsCount; }
-    int cdrPageSize() const { return m_cdrPager.pageSize(); }
-    int webchatPageSize() const { return webchatRowsPerPage; }
     bool cdrLoading() const { return m_cdrPager.loading(); }
 
-    bool historyFilterMissedHandled() const { return m_historyFilterMissedHandled; }
+    bool historyFilterMissedHandled() const { return m_historyFilter.missedHandled; }
     void setHistoryFilterMissedHandled(bool value);
-    bool historyFilterMissedUnhandled() const { return m_historyFilterMissedUnhandled; }
+    bool historyFilterMissedUnhandled() const { return m_historyFilter.missedUnhandled; }
     void setHistoryFilterMissedUnhandled(bool value);
-    bool historyFilterAnswered() const { return m_historyFilterAnswered; }
+    bool historyFilterAnswered() const { return m_historyFilter.answered; }
     void setHistoryFilterAnswered(bool value);
+    // The filter of history; a pushed record that it does not accept stays
+    // out of the list.
+    const zuv::queueHistory::filter& historyFilter() const { return m_historyFilter; }
 
     // One queue of the combined load, or the "queue" object of an event.
     bool parseFromJSON(const QJsonObject& object) override;
@@ -202,6 +204,10 @@ public:
     // row 0 of webchatHistory; that insertion comes with the web chat
     // history rows.
 
+Q_SIGNALS:
+    void allCdrRowsCountChanged();
+    void allWebchatsRowsCountChanged();
+
 public Q_SLOTS:
     void resortMembers();
     void requestJoinMe();
@@ -216,10 +222,6 @@ public Q_SLOTS:
     void updateFilters(bool answered, bool handled, bool unhandled);
     void initMembersPopupModel();
 
-Q_SIGNALS:
-    void allCdrRowsCountChanged();
-    void allWebchatsRowsCountChanged();
-
 private:
     void parseCallers(const QJsonArray& array);
     void parseMembers(const QJsonArray& array);
@@ -231,6 +233,7 @@ private:
     bool compareMembers(const QSharedPointer<zuv::listItem>& a, const QSharedPointer<zuv::listItem>& b) const;
     bool acceptsCaller(int row) const;
     bool callerLessThan(const QModelIndex& left, const QModelIndex& right) const;
+    void setHistoryFilter(bool zuv::queueHistory::filter::*field, bool value);
     void historyFiltersChanged();
     zuv::historyPager::source cdrSource();
     apiUrl::queryItems cdrQuery(int limit, int offset) const;
@@ -272,9 +275,7 @@ private:
     int m_noticeLevel = 0;
     int m_warningLevel = 0;
     int m_criticalLevel = 0;
-    bool m_historyFilterMissedHandled = false;
-    bool m_historyFilterMissedUnhandled = false;
-    bool m_historyFilterAnswered = false;
+    zuv::queueHistory::filter m_historyFilter;
 
     static constexpr int cdrRowsPerPage = 50;
     static constexpr int webchatRowsPerPage = 40;

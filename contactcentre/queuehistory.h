@@ -8,11 +8,13 @@
 #include <QJsonObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QWeakPointer>
 
 namespace zuv {
 
 class contact;
+class networkRequest;
 class queue;
 
 // One call record of a queue (who called, when, answered or missed, waiting
@@ -22,8 +24,10 @@ class queueHistory : public zuv::listItem
 {
     Q_OBJECT
     Q_MOC_INCLUDE("contacts/contact.h")
+    Q_MOC_INCLUDE("contactcentre/queue.h")
     Q_PROPERTY(zuv::contact* srcContact READ srcContact CONSTANT)
     Q_PROPERTY(zuv::contact* dstContact READ dstContact CONSTANT)
+    Q_PROPERTY(zuv::queue* queue READ queue CONSTANT)
     Q_PROPERTY(QString srcNumber READ srcNumber WRITE setSrcNumber NOTIFY dataChanged)
     Q_PROPERTY(QString dstNumber READ dstNumber WRITE setDstNumber NOTIFY dataChanged)
     Q_PROPERTY(QString callGuid READ callGuid WRITE setCallGuid NOTIFY dataChanged)
@@ -143,9 +147,12 @@ public Q_SLOTS:
     void requestHandled();
 
 private:
-    // Stores without signals; true when something changed.
-    bool storeHandled(const QJsonObject& handled);
-    void onHandledReply(const QByteArray& reply, bool autoDelete);
+    template <typename T>
+    void change(T& field, const T& value);
+    QStringList handledPath() const;
+    // The platform's handled state of the row: applied, and the row leaves
+    // its lists when the request asked for that.
+    void onHandledReply(zuv::networkRequest& reply);
     void tellUpdateFailed();
 
     const contactCentreContext& m_context;

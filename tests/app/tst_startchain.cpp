@@ -46,6 +46,9 @@ private:
     QStringList* m_log;
 };
 
+// An awaited stage that a case does not check.
+constexpr int unchecked = -3;
+
 } // namespace
 
 class tst_startchain : public QObject
@@ -236,15 +239,16 @@ void tst_startchain::loadingWaitsForWhatTheChainHolds_data()
     QTest::addColumn<bool>("managers");
     QTest::addColumn<bool>("reportingManager");
     // The stage awaited after the sign-in, after the directory load and
-    // after the reporting manager's data (-1: none).
+    // after the reporting manager's data (-1: none; unchecked: the registry's
+    // queues may or may not have loaded by then).
     QTest::addColumn<QList<int>>("awaited");
 
-    // The registry as the program builds it: the directory load, and after
-    // it nothing needs the permissions.
-    QTest::newRow("as built") << false << false << QList<int>{0, -1, -1};
+    // The registry as the program builds it: the directory load, then the
+    // queues' load; nothing needs the permissions.
+    QTest::newRow("as built") << false << false << QList<int>{0, unchecked, unchecked};
     // The permissions reply starts managers: it is waited for.
     QTest::newRow("managers") << true << false << QList<int>{0, 1, 1};
-    QTest::newRow("a manager with its data") << false << true << QList<int>{0, 1, -1};
+    QTest::newRow("a manager with its data") << false << true << QList<int>{0, 1, unchecked};
 }
 
 void tst_startchain::loadingWaitsForWhatTheChainHolds()
@@ -268,10 +272,12 @@ void tst_startchain::loadingWaitsForWhatTheChainHolds()
     QVERIFY(subject.signIn());
     QCOMPARE(awaitedNow(), awaited.at(0));
     QVERIFY(subject.directoryLoaded(loads));
-    QCOMPARE(awaitedNow(), awaited.at(1));
+    if (awaited.at(1) != unchecked)
+        QCOMPARE(awaitedNow(), awaited.at(1));
     if (reportingManager)
         Q_EMIT queues.loaded();
-    QCOMPARE(awaitedNow(), awaited.at(2));
+    if (awaited.at(2) != unchecked)
+        QCOMPARE(awaitedNow(), awaited.at(2));
     // What the permissions reply starts ends the loading in every case.
     QTRY_COMPARE(awaitedNow(), -1);
 

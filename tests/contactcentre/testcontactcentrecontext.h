@@ -8,6 +8,7 @@
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
 #include "settings/user.h"
+#include "tests/support/directorycontextdouble.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -23,13 +24,7 @@
 class testContactCentreContext : public zuv::contactCentreContext
 {
 public:
-    struct notification
-    {
-        QString id;
-        QString type;
-        int timeout = 0;
-        QJsonObject data;
-    };
+    using notification = directoryContextDouble::notification;
     struct navigation
     {
         QString module;

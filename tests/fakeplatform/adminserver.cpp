@@ -3,6 +3,8 @@
 #include "tests/fakeplatform/callroutes.h"
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
+#include "tests/fakeplatform/queueroutes.h"
+#include "tests/fakeplatform/queuetraffic.h"
 #include "tests/fakeplatform/signinroutes.h"
 #include "tests/fakeplatform/sipcalls.h"
 
@@ -54,6 +56,7 @@ adminServer::adminServer(fakePlatform* platform, eventChannel* events, QObject* 
     addRoutes();
     addEventRoutes();
     addCallRoutes();
+    addQueueRoutes();
 }
 
 bool adminServer::listen(quint16 port, QString* error)
@@ -181,5 +184,50 @@ void adminServer::addCallRoutes()
     m_server.route("/calls/transcription", Method::Post, [this](const QHttpServerRequest& request) {
         QString error;
         return reachedOrFailed(m_platform->calls()->transcription(bodyObject(request), &error), error);
+    });
+}
+
+void adminServer::addQueueRoutes()
+{
+    m_server.route("/queues", Method::Get, [this] {
+        QJsonArray queues;
+        demoQueues& all = m_platform->queues()->queues();
+        for (const demoQueues::queue& target : all.queues) {
+            QJsonObject object = target.stats(all.now);
+            object["callers"] = target.callerList();
+            object["members"] = target.memberList();
+            queues.append(object);
+        }
+        return QHttpServerResponse(QJsonObject{{"now", demoQueues::timeText(all.now)},
+                                               {"generator", m_platform->queues()->traffic()->generatorOn()},
+                                               {"queues", queues}});
+    });
+    m_server.route("/queues/advance", Method::Post, [this](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        const int seconds = body.value("seconds").toInt(-1);
+        if (seconds < 0 || seconds > 86400)
+            return failed("seconds must be a number of 0 to 86400");
+        const queueTraffic::outcome result =
+            m_platform->queues()->traffic()->advance(seconds, body.value("generate").toBool());
+        return QHttpServerResponse(QJsonObject{{"ok", true}, {"arrived", result.arrived}, {"left", result.left}});
+    });
+    m_server.route("/queues/caller", Method::Post, [this](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        const QString number = body.value("number").toString();
+        if (number.isEmpty())
+            return failed("a caller needs a number");
+        const QJsonObject caller =
+            m_platform->queues()->addCaller(body.value("queue").toString(), number, body.value("patience").toInt(-1),
+                                            body.value("answerAfter").toInt(-1));
+        if (caller.isEmpty())
+            return failed("no such queue");
+        return QHttpServerResponse(QJsonObject{{"ok", true}, {"caller", caller}});
+    });
+    m_server.route("/queues/generator", Method::Put, [this](const QHttpServerRequest& request) {
+        const QJsonValue on = bodyObject(request).value("on");
+        if (!on.isBool())
+            return failed("on must be true or false");
+        m_platform->queues()->traffic()->setGenerator(on.toBool());
+        return done();
     });
 }

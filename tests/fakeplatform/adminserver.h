@@ -33,6 +33,11 @@ class fakePlatform;
 //   POST /calls/end          {"user", "guid"}: the remote party hangs up
 //   POST /calls/sip          form fields: a SIP call the proxy relays (see sipCalls::report)
 //   POST /calls/transcription {"user", "guid", "event", ...}: a transcription event
+// The demo queues (see queueRoutes and queueTraffic):
+//   GET /queues              the queues as the combined load lists them, and the generator's state
+//   POST /queues/advance     {"seconds", "generate"}: the queue clock moves on (answers "arrived", "left")
+//   POST /queues/caller      {"queue", "number", "patience", "answerAfter"}: a caller arrives (answers "caller")
+//   PUT /queues/generator    {"on"}: new callers as the wall clock runs
 // Errors are 400 with {"error": "..."}.
 class adminServer : public QObject
 {
@@ -49,6 +54,7 @@ private:
     void addRoutes();
     void addEventRoutes();
     void addCallRoutes();
+    void addQueueRoutes();
 
     fakePlatform* m_platform;
     eventChannel* m_events;

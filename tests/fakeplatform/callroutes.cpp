@@ -13,11 +13,6 @@ using answer = fakePlatform::answer;
 constexpr int ringState = 5;
 constexpr int upState = 6;
 
-answer refused(int status, const QString& error)
-{
-    return answer::json(status, QJsonDocument(QJsonObject{{"error", error}}));
-}
-
 answer done()
 {
     return answer::json(200, QJsonDocument(QJsonObject()));
@@ -56,7 +51,7 @@ void removeChannel(QJsonObject& call, qsizetype channel)
 std::optional<answer> needsUp(const QJsonObject& call, qsizetype channel)
 {
     if (stateOf(call, channel) != upState)
-        return refused(409, QStringLiteral("channel is not up"));
+        return answer::error(409, QStringLiteral("channel is not up"));
     return std::nullopt;
 }
 
@@ -80,7 +75,7 @@ void talkOn(QJsonObject& call, qsizetype channel)
 std::optional<answer> answerChannel(QJsonObject& call, qsizetype channel, const fakeRequest&)
 {
     if (stateOf(call, channel) != ringState)
-        return refused(409, QStringLiteral("channel is not ringing"));
+        return answer::error(409, QStringLiteral("channel is not ringing"));
     talkOn(call, channel);
     return std::nullopt;
 }
@@ -94,7 +89,7 @@ std::optional<answer> hangUp(QJsonObject& call, qsizetype channel, const fakeReq
 std::optional<answer> setHold(QJsonObject& call, bool hold)
 {
     if (call.contains("hold") == hold)
-        return refused(409, hold ? QStringLiteral("already on hold") : QStringLiteral("not on hold"));
+        return answer::error(409, hold ? QStringLiteral("already on hold") : QStringLiteral("not on hold"));
     if (hold)
         call["hold"] = QJsonObject{{"duration", 0}};
     else
@@ -115,14 +110,14 @@ std::optional<answer> resume(QJsonObject& call, qsizetype, const fakeRequest&)
 std::optional<answer> blindTransfer(QJsonObject& call, qsizetype channel, const fakeRequest& request)
 {
     if (request.formValue("exten").isEmpty())
-        return refused(400, QStringLiteral("exten missing"));
+        return answer::error(400, QStringLiteral("exten missing"));
     return leave(call, channel, request);
 }
 
 std::optional<answer> cancelAttendedTransfer(QJsonObject& call, qsizetype, const fakeRequest&)
 {
     if (!call.contains("atxfer"))
-        return refused(409, QStringLiteral("no attended transfer"));
+        return answer::error(409, QStringLiteral("no attended transfer"));
     call.remove("atxfer");
     return std::nullopt;
 }
@@ -130,7 +125,7 @@ std::optional<answer> cancelAttendedTransfer(QJsonObject& call, qsizetype, const
 std::optional<answer> completeAttendedTransfer(QJsonObject& call, qsizetype channel, const fakeRequest&)
 {
     if (!call.contains("atxfer"))
-        return refused(409, QStringLiteral("no attended transfer"));
+        return answer::error(409, QStringLiteral("no attended transfer"));
     removeChannel(call, channel);
     return std::nullopt;
 }
@@ -139,7 +134,7 @@ std::optional<answer> playDtmf(QJsonObject& call, qsizetype channel, const fakeR
 {
     static const QRegularExpression key(QStringLiteral("^[0-9*#A-D]$"));
     if (!key.match(request.formValue("digit")).hasMatch())
-        return refused(400, QStringLiteral("digit must be one of 0-9, *, #, A-D"));
+        return answer::error(400, QStringLiteral("digit must be one of 0-9, *, #, A-D"));
     return needsUp(call, channel);
 }
 
@@ -188,9 +183,9 @@ std::optional<fakePlatform::answer> callRoutes::startAttendedTransfer(QJsonObjec
 {
     const QString exten = request.formValue("exten");
     if (exten.isEmpty())
-        return refused(400, QStringLiteral("exten missing"));
+        return answer::error(400, QStringLiteral("exten missing"));
     if (call.contains("atxfer"))
-        return refused(409, QStringLiteral("attended transfer running"));
+        return answer::error(409, QStringLiteral("attended transfer running"));
     if (std::optional<answer> refusal = needsUp(call, channel))
         return refusal;
     call["atxfer"] = QJsonObject{{"id", nextId("atx")}, {"exten", exten}};
@@ -201,7 +196,7 @@ std::optional<fakePlatform::answer> callRoutes::startRecording(QJsonObject& call
                                                                const fakeRequest&)
 {
     if (call.contains("recording"))
-        return refused(409, QStringLiteral("already recording"));
+        return answer::error(409, QStringLiteral("already recording"));
     if (std::optional<answer> refusal = needsUp(call, channel))
         return refusal;
     call["recording"] = QJsonObject{{"id", nextId("rec")}, {"duration", 0}};
@@ -214,7 +209,7 @@ std::optional<fakePlatform::answer> callRoutes::moveToDevice(QJsonObject& call, 
 {
     const QString device = request.formValue("pbx_account_id");
     if (device.isEmpty())
-        return refused(400, QStringLiteral("pbx_account_id missing"));
+        return answer::error(400, QStringLiteral("pbx_account_id missing"));
     QJsonArray local = call["local"].toArray();
     local.append(QJsonObject{{"id", nextId("ch")},
                              {"pbx_account_id", device},
@@ -244,7 +239,7 @@ fakePlatform::answer callRoutes::onChannel(const fakeRequest& request, const cha
     const QString user = m_userOf(request.bearerToken());
     const std::optional<channelRef> channel = findChannel(user, request.segment(2));
     if (!channel)
-        return refused(404, QStringLiteral("no such channel"));
+        return answer::error(404, QStringLiteral("no such channel"));
     QJsonObject call = m_calls[user][channel->guid].toObject();
     if (std::optional<answer> refusal = change(call, channel->index, request))
         return *refusal;
@@ -262,9 +257,9 @@ fakePlatform::answer callRoutes::twoCalls(const fakeRequest& request, bool merge
     const std::optional<channelRef> own = findChannel(user, request.segment(merge ? 2 : 4));
     const std::optional<channelRef> other = findChannel(user, request.segment(merge ? 4 : 2));
     if (!own || !other)
-        return refused(404, QStringLiteral("no such channel"));
+        return answer::error(404, QStringLiteral("no such channel"));
     if (own->guid == other->guid)
-        return refused(409, QStringLiteral("both channels are in the same call"));
+        return answer::error(409, QStringLiteral("both channels are in the same call"));
     QJsonObject ownCall = m_calls[user][own->guid].toObject();
     QJsonObject otherCall = m_calls[user][other->guid].toObject();
     std::optional<answer> refusal = needsUp(ownCall, own->index);
@@ -303,7 +298,7 @@ fakePlatform::answer callRoutes::stopRecording(const fakeRequest& request)
         pushSnapshot(user);
         return done();
     }
-    return refused(404, QStringLiteral("no such recording"));
+    return answer::error(404, QStringLiteral("no such recording"));
 }
 
 // "/account/<device>/call": the platform rings the device first and dials
@@ -312,7 +307,7 @@ fakePlatform::answer callRoutes::dial(const fakeRequest& request)
 {
     const QString exten = request.formValue("exten");
     if (exten.isEmpty())
-        return refused(400, QStringLiteral("exten missing"));
+        return answer::error(400, QStringLiteral("exten missing"));
     const QString user = m_userOf(request.bearerToken());
     const QJsonObject leg{{"pbx_account_id", request.segment(2)}, {"state", ringState}};
     const QJsonObject call{{"direction", "OUT"}, {"local", QJsonArray{leg}},

@@ -15,31 +15,15 @@ namespace {
 
 using answer = fakePlatform::answer;
 
-answer directoryError(int status, const QString& error)
-{
-    return answer::json(status, QJsonDocument(QJsonObject{{"error", error}}));
-}
-
 answer directoryReply(const QJsonObject& object)
 {
     return answer::json(200, QJsonDocument(object));
 }
 
-// The decoded values of a query key ("read_user[]" also when sent as "read_user%5B%5D").
-QStringList queryValuesOf(const fakeRequest& request, const QString& key)
-{
-    QStringList values;
-    for (const auto& [name, value] : QUrlQuery(request.query).queryItems(QUrl::FullyDecoded)) {
-        if (name == key)
-            values.append(value);
-    }
-    return values;
-}
-
 // "limit" of the query: fallback when absent, nothing when it is no positive number.
 std::optional<int> queryLimit(const fakeRequest& request, int fallback)
 {
-    const QStringList values = queryValuesOf(request, "limit");
+    const QStringList values = request.queryValues("limit");
     if (values.isEmpty())
         return fallback;
     bool ok = false;
@@ -51,7 +35,7 @@ std::optional<int> queryLimit(const fakeRequest& request, int fallback)
 // it is no number from 0 up.
 std::optional<int> queryOffset(const fakeRequest& request)
 {
-    const QStringList values = queryValuesOf(request, "offset");
+    const QStringList values = request.queryValues("offset");
     if (values.isEmpty())
         return 0;
     bool ok = false;
@@ -65,7 +49,7 @@ std::optional<int> queryOffset(const fakeRequest& request)
 QTimeZone requestZone(const fakeRequest& request)
 {
     static const QRegularExpression zoneId(QStringLiteral("^[A-Za-z0-9_+:-]+(/[A-Za-z0-9_+:-]+)*$"));
-    const QString id = queryValuesOf(request, "timezone").value(0);
+    const QString id = request.queryValues("timezone").value(0);
     return zoneId.match(id).hasMatch() ? QTimeZone(id.toUtf8()) : QTimeZone();
 }
 
@@ -328,19 +312,19 @@ answer directoryRoutes::combifetch(const fakeRequest& request)
 {
     static const QStringList ownParts{"profiles", "avatars", "fields", "schedules", "unread"};
     static const QStringList userParts{"profiles", "current_schedules", "fields"};
-    const QStringList readUser = queryValuesOf(request, "read_user[]");
-    const QStringList browseUsers = queryValuesOf(request, "browse_users[]");
-    const QStringList browseIcons = queryValuesOf(request, "browse_icons[]");
+    const QStringList readUser = request.queryValues("read_user[]");
+    const QStringList browseUsers = request.queryValues("browse_users[]");
+    const QStringList browseIcons = request.queryValues("browse_icons[]");
     for (const QString& part : readUser) {
         if (!ownParts.contains(part))
-            return directoryError(400, "unknown read_user[]: " + part);
+            return answer::error(400, "unknown read_user[]: " + part);
     }
     for (const QString& part : browseUsers) {
         if (!userParts.contains(part))
-            return directoryError(400, "unknown browse_users[]: " + part);
+            return answer::error(400, "unknown browse_users[]: " + part);
     }
     if (readUser.isEmpty() && browseUsers.isEmpty() && browseIcons.isEmpty())
-        return directoryError(400, "nothing to fetch");
+        return answer::error(400, "nothing to fetch");
     const QString viewer = viewerOf(request);
     if (!browseUsers.isEmpty() && readUser.isEmpty() && browseIcons.isEmpty()) {
         return cachedJson("users/" + viewer + "/" + browseUsers.join(','), [this, &viewer, &browseUsers] {
@@ -368,10 +352,10 @@ answer directoryRoutes::userContacts(const fakeRequest& request)
 {
     const std::optional<int> limit = queryLimit(request, std::max(1, m_counts.contacts));
     if (!limit)
-        return directoryError(400, "limit must be a positive number");
+        return answer::error(400, "limit must be a positive number");
     const std::optional<int> offset = queryOffset(request);
     if (!offset)
-        return directoryError(400, "offset must be a number from 0 up");
+        return answer::error(400, "offset must be a number from 0 up");
     const QString viewer = viewerOf(request);
     const QString key = "contacts/" + viewer + "/" + QString::number(*limit) + "/" + QString::number(*offset);
     return cachedJson(key, [this, &viewer, &limit, &offset] {
@@ -394,12 +378,12 @@ answer directoryRoutes::userProfiles(const fakeRequest& request)
     const QString userId = request.segment(2);
     const std::optional<int> limit = queryLimit(request, 200);
     if (!limit)
-        return directoryError(400, "limit must be a positive number");
+        return answer::error(400, "limit must be a positive number");
     const std::optional<int> offset = queryOffset(request);
     if (!offset)
-        return directoryError(400, "offset must be a number from 0 up");
+        return answer::error(400, "offset must be a number from 0 up");
     if (!company().hasUser(userId))
-        return directoryError(404, "no such user");
+        return answer::error(404, "no such user");
     QJsonArray profiles = profilesOf(userId);
     for (int skipped = 0; skipped < *offset && !profiles.isEmpty(); ++skipped)
         profiles.removeFirst();
@@ -411,17 +395,17 @@ answer directoryRoutes::userProfiles(const fakeRequest& request)
 answer directoryRoutes::profile(const fakeRequest& request)
 {
     const QJsonObject found = company().profiles.value(request.segment(2));
-    return found.isEmpty() ? directoryError(404, "no such profile") : directoryReply(found);
+    return found.isEmpty() ? answer::error(404, "no such profile") : directoryReply(found);
 }
 
 answer directoryRoutes::nextSchedule(const fakeRequest& request)
 {
     const QTimeZone zone = requestZone(request);
     if (!zone.isValid())
-        return directoryError(400, "timezone must be an IANA time zone");
+        return answer::error(400, "timezone must be an IANA time zone");
     const QString userId = request.segment(2);
     if (!company().hasUser(userId))
-        return directoryError(404, "no such user");
+        return answer::error(404, "no such user");
     return directoryReply(nextScheduleOf(userId, zone).value_or(QJsonObject()));
 }
 
@@ -429,7 +413,7 @@ answer directoryRoutes::companyNextSchedules(const fakeRequest& request)
 {
     const QTimeZone zone = requestZone(request);
     if (!zone.isValid())
-        return directoryError(400, "timezone must be an IANA time zone");
+        return answer::error(400, "timezone must be an IANA time zone");
     QJsonObject reply;
     for (const QJsonObject& user : company().users) {
         const QString id = user["id"].toString();
@@ -441,15 +425,15 @@ answer directoryRoutes::companyNextSchedules(const fakeRequest& request)
 
 answer directoryRoutes::userSchedules(const fakeRequest& request)
 {
-    const QStringList starts = queryValuesOf(request, "start");
-    const QStringList ends = queryValuesOf(request, "end");
+    const QStringList starts = request.queryValues("start");
+    const QStringList ends = request.queryValues("end");
     const QDateTime from = timestampOf(starts.value(0));
     const QDateTime to = timestampOf(ends.value(0));
     if (!from.isValid() || !to.isValid() || to <= from)
-        return directoryError(400, "start and end must be ISO 8601 date-times, start before end");
+        return answer::error(400, "start and end must be ISO 8601 date-times, start before end");
     const QString userId = request.segment(2);
     if (!company().hasUser(userId))
-        return directoryError(404, "no such user");
+        return answer::error(404, "no such user");
     return directoryReply({{"schedules", schedulesOf(userId, [&from, &to](const QJsonObject& schedule) {
                                 return scheduleSeries(schedule, QTimeZone::utc()).mayMeet(from, to);
                             })}});
@@ -462,7 +446,7 @@ answer directoryRoutes::avatarImage(const fakeRequest& request)
         if (avatar["id"].toString() == avatarId)
             return m_fixture("avatar.png");
     }
-    return directoryError(404, "no such avatar");
+    return answer::error(404, "no such avatar");
 }
 
 answer directoryRoutes::profileIcon(const fakeRequest& request)
@@ -472,18 +456,18 @@ answer directoryRoutes::profileIcon(const fakeRequest& request)
         if (icon["url"].toString() == "/resources/icon/" + file)
             return m_fixture("icons/" + file);
     }
-    return directoryError(404, "no such icon");
+    return answer::error(404, "no such icon");
 }
 
 answer directoryRoutes::pickup(const fakeRequest& request)
 {
     const QJsonObject user = company().user(request.segment(3));
     if (user.isEmpty())
-        return directoryError(404, "no such user");
+        return answer::error(404, "no such user");
     // Ringing (8) or in use and ringing (9): there is a call to take.
     const int status = user["status"].toInt();
     if (status != 8 && status != 9)
-        return directoryError(409, "no call rings there");
+        return answer::error(409, "no call rings there");
     return directoryReply({});
 }
 
@@ -496,7 +480,7 @@ answer directoryRoutes::favorite(const fakeRequest& request)
                                       : company().hasContact(id)
                                             && company().contactVisibleTo(company().contact(id), viewer);
     if (!known)
-        return directoryError(404, "no such " + kind);
+        return answer::error(404, "no such " + kind);
     QSet<QString>& favorites = company().favorites[viewer];
     if (request.method == "POST")
         favorites.insert(kind + "/" + id);
@@ -510,13 +494,13 @@ answer directoryRoutes::userSettings(const fakeRequest& request)
 {
     const QString userId = request.segment(2);
     if (!company().hasUser(userId))
-        return directoryError(404, "no such user");
+        return answer::error(404, "no such user");
     if (userId != viewerOf(request))
-        return directoryError(403, "only the own user's settings can be changed");
+        return answer::error(403, "only the own user's settings can be changed");
     const std::optional<QString> hidden = request.formField("default_hidden_callerid");
     const std::optional<QString> waiting = request.formField("status_callwaiting");
     if ((!hidden && !waiting) || (hidden && !isFlagValue(hidden)) || (waiting && !isFlagValue(waiting)))
-        return directoryError(400, "default_hidden_callerid or status_callwaiting must be 0 or 1");
+        return answer::error(400, "default_hidden_callerid or status_callwaiting must be 0 or 1");
     demoCompany::settings& settings = company().userSettings[userId];
     if (hidden)
         settings.hiddenCallerId = hidden->toInt();
@@ -535,13 +519,13 @@ answer directoryRoutes::operatorNote(const fakeRequest& request)
     const QString kind = request.segment(2);
     const QString id = request.segment(3);
     if (kind == "user" ? !company().hasUser(id) : !company().hasContact(id))
-        return directoryError(404, "no such " + kind);
+        return answer::error(404, "no such " + kind);
     const QString key = kind + "/" + id;
     if (request.method == "GET")
         return directoryReply({{"note", company().notes.value(key)}});
     const std::optional<QString> note = request.formField("note");
     if (!note)
-        return directoryError(400, "note missing");
+        return answer::error(400, "note missing");
     if (note->isEmpty())
         company().notes.remove(key);
     else
@@ -557,7 +541,7 @@ answer directoryRoutes::profileException(const fakeRequest& request)
     const bool known = company().hasUser(id)
                        || (company().hasContact(id) && company().contactVisibleTo(company().contact(id), viewer));
     if (!known)
-        return directoryError(404, "no such user or contact");
+        return answer::error(404, "no such user or contact");
     QHash<QString, QString>& exceptions = company().exceptions[viewer];
     changed();
     if (request.method == "DELETE") {
@@ -574,9 +558,9 @@ answer directoryRoutes::activateProfile(const fakeRequest& request)
     const QString userId = request.segment(2);
     const QString profileId = request.segment(4);
     if (!company().hasUser(userId))
-        return directoryError(404, "no such user");
+        return answer::error(404, "no such user");
     if (!handlesProfilesOf(request, userId))
-        return directoryError(403, "only the own user's profile can be set");
+        return answer::error(403, "only the own user's profile can be set");
     if (profileId == "0") {
         restoreDefaultProfile(userId);
         changed();
@@ -584,9 +568,9 @@ answer directoryRoutes::activateProfile(const fakeRequest& request)
     }
     const QJsonObject found = company().profiles.value(profileId);
     if (found.isEmpty())
-        return directoryError(404, "no such profile");
+        return answer::error(404, "no such profile");
     if (found["pbx_user_id"].toString() != userId)
-        return directoryError(403, "not a profile of this user");
+        return answer::error(403, "not a profile of this user");
     QJsonObject user = company().user(userId);
     user["pbx_profile_type"] = "forced";
     user["pbx_profile_id"] = profileId;
@@ -604,10 +588,10 @@ answer directoryRoutes::endSchedule(const fakeRequest& request)
     const QString scheduleId = request.segment(2);
     QJsonObject schedule = company().schedules.value(scheduleId);
     if (schedule.isEmpty())
-        return directoryError(404, "no such schedule");
+        return answer::error(404, "no such schedule");
     const QString userId = schedule["pbx_user_id"].toString();
     if (!handlesProfilesOf(request, userId))
-        return directoryError(403, "not a schedule of the own user");
+        return answer::error(403, "not a schedule of the own user");
     // A running one-off schedule ends now; the profile it set gives way to the default one.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const scheduleSeries series(schedule, QTimeZone::utc());
@@ -629,11 +613,11 @@ answer directoryRoutes::deleteSchedule(const fakeRequest& request)
     const QString scheduleId = request.segment(4);
     const QString owner = company().userOfCalendar(calendarId);
     if (owner.isEmpty())
-        return directoryError(404, "no such calendar");
+        return answer::error(404, "no such calendar");
     if (!handlesProfilesOf(request, owner))
-        return directoryError(403, "not a calendar of the own user");
+        return answer::error(403, "not a calendar of the own user");
     if (company().schedules.value(scheduleId)["pbx_calendar_id"].toString() != calendarId)
-        return directoryError(404, "no such schedule in this calendar");
+        return answer::error(404, "no such schedule in this calendar");
     pushToAll("UserScheduleDelete", company().scheduleWithProfile(scheduleId));
     company().schedules.remove(scheduleId);
     company().schedulesOfUser[owner].removeAll(scheduleId);
@@ -649,9 +633,9 @@ answer directoryRoutes::createSchedule(const fakeRequest& request)
     const QString calendarId = request.segment(2);
     const QString owner = company().userOfCalendar(calendarId);
     if (owner.isEmpty())
-        return directoryError(404, "no such calendar");
+        return answer::error(404, "no such calendar");
     if (!handlesProfilesOf(request, owner))
-        return directoryError(403, "not a calendar of the own user");
+        return answer::error(403, "not a calendar of the own user");
     const QDateTime start = timestampOf(request.formValue("start"));
     const QDateTime end = timestampOf(request.formValue("end"));
     const QString repeat = request.formValue("repeat");
@@ -661,7 +645,7 @@ answer directoryRoutes::createSchedule(const fakeRequest& request)
     const QDateTime until = untilText ? timestampOf(*untilText) : QDateTime();
     if (!start.isValid() || !end.isValid() || end <= start || !repeats.contains(repeat) || !everyOk || every < 0
         || (untilText && !until.isValid()))
-        return directoryError(400, "start, end (after start), repeat, repeat_every and a valid repeat_every_end "
+        return answer::error(400, "start, end (after start), repeat, repeat_every and a valid repeat_every_end "
                                    "are needed");
     const QJsonObject profile = company().profiles.value(company().calendarOwner.value(calendarId));
     const QString id = company().takeId();
@@ -764,7 +748,7 @@ answer directoryRoutes::avatarList(const fakeRequest& request)
 {
     const QString userId = request.segment(2);
     if (!company().hasUser(userId))
-        return directoryError(404, "no such user");
+        return answer::error(404, "no such user");
     return answer::json(200, QJsonDocument(company().avatars.value(userId)));
 }
 
@@ -773,15 +757,15 @@ answer directoryRoutes::avatarUpload(const fakeRequest& request)
 {
     const std::optional<QList<formPart>> parts = multipartParts(request);
     if (!parts)
-        return directoryError(400, "a multipart/form-data body is needed");
+        return answer::error(400, "a multipart/form-data body is needed");
     const auto picture = std::find_if(parts->begin(), parts->end(), [](const formPart& part) {
         return part.dispositionParameter("name") == "avatar";
     });
     if (picture == parts->end() || picture->dispositionParameter("filename").isEmpty()
         || !picture->headers.value("content-type").startsWith("image/"))
-        return directoryError(400, "the part \"avatar\" with a file name and an image type is needed");
+        return answer::error(400, "the part \"avatar\" with a file name and an image type is needed");
     if (picture->body.size() > maxAvatarUploadBytes)
-        return directoryError(413, "the picture is larger than 15 MiB");
+        return answer::error(413, "the picture is larger than 15 MiB");
     const QString viewer = viewerOf(request);
     const QJsonObject avatar{{"id", company().takeId()}, {"pbx_user_id", viewer}, {"active", false}};
     company().avatars[viewer].append(avatar);
@@ -817,12 +801,12 @@ answer directoryRoutes::avatarPatch(const fakeRequest& request)
 {
     const std::optional<QString> active = request.formField("active");
     if (!isFlagValue(active))
-        return directoryError(400, "active must be 0 or 1");
+        return answer::error(400, "active must be 0 or 1");
     const QString viewer = viewerOf(request);
     const QString avatarId = request.segment(3);
     const qsizetype row = ownAvatarIndex(viewer, avatarId);
     if (row < 0)
-        return directoryError(404, "no such avatar of the own user");
+        return answer::error(404, "no such avatar of the own user");
     const bool wasActive = company().avatars.value(viewer).at(row)["active"].toBool();
     if (*active == "1")
         setActiveAvatar(viewer, avatarId);
@@ -836,12 +820,12 @@ answer directoryRoutes::avatarDelete(const fakeRequest& request)
     const QString userId = request.segment(2);
     const QString avatarId = request.segment(4);
     if (!company().hasUser(userId))
-        return directoryError(404, "no such user");
+        return answer::error(404, "no such user");
     if (userId != viewerOf(request))
-        return directoryError(403, "only the own user's avatars can be removed");
+        return answer::error(403, "only the own user's avatars can be removed");
     const qsizetype row = ownAvatarIndex(userId, avatarId);
     if (row < 0)
-        return directoryError(404, "no such avatar");
+        return answer::error(404, "no such avatar");
     const bool wasActive = company().avatars.value(userId).at(row)["active"].toBool();
     company().avatars[userId].removeAt(row);
     if (wasActive)
@@ -857,13 +841,13 @@ std::variant<QJsonObject, answer> directoryRoutes::fieldOwner(const fakeRequest&
     const QString viewer = viewerOf(request);
     if (kind == "user") {
         if (!company().hasUser(id))
-            return directoryError(404, "no such user");
+            return answer::error(404, "no such user");
         if (id != viewer)
-            return directoryError(403, "only the own user's fields can be changed");
+            return answer::error(403, "only the own user's fields can be changed");
         return company().user(id);
     }
     if (!company().hasContact(id) || !company().contactVisibleTo(company().contact(id), viewer))
-        return directoryError(404, "no such contact");
+        return answer::error(404, "no such contact");
     return company().contact(id);
 }
 
@@ -889,7 +873,7 @@ answer directoryRoutes::fieldCreate(const fakeRequest& request)
     const QString value = request.formValue("field");
     const QString type = request.formValue("type");
     if (value.trimmed().isEmpty() || !editableFieldTypes.contains(type))
-        return directoryError(400, "field (not empty) and type (" + editableFieldTypes.join(", ") + ") are needed");
+        return answer::error(400, "field (not empty) and type (" + editableFieldTypes.join(", ") + ") are needed");
     const QString kind = request.segment(1);
     const QJsonObject created{{"id", company().takeId()},
                               {"field", value},
@@ -916,7 +900,7 @@ answer directoryRoutes::fieldDelete(const fakeRequest& request)
     const auto found = std::find_if(fields.begin(), fields.end(),
                                     [&fieldId](const QJsonValue& field) { return field["id"].toString() == fieldId; });
     if (found == fields.end())
-        return directoryError(404, "no such field");
+        return answer::error(404, "no such field");
     const QString kind = request.segment(1);
     const QString ownerKey = kind == "user" ? "pbx_user_id" : "pbx_contact_id";
     fields.erase(found);
@@ -933,9 +917,9 @@ answer directoryRoutes::contactDelete(const fakeRequest& request)
     const QString id = request.segment(2);
     const QString viewer = viewerOf(request);
     if (!company().hasContact(id) || !company().contactVisibleTo(company().contact(id), viewer))
-        return directoryError(404, "no such contact");
+        return answer::error(404, "no such contact");
     if (company().contact(id)["creator_pbx_user_id"].toString() != viewer)
-        return directoryError(403, "only the contact's creator can remove it");
+        return answer::error(403, "only the contact's creator can remove it");
     demoCompany& directory = company();
     directory.contacts.removeAt(directory.contactIndex.value(id));
     directory.contactIndex.clear();
@@ -956,7 +940,7 @@ QJsonObject* directoryRoutes::visibleContact(const fakeRequest& request, answer&
     demoCompany& directory = company();
     const qsizetype index = directory.contactIndex.value(id, -1);
     if (index < 0 || !directory.contactVisibleTo(directory.contacts[index], viewerOf(request))) {
-        refusal = directoryError(404, "no such contact");
+        refusal = answer::error(404, "no such contact");
         return nullptr;
     }
     return &directory.contacts[index];
@@ -966,12 +950,12 @@ std::optional<answer> directoryRoutes::readContactBody(const fakeRequest& reques
 {
     const std::optional<QString> name = request.formField("name");
     if (name && name->trimmed().isEmpty())
-        return directoryError(400, "name must not be empty");
+        return answer::error(400, "name must not be empty");
     if (name)
         record["name"] = *name;
     if (const std::optional<QString> owner = request.formField("pbx_user_id")) {
         if (!owner->isEmpty() && *owner != viewerOf(request))
-            return directoryError(403, "a personal contact belongs to the requesting user");
+            return answer::error(403, "a personal contact belongs to the requesting user");
         record["pbx_user_id"] = owner->isEmpty() ? QJsonValue() : QJsonValue(*owner);
     }
     // fields[0][type], fields[0][field], fields[1][type], ... without gaps.
@@ -982,7 +966,7 @@ std::optional<answer> directoryRoutes::readContactBody(const fakeRequest& reques
         const std::optional<QString> type = request.formField(key + "[type]");
         const std::optional<QString> value = request.formField(key + "[field]");
         if (!type || !value || type->isEmpty() || value->isEmpty())
-            return directoryError(400, "fields[" + QString::number(index) + "] needs a type and a value");
+            return answer::error(400, "fields[" + QString::number(index) + "] needs a type and a value");
         fields.append(QJsonObject{{"id", company().takeId()},
                                   {"field", *value},
                                   {"type", *type},
@@ -990,7 +974,7 @@ std::optional<answer> directoryRoutes::readContactBody(const fakeRequest& reques
                                   {"pbx_contact_id", record["id"]}});
     }
     if (2 * fields.size() != sentKeys)
-        return directoryError(400, "fields must be numbered from 0 without gaps");
+        return answer::error(400, "fields must be numbered from 0 without gaps");
     record["fields"] = fields;
     return std::nullopt;
 }
@@ -1007,7 +991,7 @@ QString directoryRoutes::departmentName(const QString& departmentId)
 answer directoryRoutes::createContact(const fakeRequest& request)
 {
     if (!request.formField("name"))
-        return directoryError(400, "name missing");
+        return answer::error(400, "name missing");
     const QString viewer = viewerOf(request);
     QJsonObject record{{"id", company().takeId()}, {"name", ""},           {"surname", ""},
                        {"pbx_user_id", QJsonValue()}, {"creator_pbx_user_id", viewer}, {"origin", "pbx"},
@@ -1051,10 +1035,10 @@ answer directoryRoutes::linkContactDepartment(const fakeRequest& request)
         return refusal;
     const std::optional<QString> departmentId = request.formField("department_id");
     if (!departmentId || departmentId->isEmpty())
-        return directoryError(400, "department_id missing");
+        return answer::error(400, "department_id missing");
     const QString name = departmentName(*departmentId);
     if (name.isEmpty())
-        return directoryError(404, "no such department");
+        return answer::error(404, "no such department");
     (*contact)["departments"] = QJsonArray{QJsonObject{{"department_id", *departmentId}, {"name", name}}};
     changed();
     return directoryReply({});
@@ -1073,7 +1057,7 @@ answer directoryRoutes::unlinkContactDepartment(const fakeRequest& request)
             kept.append(link);
     }
     if (kept.size() == (*contact)["departments"].toArray().size())
-        return directoryError(404, "the contact is not in that department");
+        return answer::error(404, "the contact is not in that department");
     (*contact)["departments"] = kept;
     changed();
     return directoryReply({});

@@ -46,18 +46,21 @@ public:
     // user's profile in effect to everyone, its settings to that user only),
     // "UserScheduleCreate", "UserScheduleUpdate", "UserScheduleDelete".
     void setPush(pushFunction push) { m_push = std::move(push); }
+    // The company, made on first use (the queues draw their agents from it).
+    demoCompany& company();
+    // The company user a bearer token acts as: the user whose e-mail is the
+    // token's login, else the demo user.
+    QString userOfToken(const QString& token);
 
 private:
     using answer = fakePlatform::answer;
 
-    demoCompany& company();
     // The user id of the requesting user: the company user whose e-mail is
     // the token's login, else the demo user.
     QString viewerOf(const fakeRequest& request) { return userOfToken(request.bearerToken()); }
     // Whether the requester may set the user's profile and book or end the
     // user's schedules.
     bool handlesProfilesOf(const fakeRequest& request, const QString& userId);
-    QString userOfToken(const QString& token);
     // One event to every connection, or to the connections of one user.
     void pushToAll(const QString& name, const QJsonObject& payload);
     void pushToUser(const QString& userId, const QString& name, const QJsonObject& payload);

@@ -3,6 +3,8 @@
 #include "tests/fakeplatform/callroutes.h"
 #include "tests/fakeplatform/directoryroutes.h"
 #include "tests/fakeplatform/provisioningroute.h"
+#include "tests/fakeplatform/queuecallbridge.h"
+#include "tests/fakeplatform/queueroutes.h"
 #include "tests/fakeplatform/signinroutes.h"
 #include "tests/fakeplatform/sipcalls.h"
 
@@ -54,6 +56,11 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     m_provisioning = new provisioningRoute([this](const QString& token) { return userOf(token); }, fixture, this);
     m_provisioning->addHandlers(m_handlers);
     m_sip = new sipCalls(m_calls, m_provisioning, this);
+    m_queueCalls = new queueCallBridge(m_calls, m_provisioning, [this](const QString& token) { return userOf(token); },
+                                       this);
+    // After the directory: the queues answer their part of its "combifetch".
+    m_queues = new queueRoutes(m_directory, m_queueCalls, this);
+    m_queues->addHandlers(m_handlers);
     m_server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         receive(request, std::move(responder));
     });
@@ -92,6 +99,7 @@ bool fakePlatform::reset(QString* error)
     m_calls->reset();
     m_directory->reset(accounts);
     m_sip->reset();
+    m_queues->reset();
     setTokens(m_initialTokens);
     m_failures.clear();
     m_log.clear();
@@ -303,4 +311,9 @@ fakePlatform::answer fakePlatform::answer::text(int status, const QByteArray& te
 fakePlatform::answer fakePlatform::answer::json(int status, const QJsonDocument& document)
 {
     return {status, document.toJson(QJsonDocument::Compact), "application/json", {}};
+}
+
+fakePlatform::answer fakePlatform::answer::error(int status, const QString& text)
+{
+    return json(status, QJsonDocument(QJsonObject{{"error", text}}));
 }

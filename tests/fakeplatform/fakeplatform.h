@@ -19,6 +19,8 @@
 class callRoutes;
 class directoryRoutes;
 class provisioningRoute;
+class queueCallBridge;
+class queueRoutes;
 class signinRoutes;
 class sipCalls;
 
@@ -41,6 +43,8 @@ public:
 
         static answer text(int status, const QByteArray& text);
         static answer json(int status, const QJsonDocument& document);
+        // {"error": text}, as the platform refuses a request.
+        static answer error(int status, const QString& text);
     };
 
     // fixturesDir holds "routes.json", "accounts.json" and the reply files;
@@ -77,6 +81,9 @@ public:
     provisioningRoute* provisioning() const { return m_provisioning; }
     // The calls of that account as the SIP proxy reports them.
     sipCalls* sip() const { return m_sip; }
+    // The demo company's call queues, and how a picked-up caller rings the user.
+    queueRoutes* queues() const { return m_queues; }
+    queueCallBridge* queueCalls() const { return m_queueCalls; }
     // The user a bearer token belongs to: the login of its account, or the
     // token itself for a token of no account.
     QString userOf(const QString& token) const;
@@ -126,6 +133,8 @@ private:
     directoryRoutes* m_directory = nullptr;
     provisioningRoute* m_provisioning = nullptr;
     sipCalls* m_sip = nullptr;
+    queueCallBridge* m_queueCalls = nullptr;
+    queueRoutes* m_queues = nullptr;
     routeTable m_routes;
     ingestEndpoint m_ingest;
     QList<failureRule> m_failures;

@@ -194,6 +194,31 @@ QJsonObject fakePlatformProcess::calls()
     return answer ? QJsonDocument::fromJson(*answer).object() : QJsonObject();
 }
 
+QString fakePlatformProcess::addQueueCaller(const QString& queueId, const QString& number, int patience,
+                                            int answerAfter)
+{
+    const QJsonObject body{{"queue", queueId}, {"number", number}, {"patience", patience}, {"answerAfter", answerAfter}};
+    const std::optional<QByteArray> answer = admin("POST", "/queues/caller", QJsonDocument(body).toJson());
+    return answer ? QJsonDocument::fromJson(*answer)["caller"]["id"].toString() : QString();
+}
+
+QJsonObject fakePlatformProcess::advanceQueues(int seconds, bool generate)
+{
+    const QJsonObject body{{"seconds", seconds}, {"generate", generate}};
+    const std::optional<QByteArray> answer = admin("POST", "/queues/advance", QJsonDocument(body).toJson());
+    return answer ? QJsonDocument::fromJson(*answer).object() : QJsonObject();
+}
+
+bool fakePlatformProcess::setQueueGenerator(bool on)
+{
+    return admin("PUT", "/queues/generator", QJsonDocument(QJsonObject{{"on", on}}).toJson()).has_value();
+}
+
+QJsonObject fakePlatformProcess::queuesState()
+{
+    return QJsonDocument::fromJson(admin("GET", "/queues").value_or(QByteArray())).object();
+}
+
 int fakePlatformProcess::pushEvent(const QString& name, const QJsonValue& payload)
 {
     return eventCall("/events", QJsonDocument(QJsonObject{{"name", name}, {"payload", payload}}));

@@ -114,6 +114,20 @@ public:
     // Every user's calls: {user: {guid: record}}.
     QJsonObject calls();
 
+    // The demo queues (see tests/fakeplatform/README.md, "Queues"). A caller
+    // arrives at the end of the queue and "Queue" is pushed; patience:
+    // seconds until it hangs up, answerAfter: seconds until a colleague
+    // answers (-1: never). The caller's id, empty when the admin call failed.
+    QString addQueueCaller(const QString& queueId, const QString& number, int patience = -1, int answerAfter = -1);
+    // The queue clock moves on by seconds (callers age, hang up or are
+    // answered; with generate, or while the generator is on, new ones
+    // arrive): {"arrived", "left"}, empty when the admin call failed.
+    QJsonObject advanceQueues(int seconds, bool generate = false);
+    // New callers as the wall clock runs (off unless --queue-generator).
+    bool setQueueGenerator(bool on);
+    // {"now", "generator", "queues": [<queue with "members" and "callers">]}.
+    QJsonObject queuesState();
+
     // A DSN of the crash-report service whose envelopes the stand-in takes
     // (what ZUV_CRASH_DSN takes), with the key crashKey.
     QString crashDsn() const;

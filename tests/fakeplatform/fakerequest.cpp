@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -47,6 +48,16 @@ QString fakeRequest::bearerToken() const
 QString fakeRequest::segment(int index) const
 {
     return QUrl::fromPercentEncoding(routePath.split('/').value(index).toUtf8());
+}
+
+QStringList fakeRequest::queryValues(const QString& key) const
+{
+    QStringList values;
+    for (const auto& [name, value] : QUrlQuery(query).queryItems(QUrl::FullyDecoded)) {
+        if (name == key)
+            values.append(value);
+    }
+    return values;
 }
 
 QString fakeRequest::formValue(const QByteArray& key) const

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,6 +34,9 @@ struct fakeRequest
     QString formValue(const QByteArray& key) const;
     // The same field; nothing when the body does not have it.
     std::optional<QString> formField(const QByteArray& key) const;
+    // The decoded values of a query key, in order ("read_user[]" also when
+    // sent as "read_user%5B%5D").
+    QStringList queryValues(const QString& key) const;
     // {seq, method, path, query, headers {lower-case name: value}, body, status}
     QJsonObject toJson() const;
 };

@@ -7,6 +7,9 @@
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
 #include "tests/fakeplatform/provisioningroute.h"
+#include "tests/fakeplatform/queuecallbridge.h"
+#include "tests/fakeplatform/queueroutes.h"
+#include "tests/fakeplatform/queuetraffic.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -96,8 +99,14 @@ int main(int argc, char** argv)
                                      "user");
     const QCommandLineOption companySize("company-size", "Users and contacts of the demo company.", "users,contacts",
                                          "2000,5000");
+    const QCommandLineOption queueGenerator("queue-generator",
+                                            "New callers arrive at the demo queues as the wall clock runs.");
+    const QCommandLineOption queueCallCommand(
+        "queue-call-command", "Program that rings the softphone for a picked-up queue caller (scripts/demo-call).",
+        "program");
     parser.addOptions({apiPort, adminPort, fixtures, basePath, token, stdinWatch, eventsPort, eventsPath, heartbeat,
-                       eventsCert, eventsKey, sipHost, sipPort, sipTransport, sipUser, companySize});
+                       eventsCert, eventsKey, sipHost, sipPort, sipTransport, sipUser, companySize, queueGenerator,
+                       queueCallCommand});
     parser.process(app);
     if (parser.isSet(sipPort) && parser.value(sipPort).toUShort() == 0)
         return fail("--sip-port needs a port number");
@@ -124,6 +133,9 @@ int main(int argc, char** argv)
             return events.pushEvents(pushed, toToken);
         });
     platform.directory()->setCompanySize(*counts);
+    platform.queues()->setPush([&events](const QJsonArray& pushed) { return events.pushEvents(pushed); });
+    platform.queueCalls()->setCommand(parser.value(queueCallCommand));
+    platform.queues()->traffic()->startWith(parser.isSet(queueGenerator));
     if (!platform.reset(&error))
         return fail(error);
     if (!platform.listen(parser.value(apiPort).toUShort(), &error))

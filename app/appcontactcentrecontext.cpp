@@ -1,0 +1,107 @@
+#include "app/appcontactcentrecontext.h"
+
+#include "app/application.h"
+#include "app/models.h"
+#include "backend/services.h"
+#include "base/timesource.h"
+#include "contacts/contact.h"
+#include "settings/settings.h"
+
+namespace zuv {
+
+appContactCentreContext::appContactCentreContext(services& core, models& hub)
+    : m_core(core)
+    , m_hub(hub)
+{
+}
+
+restAPIManager* appContactCentreContext::rest() const
+{
+    return m_core.restAPIManager();
+}
+
+timeSource* appContactCentreContext::time() const
+{
+    return timeSource::system();
+}
+
+contactsModel* appContactCentreContext::directory() const
+{
+    return m_hub.contactsModel();
+}
+
+zuvPref::user* appContactCentreContext::sharedPreferences() const
+{
+    return m_core.settings()->selectedSharedRecord();
+}
+
+contact* appContactCentreContext::ownUser() const
+{
+    return qobject_cast<contact*>(m_hub.ownUser());
+}
+
+list* appContactCentreContext::queues() const
+{
+    return m_hub.queues();
+}
+
+listProxy* appContactCentreContext::visibleQueues() const
+{
+    return m_hub.visibleQueues();
+}
+
+list* appContactCentreContext::queuesCallers() const
+{
+    return m_hub.queuesCallers();
+}
+
+list* appContactCentreContext::allQueuesHistory() const
+{
+    return m_hub.allQueuesHistory();
+}
+
+list* appContactCentreContext::allQueuesWebchatsHistory() const
+{
+    return m_hub.allQueuesWebchatsHistory();
+}
+
+list* appContactCentreContext::omnigroups() const
+{
+    return m_hub.omnigroups();
+}
+
+QString appContactCentreContext::searchText() const
+{
+    return m_hub.searchText();
+}
+
+listItem* appContactCentreContext::selectedQueue() const
+{
+    return m_hub.selectedQueue();
+}
+
+void appContactCentreContext::setSelectedQueue(const QSharedPointer<listItem>& queue) const
+{
+    m_hub.setSelectedQueue(queue);
+}
+
+void appContactCentreContext::showNotification(const QString& id, const QString& type, int timeout,
+                                               const QJsonObject& data) const
+{
+    if (m_window)
+        m_window->showNotification(id, type, timeout, data);
+}
+
+void appContactCentreContext::removeNotification(const QString& id) const
+{
+    if (m_window)
+        m_window->removeNotification(id);
+}
+
+void appContactCentreContext::navigateTo(const QString& module, const QJsonObject& initData) const
+{
+    if (m_window)
+        m_window->navigateTo(module, initData);
+}
+
+} // namespace zuv

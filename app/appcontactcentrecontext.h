@@ -1,0 +1,48 @@
+#pragma once
+
+#include "contactcentre/contactcentrecontext.h"
+
+namespace zuv {
+
+class application;
+class models;
+class services;
+
+// The contact centre's context as the program builds it: the services below,
+// the model hub's queue lists and selection and, once set, the main window.
+class appContactCentreContext final : public contactCentreContext
+{
+public:
+    // core and hub must outlive the context.
+    appContactCentreContext(services& core, models& hub);
+
+    // The main window's part (notifications, navigation); without it none is
+    // shown and nothing is opened.
+    void setWindow(application* window) { m_window = window; }
+
+    restAPIManager* rest() const override;
+    timeSource* time() const override;
+    contactsModel* directory() const override;
+    zuvPref::user* sharedPreferences() const override;
+    contact* ownUser() const override;
+    list* queues() const override;
+    listProxy* visibleQueues() const override;
+    list* queuesCallers() const override;
+    list* allQueuesHistory() const override;
+    list* allQueuesWebchatsHistory() const override;
+    list* omnigroups() const override;
+    QString searchText() const override;
+    listItem* selectedQueue() const override;
+    void setSelectedQueue(const QSharedPointer<listItem>& queue) const override;
+    void showNotification(const QString& id, const QString& type, int timeout,
+                          const QJsonObject& data) const override;
+    void removeNotification(const QString& id) const override;
+    void navigateTo(const QString& module, const QJsonObject& initData) const override;
+
+private:
+    services& m_core;
+    models& m_hub;
+    application* m_window = nullptr;
+};
+
+} // namespace zuv

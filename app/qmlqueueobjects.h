@@ -1,0 +1,21 @@
+#pragma once
+
+#include "contactcentre/queue.h"
+
+// qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
+#include <QtQml/qqml.h>
+
+namespace zuv {
+
+// The queue item as the type ZUVQueue of the module com.queue, which the
+// queue views import for its member orders. Queues come from the queues
+// manager only.
+struct qmlQueue
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::queue)
+    QML_NAMED_ELEMENT(ZUVQueue)
+    QML_UNCREATABLE("Cannot create type ZUVQueue in QML")
+};
+
+} // namespace zuv

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "contactcentre/historypager.h"
+#include "contactcentre/queuehistory.h"
+
+#include <QObject>
+
+namespace zuv {
+
+class contactCentreContext;
+
+// The all-queues view: pages the hub's call history of every queue (and,
+// once web chat history rows exist, its web chat history) from the
+// platform, under at most one of three filters.
+class allCallers : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int allCdrRowsCount READ allCdrRowsCount NOTIFY allCdrRowsCountChanged)
+    Q_PROPERTY(int allWebchatsRowsCount READ allWebchatsRowsCount NOTIFY allWebchatsRowsCountChanged)
+    Q_PROPERTY(bool historyFilterMissedHandled READ historyFilterMissedHandled WRITE setHistoryFilterMissedHandled
+                   NOTIFY filterChanged)
+    Q_PROPERTY(bool historyFilterMissedUnhandled READ historyFilterMissedUnhandled
+                   WRITE setHistoryFilterMissedUnhandled NOTIFY filterChanged)
+    Q_PROPERTY(bool historyFilterAnswered READ historyFilterAnswered WRITE setHistoryFilterAnswered NOTIFY
+                   filterChanged)
+
+public:
+    explicit allCallers(const contactCentreContext& context, QObject* parent = nullptr);
+
+    // Call records the platform reports for the current filter; -1 when a
+    // reply gave none (no further page until the next filter change).
+    int allCdrRowsCount() const { return m_cdr.rowsCount(); }
+    int allWebchatsRowsCount() const { return m_allWebchatsRowsCount; }
+    bool historyFilterMissedHandled() const { return m_filter.missedHandled; }
+    void setHistoryFilterMissedHandled(bool value);
+    bool historyFilterMissedUnhandled() const { return m_filter.missedUnhandled; }
+    void setHistoryFilterMissedUnhandled(bool value);
+    bool historyFilterAnswered() const { return m_filter.answered; }
+    void setHistoryFilterAnswered(bool value);
+
+    int cdrPageSize() const { return m_cdr.pageSize(); }
+    int webchatPageSize() const { return m_webchatPageSize; }
+    bool cdrLoading() const { return m_cdr.loading(); }
+    bool webchatLoading() const { return m_webchatLoading; }
+
+Q_SIGNALS:
+    void allCdrRowsCountChanged();
+    void allWebchatsRowsCountChanged();
+    void filterChanged();
+
+public Q_SLOTS:
+    void requestNextCdrRows();
+    void requestNextWebchatRows();
+    void updateFilters(bool answered, bool handled, bool unhandled);
+
+private:
+    void reset();
+    // Starts both histories again under the stored filter.
+    void reload();
+    void setFilter(bool queueHistory::filter::*field, bool value);
+
+    const contactCentreContext& m_context;
+    queueHistory::filter m_filter;
+    historyPager m_cdr;
+    int m_webchatPageSize = 20;
+    int m_allWebchatsRowsCount = 20;
+    bool m_webchatLoading = false;
+};
+
+} // namespace zuv

@@ -1,0 +1,463 @@
+#include "contactcentre/queues.h"
+
+#include "backend/apiurl.h"
+#include "backend/networkrequest.h"
+#include "backend/restapimanager.h"
+#include "backend/websocket.h"
+#include "base/list.h"
+#include "base/listproxy.h"
+#include "base/logger.h"
+#include "base/timer.h"
+#include "base/timesource.h"
+#include "base/utility.h"
+#include "contactcentre/allcallers.h"
+#include "contactcentre/contactcentrecontext.h"
+#include "contactcentre/queue.h"
+#include "contactcentre/queuecaller.h"
+#include "contactcentre/queuehistory.h"
+#include "contactcentre/queuemember.h"
+#include "settings/user.h"
+
+#include <QJsonDocument>
+
+namespace zuv {
+
+namespace {
+
+const QString queueDetailsModule = QStringLiteral("queueDetails");
+const QString openAction = QStringLiteral("open");
+
+// The search text as words: trimmed, split at runs of spaces. Spaces alone
+// give no word, so they show no hidden queue.
+QStringList searchWords(const QString& text)
+{
+    return text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The history filter that a list of rows under these switches shows.
+template <typename holder>
+queueHistory::filter activeFilter(const holder& filters)
+{
+    return {filters.historyFilterAnswered(), filters.historyFilterMissedHandled(),
+            filters.historyFilterMissedUnhandled()};
+}
+
+bool matchesAnyWord(const queue& item, const QStringList& words)
+{
+    for (const QString& word : words) {
+        if (item.matchesSearch(word))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+queues::queues(const contactCentreContext& context, websocket* events, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_updateTimer(context.time()->createTimer())
+{
+    if (listProxy* visible = context.visibleQueues())
+        visible->setFilterFunction([this](int row) { return isQueueVisible(row); });
+    if (events) {
+        connect(events, &websocket::queueEvent, this, &queues::onQueueEvent);
+        connect(events, &websocket::queueCdrHandledEvent, this, &queues::onQueueCdrHandledEvent);
+        connect(events, &websocket::queueCdrEvent, this, &queues::onQueueCdrEvent);
+    }
+    if (list* all = context.queues())
+        connect(all, &list::itemsMoved, this, &queues::saveQueuesOrder);
+    m_updateTimer->setInterval(1000);
+    connect(m_updateTimer.get(), &timer::timeout, this, &queues::updateData);
+}
+
+queues::~queues()
+{
+    if (listProxy* visible = m_context.visibleQueues())
+        visible->setFilterFunction(nullptr);
+}
+
+void queues::init()
+{
+    m_context.setSelectedQueue(nullptr);
+    const QString browse = QStringLiteral("browse_queues[]");
+    const QUrl url = apiUrl::build({QStringLiteral("combifetch")},
+                                   {{browse, QStringLiteral("access")},
+                                    {browse, QStringLiteral("members")},
+                                    {browse, QStringLiteral("callers")},
+                                    {browse, QStringLiteral("webchats")},
+                                    {browse, QStringLiteral("tbr")}});
+    restAPIManager* rest = m_context.rest();
+    if (rest && url.isValid()) {
+        auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url),
+                                                        QByteArray());
+        networkRequest* sent = request.get();
+        connect(sent, &networkRequest::finished, this, [this, sent] { onQueuesReceived(sent->readAll()); });
+        connect(sent, &networkRequest::errorOccurred, this, &queues::loadFailed);
+        rest->send(std::move(request));
+    } else {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("init: cannot be sent"));
+        Q_EMIT loadFailed();
+    }
+    m_updateTimer->start();
+}
+
+void queues::onQueuesReceived(const QByteArray& reply)
+{
+    const QJsonObject object = QJsonDocument::fromJson(reply).object();
+    if (!object.contains(QLatin1String("queues"))) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("the reply carries no queues"));
+        Q_EMIT loadFailed();
+        return;
+    }
+    parseQueues(object.value(QLatin1String("queues")).toArray());
+    Q_EMIT initialized();
+}
+
+void queues::parseQueues(const QJsonArray& array)
+{
+    zuvPref::user* preferences = sharedPreferences("parseQueues: shared user is null");
+    list* all = m_context.queues();
+    if (!preferences || !all)
+        return;
+    list loaded;
+    QList<QSharedPointer<listItem>> batch;
+    batch.reserve(array.size());
+    for (const QJsonValue& value : array) {
+        auto item = QSharedPointer<queue>::create(m_context);
+        item->parseFromJSON(value.toObject());
+        batch.append(item);
+    }
+    loaded.update(batch);
+    const QJsonArray order = preferences->queuesOrder();
+    loaded.sort(true, [this, &order](const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) {
+        return queueOrderLessThan(a, b, order);
+    });
+    all->assign(&loaded);
+    m_context.setSelectedQueue(all->getAt(0));
+    if (order.isEmpty())
+        initNewQueuesOrder();
+    for (const QSharedPointer<listItem>& item : loaded.items())
+        Q_EMIT queueCreated(item.staticCast<queue>());
+}
+
+bool queues::queueOrderLessThan(const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b,
+                                const QJsonArray& order) const
+{
+    if (!order.isEmpty() && order.first().isObject()) {
+        for (const QJsonValue& entry : order) {
+            const QString id = entry.toObject().value(QLatin1String("id")).toString();
+            if (id == a->id())
+                return true;
+            if (id == b->id())
+                return false;
+        }
+        return false;
+    }
+    const auto* left = static_cast<const queue*>(a.data());
+    const auto* right = static_cast<const queue*>(b.data());
+    const bool leftAgent = left->ownMember() != nullptr;
+    const bool rightAgent = right->ownMember() != nullptr;
+    if (leftAgent != rightAgent)
+        return leftAgent;
+    return left->name() < right->name();
+}
+
+zuvPref::user* queues::sharedPreferences(const char* missingWarning) const
+{
+    zuvPref::user* preferences = m_context.sharedPreferences();
+    if (!preferences)
+        logger::instance()->warning(logger::classModule(this), QString::fromLatin1(missingWarning));
+    return preferences;
+}
+
+QJsonArray queues::queuesOrder() const
+{
+    QJsonArray order;
+    if (const list* all = m_context.queues()) {
+        for (const QSharedPointer<listItem>& item : all->items()) {
+            const auto* entry = qobject_cast<const queue*>(item.data());
+            if (!entry)
+                continue;
+            order.append(QJsonObject{{QStringLiteral("id"), entry->id()},
+                                     {QStringLiteral("isHidden"), entry->isHidden()},
+                                     {QStringLiteral("sortMembersBy"), int(entry->sortMembersBy())}});
+        }
+    }
+    return order;
+}
+
+void queues::initNewQueuesOrder()
+{
+    if (zuvPref::user* preferences = sharedPreferences("initNewQueuesOrder: no shared user"))
+        preferences->setQueuesOrder(queuesOrder());
+}
+
+void queues::saveQueuesOrder()
+{
+    if (zuvPref::user* preferences = m_context.sharedPreferences())
+        preferences->setQueuesOrder(queuesOrder());
+}
+
+void queues::setAllQueuesIsHidden(bool yes)
+{
+    zuvPref::user* preferences = sharedPreferences("setAllQueuesIsHidden: shared user is null");
+    if (!preferences)
+        return;
+    if (const list* all = m_context.queues()) {
+        for (const QSharedPointer<listItem>& item : all->items()) {
+            if (auto* entry = qobject_cast<queue*>(item.data()))
+                entry->applyIsHidden(yes);
+        }
+    }
+    preferences->setQueuesOrder(queuesOrder());
+    if (listProxy* visible = m_context.visibleQueues())
+        visible->invalidate();
+}
+
+void queues::resetQueuesOrdering()
+{
+    zuvPref::user* preferences = sharedPreferences("resetQueuesOrdering: no shared user");
+    if (!preferences)
+        return;
+    preferences->setQueuesOrder(QJsonArray());
+    init();
+}
+
+bool queues::isQueueVisible(int sourceRow) const
+{
+    const list* all = m_context.queues();
+    const auto* item = all ? qobject_cast<const queue*>(all->itemAt(sourceRow)) : nullptr;
+    if (!item)
+        return false;
+    const QStringList words = searchWords(m_context.searchText());
+    if (words.isEmpty())
+        return !item->isHidden();
+    return matchesAnyWord(*item, words);
+}
+
+QSharedPointer<queue> queues::findQueue(const QString& text) const
+{
+    const list* all = m_context.queues();
+    if (!all)
+        return nullptr;
+    QSharedPointer<queue> partial;
+    for (const QSharedPointer<listItem>& item : all->items()) {
+        QSharedPointer<queue> entry = item.objectCast<queue>();
+        if (!entry)
+            continue;
+        if (entry->name().compare(text, Qt::CaseInsensitive) == 0)
+            return entry;
+        if (!partial && entry->matchesSearch(text))
+            partial = entry;
+    }
+    return partial;
+}
+
+QSharedPointer<queue> queues::queueByOmnigroupId(const QString& omnigroupId) const
+{
+    if (const list* all = m_context.queues()) {
+        for (const QSharedPointer<listItem>& item : all->items()) {
+            QSharedPointer<queue> entry = item.objectCast<queue>();
+            if (entry && entry->pbxOmnigroupId() == omnigroupId)
+                return entry;
+        }
+    }
+    return nullptr;
+}
+
+QSharedPointer<queue> queues::queueById(const QString& id) const
+{
+    const list* all = m_context.queues();
+    return all ? all->getById(id).objectCast<queue>() : nullptr;
+}
+
+QString queues::nextQueueId(const QString& id) const
+{
+    return steppedQueueId(id, 1);
+}
+
+QString queues::prevQueueId(const QString& id) const
+{
+    return steppedQueueId(id, -1);
+}
+
+QString queues::steppedQueueId(const QString& id, int step) const
+{
+    const listProxy* visible = m_context.visibleQueues();
+    const int rows = visible ? visible->count() : 0;
+    if (rows == 0)
+        return {};
+    if (id.isEmpty())
+        return visible->qmlGetIdByIndex(0);
+    const int row = visible->findIndex(id);
+    if (row < 0)
+        return {};
+    return visible->qmlGetIdByIndex((row + step + rows) % rows);
+}
+
+void queues::logEvent(const QString& description, const QJsonObject& payload) const
+{
+    if (logger::instance()->logWebsocketQueuesEvents())
+        logger::instance()->info(logger::classModule(this), description,
+                                 QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
+}
+
+void queues::onQueueEvent(const QJsonObject& payload)
+{
+    logEvent(QStringLiteral("websocket event Queue"), payload);
+    const QJsonObject info = payload.value(QLatin1String("queue")).toObject();
+    if (info.isEmpty()) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("Could not find queue info"));
+        return;
+    }
+    if (const QSharedPointer<queue> item = queueById(utility::parseString(info.value(QLatin1String("id")))))
+        item->updateFromEvent(payload);
+}
+
+void queues::onQueueCdrHandledEvent(const QJsonObject& payload)
+{
+    logEvent(QStringLiteral("websocket event QueueCdr"), payload);
+    if (!payload.contains(QLatin1String("queue_id")) || !payload.contains(QLatin1String("cdr_queue_id"))) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("Could not find queue"));
+        return;
+    }
+    const QString rowId = utility::parseString(payload.value(QLatin1String("cdr_queue_id")));
+    // Every copy of the record takes the state: the queue's own history and
+    // the all-queues history hold separate rows of the same call.
+    const auto apply = [&payload, &rowId](const list* rows) {
+        if (!rows)
+            return;
+        if (const QSharedPointer<queueHistory> row = rows->getById(rowId).objectCast<queueHistory>()) {
+            row->parseHandled(payload);
+            Q_EMIT row->dataChanged();
+        }
+    };
+    const QString queueId = utility::parseString(payload.value(QLatin1String("queue_id")));
+    if (const QSharedPointer<queue> item = queueById(queueId))
+        apply(item->history());
+    apply(m_context.allQueuesHistory());
+}
+
+void queues::onQueueCdrEvent(const QJsonObject& payload)
+{
+    const QString queueId = utility::parseString(payload.value(QLatin1String("ast_queue_id")));
+    const QSharedPointer<queue> item = queueById(queueId);
+    if (!item)
+        return;
+    auto record = QSharedPointer<queueHistory>::create(m_context);
+    record->parseFromJSON(payload);
+    record->setQueue(item);
+    // A pushed record joins only the lists whose active filter it fits.
+    list* all = m_context.allQueuesHistory();
+    if (all && (!m_allCallers || activeFilter(*m_allCallers).accepts(*record)))
+        all->insertItem(0, record);
+    if (activeFilter(*item).accepts(*record)) {
+        auto copy = QSharedPointer<queueHistory>::create(m_context);
+        copy->update(record);
+        item->history()->insertItem(0, copy);
+    }
+}
+
+void queues::onSelectedQueueChanged()
+{
+    auto* selected = qobject_cast<queue*>(m_context.selectedQueue());
+    if (!selected)
+        return;
+    if (selected->history()->count() == 0)
+        selected->requestNextCdrRows();
+    if (selected->webchatHistory()->count() == 0)
+        selected->requestNextWebchatRows();
+}
+
+void queues::openQueue(const QSharedPointer<listItem>& item) const
+{
+    m_context.setSelectedQueue(item);
+    m_context.navigateTo(queueDetailsModule, QJsonObject());
+}
+
+void queues::onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data)
+{
+    const QString action = data.value(QLatin1String("action")).toString();
+    if (itemType == QLatin1String("queueCall")) {
+        const list* callers = m_context.queuesCallers();
+        const QSharedPointer<queueCaller> caller =
+            callers ? callers->getById(itemId).objectCast<queueCaller>() : nullptr;
+        if (!caller)
+            return;
+        if (action != openAction)
+            caller->answer();
+        else if (const QSharedPointer<queue> item = caller->queue())
+            openQueue(item);
+    } else if (itemType == QLatin1String("longWaitTimeNotification") && action == openAction) {
+        if (const QSharedPointer<queue> item = queueById(itemId))
+            openQueue(item);
+    }
+}
+
+void queues::updateData()
+{
+    if (const list* callers = m_context.queuesCallers()) {
+        for (const QSharedPointer<listItem>& item : callers->items()) {
+            if (auto* caller = qobject_cast<queueCaller*>(item.data()))
+                caller->setWaitTime(caller->waitTime() + 1);
+        }
+    }
+    const list* all = m_context.queues();
+    if (!all || all->count() == 0)
+        return;
+    const QDateTime now = m_context.time()->now();
+    for (const QSharedPointer<listItem>& item : all->items()) {
+        if (auto* entry = qobject_cast<queue*>(item.data()))
+            tickQueue(*entry, now);
+    }
+}
+
+void queues::tickQueue(queue& item, const QDateTime& now)
+{
+    int longest = 0;
+    int maxWait = 0;
+    const listProxy* callers = item.callers();
+    for (int row = 0, rows = callers->count(); row < rows; ++row) {
+        const auto* caller = qobject_cast<const queueCaller*>(callers->getAt(row).data());
+        if (!caller)
+            continue;
+        longest = qMax(longest, int(caller->added().secsTo(now)));
+        maxWait = qMax(maxWait, caller->waitTime());
+    }
+    item.setLongestWaitingSecs(longest);
+    noticeLongWait(item, now);
+    for (const QSharedPointer<listItem>& entry : item.members()->items()) {
+        auto* member = qobject_cast<queueMember*>(entry.data());
+        if (!member)
+            continue;
+        member->setDurBridged(member->durBridged() + 1);
+        if (member->lastCall() > 0)
+            member->setLastCall(member->lastCall() + 1);
+    }
+    if (item.waitLongest() < maxWait)
+        item.setWaitLongest(maxWait);
+}
+
+void queues::noticeLongWait(const queue& item, const QDateTime& now)
+{
+    zuvPref::user* preferences = m_context.sharedPreferences();
+    if (!preferences || !item.ownMember() || item.longestWaitingSecs() <= item.serviceLevelTime()
+        || !preferences->notifications()->callersWaiting())
+        return;
+    QDateTime& last = m_longWaitNotified[item.id()];
+    // Unsigned, so a clock set back lets the notice through as well.
+    if (last.isValid() && quint32(last.secsTo(now)) < quint32(longWaitPause))
+        return;
+    last = now;
+    m_context.showNotification(
+        QStringLiteral("queue_") + item.id(), QStringLiteral("default"), 7000,
+        {{QStringLiteral("itemId"), item.id()},
+         {QStringLiteral("itemType"), QStringLiteral("longWaitTimeNotification")},
+         {QStringLiteral("headerText"), tr("Long wait time")},
+         {QStringLiteral("subHeaderText"), tr("In %1").arg(item.name())},
+         {QStringLiteral("iconName"), QStringLiteral("error.svg")},
+         {QStringLiteral("buttonName"), QString()}});
+}
+
+} // namespace zuv

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+#include <memory>
+
+namespace zuvPref {
+class user;
+} // namespace zuvPref
+
+namespace zuv {
+
+class allCallers;
+class contactCentreContext;
+class listItem;
+class queue;
+class queueHistory;
+class timer;
+class websocket;
+
+// The call queues of the company: loads every queue the user may see in one
+// combined request once the directory has loaded, keeps the hub's queue list
+// in the user's stored order with the user's hidden flags, applies the
+// queue events of the event channel, counts the waiting times and agent
+// timers on once a second and raises the long-wait notice. It owns no list:
+// queues, callers and the all-queues history live in the hub.
+class queues : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Seconds between two long-wait notices of one queue.
+    static constexpr qint64 longWaitPause = 30;
+
+    // context and events must outlive the manager; events may be null (no
+    // pushed changes).
+    queues(const zuv::contactCentreContext& context, zuv::websocket* events, QObject* parent = nullptr);
+    // Takes its filter off the hub's visible queues.
+    ~queues() override;
+
+    // The all-queues history's filters, which pushed call records follow;
+    // without it every pushed record joins the all-queues history. history
+    // must outlive the manager.
+    void setAllCallers(const zuv::allCallers* history) { m_allCallers = history; }
+
+    // The queue named text (case-insensitively), else the first whose name
+    // or number contains it; null when none.
+    QSharedPointer<zuv::queue> findQueue(const QString& text) const;
+    // The first queue serving that omnichannel group, null when none.
+    QSharedPointer<zuv::queue> queueByOmnigroupId(const QString& omnigroupId) const;
+    // The filter of the hub's visible queues.
+    bool isQueueVisible(int sourceRow) const;
+
+Q_SIGNALS:
+    // A load reply carried the queues and has been handled.
+    void initialized();
+    // Once per queue after each load, in display order.
+    void queueCreated(QSharedPointer<zuv::queue> queue);
+    // A load ended without the queues (failed, or a reply without them);
+    // the list stays as it was. The loading screen stops waiting on it.
+    void loadFailed();
+
+public Q_SLOTS:
+    void init();
+    // Hides or shows every queue and stores the order.
+    void setAllQueuesIsHidden(bool yes);
+    // Forgets the stored order and loads again.
+    void resetQueuesOrdering();
+
+private Q_SLOTS:
+    void parseQueues(const QJsonArray& array);
+
+public Q_SLOTS:
+    // The one-second tick; public so that tests can drive it.
+    void updateData();
+
+public:
+    // Id of the visible queue after (before) the one with that id, round
+    // the end; the first visible queue's for an empty id; empty when there
+    // is none or the id is not visible.
+    Q_INVOKABLE QString nextQueueId(const QString& id) const;
+    Q_INVOKABLE QString prevQueueId(const QString& id) const;
+
+public Q_SLOTS:
+    // A click on a queue notification: its body opens the queue, a new
+    // caller's button picks the call up.
+    void onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+    // The hub's selected queue changed: its first history pages load.
+    void onSelectedQueueChanged();
+
+private:
+    void onQueuesReceived(const QByteArray& reply);
+    void onQueueEvent(const QJsonObject& payload);
+    void onQueueCdrHandledEvent(const QJsonObject& payload);
+    void onQueueCdrEvent(const QJsonObject& payload);
+    void saveQueuesOrder();
+    void initNewQueuesOrder();
+    // The selected shared preferences; the warning is logged without them.
+    zuvPref::user* sharedPreferences(const char* missingWarning) const;
+    // The queues' order with their hidden flags and member orders.
+    QJsonArray queuesOrder() const;
+    bool queueOrderLessThan(const QSharedPointer<zuv::listItem>& a, const QSharedPointer<zuv::listItem>& b,
+                            const QJsonArray& order) const;
+    QSharedPointer<zuv::queue> queueById(const QString& id) const;
+    void tickQueue(zuv::queue& item, const QDateTime& now);
+    void noticeLongWait(const zuv::queue& item, const QDateTime& now);
+    void openQueue(const QSharedPointer<zuv::listItem>& item) const;
+    // The visible queue's id at a row that steps from id's row.
+    QString steppedQueueId(const QString& id, int step) const;
+    void logEvent(const QString& description, const QJsonObject& payload) const;
+
+    const zuv::contactCentreContext& m_context;
+    const zuv::allCallers* m_allCallers = nullptr;
+    std::unique_ptr<zuv::timer> m_updateTimer;
+    // When the long-wait notice was last shown, per queue id; survives loads.
+    QHash<QString, QDateTime> m_longWaitNotified;
+};
+
+} // namespace zuv
