@@ -32,7 +32,11 @@ void queueCaller::setNumber(const QString& value) { assign(m_number, value); }
 void queueCaller::setName(const QString& value) { assign(m_name, value); }
 void queueCaller::setWaitColor(const QString& value) { assign(m_waitColor, value); }
 void queueCaller::setAdded(const QDateTime& value) { assign(m_added, value); }
-void queueCaller::setWaitTime(int value) { assign(m_waitTime, value); }
+void queueCaller::setWaitTime(int value)
+{
+    if (store(m_waitTime, value))
+        Q_EMIT waitTimeChanged();
+}
 void queueCaller::setPosition(int value) { assign(m_position, value); }
 
 bool queueCaller::parseFromJSON(const QJsonObject& object)
@@ -41,6 +45,7 @@ bool queueCaller::parseFromJSON(const QJsonObject& object)
     if (const auto id = record.text("id"))
         setId(*id);
     record.readText("number", m_number);
+    const int waited = m_waitTime;
     record.readInt("wait_time", m_waitTime);
     record.readInt("position", m_position);
     record.readDateTime("added", m_added);
@@ -48,6 +53,8 @@ bool queueCaller::parseFromJSON(const QJsonObject& object)
     const contactsModel* directory = m_context.directory();
     m_contact = directory ? directory->contactByNumber(m_number) : nullptr;
     Q_EMIT dataChanged();
+    if (m_waitTime != waited)
+        Q_EMIT waitTimeChanged();
     return true;
 }
 
@@ -60,6 +67,7 @@ bool queueCaller::update(QSharedPointer<zuv::listItem> other)
     m_name = source->m_name;
     m_waitColor = source->m_waitColor;
     m_added = source->m_added;
+    const int waited = m_waitTime;
     m_waitTime = source->m_waitTime;
     m_position = source->m_position;
     setDeprecated(source->deprecated());
@@ -67,6 +75,8 @@ bool queueCaller::update(QSharedPointer<zuv::listItem> other)
     m_queue = source->m_queue;
     m_queueId = source->m_queueId;
     Q_EMIT dataChanged();
+    if (m_waitTime != waited)
+        Q_EMIT waitTimeChanged();
     return true;
 }
 

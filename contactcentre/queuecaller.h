@@ -28,7 +28,9 @@ class queueCaller : public zuv::listItem
     Q_PROPERTY(QString waitColor READ waitColor WRITE setWaitColor NOTIFY dataChanged)
     Q_PROPERTY(QDateTime added READ added WRITE setAdded NOTIFY dataChanged)
     // Seconds waited; counted on locally between the platform's reports.
-    Q_PROPERTY(int waitTime READ waitTime WRITE setWaitTime NOTIFY dataChanged)
+    // It changes every second, so it has a signal of its own: the list's
+    // views (one per queue) need not look at the row again for it.
+    Q_PROPERTY(int waitTime READ waitTime WRITE setWaitTime NOTIFY waitTimeChanged)
     Q_PROPERTY(int position READ position WRITE setPosition NOTIFY dataChanged)
     // The directory entry with the caller's number; null when none.
     Q_PROPERTY(zuv::contact* contact READ contactItem NOTIFY dataChanged)
@@ -70,6 +72,9 @@ public:
     bool isInOwnQueue() const;
     // Name and surname of the directory entry; empty without one.
     QString contactDisplayName() const;
+
+Q_SIGNALS:
+    void waitTimeChanged();
 
 public Q_SLOTS:
     // Picks the call up for the signed-in user; the caller leaves the list
