@@ -37,6 +37,10 @@ queue::queue(const contactCentreContext& context)
     m_callers.setFilterFunction([this](int row) { return acceptsCaller(row); });
     m_callers.setSortFunction(
         [this](const QModelIndex& left, const QModelIndex& right) { return callerLessThan(left, right); });
+    // Every queue views the one list of all callers, whose rows change with
+    // every event of any queue: this view sorts again only after its own
+    // queue's merge moved a caller (a caller never changes its queue).
+    m_callers.setDynamicSortFilter(false);
     // The hub's web chat sessions, filtered to the unassigned sessions of
     // this queue's omnichannel group, are wired in with the web chat
     // sessions; until then the view stays empty.
@@ -393,11 +397,13 @@ void queue::parseCallers(const QJsonArray& array)
 
     QList<QSharedPointer<listItem>> arrived;
     QHash<QString, QSharedPointer<queueCaller>> arrivedById;
+    bool reordered = false;
     for (const QSharedPointer<queueCaller>& caller : std::as_const(reported)) {
         QSharedPointer<queueCaller> kept = arrivedById.value(caller->id());
         if (!kept)
             kept = all->getById(caller->id()).objectCast<queueCaller>();
         if (kept) {
+            reordered = reordered || kept->position() != caller->position();
             kept->update(caller);
             continue;
         }
@@ -413,6 +419,8 @@ void queue::parseCallers(const QJsonArray& array)
     }
 
     all->insert(all->count(), arrived);
+    if (reordered)
+        m_callers.invalidate();
     zuvPref::user* preferences = m_context.sharedPreferences();
     if (!preferences || !preferences->notifications()->newCallInQueue() || !m_ownMember)
         return;

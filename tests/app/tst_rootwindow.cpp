@@ -1,4 +1,6 @@
 #include "app/modules.h"
+#include "app/models.h"
+#include "base/list.h"
 #include "base/moduleroutes.h"
 #include "base/utility.h"
 #include "backend/connectionmanager.h"
@@ -284,6 +286,12 @@ void tst_rootwindow::everyModuleOpensInBothDashboards()
 // application as the item's event and closes the notification.
 void tst_rootwindow::notificationButtonReachesTheApplication()
 {
+    // The demo queues' callers wait long enough for long-wait notices: those
+    // are switched off and the ones shown already withdrawn.
+    shared()->notifications()->setCallersWaiting(false);
+    for (int row = 0; row < m_app.models()->queues()->rowCount(); ++row)
+        m_app.removeNotification("queue_" + m_app.models()->queues()->getAt(row)->id());
+    QTRY_COMPARE(evaluate("trayNotificationsLoader.item.windows.length").toInt(), 0);
     QSignalSpy events(&m_app, &application::notificationUiEvent);
     m_app.showNotification("buttonTest", "default", 0,
                            QJsonObject{{"itemId", "item7"}, {"itemType", "notification"},

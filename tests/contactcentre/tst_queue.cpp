@@ -275,6 +275,9 @@ void tst_queue::departedCallerLeavesAndIsWithdrawn()
     QCOMPARE(sales->callers()->count(), 2);
     QCOMPARE(support->callers()->count(), 1);
     QCOMPARE(sales->callers()->qmlGetIdByIndex(0), "c1");
+    // Positions that change places reorder the view.
+    sales->updateFromEvent({{"callers", QJsonArray{caller("c1", "5", "111", 2), caller("c3", "5", "333", 1)}}});
+    QCOMPARE(sales->callers()->qmlGetIdByIndex(0), "c3");
 
     // No callers at all empties only this queue.
     sales->updateFromEvent({{"callers", QJsonArray{}}});
