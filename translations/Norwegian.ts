@@ -2280,6 +2280,73 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     </message>
 </context>
 <context>
+    <name>queue</name>
+    <message>
+        <source>Anonymous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queue call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pick up</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>queueCaller</name>
+    <message>
+        <source>Call not picked up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call has already been handled</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>queueHistory</name>
+    <message>
+        <source>Call not updated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The platform did not take the new state of the call; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>queueMember</name>
+    <message>
+        <source>Agent not removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Agent not paused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause not ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>queues</name>
+    <message>
+        <source>Long wait time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>schedule</name>
     <message>
         <source>Closed</source>
