@@ -14,12 +14,12 @@ namespace zuv {
 
 namespace {
 
-// The groups reach queued slots and QML as plain object pointers.
+// The groups reach queued slots and QML as plain object pointers: Qt adds
+// the conversion of a shared pointer to a QObject to QObject* when the type
+// is registered.
 bool registerOmnigroupTypes()
 {
-    qRegisterMetaType<QSharedPointer<omnigroup>>();
-    return QMetaType::registerConverter<QSharedPointer<omnigroup>, QObject*>(
-        [](const QSharedPointer<omnigroup>& group) -> QObject* { return group.data(); });
+    return qRegisterMetaType<QSharedPointer<omnigroup>>() > 0;
 }
 
 } // namespace

@@ -129,6 +129,8 @@ void tst_omnigroups::loadsReplaceTheList()
     QCOMPARE(groupIds(), (QStringList{"g1", "g3"}));
     QCOMPARE(created.size(), 4);
     QCOMPARE(created.at(2).at(0).value<QSharedPointer<zuv::omnigroup>>()->webchatChannelId(), QStringLiteral("w1"));
+    // QML and queued slots take the group as an object.
+    QCOMPARE(created.at(2).at(0).value<QObject*>(), created.at(2).at(0).value<QSharedPointer<zuv::omnigroup>>().data());
 
     // Another account's groups leave nothing of the first one's.
     serve({group("g9", true)});
