@@ -7,6 +7,8 @@
 #include "tests/fakeplatform/queuetraffic.h"
 #include "tests/fakeplatform/signinroutes.h"
 #include "tests/fakeplatform/sipcalls.h"
+#include "tests/fakeplatform/webchatroutes.h"
+#include "tests/fakeplatform/webchatvisitor.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,6 +59,7 @@ adminServer::adminServer(fakePlatform* platform, eventChannel* events, QObject* 
     addEventRoutes();
     addCallRoutes();
     addQueueRoutes();
+    addWebchatRoutes();
 }
 
 bool adminServer::listen(quint16 port, QString* error)
@@ -228,6 +231,84 @@ void adminServer::addQueueRoutes()
         if (!on.isBool())
             return failed("on must be true or false");
         m_platform->queues()->traffic()->setGenerator(on.toBool());
+        return done();
+    });
+}
+
+void adminServer::addWebchatRoutes()
+{
+    webchatRoutes* webchats = m_platform->webchats();
+    m_server.route("/webchats", Method::Get, [webchats] {
+        demoWebchats& all = webchats->webchats();
+        QJsonArray live;
+        int ended = 0;
+        for (const demoWebchats::session& chat : all.sessions) {
+            if (chat.ended()) {
+                ++ended;
+                continue;
+            }
+            QJsonObject object = chat.object();
+            QJsonArray messages;
+            for (const QJsonObject& message : chat.messages)
+                messages.append(message);
+            object["messages"] = messages;
+            live.append(object);
+        }
+        return QHttpServerResponse(QJsonObject{{"now", all.nowText()},
+                                               {"visitor", webchats->visitor()->playerOn()},
+                                               {"sessions", live},
+                                               {"ended", ended}});
+    });
+    m_server.route("/webchats/advance", Method::Post, [webchats](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        const int seconds = body.value("seconds").toInt(-1);
+        if (seconds < 0 || seconds > 86400)
+            return failed("seconds must be a number of 0 to 86400");
+        const webchatVisitor::outcome result = webchats->visitor()->advance(seconds, body.value("generate").toBool());
+        return QHttpServerResponse(QJsonObject{{"ok", true}, {"opened", result.opened}, {"ended", result.ended}});
+    });
+    m_server.route("/webchats/session", Method::Post, [webchats](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        const QJsonObject session = webchats->openSession(body.value("channel").toString(), body);
+        if (session.isEmpty())
+            return failed("no such web chat channel");
+        return QHttpServerResponse(QJsonObject{{"ok", true}, {"session", session}});
+    });
+    m_server.route("/webchats/message", Method::Post, [webchats](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        const QString text = body.value("text").toString();
+        if (text.isEmpty())
+            return failed("a message needs a text");
+        const QJsonObject message = webchats->visitorMessage(body.value("session").toInt(), text);
+        if (message.isEmpty())
+            return failed("no such live chat");
+        return QHttpServerResponse(QJsonObject{{"ok", true}, {"message", message}});
+    });
+    m_server.route("/webchats/typing", Method::Post, [webchats](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        if (!body.value("typing").isBool())
+            return failed("typing must be true or false");
+        return outcome(webchats->visitorTyping(body.value("session").toInt(), body.value("typing").toBool()),
+                       "no such live chat");
+    });
+    m_server.route("/webchats/end", Method::Post, [webchats](const QHttpServerRequest& request) {
+        return outcome(webchats->visitorLeaves(bodyObject(request).value("session").toInt()), "no such live chat");
+    });
+    m_server.route("/webchats/delivered", Method::Post, [webchats](const QHttpServerRequest& request) {
+        return outcome(webchats->visitorReceived(bodyObject(request).value("message").toInt()),
+                       "no undelivered agent message of a live chat");
+    });
+    m_server.route("/webchats/reserve", Method::Post, [webchats](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        QString error;
+        const bool ok = webchats->colleagueReserves(body.value("session").toInt(), body.value("user").toString(), &error);
+        return outcome(ok, error);
+    });
+    m_server.route("/webchats/visitor", Method::Put, [webchats](const QHttpServerRequest& request) {
+        const QJsonValue on = bodyObject(request).value("on");
+        if (!on.isBool())
+            return failed("on must be true or false");
+        webchats->visitor()->setPlayer(on.toBool());
         return done();
     });
 }

@@ -38,6 +38,17 @@ class fakePlatform;
 //   POST /queues/advance     {"seconds", "generate"}: the queue clock moves on (answers "arrived", "left")
 //   POST /queues/caller      {"queue", "number", "patience", "answerAfter"}: a caller arrives (answers "caller")
 //   PUT /queues/generator    {"on"}: new callers as the wall clock runs
+// The demo web chats (see webchatRoutes and webchatVisitor):
+//   GET /webchats            the clock, the player's state and the live chats with their messages
+//   POST /webchats/advance   {"seconds", "generate"}: the web chat clock moves on (answers "opened", "ended")
+//   POST /webchats/session   {"channel", "name", "email", ..., "text", "patience", "leaveAfter", "replies"}:
+//                            a visitor opens a chat now (answers "session")
+//   POST /webchats/message   {"session", "text"}: the visitor writes now (answers "message")
+//   POST /webchats/typing    {"session", "typing"}: the visitor types or stops
+//   POST /webchats/end       {"session"}: the visitor leaves
+//   POST /webchats/delivered {"message"}: the visitor's browser shows the agent's message
+//   POST /webchats/reserve   {"session", "user"}: a colleague takes the chat
+//   PUT /webchats/visitor    {"on"}: visitors come and write as the wall clock runs
 // Errors are 400 with {"error": "..."}.
 class adminServer : public QObject
 {
@@ -55,6 +66,7 @@ private:
     void addEventRoutes();
     void addCallRoutes();
     void addQueueRoutes();
+    void addWebchatRoutes();
 
     fakePlatform* m_platform;
     eventChannel* m_events;

@@ -7,6 +7,7 @@
 #include "tests/fakeplatform/queueroutes.h"
 #include "tests/fakeplatform/signinroutes.h"
 #include "tests/fakeplatform/sipcalls.h"
+#include "tests/fakeplatform/webchatroutes.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,9 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     // After the directory: the queues answer their part of its "combifetch".
     m_queues = new queueRoutes(m_directory, m_queueCalls, this);
     m_queues->addHandlers(m_handlers);
+    m_webchats = new webchatRoutes(m_directory, m_queues, this);
+    m_webchats->addHandlers(m_handlers);
+    m_queues->setWebchats([this](const QString& omnigroupId) { return m_webchats->liveSessionsOf(omnigroupId); });
     m_server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         receive(request, std::move(responder));
     });
@@ -100,6 +104,7 @@ bool fakePlatform::reset(QString* error)
     m_directory->reset(accounts);
     m_sip->reset();
     m_queues->reset();
+    m_webchats->reset();
     setTokens(m_initialTokens);
     m_failures.clear();
     m_log.clear();

@@ -23,6 +23,7 @@ class queueCallBridge;
 class queueRoutes;
 class signinRoutes;
 class sipCalls;
+class webchatRoutes;
 
 // The platform's REST API as the client sees it: routes answered from JSON
 // fixtures or by built-in handlers, the bearer token checked where the real
@@ -84,6 +85,8 @@ public:
     // The demo company's call queues, and how a picked-up caller rings the user.
     queueRoutes* queues() const { return m_queues; }
     queueCallBridge* queueCalls() const { return m_queueCalls; }
+    // The web chats of the demo queues' channels and their visitors.
+    webchatRoutes* webchats() const { return m_webchats; }
     // The user a bearer token belongs to: the login of its account, or the
     // token itself for a token of no account.
     QString userOf(const QString& token) const;
@@ -135,6 +138,7 @@ private:
     sipCalls* m_sip = nullptr;
     queueCallBridge* m_queueCalls = nullptr;
     queueRoutes* m_queues = nullptr;
+    webchatRoutes* m_webchats = nullptr;
     routeTable m_routes;
     ingestEndpoint m_ingest;
     QList<failureRule> m_failures;

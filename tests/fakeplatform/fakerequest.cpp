@@ -60,6 +60,16 @@ QStringList fakeRequest::queryValues(const QString& key) const
     return values;
 }
 
+std::optional<int> fakeRequest::queryNumber(const QString& key, int fallback, int minimum) const
+{
+    const QStringList values = queryValues(key);
+    if (values.isEmpty())
+        return fallback;
+    bool ok = false;
+    const int number = values.first().toInt(&ok);
+    return ok && number >= minimum ? std::optional<int>(number) : std::nullopt;
+}
+
 QString fakeRequest::formValue(const QByteArray& key) const
 {
     return formField(key).value_or(QString());

@@ -37,6 +37,9 @@ struct fakeRequest
     // The decoded values of a query key, in order ("read_user[]" also when
     // sent as "read_user%5B%5D").
     QStringList queryValues(const QString& key) const;
+    // A whole number of the query from minimum up: fallback when the key is
+    // absent, nothing when it is malformed or below minimum.
+    std::optional<int> queryNumber(const QString& key, int fallback, int minimum) const;
     // {seq, method, path, query, headers {lower-case name: value}, body, status}
     QJsonObject toJson() const;
 };

@@ -10,6 +10,8 @@
 #include "tests/fakeplatform/queuecallbridge.h"
 #include "tests/fakeplatform/queueroutes.h"
 #include "tests/fakeplatform/queuetraffic.h"
+#include "tests/fakeplatform/webchatroutes.h"
+#include "tests/fakeplatform/webchatvisitor.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -104,9 +106,11 @@ int main(int argc, char** argv)
     const QCommandLineOption queueCallCommand(
         "queue-call-command", "Program that rings the softphone for a picked-up queue caller (scripts/demo-call).",
         "program");
+    const QCommandLineOption webchatVisitorOption(
+        "webchat-visitor", "Website visitors open web chats, write and leave as the wall clock runs.");
     parser.addOptions({apiPort, adminPort, fixtures, basePath, token, stdinWatch, eventsPort, eventsPath, heartbeat,
                        eventsCert, eventsKey, sipHost, sipPort, sipTransport, sipUser, companySize, queueGenerator,
-                       queueCallCommand});
+                       queueCallCommand, webchatVisitorOption});
     parser.process(app);
     if (parser.isSet(sipPort) && parser.value(sipPort).toUShort() == 0)
         return fail("--sip-port needs a port number");
@@ -136,6 +140,8 @@ int main(int argc, char** argv)
     platform.queues()->setPush([&events](const QJsonArray& pushed) { return events.pushEvents(pushed); });
     platform.queueCalls()->setCommand(parser.value(queueCallCommand));
     platform.queues()->traffic()->startWith(parser.isSet(queueGenerator));
+    platform.webchats()->setPush([&events](const QJsonArray& pushed) { return events.pushEvents(pushed); });
+    platform.webchats()->visitor()->startWith(parser.isSet(webchatVisitorOption));
     if (!platform.reset(&error))
         return fail(error);
     if (!platform.listen(parser.value(apiPort).toUShort(), &error))

@@ -19,17 +19,6 @@ answer queueReply(const QJsonObject& object)
     return answer::json(200, QJsonDocument(object));
 }
 
-// A number of the query from minimum up; fallback when absent, nothing when malformed.
-std::optional<int> queryNumber(const fakeRequest& request, const QString& key, int fallback, int minimum)
-{
-    const QStringList values = request.queryValues(key);
-    if (values.isEmpty())
-        return fallback;
-    bool ok = false;
-    const int number = values.first().toInt(&ok);
-    return ok && number >= minimum ? std::optional<int>(number) : std::nullopt;
-}
-
 // A history row's handled state: an absent or empty one is "new".
 QString handledStatusOf(const QJsonObject& row)
 {
@@ -206,9 +195,10 @@ answer queueRoutes::combifetch(const fakeRequest& request,
             object["members"] = target.memberList();
         if (asked.contains("callers"))
             object["callers"] = target.callerList();
-        // Web chat sessions are not served here.
-        if (asked.contains("webchats"))
-            object["webchats"] = QJsonArray();
+        if (asked.contains("webchats")) {
+            const QString omnigroup = target.info["pbx_omnigroup_id"].toString();
+            object["webchats"] = m_webchats && !omnigroup.isEmpty() ? m_webchats(omnigroup) : QJsonArray();
+        }
         list.append(object);
     }
     reply["queues"] = list;
@@ -217,8 +207,8 @@ answer queueRoutes::combifetch(const fakeRequest& request,
 
 answer queueRoutes::queueHistory(const fakeRequest& request)
 {
-    const std::optional<int> limit = queryNumber(request, "limit", 50, 1);
-    const std::optional<int> from = queryNumber(request, "limit_from", 0, 0);
+    const std::optional<int> limit = request.queryNumber("limit", 50, 1);
+    const std::optional<int> from = request.queryNumber("limit_from", 0, 0);
     if (!limit || !from)
         return answer::error(400, "limit must be 1 or more and limit_from 0 or more");
     const QString order = request.queryValues("order").value(0, "DESC").toUpper();

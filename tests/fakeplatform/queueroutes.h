@@ -38,6 +38,8 @@ public:
     // hands every other part to the handler it had.
     void addHandlers(handlerTable& handlers);
     void setPush(pushFunction push) { m_push = std::move(push); }
+    // The live web chats of an omnichannel group, the queues' "webchats".
+    void setWebchats(std::function<QJsonArray(const QString& omnigroupId)> webchats) { m_webchats = std::move(webchats); }
     // Back to the generated queues; the queue clock starts again now.
     void reset();
     queueTraffic* traffic() const { return m_traffic; }
@@ -82,5 +84,6 @@ private:
     queueCallBridge* m_calls;
     queueTraffic* m_traffic;
     pushFunction m_push;
+    std::function<QJsonArray(const QString&)> m_webchats;
     std::optional<demoQueues> m_queues;
 };
