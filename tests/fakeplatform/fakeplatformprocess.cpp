@@ -219,6 +219,61 @@ QJsonObject fakePlatformProcess::queuesState()
     return QJsonDocument::fromJson(admin("GET", "/queues").value_or(QByteArray())).object();
 }
 
+int fakePlatformProcess::openWebchat(const QString& channelId, const QJsonObject& visitor)
+{
+    QJsonObject body = visitor;
+    body["channel"] = channelId;
+    const std::optional<QByteArray> answer = admin("POST", "/webchats/session", QJsonDocument(body).toJson());
+    return answer ? QJsonDocument::fromJson(*answer)["session"]["session_id"].toInt() : 0;
+}
+
+int fakePlatformProcess::sendVisitorMessage(int sessionId, const QString& text)
+{
+    const QJsonObject body{{"session", sessionId}, {"text", text}};
+    const std::optional<QByteArray> answer = admin("POST", "/webchats/message", QJsonDocument(body).toJson());
+    return answer ? QJsonDocument::fromJson(*answer)["message"]["message_id"].toInt() : 0;
+}
+
+bool fakePlatformProcess::setVisitorTyping(int sessionId, bool typing)
+{
+    const QJsonObject body{{"session", sessionId}, {"typing", typing}};
+    return admin("POST", "/webchats/typing", QJsonDocument(body).toJson()).has_value();
+}
+
+bool fakePlatformProcess::endWebchat(int sessionId)
+{
+    return admin("POST", "/webchats/end", QJsonDocument(QJsonObject{{"session", sessionId}}).toJson()).has_value();
+}
+
+bool fakePlatformProcess::confirmWebchatMessage(int messageId)
+{
+    return admin("POST", "/webchats/delivered", QJsonDocument(QJsonObject{{"message", messageId}}).toJson())
+        .has_value();
+}
+
+bool fakePlatformProcess::colleagueReservesWebchat(int sessionId, const QString& userId)
+{
+    const QJsonObject body{{"session", sessionId}, {"user", userId}};
+    return admin("POST", "/webchats/reserve", QJsonDocument(body).toJson()).has_value();
+}
+
+QJsonObject fakePlatformProcess::advanceWebchats(int seconds, bool generate)
+{
+    const QJsonObject body{{"seconds", seconds}, {"generate", generate}};
+    const std::optional<QByteArray> answer = admin("POST", "/webchats/advance", QJsonDocument(body).toJson());
+    return answer ? QJsonDocument::fromJson(*answer).object() : QJsonObject();
+}
+
+bool fakePlatformProcess::setWebchatVisitor(bool on)
+{
+    return admin("PUT", "/webchats/visitor", QJsonDocument(QJsonObject{{"on", on}}).toJson()).has_value();
+}
+
+QJsonObject fakePlatformProcess::webchatsState()
+{
+    return QJsonDocument::fromJson(admin("GET", "/webchats").value_or(QByteArray())).object();
+}
+
 int fakePlatformProcess::pushEvent(const QString& name, const QJsonValue& payload)
 {
     return eventCall("/events", QJsonDocument(QJsonObject{{"name", name}, {"payload", payload}}));

@@ -128,6 +128,33 @@ public:
     // {"now", "generator", "queues": [<queue with "members" and "callers">]}.
     QJsonObject queuesState();
 
+    // The demo web chats (see tests/fakeplatform/README.md, "Web chats"). A
+    // visitor opens a chat at the channel ("71" Sales, "72" Help chat) now
+    // and "WebChatSessionNew" is pushed; visitor: {"name", "email",
+    // "callbacknumber", "customerid", "topic", "language", "text" (a first
+    // message), "patience", "leaveAfter" (seconds; -1, the default: never),
+    // "replies" (answers the agent's messages)}. The chat's id, 0 when the
+    // admin call failed.
+    int openWebchat(const QString& channelId, const QJsonObject& visitor = {});
+    // The visitor writes now ("WebChatReceiveMessage"); the message's id, 0 on failure.
+    int sendVisitorMessage(int sessionId, const QString& text);
+    // The visitor types or stops ("WebChatPartStatus" 5 or 4).
+    bool setVisitorTyping(int sessionId, bool typing);
+    // The visitor leaves ("WebChatSessionTerminate", cause "USER", and "WebChatChannel").
+    bool endWebchat(int sessionId);
+    // The visitor's browser shows the agent's message ("WebChatMessageDelivered").
+    bool confirmWebchatMessage(int messageId);
+    // A colleague (a user id of an agent of the chat's queue) takes the chat.
+    bool colleagueReservesWebchat(int sessionId, const QString& userId);
+    // The web chat clock moves on by seconds (visitors confirm, type, answer,
+    // leave; with generate, or while the player is on, new ones come):
+    // {"opened", "ended"}, empty when the admin call failed.
+    QJsonObject advanceWebchats(int seconds, bool generate = false);
+    // Visitors come and write as the wall clock runs (off unless --webchat-visitor).
+    bool setWebchatVisitor(bool on);
+    // {"now", "visitor", "sessions": [<live chat with "messages">], "ended"}.
+    QJsonObject webchatsState();
+
     // A DSN of the crash-report service whose envelopes the stand-in takes
     // (what ZUV_CRASH_DSN takes), with the key crashKey.
     QString crashDsn() const;
