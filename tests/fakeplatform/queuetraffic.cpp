@@ -11,31 +11,16 @@ constexpr quint32 trafficSeed = 20261218;
 queueTraffic::queueTraffic(queueRoutes* routes, QObject* parent)
     : QObject(parent)
     , m_routes(routes)
+    , m_ticker([this] { advance(1, true); })
 {
-    m_ticker.setInterval(1000);
-    connect(&m_ticker, &QTimer::timeout, this, [this] { advance(1, true); });
     reset();
-}
-
-void queueTraffic::startWith(bool generator)
-{
-    m_generatorAtStart = generator;
-    setGenerator(generator);
 }
 
 void queueTraffic::reset()
 {
     m_random.seed(trafficSeed);
     m_nextArrival = between(5, 15);
-    setGenerator(m_generatorAtStart);
-}
-
-void queueTraffic::setGenerator(bool on)
-{
-    if (on)
-        m_ticker.start();
-    else
-        m_ticker.stop();
+    m_ticker.restore();
 }
 
 queueTraffic::outcome queueTraffic::advance(int seconds, bool generate)

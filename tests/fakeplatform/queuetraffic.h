@@ -1,8 +1,9 @@
 #pragma once
 
+#include "tests/fakeplatform/wallclockticker.h"
+
 #include <QObject>
 #include <QRandomGenerator>
-#include <QTimer>
 
 class queueRoutes;
 
@@ -30,10 +31,10 @@ public:
         int left = 0;
     };
     outcome advance(int seconds, bool generate);
-    void setGenerator(bool on);
-    bool generatorOn() const { return m_ticker.isActive(); }
+    void setGenerator(bool on) { m_ticker.setOn(on); }
+    bool generatorOn() const { return m_ticker.isOn(); }
     // The generator's state at the start and after every reset.
-    void startWith(bool generator);
+    void startWith(bool generator) { m_ticker.startWith(generator); }
     // Back to the seed and the generator's state at the start.
     void reset();
 
@@ -46,7 +47,6 @@ private:
 
     queueRoutes* m_routes;
     QRandomGenerator m_random;
-    QTimer m_ticker;
+    wallClockTicker m_ticker;
     int m_nextArrival = 0;
-    bool m_generatorAtStart = false;
 };

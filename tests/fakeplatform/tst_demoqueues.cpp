@@ -1,15 +1,12 @@
 // The stand-in's demo queues: the load, the call history's pages and
 // filters, the rights it enforces, the pushed events and the queue clock.
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/fakeplatform/standinclient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QSet>
-#include <QSignalSpy>
 #include <QTest>
-#include <QWebSocket>
 
 namespace {
 
@@ -21,14 +18,6 @@ const QString demoUser = "1001";
 const QString sales = "801";
 const QString billing = "803";
 const QString vip = "804";
-
-struct reply
-{
-    int status = 0;
-    QByteArray body;
-
-    QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
-};
 
 QJsonObject withId(const QJsonArray& array, const QString& id)
 {
@@ -47,22 +36,6 @@ QString memberId(const QJsonObject& queue, bool own)
             return member["id"].toString();
     }
     return {};
-}
-
-// The payloads of the pushed events of that name, in order.
-QList<QJsonObject> eventsNamed(const QStringList& frames, const QString& name)
-{
-    QList<QJsonObject> payloads;
-    for (const QString& frame : frames) {
-        if (!frame.startsWith("a["))
-            continue;
-        for (const QJsonValue& message : QJsonDocument::fromJson(frame.mid(1).toUtf8()).array()) {
-            const QJsonArray event = QJsonDocument::fromJson(message.toString().toUtf8()).array();
-            if (event[0].toString() == name)
-                payloads.append(event[1].toObject());
-        }
-    }
-    return payloads;
 }
 
 } // namespace
@@ -84,58 +57,31 @@ private Q_SLOTS:
     void theQueueClock();
 
 private:
-    reply send(const QByteArray& verb, const QString& path, const QByteArray& body = {});
+    standInClient::reply send(const QByteArray& verb, const QString& path, const QByteArray& body = {})
+    {
+        return m_client.send(verb, path, body);
+    }
     QJsonObject load() { return send("GET", loadPath).object(); }
     QJsonObject queue(const QString& id) { return withId(load()["queues"].toArray(), id); }
-    // Opens an authenticated event connection that records its frames.
-    void listen();
 
     fakePlatformProcess m_platform;
-    QNetworkAccessManager m_network;
-    QWebSocket m_socket;
-    QStringList m_frames;
+    standInClient m_client{&m_platform};
 };
 
 void tst_demoqueues::initTestCase()
 {
-    m_network.setProxy(QNetworkProxy::NoProxy);
-    m_socket.setProxy(QNetworkProxy::NoProxy);
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) { m_frames << text; });
     QVERIFY2(m_platform.start({"--company-size", "200,10"}), qPrintable(m_platform.errorString()));
 }
 
 void tst_demoqueues::init()
 {
     QVERIFY(m_platform.reset());
-    m_frames.clear();
+    m_client.frames().clear();
 }
 
 void tst_demoqueues::cleanup()
 {
-    m_socket.abort();
-}
-
-reply tst_demoqueues::send(const QByteArray& verb, const QString& path, const QByteArray& body)
-{
-    QNetworkRequest request(QUrl(m_platform.apiUrl() + path));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    request.setRawHeader("Authorization", QByteArray("Bearer ") + fakePlatformProcess::defaultToken);
-    QNetworkReply* answer = m_network.sendCustomRequest(request, verb, body);
-    QSignalSpy finished(answer, &QNetworkReply::finished);
-    if (!answer->isFinished())
-        finished.wait(scaledMs(10000));
-    reply result{answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), answer->readAll()};
-    delete answer;
-    return result;
-}
-
-void tst_demoqueues::listen()
-{
-    const QByteArray token = fakePlatformProcess::defaultToken;
-    m_socket.open(QUrl(m_platform.eventsUrl() + "/123/" + token + "/websocket"));
-    QTRY_COMPARE(m_frames, QStringList{"o"});
-    m_socket.sendBinaryMessage(R"(["[\"authenticate\",{\"authorization\":\"Bearer )" + token + R"(\"}]"])");
-    QTRY_COMPARE(m_platform.eventChannelState()["authenticated"].toInt(), 1);
+    m_client.close();
 }
 
 void tst_demoqueues::theLoad()
@@ -268,37 +214,37 @@ void tst_demoqueues::refusals()
         path.replace(it.key(), it.value());
         body.replace(it.key().toUtf8(), it.value().toUtf8());
     }
-    listen();
+    QVERIFY(m_client.listen());
     const QJsonObject before = m_platform.queuesState();
     const QByteArray history = send("GET", "/queue/cdr?limit=5").body;
-    const reply refused = send(method, path, body);
+    const standInClient::reply refused = send(method, path, body);
     QCOMPARE(refused.status, status);
     QVERIFY(refused.object().contains("error"));
     QCOMPARE(m_platform.queuesState(), before);
     QCOMPARE(send("GET", "/queue/cdr?limit=5").body, history);
     // Anything pushed for the refused request comes before this.
     QCOMPARE(m_platform.pushEvent("Marker"), 1);
-    QTRY_VERIFY(!m_frames.filter("Marker").isEmpty());
-    QVERIFY(m_frames.filter("Queue").isEmpty() && m_frames.filter("queue.cdr").isEmpty());
+    QTRY_VERIFY(!m_client.frames().filter("Marker").isEmpty());
+    QVERIFY(m_client.frames().filter("Queue").isEmpty() && m_client.frames().filter("queue.cdr").isEmpty());
 }
 
 void tst_demoqueues::actionsArePushed()
 {
-    listen();
+    QVERIFY(m_client.listen());
     const QString caller = m_platform.addQueueCaller(sales, "+4930555010");
     QVERIFY(!caller.isEmpty());
-    QTRY_COMPARE(eventsNamed(m_frames, "Queue").size(), 1);
-    QCOMPARE(eventsNamed(m_frames, "Queue")[0]["callers"].toArray().last()["id"].toString(), caller);
+    QTRY_COMPARE(m_client.eventsNamed("Queue").size(), 1);
+    QCOMPARE(m_client.eventsNamed("Queue")[0]["callers"].toArray().last()["id"].toString(), caller);
 
     // The pickup: the caller leaves with an answered row, and the call rings the user.
     QCOMPARE(send("POST", "/queue/801/caller/" + caller + "/pickup").status, 200);
-    QTRY_COMPARE(eventsNamed(m_frames, "QueueCdr").size(), 1);
-    const QJsonObject row = eventsNamed(m_frames, "QueueCdr")[0];
+    QTRY_COMPARE(m_client.eventsNamed("QueueCdr").size(), 1);
+    const QJsonObject row = m_client.eventsNamed("QueueCdr")[0];
     QCOMPARE(row["ast_queue_id"].toString(), sales);
     QCOMPARE(row["disposition"].toString(), "ANSWERED");
     QCOMPARE(row["pbx_user_id"].toString(), demoUser);
-    QTRY_COMPARE(eventsNamed(m_frames, "Queue").size(), 2);
-    QVERIFY(withId(eventsNamed(m_frames, "Queue")[1]["callers"].toArray(), caller).isEmpty());
+    QTRY_COMPARE(m_client.eventsNamed("Queue").size(), 2);
+    QVERIFY(withId(m_client.eventsNamed("Queue")[1]["callers"].toArray(), caller).isEmpty());
     QVERIFY(QJsonDocument(m_platform.calls()).toJson().contains("+4930555010"));
     QCOMPARE(send("GET", "/queue/cdr?limit=1").object()["cdr"][0]["id"].toString(), row["id"].toString());
     QCOMPARE(send("POST", "/queue/801/caller/" + caller + "/pickup").status, 404);
@@ -306,14 +252,14 @@ void tst_demoqueues::actionsArePushed()
     // The own agent pauses itself without the right to pause others; agents join and are reordered.
     const QString own = memberId(queue(vip), true);
     QCOMPARE(send("PATCH", "/queue/804/member/" + own, "paused=1").status, 200);
-    QTRY_COMPARE(eventsNamed(m_frames, "Queue").size(), 3);
-    QCOMPARE(withId(eventsNamed(m_frames, "Queue")[2]["members"].toArray(), own)["paused"].toString(), "1");
-    const reply joined = send("POST", "/queue/801/member", "pbx_user_id=1150");
+    QTRY_COMPARE(m_client.eventsNamed("Queue").size(), 3);
+    QCOMPARE(withId(m_client.eventsNamed("Queue")[2]["members"].toArray(), own)["paused"].toString(), "1");
+    const standInClient::reply joined = send("POST", "/queue/801/member", "pbx_user_id=1150");
     QCOMPARE(joined.status, 200);
     const QString added = joined.object()["id"].toString();
     QCOMPARE(send("PATCH", "/queue/801/member/order", "order[0]=" + added.toUtf8()).status, 200);
-    QTRY_COMPARE(eventsNamed(m_frames, "Queue").size(), 5);
-    const QJsonArray members = eventsNamed(m_frames, "Queue")[4]["members"].toArray();
+    QTRY_COMPARE(m_client.eventsNamed("Queue").size(), 5);
+    const QJsonArray members = m_client.eventsNamed("Queue")[4]["members"].toArray();
     QCOMPARE(members[0]["id"].toString(), added);
     QCOMPARE(members[0]["priority"].toInt(), 1);
     QCOMPARE(members[1]["priority"].toInt(), 2);
@@ -323,12 +269,12 @@ void tst_demoqueues::actionsArePushed()
     const QString missed = send("GET", "/queue/cdr?disposition=NOANSWERED&handled_status=new&limit=1")
                                .object()["cdr"][0]["id"]
                                .toString();
-    const reply handled =
+    const standInClient::reply handled =
         send("PATCH", "/queue/cdr/handled/" + missed, "note=Called%20back&status=handled&assigned_pbx_user_id=1002");
     QCOMPARE(handled.status, 200);
     QCOMPARE(handled.object()["note"].toString(), "Called back");
-    QTRY_COMPARE(eventsNamed(m_frames, "queue.cdr.handled").size(), 1);
-    const QJsonObject event = eventsNamed(m_frames, "queue.cdr.handled")[0];
+    QTRY_COMPARE(m_client.eventsNamed("queue.cdr.handled").size(), 1);
+    const QJsonObject event = m_client.eventsNamed("queue.cdr.handled")[0];
     QCOMPARE(event["cdr_queue_id"].toString(), missed);
     QVERIFY(!event["queue_id"].toString().isEmpty());
     QCOMPARE(event["status"].toString(), "handled");
@@ -340,14 +286,14 @@ void tst_demoqueues::actionsArePushed()
 // and the generator brings the same callers from the same seed.
 void tst_demoqueues::theQueueClock()
 {
-    listen();
+    QVERIFY(m_client.listen());
     const QString caller = m_platform.addQueueCaller(billing, "+4930555020", 30);
     QCOMPARE(m_platform.advanceQueues(29)["left"].toInt(), 0);
     QCOMPARE(withId(queue(billing)["callers"].toArray(), caller)["wait_time"].toInt(), 29);
     const int abandoned = queue(billing)["abandoned"].toInt();
     QCOMPARE(m_platform.advanceQueues(1)["left"].toInt(), 1);
-    QTRY_COMPARE(eventsNamed(m_frames, "QueueCdr").size(), 1);
-    const QJsonObject row = eventsNamed(m_frames, "QueueCdr")[0];
+    QTRY_COMPARE(m_client.eventsNamed("QueueCdr").size(), 1);
+    const QJsonObject row = m_client.eventsNamed("QueueCdr")[0];
     QCOMPARE(row["disposition"].toString(), "NOANSWERED");
     QCOMPARE(row["wait_time"].toInt(), 30);
     QCOMPARE(row["ast_queue_id"].toString(), billing);

@@ -16,31 +16,16 @@ const char* const firstNames[] = {"lena", "  Paul  Meyer", "sara", "Tim Becker",
 webchatVisitor::webchatVisitor(webchatRoutes* routes, QObject* parent)
     : QObject(parent)
     , m_routes(routes)
+    , m_ticker([this] { advance(1, true); })
 {
-    m_ticker.setInterval(1000);
-    connect(&m_ticker, &QTimer::timeout, this, [this] { advance(1, true); });
     reset();
-}
-
-void webchatVisitor::startWith(bool player)
-{
-    m_playerAtStart = player;
-    setPlayer(player);
 }
 
 void webchatVisitor::reset()
 {
     m_random.seed(visitorSeed);
     m_nextArrival = between(10, 30);
-    setPlayer(m_playerAtStart);
-}
-
-void webchatVisitor::setPlayer(bool on)
-{
-    if (on)
-        m_ticker.start();
-    else
-        m_ticker.stop();
+    m_ticker.restore();
 }
 
 webchatVisitor::outcome webchatVisitor::advance(int seconds, bool generate)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "tests/fakeplatform/wallclockticker.h"
+
 #include <QObject>
 #include <QRandomGenerator>
-#include <QTimer>
 
 class webchatRoutes;
 
@@ -31,10 +32,10 @@ public:
     // Moves the clock on by seconds, second by second; generate: new visitors
     // open chats meanwhile (always while the player is on).
     outcome advance(int seconds, bool generate);
-    void setPlayer(bool on);
-    bool playerOn() const { return m_ticker.isActive(); }
+    void setPlayer(bool on) { m_ticker.setOn(on); }
+    bool playerOn() const { return m_ticker.isOn(); }
     // The player's state at the start and after every reset.
-    void startWith(bool player);
+    void startWith(bool player) { m_ticker.startWith(player); }
     void reset();
     // The agent wrote in the chat: the visitor's browser confirms it, and a
     // visitor who replies gets ready to.
@@ -49,7 +50,6 @@ private:
 
     webchatRoutes* m_routes;
     QRandomGenerator m_random;
-    QTimer m_ticker;
+    wallClockTicker m_ticker;
     int m_nextArrival = 0;
-    bool m_playerAtStart = false;
 };
