@@ -1,10 +1,12 @@
 #include "contactcentre/webchatmessage.h"
 
 #include "backend/networkrequest.h"
+#include "base/list.h"
 #include "base/logger.h"
 #include "base/timesource.h"
 #include "base/utility.h"
 #include "contactcentre/webchatrequest.h"
+#include "contactcentre/webchatsession.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
 
@@ -110,9 +112,15 @@ void webchatMessage::setIsEditing(bool value, bool tellSession)
         Q_EMIT dataChanged();
     if (!tellSession)
         return;
-    // The session keeps only one own message in its editor; it looks at its
-    // own listed copy of this message.
-    // Plugs into webchatSession::onMessageEditingChanged once it lands.
+    // The session keeps only one own message in its editor.
+    const QSharedPointer<webchatSession> owner = session();
+    if (const QSharedPointer<webchatMessage> listed = listedIn(owner.data()))
+        owner->onMessageEditingChanged(listed, value);
+}
+
+QSharedPointer<webchatMessage> webchatMessage::listedIn(webchatSession* owner) const
+{
+    return owner ? owner->messages()->getById(id()).objectCast<webchatMessage>() : nullptr;
 }
 
 bool webchatMessage::updateAuthor()
@@ -279,8 +287,9 @@ void webchatMessage::requestDelivered()
 
 void webchatMessage::onDeliveredConfirmed()
 {
-    // Plugs into webchatSession::markVisitorMessagesDeliveredUpTo once it
-    // lands.
+    const QSharedPointer<webchatSession> owner = session();
+    if (const QSharedPointer<webchatMessage> listed = listedIn(owner.data()))
+        owner->markVisitorMessagesDeliveredUpTo(listed);
 }
 
 } // namespace zuv

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+Q_MOC_INCLUDE("contactcentre/webchathistory.h")
+Q_MOC_INCLUDE("contactcentre/webchatsession.h")
 Q_MOC_INCLUDE("contacts/contact.h")
 
 namespace zuv {
@@ -53,7 +55,8 @@ class webchatMessage : public zuv::listItem
     Q_PROPERTY(QString pbxUserId READ pbxUserId NOTIFY dataChanged)
     // The message shown before this one (the older one); null when none.
     Q_PROPERTY(zuv::webchatMessage* previousMessage READ previousMessageItem NOTIFY dataChanged)
-    // The session and history properties join once their classes exist.
+    Q_PROPERTY(zuv::webchatSession* session READ sessionItem NOTIFY dataChanged)
+    Q_PROPERTY(zuv::webchatHistory* history READ historyItem NOTIFY dataChanged)
     // The colleague who wrote it; null for own and visitor messages.
     Q_PROPERTY(zuv::contact* contact READ contactItem NOTIFY dataChanged)
     Q_PROPERTY(bool isOwn READ isOwn NOTIFY dataChanged)
@@ -139,6 +142,9 @@ private:
     bool updateAuthor();
     void updateIsFirst();
     void onDeliveredConfirmed();
+    // The message with this id in the session's list (which may hold
+    // another copy of it); null when none.
+    QSharedPointer<zuv::webchatMessage> listedIn(zuv::webchatSession* owner) const;
     zuv::networkRequest* send(const QString& description, QNetworkAccessManager::Operation verb,
                               QStringList segments, const std::optional<QJsonObject>& json = std::nullopt);
 
