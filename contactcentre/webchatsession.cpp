@@ -299,11 +299,17 @@ void webchatSession::onMessagesReceived(const QJsonObject& reply)
     Q_EMIT dataChanged();
 }
 
+// Unsent messages all have the id "0": each is a row of its own until the
+// platform names it. A new row is filtered into the unread view as it is
+// inserted, and a merged one as it reports its change.
 void webchatSession::addMessage(const QSharedPointer<webchatMessage>& message)
 {
-    if (!message || (message->id() == QLatin1String("0") && message->eventType() != QLatin1String("text")))
+    if (!message)
         return;
-    const int existing = m_messages.findIndex(message->id());
+    const bool unsent = message->id() == QLatin1String("0");
+    if (unsent && message->eventType() != QLatin1String("text"))
+        return;
+    const int existing = unsent ? -1 : m_messages.findIndex(message->id());
     const int previousRow = existing < 0 ? m_messages.count() - 1 : existing - 1;
     message->setPreviousMessage(m_messages.getAt(previousRow).staticCast<webchatMessage>());
     message->setIsRead(isExpanded());
@@ -312,7 +318,6 @@ void webchatSession::addMessage(const QSharedPointer<webchatMessage>& message)
         m_messages.append(message);
     else
         m_messages.getAt(existing)->update(message);
-    m_unreadMessages.invalidate();
     Q_EMIT dataChanged();
 }
 
