@@ -2,11 +2,9 @@
 // states, runs of one author, the display time on a manual clock, copies,
 // and the edit, delete and delivered requests against the platform
 // stand-in.
-#include "backend/restapimanager.h"
 #include "contactcentre/webchatmessage.h"
 #include "contactcentre/webchatsession.h"
-#include "tests/contactcentre/testcontactcentrecontext.h"
-#include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/contactcentre/webchatstandin.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/timescale.h"
 
@@ -46,27 +44,19 @@ private:
     // A session holding visitor messages "1".."3", none delivered.
     QSharedPointer<zuv::webchatSession> sessionWithVisitorMessages() const;
 
-    fakePlatformProcess m_platform;
-    std::unique_ptr<zuv::restAPIManager> m_rest;
-    std::unique_ptr<testContactCentreContext> m_context;
+    webchatStandIn m_standIn;
+    fakePlatformProcess& m_platform = m_standIn.platform;
+    std::unique_ptr<testContactCentreContext>& m_context = m_standIn.context;
 };
 
 void tst_webchatmessages::initTestCase()
 {
-    QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
-    qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
-    m_rest = std::make_unique<zuv::restAPIManager>();
-    m_rest->setAccessToken(fakePlatformProcess::defaultToken);
+    QVERIFY2(m_standIn.start(), qPrintable(m_platform.errorString()));
 }
 
 void tst_webchatmessages::init()
 {
-    QVERIFY(m_platform.reset());
-    QVERIFY(m_platform.clearRequests());
-    m_context = std::make_unique<testContactCentreContext>();
-    m_context->restManager = m_rest.get();
-    m_context->ownUserEntry = m_context->addContact("7_user", "7", "Own");
-    m_context->addContact("12_user", "12", "Colleague");
+    QVERIFY(m_standIn.reset());
 }
 
 messagePointer tst_webchatmessages::parsed(const QByteArray& json) const
@@ -336,7 +326,7 @@ void tst_webchatmessages::failedDeliveredChangesNothing()
     QVERIFY(m_platform.setFailure("POST", "/user/webchat/message/2/status/delivered", 500));
     const QSharedPointer<zuv::webchatSession> session = sessionWithVisitorMessages();
     const auto second = session->messages()->getAt(1).objectCast<zuv::webchatMessage>();
-    QSignalSpy answered(m_rest.get(), &QNetworkAccessManager::finished);
+    QSignalSpy answered(m_standIn.rest.get(), &QNetworkAccessManager::finished);
     second->requestDelivered();
     QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, scaledMs(5000));
     for (int row = 0; row < 3; ++row)
