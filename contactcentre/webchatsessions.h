@@ -72,7 +72,7 @@ public:
 
     // The hub's selection moved to session (null: none): of the held chats
     // only that one is selected.
-    void selectSession(const QSharedPointer<zuv::listItem>& session);
+    void selectSession(const zuv::listItem* session);
     // Filters of the hub's views: a chat the user holds; a chat waiting in
     // one of the user's queues.
     bool acceptsReservedSession(int row) const;
@@ -145,6 +145,7 @@ private:
     };
 
     void connectEvents(zuv::websocket* events);
+    void watch(const QSharedPointer<zuv::webchatSession>& session);
     void onHistoryReceived(const QByteArray& reply);
     void insertHistorySorted(const QSharedPointer<zuv::webchatHistory>& row);
     // Sends a GET under the API base; onReply runs on success. Null when
