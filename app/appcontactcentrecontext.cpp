@@ -85,6 +85,61 @@ void appContactCentreContext::setSelectedQueue(const QSharedPointer<listItem>& q
     m_hub.setSelectedQueue(queue);
 }
 
+list* appContactCentreContext::webchatSessions() const
+{
+    return m_hub.webchatSessions();
+}
+
+listProxy* appContactCentreContext::reservedWebchatSessions() const
+{
+    return m_hub.reservedWebchatSessions();
+}
+
+listProxy* appContactCentreContext::unreservedWebchatSessions() const
+{
+    return m_hub.unreservedWebchatSessions();
+}
+
+list* appContactCentreContext::webchatSessionHistory() const
+{
+    return m_hub.webchatSessionHistory();
+}
+
+listItem* appContactCentreContext::selectedWebchatSession() const
+{
+    return m_hub.selectedWebchatSession();
+}
+
+void appContactCentreContext::setSelectedWebchatSession(const QSharedPointer<listItem>& session) const
+{
+    m_hub.setSelectedWebchatSession(session);
+}
+
+void appContactCentreContext::unselectWebchatSession(const QSharedPointer<listItem>& session) const
+{
+    m_hub.unselectWebchatSession(session);
+}
+
+listItem* appContactCentreContext::nextWaitingWebchatSession() const
+{
+    return m_hub.nextWaitingWebchatSession();
+}
+
+void appContactCentreContext::setNextWaitingWebchatSession(const QSharedPointer<listItem>& session) const
+{
+    m_hub.setNextWaitingWebchatSession(session);
+}
+
+int appContactCentreContext::unreadWebchatMessagesCount() const
+{
+    return m_hub.unreadWebchatMessagesCount();
+}
+
+void appContactCentreContext::setUnreadWebchatMessagesCount(int count) const
+{
+    m_hub.setUnreadWebchatMessagesCount(count);
+}
+
 void appContactCentreContext::showNotification(const QString& id, const QString& type, int timeout,
                                                const QJsonObject& data) const
 {
@@ -102,6 +157,11 @@ void appContactCentreContext::navigateTo(const QString& module, const QJsonObjec
 {
     if (m_window)
         m_window->navigateTo(module, initData);
+}
+
+bool appContactCentreContext::isWindowActive() const
+{
+    return m_window && m_window->isWindowActive();
 }
 
 } // namespace zuv

@@ -91,6 +91,9 @@ application::application(const QString& appId, int& argc, char** argv)
     connect(this, &application::notificationUiEvent, m_modules.contacts(), &contacts::onNotificationUiEvent);
     m_modules.contactCentreContext().setWindow(this);
     connect(this, &application::notificationUiEvent, m_modules.queues(), &queues::onNotificationUiEvent);
+    webchatSessions* webchat = m_modules.webchatSessions();
+    connect(this, &application::notificationUiEvent, webchat, &webchatSessions::onMessageNotificationUiEvent);
+    connect(this, &application::notificationUiEvent, webchat, &webchatSessions::onSessionNotificationUiEvent);
     if (startupTrace::enabled())
         traceStartup();
     startupTrace::mark("application object");

@@ -42,6 +42,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_queues(m_contactCentreContext, core.websocket())
     , m_allCallers(m_contactCentreContext)
     , m_omnigroups(m_contactCentreContext)
+    , m_webchatSessions(m_contactCentreContext, core.websocket(), &m_queues, &m_omnigroups)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -68,6 +69,14 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // The queues and the omnichannel groups load on each complete directory.
     m_chain.add(stage::directoryLoaded, &m_queues, &queues::initialized, &queues::loadFailed);
     m_chain.add(stage::directoryLoaded, &m_omnigroups);
+    // The web chat channels load after the queues, whose members decide
+    // which chats wait for the user.
+    m_contactCentreContext.setWebchatSessionsManager(&m_webchatSessions);
+    m_chain.add(stage::directoryLoaded, &m_webchatSessions);
+    // Of the held chats only the hub's selected one is selected; the hub
+    // has stored it first, so the chats' own selection hooks find it there.
+    connect(&hub, &models::selectedWebchatSessionChanged, &m_webchatSessions,
+            [this, &hub] { m_webchatSessions.selectSession(hub.selectedWebchatSession()); });
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
@@ -92,6 +101,13 @@ modules::~modules()
     // The contact centre's items hold its context, which goes with the
     // registry; the hub outlives both.
     m_hub.setSelectedQueue(nullptr);
+    m_hub.setSelectedWebchatSession(nullptr);
+    m_hub.setNextWaitingWebchatSession(nullptr);
+    m_hub.setSelectedWebchatSessionHistory(nullptr);
+    m_hub.webchatSessions()->clear();
+    m_hub.webchatSessionHistory()->clear();
+    m_hub.allQueuesWebchatsHistory()->clear();
+    m_contactCentreContext.setWebchatSessionsManager(nullptr);
     m_hub.queuesCallers()->clear();
     m_hub.queues()->clear();
     m_hub.allQueuesHistory()->clear();

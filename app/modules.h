@@ -11,6 +11,7 @@
 #include "contactcentre/allcallers.h"
 #include "contactcentre/omnigroups.h"
 #include "contactcentre/queues.h"
+#include "contactcentre/webchatsessions.h"
 #include "contacts/contactcreator.h"
 #include "contacts/contacts.h"
 #include "contacts/scheduler.h"
@@ -51,6 +52,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::queues* queues READ queues CONSTANT)
     Q_PROPERTY(zuv::allCallers* allCallers READ allCallers CONSTANT)
     Q_PROPERTY(zuv::omnigroups* omnigroups READ omnigroups CONSTANT)
+    // The live web chat: sessions, their notices, the own chat history.
+    Q_PROPERTY(zuv::webchatSessions* webchatSessions READ webchatSessions CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -82,6 +85,7 @@ public:
     zuv::queues* queues() { return &m_queues; }
     zuv::allCallers* allCallers() { return &m_allCallers; }
     zuv::omnigroups* omnigroups() { return &m_omnigroups; }
+    zuv::webchatSessions* webchatSessions() { return &m_webchatSessions; }
 
 private:
     models& m_hub;
@@ -102,6 +106,8 @@ private:
     zuv::queues m_queues;
     zuv::allCallers m_allCallers;
     zuv::omnigroups m_omnigroups;
+    // After the queues and the groups, whose signals it takes.
+    zuv::webchatSessions m_webchatSessions;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

@@ -2,17 +2,35 @@
 
 #include "base/list.h"
 #include "contactcentre/contactcentrecontext.h"
+#include "contactcentre/webchathistory.h"
 
 namespace zuv {
 
 namespace {
 
 constexpr int cdrRowsPerPage = 20;
+constexpr int webchatRowsPerPage = 20;
+
+historyPager::source webchatSource(const contactCentreContext& context)
+{
+    return {{QStringLiteral("webchat"), QStringLiteral("history")},
+            [](int limit, int offset) {
+                return apiUrl::queryItems{{QStringLiteral("limit"), QString::number(limit)},
+                                          {QStringLiteral("limit_from"), QString::number(offset)},
+                                          {QStringLiteral("order"), QStringLiteral("DESC")}};
+            },
+            QStringLiteral("sessions"), QStringLiteral("total_session_count"), 0,
+            [&context](const QJsonObject& element) {
+                auto row = QSharedPointer<webchatHistory>::create(context);
+                row->parseFromJSON(element);
+                return row.staticCast<listItem>();
+            }};
+}
 
 } // namespace
 
 allCallers::allCallers(const contactCentreContext& context, QObject* parent)
-    : QObject(parent), m_context(context),
+    : QObject(parent),
       m_cdr(context, context.allQueuesHistory(), cdrRowsPerPage,
             {{QStringLiteral("queue"), QStringLiteral("cdr")},
              [this](int limit, int offset) {
@@ -27,10 +45,12 @@ allCallers::allCallers(const contactCentreContext& context, QObject* parent)
                  row->parseFromJSON(element);
                  row->setQueueById(row->queueId());
                  return row.staticCast<listItem>();
-             }})
+             }}),
+      m_webchats(context, context.allQueuesWebchatsHistory(), webchatRowsPerPage, webchatSource(context))
 {
     setObjectName(QStringLiteral("allCallers"));
     connect(&m_cdr, &historyPager::rowsCountChanged, this, &allCallers::allCdrRowsCountChanged);
+    connect(&m_webchats, &historyPager::rowsCountChanged, this, &allCallers::allWebchatsRowsCountChanged);
     reset();
 }
 
@@ -56,11 +76,7 @@ void allCallers::requestNextCdrRows()
 
 void allCallers::requestNextWebchatRows()
 {
-    // The web chat history rows are a later class: once it exists, this
-    // pages "/webchat/history" (limit, limit_from, order=DESC; total in
-    // "total_session_count", rows in "sessions") into the hub's
-    // allQueuesWebchatsHistory through a second historyPager, as the call
-    // history does. Until then nothing is requested.
+    m_webchats.requestNext();
 }
 
 void allCallers::updateFilters(bool answered, bool handled, bool unhandled)
@@ -72,9 +88,7 @@ void allCallers::updateFilters(bool answered, bool handled, bool unhandled)
 void allCallers::reset()
 {
     m_cdr.reset();
-    m_allWebchatsRowsCount = m_webchatPageSize;
-    if (list* webchats = m_context.allQueuesWebchatsHistory())
-        webchats->clear();
+    m_webchats.reset();
 }
 
 void allCallers::reload()

@@ -9,9 +9,9 @@ namespace zuv {
 
 class contactCentreContext;
 
-// The all-queues view: pages the hub's call history of every queue (and,
-// once web chat history rows exist, its web chat history) from the
-// platform, under at most one of three filters.
+// The all-queues view: pages the hub's call history and web chat history
+// of every queue from the platform; the call history under at most one of
+// three filters.
 class allCallers : public QObject
 {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
     // Call records the platform reports for the current filter; -1 when a
     // reply gave none (no further page until the next filter change).
     int allCdrRowsCount() const { return m_cdr.rowsCount(); }
-    int allWebchatsRowsCount() const { return m_allWebchatsRowsCount; }
+    int allWebchatsRowsCount() const { return m_webchats.rowsCount(); }
     bool historyFilterMissedHandled() const { return m_filter.missedHandled; }
     void setHistoryFilterMissedHandled(bool value);
     bool historyFilterMissedUnhandled() const { return m_filter.missedUnhandled; }
@@ -39,9 +39,9 @@ public:
     void setHistoryFilterAnswered(bool value);
 
     int cdrPageSize() const { return m_cdr.pageSize(); }
-    int webchatPageSize() const { return m_webchatPageSize; }
+    int webchatPageSize() const { return m_webchats.pageSize(); }
     bool cdrLoading() const { return m_cdr.loading(); }
-    bool webchatLoading() const { return m_webchatLoading; }
+    bool webchatLoading() const { return m_webchats.loading(); }
 
 Q_SIGNALS:
     void allCdrRowsCountChanged();
@@ -59,12 +59,9 @@ private:
     void reload();
     void setFilter(bool queueHistory::filter::*field, bool value);
 
-    const contactCentreContext& m_context;
     queueHistory::filter m_filter;
     historyPager m_cdr;
-    int m_webchatPageSize = 20;
-    int m_allWebchatsRowsCount = 20;
-    bool m_webchatLoading = false;
+    historyPager m_webchats;
 };
 
 } // namespace zuv

@@ -23,9 +23,22 @@ public:
     QString searchText() const override { return {}; }
     listItem* selectedQueue() const override { return nullptr; }
     void setSelectedQueue(const QSharedPointer<listItem>&) const override {}
+    list* webchatSessions() const override { return nullptr; }
+    listProxy* reservedWebchatSessions() const override { return nullptr; }
+    listProxy* unreservedWebchatSessions() const override { return nullptr; }
+    list* webchatSessionHistory() const override { return nullptr; }
+    listItem* selectedWebchatSession() const override { return nullptr; }
+    void setSelectedWebchatSession(const QSharedPointer<listItem>&) const override {}
+    void unselectWebchatSession(const QSharedPointer<listItem>&) const override {}
+    listItem* nextWaitingWebchatSession() const override { return nullptr; }
+    void setNextWaitingWebchatSession(const QSharedPointer<listItem>&) const override {}
+    int unreadWebchatMessagesCount() const override { return 0; }
+    void setUnreadWebchatMessagesCount(int) const override {}
+    zuv::webchatSessions* webchatSessionsManager() const override { return nullptr; }
     void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
     void removeNotification(const QString&) const override {}
     void navigateTo(const QString&, const QJsonObject&) const override {}
+    bool isWindowActive() const override { return false; }
 };
 
 } // namespace

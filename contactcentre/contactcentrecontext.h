@@ -17,6 +17,7 @@ class listItem;
 class listProxy;
 class restAPIManager;
 class timeSource;
+class webchatSessions;
 
 // What the contact centre's items and managers use outside their layer: the
 // REST layer, the clock and the directory below it, and the model hub's
@@ -58,11 +59,32 @@ public:
     virtual zuv::listItem* selectedQueue() const = 0;
     virtual void setSelectedQueue(const QSharedPointer<zuv::listItem>& queue) const = 0;
 
+    // The live web chat: the hub's sessions, its views of the chats the
+    // user holds and of those waiting in the user's queues, the user's own
+    // ended chats, the selected chat, the chat the reserve button takes
+    // next and the number of held chats with unread messages; and the
+    // manager that keeps them (null: sessions reach no manager).
+    virtual zuv::list* webchatSessions() const = 0;
+    virtual zuv::listProxy* reservedWebchatSessions() const = 0;
+    virtual zuv::listProxy* unreservedWebchatSessions() const = 0;
+    virtual zuv::list* webchatSessionHistory() const = 0;
+    virtual zuv::listItem* selectedWebchatSession() const = 0;
+    virtual void setSelectedWebchatSession(const QSharedPointer<zuv::listItem>& session) const = 0;
+    // Clears the selection when it is that session.
+    virtual void unselectWebchatSession(const QSharedPointer<zuv::listItem>& session) const = 0;
+    virtual zuv::listItem* nextWaitingWebchatSession() const = 0;
+    virtual void setNextWaitingWebchatSession(const QSharedPointer<zuv::listItem>& session) const = 0;
+    virtual int unreadWebchatMessagesCount() const = 0;
+    virtual void setUnreadWebchatMessagesCount(int count) const = 0;
+    virtual zuv::webchatSessions* webchatSessionsManager() const = 0;
+
     // The main window's desktop notifications and module navigation.
     virtual void showNotification(const QString& id, const QString& type, int timeout,
                                   const QJsonObject& data) const = 0;
     virtual void removeNotification(const QString& id) const = 0;
     virtual void navigateTo(const QString& module, const QJsonObject& initData) const = 0;
+    // Whether the main window has the focus; false without a window.
+    virtual bool isWindowActive() const = 0;
 };
 
 } // namespace zuv

@@ -4,6 +4,9 @@
 #include "base/utility.h"
 #include "contactcentre/queuecaller.h"
 #include "contactcentre/queuemember.h"
+#include "contactcentre/webchathistory.h"
+#include "contactcentre/webchatsession.h"
+#include "contactcentre/webchatsessions.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
 #include "contacts/directoryrequest.h"
@@ -31,7 +34,8 @@ int readInt(const QJsonValue& value)
 } // namespace
 
 queue::queue(const contactCentreContext& context)
-    : m_context(context), m_cdrPager(context, &m_history, cdrRowsPerPage, cdrSource())
+    : m_context(context), m_cdrPager(context, &m_history, cdrRowsPerPage, cdrSource()),
+      m_webchatPager(context, &m_webchatHistory, webchatRowsPerPage, webchatSource())
 {
     m_callers.setSourceModel(context.queuesCallers());
     m_callers.setFilterFunction([this](int row) { return acceptsCaller(row); });
@@ -41,10 +45,10 @@ queue::queue(const contactCentreContext& context)
     // every event of any queue: this view sorts again only after its own
     // queue's merge moved a caller (a caller never changes its queue).
     m_callers.setDynamicSortFilter(false);
-    // The hub's web chat sessions, filtered to the unassigned sessions of
-    // this queue's omnichannel group, are wired in with the web chat
-    // sessions; until then the view stays empty.
+    m_webchatSessions.setSourceModel(context.webchatSessions());
+    m_webchatSessions.setFilterFunction([this](int row) { return acceptsWebchatSession(row); });
     connect(&m_cdrPager, &historyPager::rowsCountChanged, this, &queue::allCdrRowsCountChanged);
+    connect(&m_webchatPager, &historyPager::rowsCountChanged, this, &queue::allWebchatsRowsCountChanged);
     resetHistory();
 }
 
@@ -521,10 +525,39 @@ void queue::resortMembers()
     });
 }
 
-// The hub's web chat sessions manager takes each session of the queue's
-// omnichannel group (added or updated by id) and the session views
-// re-filter; that comes with the web chat sessions.
-void queue::parseWebchats(const QJsonArray&) {}
+// The sessions manager lists each chat (or updates the listed one); without
+// a manager the chats are not kept.
+void queue::parseWebchats(const QJsonArray& array)
+{
+    zuv::webchatSessions* manager = m_context.webchatSessionsManager();
+    if (!manager)
+        return;
+    for (const QJsonValue& element : array) {
+        auto session = QSharedPointer<webchatSession>::create(m_context);
+        session->parseFromJSON(element.toObject());
+        manager->addOrUpdateSession(session);
+    }
+    m_webchatSessions.invalidate();
+    for (listProxy* view : {m_context.reservedWebchatSessions(), m_context.unreservedWebchatSessions()}) {
+        if (view)
+            view->invalidate();
+    }
+}
+
+bool queue::acceptsWebchatSession(int row) const
+{
+    if (m_pbxOmnigroupId.isNull())
+        return false;
+    const list* sessions = m_context.webchatSessions();
+    const auto* session = sessions ? qobject_cast<const webchatSession*>(sessions->itemAt(row)) : nullptr;
+    return session && session->omnigroupId() == m_pbxOmnigroupId && !session->isReserved();
+}
+
+void queue::insertWebchatHistory(const QSharedPointer<zuv::webchatHistory>& row)
+{
+    if (row)
+        m_webchatHistory.insertItem(0, row);
+}
 
 bool queue::update(QSharedPointer<listItem> other)
 {
@@ -680,7 +713,32 @@ void queue::requestNextCdrRows()
 // "total_session_count") are loaded once the web chat history rows exist:
 // a second pager on webchatHistory plugs in here, used only while the queue
 // has a web chat channel. Until then nothing is asked for.
-void queue::requestNextWebchatRows() {}
+void queue::requestNextWebchatRows()
+{
+    if (!m_webchatChannelId.isEmpty())
+        m_webchatPager.requestNext();
+}
+
+historyPager::source queue::webchatSource()
+{
+    historyPager::source from;
+    from.segments = {QStringLiteral("webchat"), QStringLiteral("history")};
+    from.query = [this](int limit, int offset) {
+        return apiUrl::queryItems{{QStringLiteral("channelIds[]"), m_webchatChannelId},
+                                  {QStringLiteral("limit"), QString::number(limit)},
+                                  {QStringLiteral("limit_from"), QString::number(offset)},
+                                  {QStringLiteral("order"), QStringLiteral("DESC")}};
+    };
+    from.rowsKey = QStringLiteral("sessions");
+    from.countKey = QStringLiteral("total_session_count");
+    from.missingCount = 0;
+    from.makeRow = [this](const QJsonObject& element) -> QSharedPointer<listItem> {
+        auto row = QSharedPointer<zuv::webchatHistory>::create(m_context);
+        row->parseFromJSON(element);
+        return row;
+    };
+    return from;
+}
 
 historyPager::source queue::cdrSource()
 {
@@ -712,11 +770,12 @@ apiUrl::queryItems queue::cdrQuery(int limit, int offset) const
 void queue::resetHistory()
 {
     const int oldCdrCount = m_cdrPager.rowsCount();
+    const int oldWebchatsCount = m_webchatPager.rowsCount();
     m_cdrPager.reset();
-    m_webchatHistory.clear();
+    m_webchatPager.reset();
     if (m_cdrPager.rowsCount() != oldCdrCount)
         Q_EMIT allCdrRowsCountChanged();
-    if (store(m_allWebchatsRowsCount, webchatRowsPerPage))
+    if (m_webchatPager.rowsCount() != oldWebchatsCount)
         Q_EMIT allWebchatsRowsCountChanged();
 }
 

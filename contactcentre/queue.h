@@ -21,6 +21,7 @@ namespace zuv {
 
 class queueCaller;
 class queueMember;
+class webchatHistory;
 
 // One call queue of the company as the signed-in user sees it: identity,
 // live statistics, waiting-time thresholds, the user's rights, its agents,
@@ -171,8 +172,9 @@ public:
     void setCriticalLevel(int value);
 
     int allCdrRowsCount() const { return m_cdrPager.rowsCount(); }
-    int allWebchatsRowsCount() const { return m_allWebchatsRowsCount; }
+    int allWebchatsRowsCount() const { return m_webchatPager.rowsCount(); }
     bool cdrLoading() const { return m_cdrPager.loading(); }
+    bool webchatLoading() const { return m_webchatPager.loading(); }
 
     bool historyFilterMissedHandled() const { return m_historyFilter.missedHandled; }
     void setHistoryFilterMissedHandled(bool value);
@@ -200,9 +202,8 @@ public:
     void resetHistory();
     // Writes isHidden and sortMembersBy into the account's queue order.
     void updateQueueSettings();
-    // The web chat sessions manager inserts pushed web chat history rows at
-    // row 0 of webchatHistory; that insertion comes with the web chat
-    // history rows.
+    // A pushed ended chat goes on top of webchatHistory.
+    void insertWebchatHistory(const QSharedPointer<zuv::webchatHistory>& row);
 
 Q_SIGNALS:
     void allCdrRowsCountChanged();
@@ -232,11 +233,14 @@ private:
     void notifyNewCaller(const QSharedPointer<zuv::queueCaller>& caller) const;
     bool compareMembers(const QSharedPointer<zuv::listItem>& a, const QSharedPointer<zuv::listItem>& b) const;
     bool acceptsCaller(int row) const;
+    // A chat of this queue's omnichannel group that no agent holds.
+    bool acceptsWebchatSession(int row) const;
     bool callerLessThan(const QModelIndex& left, const QModelIndex& right) const;
     void setHistoryFilter(bool zuv::queueHistory::filter::*field, bool value);
     void historyFiltersChanged();
     zuv::historyPager::source cdrSource();
     apiUrl::queryItems cdrQuery(int limit, int offset) const;
+    zuv::historyPager::source webchatSource();
     // Row of the account's queue order that holds this queue; -1 when none.
     int storedSettingsRow(const QJsonArray& order) const;
     template <typename T>
@@ -279,7 +283,6 @@ private:
 
     static constexpr int cdrRowsPerPage = 50;
     static constexpr int webchatRowsPerPage = 40;
-    int m_allWebchatsRowsCount = webchatRowsPerPage;
 
     zuv::queuePermissions m_permissions;
     zuv::list m_members;
@@ -288,6 +291,7 @@ private:
     zuv::listProxy m_callers;
     zuv::listProxy m_webchatSessions;
     zuv::historyPager m_cdrPager;
+    zuv::historyPager m_webchatPager;
     QSharedPointer<zuv::queueMember> m_ownMember;
 };
 

@@ -31,7 +31,12 @@ public:
         QJsonObject initData;
     };
 
-    testContactCentreContext() { visibleQueueList.setSourceModel(&queueList); }
+    testContactCentreContext()
+    {
+        visibleQueueList.setSourceModel(&queueList);
+        reservedWebchatList.setSourceModel(&webchatSessionList);
+        unreservedWebchatList.setSourceModel(&webchatSessionList);
+    }
 
     zuv::restAPIManager* restManager = nullptr;
     zuv::timeSource* clock = zuv::timeSource::system();
@@ -52,6 +57,16 @@ public:
     QString search;
     mutable QSharedPointer<zuv::listItem> selected;
 
+    mutable zuv::list webchatSessionList;
+    mutable zuv::listProxy reservedWebchatList;
+    mutable zuv::listProxy unreservedWebchatList;
+    mutable zuv::list webchatHistoryList;
+    mutable QSharedPointer<zuv::listItem> selectedWebchat;
+    mutable QSharedPointer<zuv::listItem> nextWaitingWebchat;
+    mutable int unreadWebchats = 0;
+    zuv::webchatSessions* webchatManager = nullptr;
+    bool windowActive = true;
+
     mutable QList<notification> shown;
     mutable QStringList removed;
     mutable QList<navigation> navigations;
@@ -70,6 +85,28 @@ public:
     QString searchText() const override { return search; }
     zuv::listItem* selectedQueue() const override { return selected.data(); }
     void setSelectedQueue(const QSharedPointer<zuv::listItem>& queue) const override { selected = queue; }
+    zuv::list* webchatSessions() const override { return &webchatSessionList; }
+    zuv::listProxy* reservedWebchatSessions() const override { return &reservedWebchatList; }
+    zuv::listProxy* unreservedWebchatSessions() const override { return &unreservedWebchatList; }
+    zuv::list* webchatSessionHistory() const override { return &webchatHistoryList; }
+    zuv::listItem* selectedWebchatSession() const override { return selectedWebchat.data(); }
+    void setSelectedWebchatSession(const QSharedPointer<zuv::listItem>& session) const override
+    {
+        selectedWebchat = session;
+    }
+    void unselectWebchatSession(const QSharedPointer<zuv::listItem>& session) const override
+    {
+        if (session == selectedWebchat)
+            selectedWebchat.reset();
+    }
+    zuv::listItem* nextWaitingWebchatSession() const override { return nextWaitingWebchat.data(); }
+    void setNextWaitingWebchatSession(const QSharedPointer<zuv::listItem>& session) const override
+    {
+        nextWaitingWebchat = session;
+    }
+    int unreadWebchatMessagesCount() const override { return unreadWebchats; }
+    void setUnreadWebchatMessagesCount(int count) const override { unreadWebchats = count; }
+    zuv::webchatSessions* webchatSessionsManager() const override { return webchatManager; }
     void showNotification(const QString& id, const QString& type, int timeout,
                           const QJsonObject& data) const override
     {
@@ -80,6 +117,7 @@ public:
     {
         navigations.append({module, initData});
     }
+    bool isWindowActive() const override { return windowActive; }
 
     // A directory entry with that list id, back-end id and name, added to
     // the directory.

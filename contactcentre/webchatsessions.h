@@ -1,0 +1,177 @@
+#pragma once
+
+#include "backend/apiurl.h"
+#include "contactcentre/omnigroup.h"
+#include "contactcentre/queue.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace zuv {
+
+class contactCentreContext;
+class networkRequest;
+class omnigroups;
+class queues;
+class tone;
+class webchatHistory;
+class webchatMessage;
+class webchatSession;
+class websocket;
+
+// The live web chat: loads the user's web chat channels with their open
+// sessions into the hub's session list, applies the nine web chat events of
+// the event channel, picks the waiting chat the reserve button takes next,
+// counts the held chats with unread messages, raises the notices of a new
+// chat and of a visitor's message (with its inline reply) and pages the
+// user's own ended chats. It owns no list: the sessions and the history
+// live in the hub. GUI thread only.
+class webchatSessions : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isInitialized READ isInitialized WRITE setIsInitialized NOTIFY isInitializedChanged)
+    // History rows that exist; -1 until a reply has told.
+    Q_PROPERTY(int allHistoryRowsCount READ allHistoryRowsCount WRITE setAllHistoryRowsCount NOTIFY
+                   allHistoryRowsCountChanged)
+    Q_PROPERTY(bool isLoadingHistory READ isLoadingHistory WRITE setIsLoadingHistory NOTIFY isLoadingHistoryChanged)
+    // Set by the view while the history list is on screen: every end of a
+    // chat then reloads its first page.
+    Q_PROPERTY(bool isDisplayingHistory READ isDisplayingHistory WRITE setIsDisplayingHistory NOTIFY
+                   isDisplayingHistoryChanged)
+    // The history is not searched: always empty, writes are ignored.
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+
+public:
+    // Rows per page of the own history.
+    static constexpr int historyPageSize = 25;
+
+    // context, queueManager and groups must outlive the manager; events may
+    // be null (no pushed changes), queueManager and groups too (no queue is
+    // found, no group is announced).
+    webchatSessions(const zuv::contactCentreContext& context, zuv::websocket* events,
+                    const zuv::queues* queueManager, const zuv::omnigroups* groups, QObject* parent = nullptr);
+    // Takes its filters off the hub's session views.
+    ~webchatSessions() override;
+
+    bool isInitialized() const { return m_isInitialized; }
+    void setIsInitialized(bool value);
+    int allHistoryRowsCount() const { return m_allHistoryRowsCount; }
+    void setAllHistoryRowsCount(int value);
+    bool isLoadingHistory() const { return m_isLoadingHistory; }
+    void setIsLoadingHistory(bool value);
+    bool isDisplayingHistory() const { return m_isDisplayingHistory; }
+    void setIsDisplayingHistory(bool value);
+    QString searchText() const { return {}; }
+    void setSearchText(const QString&) {}
+
+    // The hub's selection moved to session (null: none): of the held chats
+    // only that one is selected.
+    void selectSession(const zuv::listItem* session);
+    // Filters of the hub's views: a chat the user holds; a chat waiting in
+    // one of the user's queues.
+    bool acceptsReservedSession(int row) const;
+    bool acceptsUnreservedSession(int row) const;
+    // The listed session with that id takes the new values; else it is
+    // appended.
+    // Answers the listed session (null without a list).
+    QSharedPointer<zuv::webchatSession> addOrUpdateSession(const QSharedPointer<zuv::webchatSession>& session);
+    // Unloads, unselects and unlists the session; null does nothing.
+    void removeSession(const QSharedPointer<zuv::webchatSession>& session);
+    // Counts the held chats with unread messages into the hub.
+    void updateUnreadCount();
+    // The waiting chat with the smallest id into the hub.
+    void updateNextWaitingSession();
+    // The listed session (null when none) after a session object was parsed
+    // and added or merged.
+    QSharedPointer<zuv::webchatSession> onSessionCreated(const QJsonObject& object);
+    // The listed session the event concerns; null when none.
+    QSharedPointer<zuv::webchatSession> onParticipantStateChanged(const QJsonObject& object);
+    void triggerNewWebchatSessionNotification(const QSharedPointer<zuv::webchatSession>& session);
+    void triggerNewWebchatMessageNotification(const QSharedPointer<zuv::webchatSession>& session,
+                                              const QSharedPointer<zuv::webchatMessage>& message);
+    // The listed session with that id, null when none.
+    QSharedPointer<zuv::webchatSession> sessionById(const QString& id) const;
+
+    // Held chats with unread messages left of the first and right of the
+    // last visible tab; rows of the reserved view as decimal texts,
+    // ascending.
+    Q_INVOKABLE int unreadMessagesCountLeftOfSessionView(const QStringList& visibleSessionsIndexes) const;
+    Q_INVOKABLE int unreadMessagesCountRightOfSessionView(const QStringList& visibleSessionsIndexes) const;
+
+Q_SIGNALS:
+    void isInitializedChanged();
+    void allHistoryRowsCountChanged();
+    void isLoadingHistoryChanged();
+    void isDisplayingHistoryChanged();
+    void searchTextChanged();
+
+public Q_SLOTS:
+    // Loads the channels with their open sessions; runs on every directory
+    // load.
+    void init();
+    void requestGetSession(int sessionId);
+    // The next page of the own history, or its first when forced.
+    void getHistory(bool forceLoadFromStart);
+    void getHistory() { getHistory(false); }
+    // The body of a new-chat notice opens its queue.
+    void onSessionNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+    // The inline reply of a visitor-message notice.
+    void onMessageNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+
+private Q_SLOTS:
+    void webchatSessionTerminated(const QJsonObject& object);
+    void webchatMessageCreated(const QJsonObject& object);
+    void webchatMessageUpdated(const QJsonObject& object);
+    void webchatMessageDeleted(const QJsonObject& object);
+    void webchatMessageDelivered(const QJsonObject& object);
+    void webchatErrorReceived(const QJsonObject& object);
+    void webchatChannelUpdated(const QJsonObject& object);
+    void webchatChannelsReceived(const QByteArray& reply);
+    void omnigroupCreated(QSharedPointer<zuv::omnigroup> omnigroup);
+    void queueCreated(QSharedPointer<zuv::queue> queue);
+
+private:
+    // A listed message with its session.
+    struct messageAt
+    {
+        QSharedPointer<zuv::webchatSession> session;
+        QSharedPointer<zuv::webchatMessage> message;
+    };
+
+    void connectEvents(zuv::websocket* events);
+    void watch(const QSharedPointer<zuv::webchatSession>& session);
+    void onHistoryReceived(const QByteArray& reply);
+    void insertHistorySorted(const QSharedPointer<zuv::webchatHistory>& row);
+    // Sends a GET under the API base; onReply runs on success. Null when
+    // nothing was sent.
+    zuv::networkRequest* get(const QStringList& segments, const zuv::apiUrl::queryItems& query,
+                             const std::function<void(zuv::networkRequest&)>& onReply) const;
+    QSharedPointer<zuv::webchatSession> sessionAt(int row) const;
+    QSharedPointer<zuv::webchatMessage> parseMessage(const QJsonObject& object) const;
+    // The listed message with the id of message in its listed session.
+    messageAt findMessage(const zuv::webchatMessage& message) const;
+    // An agent took or left a chat: the views, the next chat and the count follow.
+    void takenOrReleased();
+    void refilterSessionViews() const;
+    QSharedPointer<zuv::queue> queueByOmnigroupId(const QString& omnigroupId) const;
+    // Whether the chat is on screen in the active window.
+    bool isOnScreen(const QSharedPointer<zuv::webchatSession>& session) const;
+    // Held chats with unread messages in the reserved view's rows first..end-1.
+    int unreadSessionsInRows(int first, int end) const;
+
+    const zuv::contactCentreContext& m_context;
+    const zuv::queues* m_queues;
+    bool m_isInitialized = false;
+    int m_allHistoryRowsCount = -1;
+    bool m_isLoadingHistory = false;
+    bool m_isDisplayingHistory = false;
+    std::unique_ptr<zuv::tone> m_newMessageTone;
+};
+
+} // namespace zuv
