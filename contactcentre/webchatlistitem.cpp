@@ -1,5 +1,10 @@
 #include "contactcentre/webchatlistitem.h"
 
+#include "base/logger.h"
+#include "contactcentre/contactcentrecontext.h"
+#include "contacts/contact.h"
+#include "contacts/contactsmodel.h"
+
 namespace zuv {
 
 webchatListItem::webchatListItem() = default;
@@ -67,6 +72,20 @@ void webchatListItem::setIsUnloaded(bool value)
 {
     if (store(m_isUnloaded, value))
         Q_EMIT isUnloadedChanged();
+}
+
+QSharedPointer<contact> webchatListItem::findAgent(const contactCentreContext& context, const QString& userId) const
+{
+    const contact* ownUser = context.ownUser();
+    if (!ownUser) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("findAgent: own user is null"));
+        return nullptr;
+    }
+    const contactsModel* directory = context.directory();
+    if (!directory)
+        return nullptr;
+    const QString listId = ownUser->baseId() == userId ? ownUser->id() : userId + QStringLiteral("_user");
+    return directory->contactById(listId).objectCast<contact>();
 }
 
 void webchatListItem::onCreatedWhenChanged() {}

@@ -3,9 +3,13 @@
 #include "base/listitem.h"
 
 #include <QDateTime>
+#include <QSharedPointer>
 #include <QString>
 
 namespace zuv {
+
+class contact;
+class contactCentreContext;
 
 // Common base of the web chat items: live sessions, ended chats and their
 // events. It carries the chat's start and end and the view states; the
@@ -63,6 +67,13 @@ public Q_SLOTS:
     virtual void onIsSelectedChanged(bool newValue);
     virtual void onIsExpandedChanged(bool newValue);
     virtual void onIsLoadingChanged(bool newValue);
+
+protected:
+    // The directory entry of the agent with that platform user id: the own
+    // user's entry by its own list id, a colleague's by "<id>_user"; null
+    // when the directory has none, and, with a warning under this item's
+    // class, without an own user.
+    QSharedPointer<zuv::contact> findAgent(const zuv::contactCentreContext& context, const QString& userId) const;
 
 private:
     QDateTime m_createdWhen;

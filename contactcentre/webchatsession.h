@@ -1,21 +1,28 @@
 #pragma once
 
+#include "backend/apiurl.h"
 #include "base/list.h"
 #include "base/listproxy.h"
 #include "contactcentre/contactcentrecontext.h"
 #include "contactcentre/webchatlistitem.h"
 
 #include <QEnableSharedFromThis>
+#include <QJsonArray>
 #include <QJsonObject>
-#include <QNetworkReply>
+#include <QNetworkAccessManager>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 Q_MOC_INCLUDE("contacts/contact.h")
 
 namespace zuv {
 
 class contact;
+class networkRequest;
+class queue;
 class webchatMessage;
 class webchatSessionData;
 
@@ -155,6 +162,26 @@ public Q_SLOTS:
     void onIsExpandedChanged(bool newValue) override;
 
 private:
+    void parseInputs(const QJsonArray& inputs);
+    // The visitor's name, e-mail, customer id and callback number.
+    void applyVisitorInput(const zuv::webchatSessionData& input);
+    void takeChannelName();
+    // A request on this session's path ("/user/webchat/session/<id>/...").
+    zuv::networkRequest* send(const QString& description, QStringList segments,
+                              const zuv::apiUrl::queryItems& query = {},
+                              const std::optional<QJsonObject>& json = std::nullopt,
+                              QNetworkAccessManager::Operation verb = QNetworkAccessManager::PostOperation);
+    zuv::networkRequest* sendAction(const QString& description, const QString& action);
+    void trackAction(zuv::networkRequest* sent, bool& inFlight, const QString& failureText);
+    void onMessagesFailed();
+    void onMessagesReceived(const QJsonObject& reply);
+    void onSendFailed();
+    void onMessageSent(const QSharedPointer<zuv::webchatMessage>& local, const QJsonObject& reply);
+    void relinkPrevious(int row);
+    QSharedPointer<zuv::queue> queueOfChannel() const;
+    void markAllMessagesRead();
+    void noteUnreadMessageCount();
+
     const zuv::contactCentreContext& m_context;
     zuv::list m_messages;
     zuv::listProxy m_unreadMessages;
@@ -162,6 +189,9 @@ private:
     zuv::listProxy m_partialInputs;
     QSharedPointer<QString> m_defaultInputState;
     QSharedPointer<zuv::contact> m_assignedAgent;
+    // Platform user id of the assigned agent; kept even when the directory
+    // has no entry for it, so the chat still counts as taken.
+    QString m_assignedAgentId;
     QString m_messageText;
     QString m_language;
     QString m_omnigroupId;
@@ -173,6 +203,7 @@ private:
     QString m_remoteCustomerId;
     int m_unreadMessageCount = 0;
     int m_messageTotal = -1;
+    int m_reportedUnreadCount = 0;
     bool m_isTyping = false;
     bool m_isReserved = false;
     bool m_isReserveRequested = false;
