@@ -9,7 +9,6 @@
 #include "contactcentre/webchatrequest.h"
 #include "contactcentre/webchatsessiondata.h"
 #include "contacts/contact.h"
-#include "contacts/contactsmodel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,23 +107,7 @@ void webchatHistory::setAssignedAgentId(const QString& userId)
 {
     if (m_assignedAgent && m_assignedAgent->baseId() == userId)
         return;
-    setAssignedAgent(findAgent(userId));
-}
-
-// The own user is looked up by its own list id, colleagues by their
-// platform user id.
-QSharedPointer<contact> webchatHistory::findAgent(const QString& userId) const
-{
-    const contact* ownUser = m_context.ownUser();
-    if (!ownUser) {
-        logger::instance()->warning(logger::classModule(this), QStringLiteral("findAgent: own user is null"));
-        return nullptr;
-    }
-    const contactsModel* directory = m_context.directory();
-    if (!directory)
-        return nullptr;
-    const QString listId = ownUser->baseId() == userId ? ownUser->id() : userId + QStringLiteral("_user");
-    return directory->contactById(listId).objectCast<contact>();
+    setAssignedAgent(findAgent(m_context, userId));
 }
 
 void webchatHistory::onCreatedWhenChanged()

@@ -115,7 +115,6 @@ public Q_SLOTS:
 private:
     template <typename T>
     void assign(T& field, const T& value);
-    QSharedPointer<zuv::contact> findAgent(const QString& userId) const;
     void applyVisitorInput(const zuv::webchatSessionData& input);
     void appendGroupNameInput(const QString& name);
     void onEventsReceived(const QByteArray& reply);
