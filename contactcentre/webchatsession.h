@@ -42,7 +42,9 @@ class webchatSession : public zuv::webchatListItem, public QEnableSharedFromThis
     Q_OBJECT
     // The agent's unsent input text, mirrored by the view.
     Q_PROPERTY(QString messageText READ messageText WRITE setMessageText NOTIFY dataChanged)
-    Q_PROPERTY(QString language READ language CONSTANT)
+    // The visitor's language and texts (plain text, as typed) change only
+    // when the platform's newer record of the chat arrives (update).
+    Q_PROPERTY(QString language READ language NOTIFY dataChanged)
     // Writing it sends the typing status, once per change.
     Q_PROPERTY(bool isTyping READ isTyping WRITE setIsTyping NOTIFY isTypingChanged)
     Q_PROPERTY(bool isReserved READ isReserved WRITE setIsReserved NOTIFY isReservedChanged)
@@ -56,10 +58,10 @@ class webchatSession : public zuv::webchatListItem, public QEnableSharedFromThis
     // The inputs shown in the chat header.
     Q_PROPERTY(zuv::listProxy* partialInputs READ partialInputs CONSTANT)
     Q_PROPERTY(QString channelName READ channelName WRITE setChannelName NOTIFY channelNameChanged)
-    Q_PROPERTY(QString remoteName READ remoteName CONSTANT)
-    Q_PROPERTY(QString remoteEmail READ remoteEmail CONSTANT)
-    Q_PROPERTY(QString remotePhonenumber READ remotePhonenumber CONSTANT)
-    Q_PROPERTY(QString remoteCustomerId READ remoteCustomerId CONSTANT)
+    Q_PROPERTY(QString remoteName READ remoteName NOTIFY dataChanged)
+    Q_PROPERTY(QString remoteEmail READ remoteEmail NOTIFY dataChanged)
+    Q_PROPERTY(QString remotePhonenumber READ remotePhonenumber NOTIFY dataChanged)
+    Q_PROPERTY(QString remoteCustomerId READ remoteCustomerId NOTIFY dataChanged)
     Q_PROPERTY(QString tabColor READ tabColor WRITE setTabColor NOTIFY tabColorChanged)
     Q_PROPERTY(bool remoteIsTyping READ remoteIsTyping WRITE setRemoteIsTyping NOTIFY remoteIsTypingChanged)
     // The platform's count while that is 1 or more, otherwise the number of

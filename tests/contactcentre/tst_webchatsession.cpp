@@ -10,8 +10,7 @@
 #include "contactcentre/webchatsession.h"
 #include "contactcentre/webchatsessiondata.h"
 #include "contacts/contact.h"
-#include "tests/contactcentre/testcontactcentrecontext.h"
-#include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/contactcentre/webchatstandin.h"
 #include "tests/support/timescale.h"
 
 #include <QJsonArray>
@@ -27,7 +26,8 @@ namespace {
 using sessionPtr = QSharedPointer<zuv::webchatSession>;
 using messagePtr = QSharedPointer<zuv::webchatMessage>;
 
-const QString ownId = QStringLiteral("3");
+const QString ownId = QStringLiteral("7");
+const QString colleagueId = QStringLiteral("12");
 const QString sessionPath = QStringLiteral("/user/webchat/session/s1");
 
 QJsonObject messageRecord(int id, const QString& author, const QString& text = QStringLiteral("hello"))
@@ -101,31 +101,23 @@ private:
     // Waits for the REST manager's next count replies.
     void waitForReplies(QSignalSpy& replies, int count);
 
-    fakePlatformProcess m_platform;
-    std::unique_ptr<zuv::restAPIManager> m_rest;
-    std::unique_ptr<testContactCentreContext> m_context;
+    webchatStandIn m_standIn;
+    fakePlatformProcess& m_platform = m_standIn.platform;
 };
 
 void tst_webchatsession::initTestCase()
 {
-    QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
-    qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
-    m_rest = std::make_unique<zuv::restAPIManager>();
-    m_rest->setAccessToken(fakePlatformProcess::defaultToken);
+    QVERIFY2(m_standIn.start(), qPrintable(m_platform.errorString()));
 }
 
 void tst_webchatsession::init()
 {
-    QVERIFY2(m_platform.reset(), qPrintable(m_platform.errorString()));
-    m_context = std::make_unique<testContactCentreContext>();
-    m_context->restManager = m_rest.get();
-    m_context->ownUserEntry = m_context->addContact("3_user", ownId, "Ada");
-    m_context->addContact("4_user", "4", "Fay");
+    QVERIFY2(m_standIn.reset(), qPrintable(m_platform.errorString()));
 }
 
 sessionPtr tst_webchatsession::session(const QJsonObject& record)
 {
-    auto made = sessionPtr::create(*m_context);
+    auto made = sessionPtr::create(*m_standIn.context);
     made->setDefaultInputState(QSharedPointer<QString>::create("start"));
     made->parseFromJSON(record);
     return made;
@@ -133,7 +125,7 @@ sessionPtr tst_webchatsession::session(const QJsonObject& record)
 
 messagePtr tst_webchatsession::message(const QJsonObject& record)
 {
-    auto made = messagePtr::create(*m_context);
+    auto made = messagePtr::create(*m_standIn.context);
     made->parseFromJSON(record);
     return made;
 }
@@ -172,7 +164,7 @@ void tst_webchatsession::parseSession()
 {
     auto group = QSharedPointer<zuv::omnigroup>::create();
     group->parseFromJSON({{"id", "g1"}, {"name", "Support"}});
-    m_context->omnigroupList.append(group);
+    m_standIn.context->omnigroupList.append(group);
 
     const QJsonArray inputs{
         QJsonObject{{"session_state", "start"}, {"input_key", "name"}, {"input_value", "  Vera Visitor "}},
@@ -182,7 +174,7 @@ void tst_webchatsession::parseSession()
         QJsonObject{{"session_state", "end"}, {"input_key", "rating"}, {"input_value", "5"}},
     };
     auto chat = session({{"session_id", "s1"}, {"omnigroup_id", "g1"}, {"unread_message_count", 3},
-                         {"created_utc", "2026-12-16T10:00:00Z"}, {"language", "sv"}, {"pbx_user_id", "4"},
+                         {"created_utc", "2026-12-16T10:00:00Z"}, {"language", "sv"}, {"pbx_user_id", colleagueId},
                          {"input", inputs}});
 
     QCOMPARE(chat->id(), QString("s1"));
@@ -193,7 +185,7 @@ void tst_webchatsession::parseSession()
     QVERIFY(!chat->isEnded());
     QCOMPARE(chat->unreadMessageCount(), 3);
     QVERIFY(chat->isReserved());
-    QCOMPARE(chat->assignedAgent()->id(), QString("4_user"));
+    QCOMPARE(chat->assignedAgent()->id(), QString("12_user"));
     QVERIFY(!chat->isAssignedToMe());
 
     QCOMPARE(chat->remoteName(), QString("Vera Visitor"));
@@ -249,7 +241,7 @@ void tst_webchatsession::updateCopiesNewValues()
 {
     auto listed = session();
     listed->addMessage(message(messageRecord(1, "0")));
-    auto newer = session({{"session_id", "s1"}, {"omnigroup_id", "g2"}, {"pbx_user_id", "4"},
+    auto newer = session({{"session_id", "s1"}, {"omnigroup_id", "g2"}, {"pbx_user_id", colleagueId},
                           {"terminated_utc", "2026-12-16T11:00:00Z"}, {"unread_message_count", 2},
                           {"input", QJsonArray{QJsonObject{{"input_key", "name"}, {"input_value", "Vera"}}}}});
 
@@ -259,7 +251,7 @@ void tst_webchatsession::updateCopiesNewValues()
     QCOMPARE(listed->omnigroupId(), QString("g2"));
     QVERIFY(listed->isEnded());
     QVERIFY(listed->isReserved());
-    QCOMPARE(listed->assignedAgent()->id(), QString("4_user"));
+    QCOMPARE(listed->assignedAgent()->id(), QString("12_user"));
     QCOMPARE(listed->unreadMessageCount(), 2);
     QCOMPARE(listed->remoteName(), QString("Vera"));
     QCOMPARE(ids(*listed->messages()), QStringList({"1"}));
@@ -342,7 +334,7 @@ void tst_webchatsession::unreadCount()
 void tst_webchatsession::paging()
 {
     const QString path = sessionPath + "/message";
-    QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
+    QSignalSpy replies(m_standIn.rest.get(), &QNetworkAccessManager::finished);
     auto chat = session({{"session_id", "s1"}, {"unread_message_count", 3}});
 
     const QList<QJsonObject> pages{messagePage(250, 1, 100), messagePage(999, 101, 100), messagePage(250, 201, 50)};
@@ -373,7 +365,7 @@ void tst_webchatsession::paging()
     waitForReplies(replies, 4);
     QVERIFY(!failing->isLoading());
     QVERIFY(!failing->messagesRequested());
-    QCOMPARE(m_context->shown.size(), 1);
+    QCOMPARE(m_standIn.context->shown.size(), 1);
 }
 
 // The page arrives while the chat is open: its newest visitor message is
@@ -384,7 +376,7 @@ void tst_webchatsession::firstSelectionFetchesOnce()
                                 {{"status", 200}, {"json", messagePage(2, 1, 2)}}));
     QVERIFY(m_platform.setReply("POST", "/user/webchat/message/{id}/status/delivered",
                                 {{"status", 200}, {"json", QJsonObject{}}}));
-    QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
+    QSignalSpy replies(m_standIn.rest.get(), &QNetworkAccessManager::finished);
     auto chat = session();
     chat->setIsSelected(true);
     QVERIFY(chat->isExpanded());
@@ -412,7 +404,7 @@ void tst_webchatsession::sendWithEcho()
 
     const QJsonObject platformCopy = messageRecord(57, ownId, "100%25 sure");
     QVERIFY(m_platform.setReply("POST", sessionPath + "/message", {{"status", 200}, {"json", platformCopy}}));
-    QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
+    QSignalSpy replies(m_standIn.rest.get(), &QNetworkAccessManager::finished);
     auto chat = session();
     chat->addMessage(message(messageRecord(56, "0")));
 
@@ -455,7 +447,7 @@ void tst_webchatsession::actionRequests()
     QFETCH(QString, path);
 
     QVERIFY(m_platform.setReply("POST", sessionPath + path, {{"status", 200}, {"json", QJsonObject{}}}));
-    QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
+    QSignalSpy replies(m_standIn.rest.get(), &QNetworkAccessManager::finished);
     auto chat = session();
     const std::function<void()> run = [&] { QMetaObject::invokeMethod(chat.data(), action.toUtf8().constData()); };
     run();
@@ -467,7 +459,7 @@ void tst_webchatsession::actionRequests()
     QCOMPARE(m_platform.requests().size(), 2);
     QCOMPARE(chat->isReserveRequested(), action == "reserve");
     QVERIFY(!chat->isReserved());
-    QVERIFY(m_context->shown.isEmpty());
+    QVERIFY(m_standIn.context->shown.isEmpty());
 }
 
 void tst_webchatsession::actionRefused_data()
@@ -489,7 +481,7 @@ void tst_webchatsession::actionRefused()
     QFETCH(QString, notice);
 
     QVERIFY(m_platform.setFailure("POST", sessionPath + path, 409));
-    QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
+    QSignalSpy replies(m_standIn.rest.get(), &QNetworkAccessManager::finished);
     auto chat = session();
     if (action == "send")
         chat->sendMessage("hi");
@@ -497,8 +489,8 @@ void tst_webchatsession::actionRefused()
         QMetaObject::invokeMethod(chat.data(), action.toUtf8().constData());
     waitForReplies(replies, 1);
 
-    QCOMPARE(m_context->shown.size(), 1);
-    QCOMPARE(m_context->shown.first().data.value("headerText").toString(), notice);
+    QCOMPARE(m_standIn.context->shown.size(), 1);
+    QCOMPARE(m_standIn.context->shown.first().data.value("headerText").toString(), notice);
     QVERIFY(!chat->isReserveRequested());
     QVERIFY(!chat->isLoading());
     QVERIFY(!chat->isEnded());
@@ -527,7 +519,7 @@ void tst_webchatsession::terminateEndedUnloads()
 void tst_webchatsession::typingOncePerBurst()
 {
     QVERIFY(m_platform.setReply("POST", sessionPath + "/status/{status}", {{"status", 200}, {"json", QJsonObject{}}}));
-    QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
+    QSignalSpy replies(m_standIn.rest.get(), &QNetworkAccessManager::finished);
     auto chat = session();
     QSignalSpy typing(chat.data(), &zuv::webchatSession::isTypingChanged);
     for (int key = 0; key < 5; ++key)
@@ -547,13 +539,13 @@ void tst_webchatsession::assignment()
     QSignalSpy reserved(chat.data(), &zuv::webchatSession::isReservedChanged);
 
     // A colleague takes it: reserved, not selected.
-    chat->setAssignedAgentId("4");
+    chat->setAssignedAgentId(colleagueId);
     QVERIFY(chat->isReserved());
     QVERIFY(!chat->isSelected());
     QVERIFY(!chat->isAssignedToMe());
     chat->clearAssignedAgent(ownId);
     QVERIFY(chat->isReserved());
-    chat->clearAssignedAgent("4");
+    chat->clearAssignedAgent(colleagueId);
     QVERIFY(!chat->isReserved());
     QCOMPARE(chat->assignedAgent(), nullptr);
 
@@ -561,7 +553,7 @@ void tst_webchatsession::assignment()
     chat->setIsReserveRequested(true);
     chat->setAssignedAgentId(ownId);
     QVERIFY(chat->isAssignedToMe());
-    QCOMPARE(chat->assignedAgent(), m_context->ownUserEntry);
+    QCOMPARE(chat->assignedAgent(), m_standIn.context->ownUserEntry);
     QVERIFY(chat->isSelected());
     QVERIFY(chat->isExpanded());
     chat->clearAssignedAgent(ownId);
@@ -574,7 +566,7 @@ void tst_webchatsession::assignment()
     QVERIFY(chat->isReserved());
     QCOMPARE(chat->assignedAgent(), nullptr);
 
-    m_context->ownUserEntry.reset();
+    m_standIn.context->ownUserEntry.reset();
     QVERIFY(!chat->isAssignedToMe());
     QVERIFY(!chat->iAmMemberOfQueue());
 }
@@ -583,12 +575,12 @@ void tst_webchatsession::queueMembership()
 {
     auto chat = session();
     QVERIFY(!chat->iAmMemberOfQueue());
-    auto channelQueue = QSharedPointer<zuv::queue>::create(*m_context);
+    auto channelQueue = QSharedPointer<zuv::queue>::create(*m_standIn.context);
     channelQueue->setPbxOmnigroupId("g1");
-    m_context->queueList.append(channelQueue);
+    m_standIn.context->queueList.append(channelQueue);
     QVERIFY(!chat->iAmMemberOfQueue());
 
-    auto agent = QSharedPointer<zuv::queueMember>::create(*m_context);
+    auto agent = QSharedPointer<zuv::queueMember>::create(*m_standIn.context);
     agent->setUserId(ownId);
     channelQueue->members()->append(agent);
     QVERIFY(chat->iAmMemberOfQueue());
@@ -631,7 +623,7 @@ void tst_webchatsession::deliveredDeferredUntilExpanded()
                                  {"json", QJsonObject{{"count", 2},
                                                       {"messages", QJsonArray{messageRecord(8, "0"),
                                                                               messageRecord(9, ownId)}}}}}));
-    QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
+    QSignalSpy replies(m_standIn.rest.get(), &QNetworkAccessManager::finished);
     auto chat = session();
     chat->updateDeliveredStatusForLatestReceivedMessage();
     QVERIFY(chat->deliveredStatusDeferred());
