@@ -2372,6 +2372,44 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
 </context>
 <context>
+    <name>webchatSession</name>
+    <message>
+        <source>Chat messages not loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message not sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chat not taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chat not returned to the queue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chat not ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>webchatSessions</name>
+    <message>
+        <source>New Live chat in queue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anonymous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Live chat message</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>zuvPref::user</name>
     <message>
         <source>Navigation</source>
