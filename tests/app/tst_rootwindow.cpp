@@ -10,6 +10,7 @@
 #include "settings/user.h"
 #include "tests/app/platformapp.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void stateRestoredOnTheNextStart();
     void styleSwitch();
     void trayOnlyWhereTheDesktopHasOne();
+    void tonesOfTheNoticesAreInstalled();
     void watchdogRunsWhileTheEventChannelIsDown();
     void closeMinimisesWhenAsked();
     void forceCloseCloses();
@@ -546,6 +548,18 @@ void tst_rootwindow::trayOnlyWhereTheDesktopHasOne()
     QCOMPARE(evaluate("trayLoader.active").toBool(), m_app.osServices()->systemTrayAvailable());
     QVERIFY(!m_app.osServices()->systemTrayAvailable());
     QVERIFY(QImage(zuv::utility::assetsDir() + "/icons/Icon.png").size() == QSize(64, 64));
+}
+
+// The tones the program plays outside a call are installed as sound files
+// a player can decode.
+void tst_rootwindow::tonesOfTheNoticesAreInstalled()
+{
+    for (const char* name : {"callIncomingTone.wav", "callWaitingTone.wav", "notificationNewChatMessage.wav"}) {
+        QFile tone(zuv::utility::assetsDir() + "/tones/" + name);
+        QVERIFY2(tone.open(QIODevice::ReadOnly), name);
+        const QByteArray header = tone.read(12);
+        QVERIFY2(header.startsWith("RIFF") && header.endsWith("WAVE") && tone.size() > 1000, name);
+    }
 }
 
 void tst_rootwindow::watchdogRunsWhileTheEventChannelIsDown()
