@@ -23,6 +23,11 @@ StyleTemplate {
     trayNotification.iconColor: "#2E2E2E"
     trayNotification.textColor: "#D9D9D9"
     trayNotification.borderColor: "#4F4F4F"
+    // The reply field of a message notice sits on the notice's dark face.
+    trayNotification.input.textColor: "#D9D9D9"
+    trayNotification.input.placeholderTextColor: "#8A8A8A"
+    trayNotification.input.headlightLineNormalColor: "#5A5A5A"
+    trayNotification.input.headlightLineActiveColor: "#D9D9D9"
     trayNotification.button: ButtonStyle {
         backgroundNormalColor: "#F9F9F9"
         backgroundPressedColor: "#2E2E2E"

@@ -11,6 +11,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 using zuv::application;
 
 namespace {
@@ -64,6 +67,21 @@ void collect(const QObject* object, const QString& prefix, QMap<QString, QVarian
     }
 }
 
+// The contrast ratio of two colours as WCAG defines it (1 to 21).
+double contrast(const QColor& first, const QColor& second)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const double a = luminance(first) + 0.05;
+    const double b = luminance(second) + 0.05;
+    return std::max(a, b) / std::min(a, b);
+}
+
 QMap<QString, QVariant> snapshot(const QObject* style)
 {
     QMap<QString, QVariant> values;
@@ -109,6 +127,7 @@ private Q_SLOTS:
     void switchingBackKeepsEveryValue();
     void bindingsFollowTheSwitch();
     void brandedImagesAreInstalled();
+    void noticeTextsStandOutFromTheNotice();
 
 private:
     int type() const { return m_current->property("type").toInt(); }
@@ -416,6 +435,20 @@ QtObject {
 
 // Every image a style names lies in the installed assets and loads; the
 // template's logo too, for a branding that keeps it.
+// A notice's texts, its reply field's included, can be read on its face in
+// both styles.
+void tst_styles::noticeTextsStandOutFromTheNotice()
+{
+    for (int styleType : {0, 1}) {
+        QObject* style = styleOfType(styleType);
+        const QColor face = valueAt(style, "trayNotification.backgroundColor").value<QColor>();
+        for (const char* path : {"trayNotification.textColor", "trayNotification.input.textColor"}) {
+            const double ratio = contrast(valueAt(style, path).value<QColor>(), face);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("style %1, %2: %3").arg(styleType).arg(path).arg(ratio)));
+        }
+    }
+}
+
 void tst_styles::brandedImagesAreInstalled()
 {
     QStringList names{QStringLiteral("/images/logo5.png")};
