@@ -189,6 +189,7 @@ void tst_webchatlive::initTestCase()
 
 void tst_webchatlive::init()
 {
+    QVERIFY(m_session.platform.clearFailures());
     QVERIFY(m_session.platform.clearRequests());
     m_rig = std::make_unique<webchatRig>(m_session);
     QVERIFY(m_rig->load());
@@ -290,6 +291,16 @@ void tst_webchatlive::channelLoadListsEachOpenChatOnce()
     QVERIFY(m_rig->initChannels());
     QCOMPARE(m_rig->context.webchatSessionList.items(), before);
     QCOMPARE(m_rig->nextWaitingId(), firstWaitingOnStandIn());
+
+    // A reload that fails keeps the listed chats and leaves the strip hidden.
+    QVERIFY(m_session.platform.setFailure("GET", "/user/webchat/channel", 500, 0, 1));
+    QSignalSpy replies(m_session.rest.get(), &QNetworkAccessManager::finished);
+    m_rig->manager->init();
+    WAIT_FOR(!replies.isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(!m_rig->manager->isInitialized());
+    QCOMPARE(m_rig->context.webchatSessionList.items(), before);
+    QVERIFY(m_session.platform.clearFailures());
 }
 
 // A new chat is listed and announced with its queue; the notice's click
