@@ -383,6 +383,7 @@ void tst_webchatlive::participantState()
     QCOMPARE(idsOf(m_rig->context.webchatSessionList.items()).count(chat->id()), 1);
     QCOMPARE(idsOf(m_rig->context.reservedWebchatList).contains(chat->id()), mine);
     QCOMPARE(idsOf(m_rig->context.unreservedWebchatList).contains(chat->id()), !reserved);
+    QCOMPARE(idsOf(*m_rig->queue(salesQueue)->webchatSessions()).contains(chat->id()), !reserved);
     QCOMPARE(m_rig->nextWaitingId(), firstWaitingOnStandIn());
     // The channel event of a take tells the agents' counts.
     if (action == "take") {
