@@ -93,26 +93,29 @@ struct webchatRig
         context.webchatManager = nullptr;
     }
 
-    // The start chain's order: queues, groups, then the web chat channels.
-    bool load()
+    // The start chain's order: queues, groups, then the web chat channels,
+    // each within waitMs of a quiet machine; what did not load, empty when
+    // all did.
+    QString load(int waitMs = platformSession::waitMs)
     {
         QSignalSpy queuesDone(queueManager.get(), &zuv::queues::initialized);
+        QSignalSpy queuesFailed(queueManager.get(), &zuv::queues::loadFailed);
         queueManager->init();
-        if (!queuesDone.wait(scaledMs(platformSession::waitMs)))
-            return false;
+        if (!QTest::qWaitFor([&] { return !queuesDone.isEmpty() || !queuesFailed.isEmpty(); }, scaledMs(waitMs)))
+            return QStringLiteral("the queues did not load in time");
+        if (!queuesFailed.isEmpty())
+            return QStringLiteral("the queues failed to load");
         groups->init();
-        if (!QTest::qWaitFor([this] { return context.omnigroupList.count() > 0; },
-                             scaledMs(platformSession::waitMs)))
-            return false;
-        return initChannels();
+        if (!QTest::qWaitFor([this] { return context.omnigroupList.count() > 0; }, scaledMs(waitMs)))
+            return QStringLiteral("the omnichannel groups did not load");
+        return initChannels(waitMs) ? QString() : QStringLiteral("the web chat channels did not load");
     }
 
-    bool initChannels()
+    bool initChannels(int waitMs = platformSession::waitMs)
     {
         QSignalSpy done(manager.get(), &zuv::webchatSessions::isInitializedChanged);
         manager->init();
-        return QTest::qWaitFor([&] { return manager->isInitialized() && !done.isEmpty(); },
-                               scaledMs(platformSession::waitMs));
+        return QTest::qWaitFor([&] { return manager->isInitialized() && !done.isEmpty(); }, scaledMs(waitMs));
     }
 
     sessionPtr session(int id) const { return manager->sessionById(QString::number(id)); }
@@ -185,6 +188,10 @@ private:
 void tst_webchatlive::initTestCase()
 {
     QVERIFY(m_session.start());
+    // The stand-in makes its demo company, queues and chats on the first
+    // request, which takes a busy machine long: once, with room for it.
+    const QString failed = webchatRig(m_session).load(6 * platformSession::waitMs);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void tst_webchatlive::init()
@@ -192,7 +199,8 @@ void tst_webchatlive::init()
     QVERIFY(m_session.platform.clearFailures());
     QVERIFY(m_session.platform.clearRequests());
     m_rig = std::make_unique<webchatRig>(m_session);
-    QVERIFY(m_rig->load());
+    const QString failed = m_rig->load();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void tst_webchatlive::cleanup()
