@@ -295,9 +295,18 @@ void tst_webchatlive::channelLoadListsEachOpenChatOnce()
         QVERIFY(!m_rig->manager->sessionById(id)->isReserved());
     QCOMPARE(m_rig->nextWaitingId(), firstWaitingOnStandIn());
 
+    // A held chat the visitor left is no longer open: a reload drops it and
+    // keeps the other listed objects as they are.
     const QList<QSharedPointer<zuv::listItem>> before = m_rig->context.webchatSessionList.items();
+    const sessionPtr left = heldChat();
+    QVERIFY(left);
+    QVERIFY(m_session.platform.endWebchat(left->id().toInt()));
+    WAIT_FOR(left->isEnded());
+    QCOMPARE(m_rig->context.selectedWebchatSession(), left.data());
     QVERIFY(m_rig->initChannels());
     QCOMPARE(m_rig->context.webchatSessionList.items(), before);
+    QVERIFY(left->isUnloaded());
+    QVERIFY(!m_rig->context.selectedWebchatSession());
     QCOMPARE(m_rig->nextWaitingId(), firstWaitingOnStandIn());
 
     // A reload that fails keeps the listed chats and leaves the strip hidden.
