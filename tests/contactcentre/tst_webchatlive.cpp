@@ -167,7 +167,7 @@ private Q_SLOTS:
 private:
     // A visitor opens a chat at Sales; waits until it is listed.
     sessionPtr openChat(const QJsonObject& visitor = {});
-    // A visitor opens a chat and the user takes it.
+    // A visitor opens a chat and the user takes it; its messages loaded.
     sessionPtr heldChat(const QJsonObject& visitor = {});
     // The stand-in's live chat with that id, with its "messages".
     QJsonObject liveChat(int id);
@@ -222,7 +222,10 @@ sessionPtr tst_webchatlive::heldChat(const QJsonObject& visitor)
     if (!chat)
         return nullptr;
     chat->reserve();
-    if (!QTest::qWaitFor([&] { return chat->isAssignedToMe(); }, scaledMs(platformSession::waitMs)))
+    // Taking it selects it, which loads its messages: the chat is returned
+    // once that is done.
+    if (!QTest::qWaitFor([&] { return chat->isAssignedToMe() && !chat->isLoading(); },
+                         scaledMs(platformSession::waitMs)))
         return nullptr;
     return chat;
 }
@@ -506,11 +509,15 @@ void tst_webchatlive::messagesOfAHeldChat()
     QCOMPARE(own->textContent(), QString());
     QCOMPARE(chat->messages()->count(), 2);
 
-    // Read on screen: the count of held chats with unread messages drops.
+    // Read on screen: the count of held chats with unread messages drops and
+    // the visitor's message is confirmed.
     m_rig->context.windowActive = true;
     chat->setIsSelected(true);
     chat->setIsExpanded(true);
     WAIT_FOR(m_rig->context.unreadWebchats == 0);
+    const messagePtr received =
+        chat->messages()->getById(QString::number(visitorMessage)).objectCast<zuv::webchatMessage>();
+    WAIT_FOR(received->isDelivered());
 
     // Writing after the visitor left: refused with a fault event, the user
     // is told; the chat stays listed and ended.
@@ -552,6 +559,9 @@ void tst_webchatlive::inlineReplyOnlyToAHeldOpenChat()
     }
     QVERIFY(m_session.platform.clearRequests());
     m_rig->manager->onMessageNotificationUiEvent(chat->id(), "webchatMessage", {{"inputText", "On my way"}});
+    // A dropped reply sends nothing at all; a sent one is in flight until
+    // its reply.
+    QCOMPARE(chat->isLoading(), reaches);
     WAIT_FOR(!chat->isLoading());
     const QString path = "/v1/user/webchat/session/" + chat->id() + "/message";
     QCOMPARE(m_session.platform.requestsTo("POST", path).size(), reaches ? 1 : 0);
