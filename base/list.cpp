@@ -175,9 +175,11 @@ void list::insert(int row, const QList<QSharedPointer<listItem>>& batch)
     std::copy(batch.cbegin(), batch.cend(), m_items.begin() + row);
     for (const QSharedPointer<listItem>& item : batch)
         item->heldBy(this, true);
+    // An append moves no row: an index grows with it, and the look-ups
+    // counted towards building one still count.
     if (appending && m_indexed)
         indexRows(row);
-    else
+    else if (!appending)
         dropIndex();
     endInsertRows();
     Q_EMIT countChanged();
