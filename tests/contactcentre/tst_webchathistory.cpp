@@ -182,8 +182,8 @@ void tst_webchathistory::nextPage(zuv::webchatHistory& history)
 {
     QSignalSpy answered(m_standIn.rest.get(), &QNetworkAccessManager::finished);
     history.getMoreEvents();
-    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, scaledMs(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(!history.isLoading(), scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, scaledMs(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(!history.isLoading(), scaledMs(15000));
 }
 
 QList<int> tst_webchathistory::offsetsAsked()

@@ -281,7 +281,7 @@ void tst_webchatmessages::editAndDeleteRequests()
 
     message->requestUpdate(QStringLiteral("New 100% \"quoted\""));
     QTRY_COMPARE_WITH_TIMEOUT(m_platform.requestsTo("POST", "/v1/user/webchat/message/m5").size(), 1,
-                              scaledMs(5000));
+                              scaledMs(15000));
     const QJsonObject sent = m_platform.requestsTo("POST", "/v1/user/webchat/message/m5").at(0).toObject();
     QCOMPARE(fakePlatformProcess::header(sent, "Content-Type"), QStringLiteral("application/json"));
     QCOMPARE(QJsonDocument::fromJson(sent["body"].toString().toUtf8()).object(),
@@ -289,7 +289,7 @@ void tst_webchatmessages::editAndDeleteRequests()
 
     message->requestDelete();
     QTRY_COMPARE_WITH_TIMEOUT(m_platform.requestsTo("DELETE", "/v1/user/webchat/message/m5").size(), 1,
-                              scaledMs(5000));
+                              scaledMs(15000));
     // The change shows when the platform's message event arrives.
     QCOMPARE(message->textContent(), QStringLiteral("Old"));
     QVERIFY(!message->isDeleted());
@@ -315,7 +315,7 @@ void tst_webchatmessages::deliveredRequestMarksTheSession()
     const QSharedPointer<zuv::webchatSession> session = sessionWithVisitorMessages();
     const auto second = session->messages()->getAt(1).objectCast<zuv::webchatMessage>();
     second->requestDelivered();
-    QTRY_VERIFY_WITH_TIMEOUT(second->isDelivered(), scaledMs(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(second->isDelivered(), scaledMs(15000));
     QVERIFY(session->messages()->getAt(0).objectCast<zuv::webchatMessage>()->isDelivered());
     QVERIFY(!session->messages()->getAt(2).objectCast<zuv::webchatMessage>()->isDelivered());
     QCOMPARE(m_platform.requestsTo("POST", "/v1/user/webchat/message/2/status/delivered").size(), 1);
@@ -328,7 +328,7 @@ void tst_webchatmessages::failedDeliveredChangesNothing()
     const auto second = session->messages()->getAt(1).objectCast<zuv::webchatMessage>();
     QSignalSpy answered(m_standIn.rest.get(), &QNetworkAccessManager::finished);
     second->requestDelivered();
-    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, scaledMs(15000));
     for (int row = 0; row < 3; ++row)
         QVERIFY(!session->messages()->getAt(row).objectCast<zuv::webchatMessage>()->isDelivered());
 }

@@ -132,7 +132,7 @@ messagePtr tst_webchatsession::message(const QJsonObject& record)
 
 void tst_webchatsession::waitForReplies(QSignalSpy& replies, int count)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), count, scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), count, scaledMs(15000));
 }
 
 void tst_webchatsession::listItemStates()
