@@ -222,14 +222,6 @@ struct baseline
     QHash<QString, QList<int>> callersOfQueue;
 };
 
-double elapsedUs(const std::function<void()>& step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    return double(timer.nsecsElapsed()) / 1e3;
-}
-
 void benchTick(QTextStream& out, int pairs)
 {
     program subject;

@@ -232,14 +232,6 @@ struct baseline
     QHash<QString, int> rowOfSession;
 };
 
-double elapsedUs(const std::function<void()>& step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    return double(timer.nsecsElapsed()) / 1e3;
-}
-
 void benchList(QTextStream& out, int pairs)
 {
     program subject;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QTextStream>
@@ -74,6 +75,15 @@ inline qint64 processCpuNs()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// How long one run of step took, in microseconds of wall-clock time.
+inline double elapsedUs(const std::function<void()>& step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return double(timer.nsecsElapsed()) / 1e3;
 }
 
 // Runs `pairs` rounds of program then baseline, swapping the order every

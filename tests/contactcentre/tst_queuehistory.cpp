@@ -5,6 +5,7 @@
 #include "contactcentre/allcallers.h"
 #include "contactcentre/queue.h"
 #include "contactcentre/queuehistory.h"
+#include "tests/contactcentre/listids.h"
 #include "tests/contactcentre/testcontactcentrecontext.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/timescale.h"
@@ -54,14 +55,6 @@ private:
 namespace {
 
 const QString cdrPath = QStringLiteral("/v1/queue/cdr");
-
-QStringList idsOf(const zuv::list& rows)
-{
-    QStringList ids;
-    for (const QSharedPointer<zuv::listItem>& item : rows.items())
-        ids.append(item->id());
-    return ids;
-}
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "contactcentre/queuemember.h"
 #include "contactcentre/queues.h"
 #include "tests/calls/platformsession.h"
+#include "tests/contactcentre/listids.h"
 #include "tests/contactcentre/testcontactcentrecontext.h"
 #include "tests/support/manualclock.h"
 
@@ -57,22 +58,6 @@ QJsonObject agentQueue(const QString& id, const QString& name, const QString& nu
     QJsonObject record = queueRecord(id, name, number);
     record["members"] = QJsonArray{memberRecord(id + "1", ownUserId)};
     return record;
-}
-
-QStringList idsOf(const QList<QSharedPointer<zuv::listItem>>& items)
-{
-    QStringList ids;
-    for (const QSharedPointer<zuv::listItem>& item : items)
-        ids.append(item->id());
-    return ids;
-}
-
-QStringList idsOf(const zuv::listProxy& view)
-{
-    QStringList ids;
-    for (int row = 0; row < view.count(); ++row)
-        ids.append(view.qmlGetIdByIndex(row));
-    return ids;
 }
 
 QStringList storedIds(const QJsonArray& order)

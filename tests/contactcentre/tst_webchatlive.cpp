@@ -19,6 +19,7 @@
 #include "contactcentre/webchatsession.h"
 #include "contactcentre/webchatsessions.h"
 #include "tests/calls/platformsession.h"
+#include "tests/contactcentre/listids.h"
 #include "tests/contactcentre/testcontactcentrecontext.h"
 
 #include <QAbstractItemModelTester>
@@ -41,22 +42,6 @@ const QString salesChannel = QStringLiteral("71");
 const QString salesQueue = QStringLiteral("801");
 
 #define WAIT_FOR(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, scaledMs(platformSession::waitMs))
-
-QStringList idsOf(const QList<QSharedPointer<zuv::listItem>>& items)
-{
-    QStringList ids;
-    for (const QSharedPointer<zuv::listItem>& item : items)
-        ids.append(item->id());
-    return ids;
-}
-
-QStringList idsOf(const zuv::listProxy& view)
-{
-    QStringList ids;
-    for (int row = 0; row < view.count(); ++row)
-        ids.append(view.getAt(row)->id());
-    return ids;
-}
 
 // The chat of a history row.
 QString sessionIdAt(const zuv::list& rows, int row)
