@@ -209,14 +209,12 @@ Rectangle {
                 height: row.height
 
                 // Queues and members.
-                Item {
-                    objectName: "queuesPlace"
+                QueuesAndMembers {
                     Controls.SplitView.preferredHeight: Math.max(1, rightSplitter.height / 2)
                 }
 
                 // Callers and history.
-                Item {
-                    objectName: "callersPlace"
+                CallersAndHistory {
                     Controls.SplitView.fillHeight: true
                 }
             }

@@ -173,7 +173,9 @@ Item {
 
                         Contacts {}
                         Item { objectName: "chats" }
-                        Item { objectName: "queues" }
+                        Queues {
+                            onShowAllCallersClicked: ZUVApplication.navigateTo("allCallers")
+                        }
                         Calls {}
                     }
                 }

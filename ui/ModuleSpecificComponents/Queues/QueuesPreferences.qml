@@ -1,0 +1,8 @@
+import QtQuick
+
+// The hide/show/sort page over the queues list.
+Rectangle {
+    id: queuesPreferences
+
+    signal back()
+}
