@@ -3,6 +3,8 @@
 #include "callsfixture.h"
 #include "contactsfixture.h"
 #include "directoryviewsfixture.h"
+#include "queueviewsfixture.h"
+#include "app/modules.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
 #include "base/utility.h"
@@ -28,6 +30,7 @@ public:
         , m_calls(*app.models(), *app.settings())
         , m_contacts(*app.models())
         , m_directoryViews(*app.models())
+        , m_queueViews(*app.models(), app.modules()->contactCentreContext())
     {
     }
 
@@ -41,6 +44,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("callsFixture", &m_calls);
         engine->rootContext()->setContextProperty("contactsFixture", &m_contacts);
         engine->rootContext()->setContextProperty("directoryViewsFixture", &m_directoryViews);
+        engine->rootContext()->setContextProperty("queueViewsFixture", &m_queueViews);
     }
 
 private:
@@ -49,6 +53,7 @@ private:
     callsFixture m_calls;
     contactsFixture m_contacts;
     directoryViewsFixture m_directoryViews;
+    queueViewsFixture m_queueViews;
 };
 
 } // namespace
