@@ -4,6 +4,8 @@
 #include "contactsfixture.h"
 #include "directoryviewsfixture.h"
 #include "webchatfixture.h"
+#include "queueviewsfixture.h"
+#include "app/modules.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
 #include "base/utility.h"
@@ -30,6 +32,7 @@ public:
         , m_contacts(*app.models())
         , m_directoryViews(*app.models())
         , m_webchat(*app.models(), *app.modules())
+        , m_queueViews(*app.models(), app.modules()->contactCentreContext())
     {
     }
 
@@ -44,6 +47,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("contactsFixture", &m_contacts);
         engine->rootContext()->setContextProperty("directoryViewsFixture", &m_directoryViews);
         engine->rootContext()->setContextProperty("webchatFixture", &m_webchat);
+        engine->rootContext()->setContextProperty("queueViewsFixture", &m_queueViews);
     }
 
 private:
@@ -53,6 +57,7 @@ private:
     contactsFixture m_contacts;
     directoryViewsFixture m_directoryViews;
     webchatFixture m_webchat;
+    queueViewsFixture m_queueViews;
 };
 
 } // namespace

@@ -185,7 +185,7 @@ Rectangle {
 
                 Components.LabeledIcon {
                     objectName: "waitTime"
-                    iconSource: ZUVUtility.getImage("hourglass_empty.svg")
+                    iconSource: ZUVUtility.getImage("timer.svg")
                     text: ZUVUtility.formatSecs(historyDelegate.listItem?.waitTime ?? 0)
                     tip: qsTr("Wait time")
                 }
