@@ -5,6 +5,7 @@
 #include "directoryviewsfixture.h"
 #include "webchatfixture.h"
 #include "queueviewsfixture.h"
+#include "queuesmodulefixture.h"
 #include "app/modules.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
@@ -33,6 +34,7 @@ public:
         , m_directoryViews(*app.models())
         , m_webchat(*app.models(), *app.modules())
         , m_queueViews(*app.models(), app.modules()->contactCentreContext())
+        , m_queuesModule(app)
     {
     }
 
@@ -48,6 +50,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("directoryViewsFixture", &m_directoryViews);
         engine->rootContext()->setContextProperty("webchatFixture", &m_webchat);
         engine->rootContext()->setContextProperty("queueViewsFixture", &m_queueViews);
+        engine->rootContext()->setContextProperty("queuesModuleFixture", &m_queuesModule);
     }
 
 private:
@@ -58,6 +61,7 @@ private:
     directoryViewsFixture m_directoryViews;
     webchatFixture m_webchat;
     queueViewsFixture m_queueViews;
+    queuesModuleFixture m_queuesModule;
 };
 
 } // namespace

@@ -1,8 +1,199 @@
 import QtQuick
+import QtQuick.Layouts
+import Styles
+import zuv.utility 1.0
+import com.queue 1.0
+import Components as Components
 
-// The hide/show/sort page over the queues list.
+// The page over the queues list that hides, shows and orders the queues:
+// every queue with its eye, "All queues" for all of them at once, rows
+// dragged to new places and "Reset" for the default order. The queues
+// manager stores each change.
 Rectangle {
     id: queuesPreferences
 
+    // The "All queues" eye's own state; it starts shown on every opening.
+    property bool allHidden: false
+    readonly property QtObject __style: CurrentStyle.object.listDelegate
+
     signal back()
+
+    function toggleAll() {
+        allHidden = !allHidden
+        ZUVApplication.modules.queues.setAllQueuesIsHidden(allHidden)
+    }
+
+    // A single queue's eye brings the "All queues" eye along without asking
+    // the manager: showing one queue means not all are hidden, and hiding
+    // one means not all are shown.
+    function toggleQueue(queue) {
+        queue.isHidden = !queue.isHidden
+        if (!queue.isHidden && allHidden)
+            allHidden = false
+        else if (queue.isHidden && !allHidden)
+            allHidden = true
+    }
+
+    color: CurrentStyle.object.module.backgroundColor1
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 4
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+
+            Components.RectButton {
+                objectName: "backButton"
+                height: 28
+                text: qsTr("Back")
+                iconSource: ZUVUtility.getImage("arrow_back.svg")
+                iconSize: 16
+                onClicked: queuesPreferences.back()
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            Components.RectButton {
+                objectName: "resetButton"
+                height: 28
+                text: qsTr("Reset")
+                onClicked: ZUVApplication.modules.queues.resetQueuesOrdering()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 30
+            spacing: 6
+
+            Text {
+                Layout.fillWidth: true
+                Layout.leftMargin: 30
+                text: qsTr("All queues")
+                elide: Text.ElideRight
+                font.family: Fonts.medium
+                font.pixelSize: 13
+                color: queuesPreferences.__style.textNormalColor
+            }
+
+            Components.ToolButton {
+                objectName: "allQueuesEye"
+                implicitWidth: 28
+                implicitHeight: 28
+                iconSize: 18
+                iconSource: ZUVUtility.getImage(queuesPreferences.allHidden ? "visibility_off.svg" : "visibility.svg")
+                onClicked: queuesPreferences.toggleAll()
+            }
+        }
+
+        Components.HorizontalLine {
+            Layout.fillWidth: true
+        }
+
+        ListView {
+            id: queueRows
+            objectName: "preferencesRows"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: ZUVApplication.models.queues
+            moveDisplaced: Transition {
+                NumberAnimation { properties: "y"; duration: 150 }
+            }
+
+            delegate: Item {
+                id: row
+
+                required property ZUVQueue listItem
+                required property int index
+
+                width: ListView.view.width
+                height: 30
+
+                // Moves this row to where a dragged row hovers.
+                DropArea {
+                    anchors.fill: parent
+                    keys: ["queuePreferencesRow"]
+                    onEntered: drag => {
+                        const from = drag.source?.rowIndex ?? -1
+                        if (from >= 0 && from !== row.index)
+                            ZUVApplication.models.queues.move(from, row.index)
+                    }
+                }
+
+                Rectangle {
+                    id: rowContent
+
+                    readonly property int rowIndex: row.index
+
+                    objectName: "preferencesRow"
+                    width: row.width
+                    height: row.height
+                    radius: queuesPreferences.__style.radius
+                    color: dragArea.drag.active ? queuesPreferences.__style.backgroundPressedColor
+                                                : queuesPreferences.__style.backgroundNormalColor
+                    Drag.active: dragArea.drag.active
+                    Drag.keys: ["queuePreferencesRow"]
+                    Drag.source: rowContent
+                    Drag.hotSpot: Qt.point(width / 2, height / 2)
+
+                    states: State {
+                        when: dragArea.drag.active
+                        ParentChange { target: rowContent; parent: queuesPreferences }
+                    }
+
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 6
+
+                        Components.SvgIcon {
+                            objectName: "dragHandle"
+                            Layout.preferredWidth: 24
+                            Layout.preferredHeight: 24
+                            iconSize: 18
+                            source: ZUVUtility.getImage("drag_indicator.svg")
+                            color: queuesPreferences.__style.iconNormalColor
+
+                            MouseArea {
+                                id: dragArea
+                                anchors.fill: parent
+                                cursorShape: Qt.SizeVerCursor
+                                drag.target: rowContent
+                                drag.axis: Drag.YAxis
+                                onReleased: {
+                                    rowContent.x = 0
+                                    rowContent.y = 0
+                                }
+                            }
+                        }
+
+                        Text {
+                            objectName: "queueName"
+                            Layout.fillWidth: true
+                            text: row.listItem.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.family: Fonts.regular
+                            font.pixelSize: 13
+                            color: row.listItem.isHidden ? queuesPreferences.__style.textDisabledColor
+                                                         : queuesPreferences.__style.textNormalColor
+                        }
+
+                        Components.ToolButton {
+                            objectName: "queueEye"
+                            implicitWidth: 28
+                            implicitHeight: 28
+                            iconSize: 18
+                            iconSource: ZUVUtility.getImage(row.listItem.isHidden ? "visibility_off.svg" : "visibility.svg")
+                            onClicked: queuesPreferences.toggleQueue(row.listItem)
+                        }
+                    }
+                }
+            }
+        }
+    }
 }

@@ -25,12 +25,13 @@ Item {
                                         : (source ? (showingCalls ? source.history : source.webchatHistory) : null)
     readonly property int totalRows: !source ? 0 : showingCalls ? source.allCdrRowsCount : source.allWebchatsRowsCount
     property string expandedId: ""
+    readonly property var __diagnostics: Diagnostics
 
     // A filter button's click: its own filter flips, the other two go off.
     function toggleFilter(which) {
         if (!source)
             return
-        Diagnostics.sendDiagnosticsText({
+        __diagnostics.sendDiagnosticsText({
             answered: "queueHistory_answered",
             missedHandled: "queueHistory_missedHandled",
             missedUnhandled: "queueHistory_missedUnhandled"

@@ -66,6 +66,7 @@ Rectangle {
     }
     // The transcription summary pop-up of the root document, once it has one.
     readonly property var __summaryPopup: typeof transcriptionSummaryPopup === "undefined" ? null : transcriptionSummaryPopup
+    readonly property var __diagnostics: Diagnostics
     readonly property QtObject __style: CurrentStyle.object.listDelegate
     readonly property int __rowHeight: queueNameVisible ? 78 : 64
 
@@ -84,7 +85,7 @@ Rectangle {
     }
 
     function __openSummary() {
-        Diagnostics.sendDiagnosticsText("queueHistory_transcriptSummary")
+        __diagnostics.sendDiagnosticsText("queueHistory_transcriptSummary")
         const contact = listItem.srcContact
         const name = contact ? [contact.name, contact.surname].filter(part => part !== "").join(" ") : ""
         __summaryPopup.openFor(listItem.transcriptionId, "IN", name, listItem.srcNumber, listItem.callDate)
@@ -215,7 +216,7 @@ Rectangle {
             tip: qsTr("Add contact")
             visible: (historyDelegate.listItem?.srcNumber ?? "") !== "" && !historyDelegate.listItem.srcContact
             onClicked: {
-                Diagnostics.sendDiagnosticsText("queueHistory_createContact")
+                historyDelegate.__diagnostics.sendDiagnosticsText("queueHistory_createContact")
                 ZUVApplication.navigateTo("contactCreator", { initNumber: historyDelegate.listItem.srcNumber })
             }
         }
