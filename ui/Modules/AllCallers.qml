@@ -53,6 +53,7 @@ Components.Module {
             visible: Layout.preferredHeight > 0
 
             Behavior on Layout.preferredHeight {
+                enabled: allCallers.__shared?.enableAnimations ?? false
                 NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
             }
 

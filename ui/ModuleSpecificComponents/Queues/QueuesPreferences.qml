@@ -12,6 +12,8 @@ import Components as Components
 Rectangle {
     id: queuesPreferences
 
+    objectName: "queuesPreferences"
+
     // The "All queues" eye's own state; it starts shown on every opening.
     property bool allHidden: false
     readonly property QtObject __style: CurrentStyle.object.listDelegate

@@ -141,8 +141,6 @@ Item {
                     roleValue: "callhistory"
 
                     HistoryDelegate {
-                        required property var listItem
-
                         width: ListView.view.width
                         queueNameVisible: queueHistoryView.showAll
                         expanded: queueHistoryView.expandedId !== "" && queueHistoryView.expandedId === listItem.id

@@ -11,7 +11,8 @@ import "../../../Diagnostics.js" as Diagnostics
 Rectangle {
     id: historyDelegate
 
-    property var listItem: null
+    // The zuv::queueHistory row shown.
+    required property var listItem
     property int iconsSize: 20
     property bool expanded: false
     property bool queueNameVisible: false
