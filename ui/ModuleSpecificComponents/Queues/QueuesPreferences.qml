@@ -115,6 +115,7 @@ Rectangle {
 
                 width: ListView.view.width
                 height: 30
+                z: dragArea.drag.active ? 2 : 0
 
                 // Moves this row to where a dragged row hovers.
                 DropArea {
@@ -143,11 +144,6 @@ Rectangle {
                     Drag.source: rowContent
                     Drag.hotSpot: Qt.point(width / 2, height / 2)
 
-                    states: State {
-                        when: dragArea.drag.active
-                        ParentChange { target: rowContent; parent: queuesPreferences }
-                    }
-
                     RowLayout {
                         anchors.fill: parent
                         spacing: 6
@@ -164,6 +160,8 @@ Rectangle {
                                 id: dragArea
                                 anchors.fill: parent
                                 cursorShape: Qt.SizeVerCursor
+                                // The list would take a vertical drag for a flick.
+                                preventStealing: true
                                 drag.target: rowContent
                                 drag.axis: Drag.YAxis
                                 onReleased: {
