@@ -27,6 +27,33 @@ Item {
     Component { id: callersComponent; Callers.Callers { width: 360; height: 300 } }
     Component { id: agentsComponent; Agents.Agents { width: 420; height: 400 } }
 
+    // The queue details' upper part over its callers, beside the two queue rows.
+    Component {
+        id: sceneComponent
+
+        Row {
+            x: 8
+            y: 8
+            spacing: 16
+
+            Column {
+                spacing: 8
+
+                Queues.ExtQueueDelegate { width: 320; queue: testCase.sceneQueue }
+                Queues.QueueDelegate { width: 320; queue: testCase.sceneQueue; expanded: true }
+                Callers.Callers { width: 320; height: 220; model: testCase.sceneQueue.callers; showQueueName: true }
+            }
+
+            Column {
+                spacing: 8
+
+                Queues.QueueHeader { width: 580; membersRearrangePermitted: true; membersRearrangeEnabled: true }
+                Queues.Statistics { width: 580 }
+                Agents.Agents { width: 580; height: 300; rearrangeEnabled: true }
+            }
+        }
+    }
+
     TestCase {
         id: testCase
         name: "QueueViews"
@@ -36,6 +63,7 @@ Item {
         readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
         property bool animations: false
         property bool statsExpanded: false
+        property QtObject sceneQueue: null
 
         function member(id, userId, extra) {
             return Object.assign({ id: id, pbx_user_id: userId, pbx_queue_id: "801", membername: "Agent " + userId,
@@ -120,7 +148,41 @@ Item {
             directoryViewsFixture.clear()
             shared.enableAnimations = animations
             shared.queueStatsExpanded = statsExpanded
+            sceneQueue = null
             tryCompare(window, "openOverlayCount", 0)
+            ZUVApplication.setStyle(0)
+        }
+
+        function test_scene_data() {
+            return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
+        }
+
+        // The views together on a busy queue, in both styles; with a
+        // screenshot folder set, a picture of each (scripts/screenshots).
+        function test_scene(data) {
+            ZUVApplication.setStyle(data.style)
+            shared.queueStatsExpanded = true
+            const callers = []
+            for (let i = 0; i < 3; ++i)
+                callers.push({ id: "c" + i, number: ["102", "0701234567", "0709876543"][i], position: i + 1,
+                               pbx_queue_id: "801", wait_time: 40 * (3 - i) })
+            sceneQueue = selectedQueue({
+                transcription: { enabled: true }, waiting: 3, completed: 41, total: 48, service_level: 0.857,
+                service_level_time: 20, wait_avg: 35, wait_longest: 190, maxlen: 10, callers: callers,
+                tbr: { id: "t1", pbx_color_hex: "#4BAA50",
+                       open_until: new Date(new Date().setHours(17, 0, 0, 0)).toISOString() },
+                members: [member("m1", "1", { calls_taken: 12 }),
+                          member("m2", "2", { remote_number: "0701112233", dur_bridged: 95, calls_taken: 7 }),
+                          member("m3", "3", { paused: 1, calls_taken: 2 })]
+            })
+            // Bo is in a call.
+            sceneQueue.members.qmlGetByIndex(1).contact.status = 1
+            const scene = createTemporaryObject(sceneComponent, cases)
+            waitForRendering(scene)
+            verify(findChild(scene, "transcriptionBadge").visible)
+            if (galleryScreenshotDir === "")
+                return
+            grabImage(cases).save(galleryScreenshotDir + "/queueviews-" + data.tag + ".png")
         }
 
         function test_pauseWarning_data() {
@@ -413,6 +475,22 @@ Item {
             const time = findChild(row, "callTime")
             compare(time.tip, data.tip)
             compare(time.text, ZUVUtility.formatSecs(data.time))
+        }
+
+        // Without the right to pause, the agents' switches are off limits and say why.
+        function test_agentSwitchWithoutAccess() {
+            selectedQueue({ access: access({ pause_members: false }) })
+            const agents = createTemporaryObject(agentsComponent, cases)
+            const row = agentRow(agents, "Agent 2")
+            const pauseSwitch = findChild(row, "agentPauseSwitch")
+            verify(!pauseSwitch.enabled)
+            mouseMove(pauseSwitch, pauseSwitch.width / 2, pauseSwitch.height / 2)
+            tryCompare(findChild(row, "missingAccessTip"), "visible", true)
+            queueViewsFixture.clearRequests()
+            mouseClick(pauseSwitch)
+            compare(pauseSwitch.checked, true)
+            wait(50)
+            compare(memberRequests(), [])
         }
 
         // Dragging an agent over another row moves it there at once; the
