@@ -26,6 +26,21 @@ Item {
     Component { id: statisticsComponent; Queues.Statistics { width: 600 } }
     Component { id: callersComponent; Callers.Callers { width: 360; height: 300 } }
     Component { id: agentsComponent; Agents.Agents { width: 420; height: 400 } }
+    // A call row as the call strips drag it.
+    Component {
+        id: draggedCallComponent
+
+        Item {
+            width: 40
+            height: 20
+            Drag.keys: ["call"]
+            Drag.hotSpot: Qt.point(20, 10)
+        }
+    }
+    Component {
+        id: signalSpyComponent
+        SignalSpy {}
+    }
 
     // The queue details' upper part over its callers, beside the two queue rows.
     Component {
@@ -144,6 +159,8 @@ Item {
             if (messageBox.visible)
                 messageBox.close()
             globalListPopup.close()
+            models.selectedCall = null
+            callsFixture.clear()
             queueViewsFixture.clear()
             directoryViewsFixture.clear()
             shared.enableAnimations = animations
@@ -491,6 +508,51 @@ Item {
             compare(pauseSwitch.checked, true)
             wait(50)
             compare(memberRequests(), [])
+        }
+
+        function test_callOrTransfer_data() {
+            return [
+                { tag: "no selected call", legs: null, button: "queueCallButton" },
+                { tag: "call in conversation", legs: [{ id: "ch-1", state: 6, answer: 1, pbx_account_id: "desk-1" }],
+                  button: "queueTransferButton", request: "POST /channel/ch-1/transfer exten=801" },
+                { tag: "ringing call", legs: [{ id: "ch-1", state: 5, answer: 1, pbx_account_id: "desk-1" }],
+                  button: "queueCallButton" }
+            ]
+        }
+
+        // The row calls the queue; while a settled call is selected it
+        // transfers that call to the queue instead.
+        function test_callOrTransfer(data) {
+            company()
+            const queue = addQueue()
+            if (data.legs)
+                models.selectedCall = callsFixture.add("g1", { direction: "IN", local: data.legs,
+                                                               remote: [{ name: "Ada", number: "0701" }] })
+            const row = createTemporaryObject(extRowComponent, cases, { queue: queue })
+            const button = findChild(row, data.button)
+            verify(button && button.visible)
+            if (!data.request)
+                return
+            mouseClick(button)
+            tryVerify(() => callsFixture.requests.concat(queueViewsFixture.requests).indexOf(data.request) >= 0,
+                      5000, JSON.stringify(callsFixture.requests.concat(queueViewsFixture.requests)))
+        }
+
+        // A call dropped on a queue row is handed to the view; a hovering
+        // call draws the row pressed.
+        function test_callDropped() {
+            company()
+            const row = createTemporaryObject(extRowComponent, cases, { queue: addQueue(), y: 100 })
+            const dropped = createTemporaryObject(signalSpyComponent, cases, { target: row, signalName: "callDropped" })
+            const background = findChild(row, "rowBackground")
+            verify(Qt.colorEqual(background.color, "transparent"))
+            const call = createTemporaryObject(draggedCallComponent, cases, { x: 400, y: 0 })
+            call.Drag.active = true
+            call.x = 40
+            call.y = 120
+            tryVerify(() => Qt.colorEqual(background.color, CurrentStyle.object.listDelegate.backgroundPressedColor))
+            call.Drag.drop()
+            compare(dropped.count, 1)
         }
 
         // Dragging an agent over another row moves it there at once; the
