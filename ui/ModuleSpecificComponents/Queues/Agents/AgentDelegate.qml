@@ -102,11 +102,12 @@ Item {
                     preventStealing: true
                     drag.target: content
                     drag.axis: Drag.YAxis
-                    // The platform learns the order once the list has settled.
-                    onReleased: {
-                        const dropped = agentDelegate.queue
-                        if (dropped)
-                            Qt.callLater(() => dropped.updateMembersPriority())
+                    // The platform learns the order once the drag has ended
+                    // and the list has settled; a click on the handle moves nothing.
+                    drag.onActiveChanged: {
+                        const reordered = agentDelegate.queue
+                        if (!drag.active && reordered)
+                            Qt.callLater(() => reordered.updateMembersPriority())
                     }
                 }
             }
