@@ -510,6 +510,46 @@ Item {
             compare(memberRequests(), [])
         }
 
+        function pickerRow(picker, name) {
+            const rows = findChild(picker.contentItem, "memberRows")
+            rows.forceLayout()
+            for (let row = 0; row < rows.count; ++row) {
+                const item = rows.itemAtIndex(row)
+                if (item && item.entry && item.entry.name === name)
+                    return item
+            }
+            return null
+        }
+
+        function test_memberPicker_data() {
+            return [
+                { tag: "add a user", name: "Di", search: "Di", request: "POST /queue/801/member pbx_user_id=4" },
+                { tag: "remove an agent", name: "Bo", search: "", request: "DELETE /queue/801/member/m2" }
+            ]
+        }
+
+        // The members button opens the picker with the queue's agents
+        // marked; a choice there goes to the selected queue.
+        function test_memberPicker(data) {
+            selectedQueue()
+            directoryViewsFixture.addEntry({ id: "4", name: "Di", surname: "Berg", extension: "104" }, true)
+            const header = createTemporaryObject(headerComponent, cases)
+            const picker = findChild(header, "memberPicker")
+            mouseClick(findChild(header, "membersButton"))
+            tryCompare(picker, "opened", true)
+            // Users outside the agents show while searching.
+            for (const letter of data.search)
+                keyClick(letter)
+            tryVerify(() => pickerRow(picker, data.name) !== null)
+            queueViewsFixture.clearRequests()
+            const button = findChild(pickerRow(picker, data.name), "memberButton")
+            verify(button.visible && button.enabled)
+            mouseClick(button)
+            tryVerify(() => memberRequests().length === 1)
+            compare(memberRequests(), [data.request])
+            tryCompare(picker, "visible", false)
+        }
+
         function test_callOrTransfer_data() {
             return [
                 { tag: "no selected call", legs: null, button: "queueCallButton" },
