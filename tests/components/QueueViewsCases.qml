@@ -26,6 +26,48 @@ Item {
     Component { id: statisticsComponent; Queues.Statistics { width: 600 } }
     Component { id: callersComponent; Callers.Callers { width: 360; height: 300 } }
     Component { id: agentsComponent; Agents.Agents { width: 420; height: 400 } }
+    // A call row as the call strips drag it.
+    Component {
+        id: draggedCallComponent
+
+        Item {
+            width: 40
+            height: 20
+            Drag.keys: ["call"]
+            Drag.hotSpot: Qt.point(20, 10)
+        }
+    }
+    Component {
+        id: signalSpyComponent
+        SignalSpy {}
+    }
+
+    // The queue details' upper part over its callers, beside the two queue rows.
+    Component {
+        id: sceneComponent
+
+        Row {
+            x: 8
+            y: 8
+            spacing: 16
+
+            Column {
+                spacing: 8
+
+                Queues.ExtQueueDelegate { width: 320; queue: testCase.sceneQueue }
+                Queues.QueueDelegate { width: 320; queue: testCase.sceneQueue; expanded: true }
+                Callers.Callers { width: 320; height: 220; model: testCase.sceneQueue.callers; showQueueName: true }
+            }
+
+            Column {
+                spacing: 8
+
+                Queues.QueueHeader { width: 580; membersRearrangePermitted: true; membersRearrangeEnabled: true }
+                Queues.Statistics { width: 580 }
+                Agents.Agents { width: 580; height: 300; rearrangeEnabled: true }
+            }
+        }
+    }
 
     TestCase {
         id: testCase
@@ -36,6 +78,7 @@ Item {
         readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
         property bool animations: false
         property bool statsExpanded: false
+        property QtObject sceneQueue: null
 
         function member(id, userId, extra) {
             return Object.assign({ id: id, pbx_user_id: userId, pbx_queue_id: "801", membername: "Agent " + userId,
@@ -116,11 +159,47 @@ Item {
             if (messageBox.visible)
                 messageBox.close()
             globalListPopup.close()
+            models.selectedCall = null
+            callsFixture.clear()
             queueViewsFixture.clear()
             directoryViewsFixture.clear()
             shared.enableAnimations = animations
             shared.queueStatsExpanded = statsExpanded
+            sceneQueue = null
             tryCompare(window, "openOverlayCount", 0)
+            ZUVApplication.setStyle(0)
+        }
+
+        function test_scene_data() {
+            return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
+        }
+
+        // The views together on a busy queue, in both styles; with a
+        // screenshot folder set, a picture of each (scripts/screenshots).
+        function test_scene(data) {
+            ZUVApplication.setStyle(data.style)
+            shared.queueStatsExpanded = true
+            const callers = []
+            for (let i = 0; i < 3; ++i)
+                callers.push({ id: "c" + i, number: ["102", "0701234567", "0709876543"][i], position: i + 1,
+                               pbx_queue_id: "801", wait_time: 40 * (3 - i) })
+            sceneQueue = selectedQueue({
+                transcription: { enabled: true }, waiting: 3, completed: 41, total: 48, service_level: 0.857,
+                service_level_time: 20, wait_avg: 35, wait_longest: 190, maxlen: 10, callers: callers,
+                tbr: { id: "t1", pbx_color_hex: "#4BAA50",
+                       open_until: new Date(new Date().setHours(17, 0, 0, 0)).toISOString() },
+                members: [member("m1", "1", { calls_taken: 12 }),
+                          member("m2", "2", { remote_number: "0701112233", dur_bridged: 95, calls_taken: 7 }),
+                          member("m3", "3", { paused: 1, calls_taken: 2 })]
+            })
+            // Bo is in a call.
+            sceneQueue.members.qmlGetByIndex(1).contact.status = 1
+            const scene = createTemporaryObject(sceneComponent, cases)
+            waitForRendering(scene)
+            verify(findChild(scene, "transcriptionBadge").visible)
+            if (galleryScreenshotDir === "")
+                return
+            grabImage(cases).save(galleryScreenshotDir + "/queueviews-" + data.tag + ".png")
         }
 
         function test_pauseWarning_data() {
@@ -413,6 +492,107 @@ Item {
             const time = findChild(row, "callTime")
             compare(time.tip, data.tip)
             compare(time.text, ZUVUtility.formatSecs(data.time))
+        }
+
+        // Without the right to pause, the agents' switches are off limits and say why.
+        function test_agentSwitchWithoutAccess() {
+            selectedQueue({ access: access({ pause_members: false }) })
+            const agents = createTemporaryObject(agentsComponent, cases)
+            const row = agentRow(agents, "Agent 2")
+            const pauseSwitch = findChild(row, "agentPauseSwitch")
+            verify(!pauseSwitch.enabled)
+            mouseMove(pauseSwitch, pauseSwitch.width / 2, pauseSwitch.height / 2)
+            tryCompare(findChild(row, "missingAccessTip"), "visible", true)
+            queueViewsFixture.clearRequests()
+            mouseClick(pauseSwitch)
+            compare(pauseSwitch.checked, true)
+            wait(50)
+            compare(memberRequests(), [])
+        }
+
+        function pickerRow(picker, name) {
+            const rows = findChild(picker.contentItem, "memberRows")
+            rows.forceLayout()
+            for (let row = 0; row < rows.count; ++row) {
+                const item = rows.itemAtIndex(row)
+                if (item && item.entry && item.entry.name === name)
+                    return item
+            }
+            return null
+        }
+
+        function test_memberPicker_data() {
+            return [
+                { tag: "add a user", name: "Di", search: "Di", request: "POST /queue/801/member pbx_user_id=4" },
+                { tag: "remove an agent", name: "Bo", search: "", request: "DELETE /queue/801/member/m2" }
+            ]
+        }
+
+        // The members button opens the picker with the queue's agents
+        // marked; a choice there goes to the selected queue.
+        function test_memberPicker(data) {
+            selectedQueue()
+            directoryViewsFixture.addEntry({ id: "4", name: "Di", surname: "Berg", extension: "104" }, true)
+            const header = createTemporaryObject(headerComponent, cases)
+            const picker = findChild(header, "memberPicker")
+            mouseClick(findChild(header, "membersButton"))
+            tryCompare(picker, "opened", true)
+            // Users outside the agents show while searching.
+            for (const letter of data.search)
+                keyClick(letter)
+            tryVerify(() => pickerRow(picker, data.name) !== null)
+            queueViewsFixture.clearRequests()
+            const button = findChild(pickerRow(picker, data.name), "memberButton")
+            verify(button.visible && button.enabled)
+            mouseClick(button)
+            tryVerify(() => memberRequests().length === 1)
+            compare(memberRequests(), [data.request])
+            tryCompare(picker, "visible", false)
+        }
+
+        function test_callOrTransfer_data() {
+            return [
+                { tag: "no selected call", legs: null, button: "queueCallButton" },
+                { tag: "call in conversation", legs: [{ id: "ch-1", state: 6, answer: 1, pbx_account_id: "desk-1" }],
+                  button: "queueTransferButton", request: "POST /channel/ch-1/transfer exten=801" },
+                { tag: "ringing call", legs: [{ id: "ch-1", state: 5, answer: 1, pbx_account_id: "desk-1" }],
+                  button: "queueCallButton" }
+            ]
+        }
+
+        // The row calls the queue; while a settled call is selected it
+        // transfers that call to the queue instead.
+        function test_callOrTransfer(data) {
+            company()
+            const queue = addQueue()
+            if (data.legs)
+                models.selectedCall = callsFixture.add("g1", { direction: "IN", local: data.legs,
+                                                               remote: [{ name: "Ada", number: "0701" }] })
+            const row = createTemporaryObject(extRowComponent, cases, { queue: queue })
+            const button = findChild(row, data.button)
+            verify(button && button.visible)
+            if (!data.request)
+                return
+            mouseClick(button)
+            tryVerify(() => callsFixture.requests.concat(queueViewsFixture.requests).indexOf(data.request) >= 0,
+                      5000, JSON.stringify(callsFixture.requests.concat(queueViewsFixture.requests)))
+        }
+
+        // A call dropped on a queue row is handed to the view; a hovering
+        // call draws the row pressed.
+        function test_callDropped() {
+            company()
+            const row = createTemporaryObject(extRowComponent, cases, { queue: addQueue(), y: 100 })
+            const dropped = createTemporaryObject(signalSpyComponent, cases, { target: row, signalName: "callDropped" })
+            const background = findChild(row, "rowBackground")
+            verify(Qt.colorEqual(background.color, "transparent"))
+            const call = createTemporaryObject(draggedCallComponent, cases, { x: 400, y: 0 })
+            call.Drag.active = true
+            call.x = 40
+            call.y = 120
+            tryVerify(() => Qt.colorEqual(background.color, CurrentStyle.object.listDelegate.backgroundPressedColor))
+            call.Drag.drop()
+            compare(dropped.count, 1)
         }
 
         // Dragging an agent over another row moves it there at once; the

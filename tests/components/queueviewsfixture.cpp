@@ -3,6 +3,7 @@
 #include "platformrecorder.h"
 
 #include "app/models.h"
+#include "backend/restapimanager.h"
 #include "contactcentre/queue.h"
 
 #include <QSharedPointer>
@@ -28,6 +29,10 @@ QObject* queueViewsFixture::addQueue(const QJsonObject& record)
     }
     // Other fixtures of the same run may have pointed it elsewhere.
     qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
+    if (!m_rest) {
+        m_rest = std::make_unique<zuv::restAPIManager>();
+        m_context.restManager = m_rest.get();
+    }
     // Callers hold the queue by a shared pointer: it must be shared before it reads them.
     auto item = QSharedPointer<zuv::queue>::create(m_context);
     item->parseFromJSON(record);

@@ -117,7 +117,7 @@ Item {
                 font.family: Fonts.bold
                 font.weight: Font.Bold
                 font.pixelSize: 10
-                color: CurrentStyle.object.app.accentColor
+                color: CurrentStyle.object.module.defaultTextColor
 
                 MouseArea {
                     id: badgeHover

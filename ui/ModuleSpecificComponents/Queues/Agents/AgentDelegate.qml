@@ -102,11 +102,12 @@ Item {
                     preventStealing: true
                     drag.target: content
                     drag.axis: Drag.YAxis
-                    // The platform learns the order once the list has settled.
-                    onReleased: {
-                        const dropped = agentDelegate.queue
-                        if (dropped)
-                            Qt.callLater(() => dropped.updateMembersPriority())
+                    // The platform learns the order once the drag has ended
+                    // and the list has settled; a click on the handle moves nothing.
+                    drag.onActiveChanged: {
+                        const reordered = agentDelegate.queue
+                        if (!drag.active && reordered)
+                            Qt.callLater(() => reordered.updateMembersPriority())
                     }
                 }
             }
@@ -192,12 +193,34 @@ Item {
                 }
             }
 
-            Queues.PauseSwitch {
-                objectName: "agentPauseSwitch"
-                enabled: agentDelegate.queue?.permissions.canPauseMembers ?? false
-                tip: enabled ? qsTr("Pause / Activate") : qsTr("Missing access")
-                member: agentDelegate.member
-                queue: agentDelegate.queue
+            Item {
+                implicitWidth: pauseSwitch.implicitWidth
+                implicitHeight: pauseSwitch.implicitHeight
+
+                Queues.PauseSwitch {
+                    id: pauseSwitch
+                    objectName: "agentPauseSwitch"
+                    anchors.fill: parent
+                    enabled: agentDelegate.queue?.permissions.canPauseMembers ?? false
+                    tip: qsTr("Pause / Activate")
+                    member: agentDelegate.member
+                    queue: agentDelegate.queue
+                }
+
+                // A disabled switch hears no hover: this area tells why it is disabled.
+                MouseArea {
+                    id: missingAccessArea
+                    anchors.fill: parent
+                    visible: !pauseSwitch.enabled
+                    hoverEnabled: true
+                    acceptedButtons: Qt.NoButton
+
+                    Components.ToolTip {
+                        objectName: "missingAccessTip"
+                        visible: missingAccessArea.containsMouse
+                        text: qsTr("Missing access")
+                    }
+                }
             }
         }
     }

@@ -62,7 +62,8 @@ Item {
             visible: callerDelegate.showQueueName && callerDelegate.caller?.queue
             text: callerDelegate.queueName
             font.pixelSize: 11
-            color: callerDelegate.__style.subTextNormalColor
+            color: callerDelegate.__style.textNormalColor
+            opacity: 0.7
         }
 
         Components.SelectableTextLine {
@@ -71,7 +72,8 @@ Item {
             height: 14
             text: ZUVUtility.formatSecs(callerDelegate.caller?.waitTime ?? 0)
             font.pixelSize: 11
-            color: callerDelegate.__style.subTextNormalColor
+            color: callerDelegate.__style.textNormalColor
+            opacity: 0.7
         }
     }
 
