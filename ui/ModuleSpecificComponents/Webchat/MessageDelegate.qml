@@ -10,7 +10,7 @@ Item {
     id: messageDelegate
 
     // The zuv::webchatMessage shown.
-    required property var message
+    property var message: null
     // The history details show ended chats: no editing, and every bubble in
     // its own-or-visitor colour.
     property bool readOnly: false
@@ -80,6 +80,7 @@ Item {
 
     Text {
         id: header
+        objectName: "messageHeader"
         visible: messageDelegate.headerVisible
         anchors.left: parent.left
         anchors.right: parent.right
