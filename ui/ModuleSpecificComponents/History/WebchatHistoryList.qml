@@ -88,7 +88,8 @@ Item {
                     textFormat: Text.PlainText
                     font.family: Fonts.regular
                     font.pixelSize: 12
-                    color: CurrentStyle.object.listDelegate.subTextNormalColor
+                    color: CurrentStyle.object.listDelegate.textNormalColor
+                    opacity: 0.6
                     text: {
                         const manager = webchatHistoryList.__manager
                         const loading = !!manager && manager.isLoadingHistory
