@@ -3,6 +3,7 @@
 #include "callsfixture.h"
 #include "contactsfixture.h"
 #include "directoryviewsfixture.h"
+#include "webchatfixture.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
 #include "base/utility.h"
@@ -28,6 +29,7 @@ public:
         , m_calls(*app.models(), *app.settings())
         , m_contacts(*app.models())
         , m_directoryViews(*app.models())
+        , m_webchat(*app.models(), *app.modules())
     {
     }
 
@@ -41,6 +43,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("callsFixture", &m_calls);
         engine->rootContext()->setContextProperty("contactsFixture", &m_contacts);
         engine->rootContext()->setContextProperty("directoryViewsFixture", &m_directoryViews);
+        engine->rootContext()->setContextProperty("webchatFixture", &m_webchat);
     }
 
 private:
@@ -49,6 +52,7 @@ private:
     callsFixture m_calls;
     contactsFixture m_contacts;
     directoryViewsFixture m_directoryViews;
+    webchatFixture m_webchat;
 };
 
 } // namespace

@@ -1,0 +1,16 @@
+import QtQuick
+import com.queue 1.0
+
+// Row of a queue.
+Item {
+    id: queueDelegate
+
+    property ZUVQueue queue: null
+    property bool selectable: true
+    property bool enableDragAndDrop: true
+    property bool expanded: false
+
+    signal clicked()
+
+    height: 48
+}

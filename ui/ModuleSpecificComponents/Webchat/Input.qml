@@ -1,0 +1,9 @@
+import QtQuick
+
+// The agent's message field.
+Item {
+    id: input
+
+    // The zuv::webchatSession written to.
+    property var session: null
+}
