@@ -167,6 +167,19 @@ Item {
             compare(webchatRequests(), [historyPath + "?limit=25&from_session_id=p24"])
         }
 
+        // A page that leaves the end of the list in sight asks for the next
+        // one; a page without new rows stops it, whatever total it names.
+        function test_listFillsItsView() {
+            contactsFixture.setReply(historyPath, 200, historyPage([session("s1", "ann", "1", 0),
+                                                                    session("s2", "bo", "1", 5)], 3))
+            const list = createTemporaryObject(listComponent, cases)
+            tryCompare(list.listView, "count", 2)
+            tryVerify(() => webchatRequests().length === 2)
+            tryVerify(() => !manager.isLoadingHistory)
+            compare(webchatRequests(), [historyPath + "?limit=25", historyPath + "?limit=25&from_session_id=s2"])
+            compare(list.listView.count, 2)
+        }
+
         function test_infoButtonOpensTheChat() {
             contactsFixture.setReply(historyPath, 200, historyPage([session("s1", "jane doe", "1")], 1))
             const list = createTemporaryObject(listComponent, cases)
@@ -241,6 +254,14 @@ Item {
             verify(!newest.enableDeliveryStatusCheck)
         }
 
+        // Pictures only where the run asks for them (scripts/screenshots).
+        function save(item, name) {
+            if (galleryScreenshotDir === "")
+                return
+            waitForRendering(item)
+            grabImage(item).save(galleryScreenshotDir + "/" + name + ".png")
+        }
+
         function test_screenshot_data() {
             return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
         }
@@ -255,24 +276,18 @@ Item {
             const list = createTemporaryObject(listComponent, cases)
             listRow(list, 2)
             tryVerify(() => !manager.isLoadingHistory)
-            waitForRendering(list)
-            if (galleryScreenshotDir !== "")
-                grabImage(list).save(galleryScreenshotDir + "/webchathistory-list-" + data.tag + ".png")
+            save(list, "webchathistory-list-" + data.tag)
             list.destroy()
 
             const queueRows = createTemporaryObject(queueRowsComponent, cases)
-            waitForRendering(queueRows)
-            if (galleryScreenshotDir !== "")
-                grabImage(queueRows).save(galleryScreenshotDir + "/webchathistory-queuerows-" + data.tag + ".png")
+            save(queueRows, "webchathistory-queuerows-" + data.tag)
 
             contactsFixture.setReply("GET /user/webchat/session/s1/history", 200, eventsPage(0, 6))
             models.qmlSetSelectedWebchatSessionHistory(rowById("s1"), models.webchatSessionHistory)
             const details = createTemporaryObject(detailsComponent, cases)
             tryCompare(details.messagesView, "count", 6)
             tryCompare(details.messagesView.itemAtIndex(5), "scale", 1)
-            waitForRendering(details)
-            if (galleryScreenshotDir !== "")
-                grabImage(details).save(galleryScreenshotDir + "/webchathistory-details-" + data.tag + ".png")
+            save(details, "webchathistory-details-" + data.tag)
             ZUVApplication.setStyle(0)
         }
     }

@@ -97,10 +97,12 @@ Components.Module {
                 webchatHistoryDetails.__loadMore()
             }
             // The top is the oldest loaded message.
-            onAtYBeginningChanged: {
+            function loadAtTop() {
                 if (atYBeginning && count > 0)
                     webchatHistoryDetails.__loadMore()
             }
+
+            onAtYBeginningChanged: loadAtTop()
 
             Keys.onPressed: event => {
                 if (!(event.modifiers & Qt.ControlModifier))
@@ -113,6 +115,19 @@ Components.Module {
                     event.accepted = true
                 }
             }
+        }
+    }
+
+    // A page that does not fill the view leaves the top in sight: the next one follows.
+    Connections {
+        target: webchatHistoryDetails.history
+
+        function onIsLoadingChanged() {
+            if (webchatHistoryDetails.history.isLoading)
+                return
+            // The rows of the page take their places first.
+            messagesView.forceLayout()
+            messagesView.loadAtTop()
         }
     }
 
