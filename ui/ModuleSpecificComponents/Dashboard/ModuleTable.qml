@@ -18,7 +18,7 @@ QtObject {
         "Modules/AutomationsAndIntegrations.qml",
         "Modules/Sms.qml", "Modules/AutomationDetails.qml", "Modules/Company.qml",
         "Modules/CallFlowControlDetails.qml", "Modules/IntegrationDetails.qml",
-        "Modules/WebchatHistoryDetails.qml", "Modules/SoundFiles.qml",
+        "Modules/SoundFiles.qml",
         "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
         "Modules/TranscriptionSummary.qml", "Modules/ExceptionDetails.qml",
         "FullscreenModules/Chats.qml"

@@ -33,6 +33,26 @@ Item {
             manager.isDisplayingHistory = false
     }
 
+    // A page that does not fill the view leaves its end in sight: the next
+    // one follows, as long as pages bring rows (a page of known rows ends it).
+    Connections {
+        target: webchatHistoryList.__manager
+
+        property int rowsBeforePage: 0
+
+        function onIsLoadingHistoryChanged() {
+            if (webchatHistoryList.__manager.isLoadingHistory) {
+                rowsBeforePage = listView.count
+                return
+            }
+            if (listView.count <= rowsBeforePage)
+                return
+            // The rows of the page take their places first.
+            listView.forceLayout()
+            listView.pageAtEnd()
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -88,7 +108,8 @@ Item {
                     textFormat: Text.PlainText
                     font.family: Fonts.regular
                     font.pixelSize: 12
-                    color: CurrentStyle.object.listDelegate.subTextNormalColor
+                    color: CurrentStyle.object.listDelegate.textNormalColor
+                    opacity: 0.6
                     text: {
                         const manager = webchatHistoryList.__manager
                         const loading = !!manager && manager.isLoadingHistory
@@ -99,10 +120,12 @@ Item {
             }
 
             // The manager ignores the call while a page is on its way.
-            onAtYEndChanged: {
+            function pageAtEnd() {
                 if (atYEnd && count > 0 && webchatHistoryList.__manager)
                     webchatHistoryList.__manager.getHistory()
             }
+
+            onAtYEndChanged: pageAtEnd()
 
             Keys.onPressed: event => {
                 if (!(event.modifiers & Qt.ControlModifier))

@@ -76,7 +76,8 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.family: Fonts.regular
                 font.pixelSize: 12
-                color: webchatHistoryDelegate.__style.subTextNormalColor
+                color: webchatHistoryDelegate.__style.textNormalColor
+                opacity: 0.6
                 text: {
                     const agent = webchatHistoryDelegate.__agent
                     if (agent)
