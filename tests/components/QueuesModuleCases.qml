@@ -117,7 +117,7 @@ Item {
             shared.allCallersOnlyMemberQueues = onlyMemberQueues
         }
 
-        // Hiding a queue on the page and moving another to the top are
+        // Hiding a queue and dragging another to the top on the page are
         // stored: after a restart the manager lists the queues the same way.
         function test_hideAndSortPersistAcrossRestart() {
             queuesModuleFixture.load(records)
@@ -129,8 +129,13 @@ Item {
 
             mouseClick(findChild(rowOf(rows, 1), "queueEye"))
             compare(hidden(models.queues), ["801"])
-            // What a row dropped on another does: Support (last) to the top.
-            models.queues.move(2, 0)
+            // Support (last) is dragged by its handle over Billing (first).
+            const handle = findChild(rowOf(rows, 2), "dragHandle")
+            const start = handle.mapToItem(rows, handle.width / 2, handle.height / 2)
+            mousePress(rows, start.x, start.y)
+            for (let step = 1; step <= 14; ++step)
+                mouseMove(rows, start.x, start.y - step * 5, -1, Qt.LeftButton)
+            mouseRelease(rows, start.x, start.y - 70)
             tryVerify(() => ids(models.queues)[0] === "802")
             compare(ids(models.queues), ["802", "803", "801"])
 

@@ -36,6 +36,15 @@ Rectangle {
             allHidden = true
     }
 
+    // A dragged row takes the place of the row under its middle at once;
+    // the queues manager stores the new order.
+    function moveOver(dragged, from) {
+        const middle = dragged.mapToItem(queueRows.contentItem, dragged.width / 2, dragged.height / 2)
+        const to = queueRows.indexAt(middle.x, middle.y)
+        if (to >= 0 && to !== from)
+            ZUVApplication.models.queues.move(from, to)
+    }
+
     color: CurrentStyle.object.module.backgroundColor1
 
     ColumnLayout {
@@ -115,23 +124,9 @@ Rectangle {
 
                 width: ListView.view.width
                 height: 30
-                z: dragArea.drag.active ? 2 : 0
-
-                // Moves this row to where a dragged row hovers.
-                DropArea {
-                    anchors.fill: parent
-                    keys: ["queuePreferencesRow"]
-                    onEntered: drag => {
-                        const from = drag.source?.rowIndex ?? -1
-                        if (from >= 0 && from !== row.index)
-                            ZUVApplication.models.queues.move(from, row.index)
-                    }
-                }
 
                 Rectangle {
                     id: rowContent
-
-                    readonly property int rowIndex: row.index
 
                     objectName: "preferencesRow"
                     width: row.width
@@ -139,10 +134,12 @@ Rectangle {
                     radius: queuesPreferences.__style.radius
                     color: dragArea.drag.active ? queuesPreferences.__style.backgroundPressedColor
                                                 : queuesPreferences.__style.backgroundNormalColor
-                    Drag.active: dragArea.drag.active
-                    Drag.keys: ["queuePreferencesRow"]
-                    Drag.source: rowContent
-                    Drag.hotSpot: Qt.point(width / 2, height / 2)
+
+                    // Lifted out of its row while dragged, so that the rows can move under it.
+                    states: State {
+                        when: dragArea.drag.active
+                        ParentChange { target: rowContent; parent: queueRows }
+                    }
 
                     RowLayout {
                         anchors.fill: parent
@@ -164,6 +161,10 @@ Rectangle {
                                 preventStealing: true
                                 drag.target: rowContent
                                 drag.axis: Drag.YAxis
+                                onPositionChanged: {
+                                    if (drag.active)
+                                        queuesPreferences.moveOver(rowContent, row.index)
+                                }
                                 onReleased: {
                                     rowContent.x = 0
                                     rowContent.y = 0
