@@ -102,6 +102,7 @@ Rectangle {
 
                     Components.ToolButton {
                         objectName: "queuesPreferencesButton"
+                        style: CurrentStyle.object.toolButton5
                         implicitWidth: 28
                         implicitHeight: 28
                         iconSize: 20

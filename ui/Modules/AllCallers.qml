@@ -25,12 +25,13 @@ Components.Module {
     Component.onCompleted: ZUVApplication.modules.allCallers.requestNextCdrRows()
 
     header: Components.ModuleHeaderBar {
-        width: allCallers.width
+        width: Math.min(allCallers.width, allCallers.maximumWidth)
         backButtonVisible: false
         title: qsTr("All incoming calls")
 
         Components.ToolButton {
             objectName: "allCallersSettingsButton"
+            style: CurrentStyle.object.toolButton5
             implicitWidth: 30
             implicitHeight: 30
             iconSize: 20

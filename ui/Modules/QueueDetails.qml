@@ -32,7 +32,7 @@ Components.Module {
 
     header: QueueViews.QueueHeader {
         id: queueHeader
-        width: queueDetails.width
+        width: Math.min(queueDetails.width, queueDetails.maximumWidth)
         membersRearrangePermitted: queueDetails.queue?.permissions.canLoginMembers ?? false
     }
 

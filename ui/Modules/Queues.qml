@@ -100,6 +100,7 @@ Item {
 
             Components.ToolButton {
                 objectName: "queuesPreferencesButton"
+                style: CurrentStyle.object.toolButton5
                 implicitWidth: 28
                 implicitHeight: 28
                 iconSize: 20

@@ -93,6 +93,7 @@ Rectangle {
 
             Components.ToolButton {
                 objectName: "allQueuesEye"
+                style: CurrentStyle.object.toolButton5
                 implicitWidth: 28
                 implicitHeight: 28
                 iconSize: 18
@@ -186,6 +187,7 @@ Rectangle {
 
                         Components.ToolButton {
                             objectName: "queueEye"
+                            style: CurrentStyle.object.toolButton5
                             implicitWidth: 28
                             implicitHeight: 28
                             iconSize: 18

@@ -196,6 +196,7 @@ Rectangle {
 
         Components.ToolButton {
             objectName: "summaryButton"
+            style: CurrentStyle.object.toolButton5
             Layout.alignment: Qt.AlignVCenter
             implicitWidth: 30
             implicitHeight: 30
@@ -209,6 +210,7 @@ Rectangle {
 
         Components.ToolButton {
             objectName: "addContactButton"
+            style: CurrentStyle.object.toolButton5
             Layout.alignment: Qt.AlignVCenter
             implicitWidth: 30
             implicitHeight: 30
@@ -224,6 +226,7 @@ Rectangle {
 
         Components.ToolButton {
             objectName: "callButton"
+            style: CurrentStyle.object.toolButton5
             Layout.alignment: Qt.AlignVCenter
             Layout.rightMargin: 8
             implicitWidth: 30
