@@ -54,6 +54,7 @@ Item {
         }
     }
 
+    Component { id: showAllSpy; SignalSpy { signalName: "showAllCallersClicked" } }
     SignalSpy { id: navigations; target: ZUVApplication; signalName: "moduleNavigationRequested" }
 
     TestCase {
@@ -186,6 +187,9 @@ Item {
             compare(view.expandedId, "801")
             keyClick(Qt.Key_Tab, Qt.ShiftModifier)
             compare(view.expandedId, "803")
+            const allCallers = createTemporaryObject(showAllSpy, cases, { target: view })
+            mouseClick(findChild(view, "showAllCallersButton"))
+            compare(allCallers.count, 1)
         }
 
         // The tabs: every caller (or only those of the user's queues, each
@@ -253,6 +257,7 @@ Item {
             mouseClick(findChild(view, "missedUnhandledFilter"))
             compare([queue.historyFilterAnswered, queue.historyFilterMissedHandled, queue.historyFilterMissedUnhandled],
                     [false, false, true])
+            verify(findChild(view, "missedUnhandledFilter").active)
             mouseClick(findChild(view, "answeredFilter"))
             compare([queue.historyFilterAnswered, queue.historyFilterMissedHandled, queue.historyFilterMissedUnhandled],
                     [true, false, false])

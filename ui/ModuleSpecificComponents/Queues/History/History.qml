@@ -91,7 +91,9 @@ Item {
                 objectName: "answeredFilter"
                 height: 28
                 text: qsTr("Answered")
-                checked: queueHistoryView.source?.historyFilterAnswered ?? false
+                // On: filled in the accent colour; off: plain.
+                readonly property bool active: queueHistoryView.source?.historyFilterAnswered ?? false
+                style: active ? CurrentStyle.object.defaultButtonStyle : CurrentStyle.object.button2
                 onClicked: queueHistoryView.toggleFilter("answered")
             }
 
@@ -99,7 +101,9 @@ Item {
                 objectName: "missedHandledFilter"
                 height: 28
                 text: qsTr("Missed Handled")
-                checked: queueHistoryView.source?.historyFilterMissedHandled ?? false
+                // On: filled in the accent colour; off: plain.
+                readonly property bool active: queueHistoryView.source?.historyFilterMissedHandled ?? false
+                style: active ? CurrentStyle.object.defaultButtonStyle : CurrentStyle.object.button2
                 onClicked: queueHistoryView.toggleFilter("missedHandled")
             }
 
@@ -107,7 +111,9 @@ Item {
                 objectName: "missedUnhandledFilter"
                 height: 28
                 text: qsTr("Missed Unhandled")
-                checked: queueHistoryView.source?.historyFilterMissedUnhandled ?? false
+                // On: filled in the accent colour; off: plain.
+                readonly property bool active: queueHistoryView.source?.historyFilterMissedUnhandled ?? false
+                style: active ? CurrentStyle.object.defaultButtonStyle : CurrentStyle.object.button2
                 onClicked: queueHistoryView.toggleFilter("missedUnhandled")
             }
         }
