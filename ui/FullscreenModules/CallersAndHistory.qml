@@ -44,6 +44,7 @@ Rectangle {
             objectName: "callersColumn"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
+            Layout.minimumWidth: 0
             Layout.fillHeight: true
             spacing: 4
 
@@ -108,6 +109,7 @@ Rectangle {
             objectName: "historyColumn"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
+            Layout.minimumWidth: 0
             Layout.fillHeight: true
             spacing: 4
 

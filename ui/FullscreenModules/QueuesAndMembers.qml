@@ -161,7 +161,6 @@ Rectangle {
 
                 Text {
                     objectName: "selectedQueueTitle"
-                    Layout.maximumWidth: implicitWidth
                     Layout.fillWidth: true
                     Layout.leftMargin: 6
                     text: queuesAndMembers.queue ? "%1 (%2)".arg(queuesAndMembers.queue.name)
@@ -194,10 +193,6 @@ Rectangle {
                         visible: badgeHover.containsMouse
                         text: qsTr("Transcription active")
                     }
-                }
-
-                Item {
-                    Layout.fillWidth: true
                 }
 
                 Components.ToolButton {

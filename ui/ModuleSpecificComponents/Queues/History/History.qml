@@ -81,9 +81,11 @@ Item {
             }
         }
 
-        Row {
+        // Wraps where the three do not fit side by side.
+        Flow {
             objectName: "filterButtons"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: 6
             spacing: 6
             visible: queueHistoryView.showingCalls
 
