@@ -153,7 +153,7 @@ Item {
             models.nextWaitingWebchatSession = waiting
             tryCompare(strip, "height", 44)
             mouseClick(findChild(strip.tabsList.footerItem, "takeArea"))
-            tryCompare(webchatFixture, "requests", ["POST /user/webchat/session/s9/action/reserve"])
+            tryCompare(testCase, "sent", ["POST /user/webchat/session/s9/action/reserve"])
             verify(waiting.isReserveRequested)
             tryCompare(strip.details, "opened", true)
             compare(strip.details.height, Math.round(window.height * 0.75))
@@ -342,10 +342,36 @@ Item {
             tryCompare(strip, "unreadLeft", 1)
             compare(String(strip.leftArrow.iconNormalColor), String(CurrentStyle.object.basics.warningColor))
             const before = strip.tabsList.contentX
-            compare(strip.leftArrow.width, 40)
+            tryCompare(strip.leftArrow, "width", 40)
             mouseClick(strip.leftArrow)
             verify(!strip.details.isOpen)
             compare(strip.tabsList.contentX, before - 215)
+        }
+
+        // Ctrl+Home and Ctrl+End jump to the ends, the arrows wrap, and
+        // another chat starts with no current row.
+        function test_messageKeys() {
+            const chat = heldChat("s1", "Ada Lund")
+            const other = heldChat("s2", "Bo Ek")
+            for (let i = 1; i <= 3; ++i)
+                webchatFixture.addMessage(chat, message("m" + i, "0", "line " + i, { session_id: "s1" }))
+            const strip = showStrip()
+            tryCompare(strip, "tabCount", 2)
+            mouseClick(tabAt(strip, 0))
+            tryCompare(strip.details, "opened", true)
+            const list = strip.details.messagesList
+            tryCompare(list, "count", 3)
+            list.forceActiveFocus()
+            keyClick(Qt.Key_Home, Qt.ControlModifier)
+            compare(list.currentIndex, 0)
+            keyClick(Qt.Key_Up)
+            compare(list.currentIndex, 2)
+            keyClick(Qt.Key_Down)
+            compare(list.currentIndex, 0)
+            keyClick(Qt.Key_End, Qt.ControlModifier)
+            compare(list.currentIndex, 2)
+            models.selectedWebchatSession = other
+            compare(list.currentIndex, -1)
         }
 
         // The requests of the shell and of a tray notice open the panel.
@@ -442,12 +468,12 @@ Item {
         function test_editMessage() {
             const chat = heldChat("s1", "Ada Lund")
             const item = webchatFixture.addMessage(chat, message("m1", "7", "hello", { delivered: 1 }))
-            const readOnlyRow = createTemporaryObject(messageComponent, cases, { message: item, readOnly: true })
+            const readOnlyRow = createTemporaryObject(messageComponent, cases, { message: item, readOnly: true, y: 40 })
             mouseMove(readOnlyRow.bubble, 10, 10)
             wait(0)
             verify(!readOnlyRow.hoverBar.visible)
             readOnlyRow.destroy()
-            const row = createTemporaryObject(messageComponent, cases, { message: item })
+            const row = createTemporaryObject(messageComponent, cases, { message: item, y: 40 })
             mouseMove(row.bubble, 10, 10)
             tryCompare(row.hoverBar, "visible", true)
             mouseClick(findChild(row.hoverBar, "editButton"))
@@ -464,6 +490,9 @@ Item {
             keyClick(Qt.Key_Escape)
             verify(!item.isEditing)
             compare(sent, [])
+            // The bar went with the editor; it shows on the next hover.
+            verify(!row.hoverBar.visible)
+            mouseMove(cases, cases.width - 5, cases.height - 5)
             mouseMove(row.bubble, 10, 10)
             tryCompare(row.hoverBar, "visible", true)
             mouseClick(findChild(row.hoverBar, "editButton"))
@@ -473,6 +502,7 @@ Item {
             keyClick(Qt.Key_Return)
             verify(!item.isEditing)
             tryCompare(testCase, "sent", ["POST /user/webchat/message/m1 {\"text_msg\":\"hellos\"}"])
+            mouseMove(cases, cases.width - 5, cases.height - 5)
             mouseMove(row.bubble, 10, 10)
             tryCompare(row.hoverBar, "visible", true)
             mouseClick(findChild(row.hoverBar, "deleteButton"))
@@ -552,6 +582,38 @@ Item {
             verify(icons.includes("flash_on.svg:C-7"))
             verify(icons.includes("call.svg:+4670"))
             verify(icons.includes("email.svg:ada@x.org"))
+        }
+
+        // Pictures for a look (ZUV_SCREENSHOT_DIR): webchat-<style>.png, the
+        // strip with two chats and a waiting one, the panel open on a chat
+        // with a run of messages, an edited one and the visitor typing.
+        function test_pictures_data() {
+            return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
+        }
+
+        function test_pictures(data) {
+            ZUVApplication.setStyle(data.style)
+            const chat = addChat("s1", [input("name", "Ada Lund"), input("email", "ada@lund.se"),
+                                        input("customerid", "C-1042"), input("callbacknumber", "+46701234567")],
+                                 true)
+            heldChat("s2", "Bo Ek")
+            models.nextWaitingWebchatSession = addChat("s3", [input("email", "eva@berg.se")], false)
+            webchatFixture.addMessage(chat, message("m1", "0", "Hi! My order has not arrived yet.",
+                                                    { session_id: "s1", delivered: 1 }))
+            webchatFixture.addMessage(chat, message("m2", "0", "It is order 1042.",
+                                                    { session_id: "s1", delivered: 1 }))
+            webchatFixture.addMessage(chat, message("m3", "7", "Let me look that up for you.",
+                                                    { session_id: "s1", delivered: 1, created_utc: "2026-03-02T13:07:00Z" }))
+            webchatFixture.addMessage(chat, message("m4", "7", "It left the warehouse this morning.",
+                                                    { session_id: "s1", created_utc: "2026-03-02T13:07:00Z" }))
+            chat.remoteIsTyping = true
+            const strip = showStrip()
+            tryCompare(strip, "tabCount", 2)
+            mouseClick(tabAt(strip, 0))
+            tryCompare(strip.details, "opened", true)
+            waitForRendering(strip.details.contentItem)
+            if (galleryScreenshotDir !== "")
+                grabImage(window).save(galleryScreenshotDir + "/webchat-" + data.tag + ".png")
         }
     }
 }

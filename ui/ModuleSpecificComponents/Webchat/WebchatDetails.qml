@@ -197,6 +197,10 @@ Controls.Popup {
                     if (wholeVisible)
                         webchatDetails.messageShown(listItem)
                 }
+                Component.onCompleted: {
+                    if (wholeVisible)
+                        webchatDetails.messageShown(listItem)
+                }
 
                 MessageDelegate {
                     id: messageDelegate

@@ -280,6 +280,7 @@ Item {
                         Text {
                             objectName: "tabChannel"
                             Layout.fillWidth: true
+                            visible: text !== ""
                             text: tab.listItem?.channelName ?? ""
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
@@ -372,6 +373,7 @@ Item {
                             Text {
                                 objectName: "takeChannel"
                                 Layout.fillWidth: true
+                                visible: text !== ""
                                 text: webchats.nextWaiting?.channelName ?? ""
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
