@@ -20,6 +20,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QUrl>
 
 #include <limits>
@@ -282,14 +283,25 @@ void webchatSessions::init()
         [this](networkRequest& reply) { webchatChannelsReceived(reply.readAll()); });
 }
 
+// A reload updates the listed chats in place, so their messages, the
+// selection and the agent's draft survive a directory load; only the chats
+// no longer open leave.
 void webchatSessions::webchatChannelsReceived(const QByteArray& reply)
 {
-    if (list* all = m_context.webchatSessions())
-        all->clear();
+    QSet<QString> open;
     const QJsonObject items = replyObject(reply).value(QLatin1String("items")).toObject();
     for (const QJsonValue& channel : items.value(QLatin1String("channels")).toArray()) {
-        for (const QJsonValue& session : channel.toObject().value(QLatin1String("sessions")).toArray())
-            onSessionCreated(session.toObject());
+        for (const QJsonValue& session : channel.toObject().value(QLatin1String("sessions")).toArray()) {
+            if (const QSharedPointer<webchatSession> listed = onSessionCreated(session.toObject()))
+                open.insert(listed->id());
+        }
+    }
+    if (const list* all = m_context.webchatSessions()) {
+        const QList<QSharedPointer<listItem>> held = all->items();
+        for (const QSharedPointer<listItem>& item : held) {
+            if (!open.contains(item->id()))
+                removeSession(item.objectCast<webchatSession>());
+        }
     }
     updateUnreadCount();
     setIsInitialized(true);

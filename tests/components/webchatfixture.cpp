@@ -132,6 +132,7 @@ QObject* webchatFixture::queue(const QString& webchatChannelId)
     auto made = QSharedPointer<zuv::queue>::create(*m_context);
     made->parseFromJSON({{"id", "q" + QString::number(m_queues.size() + 1)}, {"name", "Support"},
                          {"pbx_omnigroup_id", "g1"}, {"webchat_channel_id", webchatChannelId}});
+    made->webchatSessions()->invalidate();
     m_queues.append(made);
     return made.data();
 }
@@ -146,6 +147,7 @@ void webchatFixture::clear()
     m_models.writeSelectedWebchatSession(nullptr);
     m_models.writeNextWaitingWebchatSession(nullptr);
     m_models.webchatSessions()->clear();
+    m_registry.webchatSessions()->updateUnreadCount();
     m_queues.clear();
     clearRequests();
 }

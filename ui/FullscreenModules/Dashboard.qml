@@ -5,6 +5,7 @@ import Styles
 import Components as Components
 import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Dashboard as Dashboard
+import ModuleSpecificComponents.Webchat as WebchatViews
 
 // The operator layout: contacts, calls, queues and callers stay on screen;
 // the chosen module opens in a panel under the contacts.
@@ -117,6 +118,16 @@ Rectangle {
             Layout.leftMargin: 4
             Layout.rightMargin: 4
             Layout.topMargin: 4
+        }
+
+        // Drawn above the rest: its details panel covers most of the window.
+        WebchatViews.Webchats {
+            Layout.fillWidth: true
+            Layout.preferredHeight: height
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            Layout.topMargin: height > 0 ? 4 : 0
+            z: 1
         }
 
         // Two columns: the left one half the row, the right one the rest.

@@ -10,7 +10,7 @@ Item {
     id: messageDelegate
 
     // The zuv::webchatMessage shown.
-    required property var message
+    property var message: null
     // The history details show ended chats: no editing, and every bubble in
     // its own-or-visitor colour.
     property bool readOnly: false
@@ -62,24 +62,30 @@ Item {
             message.updateMessageCreatedWhenText()
     }
 
-    implicitHeight: (headerVisible ? header.height + 4 : 0) + (hoverBar.visible ? hoverBar.height : 0)
-                    + bubble.height
+    implicitHeight: (headerVisible ? header.height + 4 : 0) + bubble.height
 
     onIsEditingChanged: {
         if (isEditing) {
             editor.open(message?.textContent ?? "")
         } else {
             hoverBar.pinned = false
+            hoverBar.dismissed = true
         }
     }
 
     HoverHandler {
         id: rowHover
         enabled: !messageDelegate.readOnly
+        // A bar closed by the editor shows again on the next hover.
+        onHoveredChanged: {
+            if (!hovered)
+                hoverBar.dismissed = false
+        }
     }
 
     Text {
         id: header
+        objectName: "messageHeader"
         visible: messageDelegate.headerVisible
         anchors.left: parent.left
         anchors.right: parent.right
@@ -94,16 +100,19 @@ Item {
         color: messageDelegate.__style.headerTextColor
     }
 
-    // Edit and delete, over the bubble while it is hovered; kept open while
-    // the editor is.
+    // Edit and delete, over the top edge of the bubble while it is hovered;
+    // kept open while the editor is. It lies over the row rather than in it,
+    // so that hovering does not move the rows.
     Rectangle {
         id: hoverBar
 
         property bool pinned: false
+        property bool dismissed: false
 
         objectName: "hoverBar"
-        visible: !messageDelegate.readOnly && (rowHover.hovered || pinned)
-        y: messageDelegate.headerVisible ? header.height + 4 : 0
+        visible: !messageDelegate.readOnly && (pinned || (rowHover.hovered && !dismissed))
+        z: 2
+        y: bubble.y - height + 6
         x: messageDelegate.isOwn ? bubble.x + bubble.width - width : bubble.x
         width: barRow.width + 8
         height: 28
@@ -155,7 +164,7 @@ Item {
                                               : Math.min(Math.ceil(messageText.implicitWidth), __maxColumnWidth)
 
         objectName: "bubble"
-        y: (messageDelegate.headerVisible ? header.height + 4 : 0) + (hoverBar.visible ? hoverBar.height : 0)
+        y: messageDelegate.headerVisible ? header.height + 4 : 0
         x: messageDelegate.isOwn ? messageDelegate.width - width - messageDelegate.__sideMargin
                                  : messageDelegate.__sideMargin
         width: __columnWidth + 2 * messageDelegate.__innerMargin

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import Components as Components
-import "../../Webchat/Utility.js" as WebchatUtility
+import ModuleSpecificComponents.Webchat as Webchat
 
 // One waiting chat of a queue: the visitor's initials in the row's colour,
 // the name, and the button that takes the chat and opens it.
@@ -15,7 +15,8 @@ Rectangle {
     required property int index
 
     readonly property var tabPalette: ["#F3E0CC", "#B4D3D4", "#C6A8A8"]
-    readonly property string tabColor: tabPalette[index % 3]
+    // A row on its way out has index -1.
+    readonly property string tabColor: tabPalette[Math.max(0, index) % 3]
     readonly property bool __fullscreen: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
     readonly property QtObject __style: CurrentStyle.object.listDelegate
 
@@ -26,15 +27,6 @@ Rectangle {
         listItem.reserve()
         ZUVApplication.models.selectedWebchatSession = listItem
         Components.Shell.globalSignals?.requestWebchatDetails()
-    }
-
-    // The script's names, read in a function: the linter does not follow the
-    // script import across folders.
-    function displayName() {
-        return WebchatUtility.getWebchatSessionName(listItem)
-    }
-    function acronym() {
-        return WebchatUtility.getWebchatSessionAcronym(listItem)
     }
 
     function __writeTabColor() {
@@ -72,7 +64,7 @@ Rectangle {
             Text {
                 objectName: "acronym"
                 anchors.centerIn: parent
-                text: chatsDelegate.acronym()
+                text: Webchat.Utility.getWebchatSessionAcronym(chatsDelegate.listItem)
                 textFormat: Text.PlainText
                 font.family: Fonts.medium
                 font.pixelSize: 13
@@ -83,7 +75,7 @@ Rectangle {
         Text {
             objectName: "displayName"
             Layout.fillWidth: true
-            text: chatsDelegate.displayName()
+            text: Webchat.Utility.getWebchatSessionName(chatsDelegate.listItem)
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.family: Fonts.regular
