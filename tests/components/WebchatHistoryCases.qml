@@ -262,6 +262,38 @@ Item {
             grabImage(item).save(galleryScreenshotDir + "/" + name + ".png")
         }
 
+        // Ctrl+End goes up to the oldest message, which loads the next page;
+        // Ctrl+Home back down to the newest.
+        function test_detailsKeys() {
+            loadRows([session("s1", "jane doe", "1")])
+            contactsFixture.setReply("GET /user/webchat/session/s1/history", 200, eventsPage(0, 25))
+            models.qmlSetSelectedWebchatSessionHistory(rowById("s1"), models.webchatSessionHistory)
+            const details = createTemporaryObject(detailsComponent, cases)
+            const view = details.messagesView
+            tryCompare(view, "count", 25)
+            tryVerify(() => !details.history.isLoading)
+            view.forceActiveFocus()
+            verify(view.atYEnd)
+            // Reaching the top is seen by its page: rows above move the view off the top.
+            keyClick(Qt.Key_End, Qt.ControlModifier)
+            tryCompare(view, "count", 50)
+            keyClick(Qt.Key_Home, Qt.ControlModifier)
+            verify(view.atYEnd)
+        }
+
+        // A first page that leaves the top in sight brings the next one at once.
+        function test_detailsFillTheirView() {
+            loadRows([session("s1", "jane doe", "1")])
+            const eventsPath = "GET /user/webchat/session/s1/history"
+            contactsFixture.setReply(eventsPath, 200, eventsPage(0, 25))
+            models.qmlSetSelectedWebchatSessionHistory(rowById("s1"), models.webchatSessionHistory)
+            const details = createTemporaryObject(detailsComponent, cases, { height: 2400 })
+            tryCompare(details.messagesView, "count", 50)
+            tryVerify(() => !details.history.isLoading)
+            compare(webchatRequests(), [eventsPath + "?limit=25&limit_from=0&order=DESC",
+                                        eventsPath + "?limit=25&limit_from=25&order=DESC"])
+        }
+
         function test_screenshot_data() {
             return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
         }

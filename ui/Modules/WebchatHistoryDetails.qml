@@ -118,12 +118,19 @@ Components.Module {
         }
     }
 
-    // A page that does not fill the view leaves the top in sight: the next one follows.
+    // A page that does not fill the view leaves the top in sight: the next
+    // one follows, as long as pages bring messages (a failed request ends it).
     Connections {
         target: webchatHistoryDetails.history
 
+        property int messagesBeforePage: 0
+
         function onIsLoadingChanged() {
-            if (webchatHistoryDetails.history.isLoading)
+            if (webchatHistoryDetails.history.isLoading) {
+                messagesBeforePage = messagesView.count
+                return
+            }
+            if (messagesView.count <= messagesBeforePage)
                 return
             // The rows of the page take their places first.
             messagesView.forceLayout()
@@ -131,7 +138,7 @@ Components.Module {
         }
     }
 
-    // The rows' times read "today", "yesterday" and so on: they follow the clock.
+    // A message's time leaves out the date on its own day only: the texts follow the clock.
     Timer {
         id: chatMessagesUpdateTimer
         objectName: "chatMessagesUpdateTimer"
