@@ -126,7 +126,6 @@ Rectangle {
 
                         width: ListView.view.width
                         queue: listItem
-                        enableDragAndDrop: false
                         onClicked: ZUVApplication.models.selectedQueue = listItem
                         onCallDropped: queuesAndMembers.__transferTo(listItem)
                     }
