@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Styles
 import Modules as Modules
+import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Queues.History as QueueHistory
 
 // The queues list with its hide/show/sort page, all queues and the call
@@ -20,6 +21,7 @@ Item {
 
     Component { id: queuesComponent; Modules.Queues { width: 360; height: 600 } }
     Component { id: allCallersComponent; Modules.AllCallers { width: 600; height: 700 } }
+    Component { id: callersAndHistoryComponent; FullscreenModules.CallersAndHistory { width: 900; height: 600 } }
     Component { id: historyComponent; QueueHistory.History { width: 500; height: 600 } }
     Component { id: rowComponent; QueueHistory.HistoryDelegate { width: 500 } }
 
@@ -66,6 +68,7 @@ Item {
         readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
         property bool animations: false
         property bool onlyMemberQueues: false
+        property int callersScope: 0
 
         // Server order: Support, Billing, Sales; the user is an agent of none,
         // so the first stored order is the names' order.
@@ -107,6 +110,7 @@ Item {
             animations = shared.enableAnimations
             shared.enableAnimations = false
             onlyMemberQueues = shared.allCallersOnlyMemberQueues
+            callersScope = ZUVApplication.settings.selectedUserLocal.fullscreenQueueCallersScope
         }
 
         function cleanup() {
@@ -116,6 +120,18 @@ Item {
             models.searchText = ""
             shared.enableAnimations = animations
             shared.allCallersOnlyMemberQueues = onlyMemberQueues
+            ZUVApplication.settings.selectedUserLocal.fullscreenQueueCallersScope = callersScope
+            globalListPopup.close()
+            tryCompare(window, "openOverlayCount", 0)
+        }
+
+        function choose(button, row) {
+            mouseClick(button)
+            tryCompare(globalListPopup, "opened", true)
+            const list = findChild(globalListPopup.contentItem, "popupRows")
+            list.forceLayout()
+            mouseClick(list.itemAtIndex(row), 5, 5)
+            tryCompare(globalListPopup, "visible", false)
         }
 
         // Hiding a queue and dragging another to the top on the page are
@@ -220,6 +236,7 @@ Item {
             mouseClick(onlyMembers)
             compare(shared.allCallersOnlyMemberQueues, true)
             tryCompare(callers, "model", models.queuesOwnCallers)
+            tryCompare(callers, "count", 1)
 
             mouseClick(findChild(view, "historyTab"))
             tryVerify(() => findChild(view, "historyList") !== null)
@@ -353,6 +370,43 @@ Item {
             compare(findChild(row, "outcomeText").text, data.outcome)
             compare(findChild(row, "outcomeText").textFormat, Text.PlainText)
             verify(findChild(row, "dispositionIcon").source.endsWith(data.icon ?? "call_missed.svg"))
+        }
+
+        function test_fullscreenScopes_data() {
+            return [
+                { tag: "selected queue", row: 0, callers: 1, title: "Sales", queueNames: false },
+                { tag: "own queues", row: 1, callers: 1, title: "Queues you are a member of", queueNames: true },
+                { tag: "all queues", row: 2, callers: 2, title: "All Queues", queueNames: true }
+            ]
+        }
+
+        // The callers' scope is the user's local setting; the history's
+        // lasts while the panel does and starts at the selected queue.
+        function test_fullscreenScopes(data) {
+            ownUser()
+            const sales = queueViewsFixture.addQueue({ id: "801", name: "Sales", pbx_queue_number: "801",
+                                                       members: [{ id: "m1", pbx_user_id: "1", pbx_queue_id: "801",
+                                                                   membername: "Ada" }],
+                                                       callers: [{ id: "c1", number: "0701", position: 1,
+                                                                   pbx_queue_id: "801" }] })
+            queueViewsFixture.addQueue({ id: "802", name: "Support", pbx_queue_number: "802",
+                                         callers: [{ id: "c2", number: "0702", position: 1, pbx_queue_id: "802" }] })
+            queueViewsFixture.select(sales)
+            const view = createTemporaryObject(callersAndHistoryComponent, cases)
+            choose(findChild(view, "callersScopeButton"), data.row)
+            compare(ZUVApplication.settings.selectedUserLocal.fullscreenQueueCallersScope, data.row)
+            compare(findChild(view, "callersScopeTitle").text, data.title)
+            const callers = findChild(view, "queueCallers")
+            tryCompare(callers, "count", data.callers)
+            compare(callers.showQueueName, data.queueNames)
+            compare(findChild(view, "callersTitle").text, "Callers (" + data.callers + ")")
+
+            const history = findChild(view, "queueHistory")
+            compare(history.showAll, false)
+            compare(findChild(view, "historyTitle").text, "History (Sales)")
+            choose(findChild(view, "historyScopeButton"), 1)
+            compare(history.showAll, true)
+            compare(findChild(view, "historyTitle").text, "History (All Queues)")
         }
     }
 }
