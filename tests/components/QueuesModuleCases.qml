@@ -20,6 +20,7 @@ Item {
     }
 
     Component { id: queuesComponent; Modules.Queues { width: 360; height: 600 } }
+    Component { id: queueDetailsComponent; Modules.QueueDetails { width: 800; height: 700 } }
     Component { id: allCallersComponent; Modules.AllCallers { width: 600; height: 700 } }
     Component { id: callersAndHistoryComponent; FullscreenModules.CallersAndHistory { width: 900; height: 600 } }
     Component { id: historyComponent; QueueHistory.History { width: 500; height: 600 } }
@@ -407,6 +408,37 @@ Item {
             choose(findChild(view, "historyScopeButton"), 1)
             compare(history.showAll, true)
             compare(findChild(view, "historyTitle").text, "History (All Queues)")
+        }
+
+        function test_queueDetailsPanes_data() {
+            return [
+                { tag: "queue with web chat", channel: "ch1", tabs: true, chats: true },
+                { tag: "queue without web chat", channel: "", tabs: false, chats: false }
+            ]
+        }
+
+        // The header's switch puts the history in the agents' place, with the
+        // CALLS/LIVECHAT tabs only for a queue with web chat; the callers take
+        // the whole row while the queue has no web chat.
+        function test_queueDetailsPanes(data) {
+            const queue = queueViewsFixture.addQueue({ id: "801", name: "Sales", pbx_queue_number: "801",
+                                                       webchat_channel_id: data.channel })
+            queueViewsFixture.select(queue)
+            const view = createTemporaryObject(queueDetailsComponent, cases)
+            compare(queue.webchatChannelId, data.channel)
+            // The split panes lie in the splitter's own content item.
+            const pane = findChild(view.upperPane, "agentsOrHistory")
+            compare(pane.item.objectName, "queueMembers")
+            mouseClick(findChild(view, "historyButton"))
+            tryVerify(() => pane.item?.objectName === "queueHistory")
+            const history = pane.item
+            compare(history.showAll, false)
+            compare(history.showHistoryTypeSelector, data.tabs)
+            const callers = findChild(view.lowerContent, "queueCallersModule")
+            const chats = findChild(view.lowerContent, "queueChatsModule")
+            compare(chats.visible, data.chats)
+            tryVerify(() => data.chats ? callers.width < view.lowerContent.width * 0.6
+                                       : callers.width === view.lowerContent.width)
         }
     }
 }

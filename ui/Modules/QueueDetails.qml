@@ -30,10 +30,18 @@ Components.Module {
             __shared.queueDetailsSplitterSizes = Math.round(upperPane.height)
     }
 
-    header: QueueViews.QueueHeader {
-        id: queueHeader
+    // The header keeps off the card's rounded edges.
+    header: Item {
         width: Math.min(queueDetails.width, queueDetails.maximumWidth)
-        membersRearrangePermitted: queueDetails.queue?.permissions.canLoginMembers ?? false
+        height: queueHeader.implicitHeight
+
+        QueueViews.QueueHeader {
+            id: queueHeader
+            x: 14
+            width: parent.width - 22
+            height: parent.height
+            membersRearrangePermitted: queueDetails.queue?.permissions.canLoginMembers ?? false
+        }
     }
 
     content: Components.Splitter {
