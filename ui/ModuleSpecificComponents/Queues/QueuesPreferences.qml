@@ -57,6 +57,7 @@ Rectangle {
 
             Components.RectButton {
                 objectName: "backButton"
+                style: CurrentStyle.object.button5
                 height: 28
                 text: qsTr("Back")
                 iconSource: ZUVUtility.getImage("arrow_back.svg")
@@ -70,6 +71,7 @@ Rectangle {
 
             Components.RectButton {
                 objectName: "resetButton"
+                style: CurrentStyle.object.button5
                 height: 28
                 text: qsTr("Reset")
                 onClicked: ZUVApplication.modules.queues.resetQueuesOrdering()

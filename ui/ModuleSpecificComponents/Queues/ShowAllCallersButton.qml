@@ -7,7 +7,7 @@ import Components as Components
 Rectangle {
     id: showAllCallersButton
 
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property QtObject __style: CurrentStyle.object.button5
 
     signal clicked()
 
@@ -16,7 +16,7 @@ Rectangle {
     radius: height / 2
     color: tapArea.pressed ? __style.backgroundPressedColor
          : tapArea.containsMouse ? __style.backgroundHoveredColor : __style.backgroundNormalColor
-    border.color: __style.borderColor
+    border.color: __style.borderNormalColor
 
     Row {
         anchors.centerIn: parent
@@ -28,7 +28,8 @@ Rectangle {
             text: qsTr("Show all callers")
             font.family: Fonts.medium
             font.pixelSize: 12
-            color: showAllCallersButton.__style.textNormalColor
+            color: tapArea.containsMouse ? showAllCallersButton.__style.textHoveredColor
+                                         : showAllCallersButton.__style.textNormalColor
         }
 
         Components.SvgIcon {
@@ -38,7 +39,8 @@ Rectangle {
             height: 16
             iconSize: 16
             source: ZUVUtility.getImage("arrow_forward.svg")
-            color: showAllCallersButton.__style.iconNormalColor
+            color: tapArea.containsMouse ? showAllCallersButton.__style.iconHoveredColor
+                                         : showAllCallersButton.__style.iconNormalColor
         }
     }
 

@@ -93,9 +93,9 @@ Item {
                 objectName: "answeredFilter"
                 height: 28
                 text: qsTr("Answered")
-                // On: filled in the accent colour; off: plain.
                 readonly property bool active: queueHistoryView.source?.historyFilterAnswered ?? false
-                style: active ? CurrentStyle.object.defaultButtonStyle : CurrentStyle.object.button2
+                style: CurrentStyle.object.historyFilterButton
+                checked: active
                 onClicked: queueHistoryView.toggleFilter("answered")
             }
 
@@ -103,9 +103,9 @@ Item {
                 objectName: "missedHandledFilter"
                 height: 28
                 text: qsTr("Missed Handled")
-                // On: filled in the accent colour; off: plain.
                 readonly property bool active: queueHistoryView.source?.historyFilterMissedHandled ?? false
-                style: active ? CurrentStyle.object.defaultButtonStyle : CurrentStyle.object.button2
+                style: CurrentStyle.object.historyFilterButton
+                checked: active
                 onClicked: queueHistoryView.toggleFilter("missedHandled")
             }
 
@@ -113,9 +113,9 @@ Item {
                 objectName: "missedUnhandledFilter"
                 height: 28
                 text: qsTr("Missed Unhandled")
-                // On: filled in the accent colour; off: plain.
                 readonly property bool active: queueHistoryView.source?.historyFilterMissedUnhandled ?? false
-                style: active ? CurrentStyle.object.defaultButtonStyle : CurrentStyle.object.button2
+                style: CurrentStyle.object.historyFilterButton
+                checked: active
                 onClicked: queueHistoryView.toggleFilter("missedUnhandled")
             }
         }
