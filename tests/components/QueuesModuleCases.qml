@@ -22,6 +22,7 @@ Item {
     Component { id: queuesComponent; Modules.Queues { width: 360; height: 600 } }
     Component { id: queueDetailsComponent; Modules.QueueDetails { width: 800; height: 700 } }
     Component { id: allCallersComponent; Modules.AllCallers { width: 600; height: 700 } }
+    Component { id: queuesAndMembersComponent; FullscreenModules.QueuesAndMembers { width: 900; height: 600 } }
     Component { id: callersAndHistoryComponent; FullscreenModules.CallersAndHistory { width: 900; height: 600 } }
     Component { id: historyComponent; QueueHistory.History { width: 500; height: 600 } }
     Component { id: rowComponent; QueueHistory.HistoryDelegate { width: 500 } }
@@ -439,6 +440,46 @@ Item {
             compare(chats.visible, data.chats)
             tryVerify(() => data.chats ? callers.width < view.lowerContent.width * 0.6
                                        : callers.width === view.lowerContent.width)
+        }
+
+        function test_fullscreenSortMenu_data() {
+            return [
+                { tag: "may log members in", login: true,
+                  texts: ["Active (active first)", "Name (A–Z)", "Priority (highest first)", "Reorder"] },
+                { tag: "may not", login: false, texts: ["Active (active first)", "Name (A–Z)", "Priority (highest first)"] }
+            ]
+        }
+
+        // "Reorder" is offered with the right to log members in and only
+        // while the agents go by priority; it toggles reordering, and any
+        // other order ends it.
+        function test_fullscreenSortMenu(data) {
+            const queue = queueViewsFixture.addQueue({ id: "801", name: "Sales", pbx_queue_number: "801",
+                                                       access: { login_members: data.login } })
+            queueViewsFixture.select(queue)
+            const view = createTemporaryObject(queuesAndMembersComponent, cases)
+            compare(findChild(view, "selectedQueueTitle").text, "Sales (0)")
+            const button = findChild(view, "sortMembersButton")
+            mouseClick(button)
+            tryCompare(globalListPopup, "opened", true)
+            const list = findChild(globalListPopup.contentItem, "popupRows")
+            list.forceLayout()
+            const texts = []
+            for (let row = 0; row < list.count; ++row)
+                texts.push(list.itemAtIndex(row).item.displayText)
+            compare(texts, data.texts)
+            globalListPopup.close()
+            tryCompare(globalListPopup, "visible", false)
+            if (!data.login)
+                return
+            choose(button, 2)
+            compare(queue.sortMembersBy, 0)
+            choose(button, 3)
+            verify(view.reorderEnabled)
+            choose(button, 0)
+            compare(queue.sortMembersBy, 1)
+            verify(!view.reorderEnabled)
+            view.sortMenu().forEach(item => { if (item.id === "reorder") verify(!item.enabled) })
         }
     }
 }

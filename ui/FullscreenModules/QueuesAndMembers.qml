@@ -214,6 +214,7 @@ Rectangle {
                             memberPicker.close()
                             return
                         }
+                        queuesAndMembers.__diagnostics.sendDiagnosticsText("queueDetails_addMember")
                         queuesAndMembers.queue.initMembersPopupModel()
                         memberPicker.open()
                     }
@@ -228,8 +229,10 @@ Rectangle {
                     iconSize: 18
                     tip: qsTr("Show Statistics")
                     onClicked: {
-                        if (queuesAndMembers.__shared)
-                            queuesAndMembers.__shared.queueStatsExpanded = !queuesAndMembers.__shared.queueStatsExpanded
+                        if (!queuesAndMembers.__shared)
+                            return
+                        queuesAndMembers.__diagnostics.sendDiagnosticsText("queueDetails_showHideStats")
+                        queuesAndMembers.__shared.queueStatsExpanded = !queuesAndMembers.__shared.queueStatsExpanded
                     }
                 }
 
