@@ -6,6 +6,8 @@
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
+#include "contactcentre/queue.h"
+#include "contactcentre/queuecaller.h"
 #include "contacts/profileentry.h"
 
 #include <QJsonDocument>
@@ -76,6 +78,24 @@ void models::setUpViews()
         const auto* profile = qobject_cast<const profileEntry*>(&item);
         return profile && m_ownUser && profile->userId() == ownUserBaseId();
     }));
+    m_queuesOwnCallers.setFilterFunction(itemFilter(m_queuesCallers, [](const listItem& item) {
+        const auto* caller = qobject_cast<const queueCaller*>(&item);
+        return caller && caller->isInOwnQueue();
+    }));
+}
+
+void models::followOwnQueues()
+{
+    QSet<QString> own;
+    for (const QSharedPointer<listItem>& item : m_queues.items()) {
+        const auto* entry = qobject_cast<const queue*>(item.data());
+        if (entry && entry->ownMember())
+            own.insert(entry->id());
+    }
+    if (own == m_ownQueueIds)
+        return;
+    m_ownQueueIds = own;
+    m_queuesOwnCallers.invalidate();
 }
 
 void models::connectViews()
@@ -83,6 +103,13 @@ void models::connectViews()
     connect(this, &models::ownUserChanged, &m_ownProfiles, &listProxy::invalidate);
     connect(this, &models::searchTextChanged, &m_visibleChats, &listProxy::invalidate);
     connect(this, &models::searchTextChanged, &m_visibleQueues, &listProxy::invalidate);
+    // A caller's row is filtered when it arrives or changes; a queue the
+    // user joins or leaves (or one loaded after its callers) changes the
+    // filter's answer for rows that stay.
+    connect(&m_queues, &QAbstractItemModel::dataChanged, this, &models::followOwnQueues);
+    connect(&m_queues, &QAbstractItemModel::rowsInserted, this, &models::followOwnQueues);
+    connect(&m_queues, &QAbstractItemModel::rowsRemoved, this, &models::followOwnQueues);
+    connect(&m_queues, &QAbstractItemModel::modelReset, this, &models::followOwnQueues);
     connect(&m_webchatSessions, &list::countChanged, &m_reservedWebchatSessions, &listProxy::invalidate);
     connect(&m_webchatSessions, &list::countChanged, &m_unreservedWebchatSessions, &listProxy::invalidate);
 }

@@ -10,6 +10,7 @@
 #include "sip/audiodevicelists.h"
 
 #include <QObject>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -324,6 +325,8 @@ private:
     void setObjectNames();
     void setUpViews();
     void connectViews();
+    // Re-filters the own callers when the queues the user is an agent of change.
+    void followOwnQueues();
     // The subsystems' own signals as the hub's.
     void forwardSignals();
     void readUnreadCounts(const QByteArray& body);
@@ -379,6 +382,8 @@ private:
     zuv::listProxy m_ownProfiles;
     zuv::listProxy m_visibleQueues;
     zuv::listProxy m_queuesOwnCallers;
+    // Ids of the queues with an own membership, as the own callers were last filtered.
+    QSet<QString> m_ownQueueIds;
     zuv::listProxy m_reservedWebchatSessions;
     zuv::listProxy m_unreservedWebchatSessions;
 

@@ -366,4 +366,12 @@ StyleTemplate {
     avatar.frameBorderColor: "#3B3B3B"
 
     placeholder.textColor: "#777777"
+
+    historyFilterButton.backgroundNormalColor: "#2A2A2A"
+    historyFilterButton.backgroundHoveredColor: "#3A3A3A"
+    historyFilterButton.backgroundPressedColor: "#B7B7B7"
+    historyFilterButton.borderPressedColor: "#B7B7B7"
+    historyFilterButton.textNormalColor: "#FFFFFF"
+    historyFilterButton.textHoveredColor: "#FFFFFF"
+    historyFilterButton.textPressedColor: "#2A2A2A"
 }

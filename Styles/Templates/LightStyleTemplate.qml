@@ -104,4 +104,12 @@ StyleTemplate {
     counter4.backgroundColor: "#606060"
     counter4.borderColor: "#606060"
     counter4.textColor: "#FFFFFF"
+
+    historyFilterButton.backgroundNormalColor: "#F3F3F3"
+    historyFilterButton.backgroundHoveredColor: "#DADADA"
+    historyFilterButton.backgroundPressedColor: root.app.accentColor
+    historyFilterButton.borderPressedColor: root.app.accentColor
+    historyFilterButton.textNormalColor: "#505050"
+    historyFilterButton.textHoveredColor: "#222222"
+    historyFilterButton.textPressedColor: "#FFFFFF"
 }

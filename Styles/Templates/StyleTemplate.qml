@@ -111,6 +111,8 @@ QtObject {
     property ButtonStyle button4: ButtonStyle {}
     // White or grey buttons: all callers, add a contact, create a chat, queue preferences.
     property ButtonStyle button5: ButtonStyle {}
+    // The call history's filters: plain while off, filled while on.
+    property ButtonStyle historyFilterButton: ButtonStyle {}
     property ButtonStyle defaultToolButton: ButtonStyle {}
     property ButtonStyle toolButton2: ButtonStyle {}
     // The list switcher: chats, contacts, calls, queues.

@@ -3,6 +3,10 @@
 #include "callsfixture.h"
 #include "contactsfixture.h"
 #include "directoryviewsfixture.h"
+#include "webchatfixture.h"
+#include "queueviewsfixture.h"
+#include "queuesmodulefixture.h"
+#include "app/modules.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
 #include "base/utility.h"
@@ -28,6 +32,9 @@ public:
         , m_calls(*app.models(), *app.settings())
         , m_contacts(*app.models())
         , m_directoryViews(*app.models())
+        , m_webchat(*app.models(), *app.modules())
+        , m_queueViews(*app.models(), app.modules()->contactCentreContext())
+        , m_queuesModule(app)
     {
     }
 
@@ -41,6 +48,9 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("callsFixture", &m_calls);
         engine->rootContext()->setContextProperty("contactsFixture", &m_contacts);
         engine->rootContext()->setContextProperty("directoryViewsFixture", &m_directoryViews);
+        engine->rootContext()->setContextProperty("webchatFixture", &m_webchat);
+        engine->rootContext()->setContextProperty("queueViewsFixture", &m_queueViews);
+        engine->rootContext()->setContextProperty("queuesModuleFixture", &m_queuesModule);
     }
 
 private:
@@ -49,6 +59,9 @@ private:
     callsFixture m_calls;
     contactsFixture m_contacts;
     directoryViewsFixture m_directoryViews;
+    webchatFixture m_webchat;
+    queueViewsFixture m_queueViews;
+    queuesModuleFixture m_queuesModule;
 };
 
 } // namespace

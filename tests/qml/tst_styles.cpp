@@ -305,6 +305,8 @@ void tst_styles::values_data()
     row("counter3.backgroundColor", "#FFFFFF", "#4B4B4B");
     row("button5.backgroundNormalColor", "#FFFFFF", "#222222");
     row("toolButton4.borderNormalColor", "#E5E5E5", "#4A4A4A");
+    row("historyFilterButton.backgroundCheckedColor", "#1A4E64", "#B7B7B7");
+    row("historyFilterButton.textCheckedColor", "#FFFFFF", "#2A2A2A");
 }
 
 void tst_styles::values()

@@ -5,6 +5,7 @@ import Styles
 import Components as Components
 import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Dashboard as Dashboard
+import ModuleSpecificComponents.Webchat as WebchatViews
 
 // The operator layout: contacts, calls, queues and callers stay on screen;
 // the chosen module opens in a panel under the contacts.
@@ -119,6 +120,16 @@ Rectangle {
             Layout.topMargin: 4
         }
 
+        // Drawn above the rest: its details panel covers most of the window.
+        WebchatViews.Webchats {
+            Layout.fillWidth: true
+            Layout.preferredHeight: height
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            Layout.topMargin: height > 0 ? 4 : 0
+            z: 1
+        }
+
         // Two columns: the left one half the row, the right one the rest.
         Item {
             id: row
@@ -209,14 +220,12 @@ Rectangle {
                 height: row.height
 
                 // Queues and members.
-                Item {
-                    objectName: "queuesPlace"
+                QueuesAndMembers {
                     Controls.SplitView.preferredHeight: Math.max(1, rightSplitter.height / 2)
                 }
 
                 // Callers and history.
-                Item {
-                    objectName: "callersPlace"
+                CallersAndHistory {
                     Controls.SplitView.fillHeight: true
                 }
             }

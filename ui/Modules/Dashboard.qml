@@ -5,6 +5,7 @@ import Components as Components
 import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Calls as CallViews
 import ModuleSpecificComponents.Dashboard as Dashboard
+import ModuleSpecificComponents.Webchat as WebchatViews
 
 // The normal dashboard: the list column beside one module area. It turns
 // navigation requests and side-menu choices into the module it loads.
@@ -118,7 +119,12 @@ Item {
             Layout.preferredHeight: implicitHeight
         }
 
-        // Strip of live web chats (drawn above the rest: its popup covers most of the window).
+        // Drawn above the rest: its details panel covers most of the window.
+        WebchatViews.Webchats {
+            Layout.fillWidth: true
+            Layout.preferredHeight: height
+            z: 1
+        }
 
         RowLayout {
             Layout.fillWidth: true
@@ -173,7 +179,9 @@ Item {
 
                         Contacts {}
                         Item { objectName: "chats" }
-                        Item { objectName: "queues" }
+                        Queues {
+                            onShowAllCallersClicked: ZUVApplication.navigateTo("allCallers")
+                        }
                         Calls {}
                     }
                 }

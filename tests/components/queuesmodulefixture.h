@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+
+namespace zuv {
+class application;
+} // namespace zuv
+
+// The queues list as the program's queues manager loads it, for the queues
+// module's cases: load() hands platform queue records to the application's
+// own manager (stored order, hidden flags and member order of the signed-in
+// user's shared preferences apply); restart() writes the preferences to the
+// settings file, reads the user's record back from it as the next start
+// would and loads the same records again into an emptied queues list.
+//
+//     queuesModuleFixture.load(records)
+//     mouseClick(eyeButton)                  // the view hides a queue
+//     queuesModuleFixture.restart(records)
+//     compare(hiddenOf(ZUVApplication.models.queues), [...])
+class queuesModuleFixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    // app must outlive the fixture.
+    explicit queuesModuleFixture(zuv::application& app, QObject* parent = nullptr);
+    ~queuesModuleFixture() override;
+
+    Q_INVOKABLE void load(const QJsonArray& records);
+    // False when the settings file could not be written or read back.
+    Q_INVOKABLE bool restart(const QJsonArray& records);
+    // Empties the queues, their callers and histories and the stored order.
+    Q_INVOKABLE void clear();
+    // A call record read as the platform sends it, appended to rows (a
+    // queue's history or the all-queues history); returns the row.
+    Q_INVOKABLE QObject* addHistoryRow(QObject* rows, const QJsonObject& record);
+
+private:
+    zuv::application& m_app;
+};

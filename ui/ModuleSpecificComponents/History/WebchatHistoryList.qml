@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Layouts
+import Styles
+import Components as Components
+
+// The user's own ended web chats, newest first, by day, paged from the
+// platform as the user scrolls. The history module shows it as its
+// "LIVECHAT" tab.
+Item {
+    id: webchatHistoryList
+
+    readonly property var __manager: ZUVApplication.modules?.webchatSessions ?? null
+    readonly property var __rows: ZUVApplication.models.webchatSessionHistory
+    readonly property alias listView: listView
+
+    // Opens the messages of a row.
+    function showChat(row) {
+        ZUVApplication.models.qmlSetSelectedWebchatSessionHistory(row, __rows)
+        ZUVApplication.navigateTo("webchatHistoryDetails")
+    }
+
+    // While the list is shown, every ended chat reloads its first page.
+    Component.onCompleted: {
+        if (!__manager)
+            return
+        __manager.isDisplayingHistory = true
+        __manager.getHistory(true)
+    }
+    // The registry is gone when the window closes with the list on screen.
+    Component.onDestruction: {
+        const manager = ZUVApplication.modules?.webchatSessions ?? null
+        if (manager)
+            manager.isDisplayingHistory = false
+    }
+
+    // A page that does not fill the view leaves its end in sight: the next
+    // one follows, as long as pages bring rows (a page of known rows ends it).
+    Connections {
+        target: webchatHistoryList.__manager
+
+        property int rowsBeforePage: 0
+
+        function onIsLoadingHistoryChanged() {
+            if (webchatHistoryList.__manager.isLoadingHistory) {
+                rowsBeforePage = listView.count
+                return
+            }
+            if (listView.count <= rowsBeforePage)
+                return
+            // The rows of the page take their places first.
+            listView.forceLayout()
+            listView.pageAtEnd()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Components.TabBar {
+            objectName: "webchatHistoryTabs"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 42
+            currentIndex: 0
+
+            Components.TabButton {
+                objectName: "allTab"
+                text: qsTr("ALL")
+            }
+        }
+
+        Components.AnimatedListView {
+            id: listView
+            objectName: "webchatHistoryListView"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            focus: true
+            model: webchatHistoryList.__rows
+            boundsBehavior: Flickable.StopAtBounds
+            headerPositioning: ListView.OverlayHeader
+            header: Components.MoveTopButton {}
+
+            section.property: "listItem.sectionName"
+            section.delegate: Components.ListSection1 {
+                required property string section
+
+                width: ListView.view.width
+                height: 44
+                expandable: false
+                text: section
+            }
+
+            delegate: WebchatHistoryDelegate {
+                required property var listItem
+
+                width: ListView.view.width
+                history: listItem
+                onInfoClicked: webchatHistoryList.showChat(listItem)
+            }
+
+            footer: Item {
+                width: ListView.view.width
+                height: 48
+
+                Text {
+                    objectName: "footerText"
+                    anchors.centerIn: parent
+                    textFormat: Text.PlainText
+                    font.family: Fonts.regular
+                    font.pixelSize: 12
+                    color: CurrentStyle.object.listDelegate.textNormalColor
+                    opacity: 0.6
+                    text: {
+                        const manager = webchatHistoryList.__manager
+                        const loading = !!manager && manager.isLoadingHistory
+                                        && listView.count < manager.allHistoryRowsCount
+                        return loading ? qsTr("Loading...") : qsTr("No more data")
+                    }
+                }
+            }
+
+            // The manager ignores the call while a page is on its way.
+            function pageAtEnd() {
+                if (atYEnd && count > 0 && webchatHistoryList.__manager)
+                    webchatHistoryList.__manager.getHistory()
+            }
+
+            onAtYEndChanged: pageAtEnd()
+
+            Keys.onPressed: event => {
+                if (!(event.modifiers & Qt.ControlModifier))
+                    return
+                if (event.key === Qt.Key_Home) {
+                    listView.positionViewAtBeginning()
+                    event.accepted = true
+                } else if (event.key === Qt.Key_End) {
+                    listView.positionViewAtEnd()
+                    event.accepted = true
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,22 @@
+import QtQuick
+import Styles
+import zuv.utility 1.0
+import com.queue 1.0
+import ModuleSpecificComponents.Contacts as Contacts
+
+// The initials of a queue; the frame takes the answer colour while the user
+// is an active agent of the queue.
+Contacts.Avatar {
+    id: queueAvatar
+
+    property ZUVQueue queue: null
+    readonly property bool ownActive: queue?.ownMember?.active ?? false
+
+    initials: ZUVAvatarTone.initials(queue?.name ?? "")
+    cursorShape: Qt.ArrowCursor
+    style: QtObject {
+        readonly property color frameBackgroundColor: CurrentStyle.object.avatar.frameBackgroundColor
+        readonly property color frameBorderColor: queueAvatar.ownActive ? CurrentStyle.object.basics.answerColor
+                                                                        : CurrentStyle.object.avatar.frameBorderColor
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Layouts
+import Styles
+import zuv.utility 1.0
+import com.queue 1.0
+import Components as Components
+
+// Row of a queue in the fullscreen queue list: its name, waiting callers and
+// agents, the user's own pause switch and a call or transfer button.
+Item {
+    id: queueDelegate
+
+    property ZUVQueue queue: null
+    property bool selectable: true
+    property bool enableDragAndDrop: true
+    property bool expanded: false
+
+    readonly property ZUVQueueMember ownMember: queue?.ownMember ?? null
+    readonly property bool pressedLook: (expanded && selectable) || tapArea.pressed || dropArea.containsDrag
+                                        || (queue !== null && ZUVApplication.models.selectedQueue === queue)
+    readonly property QtObject __listStyle: CurrentStyle.object.listDelegate
+
+    signal clicked()
+    // A call was dropped on the row; the view that holds it transfers it.
+    signal callDropped()
+
+    height: 48
+
+    Rectangle {
+        objectName: "rowBackground"
+        anchors.fill: parent
+        radius: queueDelegate.__listStyle.radius
+        color: queueDelegate.pressedLook ? queueDelegate.__listStyle.backgroundPressedColor : "transparent"
+    }
+
+    // What moves under the pointer while the row is dragged.
+    Item {
+        id: dragProxy
+
+        readonly property ZUVQueue queue: queueDelegate.queue
+
+        objectName: "movableQueueDelegate"
+        width: parent.width
+        height: parent.height
+        Drag.active: tapArea.drag.active
+        Drag.keys: ["movableQueueDelegate"]
+        Drag.source: dragProxy
+        Drag.hotSpot: Qt.point(width / 2, height / 2)
+    }
+
+    QueueDropArea {
+        id: dropArea
+        anchors.fill: parent
+        queue: queueDelegate.queue
+        acceptsQueues: queueDelegate.enableDragAndDrop
+        onCallDropped: queueDelegate.callDropped()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        spacing: 10
+
+        QueueAvatar {
+            Layout.preferredWidth: 36
+            Layout.preferredHeight: 36
+            queue: queueDelegate.queue
+        }
+
+        MouseArea {
+            id: tapArea
+            objectName: "queueTextArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            cursorShape: Qt.PointingHandCursor
+            drag.target: queueDelegate.enableDragAndDrop ? dragProxy : null
+            drag.axis: Drag.YAxis
+            drag.onActiveChanged: {
+                if (!drag.active) {
+                    dragProxy.Drag.drop()
+                    dragProxy.x = 0
+                    dragProxy.y = 0
+                }
+            }
+            onClicked: queueDelegate.clicked()
+
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 2
+
+                Text {
+                    objectName: "queueName"
+                    width: parent.width
+                    text: queueDelegate.queue?.name ?? ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: Fonts.medium
+                    font.pixelSize: 14
+                    color: queueDelegate.__listStyle.textNormalColor
+                }
+
+                Row {
+                    spacing: 12
+
+                    QueueProperty {
+                        objectName: "waitingProperty"
+                        iconSource: ZUVUtility.getImage("call_incoming.svg")
+                        text: String(queueDelegate.queue?.waiting ?? 0)
+                        tip: qsTr("Waiting callers")
+                        onClicked: queueDelegate.clicked()
+                    }
+
+                    QueueProperty {
+                        objectName: "agentsProperty"
+                        iconSource: ZUVUtility.getImage("group.svg")
+                        text: (queueDelegate.queue?.memberAvailable ?? 0) + " / " + (queueDelegate.queue?.memberTotal ?? 0)
+                        tip: qsTr("Available agents")
+                        onClicked: queueDelegate.clicked()
+                    }
+                }
+            }
+        }
+
+        QueueAutopauseIcon {
+            member: queueDelegate.ownMember
+        }
+
+        PauseSwitch {
+            objectName: "ownPauseSwitch"
+            visible: queueDelegate.ownMember !== null
+            enabled: queueDelegate.queue?.permissions.canPauseMembers ?? false
+            member: queueDelegate.ownMember
+            queue: queueDelegate.queue
+        }
+
+        QueueCallButton {
+            Layout.preferredWidth: 30
+            Layout.preferredHeight: 30
+            queue: queueDelegate.queue
+        }
+    }
+}

@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Layouts
+import Styles
+import zuv.utility 1.0
+import com.queue 1.0
+import Components as Components
+import ModuleSpecificComponents.Queues as QueueViews
+
+// The queues tab of the classic dashboard: the visible queues with their
+// live figures, one of them expanded and selected, and the page that hides,
+// shows and sorts them.
+Item {
+    id: queues
+
+    objectName: "queues"
+
+    property bool itemsSelectable: true
+    // The id of the one expanded queue; empty when none is.
+    property string expandedId: ""
+    // Flips every few seconds: queue rows with a web chat channel alternate
+    // between their waiting callers and their waiting chats.
+    property bool showWebchatSessionsCount: false
+    readonly property bool preferencesShown: preferencesLoader.active
+    readonly property alias list: queueRows
+
+    signal showAllCallersClicked()
+
+    function expand(queueId) {
+        expandedId = queueId
+        ZUVApplication.navigateTo("queueDetails")
+    }
+
+    function __step(forward) {
+        const manager = ZUVApplication.modules.queues
+        const next = forward ? manager.nextQueueId(expandedId) : manager.prevQueueId(expandedId)
+        if (next !== "")
+            expand(next)
+    }
+
+    function __transferTo(queue) {
+        const call = ZUVApplication.models.draggingCall
+        if (call && queue)
+            call.startBlindTransfer(queue.number)
+    }
+
+    onExpandedIdChanged: {
+        if (expandedId === "")
+            return
+        const queue = ZUVApplication.models.queues.qmlGetById(expandedId)
+        if (queue)
+            ZUVApplication.models.selectedQueue = queue
+    }
+
+    Connections {
+        target: ZUVApplication.models
+
+        function onSearchTextChanged() {
+            queues.expandedId = ""
+        }
+    }
+
+    Timer {
+        interval: 8000
+        repeat: true
+        running: true
+        onTriggered: queues.showWebchatSessionsCount = !queues.showWebchatSessionsCount
+    }
+
+    Shortcut {
+        sequence: "Tab"
+        enabled: queues.visible && !queues.preferencesShown
+        onActivated: queues.__step(true)
+    }
+
+    Shortcut {
+        sequence: "Shift+Tab"
+        enabled: queues.visible && !queues.preferencesShown
+        onActivated: queues.__step(false)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+        visible: !queues.preferencesShown
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            spacing: 6
+
+            QueueViews.ShowAllCallersButton {
+                objectName: "showAllCallersButton"
+                onClicked: queues.showAllCallersClicked()
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            Components.ToolButton {
+                objectName: "queuesPreferencesButton"
+                style: CurrentStyle.object.toolButton5
+                implicitWidth: 28
+                implicitHeight: 28
+                iconSize: 20
+                iconSource: ZUVUtility.getImage("settings.svg")
+                tip: qsTr("Hide/Show/Sort Queues")
+                onClicked: preferencesLoader.active = true
+            }
+        }
+
+        Components.AnimatedListView {
+            id: queueRows
+            objectName: "queueRows"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 2
+            model: ZUVApplication.models.visibleQueues
+
+            delegate: QueueViews.ExtQueueDelegate {
+                required property ZUVQueue listItem
+
+                width: ListView.view.width
+                queue: listItem
+                selectable: queues.itemsSelectable
+                expanded: queues.expandedId !== "" && queues.expandedId === listItem.id
+                showWebchatSessionsCount: queues.showWebchatSessionsCount
+                onClicked: queues.expand(listItem.id)
+                onCallDropped: queues.__transferTo(listItem)
+            }
+        }
+    }
+
+    Loader {
+        id: preferencesLoader
+        anchors.fill: parent
+        active: false
+
+        sourceComponent: QueueViews.QueuesPreferences {
+            onBack: preferencesLoader.active = false
+        }
+    }
+}
