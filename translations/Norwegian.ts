@@ -13,6 +13,68 @@
     </message>
 </context>
 <context>
+    <name>AgentDelegate</name>
+    <message>
+        <source>Ringing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answered calls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handled chats</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time in call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time since last call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause / Activate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing access</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AllCallers</name>
+    <message>
+        <source>All queues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All incoming calls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only queues you are a member of</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CALLERS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HISTORY</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Audio</name>
     <message>
         <source>Auto Detect</source>
@@ -247,6 +309,47 @@
     </message>
 </context>
 <context>
+    <name>CallerDelegate</name>
+    <message>
+        <source>Answer call</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CallerMultilineDelegate</name>
+    <message>
+        <source>Answer call</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CallersAndHistory</name>
+    <message>
+        <source>Queues you are a member of</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Queues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Callers (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected Queue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History (All Queues)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Calls</name>
     <message>
         <source>Most recent</source>
@@ -272,6 +375,25 @@
     </message>
     <message>
         <source>Merge call</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Chats</name>
+    <message>
+        <source>All caught up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No waiting live chats</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inbox is clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready when needed</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -514,6 +636,17 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     </message>
 </context>
 <context>
+    <name>EditMessage</name>
+    <message>
+        <source>Close..</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send message</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>EndTimeChooser</name>
     <message>
         <source>Custom</source>
@@ -562,6 +695,25 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     <name>ExtMovableCallDelegate</name>
     <message>
         <source>Interactions</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExtQueueDelegate</name>
+    <message>
+        <source>Waiting chats</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting callers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Available agents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service level</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -792,9 +944,153 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     </message>
 </context>
 <context>
+    <name>Header</name>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to return this chat back to the queue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to resolve and end the chat?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Return chat to queue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolve and end chat</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>CALLS</source>
+        <translation type="unfinished">SAMTALER</translation>
+    </message>
+    <message>
+        <source>LIVECHAT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missed Handled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missed Unhandled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished">Laster inn...</translation>
+    </message>
+    <message>
+        <source>No more data</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDelegate</name>
+    <message>
+        <source>Missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ringback chosen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty queue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left with key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missed Handled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missed call</source>
+        <translation type="unfinished">Tapt anrop</translation>
+    </message>
+    <message>
+        <source>(Unhandled)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Handled by %1 %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Inprogress by %1 %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answered time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missed time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Talk time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wait time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add contact</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>InformationPopup</name>
     <message>
         <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Input</name>
+    <message>
+        <source>Type your message here</source>
+        <translation type="unfinished">Skriv meldingen din her</translation>
+    </message>
+    <message>
+        <source>Send message</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1000,6 +1296,25 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDelegate</name>
+    <message>
+        <source>%1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This message has been deleted.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1385,6 +1700,17 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     </message>
 </context>
 <context>
+    <name>PauseSwitch</name>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished">Advarsel</translation>
+    </message>
+    <message>
+        <source>There will be no available agents in the queue if you proceed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PeriodFields</name>
     <message>
         <source>Hour</source>
@@ -1470,6 +1796,196 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     </message>
     <message>
         <source>Cancel profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QueueAutopauseIcon</name>
+    <message>
+        <source>Autopaused</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QueueCallButton</name>
+    <message>
+        <source>Transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QueueCallersModule</name>
+    <message>
+        <source>CALLERS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No callers waiting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queue is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All quiet for now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready when needed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QueueChatsModule</name>
+    <message>
+        <source>LIVECHAT</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QueueDelegate</name>
+    <message>
+        <source>Waiting callers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Available agents</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QueueDetails</name>
+    <message>
+        <source>Queue details</source>
+        <translation type="unfinished">Kødetaljer</translation>
+    </message>
+</context>
+<context>
+    <name>QueueHeader</name>
+    <message>
+        <source>Open until %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closed · Opens at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active (active first)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name (A–Z)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Priority (highest first)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reorder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transcription active</source>
+        <translation type="unfinished">Transkripsjon aktiv</translation>
+    </message>
+    <message>
+        <source>Show agents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort members</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queue Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add/Remove Members</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call Queue</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Queues</name>
+    <message>
+        <source>Hide/Show/Sort Queues</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QueuesAndMembers</name>
+    <message>
+        <source>Active (active first)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name (A–Z)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Priority (highest first)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reorder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide/Show/Sort Queues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transcription active</source>
+        <translation type="unfinished">Transkripsjon aktiv</translation>
+    </message>
+    <message>
+        <source>Add/Remove Member</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort members</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QueuesPreferences</name>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished">Tilbake</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All queues</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1716,6 +2232,13 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     </message>
 </context>
 <context>
+    <name>ShowAllCallersButton</name>
+    <message>
+        <source>Show all callers</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SideMenu</name>
     <message>
         <source>Voicemails and Recordings</source>
@@ -1784,6 +2307,29 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     <message>
         <source>Exit</source>
         <translation>Avslutt</translation>
+    </message>
+</context>
+<context>
+    <name>Statistics</name>
+    <message>
+        <source>Callers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active Agents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answered calls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service level</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2119,6 +2665,85 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     </message>
     <message>
         <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Utility</name>
+    <message>
+        <source>Anonymous</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WebchatDetails</name>
+    <message>
+        <source>the customer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>agent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The chat was ended at %1 by %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the chat</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WebchatHistoryDelegate</name>
+    <message>
+        <source>Anonymous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show chat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missed chat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chat ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WebchatHistoryDetails</name>
+    <message>
+        <source>Livechat History</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished">Laster inn...</translation>
+    </message>
+    <message>
+        <source>No more data</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WebchatHistoryList</name>
+    <message>
+        <source>ALL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished">Laster inn...</translation>
+    </message>
+    <message>
+        <source>No more data</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
