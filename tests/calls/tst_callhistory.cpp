@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -274,7 +275,8 @@ void tst_callhistory::malformedRecord()
     QCOMPARE(log.text().count(owner), warning.isEmpty() ? 0 : 1);
     if (!warning.isEmpty())
         QVERIFY2(log.text().contains(owner + warning.toUtf8() + "\x1e"), log.text().constData());
-    QVERIFY(!log.text().contains("203"));
+    // The number as a value of its own: a process id or time may hold its digits.
+    QVERIFY(!QString::fromUtf8(log.text()).contains(QRegularExpression("(?<![0-9])203(?![0-9])")));
     QCOMPARE(row.callGuid(), "guid-in-user");
     if (key == "billsec")
         QCOMPARE(row.billsec(), -1);
