@@ -1,6 +1,7 @@
 #include "webchatfixture.h"
 
 #include "platformrecorder.h"
+#include "tests/components/forwardingcontactcentrecontext.h"
 
 #include "app/appcontactcentrecontext.h"
 #include "app/models.h"
@@ -13,63 +14,22 @@
 
 #include <QDateTime>
 
-// The program's context with the fixture's REST layer and own user.
-class webchatFixture::context final : public zuv::contactCentreContext
+// The program's context with the fixture's REST layer and own user; its
+// notices and navigation go nowhere and its window is always active.
+class webchatFixture::context final : public forwardingContactCentreContext
 {
 public:
     context(const zuv::contactCentreContext& program, zuv::restAPIManager* rest, zuv::contact* ownUser)
-        : m_program(program), m_rest(rest), m_ownUser(ownUser)
+        : forwardingContactCentreContext(program)
     {
+        restManager = rest;
+        ownUserEntry = ownUser;
     }
 
-    zuv::restAPIManager* rest() const override { return m_rest; }
-    zuv::contact* ownUser() const override { return m_ownUser; }
-
-    zuv::timeSource* time() const override { return m_program.time(); }
-    zuv::contactsModel* directory() const override { return m_program.directory(); }
-    zuvPref::user* sharedPreferences() const override { return m_program.sharedPreferences(); }
-    zuv::list* queues() const override { return m_program.queues(); }
-    zuv::listProxy* visibleQueues() const override { return m_program.visibleQueues(); }
-    zuv::list* queuesCallers() const override { return m_program.queuesCallers(); }
-    zuv::list* allQueuesHistory() const override { return m_program.allQueuesHistory(); }
-    zuv::list* allQueuesWebchatsHistory() const override { return m_program.allQueuesWebchatsHistory(); }
-    zuv::list* omnigroups() const override { return m_program.omnigroups(); }
-    QString searchText() const override { return m_program.searchText(); }
-    zuv::listItem* selectedQueue() const override { return m_program.selectedQueue(); }
-    void setSelectedQueue(const QSharedPointer<zuv::listItem>& queue) const override
-    {
-        m_program.setSelectedQueue(queue);
-    }
-    zuv::list* webchatSessions() const override { return m_program.webchatSessions(); }
-    zuv::listProxy* reservedWebchatSessions() const override { return m_program.reservedWebchatSessions(); }
-    zuv::listProxy* unreservedWebchatSessions() const override { return m_program.unreservedWebchatSessions(); }
-    zuv::list* webchatSessionHistory() const override { return m_program.webchatSessionHistory(); }
-    zuv::listItem* selectedWebchatSession() const override { return m_program.selectedWebchatSession(); }
-    void setSelectedWebchatSession(const QSharedPointer<zuv::listItem>& session) const override
-    {
-        m_program.setSelectedWebchatSession(session);
-    }
-    void unselectWebchatSession(const QSharedPointer<zuv::listItem>& session) const override
-    {
-        m_program.unselectWebchatSession(session);
-    }
-    zuv::listItem* nextWaitingWebchatSession() const override { return m_program.nextWaitingWebchatSession(); }
-    void setNextWaitingWebchatSession(const QSharedPointer<zuv::listItem>& session) const override
-    {
-        m_program.setNextWaitingWebchatSession(session);
-    }
-    int unreadWebchatMessagesCount() const override { return m_program.unreadWebchatMessagesCount(); }
-    void setUnreadWebchatMessagesCount(int count) const override { m_program.setUnreadWebchatMessagesCount(count); }
-    zuv::webchatSessions* webchatSessionsManager() const override { return m_program.webchatSessionsManager(); }
     void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
     void removeNotification(const QString&) const override {}
     void navigateTo(const QString&, const QJsonObject&) const override {}
     bool isWindowActive() const override { return true; }
-
-private:
-    const zuv::contactCentreContext& m_program;
-    zuv::restAPIManager* m_rest;
-    zuv::contact* m_ownUser;
 };
 
 webchatFixture::webchatFixture(zuv::models& models, zuv::modules& registry, QObject* parent)
