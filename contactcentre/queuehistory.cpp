@@ -5,6 +5,7 @@
 #include "base/logger.h"
 #include "base/utility.h"
 #include "contactcentre/queue.h"
+#include "contactcentre/queuenotice.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
 #include "contacts/directoryrequest.h"
@@ -329,14 +330,7 @@ void queueHistory::onHandledReply(networkRequest& reply)
 void queueHistory::tellUpdateFailed()
 {
     logger::instance()->warning(logger::classModule(this), QStringLiteral("handled state not updated"), id());
-    const QJsonObject data{
-        {QStringLiteral("itemType"), QStringLiteral("queueHistory")},
-        {QStringLiteral("headerText"), tr("Call not updated")},
-        {QStringLiteral("subHeaderText"), m_srcNumber},
-        {QStringLiteral("contentText"), tr("The platform did not take the new state of the call; nothing was changed.")},
-        {QStringLiteral("iconName"), QStringLiteral("call_missed.svg")},
-    };
-    m_context.showNotification(QStringLiteral("cdrHandledNotUpdated") + id(), QStringLiteral("default"), 0, data);
+    queueNotice::showFailure(m_context, tr("Call not updated"));
 }
 
 } // namespace zuv

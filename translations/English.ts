@@ -2939,10 +2939,6 @@ then reverts to the previously selected number.</source>
         <source>Call not updated</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>The platform did not take the new state of the call; nothing was changed.</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>queueMember</name>

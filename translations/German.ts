@@ -2940,10 +2940,6 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
         <source>Call not updated</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>The platform did not take the new state of the call; nothing was changed.</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>queueMember</name>

@@ -2940,10 +2940,6 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
         <source>Call not updated</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>The platform did not take the new state of the call; nothing was changed.</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>queueMember</name>
