@@ -87,14 +87,17 @@ Components.Module {
             QueueViews.QueueCallersModule {
                 Layout.fillHeight: true
                 Layout.fillWidth: true
-                Layout.preferredWidth: chats.visible ? lowerRow.width / 2 : lowerRow.width
+                // Equal preferred widths share the row evenly; a hidden chat
+                // list takes no part, so the callers fill it. (Widths bound
+                // to the row's own width make the layout polish in a loop.)
+                Layout.preferredWidth: 1
             }
 
             QueueViews.QueueChatsModule {
                 id: chats
                 Layout.fillHeight: true
                 Layout.fillWidth: true
-                Layout.preferredWidth: lowerRow.width / 2
+                Layout.preferredWidth: 1
             }
         }
     }
