@@ -391,6 +391,15 @@ void adminServer::addChatRoutes()
             &error);
         return chatOutcome(connections, error);
     });
+    m_server.route("/chats/history", Method::Post, [chats](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        QString error;
+        const chatRoutes::reach count =
+            chats->historyAdded(idOf(body.value("room")), body.value("count").toInt(-1), &error);
+        if (!count)
+            return failed(error);
+        return QHttpServerResponse(QJsonObject{{"ok", true}, {"count", *count}});
+    });
     m_server.route("/chats/room", Method::Post, [chats](const QHttpServerRequest& request) {
         const QJsonObject body = bodyObject(request);
         QStringList users;

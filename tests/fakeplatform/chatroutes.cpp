@@ -283,6 +283,24 @@ chatRoutes::reach chatRoutes::memberTypes(const QString& roomId, const QString& 
     return typing(*target, userId, status);
 }
 
+chatRoutes::reach chatRoutes::historyAdded(const QString& roomId, int count, QString* error)
+{
+    demoChats::room* target = chats().find(roomId);
+    if (!target || target->members.isEmpty() || count < 1 || count > maxHistory) {
+        *error = QStringLiteral("a room with members and a count of 1 to %1").arg(maxHistory);
+        return std::nullopt;
+    }
+    const QHash<QString, int> unread = target->unread;
+    const QDateTime end = now();
+    for (int i = 0; i < count; ++i) {
+        const QString author = target->members[i % target->members.size()];
+        chats().addMessage(*target, author, QStringLiteral("History %1 of %2").arg(i + 1).arg(count),
+                           end.addSecs(-30 * qint64(count - 1 - i)));
+    }
+    target->unread = unread;
+    return int(target->messages.size());
+}
+
 QJsonObject chatRoutes::roomMadeBy(const QStringList& users, const QString& name, QString* error)
 {
     for (const QString& user : users) {

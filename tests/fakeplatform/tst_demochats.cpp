@@ -151,6 +151,13 @@ void tst_demochats::paging()
     const QJsonArray oldest =
         m_client.send("GET", "/chat/room/" + pagingRoom + "/messages?limit=2&order=ASC").object()["messages"].toArray();
     QCOMPARE(oldest[0]["id"].toString(), "700001");
+
+    // A long history in one call, for benchmarks: newest last, nothing unread.
+    QCOMPARE(m_platform.addChatHistory(unnamed, 10000), 10003);
+    QCOMPARE(m_platform.addChatHistory(othersRoom, 0), -1);
+    const QJsonObject filled = m_client.send("GET", "/chat/room/" + unnamed).object();
+    QCOMPARE(filled["last_pbx_message_message"].toString(), "History 10000 of 10000");
+    QCOMPARE(filled["unread_count"].toInt(), 1);
 }
 
 // Each action of the user, its reply and the event it pushes back.
