@@ -58,7 +58,9 @@ chatRoutes::chatRoutes(directoryRoutes* directory, directoryRoutes::fixtureFunct
 void chatRoutes::addHandlers(handlerTable& handlers)
 {
     const QList<QPair<const char*, answer (chatRoutes::*)(const fakeRequest&)>> table{
-        {"chatRooms", &chatRoutes::rooms}, {"chatCreateRoom", &chatRoutes::createRoom}, {"unreadCounters", &chatRoutes::unread}};
+        {"chatRooms", &chatRoutes::rooms},
+        {"chatCreateRoom", &chatRoutes::createRoom},
+        {"unreadCounters", &chatRoutes::unread}};
     for (const auto& [name, method] : table)
         handlers.insert(name, [this, method](const fakeRequest& request) { return (this->*method)(request); });
     // The requests on one room, the path's third segment ("/chat/room/<id>",

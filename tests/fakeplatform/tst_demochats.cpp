@@ -288,8 +288,9 @@ void tst_demochats::refusals()
     QFETCH(int, status);
     // 700130 is the demo user's own message in 9003.
     QCOMPARE(m_client.send("GET", "/chat/message/700130").object()["pbx_user_id"].toString(), demoUser);
+    const QString pattern = path.startsWith("/chat/message") ? "/chat/message/{id}" : path;
     if (status >= 500)
-        QVERIFY(m_platform.setFailure(verb, path.startsWith("/chat/message") ? "/chat/message/{id}" : path, status, 0, 1));
+        QVERIFY(m_platform.setFailure(verb, pattern, status, 0, 1));
     const QJsonObject before = m_platform.chatsState();
     QVERIFY(m_client.listen());
     QCOMPARE(m_client.send(verb, path, body).status, status);
@@ -321,8 +322,9 @@ void tst_demochats::colleagues()
     QCOMPARE(m_platform.removeChatMember(unnamed, "1006"), 1);
     QCOMPARE(m_platform.deleteChatMessage(id), 1);
     QTRY_COMPARE(m_client.eventNames().size(), 8);
-    QCOMPARE(m_client.eventNames().mid(2), (QStringList{"ChatMessageUpdate", "ChatRoomWriteStatus", "ChatRoomUpdate",
-                                                        "ChatRoomUserCreate", "ChatRoomUserDelete", "ChatMessageDelete"}));
+    QCOMPARE(m_client.eventNames().mid(2),
+             (QStringList{"ChatMessageUpdate", "ChatRoomWriteStatus", "ChatRoomUpdate", "ChatRoomUserCreate",
+                          "ChatRoomUserDelete", "ChatMessageDelete"}));
     QCOMPARE(m_client.eventsNamed("ChatMessageUpdate")[0]["message"].toString(), "Still there?");
     QCOMPARE(m_client.eventsNamed("ChatRoomWriteStatus")[0],
              (QJsonObject{{"pbx_chat_room_id", unnamed}, {"pbx_user_id", "1006"}, {"status", 1}}));
