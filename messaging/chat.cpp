@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace zuv {
@@ -406,10 +408,13 @@ void chat::onPageReceived()
 void chat::applyPage(const QJsonObject& reply)
 {
     const QJsonArray page = reply.value(QLatin1String("messages")).toArray();
-    // A message that came live while the page was on its way shifts the
-    // offset by one: the page then repeats the oldest held message.
+    // Each message that came live while the page was on its way shifts the
+    // offset by one: the page then repeats as many of the oldest held
+    // messages. Only that end is searched (up to two pages' worth), so that
+    // paging a long history stays linear.
     QSet<QString> held;
-    for (int row = 0; row < m_messages.count(); ++row)
+    const int newestSearched = std::max(0, int(m_messages.count()) - 2 * pageSize);
+    for (int row = newestSearched; row < m_messages.count(); ++row)
         held.insert(m_messages.getAt(row)->id());
     QList<QSharedPointer<listItem>> batch;
     batch.reserve(page.size());
