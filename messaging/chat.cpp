@@ -230,7 +230,7 @@ void chat::changeName(const QString& name)
                                 QByteArray("name=") + utility::escape(name));
     if (sent)
         connect(sent, &networkRequest::errorOccurred, this,
-                [this] { chatNotice::showFailure(m_context, tr("The room could not be renamed")); });
+                [this] { chatNotice::showFailure(m_context, tr("Room not renamed")); });
 }
 
 void chat::clear()
@@ -302,7 +302,7 @@ void chat::requestJoinMembers(const QJsonArray& usersIds)
             continue;
         connect(sent, &networkRequest::finished, this, [this] { initMembersPopupModel(true); });
         connect(sent, &networkRequest::errorOccurred, this,
-                [this] { chatNotice::showFailure(m_context, tr("The member could not be added")); });
+                [this] { chatNotice::showFailure(m_context, tr("Member not added")); });
     }
 }
 
@@ -325,7 +325,7 @@ void chat::requestRemoveMember(const QString& userId)
     sent->setValue(userIdKey, userId);
     connect(sent, &networkRequest::finished, this, &chat::onRemoveMemberFinished);
     connect(sent, &networkRequest::errorOccurred, this,
-            [this] { chatNotice::showFailure(m_context, tr("The member could not be removed")); });
+            [this] { chatNotice::showFailure(m_context, tr("Member not removed")); });
 }
 
 void chat::onRemoveMemberFinished()
