@@ -222,12 +222,6 @@ QSharedPointer<chatMessage> chats::parseMessage(const QJsonObject& object) const
     return message;
 }
 
-bool chats::isOwn(const chatMessage& message) const
-{
-    const QSharedPointer<contact> author = message.author();
-    return author && author.data() == m_context.ownUser();
-}
-
 bool chats::isLookingAt(const chat* room) const
 {
     return room && m_context.selectedChat() == room && m_isModuleVisible && m_context.isWindowActive();
@@ -257,7 +251,7 @@ void chats::chatMessageCreate(const QJsonObject& object)
             logger::classModule(this),
             QStringLiteral("chatMessageCreate: selected shared user is null, notification preferences skipped"));
     }
-    const bool own = isOwn(*message);
+    const bool own = message->isOwn();
     if (!own && notify && !m_context.isWindowActive())
         showMessageNotification(*message);
     if (!isLookingAt(room.data()) && !own) {
