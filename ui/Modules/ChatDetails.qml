@@ -17,7 +17,10 @@ Components.Module {
     readonly property alias messagesView: messagesView
     readonly property alias input: input
     readonly property alias typingText: typingText
-    readonly property alias footerText: messagesView.footerText
+    // What the oldest end of the list says; nothing in the assistant's room.
+    readonly property string pagingText: isBot ? ""
+                                       : !room || messagesView.count < room.allRowsCount ? qsTr("Loading...")
+                                       : qsTr("No more data")
     // Counts the hours: the delegates reread their message's time on each.
     property int timeTick: 0
 
@@ -49,9 +52,6 @@ Components.Module {
 
         Components.AnimatedListView {
             id: messagesView
-
-            property alias footerText: messagesView.__footerText
-            property Text __footerText: null
 
             objectName: "messagesView"
             Layout.fillWidth: true
@@ -130,15 +130,12 @@ Components.Module {
                 Text {
                     objectName: "footerText"
                     anchors.centerIn: parent
-                    visible: !chatDetails.isBot
                     textFormat: Text.PlainText
                     font.family: Fonts.regular
                     font.pixelSize: 12
                     color: CurrentStyle.object.listDelegate.textNormalColor
                     opacity: 0.6
-                    text: !chatDetails.room || messagesView.count < chatDetails.room.allRowsCount
-                          ? qsTr("Loading...") : qsTr("No more data")
-                    Component.onCompleted: messagesView.__footerText = this
+                    text: chatDetails.pagingText
                 }
             }
 

@@ -29,7 +29,8 @@ Rectangle {
     readonly property alias emojiButton: emojiButton
     readonly property alias clearButton: clearButton
     readonly property QtObject __style: CurrentStyle.object.messageInput
-    readonly property var __manager: ZUVApplication.modules.chats
+    // The chats manager that sends, edits and reports refused sends.
+    property var manager: ZUVApplication.modules.chats
     property var __typingRoom: null
 
     signal emojiClicked()
@@ -40,7 +41,7 @@ Rectangle {
             const messageId = editMessageId
             editMessageId = ""
             if (text.trim() !== "")
-                __manager.qmlUpdateMessage(messageId, text)
+                manager.qmlUpdateMessage(messageId, text)
             textArea.clear()
             return
         }
@@ -49,16 +50,16 @@ Rectangle {
         if (isBot)
             assistant.qmlSendMessage(room, text)
         else
-            __manager.qmlSendMessage(room, text)
+            manager.qmlSendMessage(room, text)
         textArea.clear()
     }
 
-    // Puts the message's raw text into the field; Enter then replaces it.
-    function edit(message) {
-        if (!message)
+    // Puts a message's raw text into the field; Enter then replaces it.
+    function edit(messageId, content) {
+        if (!room || messageId === "")
             return
-        editMessageId = message.id
-        textArea.text = message.content
+        editMessageId = messageId
+        textArea.text = content
         textArea.cursorPosition = textArea.length
         textArea.forceActiveFocus()
     }
@@ -106,7 +107,7 @@ Rectangle {
 
     // A send the platform refused gives its text back to the empty field.
     Connections {
-        target: input.__manager
+        target: input.manager
         ignoreUnknownSignals: true
 
         function onSendFailed(chat, content) {
