@@ -210,8 +210,10 @@ QString capitalisedWords(const QString& text)
     return out;
 }
 
-// fixLinks with the schemes that may become anchors.
-QString linkedText(const QString& s, QStringList* links, const QStringList& schemes)
+// fixLinks with the schemes that may become anchors; an address of another
+// scheme of listedSchemes stays plain text but is still listed in links.
+QString linkedText(const QString& s, QStringList* links, const QStringList& schemes,
+                   const QStringList& listedSchemes = {})
 {
     QString text = s;
     text.replace(QStringLiteral("<br/>"), QStringLiteral("\n"), Qt::CaseInsensitive);
@@ -222,6 +224,8 @@ QString linkedText(const QString& s, QStringList* links, const QStringList& sche
         const QString found = match.captured(0);
         const QString target = linkTarget(found);
         if (!isLinkableTarget(target, schemes)) {
+            if (links && isLinkableTarget(target, listedSchemes))
+                links->append(found);
             position = match.capturedEnd(0);
             continue;
         }
@@ -486,6 +490,12 @@ QString utility::toDisplayHtml(const QString& raw, QStringList* links)
     // Emoticons are replaced before escaping: afterwards the ";" of "&quot;)"
     // or "&gt;)" would be taken for a wink and break the entity.
     return fixLinks(fixEmoji(decodeHtmlEntities(raw)).toHtmlEscaped(), links);
+}
+
+QString utility::toSafeDisplayHtml(const QString& raw, QStringList* links)
+{
+    return linkedText(fixEmoji(decodeHtmlEntities(raw)).toHtmlEscaped(), links, webLinkSchemes(),
+                      chatLinkSchemes());
 }
 
 bool utility::openWebLink(const QString& url)

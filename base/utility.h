@@ -96,6 +96,10 @@ public:
     Q_INVOKABLE static QString decodeHtmlEntities(const QString& s);
     // Safe rich text of a chat message: entities decoded, emoji, HTML-escaped, linked.
     Q_INVOKABLE static QString toDisplayHtml(const QString& raw, QStringList* links = nullptr);
+    // toDisplayHtml for what other people wrote (chat messages): only http,
+    // https and mailto addresses become anchors, yet links lists every
+    // address found, ftp, ftps and news ones too.
+    static QString toSafeDisplayHtml(const QString& raw, QStringList* links = nullptr);
     // fixLinks for what other people wrote (an operator note): only http,
     // https and mailto addresses become anchors; every other scheme stays
     // plain text. The text must already be HTML-escaped.

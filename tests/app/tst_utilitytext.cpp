@@ -64,6 +64,8 @@ private Q_SLOTS:
     void toDisplayHtmlHostile();
     void fixWebLinks_data();
     void fixWebLinks();
+    void toSafeDisplayHtml_data();
+    void toSafeDisplayHtml();
     void openWebLink_data();
     void openWebLink();
 };
@@ -288,6 +290,46 @@ void tst_utilitytext::fixWebLinks()
     QFETCH(QString, expected);
 
     QCOMPARE(utility::fixWebLinks(text), expected);
+}
+
+// A chat message's text: anchors for the web and mail only, yet every
+// address is listed, so that the message's link typing sees them all.
+void tst_utilitytext::toSafeDisplayHtml_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("links");
+
+    QTest::newRow("https linked") << "see https://example.com/a.PNG"
+                                  << "see " + anchor("https://example.com/a.PNG", "https://example.com/a.PNG")
+                                  << QStringList{"https://example.com/a.PNG"};
+    QTest::newRow("ftp listed, not linked") << "get ftp://files.example.com/x"
+                                            << "get ftp://files.example.com/x"
+                                            << QStringList{"ftp://files.example.com/x"};
+    QTest::newRow("news and web") << "news://n.example.com http://a.example.com"
+                                  << "news://n.example.com " + anchor("http://a.example.com", "http://a.example.com")
+                                  << QStringList{"news://n.example.com", "http://a.example.com"};
+    QTest::newRow("mailto linked") << "mailto:x@example.com"
+                                   << anchor("mailto:x@example.com", "mailto:x@example.com")
+                                   << QStringList{"mailto:x@example.com"};
+    QTest::newRow("image tag escaped") << "<img src=x onerror=alert(1)>"
+                                       << "&lt;img src=x onerror=alert(1)&gt;" << QStringList{};
+    QTest::newRow("file anchor escaped, nothing listed")
+        << "<a href=\"file:///etc/passwd\">x</a>"
+        << "&lt;a href=&quot;file:///etc/passwd&quot;&gt;x&lt;/a&gt;" << QStringList{};
+}
+
+void tst_utilitytext::toSafeDisplayHtml()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, links);
+
+    QStringList found;
+    const QString html = utility::toSafeDisplayHtml(raw, &found);
+    QCOMPARE(html, expected);
+    QCOMPARE(found, links);
+    requireOnlySafeMarkup(html);
 }
 
 // The scheme is checked again when a link is opened: nothing but the web

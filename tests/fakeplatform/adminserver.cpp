@@ -1,6 +1,7 @@
 #include "tests/fakeplatform/adminserver.h"
 
 #include "tests/fakeplatform/callroutes.h"
+#include "tests/fakeplatform/chatroutes.h"
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
 #include "tests/fakeplatform/queueroutes.h"
@@ -48,6 +49,33 @@ QJsonObject bodyObject(const QHttpServerRequest& request)
     return QJsonDocument::fromJson(request.body()).object();
 }
 
+// An id given as text or as a number.
+QString idOf(const QJsonValue& value)
+{
+    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
+}
+
+// The answer of a chat action: what it reached, and the object it names.
+QHttpServerResponse chatOutcome(const chatRoutes::reach& connections, const QString& error, const char* key = nullptr,
+                                const QJsonObject& object = {})
+{
+    if (!connections)
+        return failed(error);
+    QJsonObject answer{{"ok", true}, {"reached", *connections}};
+    if (key)
+        answer[QLatin1String(key)] = object;
+    return QHttpServerResponse(answer);
+}
+
+// The "a" frame of one event whose payload is JSON text put in as it stands.
+QString rawEventFrame(const QString& name, const QString& payloadText)
+{
+    const QByteArray quotedName = QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact);
+    const QString inner = QStringLiteral("[%1,%2]").arg(QString::fromUtf8(quotedName.mid(1, quotedName.size() - 2)),
+                                                        payloadText);
+    return QStringLiteral("a") + QString::fromUtf8(QJsonDocument(QJsonArray{inner}).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 adminServer::adminServer(fakePlatform* platform, eventChannel* events, QObject* parent)
@@ -60,6 +88,7 @@ adminServer::adminServer(fakePlatform* platform, eventChannel* events, QObject* 
     addCallRoutes();
     addQueueRoutes();
     addWebchatRoutes();
+    addChatRoutes();
 }
 
 bool adminServer::listen(quint16 port, QString* error)
@@ -310,5 +339,77 @@ void adminServer::addWebchatRoutes()
             return failed("on must be true or false");
         webchats->visitor()->setPlayer(on.toBool());
         return done();
+    });
+}
+
+void adminServer::addChatRoutes()
+{
+    chatRoutes* chats = m_platform->chats();
+    m_server.route("/chats", Method::Get, [chats] { return QHttpServerResponse(chats->state()); });
+    m_server.route("/chats/message", Method::Post, [chats](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        QJsonObject message;
+        QString error;
+        const chatRoutes::reach connections = chats->memberWrites(idOf(body.value("room")), idOf(body.value("user")),
+                                                                  body.value("text").toString(), &message, &error);
+        return chatOutcome(connections, error, "message", message);
+    });
+    m_server.route("/chats/message/update", Method::Post, [chats](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        QJsonObject message;
+        QString error;
+        const chatRoutes::reach connections =
+            chats->authorEdits(idOf(body.value("id")), body.value("text").toString(), &message, &error);
+        return chatOutcome(connections, error, "message", message);
+    });
+    m_server.route("/chats/message/delete", Method::Post, [chats](const QHttpServerRequest& request) {
+        QString error;
+        return chatOutcome(chats->authorRemoves(idOf(bodyObject(request).value("id")), &error), error);
+    });
+    const QList<QPair<const char*, chatRoutes::reach (chatRoutes::*)(const QString&, const QString&, QString*)>>
+        onMember{{"/chats/member/add", &chatRoutes::memberJoins}, {"/chats/member/remove", &chatRoutes::memberLeaves}};
+    for (const auto& [path, method] : onMember) {
+        m_server.route(QLatin1String(path), Method::Post, [chats, method](const QHttpServerRequest& request) {
+            const QJsonObject body = bodyObject(request);
+            QString error;
+            return chatOutcome((chats->*method)(idOf(body.value("room")), idOf(body.value("user")), &error), error);
+        });
+    }
+    m_server.route("/chats/rename", Method::Post, [chats](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        if (!body.value("name").isString())
+            return failed("name must be a text");
+        QString error;
+        return chatOutcome(chats->renamed(idOf(body.value("room")), body.value("name").toString(), &error), error);
+    });
+    m_server.route("/chats/typing", Method::Post, [chats](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        const QJsonValue status = body.value("status");
+        QString error;
+        const chatRoutes::reach connections = chats->memberTypes(
+            idOf(body.value("room")), idOf(body.value("user")), status.isBool() ? int(status.toBool()) : status.toInt(-1),
+            &error);
+        return chatOutcome(connections, error);
+    });
+    m_server.route("/chats/room", Method::Post, [chats](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        QStringList users;
+        for (const QJsonValue& user : body.value("users").toArray())
+            users.append(idOf(user));
+        QString error;
+        const QJsonObject room = chats->roomMadeBy(users, body.value("name").toString(), &error);
+        if (room.isEmpty())
+            return failed(error);
+        return QHttpServerResponse(QJsonObject{{"ok", true}, {"room", room}});
+    });
+    // Hostile frames: nothing here is checked or stored.
+    m_server.route("/chats/raw", Method::Post, [this](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        const QString event = body.value("event").toString();
+        if (event.isEmpty())
+            return failed("a raw event needs a name");
+        if (body.value("payloadText").isString())
+            return reached(m_events->pushFrame(rawEventFrame(event, body.value("payloadText").toString())));
+        return reached(m_events->pushEvents(QJsonArray{QJsonObject{{"name", event}, {"payload", body.value("payload")}}}));
     });
 }

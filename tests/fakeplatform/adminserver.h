@@ -49,6 +49,17 @@ class fakePlatform;
 //   POST /webchats/delivered {"message"}: the visitor's browser shows the agent's message
 //   POST /webchats/reserve   {"session", "user"}: a colleague takes the chat
 //   PUT /webchats/visitor    {"on"}: visitors come and write as the wall clock runs
+// The demo chat rooms (see chatRoutes; each push answers {"ok": true, "reached": <connections>}):
+//   GET /chats                   the rooms with their members, unread counts, write status and messages
+//   POST /chats/message          {"room", "user", "text"}: a member writes now (answer adds "message")
+//   POST /chats/message/update   {"id", "text"}: the author edits a message (answer adds "message")
+//   POST /chats/message/delete   {"id"}: the author removes a message
+//   POST /chats/member/add       {"room", "user"}: a user joins the room
+//   POST /chats/member/remove    {"room", "user"}: a member leaves the room
+//   POST /chats/rename           {"room", "name"}: the room gets a name
+//   POST /chats/typing           {"room", "user", "status"}: a member types (1) or stops (0)
+//   POST /chats/room             {"users", "name"}: the first user makes a room, nothing pushed (answers "room")
+//   POST /chats/raw              {"event", "payload"} or {"event", "payloadText"}: an unchecked event
 // Errors are 400 with {"error": "..."}.
 class adminServer : public QObject
 {
@@ -67,6 +78,7 @@ private:
     void addCallRoutes();
     void addQueueRoutes();
     void addWebchatRoutes();
+    void addChatRoutes();
 
     fakePlatform* m_platform;
     eventChannel* m_events;

@@ -1,6 +1,7 @@
 #include "tests/fakeplatform/fakeplatform.h"
 
 #include "tests/fakeplatform/callroutes.h"
+#include "tests/fakeplatform/chatroutes.h"
 #include "tests/fakeplatform/directoryroutes.h"
 #include "tests/fakeplatform/provisioningroute.h"
 #include "tests/fakeplatform/queuecallbridge.h"
@@ -65,6 +66,8 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     m_webchats = new webchatRoutes(m_directory, m_queues, this);
     m_webchats->addHandlers(m_handlers);
     m_queues->setWebchats([this](const QString& omnigroupId) { return m_webchats->liveSessionsOf(omnigroupId); });
+    m_chats = new chatRoutes(m_directory, fixture, this);
+    m_chats->addHandlers(m_handlers);
     m_server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         receive(request, std::move(responder));
     });
@@ -105,6 +108,7 @@ bool fakePlatform::reset(QString* error)
     m_sip->reset();
     m_queues->reset();
     m_webchats->reset();
+    m_chats->reset();
     setTokens(m_initialTokens);
     m_failures.clear();
     m_log.clear();

@@ -17,6 +17,7 @@
 #include <optional>
 
 class callRoutes;
+class chatRoutes;
 class directoryRoutes;
 class provisioningRoute;
 class queueCallBridge;
@@ -87,6 +88,8 @@ public:
     queueCallBridge* queueCalls() const { return m_queueCalls; }
     // The web chats of the demo queues' channels and their visitors.
     webchatRoutes* webchats() const { return m_webchats; }
+    // The internal chat rooms of the demo company's users.
+    chatRoutes* chats() const { return m_chats; }
     // The user a bearer token belongs to: the login of its account, or the
     // token itself for a token of no account.
     QString userOf(const QString& token) const;
@@ -139,6 +142,7 @@ private:
     queueCallBridge* m_queueCalls = nullptr;
     queueRoutes* m_queues = nullptr;
     webchatRoutes* m_webchats = nullptr;
+    chatRoutes* m_chats = nullptr;
     routeTable m_routes;
     ingestEndpoint m_ingest;
     QList<failureRule> m_failures;

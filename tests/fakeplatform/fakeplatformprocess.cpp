@@ -274,6 +274,66 @@ QJsonObject fakePlatformProcess::webchatsState()
     return QJsonDocument::fromJson(admin("GET", "/webchats").value_or(QByteArray())).object();
 }
 
+QJsonObject fakePlatformProcess::writeChatMessage(const QString& roomId, const QString& userId, const QString& text)
+{
+    const QJsonObject body{{"room", roomId}, {"user", userId}, {"text", text}};
+    const std::optional<QByteArray> answer = admin("POST", "/chats/message", QJsonDocument(body).toJson());
+    return answer ? QJsonDocument::fromJson(*answer)["message"].toObject() : QJsonObject();
+}
+
+int fakePlatformProcess::editChatMessage(const QString& messageId, const QString& text)
+{
+    return eventCall("/chats/message/update", QJsonDocument(QJsonObject{{"id", messageId}, {"text", text}}));
+}
+
+int fakePlatformProcess::deleteChatMessage(const QString& messageId)
+{
+    return eventCall("/chats/message/delete", QJsonDocument(QJsonObject{{"id", messageId}}));
+}
+
+int fakePlatformProcess::addChatMember(const QString& roomId, const QString& userId)
+{
+    return eventCall("/chats/member/add", QJsonDocument(QJsonObject{{"room", roomId}, {"user", userId}}));
+}
+
+int fakePlatformProcess::removeChatMember(const QString& roomId, const QString& userId)
+{
+    return eventCall("/chats/member/remove", QJsonDocument(QJsonObject{{"room", roomId}, {"user", userId}}));
+}
+
+int fakePlatformProcess::renameChat(const QString& roomId, const QString& name)
+{
+    return eventCall("/chats/rename", QJsonDocument(QJsonObject{{"room", roomId}, {"name", name}}));
+}
+
+int fakePlatformProcess::setChatTyping(const QString& roomId, const QString& userId, bool typing)
+{
+    const QJsonObject body{{"room", roomId}, {"user", userId}, {"status", typing ? 1 : 0}};
+    return eventCall("/chats/typing", QJsonDocument(body));
+}
+
+QString fakePlatformProcess::createChatRoom(const QStringList& userIds, const QString& name)
+{
+    const QJsonObject body{{"users", QJsonArray::fromStringList(userIds)}, {"name", name}};
+    const std::optional<QByteArray> answer = admin("POST", "/chats/room", QJsonDocument(body).toJson());
+    return answer ? QJsonDocument::fromJson(*answer)["room"]["id"].toString() : QString();
+}
+
+int fakePlatformProcess::pushChatEvent(const QString& event, const QJsonValue& payload)
+{
+    return eventCall("/chats/raw", QJsonDocument(QJsonObject{{"event", event}, {"payload", payload}}));
+}
+
+int fakePlatformProcess::pushChatEventText(const QString& event, const QString& payloadText)
+{
+    return eventCall("/chats/raw", QJsonDocument(QJsonObject{{"event", event}, {"payloadText", payloadText}}));
+}
+
+QJsonObject fakePlatformProcess::chatsState()
+{
+    return QJsonDocument::fromJson(admin("GET", "/chats").value_or(QByteArray())).object();
+}
+
 int fakePlatformProcess::pushEvent(const QString& name, const QJsonValue& payload)
 {
     return eventCall("/events", QJsonDocument(QJsonObject{{"name", name}, {"payload", payload}}));

@@ -155,6 +155,30 @@ public:
     // {"now", "visitor", "sessions": [<live chat with "messages">], "ended"}.
     QJsonObject webchatsState();
 
+    // The demo chat rooms (see tests/fakeplatform/README.md, "Chats"). Each
+    // action pushes its events to the connections of the room's members and
+    // answers how many the main event reached (-1 when the admin call failed).
+    // A member writes now ("ChatMessageCreate", "UnreadCount" to the others):
+    // the message, empty when the admin call failed.
+    QJsonObject writeChatMessage(const QString& roomId, const QString& userId, const QString& text);
+    // The author edits ("ChatMessageUpdate") or removes ("ChatMessageDelete") a message.
+    int editChatMessage(const QString& messageId, const QString& text);
+    int deleteChatMessage(const QString& messageId);
+    // "ChatRoomUserCreate", "ChatRoomUserDelete", "ChatRoomUpdate".
+    int addChatMember(const QString& roomId, const QString& userId);
+    int removeChatMember(const QString& roomId, const QString& userId);
+    int renameChat(const QString& roomId, const QString& name);
+    // "ChatRoomWriteStatus" to the other members.
+    int setChatTyping(const QString& roomId, const QString& userId, bool typing);
+    // The first user makes a room with the others (nothing pushed): its id, empty on failure.
+    QString createChatRoom(const QStringList& userIds, const QString& name = {});
+    // One event with any payload, unchecked, to every connection; or with
+    // the payload's JSON text put into the frame as it stands.
+    int pushChatEvent(const QString& event, const QJsonValue& payload);
+    int pushChatEventText(const QString& event, const QString& payloadText);
+    // {"rooms": [{"id", "created", "name", "owner", "users", "unread", "writeStatus", "messages"}]}.
+    QJsonObject chatsState();
+
     // A DSN of the crash-report service whose envelopes the stand-in takes
     // (what ZUV_CRASH_DSN takes), with the key crashKey.
     QString crashDsn() const;

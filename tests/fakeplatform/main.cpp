@@ -3,6 +3,7 @@
 //   fakeplatform ready api=<port> admin=<port> base=<path> events=<port> events-url=<url>
 #include "tests/fakeplatform/adminserver.h"
 #include "tests/fakeplatform/callroutes.h"
+#include "tests/fakeplatform/chatroutes.h"
 #include "tests/fakeplatform/directoryroutes.h"
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
@@ -142,6 +143,10 @@ int main(int argc, char** argv)
     platform.queues()->traffic()->startWith(parser.isSet(queueGenerator));
     platform.webchats()->setPush([&events](const QJsonArray& pushed) { return events.pushEvents(pushed); });
     platform.webchats()->visitor()->startWith(parser.isSet(webchatVisitorOption));
+    platform.chats()->setPush(
+        [&events](const QJsonArray& pushed, const std::function<bool(const QString&)>& toToken) {
+            return events.pushEvents(pushed, toToken);
+        });
     if (!platform.reset(&error))
         return fail(error);
     if (!platform.listen(parser.value(apiPort).toUShort(), &error))

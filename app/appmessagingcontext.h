@@ -1,0 +1,47 @@
+#pragma once
+
+#include "messaging/messagingcontext.h"
+
+namespace zuv {
+
+class application;
+class models;
+class services;
+
+// The messaging layer's context as the program builds it: the services
+// below, the model hub's room list and selection and, once set, the main
+// window.
+class appMessagingContext final : public messagingContext
+{
+public:
+    // core and hub must outlive the context.
+    appMessagingContext(services& core, models& hub);
+
+    // The main window's part (notifications, navigation, active state);
+    // without it none is shown and nothing is opened.
+    void setWindow(application* window) { m_window = window; }
+
+    restAPIManager* rest() const override;
+    timeSource* time() const override;
+    contactsModel* directory() const override;
+    zuvPref::user* sharedPreferences() const override;
+    contact* ownUser() const override;
+    list* chats() const override;
+    listProxy* visibleChats() const override;
+    listItem* selectedChat() const override;
+    void setSelectedChat(const QSharedPointer<listItem>& chat) const override;
+    QString searchText() const override;
+    void setUnreadChatMessagesCount(int count) const override;
+    void showNotification(const QString& id, const QString& type, int timeout,
+                          const QJsonObject& data) const override;
+    void removeNotification(const QString& id) const override;
+    void navigateTo(const QString& module, const QJsonObject& initData) const override;
+    bool isWindowActive() const override;
+
+private:
+    services& m_core;
+    models& m_hub;
+    application* m_window = nullptr;
+};
+
+} // namespace zuv

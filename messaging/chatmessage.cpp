@@ -1,0 +1,159 @@
+#include "messaging/chatmessage.h"
+
+#include "backend/apiurl.h"
+#include "backend/networkrequest.h"
+#include "backend/restapimanager.h"
+#include "base/logger.h"
+#include "base/utility.h"
+#include "contacts/contact.h"
+#include "contacts/contactsmodel.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QNetworkRequest>
+
+#include <memory>
+
+namespace zuv {
+
+namespace {
+
+bool isWebLink(const QString& link)
+{
+    return link.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || link.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+chatMessage::chatMessage(const messagingContext& context)
+    : chatMessageBase(context)
+{
+    storeType(Type::Text);
+}
+
+chatMessage::~chatMessage() = default;
+
+QSharedPointer<contact> chatMessage::author() const
+{
+    return m_author;
+}
+
+QString chatMessage::link() const
+{
+    const QJsonArray& items = attachments();
+    const QString url = items.isEmpty() ? QString() : items.first().toObject().value(QLatin1String("url")).toString();
+    return url.isEmpty() ? m_content : url;
+}
+
+void chatMessage::setAuthorById(const QString& listId)
+{
+    const contactsModel* directory = context().directory();
+    m_author = directory ? directory->contactById(listId).objectCast<contact>() : nullptr;
+}
+
+void chatMessage::buildDisplayText()
+{
+    m_links.clear();
+    storeText(utility::toSafeDisplayHtml(m_content, &m_links));
+    // The links are taken from escaped text: "&amp;" in an address is "&".
+    const QString first = m_links.isEmpty() ? QString() : utility::decodeHtmlEntities(m_links.first());
+    if (m_links.size() == 1 && isWebLink(first)) {
+        storeType(utility::isImageUrl(first) ? Type::Image : Type::WebPreview);
+        storeAttachments(QJsonArray{QJsonObject{{QStringLiteral("url"), first}}});
+    } else {
+        storeType(Type::Text);
+        storeAttachments({});
+    }
+}
+
+bool chatMessage::parseFromJSON(const QJsonObject& object)
+{
+    if (object.contains(QLatin1String("id")))
+        setId(utility::parseString(object.value(QLatin1String("id"))));
+    if (object.contains(QLatin1String("pbx_chat_room_id")))
+        m_chatId = utility::parseString(object.value(QLatin1String("pbx_chat_room_id")));
+    if (object.contains(QLatin1String("message")))
+        m_content = utility::parseString(object.value(QLatin1String("message")));
+    if (object.contains(QLatin1String("created")))
+        storeCreated(utility::parseDateTime(object.value(QLatin1String("created"))));
+    buildDisplayText();
+    if (object.contains(QLatin1String("pbx_user_id")))
+        setAuthorById(utility::parseString(object.value(QLatin1String("pbx_user_id"))) + QStringLiteral("_user"));
+    Q_EMIT dataChanged();
+    return true;
+}
+
+bool chatMessage::update(QSharedPointer<listItem> other)
+{
+    if (!chatMessageBase::update(other))
+        return false;
+    const auto* source = qobject_cast<const chatMessage*>(other.data());
+    if (source) {
+        m_author = source->m_author;
+        m_chatId = source->m_chatId;
+        m_content = source->m_content;
+        m_links = source->m_links;
+    }
+    Q_EMIT dataChanged();
+    return true;
+}
+
+void chatMessage::setFromText(const QString& chatId, const QString& authorId, const QString& text)
+{
+    m_chatId = chatId;
+    setAuthorById(authorId);
+    m_content = text;
+    buildDisplayText();
+    storeCreated(context().time()->now());
+    Q_EMIT dataChanged();
+}
+
+void chatMessage::setPlainText(const QString& chatId, const QString& authorId, const QString& text)
+{
+    m_chatId = chatId;
+    setAuthorById(authorId);
+    m_content = text;
+    m_links.clear();
+    storeText(text);
+    storeType(Type::Text);
+    storeAttachments({});
+    storeCreated(context().time()->now());
+    Q_EMIT dataChanged();
+}
+
+void chatMessage::setLocalText(bool own, const QString& text)
+{
+    storeType(Type::Text);
+    const contact* ownUser = own ? context().ownUser() : nullptr;
+    if (ownUser)
+        setAuthorById(ownUser->id());
+    else
+        m_author.reset();
+    m_content = text;
+    storeText(text);
+    Q_EMIT dataChanged();
+}
+
+bool chatMessage::setWidget(const QJsonObject& payload)
+{
+    storeType(typeFromKind(utility::parseString(payload.value(QLatin1String("kind")))));
+    storeAttachments(payload.value(QLatin1String("items")).toArray());
+    m_author.reset();
+    Q_EMIT dataChanged();
+    return true;
+}
+
+void chatMessage::answer(const QString& text)
+{
+    restAPIManager* rest = context().rest();
+    const QUrl url = apiUrl::build({QStringLiteral("chat"), QStringLiteral("room"), m_chatId, QStringLiteral("message")});
+    if (!rest || !url.isValid()) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("answer: not sent"));
+        return;
+    }
+    rest->send(std::make_unique<networkRequest>(QNetworkAccessManager::PostOperation, QNetworkRequest(url),
+                                                QByteArray("message=") + utility::escape(text)));
+}
+
+} // namespace zuv

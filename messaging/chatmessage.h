@@ -1,0 +1,76 @@
+#pragma once
+
+#include "messaging/chatmessagebase.h"
+
+#include <QJsonObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+namespace zuv {
+
+class contact;
+
+// A message of a chat room, or one the assistant writes. The text as the
+// platform stores it is content; text is its safe display form: escaped,
+// with anchors only for http, https and mailto addresses, whoever wrote it.
+// A message whose content is one web link is an Image or WebPreview
+// message; an assistant widget payload makes it a rich widget.
+class chatMessage : public zuv::chatMessageBase
+{
+    Q_OBJECT
+    Q_PROPERTY(QString content READ content CONSTANT)
+    Q_PROPERTY(QString chatId READ chatId CONSTANT)
+    // What an Image or WebPreview message shows and opens: the url of the
+    // first attachment when it has one, else content.
+    Q_PROPERTY(QString link READ link NOTIFY dataChanged)
+
+public:
+    // The context must outlive the message.
+    explicit chatMessage(const zuv::messagingContext& context = zuv::messagingContext::none());
+    ~chatMessage() override;
+
+    QString content() const { return m_content; }
+    QString chatId() const { return m_chatId; }
+    // Every link found in content when text was built, in order, whatever
+    // its scheme.
+    const QStringList& links() const { return m_links; }
+    QString link() const;
+
+    QSharedPointer<zuv::contact> author() const override;
+
+    // Reads a platform message object; absent keys keep their values.
+    bool parseFromJSON(const QJsonObject& object) override;
+    bool update(QSharedPointer<zuv::listItem> other) override;
+
+    // A message this client makes from raw text: author by list id (null
+    // when the directory has none), safe display text and link type,
+    // created now.
+    void setFromText(const QString& chatId, const QString& authorId, const QString& text);
+    // As setFromText, but a Text message whose display text is text as it
+    // stands: for the assistant's own answers, which the program marks up.
+    void setPlainText(const QString& chatId, const QString& authorId, const QString& text);
+    // The assistant panel's conversation: a Text message by the own user
+    // (own) or nobody, text as it stands; created and chatId unchanged.
+    void setLocalText(bool own, const QString& text);
+    // An assistant widget payload {"kind", "items"}: type from kind, the
+    // items as attachments, no author. Returns true.
+    bool setWidget(const QJsonObject& payload);
+
+public Q_SLOTS:
+    // Sends text as a new message of the room chatId; it shows when the
+    // platform's message event arrives.
+    void answer(const QString& text);
+
+private:
+    // Safe display text and link type of content.
+    void buildDisplayText();
+    void setAuthorById(const QString& listId);
+
+    QSharedPointer<zuv::contact> m_author;
+    QString m_chatId;
+    QString m_content;
+    QStringList m_links;
+};
+
+} // namespace zuv

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QSharedPointer>
+#include <QString>
+
+namespace zuvPref {
+class user;
+} // namespace zuvPref
+
+namespace zuv {
+
+class contact;
+class contactsModel;
+class list;
+class listItem;
+class listProxy;
+class restAPIManager;
+class timeSource;
+
+// What the chat rooms, their messages and the chats manager use outside
+// their layer: the REST layer, the clock and the directory below it, and
+// the model hub's room list, selection, desktop notifications and
+// navigation above it, which the composition root implements. The context
+// must outlive the items that hold it. A missing service (null) reads as
+// "none": no request is sent, nothing is found, added or shown.
+class messagingContext
+{
+public:
+    virtual ~messagingContext() = default;
+
+    // A context without any service: no requests, no lists, the system
+    // clock; nothing is shown.
+    static const messagingContext& none();
+
+    virtual zuv::restAPIManager* rest() const = 0;
+    // Never null.
+    virtual zuv::timeSource* time() const = 0;
+    // The company directory: look-ups by list id, the source of a room's
+    // members and the member-selection popup.
+    virtual zuv::contactsModel* directory() const = 0;
+    // The selected account's shared preferences (notification switches);
+    // null while no account is selected.
+    virtual zuvPref::user* sharedPreferences() const = 0;
+    // The signed-in user's directory entry; null until the directory has it.
+    virtual zuv::contact* ownUser() const = 0;
+
+    // The hub's chat rooms, its ordered and searched view of them, the
+    // selected room, the room list's search text and the user's total of
+    // unread chat messages.
+    virtual zuv::list* chats() const = 0;
+    virtual zuv::listProxy* visibleChats() const = 0;
+    virtual zuv::listItem* selectedChat() const = 0;
+    virtual void setSelectedChat(const QSharedPointer<zuv::listItem>& chat) const = 0;
+    virtual QString searchText() const = 0;
+    virtual void setUnreadChatMessagesCount(int count) const = 0;
+
+    // The main window's desktop notifications and module navigation.
+    virtual void showNotification(const QString& id, const QString& type, int timeout,
+                                  const QJsonObject& data) const = 0;
+    virtual void removeNotification(const QString& id) const = 0;
+    virtual void navigateTo(const QString& module, const QJsonObject& initData) const = 0;
+    // Whether the main window has the focus; false without a window.
+    virtual bool isWindowActive() const = 0;
+};
+
+} // namespace zuv
