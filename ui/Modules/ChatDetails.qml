@@ -4,6 +4,7 @@ import Styles
 import zuv.enums 1.0
 import Components as Components
 import ModuleSpecificComponents.Chats as ChatViews
+import ModuleSpecificComponents.Chats.MessageWidgets as MessageWidgets
 
 // The selected chat room: its header, its messages newest at the bottom
 // (older pages load as the user scrolls up), who is typing, and the field
@@ -74,7 +75,7 @@ Components.Module {
                 required property int index
 
                 width: ListView.view.width
-                height: messageLoader.item ? messageLoader.item.height : 0
+                height: messageLoader.height
 
                 Loader {
                     id: messageLoader
@@ -94,31 +95,54 @@ Components.Module {
                 Component {
                     id: textMessage
 
-                    Item {}
+                    ChatViews.MessageDelegate {
+                        message: messageRow.listItem
+                        messages: messagesView.model
+                        row: messageRow.index
+                        inAssistantRoom: chatDetails.isBot
+                        timeTick: chatDetails.timeTick
+                        onEditRequested: (messageId, content) => input.edit(messageId, content)
+                    }
                 }
 
                 Component {
                     id: imageMessage
 
-                    Item {}
+                    ChatViews.ImageDelegate {
+                        message: messageRow.listItem
+                        messages: messagesView.model
+                        row: messageRow.index
+                        inAssistantRoom: chatDetails.isBot
+                        timeTick: chatDetails.timeTick
+                    }
                 }
 
                 Component {
                     id: webPreviewMessage
 
-                    Item {}
+                    ChatViews.WebPreviewDelegate {
+                        message: messageRow.listItem
+                        messages: messagesView.model
+                        row: messageRow.index
+                        inAssistantRoom: chatDetails.isBot
+                        timeTick: chatDetails.timeTick
+                    }
                 }
 
                 Component {
                     id: statsMessage
 
-                    Item {}
+                    MessageWidgets.StatsMessage {
+                        message: messageRow.listItem
+                    }
                 }
 
                 Component {
                     id: barsMessage
 
-                    Item {}
+                    MessageWidgets.BarsMessage {
+                        message: messageRow.listItem
+                    }
                 }
             }
 
@@ -141,8 +165,12 @@ Components.Module {
 
             onModelChanged: chatDetails.__loadMore()
             onAtYBeginningChanged: chatDetails.__loadMore()
-            // A page that does not fill the view leaves the top in sight: the next one follows.
-            onCountChanged: Qt.callLater(chatDetails.__loadMore)
+            // A page that does not fill the view leaves the top in sight: the
+            // next one follows once its rows have taken their places.
+            onCountChanged: {
+                forceLayout()
+                chatDetails.__loadMore()
+            }
         }
 
         // Who else is typing, next to the newest message.

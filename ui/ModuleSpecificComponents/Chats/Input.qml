@@ -28,12 +28,11 @@ Rectangle {
     readonly property alias sendButton: sendButton
     readonly property alias emojiButton: emojiButton
     readonly property alias clearButton: clearButton
+    readonly property alias emojiPicker: emojiPicker
     readonly property QtObject __style: CurrentStyle.object.messageInput
     // The chats manager that sends, edits and reports refused sends.
     property var manager: ZUVApplication.modules.chats
     property var __typingRoom: null
-
-    signal emojiClicked()
 
     function send() {
         const text = textArea.text
@@ -158,10 +157,15 @@ Rectangle {
             visible: !input.isBot
             enabled: input.canSend
             style: input.__style.button
-            iconSource: ZUVUtility.getImage("sentiment_satisfied.svg")
+            iconSource: ZUVUtility.getImage("mood.svg")
             iconSize: 20
             tip: qsTr("Emoji")
-            onClicked: input.emojiClicked()
+            onClicked: emojiPicker.opened ? emojiPicker.close() : emojiPicker.open()
+
+            EmojiPicker {
+                id: emojiPicker
+                input: input
+            }
         }
 
         Flickable {
