@@ -94,6 +94,8 @@ application::application(const QString& appId, int& argc, char** argv)
     webchatSessions* webchat = m_modules.webchatSessions();
     connect(this, &application::notificationUiEvent, webchat, &webchatSessions::onMessageNotificationUiEvent);
     connect(this, &application::notificationUiEvent, webchat, &webchatSessions::onSessionNotificationUiEvent);
+    m_modules.messagingContext().setWindow(this);
+    connect(this, &application::notificationUiEvent, m_modules.chats(), &chats::onNotificationUiEvent);
     if (startupTrace::enabled())
         traceStartup();
     startupTrace::mark("application object");

@@ -43,6 +43,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_allCallers(m_contactCentreContext)
     , m_omnigroups(m_contactCentreContext)
     , m_webchatSessions(m_contactCentreContext, core.websocket(), &m_queues, &m_omnigroups)
+    , m_messagingContext(core, hub)
+    , m_chats(m_messagingContext, core.websocket())
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -78,6 +80,10 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     connect(&hub, &models::selectedWebchatSessionChanged, &m_webchatSessions,
             [this, &hub] { m_webchatSessions.selectSession(hub.selectedWebchatSession()); });
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
+    // The chat rooms load once the permissions are in; each sign-in again.
+    m_chain.add(stage::permissionsApplied, &m_chats);
+    // A room the user opens or comes back to is read.
+    connect(&hub, &models::selectedChatChanged, &m_chats, &chats::setChatsRead);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -98,8 +104,12 @@ modules::~modules()
     m_callsContext.setWindow(nullptr);
     m_directoryContext.setWindow(nullptr);
     m_contactCentreContext.setWindow(nullptr);
+    m_messagingContext.setWindow(nullptr);
     // The contact centre's items hold its context, which goes with the
     // registry; the hub outlives both.
+    // The rooms and their messages hold the chat's context too.
+    m_hub.setSelectedChat(nullptr);
+    m_hub.chats()->clear();
     m_hub.setSelectedQueue(nullptr);
     m_hub.setSelectedWebchatSession(nullptr);
     m_hub.setNextWaitingWebchatSession(nullptr);

@@ -4,6 +4,7 @@
 #include "app/appcallselection.h"
 #include "app/appcontactcentrecontext.h"
 #include "app/appdirectorycontext.h"
+#include "app/appmessagingcontext.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
@@ -16,6 +17,7 @@
 #include "contacts/contacts.h"
 #include "contacts/scheduler.h"
 #include "contacts/userdetails.h"
+#include "messaging/chats.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -54,6 +56,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::omnigroups* omnigroups READ omnigroups CONSTANT)
     // The live web chat: sessions, their notices, the own chat history.
     Q_PROPERTY(zuv::webchatSessions* webchatSessions READ webchatSessions CONSTANT)
+    // The internal chat: rooms, messages, their notices.
+    Q_PROPERTY(zuv::chats* chats READ chats CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -86,6 +90,10 @@ public:
     zuv::allCallers* allCallers() { return &m_allCallers; }
     zuv::omnigroups* omnigroups() { return &m_omnigroups; }
     zuv::webchatSessions* webchatSessions() { return &m_webchatSessions; }
+    // What the chat reads above its layer; the application adds the main
+    // window's part (notifications, navigation) before the start.
+    zuv::appMessagingContext& messagingContext() { return m_messagingContext; }
+    zuv::chats* chats() { return &m_chats; }
 
 private:
     models& m_hub;
@@ -108,6 +116,9 @@ private:
     zuv::omnigroups m_omnigroups;
     // After the queues and the groups, whose signals it takes.
     zuv::webchatSessions m_webchatSessions;
+    // Before the chat's manager and its rooms, which hold it.
+    zuv::appMessagingContext m_messagingContext;
+    zuv::chats m_chats;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

@@ -135,9 +135,10 @@ const QString& linkStyle()
 }
 
 // Compiled once here, so that threads sharing the pattern only read it.
-QRegularExpression compiled(const QString& pattern)
+QRegularExpression compiled(const QString& pattern,
+                            QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption)
 {
-    QRegularExpression expression(pattern);
+    QRegularExpression expression(pattern, options);
     expression.optimize();
     return expression;
 }
@@ -145,7 +146,9 @@ QRegularExpression compiled(const QString& pattern)
 const QRegularExpression& linkPattern()
 {
     static const QRegularExpression pattern =
-        compiled(QStringLiteral(R"(\b(((\S+)?)(@|mailto\:|(news|(ht|f)tp(s?))\://)\S+)\b)"));
+        // Schemes in any case: "HTTPS://" is the same address.
+        compiled(QStringLiteral(R"(\b(((\S+)?)(@|mailto\:|(news|(ht|f)tp(s?))\://)\S+)\b)"),
+                 QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
@@ -176,7 +179,11 @@ bool isLinkableTarget(const QString& target, const QStringList& schemes)
 QString linkTarget(const QString& found)
 {
     const bool bareMail = found.contains(u'@') && !found.contains(u':') && !found.contains(u'/');
-    return bareMail ? QStringLiteral("mailto:") + found : found;
+    if (bareMail)
+        return QStringLiteral("mailto:") + found;
+    // The scheme in lower case, as the link openers compare it.
+    const qsizetype colon = found.indexOf(u':');
+    return found.left(colon).toLower() + found.mid(colon);
 }
 
 QString twoDigits(int value)

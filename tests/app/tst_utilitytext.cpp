@@ -303,6 +303,9 @@ void tst_utilitytext::toSafeDisplayHtml_data()
     QTest::newRow("https linked") << "see https://example.com/a.PNG"
                                   << "see " + anchor("https://example.com/a.PNG", "https://example.com/a.PNG")
                                   << QStringList{"https://example.com/a.PNG"};
+    QTest::newRow("scheme in capitals") << "HTTPS://example.com/page"
+                                        << anchor("https://example.com/page", "HTTPS://example.com/page")
+                                        << QStringList{"HTTPS://example.com/page"};
     QTest::newRow("ftp listed, not linked") << "get ftp://files.example.com/x"
                                             << "get ftp://files.example.com/x"
                                             << QStringList{"ftp://files.example.com/x"};

@@ -385,11 +385,20 @@ void adminServer::addChatRoutes()
     m_server.route("/chats/typing", Method::Post, [chats](const QHttpServerRequest& request) {
         const QJsonObject body = bodyObject(request);
         const QJsonValue status = body.value("status");
+        const int typing = status.isBool() ? int(status.toBool()) : status.toInt(-1);
         QString error;
-        const chatRoutes::reach connections = chats->memberTypes(
-            idOf(body.value("room")), idOf(body.value("user")), status.isBool() ? int(status.toBool()) : status.toInt(-1),
-            &error);
+        const chatRoutes::reach connections =
+            chats->memberTypes(idOf(body.value("room")), idOf(body.value("user")), typing, &error);
         return chatOutcome(connections, error);
+    });
+    m_server.route("/chats/history", Method::Post, [chats](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        QString error;
+        const chatRoutes::reach count =
+            chats->historyAdded(idOf(body.value("room")), body.value("count").toInt(-1), &error);
+        if (!count)
+            return failed(error);
+        return QHttpServerResponse(QJsonObject{{"ok", true}, {"count", *count}});
     });
     m_server.route("/chats/room", Method::Post, [chats](const QHttpServerRequest& request) {
         const QJsonObject body = bodyObject(request);
@@ -410,6 +419,7 @@ void adminServer::addChatRoutes()
             return failed("a raw event needs a name");
         if (body.value("payloadText").isString())
             return reached(m_events->pushFrame(rawEventFrame(event, body.value("payloadText").toString())));
-        return reached(m_events->pushEvents(QJsonArray{QJsonObject{{"name", event}, {"payload", body.value("payload")}}}));
+        const QJsonObject raw{{"name", event}, {"payload", body.value("payload")}};
+        return reached(m_events->pushEvents(QJsonArray{raw}));
     });
 }

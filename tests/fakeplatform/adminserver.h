@@ -58,6 +58,7 @@ class fakePlatform;
 //   POST /chats/member/remove    {"room", "user"}: a member leaves the room
 //   POST /chats/rename           {"room", "name"}: the room gets a name
 //   POST /chats/typing           {"room", "user", "status"}: a member types (1) or stops (0)
+//   POST /chats/history          {"room", "count"}: older messages, nothing pushed (answers "count")
 //   POST /chats/room             {"users", "name"}: the first user makes a room, nothing pushed (answers "room")
 //   POST /chats/raw              {"event", "payload"} or {"event", "payloadText"}: an unchecked event
 // Errors are 400 with {"error": "..."}.

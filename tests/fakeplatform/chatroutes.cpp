@@ -58,7 +58,9 @@ chatRoutes::chatRoutes(directoryRoutes* directory, directoryRoutes::fixtureFunct
 void chatRoutes::addHandlers(handlerTable& handlers)
 {
     const QList<QPair<const char*, answer (chatRoutes::*)(const fakeRequest&)>> table{
-        {"chatRooms", &chatRoutes::rooms}, {"chatCreateRoom", &chatRoutes::createRoom}, {"unreadCounters", &chatRoutes::unread}};
+        {"chatRooms", &chatRoutes::rooms},
+        {"chatCreateRoom", &chatRoutes::createRoom},
+        {"unreadCounters", &chatRoutes::unread}};
     for (const auto& [name, method] : table)
         handlers.insert(name, [this, method](const fakeRequest& request) { return (this->*method)(request); });
     // The requests on one room, the path's third segment ("/chat/room/<id>",
@@ -281,6 +283,24 @@ chatRoutes::reach chatRoutes::memberTypes(const QString& roomId, const QString& 
     if (!target || (status != 0 && status != 1))
         return std::nullopt;
     return typing(*target, userId, status);
+}
+
+chatRoutes::reach chatRoutes::historyAdded(const QString& roomId, int count, QString* error)
+{
+    demoChats::room* target = chats().find(roomId);
+    if (!target || target->members.isEmpty() || count < 1 || count > maxHistory) {
+        *error = QStringLiteral("a room with members and a count of 1 to %1").arg(maxHistory);
+        return std::nullopt;
+    }
+    const QHash<QString, int> unread = target->unread;
+    const QDateTime end = now();
+    for (int i = 0; i < count; ++i) {
+        const QString author = target->members[i % target->members.size()];
+        chats().addMessage(*target, author, QStringLiteral("History %1 of %2").arg(i + 1).arg(count),
+                           end.addSecs(-30 * qint64(count - 1 - i)));
+    }
+    target->unread = unread;
+    return int(target->messages.size());
 }
 
 QJsonObject chatRoutes::roomMadeBy(const QStringList& users, const QString& name, QString* error)

@@ -33,6 +33,8 @@ public:
     // The result of an action of the admin interface: the connections its
     // pushes reached, or nothing and an error text.
     using reach = std::optional<int>;
+    // Most messages historyAdded adds at once.
+    static constexpr int maxHistory = 100000;
 
     // directory tells the user of a token and holds the users; fixture reads unread.json.
     chatRoutes(directoryRoutes* directory, directoryRoutes::fixtureFunction fixture, QObject* parent = nullptr);
@@ -56,6 +58,9 @@ public:
     reach memberLeaves(const QString& roomId, const QString& userId, QString* error);
     reach renamed(const QString& roomId, const QString& name, QString* error);
     reach memberTypes(const QString& roomId, const QString& userId, int status, QString* error);
+    // count messages of the members in turn, 30 s apart up to now, as if written
+    // earlier: nothing pushed, no unread counted (for benchmarks). The new count.
+    reach historyAdded(const QString& roomId, int count, QString* error);
     // The first user makes a room with the others; the room as the demo user sees it, empty on an error.
     QJsonObject roomMadeBy(const QStringList& users, const QString& name, QString* error);
 

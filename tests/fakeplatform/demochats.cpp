@@ -131,8 +131,9 @@ private:
         const QDateTime created = m_result.start.addDays(-plan.daysOld);
         demoChats::room& room = m_result.create(members.first(), members.mid(1), plan.name, created);
         for (const line& each : plan.lines) {
+            const QDateTime at = m_result.start.addSecs(-60 * each.minutesBefore);
             if (!user(each.author).isEmpty())
-                m_result.addMessage(room, user(each.author), each.text, m_result.start.addSecs(-60 * each.minutesBefore));
+                m_result.addMessage(room, user(each.author), each.text, at);
         }
         for (int index : plan.left)
             room.members.removeAll(user(index));

@@ -312,6 +312,13 @@ int fakePlatformProcess::setChatTyping(const QString& roomId, const QString& use
     return eventCall("/chats/typing", QJsonDocument(body));
 }
 
+int fakePlatformProcess::addChatHistory(const QString& roomId, int count)
+{
+    const QJsonObject body{{"room", roomId}, {"count", count}};
+    const std::optional<QByteArray> answer = admin("POST", "/chats/history", QJsonDocument(body).toJson());
+    return answer ? QJsonDocument::fromJson(*answer)["count"].toInt(-1) : -1;
+}
+
 QString fakePlatformProcess::createChatRoom(const QStringList& userIds, const QString& name)
 {
     const QJsonObject body{{"users", QJsonArray::fromStringList(userIds)}, {"name", name}};

@@ -170,6 +170,10 @@ public:
     int renameChat(const QString& roomId, const QString& name);
     // "ChatRoomWriteStatus" to the other members.
     int setChatTyping(const QString& roomId, const QString& userId, bool typing);
+    // count messages of the room's members in turn, 30 s apart up to now,
+    // nothing pushed and nothing unread (for benchmarks): the room's message
+    // count, -1 on failure.
+    int addChatHistory(const QString& roomId, int count);
     // The first user makes a room with the others (nothing pushed): its id, empty on failure.
     QString createChatRoom(const QStringList& userIds, const QString& name = {});
     // One event with any payload, unchecked, to every connection; or with

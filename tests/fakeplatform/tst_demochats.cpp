@@ -151,6 +151,13 @@ void tst_demochats::paging()
     const QJsonArray oldest =
         m_client.send("GET", "/chat/room/" + pagingRoom + "/messages?limit=2&order=ASC").object()["messages"].toArray();
     QCOMPARE(oldest[0]["id"].toString(), "700001");
+
+    // A long history in one call, for benchmarks: newest last, nothing unread.
+    QCOMPARE(m_platform.addChatHistory(unnamed, 10000), 10003);
+    QCOMPARE(m_platform.addChatHistory(othersRoom, 0), -1);
+    const QJsonObject filled = m_client.send("GET", "/chat/room/" + unnamed).object();
+    QCOMPARE(filled["last_pbx_message_message"].toString(), "History 10000 of 10000");
+    QCOMPARE(filled["unread_count"].toInt(), 1);
 }
 
 // Each action of the user, its reply and the event it pushes back.
@@ -281,8 +288,9 @@ void tst_demochats::refusals()
     QFETCH(int, status);
     // 700130 is the demo user's own message in 9003.
     QCOMPARE(m_client.send("GET", "/chat/message/700130").object()["pbx_user_id"].toString(), demoUser);
+    const QString pattern = path.startsWith("/chat/message") ? "/chat/message/{id}" : path;
     if (status >= 500)
-        QVERIFY(m_platform.setFailure(verb, path.startsWith("/chat/message") ? "/chat/message/{id}" : path, status, 0, 1));
+        QVERIFY(m_platform.setFailure(verb, pattern, status, 0, 1));
     const QJsonObject before = m_platform.chatsState();
     QVERIFY(m_client.listen());
     QCOMPARE(m_client.send(verb, path, body).status, status);
@@ -314,8 +322,9 @@ void tst_demochats::colleagues()
     QCOMPARE(m_platform.removeChatMember(unnamed, "1006"), 1);
     QCOMPARE(m_platform.deleteChatMessage(id), 1);
     QTRY_COMPARE(m_client.eventNames().size(), 8);
-    QCOMPARE(m_client.eventNames().mid(2), (QStringList{"ChatMessageUpdate", "ChatRoomWriteStatus", "ChatRoomUpdate",
-                                                        "ChatRoomUserCreate", "ChatRoomUserDelete", "ChatMessageDelete"}));
+    QCOMPARE(m_client.eventNames().mid(2),
+             (QStringList{"ChatMessageUpdate", "ChatRoomWriteStatus", "ChatRoomUpdate", "ChatRoomUserCreate",
+                          "ChatRoomUserDelete", "ChatMessageDelete"}));
     QCOMPARE(m_client.eventsNamed("ChatMessageUpdate")[0]["message"].toString(), "Still there?");
     QCOMPARE(m_client.eventsNamed("ChatRoomWriteStatus")[0],
              (QJsonObject{{"pbx_chat_room_id", unnamed}, {"pbx_user_id", "1006"}, {"status", 1}}));
