@@ -98,9 +98,9 @@ def main():
             '#include "messaging/emojidata.h"\n\n'
             "namespace zuv {\n\n"
             "namespace {\n"
-            "const emojiEntry entries[] = {\n" + rows + "\n};\n"
+            "const emojiEntry generatedEmoji[] = {\n" + rows + "\n};\n"
             "} // namespace\n\n"
-            "std::span<const emojiEntry> emojiEntries()\n{\n    return entries;\n}\n\n"
+            "std::span<const emojiEntry> emojiEntries()\n{\n    return generatedEmoji;\n}\n\n"
             "} // namespace zuv\n")
     with open(target, "w", encoding="ascii") as out:
         out.write(text)

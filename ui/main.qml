@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import zuv.enums 1.0
+import com.chat 1.0
 import Styles
 import Components as Components
 import Modules as Modules
@@ -38,9 +39,11 @@ Modules.UlmoraWindow {
         Components.Shell.messageBoxLoader = messageBoxLoader
         Components.Shell.listPopupLoader = listPopupLoader
         Components.Shell.textEditor = textEditor
+        Components.Shell.emojiModel = emojiModel
         Components.Shell.closing = Qt.binding(() => window.isClosing)
     }
-    // The chat emoji model (emojiModel) goes here.
+    // The emoji of the chat's pickers and messages.
+    EmojiModel { id: emojiModel }
 
     RegularExpressionValidator { id: dateValidator; regularExpression: /^\d{4}-\d{2}-\d{2}$/ }
     // Labels of letters, digits and inner hyphens; the top level may be an

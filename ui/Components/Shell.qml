@@ -17,6 +17,9 @@ QtObject {
     property var messageBox: messageBoxLoader ? messageBoxLoader.item : null
     property var listPopup: listPopupLoader ? listPopupLoader.item : null
     property TextEditor textEditor: null
+    // The chat's EmojiModel, shared by the emoji pickers and the messages;
+    // untyped, so that the shell does not load the chat's types.
+    property var emojiModel: null
     // Raised and lowered by every popup while it is open; the root document
     // blurs its page while above 0.
     property int openOverlayCount: 0

@@ -15,6 +15,7 @@ Controls.Popup {
     property int currentCategory: 0
     readonly property var emoticons: emojiModel ? emojiModel.emoticons(currentCategory) : []
     readonly property alias grid: grid
+    readonly property alias categories: categories
     readonly property QtObject __style: CurrentStyle.object.emojiPickerStyle
 
     signal picked(string emoji)
@@ -41,97 +42,95 @@ Controls.Popup {
         border.color: emojiPicker.__style.borderColor
     }
 
-    contentItem: Item {
-        ListView {
-            id: categories
-            objectName: "emojiCategories"
-            width: parent.width
-            height: 30
-            orientation: ListView.Horizontal
-            spacing: 12
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: emojiPicker.emojiModel
+    ListView {
+        id: categories
+        objectName: "emojiCategories"
+        width: parent.width
+        height: 30
+        orientation: ListView.Horizontal
+        spacing: 12
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: emojiPicker.emojiModel
 
-            delegate: Item {
-                id: categoryTab
+        delegate: Item {
+            id: categoryTab
 
-                required property int index
-                required property string zuv_categoryName
-                readonly property bool isCurrent: index === emojiPicker.currentCategory
+            required property int index
+            required property string zuv_categoryName
+            readonly property bool isCurrent: index === emojiPicker.currentCategory
 
-                objectName: "emojiCategory" + index
-                width: categoryName.implicitWidth
-                height: categories.height
+            objectName: "emojiCategory" + index
+            width: categoryName.implicitWidth
+            height: categories.height
 
-                Text {
-                    id: categoryName
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: categoryTab.zuv_categoryName
-                    textFormat: Text.PlainText
-                    font.family: categoryTab.isCurrent ? Fonts.medium : Fonts.regular
-                    font.pixelSize: 12
-                    color: CurrentStyle.object.chatMessage.userTextColor
-                }
+            Text {
+                id: categoryName
+                anchors.verticalCenter: parent.verticalCenter
+                text: categoryTab.zuv_categoryName
+                textFormat: Text.PlainText
+                font.family: categoryTab.isCurrent ? Fonts.medium : Fonts.regular
+                font.pixelSize: 12
+                color: CurrentStyle.object.chatMessage.userTextColor
+            }
 
-                Rectangle {
-                    objectName: "underline"
-                    visible: categoryTab.isCurrent
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    height: 2
-                    color: emojiPicker.__style.tabBarStyle.lineColor
-                }
+            Rectangle {
+                objectName: "underline"
+                visible: categoryTab.isCurrent
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 2
+                color: emojiPicker.__style.tabBarStyle.lineColor
+            }
 
-                TapHandler {
-                    onTapped: {
-                        emojiPicker.currentCategory = categoryTab.index
-                        grid.positionViewAtBeginning()
-                    }
+            TapHandler {
+                onTapped: {
+                    emojiPicker.currentCategory = categoryTab.index
+                    grid.positionViewAtBeginning()
                 }
             }
         }
+    }
 
-        GridView {
-            id: grid
-            objectName: "emojiGrid"
-            y: categories.height + 4
-            width: parent.width
-            height: parent.height - y
-            cellWidth: Math.floor(width / 6)
-            cellHeight: Math.floor(height / 4)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: emojiPicker.emoticons
+    GridView {
+        id: grid
+        objectName: "emojiGrid"
+        y: categories.height + 4
+        width: parent.width
+        height: parent.height - y
+        cellWidth: Math.floor(width / 6)
+        cellHeight: Math.floor(height / 4)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: emojiPicker.emoticons
 
-            Controls.ScrollBar.vertical: Controls.ScrollBar {}
+        Controls.ScrollBar.vertical: Controls.ScrollBar {}
 
-            delegate: Rectangle {
-                id: emojiCell
+        delegate: Rectangle {
+            id: emojiCell
 
-                required property var modelData
-                required property int index
+            required property var modelData
+            required property int index
 
-                objectName: "emoji" + index
-                width: grid.cellWidth
-                height: grid.cellHeight
-                radius: 6
-                color: cellHover.hovered ? emojiPicker.__style.itemBackgroundSelectedColor
-                                         : emojiPicker.__style.itemBackgroundNormalColor
+            objectName: "emoji" + index
+            width: grid.cellWidth
+            height: grid.cellHeight
+            radius: 6
+            color: cellHover.hovered ? emojiPicker.__style.itemBackgroundSelectedColor
+                                     : emojiPicker.__style.itemBackgroundNormalColor
 
-                Text {
-                    anchors.centerIn: parent
-                    text: emojiCell.modelData.zuv_icon
-                    textFormat: Text.PlainText
-                    font.pixelSize: 24
-                }
+            Text {
+                anchors.centerIn: parent
+                text: emojiCell.modelData.zuv_icon
+                textFormat: Text.PlainText
+                font.pixelSize: 24
+            }
 
-                HoverHandler { id: cellHover }
-                TapHandler { onTapped: emojiPicker.pick(emojiCell.modelData.zuv_icon) }
-                Components.ToolTip {
-                    visible: cellHover.hovered
-                    text: emojiCell.modelData.zuv_note
-                }
+            HoverHandler { id: cellHover }
+            TapHandler { onTapped: emojiPicker.pick(emojiCell.modelData.zuv_icon) }
+            Components.ToolTip {
+                visible: cellHover.hovered
+                text: emojiCell.modelData.zuv_note
             }
         }
     }

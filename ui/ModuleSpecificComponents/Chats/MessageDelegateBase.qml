@@ -24,6 +24,8 @@ Item {
     // The content's own width, and the least the bubble's content may be.
     property real contentWidth: 0
     property real contentHeight: 0
+    // A bubble of this width where the row has room (0: sized by its content).
+    property real fixedBubbleWidth: 0
     // "Edit" in the menu besides "Remove" (text messages).
     property bool editable: false
     default property alias content: contentArea.data
@@ -104,15 +106,17 @@ Item {
     Rectangle {
         id: bubble
 
-        readonly property real __nameWidth: authorLine.implicitWidth + 2 * messageBase.__margin
+        readonly property real __nameWidth: Math.ceil(authorLine.implicitWidth) + 2 * messageBase.__margin
 
         objectName: "bubble"
         y: messageBase.isFirstInGroup ? timeLabel.height + 4 : 0
         x: messageBase.isOwn ? messageBase.width - width - messageBase.__spacing
                              : 2 * messageBase.__spacing + messageBase.__avatarSize
-        width: Math.round(Math.min(Math.max(messageBase.contentWidth + 2 * messageBase.__margin,
-                                            messageBase.authorShown ? __nameWidth : 0),
-                                   messageBase.maxBubbleWidth))
+        width: messageBase.fixedBubbleWidth > 0
+               ? Math.min(messageBase.fixedBubbleWidth, messageBase.__rowWidth)
+               : Math.round(Math.min(Math.max(messageBase.contentWidth + 2 * messageBase.__margin,
+                                              messageBase.authorShown ? __nameWidth : 0),
+                                     messageBase.maxBubbleWidth))
         height: (messageBase.authorShown ? messageBase.__nameHeight : 0) + messageBase.contentHeight
                 + 2 * messageBase.__margin
         radius: messageBase.__style.radius

@@ -18,7 +18,7 @@ MessageDelegateBase {
     readonly property int __pictureHeight: 150
 
     objectName: "webPreviewDelegate"
-    contentWidth: 440 - 2 * __margin
+    fixedBubbleWidth: 440
     contentHeight: __pictureHeight + 8 + titleText.height + 4 + descriptionText.height
 
     LinkPreview {

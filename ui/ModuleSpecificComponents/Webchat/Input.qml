@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import Components as Components
+import ModuleSpecificComponents.Chats as Chats
 
 // The agent's message to the selected chat. Every change is mirrored into
 // the chat, which tells the platform "typing" on the first character and
@@ -17,6 +18,7 @@ Rectangle {
     readonly property bool blocked: !session || (session.isLoading ?? false) || (session.isEnded ?? false)
     readonly property alias textArea: textArea
     readonly property alias sendButton: sendButton
+    readonly property alias emojiPicker: emojiPicker
     readonly property QtObject __style: CurrentStyle.object.messageInput
     // Set while the field takes the chat's stored text, so that showing a
     // chat does not tell its visitor the agent types.
@@ -60,8 +62,24 @@ Rectangle {
         anchors.rightMargin: 8
         spacing: 4
 
-        // The chat views' emoji picker opens from here once it exists;
-        // it inserts through insertAtCursor().
+        Components.ToolButton {
+            id: emojiButton
+            objectName: "emojiButton"
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 32
+            Layout.alignment: Qt.AlignVCenter
+            enabled: !input.blocked
+            style: input.__style.button
+            iconSource: ZUVUtility.getImage("mood.svg")
+            iconSize: 20
+            tip: qsTr("Emoji")
+            onClicked: emojiPicker.visible ? emojiPicker.close() : emojiPicker.open()
+
+            Chats.EmojiPicker {
+                id: emojiPicker
+                input: input
+            }
+        }
 
         Flickable {
             id: flick
