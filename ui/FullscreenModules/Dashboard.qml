@@ -232,5 +232,10 @@ Rectangle {
         }
     }
 
-    // The chats manager's visibility flag follows the "chats" module when the chats views land.
+    // The chats manager's visibility flag follows the loaded module.
+    Binding {
+        target: ZUVApplication.modules.chats
+        property: "isModuleVisible"
+        value: (moduleLoader.item?.objectName ?? "") === "chats"
+    }
 }

@@ -178,7 +178,7 @@ Item {
                         Component.onCompleted: ZUVApplication.currentMainSwitcherTab = children[currentIndex]?.objectName ?? ""
 
                         Contacts {}
-                        Item { objectName: "chats" }
+                        Chats {}
                         Queues {
                             onShowAllCallersClicked: ZUVApplication.navigateTo("allCallers")
                         }
@@ -227,7 +227,13 @@ Item {
         }
     }
 
-    // The chats and opening-hours managers' visibility flags follow the loaded module here.
+    // The chats manager's visibility flag follows the loaded module; the
+    // opening-hours manager's follows it here too.
+    Binding {
+        target: ZUVApplication.modules.chats
+        property: "isModuleVisible"
+        value: (moduleLoader.item?.objectName ?? "") === "chatDetails"
+    }
     // A click on a call window and the end of a transfer in the call strip show the calls tab.
 
     Connections {

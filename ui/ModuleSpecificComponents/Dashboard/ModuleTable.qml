@@ -14,14 +14,13 @@ QtObject {
     // Module documents that do not exist yet; a module leaves this list when its view lands.
     readonly property var pendingDocuments: [
         "Modules/VoicemailsAndRecordings.qml",
-        "Modules/History.qml", "Modules/ChatDetails.qml",
+        "Modules/History.qml",
         "Modules/AutomationsAndIntegrations.qml",
         "Modules/Sms.qml", "Modules/AutomationDetails.qml", "Modules/Company.qml",
         "Modules/CallFlowControlDetails.qml", "Modules/IntegrationDetails.qml",
         "Modules/SoundFiles.qml",
         "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
-        "Modules/TranscriptionSummary.qml", "Modules/ExceptionDetails.qml",
-        "FullscreenModules/Chats.qml"
+        "Modules/TranscriptionSummary.qml", "Modules/ExceptionDetails.qml"
     ]
 
     // What a navigation to the name loads: { source, properties, subPage },
