@@ -1,9 +1,10 @@
 // The chats manager against the platform stand-in, whose pushes arrive over
 // the real event channel: the room list and its order, keyboard stepping,
-// the seven chat events applied to their room and message, unread counters
-// and read marks, the notice only while the window is inactive and its
-// reply, room reuse for the same members, a message for an unknown room,
-// refused edits, removals and sends, and hostile text from the socket.
+// the seven chat events applied to their room and message, the own typing,
+// unread counters and read marks, the notice only while the window is
+// inactive and its reply, room reuse for the same members, a message for an
+// unknown room, refused edits, removals and sends, and hostile text from the
+// socket.
 #include "tests/support/timescale.h"
 
 #include "backend/restapimanager.h"
@@ -127,6 +128,7 @@ private Q_SLOTS:
     void messageEvents();
     void roomEvents_data();
     void roomEvents();
+    void ownTypingPosted();
     void unreadAndReadMarks_data();
     void unreadAndReadMarks();
     void noticeOnlyWhileInactive_data();
@@ -364,6 +366,25 @@ void tst_chats::roomEvents()
     QCOMPARE(other->memberIds(), otherMembers);
     QCOMPARE(other->name(), otherName);
     QVERIFY(!other->writtingContact());
+}
+
+// The own user's typing in a room reaches the platform, as it starts and
+// as it stops.
+void tst_chats::ownTypingPosted()
+{
+    const chatPtr room = m_rig->room(pair1006Room);
+    const auto status = [this] {
+        for (const QJsonValue& listed : m_session.platform.chatsState().value("rooms").toArray()) {
+            if (listed["id"].toString() == pair1006Room)
+                return listed["writeStatus"].toObject().value(ownUserId).toInt(-1);
+        }
+        return -1;
+    };
+    room->setWritting(true);
+    WAIT_FOR(status() == 1);
+    room->setWritting(false);
+    WAIT_FOR(status() == 0);
+    QCOMPARE(requestsTo("POST", "/chat/room/" + pair1006Room + "/write-status"), 2);
 }
 
 void tst_chats::unreadAndReadMarks_data()
