@@ -531,7 +531,7 @@ void tst_chats::noticeClickAndReply()
     QCOMPARE(m_rig->context.navigations.size(), opened ? 1 : 0);
     if (opened)
         QCOMPARE(m_rig->context.navigations.constFirst().module, QString("chatDetails"));
-    QCOMPARE(m_rig->notices("The message could not be sent"), failureNotice ? 1 : 0);
+    QCOMPARE(m_rig->notices("Message not sent"), failureNotice ? 1 : 0);
     QCOMPARE(requestsTo("POST", "/chat/room/" + falconRoom + "/message"), sent ? 1 : 0);
 }
 
@@ -628,7 +628,7 @@ void tst_chats::refusedEditOrRemoval()
     QVERIFY(message);
     if (refused)
         QVERIFY(m_session.platform.setFailure(method, "/chat/message/{id}", 500, 0, 1));
-    const QString header = method == "PATCH" ? "The message could not be changed" : "The message could not be removed";
+    const QString header = method == "PATCH" ? "Message not changed" : "Message not removed";
     if (method == "PATCH")
         m_rig->manager->qmlUpdateMessage(message->id(), "  changed  ");
     else
@@ -669,7 +669,7 @@ void tst_chats::failedSendKeepsText()
         WAIT_FOR(failed.count() == 1);
         QCOMPARE(failed.constFirst().at(0).value<zuv::chat*>(), room.data());
         QCOMPARE(failed.constFirst().at(1).toString(), typed);
-        QCOMPARE(m_rig->notices("The message could not be sent"), 1);
+        QCOMPARE(m_rig->notices("Message not sent"), 1);
         QCOMPARE(room->messages()->count(), held);
         return;
     }
