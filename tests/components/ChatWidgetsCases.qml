@@ -59,6 +59,8 @@ Item {
 
     Chats.EmojiPicker { id: picker; parent: field; input: field; emojiModel: emojiModel }
 
+    SignalSpy { id: editSpy; target: textMessage; signalName: "editRequested" }
+
     TestCase {
         name: "ChatWidgets"
         when: windowShown
@@ -72,6 +74,9 @@ Item {
             previewMessage.message = null
             stats.message = null
             bars.message = null
+            textMessage.inAssistantRoom = false
+            editSpy.clear()
+            contactsFixture.clear()
         }
 
         function test_grouping_data() {
@@ -120,6 +125,35 @@ Item {
             verify(textMessage.bubble.width >= nameWidth + 24, textMessage.bubble.width + " " + nameWidth)
             textMessage.message = message(alice, 0, "word ".repeat(400))
             compare(textMessage.bubble.width, Math.round(textMessage.maxBubbleWidth))
+        }
+
+        // Only the user's own messages have the menu, and not in the
+        // assistant room; text messages can be edited, pictures only removed.
+        function test_ownMessageMenu() {
+            contactsFixture.fill()
+            const own = contactsFixture.entry("1_user")
+            textMessage.message = message(alice, 0, "hers")
+            verify(!textMessage.moreButton.visible)
+
+            textMessage.message = message(own, 0, "tpyo", { id: "42" })
+            verify(textMessage.isOwn)
+            verify(textMessage.moreButton.visible)
+            mouseClick(textMessage.moreButton)
+            tryCompare(textMessage.moreMenu, "opened", true)
+            compare(textMessage.moreMenu.count, 2)
+            compare(textMessage.moreMenu.actionAt(0).text, "Remove")
+            compare(textMessage.moreMenu.actionAt(1).text, "Edit")
+            textMessage.moreMenu.actionAt(1).trigger()
+            compare(editSpy.count, 1)
+            compare(editSpy.signalArguments[0][0], "42")
+            compare(editSpy.signalArguments[0][1], "tpyo")
+            textMessage.moreMenu.close()
+
+            imageMessage.message = message(own, 0, "http://127.0.0.1:1/a.png", { link: "http://127.0.0.1:1/a.png" })
+            compare(imageMessage.moreMenu.count, 1)
+
+            textMessage.inAssistantRoom = true
+            verify(!textMessage.moreButton.visible)
         }
 
         function test_imageFailureShowsText_data() {

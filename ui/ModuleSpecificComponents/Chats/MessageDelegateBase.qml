@@ -48,6 +48,7 @@ Item {
     readonly property alias bubble: bubble
     readonly property alias timeLabel: timeLabel
     readonly property alias moreButton: moreButton
+    readonly property alias moreMenu: moreMenu
 
     signal editRequested(string messageId, string content)
 
