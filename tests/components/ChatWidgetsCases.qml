@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import com.chat 1.0
+import Components as Components
 import ModuleSpecificComponents.Chats as Chats
 import ModuleSpecificComponents.Chats.MessageWidgets as Widgets
 
@@ -57,13 +58,24 @@ Item {
         height: 30
     }
 
-    Chats.EmojiPicker { id: picker; parent: field; input: field; emojiModel: emojiModel }
+    // The picker from the button that opens it, as the inputs hold it.
+    Chats.EmojiButton { id: emojiButton; x: 330; y: 700; width: 32; height: 32; input: field }
+    readonly property var picker: emojiButton.picker
 
     SignalSpy { id: editSpy; target: textMessage; signalName: "editRequested" }
 
     TestCase {
         name: "ChatWidgets"
         when: windowShown
+
+        // The main window's shared model, which the picker reads.
+        function initTestCase() {
+            Components.Shell.emojiModel = emojiModel
+        }
+
+        function cleanupTestCase() {
+            Components.Shell.emojiModel = null
+        }
 
         function cleanup() {
             picker.close()
@@ -223,7 +235,7 @@ Item {
         function test_pickerInsertsAtTheCursor() {
             field.text = "ab"
             field.cursorPosition = 1
-            picker.open()
+            mouseClick(emojiButton)
             tryCompare(picker, "opened", true)
             compare(picker.width, 300)
             compare(picker.height, 300)
