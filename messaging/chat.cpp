@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace zuv {
@@ -228,7 +230,7 @@ void chat::changeName(const QString& name)
                                 QByteArray("name=") + utility::escape(name));
     if (sent)
         connect(sent, &networkRequest::errorOccurred, this,
-                [this] { chatNotice::showFailure(m_context, tr("The room could not be renamed")); });
+                [this] { chatNotice::showFailure(m_context, tr("Room not renamed")); });
 }
 
 void chat::clear()
@@ -300,7 +302,7 @@ void chat::requestJoinMembers(const QJsonArray& usersIds)
             continue;
         connect(sent, &networkRequest::finished, this, [this] { initMembersPopupModel(true); });
         connect(sent, &networkRequest::errorOccurred, this,
-                [this] { chatNotice::showFailure(m_context, tr("The member could not be added")); });
+                [this] { chatNotice::showFailure(m_context, tr("Member not added")); });
     }
 }
 
@@ -323,7 +325,7 @@ void chat::requestRemoveMember(const QString& userId)
     sent->setValue(userIdKey, userId);
     connect(sent, &networkRequest::finished, this, &chat::onRemoveMemberFinished);
     connect(sent, &networkRequest::errorOccurred, this,
-            [this] { chatNotice::showFailure(m_context, tr("The member could not be removed")); });
+            [this] { chatNotice::showFailure(m_context, tr("Member not removed")); });
 }
 
 void chat::onRemoveMemberFinished()
@@ -406,10 +408,13 @@ void chat::onPageReceived()
 void chat::applyPage(const QJsonObject& reply)
 {
     const QJsonArray page = reply.value(QLatin1String("messages")).toArray();
-    // A message that came live while the page was on its way shifts the
-    // offset by one: the page then repeats the oldest held message.
+    // Each message that came live while the page was on its way shifts the
+    // offset by one: the page then repeats as many of the oldest held
+    // messages. Only that end is searched (up to two pages' worth), so that
+    // paging a long history stays linear.
     QSet<QString> held;
-    for (int row = 0; row < m_messages.count(); ++row)
+    const int newestSearched = std::max(0, int(m_messages.count()) - 2 * pageSize);
+    for (int row = newestSearched; row < m_messages.count(); ++row)
         held.insert(m_messages.getAt(row)->id());
     QList<QSharedPointer<listItem>> batch;
     batch.reserve(page.size());

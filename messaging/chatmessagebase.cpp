@@ -1,11 +1,8 @@
 #include "messaging/chatmessagebase.h"
 
-#include "base/logger.h"
 #include "base/timesource.h"
 #include "base/utility.h"
 #include "contacts/contact.h"
-
-#include <QCoreApplication>
 
 #include <atomic>
 
@@ -68,7 +65,7 @@ QString chatMessageBase::sectionNameOf(const QDateTime& when) const
     if (when.date() >= now.date())
         return when.toString(QStringLiteral("hh:mm"));
     if (when.daysTo(now) == 1)
-        return QCoreApplication::translate("zuv::chatMessageBase", "Yesterday");
+        return tr("Yesterday");
     return utility::formatDate(when, QStringLiteral("ddd MMMM d yyyy"));
 }
 

@@ -1,9 +1,10 @@
 // The chats manager against the platform stand-in, whose pushes arrive over
 // the real event channel: the room list and its order, keyboard stepping,
-// the seven chat events applied to their room and message, unread counters
-// and read marks, the notice only while the window is inactive and its
-// reply, room reuse for the same members, a message for an unknown room,
-// refused edits, removals and sends, and hostile text from the socket.
+// the seven chat events applied to their room and message, the own typing,
+// unread counters and read marks, the notice only while the window is
+// inactive and its reply, room reuse for the same members, a message for an
+// unknown room, refused edits, removals and sends, and hostile text from the
+// socket.
 #include "tests/support/timescale.h"
 
 #include "backend/restapimanager.h"
@@ -127,6 +128,7 @@ private Q_SLOTS:
     void messageEvents();
     void roomEvents_data();
     void roomEvents();
+    void ownTypingPosted();
     void unreadAndReadMarks_data();
     void unreadAndReadMarks();
     void noticeOnlyWhileInactive_data();
@@ -366,6 +368,25 @@ void tst_chats::roomEvents()
     QVERIFY(!other->writtingContact());
 }
 
+// The own user's typing in a room reaches the platform, as it starts and
+// as it stops.
+void tst_chats::ownTypingPosted()
+{
+    const chatPtr room = m_rig->room(pair1006Room);
+    const auto status = [this] {
+        for (const QJsonValue& listed : m_session.platform.chatsState().value("rooms").toArray()) {
+            if (listed["id"].toString() == pair1006Room)
+                return listed["writeStatus"].toObject().value(ownUserId).toInt(-1);
+        }
+        return -1;
+    };
+    room->setWritting(true);
+    WAIT_FOR(status() == 1);
+    room->setWritting(false);
+    WAIT_FOR(status() == 0);
+    QCOMPARE(requestsTo("POST", "/chat/room/" + pair1006Room + "/write-status"), 2);
+}
+
 void tst_chats::unreadAndReadMarks_data()
 {
     QTest::addColumn<QString>("roomId");
@@ -510,7 +531,7 @@ void tst_chats::noticeClickAndReply()
     QCOMPARE(m_rig->context.navigations.size(), opened ? 1 : 0);
     if (opened)
         QCOMPARE(m_rig->context.navigations.constFirst().module, QString("chatDetails"));
-    QCOMPARE(m_rig->notices("The message could not be sent"), failureNotice ? 1 : 0);
+    QCOMPARE(m_rig->notices("Message not sent"), failureNotice ? 1 : 0);
     QCOMPARE(requestsTo("POST", "/chat/room/" + falconRoom + "/message"), sent ? 1 : 0);
 }
 
@@ -607,7 +628,7 @@ void tst_chats::refusedEditOrRemoval()
     QVERIFY(message);
     if (refused)
         QVERIFY(m_session.platform.setFailure(method, "/chat/message/{id}", 500, 0, 1));
-    const QString header = method == "PATCH" ? "The message could not be changed" : "The message could not be removed";
+    const QString header = method == "PATCH" ? "Message not changed" : "Message not removed";
     if (method == "PATCH")
         m_rig->manager->qmlUpdateMessage(message->id(), "  changed  ");
     else
@@ -648,7 +669,7 @@ void tst_chats::failedSendKeepsText()
         WAIT_FOR(failed.count() == 1);
         QCOMPARE(failed.constFirst().at(0).value<zuv::chat*>(), room.data());
         QCOMPARE(failed.constFirst().at(1).toString(), typed);
-        QCOMPARE(m_rig->notices("The message could not be sent"), 1);
+        QCOMPARE(m_rig->notices("Message not sent"), 1);
         QCOMPARE(room->messages()->count(), held);
         return;
     }
