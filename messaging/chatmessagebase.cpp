@@ -20,7 +20,8 @@ chatMessageBase::chatMessageBase(const messagingContext& context)
     , m_created(context.time()->now().toLocalTime())
 {
     setId(QString::number(++messageCounter));
-    m_sectionName = sectionNameOf(m_created);
+    // Made now, so today's label; the clock is not asked twice.
+    m_sectionName = m_created.toString(QStringLiteral("hh:mm"));
 }
 
 chatMessageBase::~chatMessageBase() = default;
