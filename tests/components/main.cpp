@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "audiodevicesfixture.h"
 #include "callsfixture.h"
+#include "chatsfixture.h"
 #include "contactsfixture.h"
 #include "directoryviewsfixture.h"
 #include "webchatfixture.h"
@@ -35,6 +36,7 @@ public:
         , m_webchat(*app.models(), *app.modules())
         , m_queueViews(*app.models(), app.modules()->contactCentreContext())
         , m_queuesModule(app)
+        , m_chats(app)
     {
     }
 
@@ -51,6 +53,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("webchatFixture", &m_webchat);
         engine->rootContext()->setContextProperty("queueViewsFixture", &m_queueViews);
         engine->rootContext()->setContextProperty("queuesModuleFixture", &m_queuesModule);
+        engine->rootContext()->setContextProperty("chatsFixture", &m_chats);
     }
 
 private:
@@ -62,6 +65,7 @@ private:
     webchatFixture m_webchat;
     queueViewsFixture m_queueViews;
     queuesModuleFixture m_queuesModule;
+    chatsFixture m_chats;
 };
 
 } // namespace

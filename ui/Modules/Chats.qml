@@ -199,6 +199,7 @@ Item {
 
                     // The items give the summary as escaped display HTML.
                     Text {
+                        id: lastMessageLine
                         objectName: "lastMessage"
                         Layout.fillWidth: true
                         Layout.maximumHeight: Math.ceil(fontMetrics.lineSpacing * 2.5)
@@ -214,7 +215,7 @@ Item {
 
                         FontMetrics {
                             id: fontMetrics
-                            font: parent.font
+                            font: lastMessageLine.font
                         }
                     }
                 }

@@ -1,0 +1,136 @@
+#include "chatsfixture.h"
+
+#include "platformrecorder.h"
+
+#include "app/application.h"
+#include "app/models.h"
+#include "app/modules.h"
+#include "backend/restapimanager.h"
+#include "contacts/contact.h"
+#include "contacts/contactsmodel.h"
+#include "messaging/chat.h"
+#include "messaging/chatmessage.h"
+#include "messaging/chats.h"
+
+#include <QJsonDocument>
+
+// The program's messaging context with the fixture's REST layer; its
+// notices and navigation go nowhere and its window is always active.
+class chatsFixture::context final : public zuv::messagingContext
+{
+public:
+    context(const zuv::messagingContext& program, zuv::restAPIManager* rest)
+        : m_program(program)
+        , m_rest(rest)
+    {
+    }
+
+    zuv::restAPIManager* rest() const override { return m_rest; }
+    zuv::timeSource* time() const override { return m_program.time(); }
+    zuv::contactsModel* directory() const override { return m_program.directory(); }
+    zuvPref::user* sharedPreferences() const override { return m_program.sharedPreferences(); }
+    zuv::contact* ownUser() const override { return m_program.ownUser(); }
+    zuv::list* chats() const override { return m_program.chats(); }
+    zuv::listProxy* visibleChats() const override { return m_program.visibleChats(); }
+    zuv::listItem* selectedChat() const override { return m_program.selectedChat(); }
+    void setSelectedChat(const QSharedPointer<zuv::listItem>& chat) const override { m_program.setSelectedChat(chat); }
+    QString searchText() const override { return m_program.searchText(); }
+    void setUnreadChatMessagesCount(int count) const override { m_program.setUnreadChatMessagesCount(count); }
+    void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
+    void removeNotification(const QString&) const override {}
+    void navigateTo(const QString&, const QJsonObject&) const override {}
+    bool isWindowActive() const override { return true; }
+
+private:
+    const zuv::messagingContext& m_program;
+    zuv::restAPIManager* m_rest;
+};
+
+chatsFixture::chatsFixture(zuv::application& app, QObject* parent)
+    : QObject(parent)
+    , m_app(app)
+{
+}
+
+// The rooms go before the context they hold.
+chatsFixture::~chatsFixture()
+{
+    if (m_context)
+        clear();
+}
+
+void chatsFixture::start()
+{
+    if (m_context)
+        return;
+    m_platform = std::make_unique<platformRecorder>();
+    connect(m_platform.get(), &platformRecorder::requestsChanged, this, &chatsFixture::requestsChanged);
+    // Requests build their addresses on the deployment's API address.
+    qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
+    m_rest = std::make_unique<zuv::restAPIManager>();
+    m_context = std::make_unique<context>(m_app.modules()->messagingContext(), m_rest.get());
+    m_manager = std::make_unique<zuv::chats>(*m_context, nullptr);
+}
+
+QObject* chatsFixture::manager()
+{
+    start();
+    return m_manager.get();
+}
+
+QObject* chatsFixture::addRoom(const QJsonObject& record)
+{
+    start();
+    auto room = QSharedPointer<zuv::chat>::create(*m_context);
+    room->parseFromJSON(record);
+    m_app.models()->chats()->append(room);
+    m_app.models()->visibleChats()->invalidate();
+    return room.data();
+}
+
+QObject* chatsFixture::addMessage(QObject* item, const QJsonObject& record)
+{
+    auto* room = qobject_cast<zuv::chat*>(item);
+    if (!room || !m_context)
+        return nullptr;
+    auto message = QSharedPointer<zuv::chatMessage>::create(*m_context);
+    message->parseFromJSON(record);
+    room->messages()->append(message);
+    return message.data();
+}
+
+void chatsFixture::setAllRowsCount(QObject* item, int count)
+{
+    if (auto* room = qobject_cast<zuv::chat*>(item))
+        room->setAllRowsCount(count);
+}
+
+void chatsFixture::setWrittingContact(QObject* item, const QString& listId)
+{
+    if (auto* room = qobject_cast<zuv::chat*>(item))
+        room->setWrittingContact(m_app.models()->contactsModel()->contactById(listId).objectCast<zuv::contact>());
+}
+
+void chatsFixture::clear()
+{
+    m_app.models()->writeSelectedChat(nullptr);
+    m_app.models()->chats()->clear();
+    clearRequests();
+}
+
+QStringList chatsFixture::requests() const
+{
+    return m_platform ? m_platform->requests() : QStringList();
+}
+
+void chatsFixture::clearRequests()
+{
+    if (m_platform)
+        m_platform->clear();
+}
+
+void chatsFixture::setReply(const QString& verbAndPath, int status, const QJsonObject& json)
+{
+    start();
+    m_platform->setReply(verbAndPath, status, QJsonDocument(json).toJson(QJsonDocument::Compact));
+}

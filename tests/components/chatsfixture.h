@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+namespace zuv {
+class application;
+class chats;
+class restAPIManager;
+} // namespace zuv
+
+class platformRecorder;
+
+// Chat rooms and messages for the chat views' cases, in the hub's room list
+// as the chats manager keeps them. The rooms, their messages and a chats
+// manager of the fixture's own hold the program's messaging context except
+// for the REST layer, which reaches a recording platform on loopback
+// (answering each request with 200, or with the reply set). The directory
+// is the program's: fill it first (contactsFixture.fill()).
+//
+//     const room = chatsFixture.addRoom({id: "r1", name: "Team", users: [{pbx_user_id: "2"}]})
+//     input.manager = chatsFixture.manager
+//     keyClick(Qt.Key_Return)
+//     tryCompare(chatsFixture, "requests", ["POST /chat/room/r1/message message=hi"])
+class chatsFixture : public QObject
+{
+    Q_OBJECT
+    // Every request since the last clearRequests(), in order: "VERB /path body".
+    Q_PROPERTY(QStringList requests READ requests NOTIFY requestsChanged)
+    // The fixture's chats manager (a zuv::chats), whose requests are recorded.
+    Q_PROPERTY(QObject* manager READ manager CONSTANT)
+
+public:
+    // app must outlive the fixture.
+    explicit chatsFixture(zuv::application& app, QObject* parent = nullptr);
+    ~chatsFixture() override;
+
+    QObject* manager();
+
+    // Appends a room read from a platform room object to the hub's list and
+    // returns the zuv::chat.
+    Q_INVOKABLE QObject* addRoom(const QJsonObject& record);
+    // Appends a message read from a platform message object below the
+    // room's held messages (older than they); returns the zuv::chatMessage.
+    Q_INVOKABLE QObject* addMessage(QObject* room, const QJsonObject& record);
+    // The number of messages the platform holds for the room.
+    Q_INVOKABLE void setAllRowsCount(QObject* room, int count);
+    // The directory entry typing in the room; an empty id: nobody.
+    Q_INVOKABLE void setWrittingContact(QObject* room, const QString& listId);
+    // Takes every room out, clears the selection and forgets the requests.
+    Q_INVOKABLE void clear();
+
+    QStringList requests() const;
+    Q_INVOKABLE void clearRequests();
+    // The platform's reply to every later "VERB /path" request; others get 200 and {}.
+    Q_INVOKABLE void setReply(const QString& verbAndPath, int status, const QJsonObject& json);
+
+Q_SIGNALS:
+    void requestsChanged();
+
+private:
+    class context;
+
+    void start();
+
+    zuv::application& m_app;
+    std::unique_ptr<platformRecorder> m_platform;
+    std::unique_ptr<zuv::restAPIManager> m_rest;
+    std::unique_ptr<context> m_context;
+    std::unique_ptr<zuv::chats> m_manager;
+};
