@@ -222,12 +222,6 @@ QSharedPointer<chatMessage> chats::parseMessage(const QJsonObject& object) const
     return message;
 }
 
-bool chats::isOwn(const chatMessage& message) const
-{
-    const QSharedPointer<contact> author = message.author();
-    return author && author.data() == m_context.ownUser();
-}
-
 bool chats::isLookingAt(const chat* room) const
 {
     return room && m_context.selectedChat() == room && m_isModuleVisible && m_context.isWindowActive();
@@ -257,7 +251,7 @@ void chats::chatMessageCreate(const QJsonObject& object)
             logger::classModule(this),
             QStringLiteral("chatMessageCreate: selected shared user is null, notification preferences skipped"));
     }
-    const bool own = isOwn(*message);
+    const bool own = message->isOwn();
     if (!own && notify && !m_context.isWindowActive())
         showMessageNotification(*message);
     if (!isLookingAt(room.data()) && !own) {
@@ -403,7 +397,7 @@ void chats::onNotificationUiEvent(const QString& itemId, const QString& itemType
         if (room)
             qmlSendMessage(room.data(), data.value(QLatin1String("inputText")).toString());
         else
-            chatNotice::showFailure(m_context, tr("The message could not be sent"));
+            chatNotice::showFailure(m_context, tr("Message not sent"));
         return;
     }
     if (data.value(QLatin1String("action")).toString() != QLatin1String("open"))
@@ -429,7 +423,7 @@ void chats::qmlSendMessage(chat* room, const QString& content)
     // The message itself comes back through the event channel; a refusal
     // gives the text back to the view.
     const auto failed = [this, roomId, content] {
-        chatNotice::showFailure(m_context, tr("The message could not be sent"));
+        chatNotice::showFailure(m_context, tr("Message not sent"));
         Q_EMIT sendFailed(chatById(roomId).data(), content);
     };
     networkRequest* sent = send(QStringLiteral("qmlSendMessage"), QNetworkAccessManager::PostOperation,
@@ -450,7 +444,7 @@ void chats::qmlUpdateMessage(const QString& messageId, const QString& content)
         send(QStringLiteral("qmlUpdateMessage"), QNetworkAccessManager::CustomOperation,
              {QStringLiteral("chat"), QStringLiteral("message"), messageId},
              QByteArrayLiteral("message=") + utility::escape(content.trimmed()));
-    const auto failed = [this] { chatNotice::showFailure(m_context, tr("The message could not be changed")); };
+    const auto failed = [this] { chatNotice::showFailure(m_context, tr("Message not changed")); };
     if (!sent) {
         failed();
         return;
@@ -462,7 +456,7 @@ void chats::qmlRemoveMessage(const QString& messageId)
 {
     networkRequest* sent = send(QStringLiteral("qmlRemoveMessage"), QNetworkAccessManager::DeleteOperation,
                                 {QStringLiteral("chat"), QStringLiteral("message"), messageId});
-    const auto failed = [this] { chatNotice::showFailure(m_context, tr("The message could not be removed")); };
+    const auto failed = [this] { chatNotice::showFailure(m_context, tr("Message not removed")); };
     if (!sent) {
         failed();
         return;
@@ -514,7 +508,7 @@ void chats::qmlStartChatWithUsers(const QJsonArray& usersIds)
     networkRequest* sent = send(QStringLiteral("qmlStartChatWithUsers"), QNetworkAccessManager::PostOperation,
                                 {QStringLiteral("chat"), QStringLiteral("room")}, pairs.join('&'),
                                 [this, memberIds](networkRequest& reply) { onRoomCreated(reply.readAll(), memberIds); });
-    const auto failed = [this] { chatNotice::showFailure(m_context, tr("The chat could not be started")); };
+    const auto failed = [this] { chatNotice::showFailure(m_context, tr("Chat not started")); };
     if (!sent) {
         failed();
         return;
@@ -535,7 +529,7 @@ void chats::onRoomCreated(const QByteArray& reply, const QStringList& memberIds)
     room->setCreated(m_context.time()->now());
     room->parseFromJSON(QJsonDocument::fromJson(reply).object());
     if (room->id().isEmpty()) {
-        chatNotice::showFailure(m_context, tr("The chat could not be started"));
+        chatNotice::showFailure(m_context, tr("Chat not started"));
         return;
     }
     // The room may have been listed meanwhile, by a message pushed for it.

@@ -115,7 +115,6 @@ private:
     void fetchLastMessage(const QString& messageId);
     // Selects the room, opens its view and tells the view to focus.
     void openChat(const QSharedPointer<zuv::chat>& room);
-    bool isOwn(const zuv::chatMessage& message) const;
     bool isLookingAt(const zuv::chat* room) const;
     void showMessageNotification(const zuv::chatMessage& message);
     // The visible room id that many rows from id's row, wrapping.
