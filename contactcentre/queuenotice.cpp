@@ -1,22 +1,14 @@
 #include "contactcentre/queuenotice.h"
 
+#include "base/failurenotice.h"
 #include "contactcentre/contactcentrecontext.h"
-
-#include <QJsonObject>
 
 namespace zuv {
 
 void queueNotice::showFailure(const contactCentreContext& context, const QString& headerText)
 {
-    const QJsonObject data{
-        {QStringLiteral("itemId"), QString()},
-        {QStringLiteral("itemType"), QStringLiteral("notification")},
-        {QStringLiteral("headerText"), headerText},
-        {QStringLiteral("subHeaderText"), QString()},
-        {QStringLiteral("iconName"), QStringLiteral("error.svg")},
-        {QStringLiteral("buttonName"), QString()},
-    };
-    context.showNotification(QString(), QStringLiteral("default"), timeoutMs, data);
+    context.showNotification(QString(), QStringLiteral("default"), failureNotice::timeoutMs,
+                             failureNotice::data(headerText));
 }
 
 } // namespace zuv

@@ -10,8 +10,6 @@ class contactCentreContext;
 class queueNotice
 {
 public:
-    static constexpr int timeoutMs = 7000;
-
     // Shows headerText with the error icon, without an id, so that notices
     // of repeated attempts do not replace each other.
     static void showFailure(const zuv::contactCentreContext& context, const QString& headerText);

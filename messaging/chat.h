@@ -32,7 +32,7 @@ class networkRequest;
 class chat : public zuv::listItem
 {
     Q_OBJECT
-    Q_PROPERTY(QDateTime created READ created CONSTANT)
+    Q_PROPERTY(QDateTime created READ created NOTIFY dataChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY dataChanged)
     // Section of the room list.
     Q_PROPERTY(QString folder READ folder NOTIFY dataChanged)

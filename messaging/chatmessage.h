@@ -19,8 +19,9 @@ class contact;
 class chatMessage : public zuv::chatMessageBase
 {
     Q_OBJECT
-    Q_PROPERTY(QString content READ content CONSTANT)
-    Q_PROPERTY(QString chatId READ chatId CONSTANT)
+    // Told by dataChanged: a live edit changes the text in place.
+    Q_PROPERTY(QString content READ content NOTIFY dataChanged)
+    Q_PROPERTY(QString chatId READ chatId NOTIFY dataChanged)
     // What an Image or WebPreview message shows and opens: the url of the
     // first attachment when it has one, else content.
     Q_PROPERTY(QString link READ link NOTIFY dataChanged)

@@ -1,22 +1,14 @@
 #include "messaging/chatnotice.h"
 
+#include "base/failurenotice.h"
 #include "messaging/messagingcontext.h"
-
-#include <QJsonObject>
 
 namespace zuv {
 
 void chatNotice::showFailure(const messagingContext& context, const QString& headerText)
 {
-    const QJsonObject data{
-        {QStringLiteral("itemId"), QString()},
-        {QStringLiteral("itemType"), QStringLiteral("notification")},
-        {QStringLiteral("headerText"), headerText},
-        {QStringLiteral("subHeaderText"), QString()},
-        {QStringLiteral("iconName"), QStringLiteral("error.svg")},
-        {QStringLiteral("buttonName"), QString()},
-    };
-    context.showNotification(QString(), QStringLiteral("default"), timeoutMs, data);
+    context.showNotification(QString(), QStringLiteral("default"), failureNotice::timeoutMs,
+                             failureNotice::data(headerText));
 }
 
 } // namespace zuv

@@ -10,8 +10,6 @@ class messagingContext;
 class chatNotice
 {
 public:
-    static constexpr int timeoutMs = 7000;
-
     // Shows headerText with the error icon, without an id, so that notices
     // of repeated attempts do not replace each other.
     static void showFailure(const zuv::messagingContext& context, const QString& headerText);
