@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import com.chat 1.0
+import Components as Components
 import ModuleSpecificComponents.Chats as Chats
 import ModuleSpecificComponents.Chats.MessageWidgets as Widgets
 
@@ -57,11 +58,24 @@ Item {
         height: 30
     }
 
-    Chats.EmojiPicker { id: picker; parent: field; input: field; emojiModel: emojiModel }
+    // The picker from the button that opens it, as the inputs hold it.
+    Chats.EmojiButton { id: emojiButton; x: 330; y: 700; width: 32; height: 32; input: field }
+    readonly property var picker: emojiButton.picker
+
+    SignalSpy { id: editSpy; target: textMessage; signalName: "editRequested" }
 
     TestCase {
         name: "ChatWidgets"
         when: windowShown
+
+        // The main window's shared model, which the picker reads.
+        function initTestCase() {
+            Components.Shell.emojiModel = emojiModel
+        }
+
+        function cleanupTestCase() {
+            Components.Shell.emojiModel = null
+        }
 
         function cleanup() {
             picker.close()
@@ -72,6 +86,9 @@ Item {
             previewMessage.message = null
             stats.message = null
             bars.message = null
+            textMessage.inAssistantRoom = false
+            editSpy.clear()
+            contactsFixture.clear()
         }
 
         function test_grouping_data() {
@@ -120,6 +137,35 @@ Item {
             verify(textMessage.bubble.width >= nameWidth + 24, textMessage.bubble.width + " " + nameWidth)
             textMessage.message = message(alice, 0, "word ".repeat(400))
             compare(textMessage.bubble.width, Math.round(textMessage.maxBubbleWidth))
+        }
+
+        // Only the user's own messages have the menu, and not in the
+        // assistant room; text messages can be edited, pictures only removed.
+        function test_ownMessageMenu() {
+            contactsFixture.fill()
+            const own = contactsFixture.entry("1_user")
+            textMessage.message = message(alice, 0, "hers")
+            verify(!textMessage.moreButton.visible)
+
+            textMessage.message = message(own, 0, "tpyo", { id: "42" })
+            verify(textMessage.isOwn)
+            verify(textMessage.moreButton.visible)
+            mouseClick(textMessage.moreButton)
+            tryCompare(textMessage.moreMenu, "opened", true)
+            compare(textMessage.moreMenu.count, 2)
+            compare(textMessage.moreMenu.actionAt(0).text, "Remove")
+            compare(textMessage.moreMenu.actionAt(1).text, "Edit")
+            textMessage.moreMenu.actionAt(1).trigger()
+            compare(editSpy.count, 1)
+            compare(editSpy.signalArguments[0][0], "42")
+            compare(editSpy.signalArguments[0][1], "tpyo")
+            textMessage.moreMenu.close()
+
+            imageMessage.message = message(own, 0, "http://127.0.0.1:1/a.png", { link: "http://127.0.0.1:1/a.png" })
+            compare(imageMessage.moreMenu.count, 1)
+
+            textMessage.inAssistantRoom = true
+            verify(!textMessage.moreButton.visible)
         }
 
         function test_imageFailureShowsText_data() {
@@ -189,7 +235,7 @@ Item {
         function test_pickerInsertsAtTheCursor() {
             field.text = "ab"
             field.cursorPosition = 1
-            picker.open()
+            mouseClick(emojiButton)
             tryCompare(picker, "opened", true)
             compare(picker.width, 300)
             compare(picker.height, 300)

@@ -21,7 +21,8 @@ Item {
     property bool inAssistantRoom: false
     // Raised by the view to have the time label read again.
     property int timeTick: 0
-    // The content's own width, and the least the bubble's content may be.
+    // The content's own size; the bubble adds its margins and keeps within
+    // its bounds.
     property real contentWidth: 0
     property real contentHeight: 0
     // A bubble of this width where the row has room (0: sized by its content).
@@ -48,6 +49,7 @@ Item {
     readonly property alias bubble: bubble
     readonly property alias timeLabel: timeLabel
     readonly property alias moreButton: moreButton
+    readonly property alias moreMenu: moreMenu
 
     signal editRequested(string messageId, string content)
 

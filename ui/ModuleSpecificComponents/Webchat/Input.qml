@@ -18,7 +18,7 @@ Rectangle {
     readonly property bool blocked: !session || (session.isLoading ?? false) || (session.isEnded ?? false)
     readonly property alias textArea: textArea
     readonly property alias sendButton: sendButton
-    readonly property alias emojiPicker: emojiPicker
+    readonly property alias emojiPicker: emojiButton.picker
     readonly property QtObject __style: CurrentStyle.object.messageInput
     // Set while the field takes the chat's stored text, so that showing a
     // chat does not tell its visitor the agent types.
@@ -62,23 +62,14 @@ Rectangle {
         anchors.rightMargin: 8
         spacing: 4
 
-        Components.ToolButton {
+        Chats.EmojiButton {
             id: emojiButton
-            objectName: "emojiButton"
             Layout.preferredWidth: 32
             Layout.preferredHeight: 32
             Layout.alignment: Qt.AlignVCenter
             enabled: !input.blocked
             style: input.__style.button
-            iconSource: ZUVUtility.getImage("mood.svg")
-            iconSize: 20
-            tip: qsTr("Emoji")
-            onClicked: emojiPicker.visible ? emojiPicker.close() : emojiPicker.open()
-
-            Chats.EmojiPicker {
-                id: emojiPicker
-                input: input
-            }
+            input: input
         }
 
         Flickable {
