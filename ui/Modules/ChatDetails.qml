@@ -192,7 +192,8 @@ Components.Module {
                 text: visible ? qsTr("%1 is typing").arg(contact.name) + ".".repeat(dots) : ""
                 font.family: Fonts.regular
                 font.pixelSize: 12
-                color: CurrentStyle.object.listDelegate.subTextNormalColor
+                color: CurrentStyle.object.listDelegate.textNormalColor
+                opacity: 0.7
 
                 Timer {
                     interval: 1000

@@ -193,7 +193,8 @@ Item {
                             text: ZUVUtility.formatDate(roomRow.listItem.lastMessageCreated, "dd/MM hh:mm")
                             font.family: Fonts.regular
                             font.pixelSize: 11
-                            color: chats.__listStyle.subTextNormalColor
+                            color: chats.__listStyle.textNormalColor
+                            opacity: 0.7
                         }
                     }
 
@@ -210,7 +211,8 @@ Item {
                         font.family: roomRow.unread ? Fonts.bold : Fonts.regular
                         font.bold: roomRow.unread
                         font.pixelSize: 12
-                        color: chats.__listStyle.subTextNormalColor
+                        color: chats.__listStyle.textNormalColor
+                        opacity: 0.7
                         onLinkActivated: link => ZUVUtility.openWebLink(link)
 
                         FontMetrics {

@@ -109,7 +109,8 @@ Item {
                 text: qsTr("powered by OpenAI")
                 font.family: Fonts.regular
                 font.pixelSize: 11
-                color: header.__style.subTextNormalColor
+                color: header.__style.textNormalColor
+                opacity: 0.7
             }
         }
 
