@@ -309,13 +309,6 @@
     </message>
 </context>
 <context>
-    <name>CallerDelegate</name>
-    <message>
-        <source>Answer call</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>CallerMultilineDelegate</name>
     <message>
         <source>Answer call</source>
@@ -379,6 +372,25 @@
     </message>
 </context>
 <context>
+    <name>ChatDetails</name>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No more data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is typing</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Chats</name>
     <message>
         <source>All caught up</source>
@@ -394,6 +406,18 @@
     </message>
     <message>
         <source>Ready when needed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Members unavailable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create chat</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -582,6 +606,13 @@
     </message>
 </context>
 <context>
+    <name>CreateChatButton</name>
+    <message>
+        <source>Create new chat</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Dashboard</name>
     <message>
         <source>No module selected</source>
@@ -642,6 +673,13 @@ then reverts to the previously selected number.</source>
     </message>
     <message>
         <source>Send message</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EmojiButton</name>
+    <message>
+        <source>Emoji</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -964,6 +1002,26 @@ then reverts to the previously selected number.</source>
         <source>Resolve and end chat</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Are you sure you want to leave this chat?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>powered by OpenAI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename chat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add member</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leave chat</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>History</name>
@@ -1090,6 +1148,18 @@ then reverts to the previously selected number.</source>
     </message>
     <message>
         <source>Send message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear &amp; start new Topic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Emoji</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max responses used. Please create a new topic.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1313,6 +1383,21 @@ then reverts to the previously selected number.</source>
     </message>
     <message>
         <source>This message has been deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MessageDelegateBase</name>
+    <message>
+        <source>More options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2004,6 +2089,13 @@ then reverts to the previously selected number.</source>
     </message>
     <message>
         <source>data</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RoomNameEditor</name>
+    <message>
+        <source>Room name...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2754,6 +2846,55 @@ then reverts to the previously selected number.</source>
     </message>
 </context>
 <context>
+    <name>chat</name>
+    <message>
+        <source>Most Recent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Room not renamed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Member not added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Member not removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>chatMessageBase</name>
+    <message>
+        <source>Yesterday</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>chats</name>
+    <message>
+        <source>Chat message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message not sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message not changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message not removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chat not started</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>commandLine</name>
     <message>
         <source>Ulmora - solves your communication needs</source>
@@ -2881,6 +3022,21 @@ then reverts to the previously selected number.</source>
     </message>
     <message>
         <source>Until tomorrow</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>linkPreview</name>
+    <message>
+        <source>Couldn&apos;t load preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading preview…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No description available</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
