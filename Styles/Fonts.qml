@@ -8,6 +8,10 @@ QtObject {
     readonly property string regular: __regular.name
     readonly property string medium: __medium.name
     readonly property string bold: __bold.name
+    // Emoji: the system's colour face (Debian's fonts-noto-color-emoji);
+    // without it the usual fallback draws them. Named first, since a text
+    // face with outline emoji would otherwise win.
+    readonly property string emoji: "Noto Color Emoji"
 
     readonly property FontLoader __regular: FontLoader { source: "qrc:/ui/Fonts/Inter_24pt-Regular.ttf" }
     readonly property FontLoader __medium: FontLoader { source: "qrc:/ui/Fonts/Inter_24pt-Medium.ttf" }

@@ -5,6 +5,7 @@
 #include "contacts/contact.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
@@ -114,8 +115,10 @@ Q_SIGNALS:
     void popupSearchTextChanged();
     void popupShowMembersOnlyChanged();
     // The picker's choice, for the room or queue that filled it (list ids).
+    // A JSON array, the type the rooms' and queues' join slots take: a
+    // string list reaches QML as a sequence that converts to an empty one.
     void joinMember(const QString& userId);
-    void joinMembers(const QStringList& userIds);
+    void joinMembers(const QJsonArray& userIds);
     void removeMember(const QString& userId);
 
 private:

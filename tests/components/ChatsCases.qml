@@ -266,5 +266,18 @@ Item {
             chatsFixture.setWrittingContact(chat, "1_user")
             verify(!details.typingText.visible)
         }
+
+        // Users ticked in the member picker reach the room's join requests, one per user.
+        function test_pickedMembersJoin() {
+            const chat = room("r1")
+            const details = showRoom(chat)
+            const popup = details.header.membersPopup
+            popup.open()
+            tryCompare(popup, "opened", true)
+            chatsFixture.clearRequests()
+            popup.usersToAdd = [{ userId: "3_user", userName: "Cy" }, { userId: "4_user", userName: "Eve" }]
+            popup.joinTicked()
+            tryCompare(testCase, "sent", ["POST /chat/room/r1/user/3", "POST /chat/room/r1/user/4"])
+        }
     }
 }

@@ -124,6 +124,7 @@ Controls.Popup {
                 text: emojiCell.modelData.zuv_icon
                 textFormat: Text.PlainText
                 font.pixelSize: 24
+                font.family: Fonts.emoji
             }
 
             HoverHandler { id: cellHover }

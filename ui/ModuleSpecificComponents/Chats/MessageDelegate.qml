@@ -27,6 +27,7 @@ MessageDelegateBase {
         wrapMode: TextEdit.Wrap
         text: messageDelegate.message?.text ?? ""
         font.pixelSize: messageDelegate.isSingleEmoji ? 24 : 14
+        font.family: messageDelegate.isSingleEmoji ? Fonts.emoji : Fonts.regular
         color: messageDelegate.isOwn ? messageDelegate.__style.ownTextColor : messageDelegate.__style.userTextColor
         onLinkActivated: (link) => ZUVUtility.openWebLink(link)
     }
