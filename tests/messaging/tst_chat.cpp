@@ -182,7 +182,7 @@ void tst_chat::pagingToTheEnd()
     for (int page = 1; page <= 3; ++page) {
         room->requestNextRows();
         room->requestNextRows(); // one page at a time
-        waitForReplies(replies, page);
+        QTRY_COMPARE_WITH_TIMEOUT(room->messages()->count(), qMin(page * 50, 120), scaledMs(15000));
         QVERIFY(!room->loading());
     }
     QCOMPARE(room->allRowsCount(), 120);
@@ -209,9 +209,10 @@ void tst_chat::pagingToTheEnd()
     waitForReplies(replies, 4);
     QVERIFY(!other->loading());
     QCOMPARE(other->messages()->count(), 0);
+    // Waited for by its outcome: under load the reply count can run ahead
+    // of the page being taken in.
     other->requestNextRows();
-    waitForReplies(replies, 5);
-    QCOMPARE(other->messages()->count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(other->messages()->count(), 3, scaledMs(15000));
 }
 
 // A page that comes after the room was cleared, or after it left the list,
