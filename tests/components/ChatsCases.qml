@@ -277,7 +277,9 @@ Item {
             chatsFixture.clearRequests()
             popup.usersToAdd = [{ userId: "3_user", userName: "Cy" }, { userId: "4_user", userName: "Eve" }]
             popup.joinTicked()
-            tryCompare(testCase, "sent", ["POST /chat/room/r1/user/3", "POST /chat/room/r1/user/4"])
+            // One request per user; they may arrive in either order.
+            tryVerify(() => sent.length === 2)
+            compare(sent.slice().sort(), ["POST /chat/room/r1/user/3", "POST /chat/room/r1/user/4"])
         }
     }
 }
