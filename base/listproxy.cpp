@@ -45,6 +45,19 @@ int listProxy::findIndex(const QString& id) const
     return -1;
 }
 
+QString listProxy::steppedId(const QString& id, int step) const
+{
+    const int rows = rowCount();
+    if (rows == 0)
+        return {};
+    if (id.isEmpty())
+        return qmlGetIdByIndex(0);
+    const int row = findIndex(id);
+    if (row < 0)
+        return {};
+    return qmlGetIdByIndex(((row + step) % rows + rows) % rows);
+}
+
 QString listProxy::displayText(int index) const
 {
     const listItem* item = itemAt(index);

@@ -41,6 +41,10 @@ public:
     Q_INVOKABLE QString qmlGetIdByIndex(int index) const;
     // First view row whose item has that id, -1 when none.
     Q_INVOKABLE int findIndex(const QString& id) const;
+    // The id step rows on from id's view row, wrapping at either end
+    // (keyboard stepping); the first row's id for an empty id; empty when
+    // the view is empty or does not show id.
+    QString steppedId(const QString& id, int step) const;
     // displayText() of the item at that view row, empty when none.
     Q_INVOKABLE QString displayText(int index) const;
 

@@ -274,26 +274,18 @@ QSharedPointer<queue> queues::queueById(const QString& id) const
 
 QString queues::nextQueueId(const QString& id) const
 {
-    return steppedQueueId(id, 1);
+    return steppedId(id, 1);
 }
 
 QString queues::prevQueueId(const QString& id) const
 {
-    return steppedQueueId(id, -1);
+    return steppedId(id, -1);
 }
 
-QString queues::steppedQueueId(const QString& id, int step) const
+QString queues::steppedId(const QString& id, int step) const
 {
     const listProxy* visible = m_context.visibleQueues();
-    const int rows = visible ? visible->count() : 0;
-    if (rows == 0)
-        return {};
-    if (id.isEmpty())
-        return visible->qmlGetIdByIndex(0);
-    const int row = visible->findIndex(id);
-    if (row < 0)
-        return {};
-    return visible->qmlGetIdByIndex((row + step + rows) % rows);
+    return visible ? visible->steppedId(id, step) : QString();
 }
 
 void queues::logEvent(const QString& description, const QJsonObject& payload) const

@@ -112,7 +112,7 @@ private:
     void noticeLongWait(const zuv::queue& item, const QDateTime& now);
     void openQueue(const QSharedPointer<zuv::listItem>& item) const;
     // The visible queue's id at a row that steps from id's row.
-    QString steppedQueueId(const QString& id, int step) const;
+    QString steppedId(const QString& id, int step) const;
     void logEvent(const QString& description, const QJsonObject& payload) const;
 
     const zuv::contactCentreContext& m_context;

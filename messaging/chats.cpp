@@ -581,28 +581,20 @@ bool chats::chatMatchesSearch(int row) const
     return search.isEmpty() || room->name().contains(search, Qt::CaseInsensitive);
 }
 
-QString chats::stepChatId(const QString& id, int step) const
-{
-    const listProxy* visible = m_context.visibleChats();
-    if (!visible || visible->count() == 0)
-        return {};
-    if (id.isEmpty())
-        return visible->qmlGetIdByIndex(0);
-    const int row = visible->findIndex(id);
-    if (row < 0)
-        return {};
-    const int count = visible->count();
-    return visible->qmlGetIdByIndex((row + step + count) % count);
-}
-
 QString chats::nextChatId(const QString& id) const
 {
-    return stepChatId(id, 1);
+    return steppedId(id, 1);
 }
 
 QString chats::prevChatId(const QString& id) const
 {
-    return stepChatId(id, -1);
+    return steppedId(id, -1);
+}
+
+QString chats::steppedId(const QString& id, int step) const
+{
+    const listProxy* visible = m_context.visibleChats();
+    return visible ? visible->steppedId(id, step) : QString();
 }
 
 } // namespace zuv

@@ -118,7 +118,7 @@ private:
     bool isLookingAt(const zuv::chat* room) const;
     void showMessageNotification(const zuv::chatMessage& message);
     // The visible room id that many rows from id's row, wrapping.
-    QString stepChatId(const QString& id, int step) const;
+    QString steppedId(const QString& id, int step) const;
     void refreshVisibleChats();
 
     const zuv::messagingContext& m_context;
