@@ -2,8 +2,11 @@
 
 #include "app/application.h"
 #include "app/models.h"
+#include "backend/permissions.h"
 #include "backend/services.h"
 #include "base/timesource.h"
+#include "base/utility.h"
+#include "calls/callhistory.h"
 #include "contacts/contact.h"
 #include "settings/settings.h"
 
@@ -70,6 +73,87 @@ void appMessagingContext::setUnreadChatMessagesCount(int count) const
     m_hub.setUnreadChatMessagesCount(count);
 }
 
+list* appMessagingContext::voicemails() const
+{
+    return m_hub.voicemails();
+}
+
+listItem* appMessagingContext::selectedVoicemail() const
+{
+    return m_hub.selectedVoicemail();
+}
+
+void appMessagingContext::setSelectedVoicemail(const QSharedPointer<listItem>& voicemail) const
+{
+    m_hub.writeSelectedVoicemail(voicemail.data());
+}
+
+int appMessagingContext::unreadVoicemailsCount() const
+{
+    return m_hub.unreadVoicemailsCount();
+}
+
+void appMessagingContext::setUnreadVoicemailsCount(int count) const
+{
+    m_hub.setUnreadVoicemailsCount(count);
+}
+
+list* appMessagingContext::recordings() const
+{
+    return m_hub.recordings();
+}
+
+int appMessagingContext::unreadRecordingsCount() const
+{
+    return m_hub.unreadRecordingsCount();
+}
+
+void appMessagingContext::setUnreadRecordingsCount(int count) const
+{
+    m_hub.setUnreadRecordingsCount(count);
+}
+
+void appMessagingContext::fetchUnreadCounts() const
+{
+    m_hub.fetchUnreadCounts();
+}
+
+int appMessagingContext::departmentPermission(const QString& departmentId) const
+{
+    return m_core.permissions()->departmentPermission(departmentId);
+}
+
+QString appMessagingContext::cacheDir() const
+{
+    return utility::cacheDir();
+}
+
+list* appMessagingContext::transcriptions() const
+{
+    return m_hub.transcriptions();
+}
+
+listItem* appMessagingContext::selectedTranscription() const
+{
+    return m_hub.selectedTranscription();
+}
+
+void appMessagingContext::setSelectedTranscription(const QSharedPointer<listItem>& transcription) const
+{
+    m_hub.setSelectedTranscription(transcription);
+}
+
+void appMessagingContext::clearCallHistoryTranscription(const QString& transcriptionId) const
+{
+    for (const QSharedPointer<listItem>& row : m_hub.callHistory()->items()) {
+        auto* call = qobject_cast<callHistory*>(row.data());
+        if (call && call->transcriptionId() == transcriptionId) {
+            call->clearTranscriptionId();
+            return;
+        }
+    }
+}
+
 void appMessagingContext::showNotification(const QString& id, const QString& type, int timeout,
                                            const QJsonObject& data) const
 {
@@ -92,6 +176,16 @@ void appMessagingContext::navigateTo(const QString& module, const QJsonObject& i
 bool appMessagingContext::isWindowActive() const
 {
     return m_window && m_window->isWindowActive();
+}
+
+QString appMessagingContext::currentModuleObjectName() const
+{
+    return m_window ? m_window->currentModuleObjectName() : QString();
+}
+
+QString appMessagingContext::currentSubmoduleObjectName() const
+{
+    return m_window ? m_window->currentSubmoduleObjectName() : QString();
 }
 
 } // namespace zuv

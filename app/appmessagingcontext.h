@@ -32,11 +32,28 @@ public:
     void setSelectedChat(const QSharedPointer<listItem>& chat) const override;
     QString searchText() const override;
     void setUnreadChatMessagesCount(int count) const override;
+    list* voicemails() const override;
+    listItem* selectedVoicemail() const override;
+    void setSelectedVoicemail(const QSharedPointer<listItem>& voicemail) const override;
+    int unreadVoicemailsCount() const override;
+    void setUnreadVoicemailsCount(int count) const override;
+    list* recordings() const override;
+    int unreadRecordingsCount() const override;
+    void setUnreadRecordingsCount(int count) const override;
+    void fetchUnreadCounts() const override;
+    int departmentPermission(const QString& departmentId) const override;
+    QString cacheDir() const override;
+    list* transcriptions() const override;
+    listItem* selectedTranscription() const override;
+    void setSelectedTranscription(const QSharedPointer<listItem>& transcription) const override;
+    void clearCallHistoryTranscription(const QString& transcriptionId) const override;
     void showNotification(const QString& id, const QString& type, int timeout,
                           const QJsonObject& data) const override;
     void removeNotification(const QString& id) const override;
     void navigateTo(const QString& module, const QJsonObject& initData) const override;
     bool isWindowActive() const override;
+    QString currentModuleObjectName() const override;
+    QString currentSubmoduleObjectName() const override;
 
 private:
     services& m_core;

@@ -55,6 +55,31 @@ public:
     virtual QString searchText() const = 0;
     virtual void setUnreadChatMessagesCount(int count) const = 0;
 
+    // Voicemail, shared-voicemail tickets and recordings: the hub's lists,
+    // the voicemail the popups show, the unread counters, and a refresh of
+    // every unread counter from the platform.
+    virtual zuv::list* voicemails() const = 0;
+    virtual zuv::listItem* selectedVoicemail() const = 0;
+    virtual void setSelectedVoicemail(const QSharedPointer<zuv::listItem>& voicemail) const = 0;
+    virtual int unreadVoicemailsCount() const = 0;
+    virtual void setUnreadVoicemailsCount(int count) const = 0;
+    virtual zuv::list* recordings() const = 0;
+    virtual int unreadRecordingsCount() const = 0;
+    virtual void setUnreadRecordingsCount(int count) const = 0;
+    virtual void fetchUnreadCounts() const = 0;
+    // The own user's permission bits for a case-management department
+    // (1 create, 2 read, 4 update, 8 delete); 0 without an entry.
+    virtual int departmentPermission(const QString& departmentId) const = 0;
+    // Where downloaded audio and attachments are kept.
+    virtual QString cacheDir() const = 0;
+
+    // Call transcripts: the loaded ones, the one the views show, and the
+    // call-history row that offers a transcript's summary.
+    virtual zuv::list* transcriptions() const = 0;
+    virtual zuv::listItem* selectedTranscription() const = 0;
+    virtual void setSelectedTranscription(const QSharedPointer<zuv::listItem>& transcription) const = 0;
+    virtual void clearCallHistoryTranscription(const QString& transcriptionId) const = 0;
+
     // The main window's desktop notifications and module navigation.
     virtual void showNotification(const QString& id, const QString& type, int timeout,
                                   const QJsonObject& data) const = 0;
@@ -62,6 +87,10 @@ public:
     virtual void navigateTo(const QString& module, const QJsonObject& initData) const = 0;
     // Whether the main window has the focus; false without a window.
     virtual bool isWindowActive() const = 0;
+    // The main window's current module and submodule object names; empty
+    // without a window.
+    virtual QString currentModuleObjectName() const = 0;
+    virtual QString currentSubmoduleObjectName() const = 0;
 };
 
 } // namespace zuv

@@ -36,10 +36,27 @@ public:
     void setSelectedChat(const QSharedPointer<zuv::listItem>& chat) const override { m_program.setSelectedChat(chat); }
     QString searchText() const override { return m_program.searchText(); }
     void setUnreadChatMessagesCount(int count) const override { m_program.setUnreadChatMessagesCount(count); }
+    zuv::list* voicemails() const override { return m_program.voicemails(); }
+    zuv::listItem* selectedVoicemail() const override { return m_program.selectedVoicemail(); }
+    void setSelectedVoicemail(const QSharedPointer<zuv::listItem>& item) const override { m_program.setSelectedVoicemail(item); }
+    int unreadVoicemailsCount() const override { return m_program.unreadVoicemailsCount(); }
+    void setUnreadVoicemailsCount(int count) const override { m_program.setUnreadVoicemailsCount(count); }
+    zuv::list* recordings() const override { return m_program.recordings(); }
+    int unreadRecordingsCount() const override { return m_program.unreadRecordingsCount(); }
+    void setUnreadRecordingsCount(int count) const override { m_program.setUnreadRecordingsCount(count); }
+    void fetchUnreadCounts() const override { m_program.fetchUnreadCounts(); }
+    int departmentPermission(const QString& id) const override { return m_program.departmentPermission(id); }
+    QString cacheDir() const override { return m_program.cacheDir(); }
+    zuv::list* transcriptions() const override { return m_program.transcriptions(); }
+    zuv::listItem* selectedTranscription() const override { return m_program.selectedTranscription(); }
+    void setSelectedTranscription(const QSharedPointer<zuv::listItem>& item) const override { m_program.setSelectedTranscription(item); }
+    void clearCallHistoryTranscription(const QString& id) const override { m_program.clearCallHistoryTranscription(id); }
     void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
     void removeNotification(const QString&) const override {}
     void navigateTo(const QString&, const QJsonObject&) const override {}
     bool isWindowActive() const override { return true; }
+    QString currentModuleObjectName() const override { return {}; }
+    QString currentSubmoduleObjectName() const override { return {}; }
 
 private:
     const zuv::messagingContext& m_program;

@@ -10,6 +10,7 @@
 #include "settings/user.h"
 #include "tests/support/directorycontextdouble.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QSharedPointer>
@@ -49,6 +50,21 @@ public:
     QString search;
     mutable int unreadChatMessages = 0;
     bool windowActive = true;
+    QString currentModule;
+    QString currentSubmodule;
+
+    mutable zuv::list voicemailList;
+    mutable QSharedPointer<zuv::listItem> voicemailSelection;
+    mutable int unreadVoicemails = 0;
+    mutable zuv::list recordingList;
+    mutable int unreadRecordings = 0;
+    mutable int unreadCountFetches = 0;
+    QHash<QString, int> departmentPermissions;
+    // Tests point it at a temporary folder.
+    QString cacheFolder;
+    mutable zuv::list transcriptionList;
+    mutable QSharedPointer<zuv::listItem> transcriptionSelection;
+    mutable QStringList clearedCallHistoryTranscriptions;
 
     mutable QList<notification> shown;
     mutable QStringList removed;
@@ -76,6 +92,36 @@ public:
         navigations.append({module, initData});
     }
     bool isWindowActive() const override { return windowActive; }
+    QString currentModuleObjectName() const override { return currentModule; }
+    QString currentSubmoduleObjectName() const override { return currentSubmodule; }
+
+    zuv::list* voicemails() const override { return &voicemailList; }
+    zuv::listItem* selectedVoicemail() const override { return voicemailSelection.data(); }
+    void setSelectedVoicemail(const QSharedPointer<zuv::listItem>& voicemail) const override
+    {
+        voicemailSelection = voicemail;
+    }
+    int unreadVoicemailsCount() const override { return unreadVoicemails; }
+    void setUnreadVoicemailsCount(int count) const override { unreadVoicemails = count; }
+    zuv::list* recordings() const override { return &recordingList; }
+    int unreadRecordingsCount() const override { return unreadRecordings; }
+    void setUnreadRecordingsCount(int count) const override { unreadRecordings = count; }
+    void fetchUnreadCounts() const override { ++unreadCountFetches; }
+    int departmentPermission(const QString& departmentId) const override
+    {
+        return departmentPermissions.value(departmentId, 0);
+    }
+    QString cacheDir() const override { return cacheFolder; }
+    zuv::list* transcriptions() const override { return &transcriptionList; }
+    zuv::listItem* selectedTranscription() const override { return transcriptionSelection.data(); }
+    void setSelectedTranscription(const QSharedPointer<zuv::listItem>& transcription) const override
+    {
+        transcriptionSelection = transcription;
+    }
+    void clearCallHistoryTranscription(const QString& transcriptionId) const override
+    {
+        clearedCallHistoryTranscriptions.append(transcriptionId);
+    }
 
     // A directory entry with that list id, back-end id and name, added to
     // the directory.
