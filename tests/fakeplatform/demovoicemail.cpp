@@ -89,12 +89,9 @@ demoVoicemail demoVoicemail::generate(const demoCompany& company, const QDateTim
 
     QDateTime at = start;
     for (int i = 0; i < personalCount; ++i) {
-        QRandomGenerator& random = randomOf(result.draws++);
-        at = at.addSecs(-(20 * 60 + qint64(random.bounded(9 * 3600))));
-        // The newest few and about one in four of the others are unheard; one
-        // unheard message writes its folder in lower case.
-        const bool unread = i < 6 || random.bounded(4) == 0;
-        QJsonObject fields{{"folder", i == 2 ? "inbox" : unread ? "INBOX" : "Old"}};
+        at = at.addSecs(-(20 * 60 + qint64(randomOf(result.draws++).bounded(9 * 3600))));
+        // The two newest are unheard, the second writes its folder in lower case.
+        QJsonObject fields{{"folder", i == 0 ? "INBOX" : i == 1 ? "inbox" : "Old"}};
         if (i % 3 != 0)
             fields["transcript_text"] = QJsonValue();
         result.voicemails.append(result.makeVoicemail(fields, at));

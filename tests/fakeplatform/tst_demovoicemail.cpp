@@ -101,8 +101,8 @@ void tst_demovoicemail::pagingToTheEnd_data()
     QTest::addColumn<QString>("timeKey");
     QTest::addColumn<int>("total");
     QTest::newRow("personal") << mailbox + "?limit=50&order=DESC&search=" << "voicemails" << "datetime" << 120;
-    QTest::newRow("new tickets") << ticketQuery + "&filter%5B%5D=cms_ticket_state%3Dadded&limit=50&search="
-                                 << "data" << "added_utc" << 55;
+    QTest::newRow("closed tickets") << ticketQuery + "&filter%5B%5D=cms_ticket_state%3Dclosed&limit=50&search="
+                                    << "data" << "added_utc" << 58;
     QTest::newRow("recordings") << "/user/recordings?limit=50&order=DESC&search=" << "recordings" << "added" << 120;
 }
 
@@ -121,7 +121,7 @@ void tst_demovoicemail::pagingToTheEnd()
         pageSizes.append(int(pageRows.size()));
         rows += pageRows;
     }
-    QCOMPARE(pageSizes, (total == 120 ? QList<int>{50, 50, 20} : QList<int>{50, 5}));
+    QCOMPARE(pageSizes, (total == 120 ? QList<int>{50, 50, 20} : QList<int>{50, 8}));
     QSet<QString> ids;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         ids.insert(rows[i]["id"].toString());
@@ -143,9 +143,8 @@ void tst_demovoicemail::searchAndFilters_data()
     QTest::newRow("a number") << "/user/recordings?search=%2B4930555" << 200 << 67 << "+4930555";
     QTest::newRow("in progress") << ticketQuery + "&filter%5B%5D=cms_ticket_state%3Dinprogress" << 200 << 12
                                  << "inprogress";
-    QTest::newRow("closed") << ticketQuery + "&filter%5B%5D=cms_ticket_state%3Dclosed" << 200 << 8 << "closed";
-    QTest::newRow("every type") << "/user/cms/ticket?filter%5B%5D=cms_ticket_state%3Dadded&limit=100" << 200 << 59
-                                << "added";
+    QTest::newRow("new") << ticketQuery + "&filter%5B%5D=cms_ticket_state%3Dadded" << 200 << 5 << "added";
+    QTest::newRow("every type") << "/user/cms/ticket?filter%5B%5D=cms_ticket_state%3Dadded" << 200 << 9 << "added";
     QTest::newRow("another filter key") << ticketQuery + "&filter%5B%5D=owner%3D1001" << 400 << -1 << "";
     QTest::newRow("another order") << "/user/cms/ticket?order_by=duration" << 400 << -1 << "";
     QTest::newRow("negative offset") << mailbox + "?limit_from=-1" << 400 << -1 << "";
@@ -235,7 +234,7 @@ void tst_demovoicemail::cutDownload()
 void tst_demovoicemail::ticketChanges()
 {
     QVERIFY(m_client.listen());
-    QCOMPARE(unread("ticket"), 55);
+    QCOMPARE(unread("ticket"), 5);
     const standInClient::reply changed =
         m_client.send("PATCH", "/user/cms/ticket/" + newTicket, "owner_user_id=1001&cms_ticket_state=inprogress");
     QCOMPARE(changed.status, 200);
@@ -245,7 +244,7 @@ void tst_demovoicemail::ticketChanges()
     QCOMPARE(pushed, changed.object());
     QCOMPARE(pushed["cms_ticket_type"].toString(), "common_vm");
     QCOMPARE(pushed["owner_user_id"].toString(), "1001");
-    QCOMPARE(unread("ticket"), 54);
+    QCOMPARE(unread("ticket"), 4);
 
     QCOMPARE(m_client.send("PATCH", "/user/cms/ticket/" + newTicket, "owner_user_id=").object()["owner_user_id"],
              QJsonValue());
@@ -270,12 +269,12 @@ void tst_demovoicemail::ticketChanges()
 
 void tst_demovoicemail::readMarksAndRemovals()
 {
-    QCOMPARE(unread("voicemail"), 27);
+    QCOMPARE(unread("voicemail"), 2);
     QCOMPARE(m_client.send("POST", "/unread/voicemail/1100001").status, 200);
     QCOMPARE(m_client.send("GET", mailbox + "/1100001").object()["folder"].toString(), "Old");
     QCOMPARE(m_client.send("POST", "/unread/voicemail/1100001").status, 200);
-    QCOMPARE(unread("voicemail"), 26);
-    QCOMPARE(m_client.send("GET", mailbox).object()["unread_count"].toInt(), 26);
+    QCOMPARE(unread("voicemail"), 1);
+    QCOMPARE(m_client.send("GET", mailbox).object()["unread_count"].toInt(), 1);
 
     QCOMPARE(m_client.send("DELETE", mailbox + "/1100001").status, 200);
     QCOMPARE(m_client.send("DELETE", mailbox + "/1100001").status, 404);
@@ -302,14 +301,14 @@ void tst_demovoicemail::adminPushes()
     QVERIFY(voicemail["remote_pbx_user_id"].isNull());
     QTRY_COMPARE(m_client.eventsNamed("VoicemailWaiting"), QList<QJsonObject>{voicemail});
     QCOMPARE(rowsOf(m_client.send("GET", mailbox + "?limit=1").object(), "voicemails"), QList<QJsonObject>{voicemail});
-    QCOMPARE(unread("voicemail"), 28);
+    QCOMPARE(unread("voicemail"), 3);
     QVERIFY(m_platform.leaveVoicemail({{"id", voicemail["id"]}}).isEmpty());
 
     const QJsonObject ticket = m_platform.addTicket({{"withoutVoicemail", true}});
     QTRY_COMPARE(m_client.eventsNamed("ticket.added"),
                  (QList<QJsonObject>{QJsonObject{{"id", ticket["id"]}, {"cms_ticket_type", "common_vm"}}}));
     QCOMPARE(m_client.send("GET", "/user/cms/ticket/" + ticket["id"].toString()).object(), ticket);
-    QCOMPARE(unread("ticket"), 56);
+    QCOMPARE(unread("ticket"), 6);
     const QJsonObject systemNote{{"pbx_user_id", QJsonValue()}, {"text", "Closed"}};
     const QJsonObject changed =
         m_platform.changeTicket({{"id", noVoicemail}, {"cms_ticket_state", "closed"}, {"note", systemNote}});
@@ -322,9 +321,9 @@ void tst_demovoicemail::adminPushes()
     QCOMPARE(unread("recording"), 2);
 
     QCOMPARE(m_platform.pushUnreadCounts(), 1);
-    QCOMPARE(m_platform.pushUnreadCounts({{"voicemail", 3}}), 1);
+    QCOMPARE(m_platform.pushUnreadCounts({{"voicemail", 9}}), 1);
     QTRY_COMPARE(m_client.eventsNamed("UnreadCount"),
-                 (QList<QJsonObject>{{{"voicemail", 28}, {"recording", 2}}, {{"voicemail", 3}}}));
+                 (QList<QJsonObject>{{{"voicemail", 3}, {"recording", 2}}, {{"voicemail", 9}}}));
 }
 
 // Summaries as each transcript has them; an event replaces one; removal is final.
