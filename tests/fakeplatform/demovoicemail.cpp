@@ -27,11 +27,14 @@ const QStringList transcripts{
 const QStringList notes{"Called back, waiting for the documents.", "Customer asks for a callback after 3 pm.",
                         "<i>Forwarded</i> to billing & waiting.", "Left a message, will try again tomorrow."};
 
-struct department
+QString departmentName(const QString& id)
 {
-    QString id;
-    QString name;
-};
+    if (id == demoVoicemail::updatableDepartment)
+        return QStringLiteral("Customer care");
+    if (id == demoVoicemail::readOnlyDepartment)
+        return QStringLiteral("Support line");
+    return QStringLiteral("Department ") + id;
+}
 
 QString fullName(const QJsonObject& record)
 {
@@ -185,7 +188,7 @@ QJsonObject demoVoicemail::makeTicket(const QString& state, const QString& depar
     QJsonObject ticket{{"id", QString::number(nextTicketId++)},
                        {"cms_ticket_type", "common_vm"},
                        {"cms_ticket_state", state},
-                       {"cms_department_name", departmentId == readOnlyDepartment ? "Support line" : "Customer care"},
+                       {"cms_department_name", departmentName(departmentId)},
                        {"cms_department_id", departmentId},
                        {"owner_user_id", QJsonValue()},
                        {"added_utc", timeText(at)},
