@@ -198,6 +198,7 @@ void tst_recordings::searchDebounce()
     m_rig->manager->setSearchText("User & co");
     QCOMPARE(changed.count(), 2);
     m_rig->clock.advance(1999);
+    QVERIFY(!m_rig->manager->loading());
     QCoreApplication::processEvents();
     QCOMPARE(m_session.platform.requestsTo("GET", pagePath).size(), 0);
     m_rig->clock.advance(1);
