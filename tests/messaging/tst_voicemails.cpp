@@ -67,7 +67,10 @@ struct voicemailsRig
     bool load(int waitMs = platformSession::waitMs)
     {
         manager->init();
-        return QTest::qWaitFor([&] { return rows() > 0 && !manager->loading(); }, scaledMs(waitMs));
+        // An emptied mailbox answers a count of 0.
+        return QTest::qWaitFor(
+            [&] { return !manager->loading() && (rows() > 0 || manager->allRowsCount() != zuv::voicemails::pageSize); },
+            scaledMs(waitMs));
     }
     // Asks the next page and waits for it.
     bool nextPage()
@@ -366,7 +369,9 @@ void tst_voicemails::newVoicemailEvent()
 void tst_voicemails::ticketEvents()
 {
     QVERIFY(m_rig->showShared());
-    const voicemailPtr first = m_rig->at(0);
+    const voicemailPtr first =
+        m_rig->find([](const zuv::voicemail& item) { return item.isValid() && item.canUpdateCmsDepartment(); });
+    QVERIFY(first);
     const QString ticketId = first->ticketId();
     const QString ticketPath = "/user/cms/ticket/" + ticketId;
 
@@ -376,7 +381,8 @@ void tst_voicemails::ticketEvents()
     QCOMPARE(m_rig->context.unreadCountFetches, 1);
     QCOMPARE(requestsTo("GET", ticketPath).size(), 1);
     QCOMPARE(m_rig->context.shown.constLast().data.value("itemId").toString(), first->id());
-    QCOMPARE(m_rig->rows(), addedTickets);
+    QCOMPARE(m_rig->rows(), zuv::voicemails::pageSize);
+    QCOMPARE(m_rig->manager->allRowsCount(), addedTickets);
 
     // Another module in front: counters only.
     m_rig->onScreen(false);
@@ -384,7 +390,7 @@ void tst_voicemails::ticketEvents()
     const QJsonObject updated{{"id", ticketId}, {"cms_ticket_type", "common_vm"}, {"cms_ticket_state", "added"}};
     QVERIFY(m_session.platform.pushEvent("ticket.updated", updated) > 0);
     WAIT_FOR(m_rig->context.unreadCountFetches == 2);
-    QCOMPARE(m_rig->at(0), first);
+    QVERIFY(m_rig->find([&](const zuv::voicemail& item) { return &item == first.data(); }));
     QVERIFY(m_session.platform.requests().isEmpty());
 
     // On screen with the ticket open: the ticket and the list reload, the
@@ -394,13 +400,13 @@ void tst_voicemails::ticketEvents()
     first->setTicketState(State::InProgress);
     WAIT_FOR(requestsTo("PATCH", ticketPath).size() == 1);
     WAIT_FOR(m_rig->context.unreadCountFetches >= 3 && !requestsTo("GET", ticketPath).isEmpty());
-    WAIT_FOR(m_rig->rows() == addedTickets - 1 && !m_rig->manager->loading());
+    WAIT_FOR(m_rig->manager->allRowsCount() == addedTickets - 1 && !m_rig->manager->loading());
     QCOMPARE(m_rig->context.selectedVoicemail(), first.data());
     QCOMPARE(first->ticketState(), State::InProgress);
     QVERIFY(!m_rig->find([&](const zuv::voicemail& item) { return item.ticketId() == ticketId; }));
     first->setTicketState(State::Added);
     WAIT_FOR(requestsTo("PATCH", ticketPath).size() == 2);
-    WAIT_FOR(m_rig->rows() == addedTickets && !m_rig->manager->loading());
+    WAIT_FOR(m_rig->manager->allRowsCount() == addedTickets && !m_rig->manager->loading());
 }
 
 void tst_voicemails::unreadCountEvent()
@@ -494,6 +500,7 @@ void tst_voicemails::refusedTicketChanges()
     QVERIFY(ticket);
     const QString note = ticket->ticketMessageText();
     QSignalSpy replied(m_session.rest.get(), &QNetworkAccessManager::finished);
+    QVERIFY(m_session.platform.setFailure("POST", "/user/cms/ticket/{id}/message", 500, 0, 1));
     ticket->setTicketState(State::Closed);
     QCOMPARE(ticket->ticketState(), State::Closed);
     ticket->addTicketMessage("not mine to write");
@@ -605,13 +612,20 @@ void tst_voicemails::downloads()
     QCOMPARE(personalDone.size(), 2);
     QCOMPARE(m_rig->context.shown.size(), 1);
 
+    // Cut after half the body: no file either.
+    QVERIFY(m_session.platform.cutNextDownloads(1));
+    personal->download(false, QUrl::fromLocalFile(chosen));
+    WAIT_FOR(m_rig->context.shown.size() == 2);
+    QVERIFY(!QFile::exists(chosen));
+    QCOMPARE(personalDone.size(), 2);
+
     // A save downloads, each time.
     for (int save = 1; save <= 2; ++save) {
         personal->download(false, QUrl::fromLocalFile(chosen));
         WAIT_FOR(personalDone.size() == 2 + save);
         QCOMPARE(personalDone.last(), QVariantList({false, chosen}));
     }
-    QCOMPARE(requestsTo("GET", wavPath).size(), 4);
+    QCOMPARE(requestsTo("GET", wavPath).size(), 5);
     QVERIFY(QFile::exists(chosen));
     QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"saved.wav"}));
 }
