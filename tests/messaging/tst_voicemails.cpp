@@ -519,6 +519,15 @@ void tst_voicemails::removal()
     const voicemailPtr item = m_rig->at(3);
     const QString path = "/mailbox/" + mailbox + "/voicemail/" + item->id();
     m_rig->context.setSelectedVoicemail(item);
+
+    // A ticket whose voicemail has an own message's id is not the message.
+    zuv::voicemail ticket(m_rig->context, mailbox);
+    ticket.parseTicket({{"id", "1200001"},
+                        {"attachment", QJsonObject{{"1", QJsonObject{{"type", "common_vm"},
+                                                                     {"id", "1300001"},
+                                                                     {"json_data", QJsonObject{{"id", item->id()}}}}}}}});
+    m_rig->manager->qmlRemoveVoicemail(&ticket);
+
     QSignalSpy replied(m_session.rest.get(), &QNetworkAccessManager::finished);
     QVERIFY(m_session.platform.setFailure("DELETE", "/mailbox/{mailbox}/voicemail/{id}", 500, 0, 1));
     m_rig->manager->qmlRemoveVoicemail(item.data());
