@@ -46,6 +46,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_messagingContext(core, hub)
     , m_chats(m_messagingContext, core.websocket())
     , m_recordings(m_messagingContext, core.websocket())
+    , m_voicemails(m_messagingContext, core.websocket())
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -87,6 +88,9 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     connect(&hub, &models::selectedChatChanged, &m_chats, &chats::setChatsRead);
     // The recordings load once the directory names their remote parties.
     m_chain.add(stage::directoryLoaded, &m_recordings);
+    // Voicemail resolves its callers in the directory: it loads once the
+    // directory is in, and anew after each sign-in.
+    m_chain.add(stage::directoryLoaded, &m_voicemails);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -114,6 +118,9 @@ modules::~modules()
     m_hub.setSelectedChat(nullptr);
     m_hub.chats()->clear();
     m_hub.recordings()->clear();
+    // The voicemail items hold it too.
+    m_hub.writeSelectedVoicemail(nullptr);
+    m_hub.voicemails()->clear();
     m_hub.setSelectedQueue(nullptr);
     m_hub.setSelectedWebchatSession(nullptr);
     m_hub.setNextWaitingWebchatSession(nullptr);

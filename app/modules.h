@@ -19,6 +19,7 @@
 #include "contacts/userdetails.h"
 #include "messaging/chats.h"
 #include "messaging/recordings.h"
+#include "messaging/voicemails.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -61,6 +62,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::chats* chats READ chats CONSTANT)
     // The stored call recordings: pages, search, live additions, removal.
     Q_PROPERTY(zuv::recordings* recordings READ recordings CONSTANT)
+    // Personal voicemail and the shared voicemail tickets.
+    Q_PROPERTY(zuv::voicemails* voicemails READ voicemails CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -98,6 +101,7 @@ public:
     zuv::appMessagingContext& messagingContext() { return m_messagingContext; }
     zuv::chats* chats() { return &m_chats; }
     zuv::recordings* recordings() { return &m_recordings; }
+    zuv::voicemails* voicemails() { return &m_voicemails; }
 
 private:
     models& m_hub;
@@ -124,6 +128,7 @@ private:
     zuv::appMessagingContext m_messagingContext;
     zuv::chats m_chats;
     zuv::recordings m_recordings;
+    zuv::voicemails m_voicemails;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.
