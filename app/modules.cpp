@@ -45,6 +45,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_webchatSessions(m_contactCentreContext, core.websocket(), &m_queues, &m_omnigroups)
     , m_messagingContext(core, hub)
     , m_chats(m_messagingContext, core.websocket())
+    , m_transcriptions(m_messagingContext, core.websocket())
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -110,6 +111,8 @@ modules::~modules()
     // The rooms and their messages hold the chat's context too.
     m_hub.setSelectedChat(nullptr);
     m_hub.chats()->clear();
+    m_hub.setSelectedTranscription(nullptr);
+    m_hub.transcriptions()->clear();
     m_hub.setSelectedQueue(nullptr);
     m_hub.setSelectedWebchatSession(nullptr);
     m_hub.setNextWaitingWebchatSession(nullptr);
