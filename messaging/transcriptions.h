@@ -3,9 +3,11 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 namespace zuv {
 
+class list;
 class messagingContext;
 class networkRequest;
 class websocket;
@@ -28,9 +30,12 @@ public:
 
     bool fetchFailed() const { return m_fetchFailed; }
 
-    // Takes a transcript out of the hub's list, clearing the selection
-    // when it was the selected one; false when it was not listed.
-    bool forget(const QString& transcriptId);
+    // For each of the transcriptionMessage segments, whether its speech
+    // bubble goes on the right.
+    Q_INVOKABLE QVariantList bubblesOnRight(zuv::list* segments) const;
+    // Removes a loaded transcript that is not a queue call's; the row stays
+    // (and the user is told) when the platform refuses.
+    Q_INVOKABLE void qmlRemoveTranscription(const QString& transcriptId);
 
 Q_SIGNALS:
     void fetchFailedChanged();
@@ -39,9 +44,6 @@ public Q_SLOTS:
     // Selects nothing until the transcript arrives; only the reply to the
     // request made last selects, so a slow earlier reply cannot replace it.
     void requestTranscription(const QString& transcriptionId);
-    // Removes a loaded transcript that is not a queue call's; the row stays
-    // (and the user is told) when the platform refuses.
-    Q_INVOKABLE void qmlRemoveTranscription(const QString& transcriptId);
     // "TranscriptionSummary" of the event channel.
     void onTranscriptionSummary(const QJsonObject& payload);
 
@@ -49,6 +51,9 @@ private:
     void onFetched(const QString& transcriptionId, quint64 request, zuv::networkRequest& reply);
     void onFetchFailed(const QString& transcriptionId, quint64 request, int code);
     void setFetchFailed(bool value);
+    // Takes a transcript out of the hub's list, and out of the selection
+    // when it was the selected one.
+    void forget(const QString& transcriptId);
 
     const zuv::messagingContext& m_context;
     // Counts the requests, so that only the last one's reply selects.
