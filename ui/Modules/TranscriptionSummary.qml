@@ -5,7 +5,6 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Transcriptions as Transcriptions
-import "../ModuleSpecificComponents/Transcriptions/Utility.js" as Utility
 
 // A call's transcript in full: its AI summaries and every segment, to read,
 // send or copy.
@@ -19,7 +18,7 @@ Components.Module {
     readonly property string remoteNumber: transcription?.remoteNumber ?? ""
     readonly property var callDate: transcription?.callDate ?? null
     readonly property string direction: transcription?.direction ?? ""
-    readonly property string callType: Utility.callType(transcription?.hasQueueId ?? false, direction)
+    readonly property bool hasQueueId: transcription?.hasQueueId ?? false
     readonly property alias currentTab: tabBar.currentIndex
     readonly property alias summaryView: summaryView
     readonly property alias summaryActions: summaryActions
@@ -129,8 +128,10 @@ Components.Module {
                     remoteName: transcriptionSummary.remoteName
                     remoteNumber: transcriptionSummary.remoteNumber
                     callDate: transcriptionSummary.callDate
-                    withType: transcriptionSummary.callType !== ""
-                    callType: transcriptionSummary.callType
+                    // Written only for a type that applies.
+                    withType: callType !== ""
+                    hasQueueId: transcriptionSummary.hasQueueId
+                    direction: transcriptionSummary.direction
                     body: summaryView.text + "\n"
                     emailDiagnostics: "transcriptDetails_emailSummary"
                     copyDiagnostics: "transcriptDetails_copySummary"
@@ -147,9 +148,11 @@ Components.Module {
                     remoteName: transcriptionSummary.remoteName
                     remoteNumber: transcriptionSummary.remoteNumber
                     callDate: transcriptionSummary.callDate
-                    withType: transcriptionSummary.callType !== ""
-                    callType: transcriptionSummary.callType
-                    body: Utility.segmentLines(segmentList.segments, segmentList.count)
+                    // Written only for a type that applies.
+                    withType: callType !== ""
+                    hasQueueId: transcriptionSummary.hasQueueId
+                    direction: transcriptionSummary.direction
+                    body: segmentList.transcriptLines
                     emailDiagnostics: "transcriptDetails_emailTranscript"
                     copyDiagnostics: "transcriptDetails_copyTranscript"
                 }

@@ -1,6 +1,7 @@
 import QtQuick
 import Styles
 import Components as Components
+import "Utility.js" as Utility
 
 // A transcript's segments as speech bubbles, the speakers taking turns on
 // the two sides.
@@ -14,6 +15,8 @@ ListView {
     property bool live: false
     // Whether each row's bubble goes on the right, row by row.
     readonly property var onRight: __sides(count, segments)
+    // One line per segment, "speaker: text", for sending and copying.
+    readonly property string transcriptLines: Utility.segmentLines(segments, count)
     readonly property QtObject __style: CurrentStyle.object.chatMessage
 
     function __sides(rows, list) {
@@ -27,8 +30,18 @@ ListView {
     header: Item { height: 10 }
 
     onCountChanged: {
-        if (live && contentHeight > height)
-            Qt.callLater(positionViewAtEnd)
+        if (live)
+            scrollToEnd.restart()
+    }
+
+    // Once the new bubble is laid out, so that its height counts.
+    Timer {
+        id: scrollToEnd
+        interval: 0
+        onTriggered: {
+            if (segmentList.contentHeight > segmentList.height)
+                segmentList.positionViewAtEnd()
+        }
     }
 
     delegate: Item {

@@ -43,7 +43,7 @@ ColumnLayout {
     SequentialAnimation {
         id: textFade
         NumberAnimation { target: summaryText; property: "opacity"; to: 0; duration: 50 }
-        ScriptAction { script: summaryText.text = summaryView.text }
+        PropertyAction { target: summaryText; property: "text"; value: summaryView.text }
         NumberAnimation { target: summaryText; property: "opacity"; to: 1; duration: 350 }
     }
 

@@ -15,8 +15,11 @@ Row {
     property string remoteName: ""
     property string remoteNumber: ""
     property var callDate: null
+    // The type line: whether it is written, and the call it names.
     property bool withType: false
-    property string callType: ""
+    property bool hasQueueId: false
+    property string direction: ""
+    readonly property string callType: Utility.callType(hasQueueId, direction)
     // What follows the information lines and the empty line.
     property string body: ""
     property string emailDiagnostics: ""
@@ -25,14 +28,15 @@ Row {
     readonly property string fullText: Utility.fullText(Utility.infoLines(remoteName, remoteNumber, callDate, withType,
                                                                           callType), body)
     readonly property string subject: Utility.subject(subjectBase, remoteName, remoteNumber, callDate)
+    readonly property var __diagnostics: Diagnostics
 
     function sendAsEmail() {
-        Diagnostics.sendDiagnosticsText(emailDiagnostics)
+        __diagnostics.sendDiagnosticsText(emailDiagnostics)
         Qt.openUrlExternally(Utility.mailtoUrl(subject, fullText))
     }
 
     function copyToClipboard() {
-        Diagnostics.sendDiagnosticsText(copyDiagnostics)
+        __diagnostics.sendDiagnosticsText(copyDiagnostics)
         ZUVApplication.setClipboardText(fullText)
     }
 

@@ -21,6 +21,7 @@ Components.Popup {
     readonly property var transcription: ZUVApplication.models.selectedTranscription
     readonly property alias summaryView: summaryView
     readonly property alias actions: actions
+    readonly property var __diagnostics: Diagnostics
 
     // "hideShowMore" opens it without the way to the full transcript.
     function show(mode) {
@@ -39,7 +40,7 @@ Components.Popup {
     }
 
     function showMore() {
-        Diagnostics.sendDiagnosticsText("SummaryPopup_showDetails")
+        __diagnostics.sendDiagnosticsText("SummaryPopup_showDetails")
         if (transcription) {
             transcription.remoteName = remoteName
             transcription.remoteNumber = remoteNumber
@@ -86,7 +87,8 @@ Components.Popup {
                 remoteNumber: summaryPopup.remoteNumber
                 callDate: summaryPopup.callDate
                 withType: summaryPopup.direction !== ""
-                callType: Utility.callType(summaryPopup.transcription?.hasQueueId ?? false, summaryPopup.direction)
+                hasQueueId: summaryPopup.transcription?.hasQueueId ?? false
+                direction: summaryPopup.direction
                 body: summaryView.text + "\n"
                 emailDiagnostics: "summaryPopup_emailSummary"
                 copyDiagnostics: "summaryPopup_copySummary"

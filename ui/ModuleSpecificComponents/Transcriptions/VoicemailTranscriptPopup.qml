@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import Components as Components
-import "Utility.js" as Utility
 
 // The transcript of the selected voicemail, opened from the voicemail rows.
 Components.Popup {
@@ -62,7 +61,7 @@ Components.Popup {
             remoteNumber: transcriptPopup.remoteNumber
             callDate: transcriptPopup.callDate
             withType: transcriptPopup.direction !== ""
-            callType: Utility.callType(false, transcriptPopup.direction)
+            direction: transcriptPopup.direction
             body: transcriptPopup.text + "\n"
             emailDiagnostics: "transcriptPopup_emailTranscript"
             copyDiagnostics: "transcriptPopup_copyTranscript"
