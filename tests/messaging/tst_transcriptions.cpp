@@ -88,6 +88,7 @@ private Q_SLOTS:
     void summaryEvents();
     void removal_data();
     void removal();
+    void demoTranscriptRoundTrip();
     void bubbleSides_data();
     void bubbleSides();
 
@@ -304,7 +305,6 @@ void tst_transcriptions::removal()
     QFETCH(int, deleteStatus);
     QFETCH(int, deletes);
     QFETCH(bool, removed);
-    QVERIFY(m_session.platform.setReply("DELETE", "/transcript/{id}", {{"json", QJsonObject()}}));
     if (deleteStatus)
         QVERIFY(m_session.platform.setFailure("DELETE", "/transcript/{id}", deleteStatus));
     QVERIFY(serve("tr-r", record("tr-r", {}, {}, queueId)));
@@ -319,6 +319,31 @@ void tst_transcriptions::removal()
     QCOMPARE(m_rig->selected() == nullptr, removed);
     QCOMPARE(m_rig->context.clearedCallHistoryTranscriptions, removed ? QStringList{"tr-r"} : QStringList());
     QCOMPARE(m_rig->context.shown.size(), deleteStatus ? 1 : 0);
+}
+
+// The stand-in's own demo transcript: a summary still being made arrives
+// pushed and stays when the transcript is fetched again; once removed, the
+// transcript is gone on the platform too.
+void tst_transcriptions::demoTranscriptRoundTrip()
+{
+    zuv::transcription* shown = fetched("tr-9103");
+    QVERIFY(shown);
+    QCOMPARE(shown->messages()->count(), 4);
+    QCOMPARE(shown->longSummary().summary(), QString());
+    QVERIFY(shown->shortSummary().summary() != QString());
+
+    QVERIFY(m_session.platform.pushTranscriptionSummary(
+                {{"transcript_id", "tr-9103"}, {"name", "summary_long"}, {"state", "finished"}, {"text", "Done"}})
+            > 0);
+    WAIT_FOR(shown->longSummary().summary() == "Done");
+    QCOMPARE(fetched("tr-9103"), shown);
+    QCOMPARE(shown->longSummary().summary(), "Done");
+
+    m_rig->manager->qmlRemoveTranscription("tr-9103");
+    WAIT_FOR(!m_rig->listed("tr-9103"));
+    QCOMPARE(m_rig->selected(), nullptr);
+    m_rig->manager->requestTranscription("tr-9103");
+    WAIT_FOR(m_rig->manager->fetchFailed());
 }
 
 // Speakers take turns on the two sides in the order they first speak; an
