@@ -214,6 +214,26 @@ Item {
             compare(findChild(list.itemAtIndex(3), "speakerText").text, "Unknown Speaker")
         }
 
+        // While a live transcription runs, new segments scroll into view;
+        // otherwise the list stays where the reader is.
+        function test_liveScroll_data() {
+            return [{ tag: "live", live: true, atEnd: true }, { tag: "stored", live: false, atEnd: false }]
+        }
+
+        function test_liveScroll(data) {
+            const segments = []
+            for (let row = 0; row < 30; ++row)
+                segments.push({ segment_id: String(row), speaker_id: row % 2 ? "A" : "B", segment_text: "Line " + row })
+            const list = createTemporaryObject(segmentListComponent, cases, { height: 200, live: data.live })
+            list.segments = show({ text: segments }).messages
+            if (data.atEnd) {
+                tryVerify(() => list.atYEnd)
+            } else {
+                wait(0)
+                verify(list.atYBeginning)
+            }
+        }
+
         // A live transcription that has heard nothing yet shows that it listens.
         function test_liveLoader() {
             const list = createTemporaryObject(segmentListComponent, cases, { live: true })
