@@ -13,6 +13,7 @@ ColumnLayout {
     property bool shortVersion: true
     // The transcript could not be fetched.
     property bool fetchFailed: false
+    property color textColor: CurrentStyle.object.listDelegate.textNormalColor
 
     readonly property var summary: shortVersion ? transcription?.shortSummary ?? null
                                                 : transcription?.longSummary ?? null
@@ -52,14 +53,14 @@ ColumnLayout {
 
         Components.RectButton {
             objectName: "shortButton"
-            style: CurrentStyle.object.button3
+            style: CurrentStyle.object.historyFilterButton
             checked: summaryView.shortVersion
             text: qsTr("Short")
             onClicked: summaryView.shortVersion = true
         }
         Components.RectButton {
             objectName: "longButton"
-            style: CurrentStyle.object.button3
+            style: CurrentStyle.object.historyFilterButton
             checked: !summaryView.shortVersion
             text: qsTr("Long")
             onClicked: summaryView.shortVersion = false
@@ -86,7 +87,7 @@ ColumnLayout {
                 // Written by the platform from what the caller said.
                 textFormat: TextEdit.PlainText
                 font.pixelSize: 14
-                color: CurrentStyle.object.listDelegate.textNormalColor
+                color: summaryView.textColor
             }
         }
 

@@ -14,9 +14,9 @@ RowLayout {
     property string remoteName: ""
     property string remoteNumber: ""
     property var callDate: null
+    property color textColor: CurrentStyle.object.listDelegate.textNormalColor
 
     readonly property string title: remoteName !== "" ? remoteName : remoteNumber
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
 
     spacing: 12
 
@@ -38,7 +38,7 @@ RowLayout {
             elide: Text.ElideRight
             font.family: Fonts.medium
             font.pixelSize: 14
-            color: transcriptionHeader.__style.textNormalColor
+            color: transcriptionHeader.textColor
         }
         Text {
             objectName: "numberText"
@@ -49,7 +49,8 @@ RowLayout {
             elide: Text.ElideRight
             font.family: Fonts.regular
             font.pixelSize: 12
-            color: transcriptionHeader.__style.subTextNormalColor
+            color: transcriptionHeader.textColor
+            opacity: 0.7
         }
         Text {
             objectName: "dateText"
@@ -58,7 +59,8 @@ RowLayout {
             text: Utility.formatDate(transcriptionHeader.callDate)
             font.family: Fonts.regular
             font.pixelSize: 12
-            color: transcriptionHeader.__style.subTextNormalColor
+            color: transcriptionHeader.textColor
+            opacity: 0.7
         }
     }
 }

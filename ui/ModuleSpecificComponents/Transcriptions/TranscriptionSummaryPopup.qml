@@ -55,7 +55,7 @@ Components.Popup {
     title: qsTr("AI Summary")
 
     ColumnLayout {
-        width: 460
+        width: 520
         height: 420
         spacing: 14
 
@@ -65,6 +65,7 @@ Components.Popup {
             remoteName: summaryPopup.remoteName
             remoteNumber: summaryPopup.remoteNumber
             callDate: summaryPopup.callDate
+            textColor: summaryPopup.style.defaultTextColor
         }
 
         SummaryView {
@@ -73,6 +74,7 @@ Components.Popup {
             Layout.fillHeight: true
             transcription: summaryPopup.transcription
             fetchFailed: summaryPopup.manager?.fetchFailed ?? false
+            textColor: summaryPopup.style.defaultTextColor
         }
 
         RowLayout {

@@ -21,7 +21,7 @@ Components.Popup {
     title: qsTr("AI Transcript")
 
     ColumnLayout {
-        width: 460
+        width: 520
         height: 380
         spacing: 14
 
@@ -31,6 +31,7 @@ Components.Popup {
             remoteName: transcriptPopup.remoteName
             remoteNumber: transcriptPopup.remoteNumber
             callDate: transcriptPopup.callDate
+            textColor: transcriptPopup.style.defaultTextColor
         }
 
         Flickable {
@@ -50,7 +51,7 @@ Components.Popup {
                 textFormat: TextEdit.PlainText
                 text: transcriptPopup.text
                 font.pixelSize: 14
-                color: CurrentStyle.object.listDelegate.textNormalColor
+                color: transcriptPopup.style.defaultTextColor
             }
         }
 
