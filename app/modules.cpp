@@ -47,6 +47,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_chats(m_messagingContext, core.websocket())
     , m_recordings(m_messagingContext, core.websocket())
     , m_voicemails(m_messagingContext, core.websocket())
+    , m_transcriptions(m_messagingContext, core.websocket())
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -121,6 +122,8 @@ modules::~modules()
     // The voicemail items hold it too.
     m_hub.writeSelectedVoicemail(nullptr);
     m_hub.voicemails()->clear();
+    m_hub.setSelectedTranscription(nullptr);
+    m_hub.transcriptions()->clear();
     m_hub.setSelectedQueue(nullptr);
     m_hub.setSelectedWebchatSession(nullptr);
     m_hub.setNextWaitingWebchatSession(nullptr);

@@ -20,6 +20,7 @@
 #include "messaging/chats.h"
 #include "messaging/recordings.h"
 #include "messaging/voicemails.h"
+#include "messaging/transcriptions.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -64,6 +65,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::recordings* recordings READ recordings CONSTANT)
     // Personal voicemail and the shared voicemail tickets.
     Q_PROPERTY(zuv::voicemails* voicemails READ voicemails CONSTANT)
+    // Call transcripts and their summaries.
+    Q_PROPERTY(zuv::transcriptions* transcriptions READ transcriptions CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -102,6 +105,7 @@ public:
     zuv::chats* chats() { return &m_chats; }
     zuv::recordings* recordings() { return &m_recordings; }
     zuv::voicemails* voicemails() { return &m_voicemails; }
+    zuv::transcriptions* transcriptions() { return &m_transcriptions; }
 
 private:
     models& m_hub;
@@ -129,6 +133,7 @@ private:
     zuv::chats m_chats;
     zuv::recordings m_recordings;
     zuv::voicemails m_voicemails;
+    zuv::transcriptions m_transcriptions;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

@@ -7,6 +7,7 @@
 #include "webchatfixture.h"
 #include "queueviewsfixture.h"
 #include "queuesmodulefixture.h"
+#include "transcriptionsfixture.h"
 #include "app/modules.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
@@ -37,6 +38,7 @@ public:
         , m_queueViews(*app.models(), app.modules()->contactCentreContext())
         , m_queuesModule(app)
         , m_chats(app)
+        , m_transcriptions(*app.models())
     {
     }
 
@@ -54,6 +56,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("queueViewsFixture", &m_queueViews);
         engine->rootContext()->setContextProperty("queuesModuleFixture", &m_queuesModule);
         engine->rootContext()->setContextProperty("chatsFixture", &m_chats);
+        engine->rootContext()->setContextProperty("transcriptionsFixture", &m_transcriptions);
     }
 
 private:
@@ -66,6 +69,7 @@ private:
     queueViewsFixture m_queueViews;
     queuesModuleFixture m_queuesModule;
     chatsFixture m_chats;
+    transcriptionsFixture m_transcriptions;
 };
 
 } // namespace
