@@ -4,7 +4,6 @@
 #include "base/list.h"
 #include "base/utility.h"
 #include "contactcentre/contactcentrecontext.h"
-#include "contacts/directoryrequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,34 +20,17 @@ historyPager::historyPager(const contactCentreContext& context, list* rows, int 
 
 void historyPager::requestNext()
 {
-    if (m_loading || !m_rows || m_rows->count() >= m_rowsCount)
+    if (!m_rows || m_rows->count() >= m_rowsCount)
         return;
-    const quint64 generation = m_generation;
-    networkRequest* sent = directoryRequest::send(
-        this, m_context.rest(), QStringLiteral("requestNext"), QNetworkAccessManager::GetOperation,
-        m_source.segments, QByteArray(),
-        [this, generation](networkRequest& reply) {
-            if (generation == m_generation)
-                onPage(reply.readAll());
-        },
-        m_source.query(m_pageSize, m_rows->count()));
-    if (!sent)
-        return;
-    m_loading = true;
-    // A failed page leaves rows and total as they were: the next request
-    // asks for the same offset again.
-    connect(sent, &networkRequest::errorOccurred, this, [this, generation] {
-        if (generation == m_generation)
-            m_loading = false;
-    });
+    m_request.send(this, m_context.rest(), QStringLiteral("requestNext"), m_source.segments,
+                   m_source.query(m_pageSize, m_rows->count()),
+                   [this](networkRequest& reply) { onPage(reply.readAll()); });
 }
 
 void historyPager::reset()
 {
-    // A page still on its way belongs to the old filter: it is dropped, and
-    // the new first page need not wait for it.
-    ++m_generation;
-    m_loading = false;
+    // A page still on its way belongs to the old filter.
+    m_request.reset();
     m_rowsCount = m_pageSize;
     if (m_rows)
         m_rows->clear();
@@ -56,7 +38,6 @@ void historyPager::reset()
 
 void historyPager::onPage(const QByteArray& reply)
 {
-    m_loading = false;
     const QJsonObject object = QJsonDocument::fromJson(reply).object();
     m_rowsCount = utility::parseInt(object.value(m_source.countKey), m_source.missingCount);
     if (object.contains(m_source.rowsKey)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/apiurl.h"
+#include "contacts/pagerequest.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -53,7 +54,7 @@ public:
     int pageSize() const { return m_pageSize; }
     // Rows that can be loaded for the current filter, as last reported.
     int rowsCount() const { return m_rowsCount; }
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_request.loading(); }
     zuv::list* rows() const { return m_rows; }
 
 public Q_SLOTS:
@@ -75,9 +76,7 @@ private:
     const int m_pageSize;
     const source m_source;
     int m_rowsCount;
-    bool m_loading = false;
-    // Bumped by reset(): a reply carries the generation it was asked under.
-    quint64 m_generation = 0;
+    zuv::pageRequest m_request;
 };
 
 } // namespace zuv

@@ -53,8 +53,7 @@ void recordings::setAllRowsCount(int count)
 
 void recordings::clearRows()
 {
-    ++m_generation;
-    m_loading = false;
+    m_pages.reset();
     if (list* rows = m_context.recordings())
         rows->clear();
     setAllRowsCount(pageSize);
@@ -86,32 +85,18 @@ void recordings::reset()
 void recordings::requestNextRows()
 {
     const list* rows = m_context.recordings();
-    if (!m_initialized || m_loading || !rows || rows->count() >= m_allRowsCount)
+    if (!m_initialized || !rows || rows->count() >= m_allRowsCount)
         return;
-    const int generation = m_generation;
-    const auto onReply = [this, generation](networkRequest& request) {
-        if (generation == m_generation)
-            onPageReceived(request.readAll());
-    };
-    networkRequest* sent = directoryRequest::send(
-        this, m_context.rest(), QStringLiteral("requestNextRows"), QNetworkAccessManager::GetOperation,
-        {QStringLiteral("user"), QStringLiteral("recordings")}, {}, onReply,
-        {{QStringLiteral("limit"), QString::number(pageSize)},
-         {QStringLiteral("order"), QStringLiteral("DESC")},
-         {QStringLiteral("limit_from"), QString::number(rows->count())},
-         {QStringLiteral("search"), m_searchText}});
-    if (!sent)
-        return;
-    m_loading = true;
-    connect(sent, &networkRequest::errorOccurred, this, [this, generation] {
-        if (generation == m_generation)
-            m_loading = false;
-    });
+    m_pages.send(this, m_context.rest(), QStringLiteral("requestNextRows"), {QStringLiteral("user"), QStringLiteral("recordings")},
+                 {{QStringLiteral("limit"), QString::number(pageSize)},
+                  {QStringLiteral("order"), QStringLiteral("DESC")},
+                  {QStringLiteral("limit_from"), QString::number(rows->count())},
+                  {QStringLiteral("search"), m_searchText}},
+                 [this](networkRequest& reply) { onPageReceived(reply.readAll()); });
 }
 
 void recordings::onPageReceived(const QByteArray& body)
 {
-    m_loading = false;
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isObject()) {
         logger::instance()->warning(logger::classModule(this), QStringLiteral("requestNextRows: reply is not an object"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "contacts/pagerequest.h"
+
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -44,7 +46,7 @@ public:
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
     // A page request is in flight.
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_pages.loading(); }
 
 Q_SIGNALS:
     void allRowsCountChanged();
@@ -81,12 +83,11 @@ private:
     const zuv::messagingContext& m_context;
     std::unique_ptr<zuv::timer> m_reloadTimer;
     int m_allRowsCount = pageSize;
-    bool m_loading = false;
     bool m_initialized = false;
     QString m_searchText;
-    // Bumped whenever the list is emptied: page replies of an older list
-    // are dropped, never appended.
-    int m_generation = 0;
+    // Emptying the list resets it: page replies of an older list are
+    // dropped, never appended.
+    zuv::pageRequest m_pages;
 };
 
 } // namespace zuv

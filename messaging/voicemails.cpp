@@ -130,7 +130,7 @@ void voicemails::requestNextRows()
 
 void voicemails::requestPersonalVoicemailsRows()
 {
-    if (!m_initialized || m_loading || rowsHeld() >= m_allRowsCount)
+    if (!m_initialized || m_pages.loading() || rowsHeld() >= m_allRowsCount)
         return;
     // The address encodes every query value once: a space goes out as %20.
     requestPage({QStringLiteral("mailbox"), m_mailboxId, QStringLiteral("voicemail")},
@@ -143,7 +143,7 @@ void voicemails::requestPersonalVoicemailsRows()
 
 void voicemails::requestCommonVoicemailsRows()
 {
-    if (m_loading || rowsHeld() >= m_allRowsCount)
+    if (m_pages.loading() || rowsHeld() >= m_allRowsCount)
         return;
     requestPage({QStringLiteral("user"), QStringLiteral("cms"), QStringLiteral("ticket")},
                 {{QStringLiteral("limit"), QString::number(pageSize)},
@@ -160,22 +160,9 @@ void voicemails::requestCommonVoicemailsRows()
 void voicemails::requestPage(const QStringList& segments, const QList<std::pair<QString, QString>>& query,
                              bool personal)
 {
-    const int generation = m_generation;
-    networkRequest* sent = directoryRequest::send(
-        this, m_context.rest(), QStringLiteral("requestNextRows"), QNetworkAccessManager::GetOperation, segments, {},
-        [this, generation, personal](networkRequest& reply) {
-            // A page asked before a reset belongs to another list.
-            if (generation == m_generation)
-                applyPage(reply, personal);
-        },
-        query);
-    if (!sent)
-        return;
-    m_loading = true;
-    connect(sent, &networkRequest::errorOccurred, this, [this, generation] {
-        if (generation == m_generation)
-            m_loading = false;
-    });
+    // A page asked before a reset belongs to another list.
+    m_pages.send(this, m_context.rest(), QStringLiteral("requestNextRows"), segments, query,
+                 [this, personal](networkRequest& reply) { applyPage(reply, personal); });
 }
 
 void voicemails::applyPage(networkRequest& reply, bool personal)
@@ -201,7 +188,6 @@ void voicemails::applyPage(networkRequest& reply, bool personal)
     if (list* rows = m_context.voicemails(); rows && !batch.isEmpty())
         rows->insert(rows->count(), batch);
     setAllRowsCount(utility::parseInt(page.value(QLatin1String("count"))));
-    m_loading = false;
 }
 
 void voicemails::clearSelectionOf(const QString& id) const
@@ -230,7 +216,14 @@ void voicemails::qmlRemoveVoicemail(voicemail* item)
         [this, id](networkRequest&) {
             clearSelectionOf(id);
             list* rows = m_context.voicemails();
-            if (rows && rows->remove(id))
+            if (!rows)
+                return;
+            // The read mark sent with the removal dies with the row when its
+            // reply comes second: an unheard message still counts here.
+            const auto* removed = qobject_cast<const voicemail*>(rows->getById(id).data());
+            if (removed && removed->unread())
+                m_context.setUnreadVoicemailsCount(std::max(0, m_context.unreadVoicemailsCount() - 1));
+            if (rows->remove(id))
                 setAllRowsCount(m_allRowsCount - 1);
         });
     // A message the platform keeps stays listed.
@@ -266,8 +259,7 @@ void voicemails::playNotification()
 void voicemails::clearList(bool keepSelection)
 {
     // Replies to pages asked so far belong to the old list.
-    ++m_generation;
-    m_loading = false;
+    m_pages.reset();
     if (!keepSelection)
         m_context.setSelectedVoicemail(nullptr);
     if (list* rows = m_context.voicemails())

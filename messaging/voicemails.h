@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ticket.h"
+#include "contacts/pagerequest.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -57,7 +58,7 @@ public:
     void setSearchType(zuv::Ticket::Enum value);
     QString mailboxId() const { return m_mailboxId; }
     // A page request is in flight.
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_pages.loading(); }
 
 Q_SIGNALS:
     void allRowsCountChanged();
@@ -107,7 +108,6 @@ private:
 
     const zuv::messagingContext& m_context;
     int m_allRowsCount = pageSize;
-    bool m_loading = false;
     bool m_initialized = false;
     bool m_personalView = true;
     bool m_moduleVisible = false;
@@ -116,8 +116,8 @@ private:
     std::unique_ptr<zuv::tone> m_notificationTone;
     zuv::Ticket::Enum m_searchType = zuv::Ticket::Added;
     std::unique_ptr<zuv::timer> m_reloadTimer;
-    // Bumped by every reset: a page asked before it is dropped.
-    int m_generation = 0;
+    // Reset with the list: a page asked before it is dropped.
+    zuv::pageRequest m_pages;
 };
 
 } // namespace zuv

@@ -158,6 +158,8 @@ private Q_SLOTS:
     void refusedTicketChanges();
     void downloads();
     void removal();
+    void removalCountsUnheardOnce_data();
+    void removalCountsUnheardOnce();
     void removeAll();
     void replayWithoutStandIn();
 
@@ -549,6 +551,40 @@ void tst_voicemails::removal()
     const QStringList ids = m_rig->ids();
     QCOMPARE(ids.size(), 99);
     QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), 99);
+}
+
+// The views mark a message read as they remove it; whichever reply comes
+// first, an unheard message lowers the counter once and a heard one never.
+void tst_voicemails::removalCountsUnheardOnce_data()
+{
+    QTest::addColumn<bool>("unheard");
+    QTest::addColumn<bool>("readMark");
+    QTest::addColumn<int>("counter");
+    QTest::newRow("unheard, removed alone") << true << false << 4;
+    QTest::newRow("unheard, read mark and removal") << true << true << 4;
+    QTest::newRow("heard, read mark and removal") << false << true << 5;
+}
+
+void tst_voicemails::removalCountsUnheardOnce()
+{
+    QFETCH(bool, unheard);
+    QFETCH(bool, readMark);
+    QFETCH(int, counter);
+    // A fresh message for each unheard case: the demo mailbox has few.
+    if (unheard) {
+        QVERIFY(!m_session.platform.leaveVoicemail(QJsonObject{{"folder", "INBOX"}}).isEmpty());
+        WAIT_FOR(m_rig->rows() == 51);
+    }
+    const voicemailPtr item = m_rig->find([unheard](const zuv::voicemail& row) { return row.unread() == unheard; });
+    QVERIFY(item);
+    m_rig->context.unreadVoicemails = 5;
+    QSignalSpy replied(m_session.rest.get(), &QNetworkAccessManager::finished);
+    if (readMark)
+        item->markAsRead();
+    m_rig->manager->qmlRemoveVoicemail(item.data());
+    QVERIFY(replies(replied, readMark ? 2 : 1));
+    WAIT_FOR(!m_rig->ids().contains(item->id()));
+    QCOMPARE(m_rig->context.unreadVoicemails, counter);
 }
 
 void tst_voicemails::removeAll()
