@@ -363,6 +363,14 @@ Modules.UlmoraWindow {
     }
     // The transcription and voicemail popups (transcriptionSummaryPopup,
     // transcriptionPopup, handleVoicemailPopup) and schedulerInfoPopup go here.
+    // The shared voicemail's ticket popup, made with the dashboards; the rows
+    // reach it by this name.
+    readonly property var handleVoicemailPopup: handleVoicemailPopupLoader.item
+    Loader {
+        id: handleVoicemailPopupLoader
+        active: rootLoader.active
+        source: "qrc:///ui/ModuleSpecificComponents/Voicemails/HandleVoicemailPopup.qml"
+    }
     Loader {
         id: guidedTourLoader
         active: false
