@@ -96,6 +96,10 @@ application::application(const QString& appId, int& argc, char** argv)
     connect(this, &application::notificationUiEvent, webchat, &webchatSessions::onSessionNotificationUiEvent);
     m_modules.messagingContext().setWindow(this);
     connect(this, &application::notificationUiEvent, m_modules.chats(), &chats::onNotificationUiEvent);
+    voicemails* voicemail = m_modules.voicemails();
+    connect(this, &application::notificationUiEvent, voicemail, &voicemails::onNotificationUiEvent);
+    connect(this, &application::currentModuleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);
+    connect(this, &application::currentSubmoduleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);
     if (startupTrace::enabled())
         traceStartup();
     startupTrace::mark("application object");

@@ -45,6 +45,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_webchatSessions(m_contactCentreContext, core.websocket(), &m_queues, &m_omnigroups)
     , m_messagingContext(core, hub)
     , m_chats(m_messagingContext, core.websocket())
+    , m_voicemails(m_messagingContext, core.websocket())
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -84,6 +85,9 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.add(stage::permissionsApplied, &m_chats);
     // A room the user opens or comes back to is read.
     connect(&hub, &models::selectedChatChanged, &m_chats, &chats::setChatsRead);
+    // Voicemail resolves its callers in the directory: it loads once the
+    // directory is in, and anew after each sign-in.
+    m_chain.add(stage::directoryLoaded, &m_voicemails);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -110,6 +114,9 @@ modules::~modules()
     // The rooms and their messages hold the chat's context too.
     m_hub.setSelectedChat(nullptr);
     m_hub.chats()->clear();
+    // The voicemail items hold it too.
+    m_hub.writeSelectedVoicemail(nullptr);
+    m_hub.voicemails()->clear();
     m_hub.setSelectedQueue(nullptr);
     m_hub.setSelectedWebchatSession(nullptr);
     m_hub.setNextWaitingWebchatSession(nullptr);

@@ -18,6 +18,7 @@
 #include "contacts/scheduler.h"
 #include "contacts/userdetails.h"
 #include "messaging/chats.h"
+#include "messaging/voicemails.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -58,6 +59,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::webchatSessions* webchatSessions READ webchatSessions CONSTANT)
     // The internal chat: rooms, messages, their notices.
     Q_PROPERTY(zuv::chats* chats READ chats CONSTANT)
+    // Personal voicemail and the shared voicemail tickets.
+    Q_PROPERTY(zuv::voicemails* voicemails READ voicemails CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -94,6 +97,7 @@ public:
     // window's part (notifications, navigation) before the start.
     zuv::appMessagingContext& messagingContext() { return m_messagingContext; }
     zuv::chats* chats() { return &m_chats; }
+    zuv::voicemails* voicemails() { return &m_voicemails; }
 
 private:
     models& m_hub;
@@ -119,6 +123,7 @@ private:
     // Before the chat's manager and its rooms, which hold it.
     zuv::appMessagingContext m_messagingContext;
     zuv::chats m_chats;
+    zuv::voicemails m_voicemails;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class QObject;
+
+namespace zuv {
+
+class messagingContext;
+
+// Audio and attachments fetched from the platform into a file: the cache
+// name of an item, a write that never leaves a half-written file, and the
+// request that ties them together for the items that download.
+class downloadFile
+{
+public:
+    // What one item downloads.
+    struct source
+    {
+        // Path of the GET below the API base.
+        QStringList segments;
+        // Cache file name: prefix + id + suffix in the context's cache folder.
+        QString prefix;
+        QString id;
+        QString suffix;
+        // Names the download in the log ("recording").
+        QString logName;
+        // Told to the user when the download fails.
+        QString failureText;
+    };
+
+    // Runs when the download is over either way; clears the busy flag.
+    using endedHandler = std::function<void()>;
+    // Runs after the file was written whole, with the autoplay wish and
+    // the file's path.
+    using writtenHandler = std::function<void(bool autoplay, const QString& path)>;
+
+    // The cache file of an id: cacheDir/prefix+id+suffix. An id that is
+    // empty or holds anything but letters, digits, '_' and '-' could leave
+    // the folder or name another file: empty, with a warning under
+    // caller's class.
+    static QString cachePath(const QObject* caller, const QString& cacheDir, const QString& prefix, const QString& id,
+                             const QString& suffix);
+
+    // Writes body to target through a temporary file in target's folder that
+    // is renamed over it, so readers never see a partial file and a symlink
+    // at target is replaced, not followed. Returns an empty text on
+    // success, else what failed; then no file is left and an existing
+    // target is unchanged.
+    static QString write(const QString& target, const QByteArray& body);
+
+    // Downloads what into fileName (a local file URL the user chose) or,
+    // when that is empty, into the cache file. A play (empty fileName) whose
+    // cache file is already there announces it without a request; a chosen
+    // file is always downloaded. ended runs once the download is over (at
+    // once when nothing is sent), written after a whole write; both only
+    // while item lives. A failure is logged and told to the user.
+    static void start(const zuv::messagingContext& context, const QObject* item, const source& what, bool autoplay,
+                      const QUrl& fileName, const endedHandler& ended, const writtenHandler& written);
+};
+
+} // namespace zuv

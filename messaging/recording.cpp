@@ -1,0 +1,113 @@
+#include "messaging/recording.h"
+
+#include "base/logger.h"
+#include "base/utility.h"
+#include "contacts/contact.h"
+#include "contacts/contactsmodel.h"
+#include "messaging/downloadfile.h"
+
+namespace zuv {
+
+recording::recording(const messagingContext& context)
+    : m_context(context)
+{
+}
+
+bool recording::hasSentName() const
+{
+    return !m_remoteNameText.isEmpty() && m_remoteNameText.compare(QLatin1String("Missing"), Qt::CaseInsensitive) != 0;
+}
+
+QString recording::contactName() const
+{
+    return m_contact ? m_contact->fullName() : QString();
+}
+
+QString recording::remoteName() const
+{
+    const QString name = contactName();
+    if (!name.isEmpty())
+        return name;
+    return hasSentName() ? m_remoteNameText : m_remoteCallerId;
+}
+
+bool recording::containsRemoteName() const
+{
+    return !contactName().isEmpty() || hasSentName();
+}
+
+QString recording::notificationText() const
+{
+    return containsRemoteName() ? remoteName() : m_remoteCallerId;
+}
+
+contact* recording::contactItem() const
+{
+    return m_contact.data();
+}
+
+void recording::setDownloading(bool value)
+{
+    if (store(m_downloading, value))
+        Q_EMIT dataChanged();
+}
+
+bool recording::parseFromJSON(const QJsonObject& object)
+{
+    const auto text = [&object](const char* key, QString& field) {
+        const QLatin1String name(key);
+        if (object.contains(name))
+            field = utility::parseString(object.value(name));
+    };
+    if (object.contains(QLatin1String("id")))
+        setId(utility::parseString(object.value(QLatin1String("id"))));
+    text("pbx_cdr_id", m_cdrId);
+    text("direction", m_direction);
+    text("remote_pbx_user_id", m_remoteUserId);
+    text("remote_pbx_contact_id", m_remoteContactId);
+    text("remote_name", m_remoteNameText);
+    text("remote_callerid", m_remoteCallerId);
+    if (object.contains(QLatin1String("added")))
+        m_added = utility::parseDateTime(object.value(QLatin1String("added")));
+    if (object.contains(QLatin1String("duration")))
+        m_duration = utility::parseInt(object.value(QLatin1String("duration")));
+
+    const contactsModel* directory = m_context.directory();
+    const QString listId = !m_remoteUserId.isEmpty()      ? m_remoteUserId + QStringLiteral("_user")
+                           : !m_remoteContactId.isEmpty() ? m_remoteContactId + QStringLiteral("_contact")
+                                                          : QString();
+    if (!listId.isEmpty())
+        m_contact = directory ? directory->contactById(listId).objectCast<zuv::contact>() : nullptr;
+    if (m_added.isValid())
+        m_sectionName = utility::formatDate(m_added, QStringLiteral("ddd MMMM d yyyy"));
+    Q_EMIT dataChanged();
+    return true;
+}
+
+bool recording::update(QSharedPointer<listItem> other)
+{
+    if (!other) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("update: item pointer is null"));
+        return false;
+    }
+    Q_EMIT dataChanged();
+    return true;
+}
+
+void recording::download(bool autoplay, const QUrl& fileName)
+{
+    downloadFile::start(
+        m_context, this,
+        {{QStringLiteral("recording"), QStringLiteral("stored"), id(), QStringLiteral("wav")},
+         QStringLiteral("recording_"), id(), QStringLiteral(".wav"), QStringLiteral("recording"),
+         tr("Recording not downloaded")},
+        autoplay, fileName, [this] { setDownloading(false); },
+        [this](bool play, const QString& path) { Q_EMIT downloadFinished(play, path); });
+}
+
+void recording::download(bool autoplay)
+{
+    download(autoplay, QUrl());
+}
+
+} // namespace zuv

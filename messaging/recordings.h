@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace zuv {
+
+class list;
+class messagingContext;
+class networkRequest;
+class recording;
+class timer;
+class websocket;
+
+// The user's stored call recordings: pages of the hub's recordings list,
+// newest first, searched on the platform; a recording announced by the
+// event channel goes on top with a notice; the unread counter; removal of
+// one or all. GUI thread only.
+class recordings : public QObject
+{
+    Q_OBJECT
+    // Rows the platform has for the current search, as it last said; the
+    // views compare it with their row count.
+    Q_PROPERTY(int allRowsCount READ allRowsCount NOTIFY allRowsCountChanged)
+    // As the user typed it; a change reloads the list shortly after.
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+
+public:
+    static constexpr int pageSize = 50;
+    // Quiet time after the last change of the search before the reload.
+    static constexpr int reloadDelayMs = 2000;
+
+    // context must outlive the manager; events may be null (nothing pushed).
+    recordings(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
+    ~recordings() override;
+
+    int allRowsCount() const { return m_allRowsCount; }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    // A page request is in flight.
+    bool loading() const { return m_loading; }
+
+Q_SIGNALS:
+    void allRowsCountChanged();
+    void searchTextChanged();
+
+public Q_SLOTS:
+    // Starts (or, after another sign-in, restarts) the list.
+    void init();
+    // The next page, unless one is on its way or all are in.
+    void requestNextRows();
+    // The row goes once the platform has removed it; a refusal is told.
+    void qmlRemoveRecording(zuv::recording* recording);
+    // The counter goes to 0 once the platform has taken it.
+    void qmlResetUnreadRecordingsCounter();
+    void qmlRemoveAll();
+    // "UnreadCount" of the event channel.
+    void onUnreadCount(const QJsonObject& object);
+    void onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+
+private Q_SLOTS:
+    void reset();
+    // "Recording" of the event channel.
+    void recordingEvent(const QJsonObject& object);
+
+private:
+    zuv::networkRequest* send(const QString& operation, QNetworkAccessManager::Operation verb,
+                              const QStringList& segments, const std::function<void(zuv::networkRequest&)>& onReply);
+    void onPageReceived(const QByteArray& body);
+    void setAllRowsCount(int count);
+    // Empties the list; replies to earlier page requests are dropped.
+    void clearRows();
+    void showNotification(const zuv::recording& item) const;
+
+    const zuv::messagingContext& m_context;
+    std::unique_ptr<zuv::timer> m_reloadTimer;
+    int m_allRowsCount = pageSize;
+    bool m_loading = false;
+    bool m_initialized = false;
+    QString m_searchText;
+    // Bumped whenever the list is emptied: page replies of an older list
+    // are dropped, never appended.
+    int m_generation = 0;
+};
+
+} // namespace zuv

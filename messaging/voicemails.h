@@ -1,0 +1,117 @@
+#pragma once
+
+#include "base/ticket.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QSharedPointer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+
+namespace zuv {
+
+class messagingContext;
+class networkRequest;
+class timer;
+class tone;
+class voicemail;
+class websocket;
+
+// The user's voicemail: the own mailbox and the shared voicemail tickets of
+// the user's departments, one of them at a time in the hub's voicemail
+// list, loaded page by page (newest first), searched and, for tickets,
+// filtered by state. Keeps the unread counters, inserts new messages that
+// the event channel announces, shows their notices and plays the tone,
+// reacts to ticket changes and removes messages. GUI thread only.
+class voicemails : public QObject
+{
+    Q_OBJECT
+    // Rows the platform holds for the current view and filter.
+    Q_PROPERTY(int allRowsCount READ allRowsCount NOTIFY allRowsCountChanged)
+    // The own mailbox (true) or the shared tickets.
+    Q_PROPERTY(bool personalView READ personalView WRITE setPersonalView NOTIFY personalViewChanged)
+    // As the user typed it.
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // The ticket state the shared view shows.
+    Q_PROPERTY(zuv::Ticket::Enum searchType READ searchType WRITE setSearchType NOTIFY searchTypeChanged)
+
+public:
+    static constexpr int pageSize = 50;
+    static constexpr int searchDelayMs = 2000;
+
+    // context must outlive the manager; events may be null (no pushed
+    // changes).
+    voicemails(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
+    ~voicemails() override;
+
+    int allRowsCount() const { return m_allRowsCount; }
+    bool personalView() const { return m_personalView; }
+    void setPersonalView(bool value);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& value);
+    zuv::Ticket::Enum searchType() const { return m_searchType; }
+    void setSearchType(zuv::Ticket::Enum value);
+    QString mailboxId() const { return m_mailboxId; }
+    // A page request is in flight.
+    bool loading() const { return m_loading; }
+
+Q_SIGNALS:
+    void allRowsCountChanged();
+    void searchTextChanged();
+    void notificationReady();
+    void personalViewChanged();
+    void searchTypeChanged();
+
+public Q_SLOTS:
+    void init();
+    void requestNextRows();
+    void requestPersonalVoicemailsRows();
+    void requestCommonVoicemailsRows();
+    // Removes the row once the platform has removed the message; a refused
+    // removal keeps it and tells the user.
+    void qmlRemoveVoicemail(zuv::voicemail* voicemail);
+    void qmlRemoveAll();
+    void playNotification();
+    // The window's current module or submodule changed.
+    void updateModuleVisibility();
+    // A desktop notice of this manager was clicked.
+    void onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+    // Events of the event channel.
+    void onUnreadCount(const QJsonObject& object);
+    void onTicketUpdated(const QJsonObject& object);
+    void ticketCreatedEvent(const QJsonObject& object);
+    void voicemailEvent(const QJsonObject& object);
+
+private Q_SLOTS:
+    void reset(bool delayed);
+
+private:
+    void connectEvents(zuv::websocket* events);
+    QSharedPointer<zuv::voicemail> newItem() const;
+    void setAllRowsCount(int value);
+    void requestPage(const QStringList& segments, const QList<std::pair<QString, QString>>& query, bool personal);
+    void applyPage(zuv::networkRequest& reply, bool personal);
+    void showItemNotification(const zuv::voicemail& item, const QString& title) const;
+    void clearSelectionOf(const QString& id) const;
+    bool sharedViewOnScreen() const { return !m_personalView && m_moduleVisible; }
+
+    const zuv::messagingContext& m_context;
+    int m_allRowsCount = pageSize;
+    bool m_loading = false;
+    bool m_initialized = false;
+    bool m_personalView = true;
+    bool m_moduleVisible = false;
+    QString m_mailboxId;
+    QString m_searchText;
+    std::unique_ptr<zuv::tone> m_notificationTone;
+    zuv::Ticket::Enum m_searchType = zuv::Ticket::Added;
+    std::unique_ptr<zuv::timer> m_reloadTimer;
+    // Bumped by every reset: a page asked before it is dropped.
+    int m_generation = 0;
+};
+
+} // namespace zuv
