@@ -9,7 +9,8 @@ Item {
 
     objectName: "recordings"
 
-    readonly property var manager: ZUVApplication.modules.recordings ?? null
+    // The recordings manager (a case may hand in its own).
+    property var manager: ZUVApplication.modules.recordings ?? null
     readonly property alias playableList: playableList
 
     Voicemails.PlayableList {

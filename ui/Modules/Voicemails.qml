@@ -13,7 +13,8 @@ Item {
 
     objectName: "voicemails"
 
-    readonly property var manager: ZUVApplication.modules.voicemails ?? null
+    // The voicemails manager (a case may hand in its own).
+    property var manager: ZUVApplication.modules.voicemails ?? null
     readonly property bool sharedTab: tabs.currentIndex === 1
     readonly property alias tabs: tabs
     readonly property alias playableList: playableList
