@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <utility>
 
 Q_MOC_INCLUDE("contacts/contact.h")
@@ -63,6 +64,9 @@ class voicemail : public zuv::listItem
     Q_PROPERTY(zuv::contact* ticketOwner READ ticketOwnerItem NOTIFY dataChanged)
 
 public:
+    // The ticket type and attachment type of a shared voicemail.
+    static inline const QString sharedType = QStringLiteral("common_vm");
+
     // context must outlive the item; mailboxId is the own mailbox's id.
     explicit voicemail(const zuv::messagingContext& context, const QString& mailboxId = {});
     ~voicemail() override;
@@ -149,11 +153,10 @@ private:
     QStringList ticketPath(const QStringList& more = {}) const;
     zuv::networkRequest* send(const QString& operation, QNetworkAccessManager::Operation verb,
                               const QStringList& segments, const QByteArray& body = {});
-    // Sends a ticket change; a refused one runs undo and tells the user.
-    zuv::networkRequest* sendTicketChange(const QString& operation, const QByteArray& body,
-                                          const QString& failureText);
-    QString cacheFileName() const;
-    void onDownloaded(zuv::networkRequest& reply, bool autoplay, const QString& target);
+    // Sends a ticket change; a refused one logs warning, runs undo and
+    // tells the user failureText.
+    zuv::networkRequest* sendTicketChange(const QString& operation, const QByteArray& body, const QString& warning,
+                                          const QString& failureText, const std::function<void()>& undo = {});
 
     const zuv::messagingContext& m_context;
     QDateTime m_added;

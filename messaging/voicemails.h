@@ -92,6 +92,12 @@ private Q_SLOTS:
 private:
     void connectEvents(zuv::websocket* events);
     QSharedPointer<zuv::voicemail> newItem() const;
+    int rowsHeld() const;
+    // Empties the list and drops the pages on their way; the selection
+    // goes too unless keepSelection.
+    void clearList(bool keepSelection);
+    // Asks the first page at once, or searchDelayMs after the last call.
+    void restart(bool delayed);
     void setAllRowsCount(int value);
     void requestPage(const QStringList& segments, const QList<std::pair<QString, QString>>& query, bool personal);
     void applyPage(zuv::networkRequest& reply, bool personal);

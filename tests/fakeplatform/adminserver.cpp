@@ -6,8 +6,10 @@
 #include "tests/fakeplatform/fakeplatform.h"
 #include "tests/fakeplatform/queueroutes.h"
 #include "tests/fakeplatform/queuetraffic.h"
+#include "tests/fakeplatform/recordingroutes.h"
 #include "tests/fakeplatform/signinroutes.h"
 #include "tests/fakeplatform/sipcalls.h"
+#include "tests/fakeplatform/voicemailroutes.h"
 #include "tests/fakeplatform/webchatroutes.h"
 #include "tests/fakeplatform/webchatvisitor.h"
 
@@ -89,6 +91,7 @@ adminServer::adminServer(fakePlatform* platform, eventChannel* events, QObject* 
     addQueueRoutes();
     addWebchatRoutes();
     addChatRoutes();
+    addVoicemailRoutes();
 }
 
 bool adminServer::listen(quint16 port, QString* error)
@@ -421,5 +424,52 @@ void adminServer::addChatRoutes()
             return reached(m_events->pushFrame(rawEventFrame(event, body.value("payloadText").toString())));
         const QJsonObject raw{{"name", event}, {"payload", body.value("payload")}};
         return reached(m_events->pushEvents(QJsonArray{raw}));
+    });
+}
+
+void adminServer::addVoicemailRoutes()
+{
+    voicemailRoutes* voicemail = m_platform->voicemail();
+    recordingRoutes* recordings = m_platform->recordings();
+    m_server.route("/voicemail", Method::Get, [voicemail] { return QHttpServerResponse(voicemail->state()); });
+    // Each adds or changes one row and answers it under key.
+    using action = std::function<voicemailRoutes::reach(const QJsonObject&, QJsonObject*, QString*)>;
+    const QList<std::tuple<const char*, const char*, action>> rowActions{
+        {"/voicemail/new", "voicemail",
+         [voicemail](const QJsonObject& body, QJsonObject* row, QString* error) {
+             return voicemail->voicemailLeft(body, row, error);
+         }},
+        {"/tickets/new", "ticket",
+         [voicemail](const QJsonObject& body, QJsonObject* row, QString* error) {
+             return voicemail->ticketAdded(body, row, error);
+         }},
+        {"/tickets/update", "ticket",
+         [voicemail](const QJsonObject& body, QJsonObject* row, QString* error) {
+             return voicemail->ticketChanged(body, row, error);
+         }},
+        {"/recordings/new", "recording",
+         [recordings](const QJsonObject& body, QJsonObject* row, QString* error) {
+             return recordings->recorded(body, row, error);
+         }}};
+    for (const auto& [path, key, run] : rowActions) {
+        m_server.route(QLatin1String(path), Method::Post, [key, run](const QHttpServerRequest& request) {
+            QJsonObject row;
+            QString error;
+            return chatOutcome(run(bodyObject(request), &row, &error), error, key, row);
+        });
+    }
+    m_server.route("/unread/push", Method::Post, [voicemail](const QHttpServerRequest& request) {
+        return reached(voicemail->unreadPushed(bodyObject(request)));
+    });
+    m_server.route("/transcripts/summary", Method::Post, [this](const QHttpServerRequest& request) {
+        QString error;
+        return reachedOrFailed(m_platform->calls()->summaryReady(bodyObject(request), &error), error);
+    });
+    m_server.route("/downloads/cut", Method::Post, [voicemail](const QHttpServerRequest& request) {
+        const int times = bodyObject(request).value("times").toInt(1);
+        if (times < 0)
+            return failed("times must be 0 or more");
+        voicemail->audio().cutNext(times);
+        return done();
     });
 }

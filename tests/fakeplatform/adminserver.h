@@ -61,6 +61,17 @@ class fakePlatform;
 //   POST /chats/history          {"room", "count"}: older messages, nothing pushed (answers "count")
 //   POST /chats/room             {"users", "name"}: the first user makes a room, nothing pushed (answers "room")
 //   POST /chats/raw              {"event", "payload"} or {"event", "payloadText"}: an unchecked event
+// The demo voicemail, tickets, recordings and transcripts (see voicemailRoutes, recordingRoutes and
+// demoTranscripts; each push answers {"ok": true, "reached": <connections>}):
+//   GET /voicemail               the mailbox, voicemails, tickets, recordings and unread counters
+//   POST /voicemail/new          voicemail keys (all optional): a caller leaves a message (answer adds "voicemail")
+//   POST /tickets/new            ticket keys and "withoutVoicemail" (all optional): a new ticket (adds "ticket")
+//   POST /tickets/update         {"id", "cms_ticket_state", "owner_user_id", "note": {"pbx_user_id", "text"}}:
+//                                a colleague changes a ticket (adds "ticket")
+//   POST /recordings/new         recording keys (all optional): a call was recorded (adds "recording")
+//   POST /unread/push            counters ({}: the live voicemail and recording counters): "UnreadCount"
+//   POST /transcripts/summary    a "TranscriptionSummary" payload: kept and pushed
+//   POST /downloads/cut          {"times"} (1): the next audio downloads send half the file and close
 // Errors are 400 with {"error": "..."}.
 class adminServer : public QObject
 {
@@ -80,6 +91,7 @@ private:
     void addQueueRoutes();
     void addWebchatRoutes();
     void addChatRoutes();
+    void addVoicemailRoutes();
 
     fakePlatform* m_platform;
     eventChannel* m_events;

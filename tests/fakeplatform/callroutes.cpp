@@ -176,6 +176,7 @@ void callRoutes::addHandlers(handlerTable& handlers)
     handlers.insert("recordingStop", [this](const fakeRequest& request) { return stopRecording(request); });
     handlers.insert("accountCall", [this](const fakeRequest& request) { return dial(request); });
     handlers.insert("transcript", [this](const fakeRequest& request) { return transcript(request); });
+    handlers.insert("transcriptRemove", [this](const fakeRequest& request) { return removeTranscript(request); });
 }
 
 std::optional<fakePlatform::answer> callRoutes::startAttendedTransfer(QJsonObject& call, qsizetype channel,
@@ -317,19 +318,30 @@ fakePlatform::answer callRoutes::dial(const fakeRequest& request)
     return done();
 }
 
-// A transcript started here answers its segments so far; any other the fixture.
+// A transcript started here answers its segments so far; any other the fixture's.
 fakePlatform::answer callRoutes::transcript(const fakeRequest& request)
 {
-    const auto live = m_transcripts.constFind(request.segment(2));
-    if (live == m_transcripts.cend())
-        return m_fixture(QStringLiteral("calls/transcript.json"));
-    QJsonArray text;
-    for (const QJsonValue& segment : *live) {
-        text.append(QJsonObject{{"segment_id", segment["segment_id"]},
-                                {"speaker_id", segment["payload"]["speaker_id"]},
-                                {"segment_text", segment["payload"]["text"]}});
+    const QJsonArray stored =
+        QJsonDocument::fromJson(m_fixture(QStringLiteral("calls/transcript.json")).body)["text"].toArray();
+    const std::optional<QJsonObject> found =
+        m_transcripts.transcript(request.segment(2), stored, QDateTime::currentDateTimeUtc());
+    return found ? answer::json(200, QJsonDocument(*found)) : answer::error(404, QStringLiteral("no such transcript"));
+}
+
+fakePlatform::answer callRoutes::removeTranscript(const fakeRequest& request)
+{
+    return m_transcripts.remove(request.segment(2)) ? done() : answer::error(404, QStringLiteral("no such transcript"));
+}
+
+std::optional<int> callRoutes::summaryReady(const QJsonObject& payload, QString* error)
+{
+    const std::optional<QJsonObject> pushed = m_transcripts.summaryArrived(payload, QDateTime::currentDateTimeUtc());
+    if (!pushed) {
+        *error = QStringLiteral("a summary needs \"id\" or \"transcript_id\" and a \"name\" of summary_short or "
+                                "summary_long");
+        return std::nullopt;
     }
-    return answer::json(200, QJsonDocument(QJsonObject{{"text", text}}));
+    return push(QString(), {QJsonObject{{"name", "TranscriptionSummary"}, {"payload", *pushed}}});
 }
 
 std::optional<int> callRoutes::putCall(const QJsonObject& request, QString* guid, QString* error)
@@ -376,7 +388,8 @@ std::optional<int> callRoutes::transcription(const QJsonObject& request, QString
     if (event == "started") {
         call["transcript_id"] = transcriptId;
         store(user, guid, call);
-        m_transcripts.insert(transcriptId, {});
+        m_transcripts.removed.remove(transcriptId);
+        m_transcripts.live.insert(transcriptId, {});
         const QJsonObject payload{{"transcript_id", transcriptId}, {"call_id", guid},
                                   {"meta", QJsonObject{{"call_id", guid}}}};
         push(user, {QJsonObject{{"name", "TranscriptionStarted"}, {"payload", payload}}});
@@ -386,7 +399,7 @@ std::optional<int> callRoutes::transcription(const QJsonObject& request, QString
         const QJsonObject payload{{"transcript_id", transcriptId}, {"call_id", guid}};
         return push(user, {QJsonObject{{"name", "TranscriptionStopped"}, {"payload", payload}}});
     }
-    QJsonArray& segments = m_transcripts[transcriptId];
+    QJsonArray& segments = m_transcripts.live[transcriptId];
     const QJsonObject segment{
         {"transcript_id", transcriptId},
         {"segment_id", QString::number(segments.size() + 1)},

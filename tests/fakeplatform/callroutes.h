@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/fakeplatform/demotranscripts.h"
 #include "tests/fakeplatform/fakeplatform.h"
 
 #include <QHash>
@@ -13,7 +14,7 @@
 
 // The calls of each user as the platform keeps them: the call list, the
 // channel operations on the user's own channels, dialling from a phone device
-// and live transcripts. Every operation that succeeds pushes the user's whole
+// and transcripts with their summaries. Every operation that succeeds pushes the user's whole
 // "UserCalls" snapshot to that user's event connections; a refused one
 // changes nothing and pushes nothing. Tests and the demo create, replace and
 // end calls and drive transcripts through the admin interface.
@@ -23,7 +24,8 @@ class callRoutes : public QObject
 
 public:
     using handlerTable = QHash<QString, std::function<fakePlatform::answer(const fakeRequest&)>>;
-    // Sends events to the event connections of one user; the connections reached.
+    // Sends events to the event connections of one user (empty: every
+    // connection); the connections reached.
     using pushFunction = std::function<int(const QString& user, const QJsonArray& events)>;
     // The answer of a fixture file (below the fixtures folder).
     using fixtureFunction = std::function<fakePlatform::answer(const QString& file)>;
@@ -46,6 +48,9 @@ public:
     // {"user", "guid", "event": "started" | "segment" | "stopped", "transcriptId"
     // (started; default made here), "text" and "speakerId" (segment)}.
     std::optional<int> transcription(const QJsonObject& request, QString* error);
+    // A summary of a transcript is ready: keeps it and pushes
+    // "TranscriptionSummary" with payload (absent times filled) to every connection.
+    std::optional<int> summaryReady(const QJsonObject& payload, QString* error);
     // The channel is answered (its call talks on it alone), as when the far
     // end of a softphone call picks up or the softphone answers.
     std::optional<int> connectChannel(const QString& user, const QString& channelId, QString* error);
@@ -78,6 +83,7 @@ private:
     fakePlatform::answer stopRecording(const fakeRequest& request);
     fakePlatform::answer dial(const fakeRequest& request);
     fakePlatform::answer transcript(const fakeRequest& request);
+    fakePlatform::answer removeTranscript(const fakeRequest& request);
 
     std::optional<channelRef> findChannel(const QString& user, const QString& channelId) const;
     // Stores the call, or drops it when it has no channel of the user left.
@@ -94,7 +100,6 @@ private:
     pushFunction m_push;
     // User -> {guid: call record}.
     QHash<QString, QJsonObject> m_calls;
-    // Transcript id -> the segments pushed so far.
-    QHash<QString, QJsonArray> m_transcripts;
+    demoTranscripts m_transcripts;
     int m_serial = 0;
 };

@@ -342,11 +342,13 @@ answer chatRoutes::createRoom(const fakeRequest& request)
     return jsonReply(chats().create(viewer, *users, "", now()).object(viewer));
 }
 
-// The fixture's counters with the user's unread chat messages.
+// The fixture's counters with the user's unread chat messages and those of the other areas.
 answer chatRoutes::unread(const fakeRequest& request)
 {
     QJsonObject counters = QJsonDocument::fromJson(m_fixture("unread.json").body).object();
     counters["chatmessage"] = chats().unreadTotal(viewerOf(request));
+    if (m_otherUnreadCounts)
+        m_otherUnreadCounts(counters);
     return jsonReply(counters);
 }
 

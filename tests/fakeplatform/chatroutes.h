@@ -41,6 +41,8 @@ public:
 
     void addHandlers(handlerTable& handlers);
     void setPush(pushFunction push) { m_push = std::move(push); }
+    // Adds the counters of other areas to the "/unread" reply.
+    void setOtherUnreadCounts(std::function<void(QJsonObject&)> add) { m_otherUnreadCounts = std::move(add); }
     // Back to the generated rooms; made again on the next request.
     void reset() { m_chats.reset(); }
     demoChats& chats();
@@ -102,5 +104,6 @@ private:
     directoryRoutes* m_directory;
     directoryRoutes::fixtureFunction m_fixture;
     pushFunction m_push;
+    std::function<void(QJsonObject&)> m_otherUnreadCounts;
     std::optional<demoChats> m_chats;
 };

@@ -6,8 +6,10 @@
 #include "tests/fakeplatform/provisioningroute.h"
 #include "tests/fakeplatform/queuecallbridge.h"
 #include "tests/fakeplatform/queueroutes.h"
+#include "tests/fakeplatform/recordingroutes.h"
 #include "tests/fakeplatform/signinroutes.h"
 #include "tests/fakeplatform/sipcalls.h"
+#include "tests/fakeplatform/voicemailroutes.h"
 #include "tests/fakeplatform/webchatroutes.h"
 
 #include <QDir>
@@ -68,6 +70,11 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     m_queues->setWebchats([this](const QString& omnigroupId) { return m_webchats->liveSessionsOf(omnigroupId); });
     m_chats = new chatRoutes(m_directory, fixture, this);
     m_chats->addHandlers(m_handlers);
+    m_voicemail = new voicemailRoutes(m_directory, this);
+    m_voicemail->addHandlers(m_handlers);
+    m_recordings = new recordingRoutes(m_voicemail, this);
+    m_recordings->addHandlers(m_handlers);
+    m_chats->setOtherUnreadCounts([this](QJsonObject& counters) { m_voicemail->addUnreadCounts(counters); });
     m_server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         receive(request, std::move(responder));
     });
@@ -109,6 +116,7 @@ bool fakePlatform::reset(QString* error)
     m_queues->reset();
     m_webchats->reset();
     m_chats->reset();
+    m_voicemail->reset();
     setTokens(m_initialTokens);
     m_failures.clear();
     m_log.clear();
@@ -244,7 +252,12 @@ void fakePlatform::send(QHttpServerResponder& responder, const answer& reply, qi
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     for (const auto& [name, value] : reply.headers)
         responder.writeHeader(name, value);
-    responder.writeBody(reply.body);
+    if (reply.cutAfter < 0) {
+        responder.writeBody(reply.body);
+        return;
+    }
+    responder.writeBody(reply.body.left(reply.cutAfter));
+    responder.socket()->disconnectFromHost();
 }
 
 bool fakePlatform::authorized(const fakeRequest& request) const

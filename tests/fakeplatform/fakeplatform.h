@@ -22,8 +22,10 @@ class directoryRoutes;
 class provisioningRoute;
 class queueCallBridge;
 class queueRoutes;
+class recordingRoutes;
 class signinRoutes;
 class sipCalls;
+class voicemailRoutes;
 class webchatRoutes;
 
 // The platform's REST API as the client sees it: routes answered from JSON
@@ -42,6 +44,9 @@ public:
         QByteArray body;
         QByteArray contentType;
         QList<QPair<QByteArray, QByteArray>> headers;
+        // When not negative: only this many bytes of the body are sent, under
+        // a Content-Length of the whole body, and the connection closes.
+        qsizetype cutAfter = -1;
 
         static answer text(int status, const QByteArray& text);
         static answer json(int status, const QJsonDocument& document);
@@ -90,6 +95,9 @@ public:
     webchatRoutes* webchats() const { return m_webchats; }
     // The internal chat rooms of the demo company's users.
     chatRoutes* chats() const { return m_chats; }
+    // The demo user's mailbox, shared voicemail tickets and recordings.
+    voicemailRoutes* voicemail() const { return m_voicemail; }
+    recordingRoutes* recordings() const { return m_recordings; }
     // The user a bearer token belongs to: the login of its account, or the
     // token itself for a token of no account.
     QString userOf(const QString& token) const;
@@ -143,6 +151,8 @@ private:
     queueRoutes* m_queues = nullptr;
     webchatRoutes* m_webchats = nullptr;
     chatRoutes* m_chats = nullptr;
+    voicemailRoutes* m_voicemail = nullptr;
+    recordingRoutes* m_recordings = nullptr;
     routeTable m_routes;
     ingestEndpoint m_ingest;
     QList<failureRule> m_failures;

@@ -341,6 +341,52 @@ QJsonObject fakePlatformProcess::chatsState()
     return QJsonDocument::fromJson(admin("GET", "/chats").value_or(QByteArray())).object();
 }
 
+QJsonObject fakePlatformProcess::rowAction(const QString& path, const QJsonObject& body, const QString& key)
+{
+    const std::optional<QByteArray> answer = admin("POST", path, QJsonDocument(body).toJson());
+    return answer ? QJsonDocument::fromJson(*answer)[key].toObject() : QJsonObject();
+}
+
+QJsonObject fakePlatformProcess::leaveVoicemail(const QJsonObject& fields)
+{
+    return rowAction("/voicemail/new", fields, "voicemail");
+}
+
+QJsonObject fakePlatformProcess::addTicket(const QJsonObject& fields)
+{
+    return rowAction("/tickets/new", fields, "ticket");
+}
+
+QJsonObject fakePlatformProcess::changeTicket(const QJsonObject& change)
+{
+    return rowAction("/tickets/update", change, "ticket");
+}
+
+QJsonObject fakePlatformProcess::addRecording(const QJsonObject& fields)
+{
+    return rowAction("/recordings/new", fields, "recording");
+}
+
+int fakePlatformProcess::pushUnreadCounts(const QJsonObject& counters)
+{
+    return eventCall("/unread/push", QJsonDocument(counters));
+}
+
+int fakePlatformProcess::pushTranscriptionSummary(const QJsonObject& payload)
+{
+    return eventCall("/transcripts/summary", QJsonDocument(payload));
+}
+
+bool fakePlatformProcess::cutNextDownloads(int times)
+{
+    return admin("POST", "/downloads/cut", QJsonDocument(QJsonObject{{"times", times}}).toJson()).has_value();
+}
+
+QJsonObject fakePlatformProcess::voicemailState()
+{
+    return QJsonDocument::fromJson(admin("GET", "/voicemail").value_or(QByteArray())).object();
+}
+
 int fakePlatformProcess::pushEvent(const QString& name, const QJsonValue& payload)
 {
     return eventCall("/events", QJsonDocument(QJsonObject{{"name", name}, {"payload", payload}}));

@@ -183,6 +183,30 @@ public:
     // {"rooms": [{"id", "created", "name", "owner", "users", "unread", "writeStatus", "messages"}]}.
     QJsonObject chatsState();
 
+    // The demo voicemail, tickets, recordings and transcripts (see
+    // tests/fakeplatform/README.md, "Voicemail and recordings"). Each adds a
+    // row and pushes its event; fields override the drawn keys. The row, empty
+    // when the admin call failed.
+    // A caller leaves a message now ("VoicemailWaiting").
+    QJsonObject leaveVoicemail(const QJsonObject& fields = {});
+    // A new shared voicemail ticket ("ticket.added"); fields may add "withoutVoicemail".
+    QJsonObject addTicket(const QJsonObject& fields = {});
+    // A colleague changes a ticket ("ticket.updated"): {"id", "cms_ticket_state",
+    // "owner_user_id", "note": {"pbx_user_id", "text"}}.
+    QJsonObject changeTicket(const QJsonObject& change);
+    // A call was recorded now ("Recording"; one more unread recording).
+    QJsonObject addRecording(const QJsonObject& fields = {});
+    // "UnreadCount" with counters, or with the live voicemail and recording
+    // counters when empty; the connections reached, -1 on failure.
+    int pushUnreadCounts(const QJsonObject& counters = {});
+    // A "TranscriptionSummary" payload, kept for "/transcript/<id>" and pushed.
+    int pushTranscriptionSummary(const QJsonObject& payload);
+    // The next times audio downloads send half the file under the whole
+    // file's Content-Length and close the connection.
+    bool cutNextDownloads(int times = 1);
+    // {"mailbox", "voicemails", "tickets", "recordings", "unread"}.
+    QJsonObject voicemailState();
+
     // A DSN of the crash-report service whose envelopes the stand-in takes
     // (what ZUV_CRASH_DSN takes), with the key crashKey.
     QString crashDsn() const;
@@ -198,6 +222,8 @@ private:
     // Sends one admin request and waits for its answer; the body on 2xx.
     std::optional<QByteArray> admin(const QByteArray& verb, const QString& path, const QByteArray& body = {});
     bool readReadyLine();
+    // An admin call that answers a row under key; empty on failure.
+    QJsonObject rowAction(const QString& path, const QJsonObject& body, const QString& key);
     // An event-channel admin call; the "reached" of its answer, -1 on failure.
     int eventCall(const QString& path, const QJsonDocument& body);
 

@@ -11,6 +11,7 @@
 #include "tests/fakeplatform/queuecallbridge.h"
 #include "tests/fakeplatform/queueroutes.h"
 #include "tests/fakeplatform/queuetraffic.h"
+#include "tests/fakeplatform/voicemailroutes.h"
 #include "tests/fakeplatform/webchatroutes.h"
 #include "tests/fakeplatform/webchatvisitor.h"
 
@@ -130,8 +131,9 @@ int main(int argc, char** argv)
     eventChannel events([&platform](const QString& value) { return platform.hasToken(value); }, channelOptions);
     adminServer admin(&platform, &events);
     platform.calls()->setPush([&platform, &events](const QString& user, const QJsonArray& pushed) {
-        return events.pushEvents(pushed,
-                                 [&platform, &user](const QString& held) { return platform.userOf(held) == user; });
+        return events.pushEvents(pushed, [&platform, &user](const QString& held) {
+            return user.isEmpty() || platform.userOf(held) == user;
+        });
     });
     platform.directory()->setPush(
         [&events](const QJsonArray& pushed, const std::function<bool(const QString&)>& toToken) {
@@ -144,6 +146,10 @@ int main(int argc, char** argv)
     platform.webchats()->setPush([&events](const QJsonArray& pushed) { return events.pushEvents(pushed); });
     platform.webchats()->visitor()->startWith(parser.isSet(webchatVisitorOption));
     platform.chats()->setPush(
+        [&events](const QJsonArray& pushed, const std::function<bool(const QString&)>& toToken) {
+            return events.pushEvents(pushed, toToken);
+        });
+    platform.voicemail()->setPush(
         [&events](const QJsonArray& pushed, const std::function<bool(const QString&)>& toToken) {
             return events.pushEvents(pushed, toToken);
         });
