@@ -27,11 +27,14 @@ const QStringList transcripts{
 const QStringList notes{"Called back, waiting for the documents.", "Customer asks for a callback after 3 pm.",
                         "<i>Forwarded</i> to billing & waiting.", "Left a message, will try again tomorrow."};
 
-struct department
+QString departmentName(const QString& id)
 {
-    QString id;
-    QString name;
-};
+    if (id == demoVoicemail::updatableDepartment)
+        return QStringLiteral("Customer care");
+    if (id == demoVoicemail::readOnlyDepartment)
+        return QStringLiteral("Support line");
+    return QStringLiteral("Department ") + id;
+}
 
 QString fullName(const QJsonObject& record)
 {
@@ -89,12 +92,9 @@ demoVoicemail demoVoicemail::generate(const demoCompany& company, const QDateTim
 
     QDateTime at = start;
     for (int i = 0; i < personalCount; ++i) {
-        QRandomGenerator& random = randomOf(result.draws++);
-        at = at.addSecs(-(20 * 60 + qint64(random.bounded(9 * 3600))));
-        // The newest few and about one in four of the others are unheard; one
-        // unheard message writes its folder in lower case.
-        const bool unread = i < 6 || random.bounded(4) == 0;
-        QJsonObject fields{{"folder", i == 2 ? "inbox" : unread ? "INBOX" : "Old"}};
+        at = at.addSecs(-(20 * 60 + qint64(randomOf(result.draws++).bounded(9 * 3600))));
+        // The two newest are unheard, the second writes its folder in lower case.
+        QJsonObject fields{{"folder", i == 0 ? "INBOX" : i == 1 ? "inbox" : "Old"}};
         if (i % 3 != 0)
             fields["transcript_text"] = QJsonValue();
         result.voicemails.append(result.makeVoicemail(fields, at));
@@ -188,7 +188,7 @@ QJsonObject demoVoicemail::makeTicket(const QString& state, const QString& depar
     QJsonObject ticket{{"id", QString::number(nextTicketId++)},
                        {"cms_ticket_type", "common_vm"},
                        {"cms_ticket_state", state},
-                       {"cms_department_name", departmentId == readOnlyDepartment ? "Support line" : "Customer care"},
+                       {"cms_department_name", departmentName(departmentId)},
                        {"cms_department_id", departmentId},
                        {"owner_user_id", QJsonValue()},
                        {"added_utc", timeText(at)},

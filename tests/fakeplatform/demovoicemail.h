@@ -21,10 +21,11 @@ struct demoVoicemail
 {
     static constexpr int personalCount = 120;
     static constexpr int recordingCount = 120;
-    // Tickets of the type "common_vm" per state, then a few of another type.
-    static constexpr int addedTickets = 55;
+    // Tickets of the type "common_vm" per state, then a few of another type;
+    // the closed ones fill more than a page.
+    static constexpr int addedTickets = 5;
     static constexpr int inProgressTickets = 12;
-    static constexpr int closedTickets = 8;
+    static constexpr int closedTickets = 58;
     static constexpr int otherTypeTickets = 4;
     // The own user may read and update the first department, only read the
     // second (the permissions fixture's "cms_department" entries).
