@@ -302,7 +302,7 @@ Item {
             else
                 item.requestDetails()
             tryVerify(() => sent().includes(data.sentinel))
-            compare(sentPosts, data.marks)
+            tryCompare(testCase, "sentPosts", data.marks)
             list.player.close()
             verify(!list.player.visible)
             verify(list.searchBar.visible)
