@@ -95,7 +95,7 @@ Components.Module {
                 unreadDot.count: voicemailsAndRecordings.__models.unreadRecordingsCount
                 onClicked: {
                     if (voicemailsAndRecordings.__models.unreadRecordingsCount > 0)
-                        ZUVApplication.modules.recordings.qmlResetUnreadRecordingsCounter()
+                        ZUVApplication.modules.recordings?.qmlResetUnreadRecordingsCounter()
                     voicemailsAndRecordings.__diagnostics.sendDiagnosticsText("voicemailrecording_recordingTab")
                 }
             }

@@ -49,7 +49,7 @@ Components.Popup {
                 objectName: "noteArea"
                 anchors.fill: parent
                 textFormat: TextEdit.PlainText
-                placeholderText: qsTr("Add a note")
+                multilinePlaceholder: qsTr("Add a note")
                 readOnly: !handlePopup.editable
                 triggerAcceptedOnEnter: false
                 frameVisible: true
