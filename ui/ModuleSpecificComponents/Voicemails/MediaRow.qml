@@ -63,6 +63,8 @@ Rectangle {
             objectName: "rowIcon"
             Layout.alignment: Qt.AlignVCenter
             source: ZUVUtility.getImage(mediaRow.iconName)
+            // The ring's own colour is too faint for the glyph.
+            color: mediaRow.__style.iconNormalColor
         }
 
         ColumnLayout {
