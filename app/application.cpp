@@ -96,6 +96,7 @@ application::application(const QString& appId, int& argc, char** argv)
     connect(this, &application::notificationUiEvent, webchat, &webchatSessions::onSessionNotificationUiEvent);
     m_modules.messagingContext().setWindow(this);
     connect(this, &application::notificationUiEvent, m_modules.chats(), &chats::onNotificationUiEvent);
+    connect(this, &application::notificationUiEvent, m_modules.recordings(), &recordings::onNotificationUiEvent);
     voicemails* voicemail = m_modules.voicemails();
     connect(this, &application::notificationUiEvent, voicemail, &voicemails::onNotificationUiEvent);
     connect(this, &application::currentModuleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);

@@ -45,7 +45,9 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_webchatSessions(m_contactCentreContext, core.websocket(), &m_queues, &m_omnigroups)
     , m_messagingContext(core, hub)
     , m_chats(m_messagingContext, core.websocket())
+    , m_recordings(m_messagingContext, core.websocket())
     , m_voicemails(m_messagingContext, core.websocket())
+    , m_transcriptions(m_messagingContext, core.websocket())
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -85,6 +87,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.add(stage::permissionsApplied, &m_chats);
     // A room the user opens or comes back to is read.
     connect(&hub, &models::selectedChatChanged, &m_chats, &chats::setChatsRead);
+    // The recordings load once the directory names their remote parties.
+    m_chain.add(stage::directoryLoaded, &m_recordings);
     // Voicemail resolves its callers in the directory: it loads once the
     // directory is in, and anew after each sign-in.
     m_chain.add(stage::directoryLoaded, &m_voicemails);
@@ -114,9 +118,12 @@ modules::~modules()
     // The rooms and their messages hold the chat's context too.
     m_hub.setSelectedChat(nullptr);
     m_hub.chats()->clear();
+    m_hub.recordings()->clear();
     // The voicemail items hold it too.
     m_hub.writeSelectedVoicemail(nullptr);
     m_hub.voicemails()->clear();
+    m_hub.setSelectedTranscription(nullptr);
+    m_hub.transcriptions()->clear();
     m_hub.setSelectedQueue(nullptr);
     m_hub.setSelectedWebchatSession(nullptr);
     m_hub.setNextWaitingWebchatSession(nullptr);

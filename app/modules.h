@@ -18,7 +18,9 @@
 #include "contacts/scheduler.h"
 #include "contacts/userdetails.h"
 #include "messaging/chats.h"
+#include "messaging/recordings.h"
 #include "messaging/voicemails.h"
+#include "messaging/transcriptions.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -59,8 +61,12 @@ class modules : public QObject
     Q_PROPERTY(zuv::webchatSessions* webchatSessions READ webchatSessions CONSTANT)
     // The internal chat: rooms, messages, their notices.
     Q_PROPERTY(zuv::chats* chats READ chats CONSTANT)
+    // The stored call recordings: pages, search, live additions, removal.
+    Q_PROPERTY(zuv::recordings* recordings READ recordings CONSTANT)
     // Personal voicemail and the shared voicemail tickets.
     Q_PROPERTY(zuv::voicemails* voicemails READ voicemails CONSTANT)
+    // Call transcripts and their summaries.
+    Q_PROPERTY(zuv::transcriptions* transcriptions READ transcriptions CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -97,7 +103,9 @@ public:
     // window's part (notifications, navigation) before the start.
     zuv::appMessagingContext& messagingContext() { return m_messagingContext; }
     zuv::chats* chats() { return &m_chats; }
+    zuv::recordings* recordings() { return &m_recordings; }
     zuv::voicemails* voicemails() { return &m_voicemails; }
+    zuv::transcriptions* transcriptions() { return &m_transcriptions; }
 
 private:
     models& m_hub;
@@ -123,7 +131,9 @@ private:
     // Before the chat's manager and its rooms, which hold it.
     zuv::appMessagingContext m_messagingContext;
     zuv::chats m_chats;
+    zuv::recordings m_recordings;
     zuv::voicemails m_voicemails;
+    zuv::transcriptions m_transcriptions;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

@@ -79,6 +79,35 @@ bool transcription::update(QSharedPointer<zuv::listItem> other)
     return true;
 }
 
+template<typename Value>
+void transcription::setViewValue(Value& field, const Value& value)
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT dataChanged();
+}
+
+void transcription::setRemoteName(const QString& value)
+{
+    setViewValue(m_remoteName, value);
+}
+
+void transcription::setRemoteNumber(const QString& value)
+{
+    setViewValue(m_remoteNumber, value);
+}
+
+void transcription::setCallDate(const QDateTime& value)
+{
+    setViewValue(m_callDate, value);
+}
+
+void transcription::setDirection(const QString& value)
+{
+    setViewValue(m_direction, value);
+}
+
 void transcription::setSummary(const QSharedPointer<transcriptionSummary>& summary)
 {
     if (!summary) {

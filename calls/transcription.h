@@ -4,6 +4,7 @@
 #include "base/listitem.h"
 #include "calls/transcriptionsummary.h"
 
+#include <QDateTime>
 #include <QSharedPointer>
 #include <QString>
 
@@ -21,6 +22,13 @@ class transcription : public zuv::listItem
     Q_PROPERTY(zuv::list* messages READ messages CONSTANT)
     // The call came through a queue.
     Q_PROPERTY(bool hasQueueId READ hasQueueId NOTIFY dataChanged)
+    // What the view that opened the transcript knew of its call, for the
+    // transcript view to show; never read from the platform, and kept when
+    // the transcript is refreshed.
+    Q_PROPERTY(QString remoteName READ remoteName WRITE setRemoteName NOTIFY dataChanged)
+    Q_PROPERTY(QString remoteNumber READ remoteNumber WRITE setRemoteNumber NOTIFY dataChanged)
+    Q_PROPERTY(QDateTime callDate READ callDate WRITE setCallDate NOTIFY dataChanged)
+    Q_PROPERTY(QString direction READ direction WRITE setDirection NOTIFY dataChanged)
 
 public:
     const transcriptionSummary& shortSummary() const { return m_shortSummary; }
@@ -30,6 +38,14 @@ public:
     QString callGuid() const { return m_callGuid; }
     QString queueId() const { return m_queueId; }
     bool hasQueueId() const { return !m_queueId.isEmpty(); }
+    QString remoteName() const { return m_remoteName; }
+    void setRemoteName(const QString& value);
+    QString remoteNumber() const { return m_remoteNumber; }
+    void setRemoteNumber(const QString& value);
+    QDateTime callDate() const { return m_callDate; }
+    void setCallDate(const QDateTime& value);
+    QString direction() const { return m_direction; }
+    void setDirection(const QString& value);
 
     // Reads a transcript record: a "text" array replaces all segments in one
     // insertion, a "summary" array fills the two summaries; an absent or
@@ -49,6 +65,8 @@ private:
     transcriptionSummary* summaryNamed(const QString& name);
     void readMessages(const QJsonArray& segments);
     void readSummaries(const QJsonArray& summaries);
+    template<typename Value>
+    void setViewValue(Value& field, const Value& value);
 
     transcriptionSummary m_longSummary;
     transcriptionSummary m_shortSummary;
@@ -56,6 +74,10 @@ private:
     QString m_status;
     QString m_callGuid;
     QString m_queueId;
+    QString m_remoteName;
+    QString m_remoteNumber;
+    QDateTime m_callDate;
+    QString m_direction;
 };
 
 } // namespace zuv

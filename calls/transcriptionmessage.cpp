@@ -19,6 +19,30 @@ QString transcriptionMessage::speakerName(const QString& speakerId)
     return speakerId;
 }
 
+QList<bool> transcriptionMessage::bubblesOnRight(const QStringList& speakers)
+{
+    // The name the program gives an unknown speaker in English and Swedish,
+    // and in the language it runs in.
+    const QStringList unknownNames{QStringLiteral("Unknown Speaker"), QStringLiteral("Okänd talare"),
+                                   tr("Unknown Speaker")};
+    QStringList order;
+    QList<bool> right;
+    right.reserve(speakers.size());
+    for (const QString& speaker : speakers) {
+        if (unknownNames.contains(speaker)) {
+            right.append(!order.isEmpty() && (order.size() - 1) % 2 == 0);
+            continue;
+        }
+        qsizetype position = order.indexOf(speaker);
+        if (position < 0) {
+            position = order.size();
+            order.append(speaker);
+        }
+        right.append(position % 2 == 1);
+    }
+    return right;
+}
+
 void transcriptionMessage::readSpeaker(const jsonRecord& record)
 {
     if (record.readText("speaker_id", m_speakerId))

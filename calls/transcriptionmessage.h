@@ -2,7 +2,9 @@
 
 #include "base/listitem.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace zuv {
 
@@ -38,6 +40,11 @@ public:
     // The display name of a platform speaker id: "Unknown" and "Guest-<n>"
     // (in any case) get translated names, anything else stays as it is.
     static QString speakerName(const QString& speakerId);
+    // For each segment's speaker (display names, in order), whether its
+    // speech bubble goes on the right. Speakers alternate sides in the
+    // order they first speak; an unknown speaker takes the side opposite
+    // to the last known one and never counts as a speaker of its own.
+    static QList<bool> bubblesOnRight(const QStringList& speakers);
 
 private:
     void readSpeaker(const jsonRecord& record);

@@ -32,7 +32,7 @@ bool isWholeCacheFile(const QString& path)
 QString downloadFile::cachePath(const QObject* caller, const QString& cacheDir, const QString& prefix,
                                 const QString& id, const QString& suffix)
 {
-    static const QRegularExpression safeId(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    static const QRegularExpression safeId(QStringLiteral("\\A[A-Za-z0-9_-]+\\z"));
     if (cacheDir.isEmpty() || !safeId.match(id).hasMatch()) {
         logger::instance()->warning(logger::classModule(caller), QStringLiteral("download refused: unusable id"),
                                     QStringLiteral("id: ") + id);

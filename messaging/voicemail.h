@@ -127,6 +127,8 @@ public Q_SLOTS:
     // a play whose cache file is already there is announced at once.
     void download(bool autoplay, const QUrl& fileName);
     void download(bool autoplay);
+    // Once the platform took the mark, an unheard message becomes "Old"
+    // and lowers the unread counter.
     void markAsRead();
     // Reloads a personal message (its transcript among others).
     void requestDetails();

@@ -215,6 +215,14 @@ void voicemails::qmlRemoveVoicemail(voicemail* item)
 {
     if (!item)
         return;
+    // The mailbox path would name an own message that shares the ticket's
+    // voicemail id: a shared voicemail is never removed here.
+    if (!item->ticketId().isEmpty()) {
+        logger::instance()->warning(logger::classModule(this),
+                                    QStringLiteral("qmlRemoveVoicemail: a shared voicemail is not removed"),
+                                    item->ticketId());
+        return;
+    }
     const QString id = item->id();
     networkRequest* sent = directoryRequest::send(
         this, m_context.rest(), QStringLiteral("qmlRemoveVoicemail"), QNetworkAccessManager::DeleteOperation,

@@ -6,6 +6,7 @@ import com.chat 1.0
 import Styles
 import Components as Components
 import Modules as Modules
+import ModuleSpecificComponents.Transcriptions as Transcriptions
 
 Modules.UlmoraWindow {
     id: window
@@ -363,6 +364,12 @@ Modules.UlmoraWindow {
     }
     // The transcription and voicemail popups (transcriptionSummaryPopup,
     // transcriptionPopup, handleVoicemailPopup) and schedulerInfoPopup go here.
+    Transcriptions.TranscriptionSummaryPopup {
+        id: transcriptionSummaryPopup
+    }
+    Transcriptions.VoicemailTranscriptPopup {
+        id: transcriptionPopup
+    }
     // The shared voicemail's ticket popup, made with the dashboards; the rows
     // reach it by this name.
     readonly property var handleVoicemailPopup: handleVoicemailPopupLoader.item

@@ -8,6 +8,7 @@
 #include "webchatfixture.h"
 #include "queueviewsfixture.h"
 #include "queuesmodulefixture.h"
+#include "transcriptionsfixture.h"
 #include "app/modules.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
@@ -39,6 +40,7 @@ public:
         , m_queuesModule(app)
         , m_chats(app)
         , m_voicemails(app, m_chats)
+        , m_transcriptions(*app.models())
     {
     }
 
@@ -57,6 +59,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("queuesModuleFixture", &m_queuesModule);
         engine->rootContext()->setContextProperty("chatsFixture", &m_chats);
         engine->rootContext()->setContextProperty("voicemailsFixture", &m_voicemails);
+        engine->rootContext()->setContextProperty("transcriptionsFixture", &m_transcriptions);
     }
 
 private:
@@ -70,6 +73,7 @@ private:
     queuesModuleFixture m_queuesModule;
     chatsFixture m_chats;
     voicemailsFixture m_voicemails;
+    transcriptionsFixture m_transcriptions;
 };
 
 } // namespace

@@ -36,9 +36,9 @@ using State = zuv::Ticket::Enum;
 // The demo user's mailbox and its generated rows.
 const QString mailbox = QStringLiteral("7001");
 constexpr int personalRows = 120;
-constexpr int addedTickets = 55;
+constexpr int addedTickets = 5;
 constexpr int inProgressTickets = 12;
-constexpr int closedTickets = 8;
+constexpr int closedTickets = 58;
 // The own user may update tickets of the first department and only read
 // those of the second.
 const QString updatableDepartment = QStringLiteral("12");
@@ -295,7 +295,7 @@ void tst_voicemails::searchDebounced()
     // The ticket filter reloads at once.
     m_rig->manager->setSearchText({});
     QVERIFY(m_rig->showShared(State::Closed));
-    QCOMPARE(m_rig->rows(), closedTickets);
+    QCOMPARE(m_rig->rows(), std::min(closedTickets, zuv::voicemails::pageSize));
 }
 
 // A page on its way when the tab changes belongs to the old list: it is
@@ -381,7 +381,7 @@ void tst_voicemails::ticketEvents()
     QCOMPARE(m_rig->context.unreadCountFetches, 1);
     QCOMPARE(requestsTo("GET", ticketPath).size(), 1);
     QCOMPARE(m_rig->context.shown.constLast().data.value("itemId").toString(), first->id());
-    QCOMPARE(m_rig->rows(), zuv::voicemails::pageSize);
+    QCOMPARE(m_rig->rows(), std::min(addedTickets, zuv::voicemails::pageSize));
     QCOMPARE(m_rig->manager->allRowsCount(), addedTickets);
 
     // Another module in front: counters only.
@@ -519,6 +519,15 @@ void tst_voicemails::removal()
     const voicemailPtr item = m_rig->at(3);
     const QString path = "/mailbox/" + mailbox + "/voicemail/" + item->id();
     m_rig->context.setSelectedVoicemail(item);
+
+    // A ticket whose voicemail has an own message's id is not the message.
+    zuv::voicemail ticket(m_rig->context, mailbox);
+    ticket.parseTicket({{"id", "1200001"},
+                        {"attachment", QJsonObject{{"1", QJsonObject{{"type", "common_vm"},
+                                                                     {"id", "1300001"},
+                                                                     {"json_data", QJsonObject{{"id", item->id()}}}}}}}});
+    m_rig->manager->qmlRemoveVoicemail(&ticket);
+
     QSignalSpy replied(m_session.rest.get(), &QNetworkAccessManager::finished);
     QVERIFY(m_session.platform.setFailure("DELETE", "/mailbox/{mailbox}/voicemail/{id}", 500, 0, 1));
     m_rig->manager->qmlRemoveVoicemail(item.data());

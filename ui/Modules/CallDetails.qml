@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.CallDetails as CallDetails
+import ModuleSpecificComponents.Transcriptions as Transcriptions
 
 // The selected call in full: who and how long, its controls, and the tabs
 // of its live transcript and of the earlier calls with the same party.
@@ -79,11 +80,10 @@ Components.Module {
             Layout.fillHeight: true
             currentIndex: tabBar.currentIndex
 
-            // The live transcript's messages (call.transcriptionMessages)
-            // take this place once the transcript views exist.
-            CallDetails.PendingView {
+            Transcriptions.SegmentList {
                 objectName: "transcriptionPlace"
-                text: qsTr("The live transcript is not available yet.")
+                segments: callDetails.call?.transcriptionMessages ?? null
+                live: ZUVApplication.modules.calls.transcriptionStarted
             }
             // The earlier calls with this party (call.history), in
             // call-history rows, take this place once the history views exist.

@@ -19,7 +19,7 @@ QtObject {
         "Modules/CallFlowControlDetails.qml", "Modules/IntegrationDetails.qml",
         "Modules/SoundFiles.qml",
         "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
-        "Modules/TranscriptionSummary.qml", "Modules/ExceptionDetails.qml"
+        "Modules/ExceptionDetails.qml"
     ]
 
     // What a navigation to the name loads: { source, properties, subPage },
