@@ -370,6 +370,14 @@ Modules.UlmoraWindow {
     Transcriptions.VoicemailTranscriptPopup {
         id: transcriptionPopup
     }
+    // The shared voicemail's ticket popup, made with the dashboards; the rows
+    // reach it by this name.
+    readonly property var handleVoicemailPopup: handleVoicemailPopupLoader.item
+    Loader {
+        id: handleVoicemailPopupLoader
+        active: rootLoader.active
+        source: "qrc:///ui/ModuleSpecificComponents/Voicemails/HandleVoicemailPopup.qml"
+    }
     Loader {
         id: guidedTourLoader
         active: false

@@ -12,6 +12,7 @@
 #include "messaging/chatmessage.h"
 #include "messaging/chats.h"
 
+#include <QHash>
 #include <QJsonDocument>
 
 // The program's messaging context with the fixture's REST layer; its
@@ -45,7 +46,12 @@ public:
     int unreadRecordingsCount() const override { return m_program.unreadRecordingsCount(); }
     void setUnreadRecordingsCount(int count) const override { m_program.setUnreadRecordingsCount(count); }
     void fetchUnreadCounts() const override { m_program.fetchUnreadCounts(); }
-    int departmentPermission(const QString& id) const override { return m_program.departmentPermission(id); }
+    // The bits set for a department, else the program's.
+    QHash<QString, int> departmentPermissions;
+    int departmentPermission(const QString& id) const override
+    {
+        return departmentPermissions.value(id, m_program.departmentPermission(id));
+    }
     QString cacheDir() const override { return m_program.cacheDir(); }
     zuv::list* transcriptions() const override { return m_program.transcriptions(); }
     zuv::listItem* selectedTranscription() const override { return m_program.selectedTranscription(); }
@@ -95,6 +101,12 @@ QObject* chatsFixture::manager()
     return m_manager.get();
 }
 
+const zuv::messagingContext& chatsFixture::messagingContext()
+{
+    start();
+    return *m_context;
+}
+
 QObject* chatsFixture::addRoom(const QJsonObject& record)
 {
     start();
@@ -128,8 +140,16 @@ void chatsFixture::setWrittingContact(QObject* item, const QString& listId)
         room->setWrittingContact(m_app.models()->contactsModel()->contactById(listId).objectCast<zuv::contact>());
 }
 
+void chatsFixture::setDepartmentPermission(const QString& departmentId, int bits)
+{
+    start();
+    m_context->departmentPermissions.insert(departmentId, bits);
+}
+
 void chatsFixture::clear()
 {
+    if (m_context)
+        m_context->departmentPermissions.clear();
     m_app.models()->writeSelectedChat(nullptr);
     m_app.models()->chats()->clear();
     clearRequests();

@@ -9,6 +9,7 @@
 namespace zuv {
 class application;
 class chats;
+class messagingContext;
 class restAPIManager;
 } // namespace zuv
 
@@ -39,6 +40,9 @@ public:
     ~chatsFixture() override;
 
     QObject* manager();
+    // The context the fixture's items and managers work in, for the
+    // fixtures of the other messaging views.
+    const zuv::messagingContext& messagingContext();
 
     // Appends a room read from a platform room object to the hub's list and
     // returns the zuv::chat.
@@ -50,7 +54,11 @@ public:
     Q_INVOKABLE void setAllRowsCount(QObject* room, int count);
     // The directory entry typing in the room; an empty id: nobody.
     Q_INVOKABLE void setWrittingContact(QObject* room, const QString& listId);
-    // Takes every room out, clears the selection and forgets the requests.
+    // The own user's permission bits for the department (1 create, 2 read,
+    // 4 update, 8 delete), until clear().
+    Q_INVOKABLE void setDepartmentPermission(const QString& departmentId, int bits);
+    // Takes every room out, clears the selection, forgets the requests and
+    // the permissions set.
     Q_INVOKABLE void clear();
 
     QStringList requests() const;

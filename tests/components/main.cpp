@@ -2,6 +2,7 @@
 #include "audiodevicesfixture.h"
 #include "callsfixture.h"
 #include "chatsfixture.h"
+#include "voicemailsfixture.h"
 #include "contactsfixture.h"
 #include "directoryviewsfixture.h"
 #include "webchatfixture.h"
@@ -38,6 +39,7 @@ public:
         , m_queueViews(*app.models(), app.modules()->contactCentreContext())
         , m_queuesModule(app)
         , m_chats(app)
+        , m_voicemails(app, m_chats)
         , m_transcriptions(*app.models())
     {
     }
@@ -56,6 +58,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("queueViewsFixture", &m_queueViews);
         engine->rootContext()->setContextProperty("queuesModuleFixture", &m_queuesModule);
         engine->rootContext()->setContextProperty("chatsFixture", &m_chats);
+        engine->rootContext()->setContextProperty("voicemailsFixture", &m_voicemails);
         engine->rootContext()->setContextProperty("transcriptionsFixture", &m_transcriptions);
     }
 
@@ -69,6 +72,7 @@ private:
     queueViewsFixture m_queueViews;
     queuesModuleFixture m_queuesModule;
     chatsFixture m_chats;
+    voicemailsFixture m_voicemails;
     transcriptionsFixture m_transcriptions;
 };
 

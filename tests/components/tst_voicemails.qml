@@ -1,0 +1,3 @@
+ComponentRoot {
+    cases: "VoicemailsCases.qml"
+}

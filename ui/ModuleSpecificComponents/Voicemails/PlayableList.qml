@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Dialogs
+import Qt.labs.platform as Platform
+import Styles
+import Components as Components
+
+// What the voicemail and the recordings pages share: the paged list in day
+// sections, the search bar with its "remove all", and the player that takes
+// the search bar's place while it plays a row's audio.
+ColumnLayout {
+    id: playableList
+
+    // The list's paging manager: allRowsCount, searchText, requestNextRows()
+    // and qmlRemoveAll().
+    property var manager: null
+    property alias model: rows.model
+    property alias delegate: rows.delegate
+    property bool removeAllVisible: true
+    property string removeAllQuestion: ""
+    readonly property alias list: rows
+    readonly property alias searchBar: searchBar
+    readonly property alias player: player
+    readonly property alias saveDialog: saveDialog
+    readonly property int totalRows: manager?.allRowsCount ?? 0
+
+    // The item whose audio is saved to the file the dialog asks for.
+    property var __saveItem: null
+
+    // The first file that the item's next download finishes with autoplay
+    // plays here.
+    function playFrom(item) {
+        autoplayListener.target = item
+    }
+
+    function saveFrom(item) {
+        __saveItem = item
+        saveDialog.open()
+    }
+
+    function __askRemoveAll() {
+        Components.Shell.madeMessageBox()?.show(qsTr("Information"), removeAllQuestion, true, true, removeAllAnswer)
+    }
+
+    spacing: 4
+
+    Connections {
+        id: autoplayListener
+        target: null
+        ignoreUnknownSignals: true
+
+        function onDownloadFinished(autoplay, fileName) {
+            if (!autoplay)
+                return
+            autoplayListener.target = null
+            player.fileName = fileName
+            player.visible = true
+            player.play(fileName)
+        }
+    }
+
+    Connections {
+        id: removeAllAnswer
+        target: Components.Shell.messageBox
+        enabled: false
+
+        function onOkClicked() {
+            playableList.manager?.qmlRemoveAll()
+        }
+    }
+
+    Components.AnimatedListView {
+        id: rows
+        objectName: "rows"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+        spacing: 2
+        boundsBehavior: Flickable.StopAtBounds
+        headerPositioning: ListView.OverlayHeader
+        header: Components.MoveTopButton {}
+
+        section.property: "listItem.sectionName"
+        section.delegate: SectionDelegate {
+            width: ListView.view.width
+        }
+
+        footer: Item {
+            width: ListView.view.width
+            height: 48
+
+            Text {
+                objectName: "footerText"
+                anchors.centerIn: parent
+                textFormat: Text.PlainText
+                font.family: Fonts.regular
+                font.pixelSize: 12
+                color: CurrentStyle.object.listDelegate.subTextNormalColor
+                text: rows.count < playableList.totalRows ? qsTr("Loading...") : qsTr("No more data")
+            }
+        }
+
+        // A page already on its way makes the request do nothing.
+        onAtYEndChanged: {
+            if (atYEnd && count > 0)
+                playableList.manager?.requestNextRows()
+        }
+    }
+
+    Components.SearchBar {
+        id: searchBar
+        objectName: "searchBar"
+        Layout.fillWidth: true
+        visible: !player.visible
+        removeAllVisible: playableList.removeAllVisible
+        // The text as typed before the page was last unloaded.
+        Component.onCompleted: text = playableList.manager?.searchText ?? ""
+        onTextChanged: {
+            if (playableList.manager)
+                playableList.manager.searchText = text
+        }
+        onRemoveAllClicked: playableList.__askRemoveAll()
+    }
+
+    Components.Player {
+        id: player
+        objectName: "player"
+        Layout.fillWidth: true
+        visible: false
+        onClose: visible = false
+    }
+
+    FileDialog {
+        id: saveDialog
+        objectName: "saveDialog"
+        title: qsTr("Set a file name")
+        fileMode: FileDialog.SaveFile
+        currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+        nameFilters: [qsTr("Sound file (*.wav)")]
+        onAccepted: {
+            const item = playableList.__saveItem
+            playableList.__saveItem = null
+            if (!item)
+                return
+            item.downloading = true
+            item.download(false, selectedFile)
+        }
+        onRejected: playableList.__saveItem = null
+    }
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import Components as Components
+import ModuleSpecificComponents.Voicemails as Voicemails
+import ModuleSpecificComponents.Recordings as Recordings
+
+// The user's stored call recordings, newest first.
+Item {
+    id: recordingsPage
+
+    objectName: "recordings"
+
+    // The recordings manager (a case may hand in its own).
+    property var manager: ZUVApplication.modules.recordings ?? null
+    readonly property alias playableList: playableList
+
+    Voicemails.PlayableList {
+        id: playableList
+        anchors.fill: parent
+        manager: recordingsPage.manager
+        model: ZUVApplication.models.recordings
+        removeAllQuestion: qsTr("Are you sure you want to remove all recordings?")
+
+        delegate: Recordings.RecordingDelegate {
+            width: ListView.view.width
+            onPlayClicked: playableList.playFrom(listItem)
+            onRemoveClicked: recordingsPage.manager?.qmlRemoveRecording(listItem)
+            onDownloadClicked: playableList.saveFrom(listItem)
+            onCallClicked: ZUVApplication.modules.calls.call(listItem.remoteCallerId, null)
+        }
+    }
+}
