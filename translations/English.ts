@@ -285,10 +285,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The live transcript is not available yet.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Earlier calls with this party are not available yet.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -981,6 +977,49 @@ then reverts to the previously selected number.</source>
     </message>
 </context>
 <context>
+    <name>HandleVoicemailPopup</name>
+    <message>
+        <source>Handle Voicemail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not assigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unassign</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign to me</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Header</name>
     <message>
         <source>Information</source>
@@ -1310,6 +1349,17 @@ then reverts to the previously selected number.</source>
     </message>
     <message>
         <source>Get back to active app logging</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MediaRow</name>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More options</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1820,6 +1870,29 @@ then reverts to the previously selected number.</source>
     </message>
 </context>
 <context>
+    <name>PlayableList</name>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No more data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set a file name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sound file (*.wav)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PopupHeader</name>
     <message>
         <source>Close</source>
@@ -2070,6 +2143,36 @@ then reverts to the previously selected number.</source>
     </message>
     <message>
         <source>All queues</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecordingDelegate</name>
+    <message>
+        <source>Are you sure you want to remove this recording?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Recordings</name>
+    <message>
+        <source>Are you sure you want to remove all recordings?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2424,6 +2527,45 @@ then reverts to the previously selected number.</source>
     </message>
 </context>
 <context>
+    <name>SummaryView</name>
+    <message>
+        <source>The transcript could not be loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sorry, we couldn&apos;t generate a summary for this call.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Long</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generating your summary...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processing the transcription...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Almost ready with your summary!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analyzing the conversation...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Putting the summary together...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>System</name>
     <message>
         <source>Information</source>
@@ -2546,6 +2688,17 @@ then reverts to the previously selected number.</source>
     </message>
 </context>
 <context>
+    <name>TranscriptActions</name>
+    <message>
+        <source>Send as email</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy to clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TranscriptionLoader</name>
     <message>
         <source>AI is thinking</source>
@@ -2569,6 +2722,52 @@ then reverts to the previously selected number.</source>
     </message>
     <message>
         <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptionSummary</name>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove this transcript?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI Transcript</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SUMMARY</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FULL TRANSCRIPT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptionSummaryPopup</name>
+    <message>
+        <source>AI Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show more</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2763,6 +2962,134 @@ then reverts to the previously selected number.</source>
     <name>Utility</name>
     <message>
         <source>Anonymous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incoming queue call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outgoing call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type: </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VoicemailDelegate</name>
+    <message>
+        <source>Not assigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove this voicemail?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quick Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI transcription</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle voicemail</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VoicemailTranscriptPopup</name>
+    <message>
+        <source>Unfortunately we could not read the transcript</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI Transcript</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Voicemails</name>
+    <message>
+        <source>PERSONAL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SHARED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove all voicemails?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VoicemailsAndRecordings</name>
+    <message>
+        <source>Voicemails and Recordings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemail Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VOICEMAIL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RECORDINGS</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3123,6 +3450,28 @@ then reverts to the previously selected number.</source>
     </message>
 </context>
 <context>
+    <name>recording</name>
+    <message>
+        <source>Recording not downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>recordings</name>
+    <message>
+        <source>Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording not removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordings not removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>schedule</name>
     <message>
         <source>Closed</source>
@@ -3141,9 +3490,62 @@ then reverts to the previously selected number.</source>
     </message>
 </context>
 <context>
+    <name>transcriptions</name>
+    <message>
+        <source>The transcript could not be removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>updater</name>
     <message>
         <source>Changelog</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>voicemail</name>
+    <message>
+        <source>Voicemail not downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemail not assigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemail not unassigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note not saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemail not closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemail state not changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>voicemails</name>
+    <message>
+        <source>Voicemail not removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemails not removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shared voicemail</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

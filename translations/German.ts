@@ -285,10 +285,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The live transcript is not available yet.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Earlier calls with this party are not available yet.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -982,6 +978,49 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
 </context>
 <context>
+    <name>HandleVoicemailPopup</name>
+    <message>
+        <source>Handle Voicemail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished">Speichern</translation>
+    </message>
+    <message>
+        <source>Not assigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unassign</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign to me</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Header</name>
     <message>
         <source>Information</source>
@@ -1312,6 +1351,17 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     <message>
         <source>Get back to active app logging</source>
         <translation>Zurück zur aktuellen Protokollierung</translation>
+    </message>
+</context>
+<context>
+    <name>MediaRow</name>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More options</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1821,6 +1871,29 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
 </context>
 <context>
+    <name>PlayableList</name>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished">Wird geladen...</translation>
+    </message>
+    <message>
+        <source>No more data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set a file name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sound file (*.wav)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PopupHeader</name>
     <message>
         <source>Close</source>
@@ -2071,6 +2144,36 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
     <message>
         <source>All queues</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecordingDelegate</name>
+    <message>
+        <source>Are you sure you want to remove this recording?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Recordings</name>
+    <message>
+        <source>Are you sure you want to remove all recordings?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2425,6 +2528,45 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
 </context>
 <context>
+    <name>SummaryView</name>
+    <message>
+        <source>The transcript could not be loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sorry, we couldn&apos;t generate a summary for this call.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Long</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generating your summary...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processing the transcription...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Almost ready with your summary!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analyzing the conversation...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Putting the summary together...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>System</name>
     <message>
         <source>Information</source>
@@ -2547,6 +2689,17 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
 </context>
 <context>
+    <name>TranscriptActions</name>
+    <message>
+        <source>Send as email</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy to clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TranscriptionLoader</name>
     <message>
         <source>AI is thinking</source>
@@ -2571,6 +2724,52 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     <message>
         <source>Loading...</source>
         <translation>Wird geladen...</translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptionSummary</name>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove this transcript?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI Transcript</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SUMMARY</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FULL TRANSCRIPT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptionSummaryPopup</name>
+    <message>
+        <source>AI Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show more</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2764,6 +2963,134 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     <name>Utility</name>
     <message>
         <source>Anonymous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incoming queue call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation type="unfinished">Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>Outgoing call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type: </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VoicemailDelegate</name>
+    <message>
+        <source>Not assigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove this voicemail?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quick Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI transcription</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle voicemail</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VoicemailTranscriptPopup</name>
+    <message>
+        <source>Unfortunately we could not read the transcript</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI Transcript</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Voicemails</name>
+    <message>
+        <source>PERSONAL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SHARED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove all voicemails?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VoicemailsAndRecordings</name>
+    <message>
+        <source>Voicemails and Recordings</source>
+        <translation type="unfinished">Sprachnachrichten und Aufzeichnungen</translation>
+    </message>
+    <message>
+        <source>Voicemail Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VOICEMAIL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RECORDINGS</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3124,6 +3451,28 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
 </context>
 <context>
+    <name>recording</name>
+    <message>
+        <source>Recording not downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>recordings</name>
+    <message>
+        <source>Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording not removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordings not removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>schedule</name>
     <message>
         <source>Closed</source>
@@ -3142,9 +3491,62 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
 </context>
 <context>
+    <name>transcriptions</name>
+    <message>
+        <source>The transcript could not be removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>updater</name>
     <message>
         <source>Changelog</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>voicemail</name>
+    <message>
+        <source>Voicemail not downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemail not assigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemail not unassigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note not saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemail not closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemail state not changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>voicemails</name>
+    <message>
+        <source>Voicemail not removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemails not removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shared voicemail</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
