@@ -61,6 +61,7 @@ StyleTemplate {
     mainSearchBar.borderColor: "#464646"
     mainSearchBar.textColor: "#FFFFFF"
     mainSearchBar.placeholderTextColor: "#777777"
+    mainSearchBar.iconColor: "#B7B7B7"
     mainSearchBar.button1: root.button5
     mainSearchBar.button2: root.toolButton4
 

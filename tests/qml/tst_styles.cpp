@@ -274,6 +274,7 @@ void tst_styles::values_data()
     row("button3.backgroundNormalColor", "#F3F3F3", "#272727");
     row("searchBar.backgroundColor", "#F6F6F6", "#151515");
     row("mainSearchBar.backgroundColor", "#FFFFFF", "#151515");
+    row("searchBar.iconColor", "#222222", "#B7B7B7");
     // No theme touches these.
     row("notificationInput.input.textColor", "#222222", "#222222");
     row("notificationInput.input.placeholderTextColor", "#6E6E6E", "#6E6E6E");
