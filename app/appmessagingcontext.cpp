@@ -7,14 +7,18 @@
 #include "base/timesource.h"
 #include "base/utility.h"
 #include "calls/callhistory.h"
+#include "calls/calls.h"
 #include "contacts/contact.h"
 #include "settings/settings.h"
 
 namespace zuv {
 
-appMessagingContext::appMessagingContext(services& core, models& hub)
+appMessagingContext::appMessagingContext(services& core, models& hub, const zuv::callsContext& callsLayer,
+                                         zuv::calls& dialler)
     : m_core(core)
     , m_hub(hub)
+    , m_callsLayer(callsLayer)
+    , m_dialler(dialler)
 {
 }
 
@@ -146,12 +150,52 @@ void appMessagingContext::setSelectedTranscription(const QSharedPointer<listItem
 void appMessagingContext::clearCallHistoryTranscription(const QString& transcriptionId) const
 {
     for (const QSharedPointer<listItem>& row : m_hub.callHistory()->items()) {
-        auto* call = qobject_cast<callHistory*>(row.data());
+        auto* call = qobject_cast<zuv::callHistory*>(row.data());
         if (call && call->transcriptionId() == transcriptionId) {
             call->clearTranscriptionId();
             return;
         }
     }
+}
+
+list* appMessagingContext::smsMessages() const
+{
+    return m_hub.smsMessages();
+}
+
+list* appMessagingContext::outgoingNumbers() const
+{
+    return m_hub.outgoingNumbers();
+}
+
+list* appMessagingContext::messageTemplates() const
+{
+    return m_hub.messageTemplates();
+}
+
+list* appMessagingContext::callHistory() const
+{
+    return m_hub.callHistory();
+}
+
+int appMessagingContext::unreadMissedCallsCount() const
+{
+    return m_hub.unreadMissedCallsCount();
+}
+
+void appMessagingContext::setUnreadMissedCallsCount(int count) const
+{
+    m_hub.setUnreadMissedCallsCount(count);
+}
+
+const zuv::callsContext* appMessagingContext::callsContext() const
+{
+    return &m_callsLayer;
+}
+
+void appMessagingContext::dial(const QString& number) const
+{
+    m_dialler.call(number);
 }
 
 void appMessagingContext::showNotification(const QString& id, const QString& type, int timeout,

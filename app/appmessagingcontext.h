@@ -5,6 +5,8 @@
 namespace zuv {
 
 class application;
+class calls;
+class callsContext;
 class models;
 class services;
 
@@ -14,8 +16,8 @@ class services;
 class appMessagingContext final : public messagingContext
 {
 public:
-    // core and hub must outlive the context.
-    appMessagingContext(services& core, models& hub);
+    // core, hub, the calls layer's context and its manager must outlive the context.
+    appMessagingContext(services& core, models& hub, const zuv::callsContext& callsLayer, zuv::calls& dialler);
 
     // The main window's part (notifications, navigation, active state);
     // without it none is shown and nothing is opened.
@@ -47,6 +49,14 @@ public:
     listItem* selectedTranscription() const override;
     void setSelectedTranscription(const QSharedPointer<listItem>& transcription) const override;
     void clearCallHistoryTranscription(const QString& transcriptionId) const override;
+    list* smsMessages() const override;
+    list* outgoingNumbers() const override;
+    list* messageTemplates() const override;
+    list* callHistory() const override;
+    int unreadMissedCallsCount() const override;
+    void setUnreadMissedCallsCount(int count) const override;
+    const zuv::callsContext* callsContext() const override;
+    void dial(const QString& number) const override;
     void showNotification(const QString& id, const QString& type, int timeout,
                           const QJsonObject& data) const override;
     void removeNotification(const QString& id) const override;
@@ -58,6 +68,8 @@ public:
 private:
     services& m_core;
     models& m_hub;
+    const zuv::callsContext& m_callsLayer;
+    zuv::calls& m_dialler;
     application* m_window = nullptr;
 };
 

@@ -35,6 +35,14 @@ public:
     listItem* selectedTranscription() const override { return nullptr; }
     void setSelectedTranscription(const QSharedPointer<listItem>&) const override {}
     void clearCallHistoryTranscription(const QString&) const override {}
+    list* smsMessages() const override { return nullptr; }
+    list* outgoingNumbers() const override { return nullptr; }
+    list* messageTemplates() const override { return nullptr; }
+    list* callHistory() const override { return nullptr; }
+    int unreadMissedCallsCount() const override { return 0; }
+    void setUnreadMissedCallsCount(int) const override {}
+    const zuv::callsContext* callsContext() const override { return nullptr; }
+    void dial(const QString&) const override {}
     void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
     void removeNotification(const QString&) const override {}
     void navigateTo(const QString&, const QJsonObject&) const override {}

@@ -10,6 +10,7 @@ class user;
 
 namespace zuv {
 
+class callsContext;
 class contact;
 class contactsModel;
 class list;
@@ -79,6 +80,21 @@ public:
     virtual zuv::listItem* selectedTranscription() const = 0;
     virtual void setSelectedTranscription(const QSharedPointer<zuv::listItem>& transcription) const = 0;
     virtual void clearCallHistoryTranscription(const QString& transcriptionId) const = 0;
+
+    // Sent SMS, newest first, the caller-ID numbers a message can be sent
+    // from, and the user's message templates.
+    virtual zuv::list* smsMessages() const = 0;
+    virtual zuv::list* outgoingNumbers() const = 0;
+    virtual zuv::list* messageTemplates() const = 0;
+
+    // The user's own call history, newest first, and its missed-call
+    // counter. Its rows are built with the calls layer's context (null:
+    // none); dial rings a number on the selected phone device.
+    virtual zuv::list* callHistory() const = 0;
+    virtual int unreadMissedCallsCount() const = 0;
+    virtual void setUnreadMissedCallsCount(int count) const = 0;
+    virtual const zuv::callsContext* callsContext() const = 0;
+    virtual void dial(const QString& number) const = 0;
 
     // The main window's desktop notifications and module navigation.
     virtual void showNotification(const QString& id, const QString& type, int timeout,

@@ -4,6 +4,7 @@
 #include "app/appmessagingcontext.h"
 #include "app/models.h"
 #include "backend/services.h"
+#include "calls/calls.h"
 #include "messaging/chat.h"
 #include "messaging/chatmessage.h"
 
@@ -11,6 +12,8 @@
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QTest>
+
+#include "tests/support/callscontextdouble.h"
 
 #include <memory>
 
@@ -28,13 +31,24 @@ void tst_appmessagingcontext::servicesAndListsAreTheHubs()
 {
     zuv::services core;
     zuv::models hub{core.restAPIManager()};
-    const zuv::appMessagingContext context(core, hub);
+    callsContextDouble callsLayer;
+    zuv::list callList;
+    zuv::calls dialler(&callsLayer, &callList, nullptr);
+    const zuv::appMessagingContext context(core, hub, callsLayer, dialler);
 
     QCOMPARE(context.rest(), core.restAPIManager());
     QVERIFY(context.time());
     QCOMPARE(context.directory(), hub.contactsModel());
     QCOMPARE(context.chats(), hub.chats());
     QCOMPARE(context.visibleChats(), hub.visibleChats());
+    QCOMPARE(context.smsMessages(), hub.smsMessages());
+    QCOMPARE(context.outgoingNumbers(), hub.outgoingNumbers());
+    QCOMPARE(context.messageTemplates(), hub.messageTemplates());
+    QCOMPARE(context.callHistory(), hub.callHistory());
+    QCOMPARE(context.callsContext(), &callsLayer);
+    context.setUnreadMissedCallsCount(3);
+    QCOMPARE(hub.unreadMissedCallsCount(), 3);
+    QCOMPARE(context.unreadMissedCallsCount(), 3);
 
     auto room = QSharedPointer<zuv::chat>::create(context);
     room->setId("9001");

@@ -57,6 +57,14 @@ public:
     zuv::listItem* selectedTranscription() const override { return m_program.selectedTranscription(); }
     void setSelectedTranscription(const QSharedPointer<zuv::listItem>& item) const override { m_program.setSelectedTranscription(item); }
     void clearCallHistoryTranscription(const QString& id) const override { m_program.clearCallHistoryTranscription(id); }
+    zuv::list* smsMessages() const override { return m_program.smsMessages(); }
+    zuv::list* outgoingNumbers() const override { return m_program.outgoingNumbers(); }
+    zuv::list* messageTemplates() const override { return m_program.messageTemplates(); }
+    zuv::list* callHistory() const override { return m_program.callHistory(); }
+    int unreadMissedCallsCount() const override { return m_program.unreadMissedCallsCount(); }
+    void setUnreadMissedCallsCount(int count) const override { m_program.setUnreadMissedCallsCount(count); }
+    const zuv::callsContext* callsContext() const override { return m_program.callsContext(); }
+    void dial(const QString& number) const override { m_program.dial(number); }
     void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
     void removeNotification(const QString&) const override {}
     void navigateTo(const QString&, const QJsonObject&) const override {}

@@ -65,6 +65,15 @@ public:
     mutable zuv::list transcriptionList;
     mutable QSharedPointer<zuv::listItem> transcriptionSelection;
     mutable QStringList clearedCallHistoryTranscriptions;
+    mutable zuv::list smsList;
+    mutable zuv::list outgoingNumberList;
+    mutable zuv::list templateList;
+    mutable zuv::list callHistoryList;
+    mutable int unreadMissedCalls = 0;
+    // What callHistory rows are built with; null: none.
+    const zuv::callsContext* rowContext = nullptr;
+    // The numbers dial() was asked to ring, in order.
+    mutable QStringList dialled;
 
     mutable QList<notification> shown;
     mutable QStringList removed;
@@ -122,6 +131,14 @@ public:
     {
         clearedCallHistoryTranscriptions.append(transcriptionId);
     }
+    zuv::list* smsMessages() const override { return &smsList; }
+    zuv::list* outgoingNumbers() const override { return &outgoingNumberList; }
+    zuv::list* messageTemplates() const override { return &templateList; }
+    zuv::list* callHistory() const override { return &callHistoryList; }
+    int unreadMissedCallsCount() const override { return unreadMissedCalls; }
+    void setUnreadMissedCallsCount(int count) const override { unreadMissedCalls = count; }
+    const zuv::callsContext* callsContext() const override { return rowContext; }
+    void dial(const QString& number) const override { dialled.append(number); }
 
     // A directory entry with that list id, back-end id and name, added to
     // the directory.
