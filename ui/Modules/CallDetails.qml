@@ -85,11 +85,9 @@ Components.Module {
                 segments: callDetails.call?.transcriptionMessages ?? null
                 live: ZUVApplication.modules.calls.transcriptionStarted
             }
-            // The earlier calls with this party (call.history), in
-            // call-history rows, take this place once the history views exist.
-            CallDetails.PendingView {
+            CallDetails.Interactions {
                 objectName: "interactionsPlace"
-                text: qsTr("Earlier calls with this party are not available yet.")
+                call: callDetails.call
             }
         }
     }

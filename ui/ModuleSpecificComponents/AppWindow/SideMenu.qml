@@ -126,7 +126,6 @@ Item {
         const modules = ZUVApplication.modules
         switch (entry.buttonId) {
         case "history":
-            // The history manager is not part of the program yet.
             if (models.unreadMissedCallsCount > 0 && modules.history)
                 modules.history.qmlResetMissedCallsCounter()
             break

@@ -4,6 +4,7 @@ import Styles
 import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
+import ModuleSpecificComponents.History as History
 
 // One call of the fullscreen strip. The selected call grows to three rows
 // and shows its route beside its earlier calls. A row can be dragged onto a
@@ -124,7 +125,7 @@ Rectangle {
             }
         }
 
-        // Earlier calls with this party; their full rows belong to the call history.
+        // Earlier calls with this party, side by side, scrolling sideways.
         GridView {
             id: historyGrid
             objectName: "history"
@@ -133,17 +134,15 @@ Rectangle {
             Layout.fillHeight: true
             visible: count > 0
             clip: true
-            cellWidth: 180
-            cellHeight: 24
+            cellWidth: 320
+            cellHeight: 62
             flow: GridView.FlowTopToBottom
+            boundsBehavior: Flickable.StopAtBounds
             model: extMovableCallDelegate.call ? extMovableCallDelegate.call.history : null
 
-            delegate: Components.Label {
-                required property ZUVCallHistoryEntry listItem
-                width: historyGrid.cellWidth - 8
-                text: listItem ? listItem.displayText : ""
-                wrapMode: Text.NoWrap
-                font.pixelSize: 11
+            delegate: History.HistoryDelegate {
+                width: historyGrid.cellWidth - 4
+                ownCallHistory: false
             }
         }
     }

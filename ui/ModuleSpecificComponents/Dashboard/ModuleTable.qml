@@ -13,7 +13,6 @@ QtObject {
 
     // Module documents that do not exist yet; a module leaves this list when its view lands.
     readonly property var pendingDocuments: [
-        "Modules/History.qml",
         "Modules/AutomationsAndIntegrations.qml",
         "Modules/Sms.qml", "Modules/AutomationDetails.qml", "Modules/Company.qml",
         "Modules/CallFlowControlDetails.qml", "Modules/IntegrationDetails.qml",

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Styles
 import Components as Components
 
 // The user's own ended web chats, newest first, by day, paged from the
@@ -12,6 +11,8 @@ Item {
     readonly property var __manager: ZUVApplication.modules?.webchatSessions ?? null
     readonly property var __rows: ZUVApplication.models.webchatSessionHistory
     readonly property alias listView: listView
+
+    objectName: "webchatHistory"
 
     // Opens the messages of a row.
     function showChat(row) {
@@ -98,24 +99,11 @@ Item {
                 onInfoClicked: webchatHistoryList.showChat(listItem)
             }
 
-            footer: Item {
+            footer: Components.PagingFooter {
                 width: ListView.view.width
-                height: 48
-
-                Text {
-                    objectName: "footerText"
-                    anchors.centerIn: parent
-                    textFormat: Text.PlainText
-                    font.family: Fonts.regular
-                    font.pixelSize: 12
-                    color: CurrentStyle.object.listDelegate.textNormalColor
-                    opacity: 0.6
-                    text: {
-                        const manager = webchatHistoryList.__manager
-                        const loading = !!manager && manager.isLoadingHistory
-                                        && listView.count < manager.allHistoryRowsCount
-                        return loading ? qsTr("Loading...") : qsTr("No more data")
-                    }
+                loading: {
+                    const manager = webchatHistoryList.__manager
+                    return !!manager && manager.isLoadingHistory && listView.count < manager.allHistoryRowsCount
                 }
             }
 

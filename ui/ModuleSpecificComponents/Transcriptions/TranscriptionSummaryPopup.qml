@@ -29,14 +29,15 @@ Components.Popup {
         open()
     }
 
-    function openFor(transcriptionId, callDirection, name, number, date) {
+    // mode as for show().
+    function openFor(transcriptionId, callDirection, name, number, date, mode) {
         direction = callDirection
         remoteName = name ?? ""
         remoteNumber = number ?? ""
         callDate = date ?? null
         shortVersion = true
         manager?.requestTranscription(transcriptionId)
-        show()
+        show(mode)
     }
 
     function showMore() {

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Dialogs
 import Qt.labs.platform as Platform
-import Styles
 import Components as Components
 
 // What the voicemail and the recordings pages share: the paged list in day
@@ -85,19 +84,9 @@ ColumnLayout {
             width: ListView.view.width
         }
 
-        footer: Item {
+        footer: Components.PagingFooter {
             width: ListView.view.width
-            height: 48
-
-            Text {
-                objectName: "footerText"
-                anchors.centerIn: parent
-                textFormat: Text.PlainText
-                font.family: Fonts.regular
-                font.pixelSize: 12
-                color: CurrentStyle.object.listDelegate.subTextNormalColor
-                text: rows.count < playableList.totalRows ? qsTr("Loading...") : qsTr("No more data")
-            }
+            loading: rows.count < playableList.totalRows
         }
 
         // A page already on its way makes the request do nothing.
