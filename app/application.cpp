@@ -97,6 +97,7 @@ application::application(const QString& appId, int& argc, char** argv)
     m_modules.messagingContext().setWindow(this);
     connect(this, &application::notificationUiEvent, m_modules.chats(), &chats::onNotificationUiEvent);
     connect(this, &application::notificationUiEvent, m_modules.recordings(), &recordings::onNotificationUiEvent);
+    connect(this, &application::notificationUiEvent, m_modules.history(), &history::onNotificationUiEvent);
     voicemails* voicemail = m_modules.voicemails();
     connect(this, &application::notificationUiEvent, voicemail, &voicemails::onNotificationUiEvent);
     connect(this, &application::currentModuleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);

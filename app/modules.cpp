@@ -48,6 +48,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_recordings(m_messagingContext, core.websocket())
     , m_voicemails(m_messagingContext, core.websocket())
     , m_transcriptions(m_messagingContext, core.websocket())
+    , m_history(m_messagingContext, core.websocket())
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -92,6 +93,9 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // Voicemail resolves its callers in the directory: it loads once the
     // directory is in, and anew after each sign-in.
     m_chain.add(stage::directoryLoaded, &m_voicemails);
+    // The own call history names its remote parties from the directory: it
+    // loads once the directory is in, and anew (empty) after each sign-in.
+    m_chain.add(stage::directoryLoaded, &m_history);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -124,6 +128,8 @@ modules::~modules()
     m_hub.voicemails()->clear();
     m_hub.setSelectedTranscription(nullptr);
     m_hub.transcriptions()->clear();
+    // The own call history's rows hold the calls' context.
+    m_hub.callHistory()->clear();
     m_hub.setSelectedQueue(nullptr);
     m_hub.setSelectedWebchatSession(nullptr);
     m_hub.setNextWaitingWebchatSession(nullptr);

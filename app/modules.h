@@ -18,6 +18,7 @@
 #include "contacts/scheduler.h"
 #include "contacts/userdetails.h"
 #include "messaging/chats.h"
+#include "messaging/history.h"
 #include "messaging/recordings.h"
 #include "messaging/voicemails.h"
 #include "messaging/transcriptions.h"
@@ -67,6 +68,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::voicemails* voicemails READ voicemails CONSTANT)
     // Call transcripts and their summaries.
     Q_PROPERTY(zuv::transcriptions* transcriptions READ transcriptions CONSTANT)
+    // The own call history: pages, filter, search, missed calls, removal.
+    Q_PROPERTY(zuv::history* history READ history CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -106,6 +109,7 @@ public:
     zuv::recordings* recordings() { return &m_recordings; }
     zuv::voicemails* voicemails() { return &m_voicemails; }
     zuv::transcriptions* transcriptions() { return &m_transcriptions; }
+    zuv::history* history() { return &m_history; }
 
 private:
     models& m_hub;
@@ -134,6 +138,7 @@ private:
     zuv::recordings m_recordings;
     zuv::voicemails m_voicemails;
     zuv::transcriptions m_transcriptions;
+    zuv::history m_history;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.
