@@ -9,6 +9,7 @@
 #include "queueviewsfixture.h"
 #include "queuesmodulefixture.h"
 #include "transcriptionsfixture.h"
+#include "historyfixture.h"
 #include "app/modules.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
@@ -41,6 +42,7 @@ public:
         , m_chats(app)
         , m_voicemails(app, m_chats)
         , m_transcriptions(*app.models())
+        , m_history(app, m_chats)
     {
     }
 
@@ -60,6 +62,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("chatsFixture", &m_chats);
         engine->rootContext()->setContextProperty("voicemailsFixture", &m_voicemails);
         engine->rootContext()->setContextProperty("transcriptionsFixture", &m_transcriptions);
+        engine->rootContext()->setContextProperty("historyFixture", &m_history);
     }
 
 private:
@@ -74,6 +77,7 @@ private:
     chatsFixture m_chats;
     voicemailsFixture m_voicemails;
     transcriptionsFixture m_transcriptions;
+    historyFixture m_history;
 };
 
 } // namespace
