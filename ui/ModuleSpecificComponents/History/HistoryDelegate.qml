@@ -142,10 +142,11 @@ Rectangle {
         acceptedButtons: Qt.NoButton
     }
 
+    // The route below takes the row's lower part.
     RowLayout {
         x: 10
         width: parent.width - 18
-        height: Math.min(parent.height, 60)
+        height: historyDelegate.expanded ? 48 : 60
         spacing: 10
 
         Components.CircleIcon {
