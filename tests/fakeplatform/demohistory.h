@@ -17,7 +17,8 @@ struct demoCompany;
 struct demoHistory
 {
     static constexpr int rowCount = 130;
-    static constexpr int seededUnread = 3;
+    // As the fixture unread.json, which the directory's combined load serves.
+    static constexpr int seededUnread = 4;
 
     static demoHistory generate(const demoCompany& company, const QDateTime& start);
 

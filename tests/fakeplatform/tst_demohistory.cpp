@@ -93,7 +93,7 @@ void tst_demohistory::filtersAndSearch()
     do {
         const QJsonObject reply = page(show, int(rows.size()), search);
         QCOMPARE(reply["show"].toString(), show);
-        QCOMPARE(reply["unread_count"].toInt(), 3);
+        QCOMPARE(reply["unread_count"].toInt(), 4);
         count = reply["count"].toInt();
         const QJsonArray calls = reply["calls"].toArray();
         QVERIFY(calls.size() <= 50);
@@ -154,7 +154,7 @@ void tst_demohistory::seededRows()
 void tst_demohistory::removalsAndUnread()
 {
     QVERIFY(m_client.listen());
-    QCOMPARE(unread(), 3);
+    QCOMPARE(unread(), 4);
     QCOMPARE(m_client.send("POST", "/unread/callhistory/all").object(), QJsonObject());
     QTRY_COMPARE_WITH_TIMEOUT(m_client.eventsNamed("UnreadCount"),
                               QList<QJsonObject>{QJsonObject({{"callhistory", 0}})}, scaledMs(5000));
@@ -221,7 +221,7 @@ void tst_demohistory::endedCall()
     QCOMPARE(row["billsec"].toInt(), 0); // ended within the second
     QCOMPARE(row["id"].toString(), "1800131");
     QCOMPARE(page("all")["calls"][0].toObject(), row);
-    QCOMPARE(unread(), 3 + unreadAdded);
+    QCOMPARE(unread(), 4 + unreadAdded);
 }
 
 // A pushed record is filled and stored; the same id again changes that record in place.
@@ -232,12 +232,12 @@ void tst_demohistory::adminCdr()
     QCOMPARE(added["id"].toString(), "1800131");
     QVERIFY(added["dst_pbx_user_id"].isNull());
     QVERIFY(!added["call_guid"].toString().isEmpty());
-    QCOMPARE(unread(), 4);
+    QCOMPARE(unread(), 5);
     const QJsonObject changed = m_platform.pushCdr({{"id", 1800131}, {"disposition", "ANSWER"}, {"billsec", 12}});
     QCOMPARE(changed["src"].toString(), "+4930111");
     QCOMPARE(changed["disposition"].toString(), "ANSWER");
     QCOMPARE(changed["calldate"], added["calldate"]);
-    QCOMPARE(unread(), 4);
+    QCOMPARE(unread(), 5);
     const QJsonObject listed = page("all");
     QCOMPARE(listed["count"].toInt(), 131);
     QCOMPARE(listed["calls"][0].toObject(), changed);
