@@ -15,7 +15,7 @@ QtObject {
     readonly property var pendingDocuments: [
         "Modules/History.qml",
         "Modules/AutomationsAndIntegrations.qml",
-        "Modules/Sms.qml", "Modules/AutomationDetails.qml", "Modules/Company.qml",
+        "Modules/AutomationDetails.qml", "Modules/Company.qml",
         "Modules/CallFlowControlDetails.qml", "Modules/IntegrationDetails.qml",
         "Modules/SoundFiles.qml",
         "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
