@@ -48,6 +48,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_recordings(m_messagingContext, core.websocket())
     , m_voicemails(m_messagingContext, core.websocket())
     , m_transcriptions(m_messagingContext, core.websocket())
+    , m_sms(m_messagingContext, core.websocket())
+    , m_messageTemplates(m_messagingContext)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -92,6 +94,10 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // Voicemail resolves its callers in the directory: it loads once the
     // directory is in, and anew after each sign-in.
     m_chain.add(stage::directoryLoaded, &m_voicemails);
+    // The sent SMS load once the permissions say the user may see them; the
+    // templates once the directory is in. Both start over on each sign-in.
+    m_chain.add(stage::permissionsApplied, &m_sms);
+    m_chain.add(stage::directoryLoaded, &m_messageTemplates);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -124,6 +130,8 @@ modules::~modules()
     m_hub.voicemails()->clear();
     m_hub.setSelectedTranscription(nullptr);
     m_hub.transcriptions()->clear();
+    m_hub.smsMessages()->clear();
+    m_hub.messageTemplates()->clear();
     m_hub.setSelectedQueue(nullptr);
     m_hub.setSelectedWebchatSession(nullptr);
     m_hub.setNextWaitingWebchatSession(nullptr);

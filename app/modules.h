@@ -18,7 +18,9 @@
 #include "contacts/scheduler.h"
 #include "contacts/userdetails.h"
 #include "messaging/chats.h"
+#include "messaging/messagetemplates.h"
 #include "messaging/recordings.h"
+#include "messaging/sms.h"
 #include "messaging/voicemails.h"
 #include "messaging/transcriptions.h"
 #include "settings/updater.h"
@@ -67,6 +69,9 @@ class modules : public QObject
     Q_PROPERTY(zuv::voicemails* voicemails READ voicemails CONSTANT)
     // Call transcripts and their summaries.
     Q_PROPERTY(zuv::transcriptions* transcriptions READ transcriptions CONSTANT)
+    // Sent SMS: sending, pages, delivery confirmations; the message templates.
+    Q_PROPERTY(zuv::sms* sms READ sms CONSTANT)
+    Q_PROPERTY(zuv::messageTemplates* messageTemplates READ messageTemplates CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -106,6 +111,8 @@ public:
     zuv::recordings* recordings() { return &m_recordings; }
     zuv::voicemails* voicemails() { return &m_voicemails; }
     zuv::transcriptions* transcriptions() { return &m_transcriptions; }
+    zuv::sms* sms() { return &m_sms; }
+    zuv::messageTemplates* messageTemplates() { return &m_messageTemplates; }
 
 private:
     models& m_hub;
@@ -134,6 +141,8 @@ private:
     zuv::recordings m_recordings;
     zuv::voicemails m_voicemails;
     zuv::transcriptions m_transcriptions;
+    zuv::sms m_sms;
+    zuv::messageTemplates m_messageTemplates;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.
