@@ -3,6 +3,7 @@
 #include "callsfixture.h"
 #include "chatsfixture.h"
 #include "voicemailsfixture.h"
+#include "smsfixture.h"
 #include "contactsfixture.h"
 #include "directoryviewsfixture.h"
 #include "webchatfixture.h"
@@ -40,6 +41,7 @@ public:
         , m_queuesModule(app)
         , m_chats(app)
         , m_voicemails(app, m_chats)
+        , m_sms(app, m_chats)
         , m_transcriptions(*app.models())
     {
     }
@@ -59,6 +61,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("queuesModuleFixture", &m_queuesModule);
         engine->rootContext()->setContextProperty("chatsFixture", &m_chats);
         engine->rootContext()->setContextProperty("voicemailsFixture", &m_voicemails);
+        engine->rootContext()->setContextProperty("smsFixture", &m_sms);
         engine->rootContext()->setContextProperty("transcriptionsFixture", &m_transcriptions);
     }
 
@@ -73,6 +76,7 @@ private:
     queuesModuleFixture m_queuesModule;
     chatsFixture m_chats;
     voicemailsFixture m_voicemails;
+    smsFixture m_sms;
     transcriptionsFixture m_transcriptions;
 };
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
+import com.sms 1.0
 import zuv.utility 1.0
 import Components as Components
 
@@ -10,7 +11,7 @@ Rectangle {
     id: templateDelegate
 
     // The zuv::messageTemplate shown.
-    required property var listItem
+    required property ZUVMessageTemplate listItem
     readonly property QtObject __style: CurrentStyle.object.listDelegate
 
     signal clicked()

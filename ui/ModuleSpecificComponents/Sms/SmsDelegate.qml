@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
+import com.sms 1.0
 
 // One sent SMS: sender, recipients and text in a box, and below it when it
 // was sent and whether the platform confirmed its delivery.
@@ -8,7 +9,7 @@ Item {
     id: smsDelegate
 
     // The zuv::smsMessage shown.
-    required property var listItem
+    required property ZUVSmsMessage listItem
     readonly property bool confirmed: !isNaN(listItem?.confirmed ?? NaN)
     readonly property string recipientsText: {
         const destinations = listItem?.destinations ?? null
@@ -18,7 +19,7 @@ Item {
         void destinations.count
         const numbers = []
         for (let row = 0; row < destinations.count; ++row)
-            numbers.push(destinations.qmlGetByIndex(row).destination)
+            numbers.push((destinations.qmlGetByIndex(row) as ZUVSmsDestination)?.destination ?? "")
         return numbers.join(", ")
     }
     readonly property QtObject __style: CurrentStyle.object.smsMessage

@@ -90,9 +90,11 @@ Rectangle {
     color: CurrentStyle.object.module.backgroundColor2
     radius: 12
     clip: true
-    visible: height > 0
+    // Closed, its fields take no focus; the height animates after the opening.
+    visible: expanded || height > 0
 
     Behavior on implicitHeight {
+        enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
         NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
     }
 
