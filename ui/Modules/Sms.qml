@@ -72,6 +72,9 @@ Components.Module {
                 }
             }
 
+            // The rows held before the view was made put the newest, and the
+            // room of the add button below it, in sight.
+            Component.onCompleted: positionViewAtBeginning()
             onAtYBeginningChanged: smsModule.__loadMore()
             // A page that does not fill the view leaves the top in sight: the
             // next one follows once its rows have taken their places.
