@@ -211,6 +211,8 @@ Rectangle {
                 currentIndex: -1
                 placeholderText: qsTr("Template")
                 verticalPopupDirection: PopupDirectionType.Up
+                // Over the editor, not over the list beside the module.
+                horizontalPopupDirection: PopupDirectionType.Right
                 popupModel: smsEditor.__templates
                 onClicked: (itemId) => messageField.text = smsEditor.templatesManager?.getTemplateTextById(itemId) ?? ""
             }
