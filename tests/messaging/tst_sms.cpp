@@ -8,6 +8,7 @@
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
 #include "backend/websocket.h"
+#include "contacts/contact.h"
 #include "messaging/sms.h"
 #include "messaging/smsdestination.h"
 #include "messaging/smsmessage.h"
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void paging();
     void pageWithoutCount();
     void startAgain();
+    void mobileNumbersString();
 
 private:
     bool load();
@@ -320,6 +322,17 @@ void tst_sms::startAgain()
     WAIT_FOR(m_rig->at(0)->confirmed().isValid());
     QCOMPARE(m_session.platform.requestsTo("GET", smsPath + "/88").size(), 1);
     QCOMPARE(m_rig->manager->allRowsCount(), 6);
+}
+
+// Each mobile number followed by "; ", in list order; none without a contact.
+void tst_sms::mobileNumbersString()
+{
+    zuv::contact entry;
+    entry.parseFromJSON({{"fields", QJsonArray{QJsonObject{{"id", "1"}, {"field", "+46701234567"}, {"type", "mobile"}},
+                                               QJsonObject{{"id", "2"}, {"field", "08-123 45"}, {"type", "work"}},
+                                               QJsonObject{{"id", "3"}, {"field", "0709 87"}, {"type", "mobile"}}}}});
+    QCOMPARE(m_rig->manager->buildMobileNumbersString(&entry), QString("+46701234567; 0709 87; "));
+    QCOMPARE(m_rig->manager->buildMobileNumbersString(nullptr), QString());
 }
 
 QTEST_MAIN(tst_sms)
