@@ -29,16 +29,14 @@ QString messageTemplate::displayText() const
 
 bool messageTemplate::parseFromJSON(const QJsonObject& object)
 {
-    const auto text = [&object](const char* key, QString& field) {
-        const QLatin1String name(key);
-        if (object.contains(name))
-            field = utility::parseString(object.value(name));
+    const auto text = [&object](const QString& key, QString& field) {
+        field = utility::parseStringOrDefault(object, key, field);
     };
     if (object.contains(QLatin1String("id")))
         setId(utility::parseString(object.value(QLatin1String("id"))));
-    text("name", m_name);
-    text("text", m_text);
-    text("type", m_type);
+    text(QStringLiteral("name"), m_name);
+    text(QStringLiteral("text"), m_text);
+    text(QStringLiteral("type"), m_type);
     Q_EMIT dataChanged();
     return true;
 }

@@ -25,6 +25,14 @@ QStringList templatePath(const QString& id = {})
     return segments;
 }
 
+// The values the request was sent with.
+void takeSent(messageTemplate& item, const networkRequest& reply)
+{
+    item.setName(reply.value(QStringLiteral("name")).toString());
+    item.setText(reply.value(QStringLiteral("text")).toString());
+    item.setType(reply.value(QStringLiteral("type")).toString());
+}
+
 } // namespace
 
 messageTemplates::messageTemplates(const messagingContext& context, QObject* parent)
@@ -66,9 +74,7 @@ void messageTemplates::create(const QString& name, const QString& text, const QS
                 return;
             auto item = QSharedPointer<messageTemplate>::create();
             item->setId(utility::parseString(object.value(QLatin1String("id"))));
-            item->setText(reply.value(QStringLiteral("text")).toString());
-            item->setName(reply.value(QStringLiteral("name")).toString());
-            item->setType(reply.value(QStringLiteral("type")).toString());
+            takeSent(*item, reply);
             rows->append(item);
             Q_EMIT createFinished(item->id(), item->text());
         },
@@ -96,9 +102,7 @@ void messageTemplates::update(const QString& id, const QString& name, const QStr
                 item = QSharedPointer<messageTemplate>::create();
                 item->setId(storedId);
             }
-            item->setName(reply.value(QStringLiteral("name")).toString());
-            item->setText(reply.value(QStringLiteral("text")).toString());
-            item->setType(reply.value(QStringLiteral("type")).toString());
+            takeSent(*item, reply);
             if (added)
                 rows->append(item);
         },

@@ -113,8 +113,12 @@ void sms::onSent(networkRequest& reply)
     item->parseFromJSON(QJsonDocument::fromJson(reply.readAll()).object());
     item->setSender(reply.value(QStringLiteral("sender")).toString());
     item->setBody(reply.value(QStringLiteral("body")).toString());
-    for (const QJsonValue& number : reply.value(QStringLiteral("numbers")).toJsonArray())
-        item->addDestination(number.toVariant().toString());
+    // The numbers as the user wrote them, unless the platform listed the
+    // recipients itself: both would show each one twice.
+    if (item->destinations()->count() == 0) {
+        for (const QJsonValue& number : reply.value(QStringLiteral("numbers")).toJsonArray())
+            item->addDestination(number.toVariant().toString());
+    }
     if (!updateHeld(item))
         insertNewest(item);
 }

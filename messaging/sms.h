@@ -57,10 +57,10 @@ public Q_SLOTS:
     // finished (accepted) or errorOccurred (refused) the caller may await; it
     // is deleted after that signal. Null when no number was valid.
     zuv::networkRequest* qmlSendRequest(const QString& sender, const QString& body, const QJsonArray& numbers);
-    // "SmsConfirmation" of the event channel.
-    void onSmsConfirmation(const QJsonObject& payload);
 
 private:
+    // "SmsConfirmation" of the event channel.
+    void onSmsConfirmation(const QJsonObject& payload);
     void onPage(const QByteArray& body);
     void onSent(zuv::networkRequest& reply);
     void requestMessage(const zuv::smsMessage& message);

@@ -32,10 +32,8 @@ void smsMessage::addDestination(const QString& number)
 
 bool smsMessage::parseFromJSON(const QJsonObject& object)
 {
-    const auto text = [&object](const char* key, QString& field) {
-        const QLatin1String name(key);
-        if (object.contains(name))
-            field = utility::parseString(object.value(name));
+    const auto text = [&object](const QString& key, QString& field) {
+        field = utility::parseStringOrDefault(object, key, field);
     };
     const auto time = [&object](const char* key, QDateTime& field) {
         const QLatin1String name(key);
@@ -46,8 +44,8 @@ bool smsMessage::parseFromJSON(const QJsonObject& object)
         setId(utility::parseString(object.value(QLatin1String("id"))));
     time("added", m_added);
     time("confirmed", m_confirmed);
-    text("sender", m_sender);
-    text("body", m_body);
+    text(QStringLiteral("sender"), m_sender);
+    text(QStringLiteral("body"), m_body);
     for (const QJsonValue& element : object.value(QLatin1String("destinations")).toArray()) {
         auto destination = QSharedPointer<smsDestination>::create();
         destination->parseFromJSON(element.toObject());
