@@ -49,6 +49,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_voicemails(m_messagingContext, core.websocket())
     , m_transcriptions(m_messagingContext, core.websocket())
     , m_history(m_messagingContext, core.websocket())
+    , m_sms(m_messagingContext, core.websocket())
+    , m_messageTemplates(m_messagingContext)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -96,6 +98,10 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // The own call history names its remote parties from the directory: it
     // loads once the directory is in, and anew (empty) after each sign-in.
     m_chain.add(stage::directoryLoaded, &m_history);
+    // The sent SMS load once the permissions say the user may see them; the
+    // templates once the directory is in. Both start over on each sign-in.
+    m_chain.add(stage::permissionsApplied, &m_sms);
+    m_chain.add(stage::directoryLoaded, &m_messageTemplates);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -130,6 +136,8 @@ modules::~modules()
     m_hub.transcriptions()->clear();
     // The own call history's rows hold the calls' context.
     m_hub.callHistory()->clear();
+    m_hub.smsMessages()->clear();
+    m_hub.messageTemplates()->clear();
     m_hub.setSelectedQueue(nullptr);
     m_hub.setSelectedWebchatSession(nullptr);
     m_hub.setNextWaitingWebchatSession(nullptr);

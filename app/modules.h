@@ -19,7 +19,9 @@
 #include "contacts/userdetails.h"
 #include "messaging/chats.h"
 #include "messaging/history.h"
+#include "messaging/messagetemplates.h"
 #include "messaging/recordings.h"
+#include "messaging/sms.h"
 #include "messaging/voicemails.h"
 #include "messaging/transcriptions.h"
 #include "settings/updater.h"
@@ -70,6 +72,9 @@ class modules : public QObject
     Q_PROPERTY(zuv::transcriptions* transcriptions READ transcriptions CONSTANT)
     // The own call history: pages, filter, search, missed calls, removal.
     Q_PROPERTY(zuv::history* history READ history CONSTANT)
+    // Sent SMS: sending, pages, delivery confirmations; the message templates.
+    Q_PROPERTY(zuv::sms* sms READ sms CONSTANT)
+    Q_PROPERTY(zuv::messageTemplates* messageTemplates READ messageTemplates CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -110,6 +115,8 @@ public:
     zuv::voicemails* voicemails() { return &m_voicemails; }
     zuv::transcriptions* transcriptions() { return &m_transcriptions; }
     zuv::history* history() { return &m_history; }
+    zuv::sms* sms() { return &m_sms; }
+    zuv::messageTemplates* messageTemplates() { return &m_messageTemplates; }
 
 private:
     models& m_hub;
@@ -139,6 +146,8 @@ private:
     zuv::voicemails m_voicemails;
     zuv::transcriptions m_transcriptions;
     zuv::history m_history;
+    zuv::sms m_sms;
+    zuv::messageTemplates m_messageTemplates;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

@@ -7,6 +7,7 @@ import Styles
 import Components as Components
 import Modules as Modules
 import ModuleSpecificComponents.Transcriptions as Transcriptions
+import ModuleSpecificComponents.Sms as Sms
 
 Modules.UlmoraWindow {
     id: window
@@ -346,7 +347,7 @@ Modules.UlmoraWindow {
         active: false
         source: "qrc:///ui/ModuleSpecificComponents/AppWindow/LogoutConfirmationWindow.qml"
     }
-    // The message templates (messageTemplates) and the tags editor (tagsEditor) go here.
+    // The tags editor (tagsEditor) goes here.
     Loader {
         id: mergePickerLoader
         active: false
@@ -369,6 +370,10 @@ Modules.UlmoraWindow {
     }
     Transcriptions.VoicemailTranscriptPopup {
         id: transcriptionPopup
+    }
+    // The message templates; the SMS editor opens it by this name.
+    Sms.MessageTemplatesPopup {
+        id: messageTemplatesPopup
     }
     // The shared voicemail's ticket popup, made with the dashboards; the rows
     // reach it by this name.

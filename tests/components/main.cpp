@@ -3,6 +3,7 @@
 #include "callsfixture.h"
 #include "chatsfixture.h"
 #include "voicemailsfixture.h"
+#include "smsfixture.h"
 #include "contactsfixture.h"
 #include "directoryviewsfixture.h"
 #include "webchatfixture.h"
@@ -41,6 +42,7 @@ public:
         , m_queuesModule(app)
         , m_chats(app)
         , m_voicemails(app, m_chats)
+        , m_sms(app, m_chats)
         , m_transcriptions(*app.models())
         , m_history(app, m_chats)
     {
@@ -61,6 +63,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("queuesModuleFixture", &m_queuesModule);
         engine->rootContext()->setContextProperty("chatsFixture", &m_chats);
         engine->rootContext()->setContextProperty("voicemailsFixture", &m_voicemails);
+        engine->rootContext()->setContextProperty("smsFixture", &m_sms);
         engine->rootContext()->setContextProperty("transcriptionsFixture", &m_transcriptions);
         engine->rootContext()->setContextProperty("historyFixture", &m_history);
     }
@@ -76,6 +79,7 @@ private:
     queuesModuleFixture m_queuesModule;
     chatsFixture m_chats;
     voicemailsFixture m_voicemails;
+    smsFixture m_sms;
     transcriptionsFixture m_transcriptions;
     historyFixture m_history;
 };

@@ -1,0 +1,37 @@
+#include "messaging/smsdestination.h"
+
+#include "base/utility.h"
+
+namespace zuv {
+
+smsDestination::smsDestination(const QString& destination)
+{
+    setDestination(destination);
+}
+
+void smsDestination::setDestination(const QString& text)
+{
+    if (!store(m_destination, text))
+        return;
+    setId(text);
+    Q_EMIT dataChanged();
+}
+
+bool smsDestination::parseFromJSON(const QJsonObject& object)
+{
+    if (object.contains(QLatin1String("destination")))
+        m_destination = utility::parseString(object.value(QLatin1String("destination")));
+    setId(m_destination);
+    Q_EMIT dataChanged();
+    return true;
+}
+
+bool smsDestination::update(QSharedPointer<listItem> other)
+{
+    if (!updateSource<smsDestination>(other))
+        return false;
+    Q_EMIT dataChanged();
+    return true;
+}
+
+} // namespace zuv
