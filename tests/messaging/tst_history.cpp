@@ -92,6 +92,9 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void storedHistory();
+    void removal_data();
+    void removal();
     void firstPageAndPaging();
     void debounce_data();
     void debounce();
@@ -104,17 +107,19 @@ private Q_SLOTS:
     void recordWithoutAccount();
     void missedCounter();
     void noticeButtons();
-    void removal_data();
-    void removal();
     void removeAll();
 
 private:
     // Every page answers with these rows, made for that filter.
     bool setPage(const QString& show, int count, const QJsonArray& calls, int unreadCount = -1);
+    // Pages come from the stand-in's stored history again.
+    bool useStoredHistory();
+    QStringList storedIds();
     // Starts the list and waits for its first page.
     bool load();
     // The record was pushed and its handler has run.
     bool pushedRecord(const QJsonObject& payload);
+    bool pushedRecord(const std::function<bool()>& push);
     QStringList queries(const QString& method, const QString& path);
 
     platformSession m_session;
@@ -122,12 +127,12 @@ private:
 };
 
 // The stand-in is not reset between the tests: a reset drops the event
-// channel.
+// channel. The first tests work on the stand-in's stored history; the
+// others answer pages with rows of their own (their removals reach the
+// stored history).
 void tst_history::initTestCase()
 {
     QVERIFY(m_session.start());
-    QVERIFY(m_session.platform.setReply("DELETE", "/call/history/{id}", {{"json", QJsonObject()}}));
-    QVERIFY(m_session.platform.setReply("DELETE", "/user/call/history", {{"json", QJsonObject()}}));
 }
 
 void tst_history::init()
@@ -151,6 +156,19 @@ bool tst_history::setPage(const QString& show, int count, const QJsonArray& call
     return m_session.platform.setReply("GET", "/user/call/history", {{"json", page}});
 }
 
+bool tst_history::useStoredHistory()
+{
+    return m_session.platform.setRoute({{"method", "GET"}, {"path", "/user/call/history"}, {"handler", "callHistory"}});
+}
+
+QStringList tst_history::storedIds()
+{
+    QStringList ids;
+    for (const QJsonValue& row : m_session.platform.historyState().value("calls").toArray())
+        ids.append(row["id"].toVariant().toString());
+    return ids;
+}
+
 bool tst_history::load()
 {
     m_rig->manager->init();
@@ -160,8 +178,13 @@ bool tst_history::load()
 
 bool tst_history::pushedRecord(const QJsonObject& payload)
 {
+    return pushedRecord([&] { return m_session.platform.pushEvent("Cdr", payload) > 0; });
+}
+
+bool tst_history::pushedRecord(const std::function<bool()>& push)
+{
     QSignalSpy arrived(m_session.events.get(), &zuv::websocket::cdrEvent);
-    if (m_session.platform.pushEvent("Cdr", payload) < 1
+    if (!push()
         || !QTest::qWaitFor([&] { return !arrived.isEmpty(); }, scaledMs(platformSession::waitMs)))
         return false;
     QCoreApplication::processEvents();
@@ -454,32 +477,85 @@ void tst_history::removal_data()
 void tst_history::removal()
 {
     QFETCH(int, status);
-    QVERIFY(setPage("all", 80, records(3)));
+    QVERIFY(useStoredHistory());
     QVERIFY(load());
-    QVERIFY(m_session.platform.setFailure("DELETE", "/call/history/{id}", status, 0, 1));
+    QVERIFY(m_session.platform.setFailure("DELETE", "/call/history/{id}", status));
     const rowPtr second = m_rig->at(1);
+    const QString id = second->id();
+    const int all = m_rig->manager->allRowsCount();
     QSignalSpy answered(m_session.rest.get(), &QNetworkAccessManager::finished);
     m_rig->manager->qmlRemoveCallHistory(second.data());
-    QCOMPARE(m_rig->ids(), (QStringList{"r0", "r2"}));
-    QCOMPARE(m_rig->manager->allRowsCount(), 79);
+    QVERIFY(!m_rig->context.callHistoryList.contains(id));
+    QCOMPARE(m_rig->rows(), 49);
+    QCOMPARE(m_rig->manager->allRowsCount(), all - 1);
     m_rig->manager->qmlRemoveCallHistory(second.data());
-    QCOMPARE(m_rig->manager->allRowsCount(), 79);
+    QCOMPARE(m_rig->manager->allRowsCount(), all - 1);
     WAIT_FOR(answered.count() == 2);
-    QCOMPARE(m_session.platform.requestsTo("DELETE", "/v1/call/history/r1").size(), 2);
-    QCOMPARE(m_rig->ids(), (QStringList{"r0", "r2"}));
+    QCOMPARE(m_session.platform.requestsTo("DELETE", "/v1/call/history/" + id).size(), 2);
+    QCOMPARE(storedIds().contains(id), status != 0);
+    QCOMPARE(m_rig->rows(), 49);
+}
+
+// The stored history page by page, a search for a number with its "+", a
+// stored record the platform changes and a new missed call.
+void tst_history::storedHistory()
+{
+    QVERIFY(useStoredHistory());
+    const QStringList stored = storedIds();
+    QVERIFY(stored.size() > 100);
+    QVERIFY(load());
+    QCOMPARE(m_rig->manager->allRowsCount(), stored.size());
+    QCOMPARE(m_rig->context.unreadMissedCalls, m_session.platform.historyState().value("unread").toInt());
+    while (m_rig->rows() < stored.size()) {
+        const int held = m_rig->rows();
+        m_rig->manager->requestNextRows();
+        WAIT_FOR(m_rig->rows() > held && !m_rig->manager->loading());
+    }
+    QCOMPARE(m_rig->ids(), stored);
+
+    const QString first = stored.first();
+    QVERIFY(pushedRecord([&] { return !m_session.platform.pushCdr({{"id", first}, {"billsec", 99}}).isEmpty(); }));
+    QCOMPARE(m_rig->ids(), stored);
+    QCOMPARE(m_rig->at(0)->billsec(), 99);
+    QCOMPARE(m_rig->manager->allRowsCount(), stored.size());
+
+    const int unread = m_rig->context.unreadMissedCalls;
+    QJsonObject missed;
+    QVERIFY(pushedRecord([&] {
+        missed = m_session.platform.pushCdr({{"disposition", "BUSY"}, {"src", "+4930555999"}, {"dst", "201"}});
+        return !missed.isEmpty();
+    }));
+    const QString missedId = missed["id"].toVariant().toString();
+    QCOMPARE(m_rig->ids().first(), missedId);
+    QCOMPARE(m_rig->manager->allRowsCount(), stored.size() + 1);
+    QCOMPARE(m_rig->context.unreadMissedCalls, unread + 1);
+    QCOMPARE(m_rig->context.shown.size(), 1);
+    QCOMPARE(m_rig->context.shown.at(0).id, "missedCall" + missedId);
+
+    m_rig->manager->setSearchText("+4930777");
+    m_rig->clock.advance(zuv::history::reloadDelayMs);
+    WAIT_FOR(!m_rig->manager->loading());
+    QVERIFY(m_rig->rows() > 0);
+    for (int row = 0; row < m_rig->rows(); ++row) {
+        const rowPtr found = m_rig->at(row);
+        QVERIFY2((found->srcNumber() + found->dstNumber() + found->orgSrcNumber()).contains("+4930777"),
+                 qPrintable(found->id()));
+    }
+    QCOMPARE(m_session.platform.requestsTo("GET", pagePath).last()["query"].toString(),
+             QString("limit=50&order=DESC&limit_from=0&show=all&search=%2B4930777"));
 }
 
 // Everything goes at once, the counter too, and paging starts over.
 void tst_history::removeAll()
 {
-    QVERIFY(setPage("all", 80, records(3)));
     QVERIFY(load());
     m_rig->context.unreadMissedCalls = 4;
     m_rig->manager->qmlRemoveAll();
     QCOMPARE(m_rig->rows(), 0);
     QCOMPARE(m_rig->context.unreadMissedCalls, 0);
     QCOMPARE(m_rig->manager->allRowsCount(), zuv::history::pageSize);
-    WAIT_FOR(m_session.platform.requestsTo("DELETE", pagePath).size() == 1);
+    WAIT_FOR(storedIds().isEmpty());
+    QCOMPARE(m_session.platform.requestsTo("DELETE", pagePath).size(), 1);
 }
 
 QTEST_MAIN(tst_history)
