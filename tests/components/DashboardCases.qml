@@ -226,10 +226,10 @@ Item {
 
         function test_sameModuleTwice(data) {
             const board = createDashboard(data.fullscreen)
-            request("sms", { round: 1 })
-            tryVerify(() => board.moduleItem && board.moduleItem.objectName === "sms")
+            request("automationsAndIntegrations", { round: 1 })
+            tryVerify(() => board.moduleItem && board.moduleItem.objectName === "automationsAndIntegrations")
             const first = board.moduleItem
-            request("sms", { round: 2 })
+            request("automationsAndIntegrations", { round: 2 })
             if (data.reloads)
                 tryVerify(() => board.moduleItem !== first && board.moduleItem !== null)
             compare(board.moduleItem === first, !data.reloads)
