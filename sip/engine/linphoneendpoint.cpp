@@ -161,8 +161,10 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
     {
         if (!core)
             return;
-        sockets.screen();
-        core->iterate();
+        // A flood the gate has not got through yet waits for the next turn:
+        // the library would read past what the gate has seen.
+        if (sockets.screen())
+            core->iterate();
         calls.sendPendingDtmf();
         if (tick && !tickHeld) {
             const int period = busy() ? busyTickMs : idleTickMs;

@@ -225,13 +225,15 @@ bool linphoneSocketWatch::fromServer(const sockaddr_storage& source) const
     });
 }
 
-void linphoneSocketWatch::screen()
+bool linphoneSocketWatch::screen()
 {
+    bool screened = true;
     for (int fd : m_datagramSockets)
-        screen(fd);
+        screened = screen(fd) && screened;
+    return screened;
 }
 
-void linphoneSocketWatch::screen(int fd)
+bool linphoneSocketWatch::screen(int fd)
 {
     for (int i = 0; i < screenedPerTurn; ++i) {
         sockaddr_storage source{};
@@ -239,11 +241,11 @@ void linphoneSocketWatch::screen(int fd)
         const ssize_t size = recvfrom(fd, m_datagram.data(), m_datagram.size(), MSG_PEEK | MSG_DONTWAIT,
                                       reinterpret_cast<sockaddr*>(&source), &length);
         if (size < 0)
-            return;
+            return true;
         const sipRequestGate::verdict verdict =
             m_gate.screen(QByteArray(m_datagram.data(), size), m_slotFree(), fromServer(source));
         if (verdict.pass)
-            return;
+            return true;
         recv(fd, m_datagram.data(), m_datagram.size(), MSG_DONTWAIT);
         if (!verdict.answer.isEmpty()
             && sendto(fd, verdict.answer.constData(), static_cast<size_t>(verdict.answer.size()), MSG_DONTWAIT,
@@ -253,6 +255,7 @@ void linphoneSocketWatch::screen(int fd)
         if (!verdict.endCall.isEmpty())
             m_endCall(verdict.endCall);
     }
+    return false;
 }
 
 void linphoneSocketWatch::noteRefusal(const sipRequestGate::verdict& verdict)

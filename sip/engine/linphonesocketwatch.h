@@ -54,8 +54,10 @@ public:
     void trust(const std::vector<sipServer>& servers);
     // Refuses the datagrams the gate does not let through: each gets the
     // gate's answer and is taken off its socket. The library reads one
-    // datagram per socket and turn, so this runs before every turn.
-    void screen();
+    // datagram per socket and turn, so this runs before every turn. False
+    // when a socket still holds refused datagrams after a turn's share:
+    // the library must not read in this turn then.
+    bool screen();
 
 private:
     // What a watched descriptor stands for; a connection keeps the identity
@@ -77,7 +79,7 @@ private:
     void retire(watched& entry);
     // Drops the connections whose descriptor no longer stands for their socket.
     void verify();
-    void screen(int fd);
+    bool screen(int fd);
     void noteRefusal(const sipRequestGate::verdict& verdict);
     bool fromServer(const sockaddr_storage& source) const;
     void addTrusted(const QList<QHostAddress>& addresses, int port);
