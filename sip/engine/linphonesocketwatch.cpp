@@ -262,8 +262,8 @@ void linphoneSocketWatch::noteRefusal(const sipRequestGate::verdict& verdict)
 {
     if (verdict.status == 0 && verdict.dropped.isEmpty())
         return;
-    const QString kind = QString::fromLatin1(verdict.method) + QLatin1Char(' ')
-                         + (verdict.status != 0 ? QString::number(verdict.status) : QString::fromLatin1(verdict.dropped));
+    const QString what = verdict.status != 0 ? QString::number(verdict.status) : QString::fromLatin1(verdict.dropped);
+    const QString kind = QString::fromLatin1(verdict.method) + QLatin1Char(' ') + what;
     const int count = ++m_refusals[kind];
     if (count == 1 || count % refusalsPerLog == 0)
         logger::instance()->warning(watchModule,

@@ -60,7 +60,9 @@ private Q_SLOTS:
         // Whether the call of the datagram's Call-ID is to end.
         QTest::addColumn<bool>("ends");
         const auto row = [](const char* name, const QByteArray& datagram, bool fromServer, bool pass, int status,
-                            bool ends = false) { QTest::newRow(name) << datagram << fromServer << pass << status << ends; };
+                            bool ends = false) {
+            QTest::newRow(name) << datagram << fromServer << pass << status << ends;
+        };
         const QByteArray k(1001, 'k');
 
         row("request from the server", request("INVITE", goodSdp), true, true, 0);

@@ -216,8 +216,9 @@ private:
                 continue;
             QByteArray answer = "SIP/2.0 200 OK\r\n";
             for (const char* name : {"via", "from", "to", "call-id", "cseq"}) {
+                const bool untaggedTo = qstrcmp(name, "to") == 0;
                 for (const QByteArray& line : headerLines(request, name))
-                    answer += line + (qstrcmp(name, "to") == 0 && !line.contains(";tag=") ? ";tag=callee" : "") + "\r\n";
+                    answer += line + (untaggedTo && !line.contains(";tag=") ? ";tag=callee" : "") + "\r\n";
             }
             const QByteArray body = method == "INVITE" ? sdpWith(m_calleeConnection) : QByteArray();
             answer += "Contact: <sip:" + rawCallee.toLatin1() + "@127.0.0.1:" + QByteArray::number(m_callee.localPort())
