@@ -174,6 +174,24 @@ std::set<int> linphoneAccounts::serverPorts() const
     return ports;
 }
 
+std::vector<sipServer> linphoneAccounts::registeredServers() const
+{
+    std::vector<sipServer> servers;
+    auto note = [&servers](const std::shared_ptr<const linphone::Address>& address) {
+        if (address)
+            servers.push_back(sipServer{text(address->getDomain()), qMax(0, address->getPort())});
+    };
+    for (const auto& [object, e] : m_accounts) {
+        if (e->library->getState() != linphone::RegistrationState::Ok)
+            continue;
+        const auto params = e->library->getParams();
+        note(params->getServerAddress());
+        for (const auto& route : params->getRoutesAddresses())
+            note(route);
+    }
+    return servers;
+}
+
 void linphoneAccounts::registrationChanged(const std::shared_ptr<linphone::Account>& library,
                                            linphone::RegistrationState state, const std::string& message)
 {

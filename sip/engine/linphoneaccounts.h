@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sip/engine/accountconfig.h"
+#include "sip/engine/sipserver.h"
 
 #include <linphone++/enums.hh>
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace linphone {
 class Account;
@@ -65,6 +67,8 @@ public:
     bool registering() const;
     // The ports of the registrars and proxies the accounts use.
     std::set<int> serverPorts() const;
+    // The registrars and proxies of the accounts registered now.
+    std::vector<sipServer> registeredServers() const;
     // The account that takes incoming calls; null when there is none.
     account* first() const;
 

@@ -2,6 +2,7 @@
 #include "sip/engine/linphonestrings.h"
 
 #include "base/logger.h"
+#include "base/repeatfilter.h"
 #include "base/timesource.h"
 #include "sip/engine/account.h"
 #include "sip/engine/audiomediaport.h"
@@ -38,6 +39,11 @@ constexpr int idleTickMs = 20;
 // After the last SIP event the loop stays quick for a moment: answers
 // usually follow within it.
 constexpr qint64 busyAfterEventMs = 200;
+// The library repeats a record for every packet of a stream it cannot send
+// (dozens a second for the call's life): its records are rationed on a
+// clock this many times slower than the log's own, so a repeated one passes
+// as often a minute as the log lets others pass a second.
+constexpr qint64 libraryRationSlowdown = 60;
 
 // Codec names as the endpoint's callers write them ("PCMA/8000", "opus").
 QString codecName(const std::shared_ptr<linphone::PayloadType>& payload)
@@ -78,11 +84,26 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
     void onLogMessageWritten(const std::shared_ptr<linphone::LoggingService>&, const std::string& domain,
                              linphone::LogLevel level, const std::string& message) override
     {
+        const bool error = level == linphone::LogLevel::Error || level == linphone::LogLevel::Fatal;
+        if (!error && level != linphone::LogLevel::Warning)
+            return;
         const QString description = text(domain) + QStringLiteral(": ") + text(message);
-        if (level == linphone::LogLevel::Error || level == linphone::LogLevel::Fatal)
-            logger::instance()->error(moduleName, description);
-        else if (level == linphone::LogLevel::Warning)
-            logger::instance()->warning(moduleName, description);
+        QList<repeatFilter::summary> due;
+        const bool passes = libraryRepeats.pass({error ? 1 : 0, moduleName, description, {}},
+                                                sinceCreated.elapsed() / libraryRationSlowdown, &due);
+        for (const repeatFilter::summary& summary : std::as_const(due))
+            writeLibraryRecord(summary.repeated.level == 1, summary.repeated.description,
+                               QStringLiteral("repeated %1 more times").arg(summary.repeats));
+        if (passes)
+            writeLibraryRecord(error, description, {});
+    }
+
+    static void writeLibraryRecord(bool error, const QString& description, const QString& data)
+    {
+        if (error)
+            logger::instance()->error(moduleName, description, data);
+        else
+            logger::instance()->warning(moduleName, description, data);
     }
 
     void onGlobalStateChanged(const std::shared_ptr<linphone::Core>&, linphone::GlobalState globalState,
@@ -97,6 +118,10 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
                                            linphone::RegistrationState registration, const std::string& message) override
     {
         accounts.registrationChanged(library, registration, message);
+        // A refresh under way keeps the servers trusted; any other change
+        // leaves only those of the accounts registered now.
+        if (registration != linphone::RegistrationState::Progress)
+            sockets.trust(accounts.registeredServers());
         // A registration over TCP or TLS has its connection now: incoming
         // requests come on it.
         if (registration == linphone::RegistrationState::Ok)
@@ -136,14 +161,24 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
     {
         if (!core)
             return;
-        sockets.screen();
-        core->iterate();
+        // A flood the gate has not got through yet waits for the next turn:
+        // the library would read past what the gate has seen.
+        if (sockets.screen())
+            core->iterate();
         calls.sendPendingDtmf();
         if (tick && !tickHeld) {
             const int period = busy() ? busyTickMs : idleTickMs;
             if (tick->interval() != period)
                 tick->start(period);
         }
+    }
+
+    // The call got an answer with media it must not use: it ends, and the
+    // user sees it end.
+    void endCall(const QByteArray& callId)
+    {
+        if (const auto call = core ? core->getCallByCallid(callId.toStdString()) : nullptr)
+            call->terminate();
     }
 
     // The sockets of the transports as they are now.
@@ -172,12 +207,20 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
                                     noteActivity();
                                     iterate();
                                 },
-                                [this] { return ep.hasFreeSlot(); }};
+                                [this] { return ep.hasFreeSlot(); },
+                                [this](const QByteArray& callId) { endCall(callId); }};
     // Where queued work of the players and the calls runs: the SIP thread.
     std::unique_ptr<QObject> context;
     std::unique_ptr<linphonePlayers> players;
     std::map<audioMediaPort*, std::unique_ptr<captureMeter>> meters;
     QElapsedTimer sinceActivity;
+    // The library logs from its media threads too.
+    repeatFilter libraryRepeats;
+    const QElapsedTimer sinceCreated = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
 };
 
 linphoneEndpoint::linphoneEndpoint(timeSource* time)
@@ -427,6 +470,7 @@ void linphoneEndpoint::accountRemove(account& acc)
 {
     Q_ASSERT(d->onHomeThread());
     d->accounts.remove(acc);
+    d->sockets.trust(d->accounts.registeredServers());
 }
 
 void linphoneEndpoint::callMake(int slot, const QString& destination, const callOpParam& param)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QAbstractEventDispatcher>
+#include <QHostInfo>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -65,9 +66,11 @@ socketPorts portsOf(int fd)
 
 } // namespace
 
-linphoneSocketWatch::linphoneSocketWatch(std::function<void()> onData, std::function<bool()> slotFree)
+linphoneSocketWatch::linphoneSocketWatch(std::function<void()> onData, std::function<bool()> slotFree,
+                                         std::function<void(const QByteArray&)> endCall)
     : m_onData(std::move(onData))
     , m_slotFree(std::move(slotFree))
+    , m_endCall(std::move(endCall))
 {
 }
 
@@ -175,44 +178,96 @@ void linphoneSocketWatch::clear()
     m_beforeWait.reset();
     m_watched.clear();
     m_datagramSockets.clear();
+    trust({});
 }
 
-void linphoneSocketWatch::screen()
+void linphoneSocketWatch::trust(const std::vector<sipServer>& servers)
 {
-    for (int fd : m_datagramSockets)
-        screen(fd);
+    if (servers == m_servers)
+        return;
+    m_servers = servers;
+    m_trusted.clear();
+    // Answers of look-ups for servers no longer trusted are not taken.
+    m_lookups = std::make_unique<QObject>();
+    for (const sipServer& server : servers) {
+        const QHostAddress literal(server.host);
+        if (!literal.isNull()) {
+            addTrusted({literal}, server.port);
+            continue;
+        }
+        const int port = server.port;
+        QHostInfo::lookupHost(server.host, m_lookups.get(), [this, port](const QHostInfo& found) {
+            if (found.error() != QHostInfo::NoError)
+                logger::instance()->warning(watchModule, QStringLiteral("the SIP server's name could not be looked "
+                                                                        "up: requests from it are refused"));
+            addTrusted(found.addresses(), port);
+        });
+    }
 }
 
-void linphoneSocketWatch::screen(int fd)
+void linphoneSocketWatch::addTrusted(const QList<QHostAddress>& addresses, int port)
+{
+    for (const QHostAddress& address : addresses)
+        m_trusted.push_back(trustedSource{address, port});
+}
+
+bool linphoneSocketWatch::fromServer(const sockaddr_storage& source) const
+{
+    QHostAddress address(reinterpret_cast<const sockaddr*>(&source));
+    // A dual-stack socket gives IPv4 peers as mapped IPv6 addresses.
+    bool mapped = false;
+    const quint32 ipv4 = address.toIPv4Address(&mapped);
+    if (mapped)
+        address = QHostAddress(ipv4);
+    const int port = portOf(source);
+    return std::any_of(m_trusted.cbegin(), m_trusted.cend(), [&](const trustedSource& trusted) {
+        return trusted.address.isEqual(address) && (trusted.port == 0 || trusted.port == port);
+    });
+}
+
+bool linphoneSocketWatch::screen()
+{
+    bool screened = true;
+    for (int fd : m_datagramSockets)
+        screened = screen(fd) && screened;
+    return screened;
+}
+
+bool linphoneSocketWatch::screen(int fd)
 {
     for (int i = 0; i < screenedPerTurn; ++i) {
-        const ssize_t size = recv(fd, m_datagram.data(), m_datagram.size(), MSG_PEEK | MSG_DONTWAIT);
-        if (size < 0)
-            return;
-        const sipRequestGate::verdict verdict = m_gate.screen(QByteArray(m_datagram.data(), size), m_slotFree());
-        if (verdict.pass)
-            return;
         sockaddr_storage source{};
         socklen_t length = sizeof source;
-        recvfrom(fd, m_datagram.data(), m_datagram.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&source),
-                 &length);
+        const ssize_t size = recvfrom(fd, m_datagram.data(), m_datagram.size(), MSG_PEEK | MSG_DONTWAIT,
+                                      reinterpret_cast<sockaddr*>(&source), &length);
+        if (size < 0)
+            return true;
+        const sipRequestGate::verdict verdict =
+            m_gate.screen(QByteArray(m_datagram.data(), size), m_slotFree(), fromServer(source));
+        if (verdict.pass)
+            return true;
+        recv(fd, m_datagram.data(), m_datagram.size(), MSG_DONTWAIT);
         if (!verdict.answer.isEmpty()
             && sendto(fd, verdict.answer.constData(), static_cast<size_t>(verdict.answer.size()), MSG_DONTWAIT,
                       reinterpret_cast<sockaddr*>(&source), length) < 0)
             logger::instance()->warning(watchModule, QStringLiteral("a refusal could not be sent"));
         noteRefusal(verdict);
+        if (!verdict.endCall.isEmpty())
+            m_endCall(verdict.endCall);
     }
+    return false;
 }
 
 void linphoneSocketWatch::noteRefusal(const sipRequestGate::verdict& verdict)
 {
-    if (verdict.status == 0)
+    if (verdict.status == 0 && verdict.dropped.isEmpty())
         return;
-    const QString kind = QString::fromLatin1(verdict.method) + QLatin1Char(' ') + QString::number(verdict.status);
+    const QString what = verdict.status != 0 ? QString::number(verdict.status) : QString::fromLatin1(verdict.dropped);
+    const QString kind = QString::fromLatin1(verdict.method) + QLatin1Char(' ') + what;
     const int count = ++m_refusals[kind];
     if (count == 1 || count % refusalsPerLog == 0)
         logger::instance()->warning(watchModule,
-                                    QStringLiteral("refused a request: %1 (%2 so far)").arg(kind).arg(count));
+                                    QStringLiteral("refused: %1 (%2 so far)").arg(kind).arg(count));
 }
 
 } // namespace zuv::engine

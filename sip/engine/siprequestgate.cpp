@@ -2,6 +2,9 @@
 
 #include <QMap>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 namespace zuv::engine {
 
 namespace {
@@ -27,6 +30,9 @@ struct message
     QList<header> headers;
     // The bytes after the header section; -1 when the section has no end.
     qsizetype bodySize = -1;
+    QByteArray body;
+    // The longest value of a header the library parses, folded lines joined.
+    qsizetype longestParsed = 0;
 
     QList<QByteArray> values(const QByteArray& name) const
     {
@@ -49,7 +55,8 @@ QByteArray fullName(const QByteArray& name)
 {
     static const QMap<QByteArray, QByteArray> compact{{"t", "to"},         {"f", "from"},          {"m", "contact"},
                                                       {"v", "via"},        {"i", "call-id"},       {"r", "refer-to"},
-                                                      {"b", "referred-by"}, {"l", "content-length"}};
+                                                      {"b", "referred-by"}, {"l", "content-length"},
+                                                      {"c", "content-type"}};
     const QByteArray lower = name.trimmed().toLower();
     return compact.value(lower, lower);
 }
@@ -84,6 +91,8 @@ bool parse(const QByteArray& datagram, message& out)
         bodyStart = end + 2;
     }
     out.bodySize = end < 0 ? -1 : datagram.size() - bodyStart;
+    if (end >= 0)
+        out.body = datagram.mid(bodyStart);
     const QList<QByteArray> lines = (end < 0 ? datagram : datagram.left(end)).split('\n');
     bool started = false;
     for (QByteArray line : lines) {
@@ -107,6 +116,10 @@ bool parse(const QByteArray& datagram, message& out)
     }
     if (!started)
         return false;
+    for (const header& h : out.headers) {
+        if (isParsed(h.name))
+            out.longestParsed = qMax(out.longestParsed, h.value.size());
+    }
     if (!out.startLine.startsWith("SIP/")) {
         const QByteArray method = out.startLine.left(out.startLine.indexOf(' '));
         if (isToken(method))
@@ -157,7 +170,7 @@ QByteArray answerTo(const message& request, int status, const QByteArray& reason
 
 sipRequestGate::verdict refuse(const message& request, int status, const QByteArray& reason)
 {
-    return sipRequestGate::verdict{false, answerTo(request, status, reason), status, request.method};
+    return sipRequestGate::verdict{false, answerTo(request, status, reason), status, request.method, {}, {}};
 }
 
 // A datagram holds the whole message: a Content-Length that is no number or
@@ -172,36 +185,156 @@ bool badLength(const message& m)
     return lengths.size() > 1 || !ok || length < 0 || m.bodySize < 0 || length > m.bodySize;
 }
 
-bool longParsedHeader(const message& m)
+// A start line or a parsed header longer than the library's parser takes:
+// its address parser fails on longer display names. Other headers the
+// library keeps as text (the program takes an X-GUID of 8 KiB and more).
+bool longLine(const message& m)
 {
-    for (const header& h : m.headers) {
-        if (isParsed(h.name) && h.value.size() > sipRequestGate::maxLineLength)
-            return true;
+    return m.startLine.size() > sipRequestGate::maxLineLength || m.longestParsed > sipRequestGate::maxLineLength;
+}
+
+// What a media stream may be sent to: one host, given by its IPv4 or IPv6
+// address. The unspecified address means a stream on hold, which sends nothing.
+bool unicastAddress(const QByteArray& connection, bool onHold)
+{
+    const QList<QByteArray> fields = connection.simplified().split(' ');
+    if (fields.size() != 3 || fields[0] != "IN")
+        return false;
+    // A group's address goes with its TTL and count after slashes.
+    const QByteArray host = fields[2].split('/').first();
+    if (fields[1] == "IP4") {
+        in_addr address{};
+        if (inet_pton(AF_INET, host.constData(), &address) != 1)
+            return false;
+        const quint32 value = ntohl(address.s_addr);
+        if (value == INADDR_ANY)
+            return onHold;
+        return !IN_MULTICAST(value) && value != INADDR_BROADCAST;
+    }
+    if (fields[1] == "IP6") {
+        in6_addr address{};
+        if (inet_pton(AF_INET6, host.constData(), &address) != 1)
+            return false;
+        if (IN6_IS_ADDR_UNSPECIFIED(&address))
+            return onHold;
+        return !IN6_IS_ADDR_MULTICAST(&address);
     }
     return false;
 }
 
+bool isHold(const QByteArray& direction)
+{
+    return direction == "sendonly" || direction == "inactive";
+}
+
+// Whether an SDP offer or answer describes media the softphone can use:
+// RTP payload types within 0-127, and connection addresses of one host each.
+bool usableMedia(const QByteArray& sdp)
+{
+    struct section
+    {
+        QByteArray connection;
+        QByteArray direction;
+        bool disabled = false;
+    };
+    section session;
+    QList<section> streams;
+    for (QByteArray line : sdp.split('\n')) {
+        line = line.trimmed();
+        section& current = streams.isEmpty() ? session : streams.last();
+        if (line.startsWith("m=")) {
+            const QList<QByteArray> fields = line.mid(2).simplified().split(' ');
+            if (fields.size() < 4)
+                return false;
+            if (fields[2].toUpper().contains("RTP")) {
+                for (const QByteArray& format : fields.mid(3)) {
+                    bool ok = false;
+                    const int type = format.toInt(&ok);
+                    if (!ok || type < 0 || type > 127)
+                        return false;
+                }
+            }
+            streams.append(section{{}, {}, fields[1].split('/').first().toInt() == 0});
+        } else if (line.startsWith("c=")) {
+            current.connection = line.mid(2);
+        } else if (line == "a=sendonly" || line == "a=recvonly" || line == "a=inactive" || line == "a=sendrecv") {
+            current.direction = line.mid(2);
+        }
+    }
+    bool allOnHold = true;
+    for (const section& stream : std::as_const(streams)) {
+        if (stream.disabled)
+            continue;
+        const bool onHold = isHold(stream.direction.isEmpty() ? session.direction : stream.direction);
+        allOnHold = allOnHold && onHold;
+        if (!stream.connection.isEmpty() && !unicastAddress(stream.connection, onHold))
+            return false;
+    }
+    return session.connection.isEmpty() || unicastAddress(session.connection, allOnHold || isHold(session.direction));
+}
+
+// Whether a message carries an SDP body whose media the softphone cannot use.
+bool unusableOffer(const message& m)
+{
+    const QByteArray type = m.value("content-type").split(';').first().trimmed().toLower();
+    return type == "application/sdp" && !m.body.isEmpty() && !usableMedia(m.body);
+}
+
+// The method of a response's request, from its CSeq.
+QByteArray answeredMethod(const message& m)
+{
+    return m.value("cseq").simplified().split(' ').value(1).toUpper();
+}
+
+sipRequestGate::verdict drop(const message& m, const QByteArray& why)
+{
+    return sipRequestGate::verdict{false, {}, 0, m.method, why, {}};
+}
+
+// Responses are the library's to match; those it cannot take safely go, and
+// an answer with media it must not send to ends its call instead of starting it.
+sipRequestGate::verdict screenResponse(const message& m, qsizetype size)
+{
+    if (size > sipRequestGate::maxDatagramSize || longLine(m) || badLength(m))
+        return drop(m, "oversized or malformed response");
+    static const QList<QByteArray> offerAnswer{"INVITE", "UPDATE", "PRACK"};
+    const int status = m.startLine.mid(8, 3).toInt();
+    if (status > 100 && status < 300 && offerAnswer.contains(answeredMethod(m)) && unusableOffer(m)) {
+        sipRequestGate::verdict refused = drop(m, "answer with unusable media");
+        refused.endCall = m.value("call-id");
+        return refused;
+    }
+    return {};
+}
+
 } // namespace
 
-sipRequestGate::verdict sipRequestGate::screen(const QByteArray& datagram, bool slotFree)
+sipRequestGate::verdict sipRequestGate::screen(const QByteArray& datagram, bool slotFree, bool fromServer)
 {
     message m;
     if (!parse(datagram, m))
         return {};
-    if (m.method.isEmpty()) {
-        // A response: nothing to answer; one the library cannot parse safely is dropped.
-        if (longParsedHeader(m))
-            return verdict{false, {}, 0, {}};
-        return {};
-    }
+    if (m.method.isEmpty())
+        return screenResponse(m, datagram.size());
+    // Unanswered: an answer would tell a scanner that a softphone listens here.
+    if (!fromServer)
+        return drop(m, "request from an unknown source");
     const QByteArray& method = m.method;
-    const bool tooLong = m.startLine.size() > maxLineLength || longParsedHeader(m);
+    const bool tooLong = datagram.size() > maxDatagramSize || longLine(m);
     if (method == "ACK") {
         // An ACK is never answered; that of an answer of the gate ends here.
         if (tooLong || badLength(m) || hasTag(m.value("to"), gateTag))
-            return verdict{false, {}, 0, method};
+            return verdict{false, {}, 0, method, {}, {}};
+        // An answer in an ACK with media the softphone must not send to ends the call.
+        if (unusableOffer(m)) {
+            verdict refused = drop(m, "answer with unusable media");
+            refused.endCall = m.value("call-id");
+            return refused;
+        }
         return {};
     }
+    if (datagram.size() > maxDatagramSize)
+        return refuse(m, 513, "Message Too Large");
     if (m.startLine.size() > maxLineLength)
         return refuse(m, 414, "Request-URI Too Long");
     if (tooLong)
@@ -219,6 +352,8 @@ sipRequestGate::verdict sipRequestGate::screen(const QByteArray& datagram, bool 
     static const QList<QByteArray> dialogOnly{"BYE", "INFO", "NOTIFY", "REFER", "UPDATE", "PRACK"};
     if (dialogOnly.contains(method) && !inDialog)
         return refuse(m, 481, "Call/Transaction Does Not Exist");
+    if ((method == "INVITE" || method == "UPDATE") && unusableOffer(m))
+        return refuse(m, 488, "Not Acceptable Here");
     if (method == "INVITE" && !inDialog) {
         const QByteArray callId = m.value("call-id");
         if (admitted(callId))

@@ -6,12 +6,16 @@
 namespace zuv::engine {
 
 // Looks at a SIP datagram before the library reads it and refuses what the
-// softphone does not serve or the library cannot take safely: requests for
-// instant messages, presence and the like, requests outside a dialog that
-// only make sense inside one, address headers longer than the library's
-// parser survives, a Content-Length the datagram does not hold, and new
-// calls while every call slot is taken. A refused
-// request gets its answer here and never reaches the library.
+// softphone does not serve or the library cannot take safely: requests from
+// anyone but the server it registered with, datagrams and header lines
+// longer than the library's parser gets through in reasonable time, a
+// Content-Length the datagram does not hold, requests for instant messages,
+// presence and the like, requests outside a dialog that only make sense
+// inside one, offers of unusable media (payload types beyond 127, group,
+// broadcast or malformed addresses), and new calls while every call slot is
+// taken. A refused request gets its answer here and never reaches the
+// library; an answer with unusable media is taken away from it, and its call
+// is to be ended.
 class sipRequestGate
 {
 public:
@@ -25,16 +29,26 @@ public:
         // The refusal's status code; 0 when none was made.
         int status = 0;
         QByteArray method;
+        // Why a datagram went without an answer, for the log; empty for an
+        // ACK that ends one of the gate's answers.
+        QByteArray dropped;
+        // The Call-ID of the call whose answer was refused: it ends.
+        QByteArray endCall;
     };
 
-    // Longest request line, and longest value of a header the library parses
-    // as an address or a route, in bytes. Real ones stay far below; the
+    // Longest start line, and longest value of a header the library parses
+    // as an address, a route or a transaction key, in bytes. Real ones stay far below; the
     // library's address parser fails on display names of about 1,020
     // characters and then works on a missing address.
     static constexpr int maxLineLength = 1000;
+    // Longest datagram. SIP over UDP stays below the path's MTU, and the
+    // library's parser takes seconds over messages of tens of kilobytes.
+    static constexpr int maxDatagramSize = 16384;
 
-    // slotFree: whether a new call could take a call slot now.
-    verdict screen(const QByteArray& datagram, bool slotFree);
+    // slotFree: whether a new call could take a call slot now; fromServer:
+    // whether the datagram came from the registrar or outbound proxy of a
+    // registered account. Requests from anyone else are dropped unanswered.
+    verdict screen(const QByteArray& datagram, bool slotFree, bool fromServer);
 
 private:
     bool admitted(const QByteArray& callId) const;

@@ -1,9 +1,10 @@
-// The softphone against hostile SIP input on its own port: the facade on its
-// SIP thread with the engine on liblinphone, registered at kamailio, with
-// baresip as the far end of the call that proves it still works. Each row
-// sends its requests straight to the engine's UDP port and checks what the
-// softphone answered; after each the engine is registered and a call to
-// baresip through kamailio connects.
+// The softphone against hostile SIP input: the facade on its SIP thread with
+// the engine on liblinphone, registered at kamailio, with baresip as the far
+// end of the call that proves it still works. Each row sends its requests
+// either straight to the engine's UDP port, where only the registrar may
+// send requests, or through kamailio to alice, and checks what the softphone
+// answered; after each the engine answers OPTIONS through kamailio, is
+// registered and a call to baresip through kamailio connects.
 #include "sip/engine/linphoneendpoint.h"
 #include "sip/sip.h"
 #include "tests/sip/engineconfig.h"
@@ -26,12 +27,16 @@ using namespace peerFixture;
 namespace {
 
 const QString farEnd = QStringLiteral("300");
+// A callee of the test's own, answering with the media of the row.
+const QString rawCallee = QStringLiteral("400");
 constexpr int floodBurst = 25;
 const QByteArray sdp = "v=0\r\no=far 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
                        "m=audio 40000 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
 
-// One request as the test sends it; {port} and {local} stand for the
-// engine's and the sender's port, {n} for the copy's number.
+// Where a row's requests go: to the engine's port, or to alice at kamailio.
+enum class path { direct, registrar };
+
+// One request as the test sends it.
 struct tortureRequest
 {
     QByteArray method = "INVITE";
@@ -44,9 +49,10 @@ struct tortureRequest
     QByteArray extraHeaders;
     QByteArray contentType = "application/sdp";
     QByteArray body = sdp;
-    // Content-Length as sent; the body's length when negative.
-    int contentLength = -1;
+    // Content-Length as sent; the body's length when empty.
+    QByteArray contentLength;
 
+    // port: where the request goes; local: the sender's port; n: the copy's number.
     QByteArray build(quint16 port, quint16 local, int n) const
     {
         const QByteArray target = "@127.0.0.1:" + QByteArray::number(port);
@@ -65,7 +71,8 @@ struct tortureRequest
         m += extraHeaders;
         if (!body.isEmpty())
             m += "Content-Type: " + contentType + "\r\n";
-        m += "Content-Length: " + QByteArray::number(contentLength < 0 ? body.size() : contentLength) + "\r\n\r\n";
+        m += "Content-Length: " + (contentLength.isEmpty() ? QByteArray::number(body.size()) : contentLength)
+             + "\r\n\r\n";
         return m + body;
     }
 };
@@ -96,6 +103,30 @@ QByteArray manyMediaLines(int count)
     return lines;
 }
 
+QByteArray sdpWith(const QByteArray& connection, const QByteArray& formats = "0", const QByteArray& attributes = {})
+{
+    return "v=0\r\no=far 1 1 IN IP4 127.0.0.1\r\ns=-\r\n" + connection + "\r\nt=0 0\r\nm=audio 40000 RTP/AVP " + formats
+           + "\r\na=rtpmap:0 PCMU/8000\r\n" + attributes;
+}
+
+tortureRequest offering(const QByteArray& body)
+{
+    tortureRequest r;
+    r.body = body;
+    return r;
+}
+
+// The header lines of a message named name (lower case), as they stand.
+QList<QByteArray> headerLines(const QByteArray& message, const QByteArray& name)
+{
+    QList<QByteArray> found;
+    for (const QByteArray& line : message.left(message.indexOf("\r\n\r\n")).split('\n')) {
+        if (line.left(line.indexOf(':')).trimmed().toLower() == name)
+            found.append(line.trimmed());
+    }
+    return found;
+}
+
 QByteArray binary(int size)
 {
     QByteArray bytes(size, '\0');
@@ -107,6 +138,7 @@ QByteArray binary(int size)
 } // namespace
 
 Q_DECLARE_METATYPE(tortureRequest)
+Q_DECLARE_METATYPE(path)
 
 class tst_siptorture : public QObject
 {
@@ -118,7 +150,16 @@ private:
     std::unique_ptr<baresipProcess> m_farEnd;
     std::unique_ptr<sip> m_sip;
     quint16 m_enginePort = 0;
+    quint16 m_proxyPort = 0;
+    // Where the requests of the row go.
+    quint16 m_target = 0;
     QUdpSocket m_sender;
+    QUdpSocket m_callee;
+    // The connection line of the callee's answer, and the methods it was sent.
+    QByteArray m_calleeConnection;
+    QList<QByteArray> m_calleeSaw;
+    // The number of the next request sent, in its Call-ID.
+    int m_sent = 0;
     QList<int> m_incoming;
     QList<int> m_answered;
     QList<int> m_hungUp;
@@ -151,14 +192,53 @@ private:
     // The ACK of a refusal, so that it is not sent again.
     void acknowledge(const QByteArray& answer)
     {
-        QByteArray ack = "ACK sip:alice@127.0.0.1:" + QByteArray::number(m_enginePort) + " SIP/2.0\r\n";
+        QByteArray ack = "ACK sip:alice@127.0.0.1:" + QByteArray::number(m_target) + " SIP/2.0\r\n";
         for (const QByteArray& line : answer.left(answer.indexOf("\r\n\r\n")).split('\n')) {
             const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
             if (name == "via" || name == "from" || name == "to" || name == "call-id")
                 ack += line.trimmed() + "\r\n";
         }
         ack += "CSeq: 1 ACK\r\nMax-Forwards: 70\r\nContent-Length: 0\r\n\r\n";
-        m_sender.writeDatagram(ack, QHostAddress::LocalHost, m_enginePort);
+        m_sender.writeDatagram(ack, QHostAddress::LocalHost, m_target);
+    }
+
+    // The raw callee answers every request with 200, an INVITE with its SDP.
+    void answerAsCallee()
+    {
+        while (m_callee.hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = m_callee.receiveDatagram();
+            const QByteArray request = datagram.data();
+            const QByteArray method = request.left(request.indexOf(' '));
+            if (request.startsWith("SIP/") || method.isEmpty())
+                continue;
+            m_calleeSaw.append(method);
+            if (method == "ACK")
+                continue;
+            QByteArray answer = "SIP/2.0 200 OK\r\n";
+            for (const char* name : {"via", "from", "to", "call-id", "cseq"}) {
+                const bool untaggedTo = qstrcmp(name, "to") == 0;
+                for (const QByteArray& line : headerLines(request, name))
+                    answer += line + (untaggedTo && !line.contains(";tag=") ? ";tag=callee" : "") + "\r\n";
+            }
+            const QByteArray body = method == "INVITE" ? sdpWith(m_calleeConnection) : QByteArray();
+            answer += "Contact: <sip:" + rawCallee.toLatin1() + "@127.0.0.1:" + QByteArray::number(m_callee.localPort())
+                      + ">\r\n";
+            if (!body.isEmpty())
+                answer += "Content-Type: application/sdp\r\n";
+            answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+            m_callee.writeDatagram(answer, datagram.senderAddress(), datagram.senderPort());
+        }
+    }
+
+    // OPTIONS from the registrar gets its answer: whatever the engine had
+    // on its socket before has been screened then.
+    [[nodiscard]] bool answersTheRegistrar()
+    {
+        const int n = m_sent++;
+        const QByteArray options = withMethod("OPTIONS").build(m_proxyPort, m_sender.localPort(), n);
+        if (m_sender.writeDatagram(options, QHostAddress::LocalHost, m_proxyPort) != options.size())
+            return false;
+        return QTest::qWaitFor([&] { return m_finals.value(n) == 200; }, scaledMs(peerTimeoutMs));
     }
 
     // How many copies from the first on got an answer, provisional or final.
@@ -215,8 +295,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_sip->registrationState(), SipRegistrationState::Registered, peerTimeoutMs);
         m_enginePort = enginePort();
         QVERIFY(m_enginePort > 0);
+        m_proxyPort = m_peers->proxy().port(sipTransport::udp);
         QVERIFY(m_sender.bind(QHostAddress::LocalHost, 0));
         connect(&m_sender, &QUdpSocket::readyRead, this, &tst_siptorture::readAnswers);
+        QVERIFY(m_callee.bind(QHostAddress::LocalHost, 0));
+        connect(&m_callee, &QUdpSocket::readyRead, this, &tst_siptorture::answerAsCallee);
+        QVERIFY2(m_peers->registerContact(rawCallee, m_peers->proxy().harnessPassword(), m_callee.localPort(),
+                                          sipTransport::udp),
+                 qPrintable(m_peers->errorString()));
     }
 
     void cleanupTestCase()
@@ -230,16 +316,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<tortureRequest>("request");
         QTest::addColumn<int>("copies");
+        QTest::addColumn<path>("route");
         // The final answer to each copy that did not ring; 0: the library's
-        // own, whatever it is (a message it drops gets none).
+        // own, whatever it is (a message it drops gets none). Straight to the
+        // engine's port no copy gets an answer.
         QTest::addColumn<int>("refusal");
         // How many copies the softphone reported as calls (the user then refuses them).
         QTest::addColumn<int>("calls");
         const QByteArray k1(1000, 'k');
         const QByteArray k20(20000, 'k');
         const QByteArray k60(60000, 'k');
-        const auto row = [](const char* name, const tortureRequest& r, int copies, int refusal, int calls) {
-            QTest::newRow(name) << r << copies << refusal << calls;
+        // Each request straight to the engine, and through the registrar
+        // unless registrarRefusal is -1 (kamailio does not pass it to alice).
+        const auto row = [](const char* name, const tortureRequest& r, int copies, int registrarRefusal, int calls) {
+            QTest::addRow("straight: %s", name) << r << copies << path::direct << -1 << 0;
+            if (registrarRefusal >= 0)
+                QTest::addRow("registrar: %s", name) << r << copies << path::registrar << registrarRefusal << calls;
         };
         row("MESSAGE outside a dialog", withMethod("MESSAGE"), 1, 405, 0);
         row("SUBSCRIBE outside a dialog", withMethod("SUBSCRIBE", "Event: presence\r\nExpires: 60\r\n"), 1, 405, 0);
@@ -253,32 +345,53 @@ private Q_SLOTS:
         row("To name of 1,000", named, 1, 400, 0);
         named = {};
         named.fromName = k60;
-        row("From name of 60,000", named, 1, 400, 0);
+        row("From name of 60,000", named, 1, 513, 0);
         named = {};
         named.contactName = k20;
-        row("Contact name of 20,000", named, 1, 400, 0);
+        row("Contact name of 20,000", named, 1, 513, 0);
         named = {};
         named.requestUser = k1;
-        row("request user of 1,000", named, 1, 414, 0);
+        row("request user of 1,000", named, 1, -1, 0);
+        named = {};
+        named.requestUser = k20;
+        row("request user of 20,000", named, 1, -1, 0);
         named = {};
         named.fromUser = k20;
-        row("From user of 20,000", named, 1, 400, 0);
+        row("From user of 20,000", named, 1, 513, 0);
+        named = {};
+        named.contactName = k60;
+        row("Contact name of 60,000", named, 1, 513, 0);
+        // kamailio itself takes seconds over a user of this length.
         named = {};
         named.contactUser = k60;
-        row("Contact user of 60,000", named, 1, 400, 0);
+        row("Contact user of 60,000", named, 1, -1, 0);
         tortureRequest odd;
         odd.extraHeaders = manyHeaders(5000);
-        row("5,000 headers", odd, 1, 0, 1);
+        row("5,000 headers", odd, 1, 513, 0);
+        odd.extraHeaders = "P-Asserted-Identity: <sip:" + k1 + "@127.0.0.1>\r\n";
+        row("P-Asserted-Identity of 1,000", odd, 1, 400, 0);
         odd = {};
-        odd.contentLength = 99999;
+        odd.contentLength = "99999";
         row("Content-Length past the end", odd, 1, 400, 0);
+        // The copies after the first would be its body if the softphone took them as one stream.
+        odd.contentLength = "9999";
+        row("Content-Length 9999, then more", odd, 3, 400, 0);
+        // kamailio drops these two itself.
+        odd.contentLength = "-5";
+        row("Content-Length -5", odd, 1, -1, 0);
+        odd.contentLength = "abc";
+        row("Content-Length abc", odd, 1, -1, 0);
         odd = {};
         odd.body = binary(1024);
         row("binary body", odd, 1, 488, 0);
-        // The library rings without a provisional answer: it gives up on an SDP of 1,000 streams.
-        odd = {};
         odd.body = manyMediaLines(1000);
-        row("SDP with 1,000 media lines", odd, 1, 0, 1);
+        row("SDP with 1,000 media lines", odd, 1, 513, 0);
+        row("payload type 200", offering(sdpWith("c=IN IP4 127.0.0.1", "0 200")), 1, 488, 0);
+        row("group media address", offering(sdpWith("c=IN IP4 224.0.0.1/127")), 1, 488, 0);
+        row("media address 999.999.999.999", offering(sdpWith("c=IN IP4 999.999.999.999")), 1, 488, 0);
+        row("media address 0.0.0.0, sending", offering(sdpWith("c=IN IP4 0.0.0.0")), 1, 488, 0);
+        row("media address 0.0.0.0, on hold", offering(sdpWith("c=IN IP4 0.0.0.0", "0", "a=sendonly\r\n")), 1, 0,
+            1);
         row("flood of INVITEs", tortureRequest{}, 300, 486, 4);
     }
 
@@ -286,38 +399,77 @@ private Q_SLOTS:
     {
         QFETCH(tortureRequest, request);
         QFETCH(int, copies);
+        QFETCH(path, route);
         QFETCH(int, refusal);
         QFETCH(int, calls);
         m_incoming.clear();
         const qsizetype hungUp = m_hungUp.size();
-        static int sent = 0;
-        // Nothing of an earlier row is still on its way to the engine: the
-        // library reads more than one datagram in a turn, and the gate sees
-        // only the first of them.
-        const QByteArray barrier = withMethod("OPTIONS").build(m_enginePort, m_sender.localPort(), sent);
-        QCOMPARE(m_sender.writeDatagram(barrier, QHostAddress::LocalHost, m_enginePort), barrier.size());
-        QTRY_VERIFY_WITH_TIMEOUT(m_finals.contains(sent), peerTimeoutMs);
-        const int first = ++sent;
+        // Nothing of an earlier row is still on its way to the engine.
+        QVERIFY(answersTheRegistrar());
+        m_target = route == path::direct ? m_enginePort : m_proxyPort;
+        const int first = m_sent;
         for (int i = 0; i < copies; ++i) {
-            const QByteArray datagram = request.build(m_enginePort, m_sender.localPort(), sent++);
-            QCOMPARE(m_sender.writeDatagram(datagram, QHostAddress::LocalHost, m_enginePort), datagram.size());
+            const QByteArray datagram = request.build(m_target, m_sender.localPort(), m_sent++);
+            QCOMPARE(m_sender.writeDatagram(datagram, QHostAddress::LocalHost, m_target), datagram.size());
             // A flood goes in bursts as fast as they are answered: more at once only fill the socket's buffer.
-            if (refusal != 0 && (i + 1) % floodBurst == 0)
-                QTRY_VERIFY_WITH_TIMEOUT(answeredFrom(first, sent) == sent - first, peerTimeoutMs);
+            if (refusal > 0 && (i + 1) % floodBurst == 0)
+                QTRY_VERIFY_WITH_TIMEOUT(answeredFrom(first, m_sent) == m_sent - first, peerTimeoutMs);
         }
-        // The calls are refused as a user would; every copy then has its final answer.
-        QTRY_COMPARE_WITH_TIMEOUT(m_incoming.size(), calls, peerTimeoutMs);
-        for (int id : std::as_const(m_incoming))
-            m_sip->hangup(id);
-        if (refusal != 0)
-            QTRY_COMPARE_WITH_TIMEOUT(answeredFrom(first, sent), copies, peerTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_hungUp.size() - hungUp, qsizetype(calls), peerTimeoutMs);
-        int refused = 0;
-        for (int n = first; n < sent; ++n)
-            refused += m_finals.value(n) == refusal;
-        if (refusal != 0)
-            QCOMPARE(refused, copies - calls);
+        const int end = m_sent;
+        if (route == path::direct) {
+            // Only the registrar may send requests: the copies went unanswered.
+            QVERIFY(answersTheRegistrar());
+            QCOMPARE(answeredFrom(first, end), 0);
+            QCOMPARE(m_incoming.size(), 0);
+        } else {
+            // The calls are refused as a user would; every copy then has its final answer.
+            QTRY_COMPARE_WITH_TIMEOUT(m_incoming.size(), calls, peerTimeoutMs);
+            for (int id : std::as_const(m_incoming))
+                m_sip->hangup(id);
+            if (refusal != 0)
+                QTRY_COMPARE_WITH_TIMEOUT(answeredFrom(first, end), copies, peerTimeoutMs);
+            QTRY_COMPARE_WITH_TIMEOUT(m_hungUp.size() - hungUp, qsizetype(calls), peerTimeoutMs);
+            int refused = 0;
+            for (int n = first; n < end; ++n)
+                refused += m_finals.value(n) == refusal;
+            if (refusal != 0)
+                QCOMPARE(refused, copies - calls);
+        }
 
+        QVERIFY(answersTheRegistrar());
+        QCOMPARE(m_sip->registrationState(), SipRegistrationState::Registered);
+        QVERIFY2(callsTheFarEnd(), qPrintable(m_farEnd->output()));
+    }
+
+    // An answer whose media the softphone must not send to ends the call
+    // before the library takes it: it never learns the address.
+    void refusesUnusableAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("connection");
+        QTest::newRow("group") << QByteArray("c=IN IP4 224.0.0.1/127");
+        QTest::newRow("no address") << QByteArray("c=IN IP4 999.999.999.999");
+        QTest::newRow("unspecified, sending") << QByteArray("c=IN IP4 0.0.0.0");
+    }
+
+    void refusesUnusableAnswers()
+    {
+        QFETCH(QByteArray, connection);
+        m_calleeConnection = connection;
+        m_calleeSaw.clear();
+        QList<int> started;
+        const QMetaObject::Connection initialized = connect(
+            m_sip.get(), &sip::callInitialized, this, [&started](int id, int, const QString&) { started.append(id); });
+        const qsizetype answered = m_answered.size();
+        m_sip->makeCall(rawCallee);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, peerTimeoutMs);
+        disconnect(initialized);
+        QTRY_VERIFY_WITH_TIMEOUT(m_hungUp.contains(started.first()), peerTimeoutMs);
+        QVERIFY(m_calleeSaw.contains("INVITE"));
+        // The library never took the answer: no ACK, no media, never answered.
+        QVERIFY(!m_calleeSaw.contains("ACK"));
+        QCOMPARE(m_answered.size(), answered);
+
+        QVERIFY(answersTheRegistrar());
         QCOMPARE(m_sip->registrationState(), SipRegistrationState::Registered);
         QVERIFY2(callsTheFarEnd(), qPrintable(m_farEnd->output()));
     }
