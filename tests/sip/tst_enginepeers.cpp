@@ -431,6 +431,40 @@ private Q_SLOTS:
         QCOMPARE(directions, QStringList({QStringLiteral("sendrecv"), QStringLiteral("sendonly"),
                                           QStringLiteral("sendrecv")}));
     }
+
+    void endsTheDialogWhenAnOfferFails_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("408") << QStringLiteral("uas-reinvite-408") << peerTimeoutMs;
+        // The INVITE transaction gives up after 64 times T1 (32 s).
+        QTest::newRow("no answer") << QStringLiteral("uas-reinvite-silent") << 32000 + peerTimeoutMs;
+    }
+
+    // A hold answered 408, or not at all, ends the dialog: the
+    // softphone says BYE and the call ends as lost, not held or active.
+    void endsTheDialogWhenAnOfferFails()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(int, waitMs);
+        QVERIFY(startRegistered());
+        rtpEventSink media;
+        QVERIFY(media.open());
+        sippProcess* uas = answerWithMedia(*m_peers, scenario, QStringLiteral("bob"), media.port());
+        QVERIFY(uas);
+
+        peerCall outgoing(*m_account);
+        outgoing.makeCall(toUser(QStringLiteral("bob")),
+                          callOpParam{0, {{"X-PJSIP-CallId", QByteArray::number(outgoing.getId() + 100)}}, false});
+        QTRY_COMPARE_WITH_TIMEOUT(outgoing.media.value(0), mediaStatus::active, peerTimeoutMs);
+        outgoing.setHold();
+        QTRY_COMPARE_WITH_TIMEOUT(outgoing.last.state, callState::disconnected, waitMs);
+        QCOMPARE(outgoing.last.endReason, zuv::SipCallEnd::Network);
+        QCOMPARE(outgoing.last.lastStatusCode, 408);
+        QVERIFY(!outgoing.media.contains(mediaStatus::localHold));
+        QVERIFY2(uas->waitForFinished() && uas->succeeded(), qPrintable(uas->report()));
+        QVERIFY(!uas->received(QStringLiteral("BYE")).startLine().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_enginepeers)
