@@ -2,6 +2,8 @@
 
 #include "sip/engine/endpointconfig.h"
 
+#include <QByteArray>
+
 #include <memory>
 #include <set>
 
@@ -18,6 +20,9 @@ class linphoneTransports
 {
 public:
     explicit linphoneTransports(std::shared_ptr<linphone::Core> core);
+    ~linphoneTransports();
+    linphoneTransports(const linphoneTransports&) = delete;
+    linphoneTransports& operator=(const linphoneTransports&) = delete;
 
     // Before the core starts: no SIP port is open.
     void closeAll();
@@ -30,9 +35,13 @@ public:
     int port(transportType type) const;
     // The local ports of every created transport.
     std::set<int> localPorts() const;
+    // Whether a server certificate (DER) names, by an IP entry, an address
+    // that an account of the core reaches its server or proxy at.
+    bool namesServerAddress(const QByteArray& der) const;
 
 private:
     void takeTrustRoots(const tlsSettings& tls);
+    void matchAddressNames();
     bool tryPort(transportType type, int port);
 
     std::shared_ptr<linphone::Core> m_core;
