@@ -27,7 +27,8 @@ public:
     // Before the core starts: no SIP port is open.
     void closeAll();
     // Opens a transport of this kind on the first free port of the range;
-    // a TLS one also takes the system's trust store and the config's own CA.
+    // a TLS one also takes the system's trust store and the config's own CA,
+    // and checks a server addressed by IP against its certificate's IP entries.
     // Throws engine::error when no port of the range is free or the CA file
     // cannot be read.
     void create(transportType type, const transportConfig& config);

@@ -286,9 +286,14 @@ private Q_SLOTS:
         QVERIFY(start(sipTransport::tls, certifiedName, trusted));
         const QString address = QString::fromLatin1(kamailioProcess::host);
         m_account->create(aliceAt(sipTransport::tls, alicePassword, address));
+        if (accepted) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_account->registered(), peerTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!registersOfAlice().isEmpty(), peerTimeoutMs);
+            return;
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!m_account->reports.isEmpty(), peerTimeoutMs);
-        QCOMPARE(m_account->registered(), accepted);
-        QCOMPARE(registersOfAlice().isEmpty(), !accepted);
+        QVERIFY(!m_account->registered());
+        QVERIFY(registersOfAlice().isEmpty());
     }
 
     void callsASippAnswerer()
