@@ -95,7 +95,19 @@ void linphoneCalls::stateChanged(const std::shared_ptr<linphone::Call>& library,
     if (slot < 0)
         return;
     slotCall& call = m_calls[slot];
+    if (offerLostDialog(call, now)) {
+        onNextTurn([this, library] {
+            if (slotOf(library) >= 0)
+                library->terminate();
+        });
+        return;
+    }
     switch (now) {
+    case S::Pausing:
+    case S::Resuming:
+    case S::Updating:
+        call.offering = true;
+        break;
     case S::OutgoingInit:
     case S::OutgoingProgress:
         call.info.state = callState::calling;
@@ -166,15 +178,43 @@ void linphoneCalls::reportMedia(int slot, mediaStatus media)
     m_owner.reportCallMediaState(slot);
 }
 
+// The library takes a failed answer to our offer back to the call's
+// earlier state and keeps the call. A 408 or 481 (or no answer at all,
+// which the library reports as a 408) says the far end lost the dialog:
+// RFC 3261 12.2.1.2 ends it, and the call with it.
+bool linphoneCalls::offerLostDialog(slotCall& call, linphone::Call::State now)
+{
+    if (!call.offering || isTransitional(now))
+        return false;
+    call.offering = false;
+    const auto errorInfo = call.library->getErrorInfo();
+    const int code = errorInfo ? errorInfo->getProtocolCode() : 0;
+    if (code != 408 && code != 481)
+        return false;
+    call.lostCode = code;
+    call.lostPhrase = text(errorInfo->getPhrase());
+    logger::instance()->warning(
+        callsModule, QStringLiteral("the far end lost the call's dialog (%1 %2): ending it").arg(code).arg(call.lostPhrase));
+    m_owner.noteActivity();
+    return true;
+}
+
+void linphoneCalls::onNextTurn(std::function<void()> work)
+{
+    if (m_context)
+        QMetaObject::invokeMethod(m_context.data(), std::move(work), Qt::QueuedConnection);
+}
+
 void linphoneCalls::ended(int slot)
 {
     slotCall& call = m_calls[slot];
     if (call.info.state == callState::disconnected)
         return;
     const auto errorInfo = call.library->getErrorInfo();
-    const int code = errorInfo ? errorInfo->getProtocolCode() : 0;
+    const int code = call.lostCode > 0 ? call.lostCode : (errorInfo ? errorInfo->getProtocolCode() : 0);
     call.info.lastStatusCode = code > 0 ? code : (call.connected.isValid() ? 200 : 0);
-    call.info.lastReason = errorInfo ? text(errorInfo->getPhrase()) : QString();
+    call.info.lastReason = call.lostCode > 0 ? call.lostPhrase
+                                             : (errorInfo ? text(errorInfo->getPhrase()) : QString());
     call.info.endReason = endReasonOf(call, errorInfo);
     call.info.connectDurationMs = call.connected.isValid() ? qMax<qint64>(1, call.connected.elapsed()) : 0;
     call.info.media = mediaStatus::none;
@@ -187,6 +227,8 @@ void linphoneCalls::ended(int slot)
 // network's or the media's.
 SipCallEnd::Enum linphoneCalls::endReasonOf(const slotCall& call, const std::shared_ptr<const linphone::ErrorInfo>& info)
 {
+    if (call.lostCode > 0)
+        return SipCallEnd::Network;
     if (call.endedHere)
         return SipCallEnd::Local;
     const int code = info ? info->getProtocolCode() : 0;
@@ -299,39 +341,29 @@ bool linphoneCalls::busy() const
 // the ACK of the answer they run on, and a strict far end ends the call.
 void linphoneCalls::restartStreams(const std::shared_ptr<linphone::Call>& library)
 {
-    if (!m_context)
-        return;
-    QMetaObject::invokeMethod(
-        m_context.data(),
-        [this, library] {
-            if (!m_core || library->getState() != linphone::Call::State::StreamsRunning)
-                return;
-            m_owner.noteActivity();
-            if (library->update(m_core->createCallParams(library)) != 0)
-                logger::instance()->warning(callsModule, QStringLiteral("the call's streams cannot be restarted"));
-        },
-        Qt::QueuedConnection);
+    onNextTurn([this, library] {
+        if (!m_core || library->getState() != linphone::Call::State::StreamsRunning)
+            return;
+        m_owner.noteActivity();
+        if (library->update(m_core->createCallParams(library)) != 0)
+            logger::instance()->warning(callsModule, QStringLiteral("the call's streams cannot be restarted"));
+    });
 }
 
 // The call's media as it is, reported on the SIP thread's next turn, as
 // the library reports the media of an offer.
 void linphoneCalls::reportMediaAgain(const std::shared_ptr<linphone::Call>& library)
 {
-    if (!m_context)
-        return;
-    QMetaObject::invokeMethod(
-        m_context.data(),
-        [this, library] {
-            const int slot = slotOf(library);
-            if (slot < 0)
-                return;
-            const auto now = library->getState();
-            if (now == linphone::Call::State::StreamsRunning)
-                reportMedia(slot, mediaStatus::active);
-            else if (now == linphone::Call::State::PausedByRemote)
-                reportMedia(slot, mediaStatus::remoteHold);
-        },
-        Qt::QueuedConnection);
+    onNextTurn([this, library] {
+        const int slot = slotOf(library);
+        if (slot < 0)
+            return;
+        const auto now = library->getState();
+        if (now == linphone::Call::State::StreamsRunning)
+            reportMedia(slot, mediaStatus::active);
+        else if (now == linphone::Call::State::PausedByRemote)
+            reportMedia(slot, mediaStatus::remoteHold);
+    });
 }
 
 void linphoneCalls::hangupAll()

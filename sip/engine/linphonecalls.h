@@ -10,6 +10,7 @@
 
 #include <linphone++/call.hh>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,6 +99,12 @@ private:
         std::string pendingDtmf;
         // The program asked for the end (hang-up, refusal, shutdown).
         bool endedHere = false;
+        // An offer of ours (hold, resume, new streams) waits for its answer.
+        bool offering = false;
+        // The far end lost the dialog (RFC 3261 12.2.1.2): the status, and
+        // its phrase, that ended it; 0 while it stands.
+        int lostCode = 0;
+        QString lostPhrase;
     };
 
     // The slot of a library call; -1 when it has none.
@@ -108,6 +115,8 @@ private:
     void report(int slot, callState newState, int code);
     void reportMedia(int slot, mediaStatus media);
     void ended(int slot);
+    bool offerLostDialog(slotCall& call, linphone::Call::State now);
+    void onNextTurn(std::function<void()> work);
     void refuse(slotCall& call, int code);
     static SipCallEnd::Enum endReasonOf(const slotCall& call, const std::shared_ptr<const linphone::ErrorInfo>& info);
     static void applyLevels(slotCall& call);

@@ -4,8 +4,15 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHostAddress>
+#include <QSslCertificate>
 
+#include <belle-sip/belle-sip.h>
+#include <bctoolbox/crypto.h>
 #include <linphone++/linphone.hh>
+
+#include <algorithm>
+#include <atomic>
 
 namespace zuv::engine {
 
@@ -13,11 +20,74 @@ namespace {
 
 const char* systemTrustStore = "/etc/ssl/certs/ca-certificates.crt";
 
+// The transports whose accounts the TLS check below asks: the library's
+// hook takes no context, and one engine runs at a time.
+std::atomic<const linphoneTransports*> addressNamesOf = nullptr;
+
+// The TLS library (mbedTLS 2) matches a host only against a certificate's
+// DNS names, so a server addressed by IP is refused even when its trusted
+// certificate names that address in an IP entry. Called for each
+// certificate of the chain after the library's own checks: a server's
+// certificate whose one fault is the name mismatch passes when it names
+// one of our servers' addresses; any other fault (chain, validity) stays.
+int matchAddressName(unsigned char* der, int length, int depth, uint32_t* flags)
+{
+    const linphoneTransports* transports = addressNamesOf.load();
+    if (transports && depth == 0
+        && bctbx_x509_certificate_remap_flag(*flags) == BCTBX_CERTIFICATE_VERIFY_BADCERT_CN_MISMATCH
+        && transports->namesServerAddress(QByteArray(reinterpret_cast<const char*>(der), length)))
+        bctbx_x509_certificate_unset_flag(flags, BCTBX_CERTIFICATE_VERIFY_BADCERT_CN_MISMATCH);
+    return 0;
+}
+
+void setAddressNameHook(void* hook)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    // The library's only check that sees every TLS connection of the core.
+    belle_sip_tls_set_verify_error_cb(hook);
+    QT_WARNING_POP
+}
+
 } // namespace
 
 linphoneTransports::linphoneTransports(std::shared_ptr<linphone::Core> core)
     : m_core(std::move(core))
 {
+}
+
+linphoneTransports::~linphoneTransports()
+{
+    const linphoneTransports* self = this;
+    if (addressNamesOf.compare_exchange_strong(self, nullptr))
+        setAddressNameHook(nullptr);
+}
+
+void linphoneTransports::matchAddressNames()
+{
+    addressNamesOf.store(this);
+    setAddressNameHook(reinterpret_cast<void*>(&matchAddressName));
+}
+
+bool linphoneTransports::namesServerAddress(const QByteArray& der) const
+{
+    const auto names = QSslCertificate(der, QSsl::Der).subjectAlternativeNames().values(QSsl::IpAddressEntry);
+    auto named = [&names](const std::shared_ptr<const linphone::Address>& server) {
+        const QHostAddress address = server ? QHostAddress(QString::fromStdString(server->getDomain())) : QHostAddress();
+        return !address.isNull()
+               && std::any_of(names.begin(), names.end(),
+                              [&address](const QString& name) { return QHostAddress(name) == address; });
+    };
+    for (const auto& account : m_core->getAccountList()) {
+        const auto params = account->getParams();
+        if (named(params->getServerAddress()))
+            return true;
+        for (const auto& route : params->getRoutesAddresses()) {
+            if (named(route))
+                return true;
+        }
+    }
+    return false;
 }
 
 void linphoneTransports::closeAll()
@@ -58,6 +128,7 @@ void linphoneTransports::takeTrustRoots(const tlsSettings& tls)
     m_core->setRootCaData(roots.toStdString());
     m_core->verifyServerCertificates(tls.verifyServer);
     m_core->verifyServerCn(tls.verifyHostName);
+    matchAddressNames();
 }
 
 // The library takes the port only when it can bind it.

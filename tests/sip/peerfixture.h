@@ -14,7 +14,7 @@ namespace peerFixture {
 
 inline const QString alice = QStringLiteral("alice");
 inline const QString alicePassword = QStringLiteral("alice's secret");
-// The TLS library checks host names only, not addresses, against the certificate.
+// The host name that kamailio's TLS certificate names.
 inline const QString tlsHost = QStringLiteral("localhost");
 constexpr int peerTimeoutMs = 15000;
 

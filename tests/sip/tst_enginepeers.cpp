@@ -122,9 +122,10 @@ private:
     std::unique_ptr<peerAccount> m_account;
 
     // Starts kamailio (alice with her password; a TLS certificate for
-    // tlsName), and the engine with a transport of that kind; the account is
-    // not created yet. False (with a warning) when kamailio did not start.
-    [[nodiscard]] bool start(sipTransport transport, const QString& tlsName = tlsHost)
+    // tlsName), and the engine with a transport of that kind, trusting
+    // kamailio's CA or not; the account is not created yet. False (with a
+    // warning) when kamailio did not start.
+    [[nodiscard]] bool start(sipTransport transport, const QString& tlsName = tlsHost, bool trustProxyCa = true)
     {
         m_peers = startPeers(tlsName);
         if (!m_peers)
@@ -134,7 +135,8 @@ private:
         m_engine->libInit(engineConfigIn(m_root.path(), userAgent));
         m_engine->libStart();
         transportConfig ports{49152, 1000, {}};
-        ports.tls.rootCaFile = m_peers->proxy().caCertificatePath();
+        if (trustProxyCa)
+            ports.tls.rootCaFile = m_peers->proxy().caCertificatePath();
         m_engine->transportCreate(engineTransport(transport), ports);
         m_account = std::make_unique<peerAccount>(*m_engine);
         return true;
@@ -149,12 +151,13 @@ private:
         return QTest::qWaitFor([this] { return m_account->registered(); }, scaledMs(peerTimeoutMs));
     }
 
-    accountConfig aliceAt(sipTransport transport, const QString& password = alicePassword) const
+    accountConfig aliceAt(sipTransport transport, const QString& password = alicePassword,
+                          const QString& host = QString()) const
     {
         accountConfig config;
         config.idUri = QStringLiteral("sip:alice@127.0.0.1");
         config.registrarUri = QStringLiteral("sip:%1:%2;transport=%3")
-                                  .arg(registrarHost(transport))
+                                  .arg(host.isEmpty() ? registrarHost(transport) : host)
                                   .arg(m_peers->proxy().port(transport))
                                   .arg(sipTransportName(transport));
         config.authCreds = {authCredential{QStringLiteral("digest"), QStringLiteral("*"), alice, password}};
@@ -258,6 +261,36 @@ private Q_SLOTS:
     {
         QVERIFY(start(sipTransport::tls, QStringLiteral("sip.example.org")));
         m_account->create(aliceAt(sipTransport::tls));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_account->reports.isEmpty(), peerTimeoutMs);
+        QVERIFY(!m_account->registered());
+        QVERIFY(registersOfAlice().isEmpty());
+    }
+
+    void checksAServerAddressedByIp_data()
+    {
+        QTest::addColumn<QString>("certifiedName");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("its address") << QStringLiteral("127.0.0.1") << true << true;
+        QTest::newRow("another address") << QStringLiteral("127.0.0.2") << true << false;
+        QTest::newRow("its address, unknown CA") << QStringLiteral("127.0.0.1") << false << false;
+    }
+
+    // A server reached at an address is checked against the certificate's
+    // IP entries; the chain still has to verify.
+    void checksAServerAddressedByIp()
+    {
+        QFETCH(QString, certifiedName);
+        QFETCH(bool, trusted);
+        QFETCH(bool, accepted);
+        QVERIFY(start(sipTransport::tls, certifiedName, trusted));
+        const QString address = QString::fromLatin1(kamailioProcess::host);
+        m_account->create(aliceAt(sipTransport::tls, alicePassword, address));
+        if (accepted) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_account->registered(), peerTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!registersOfAlice().isEmpty(), peerTimeoutMs);
+            return;
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!m_account->reports.isEmpty(), peerTimeoutMs);
         QVERIFY(!m_account->registered());
         QVERIFY(registersOfAlice().isEmpty());
@@ -430,6 +463,40 @@ private Q_SLOTS:
         }
         QCOMPARE(directions, QStringList({QStringLiteral("sendrecv"), QStringLiteral("sendonly"),
                                           QStringLiteral("sendrecv")}));
+    }
+
+    void endsTheDialogWhenAnOfferFails_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("408") << QStringLiteral("uas-reinvite-408") << peerTimeoutMs;
+        // The INVITE transaction gives up after 64 times T1 (32 s).
+        QTest::newRow("no answer") << QStringLiteral("uas-reinvite-silent") << 32000 + peerTimeoutMs;
+    }
+
+    // A hold answered 408, or not at all, ends the dialog: the
+    // softphone says BYE and the call ends as lost, not held or active.
+    void endsTheDialogWhenAnOfferFails()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(int, waitMs);
+        QVERIFY(startRegistered());
+        rtpEventSink media;
+        QVERIFY(media.open());
+        sippProcess* uas = answerWithMedia(*m_peers, scenario, QStringLiteral("bob"), media.port());
+        QVERIFY(uas);
+
+        peerCall outgoing(*m_account);
+        outgoing.makeCall(toUser(QStringLiteral("bob")),
+                          callOpParam{0, {{"X-PJSIP-CallId", QByteArray::number(outgoing.getId() + 100)}}, false});
+        QTRY_COMPARE_WITH_TIMEOUT(outgoing.media.value(0), mediaStatus::active, peerTimeoutMs);
+        outgoing.setHold();
+        QTRY_COMPARE_WITH_TIMEOUT(outgoing.last.state, callState::disconnected, waitMs);
+        QCOMPARE(outgoing.last.endReason, zuv::SipCallEnd::Network);
+        QCOMPARE(outgoing.last.lastStatusCode, 408);
+        QVERIFY(!outgoing.media.contains(mediaStatus::localHold));
+        QVERIFY2(uas->waitForFinished() && uas->succeeded(), qPrintable(uas->report()));
+        QVERIFY(!uas->received(QStringLiteral("BYE")).startLine().isEmpty());
     }
 };
 

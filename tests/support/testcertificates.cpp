@@ -8,16 +8,12 @@ namespace {
 
 constexpr int opensslTimeoutMs = 20000;
 
-// An address is named twice: mbedTLS 2 (liblinphone's TLS) matches a host
-// only against DNS names, OpenSSL (Qt) an address only against IP entries.
+// An address is named by an IP entry only, as a public CA names it.
 QString subjectAltNames(const QStringList& names)
 {
     QStringList entries;
-    for (const QString& name : names) {
-        if (!QHostAddress(name).isNull())
-            entries << QStringLiteral("IP:") + name;
-        entries << QStringLiteral("DNS:") + name;
-    }
+    for (const QString& name : names)
+        entries << (QHostAddress(name).isNull() ? QStringLiteral("DNS:") : QStringLiteral("IP:")) + name;
     return QStringLiteral("subjectAltName=") + entries.join(QLatin1Char(','));
 }
 
