@@ -13,6 +13,7 @@
 #include <QSharedPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QUuid>
 
 namespace zuv {
 
@@ -89,6 +90,9 @@ public:
     void setDrawMode(const QString& value);
     QString usedHeadsetType() const;
     bool secretsPending() const { return m_secrets.pending(); }
+    // The UUID of this installation's softphone (its +sip.instance), made
+    // at the first start and kept in localSettings.json: one per machine.
+    QString sipInstanceId() const { return m_sipInstanceId.toString(QUuid::WithoutBraces); }
 
     // Path of localSettings.json in the local data folder (created on each
     // call); empty when the folder cannot be created.
@@ -182,6 +186,7 @@ private:
     QStringList m_skippedVersions;
     QTimer m_autosave;
     int m_lastSelectedStyle = 0;
+    QUuid m_sipInstanceId = QUuid::createUuid();
     bool m_autoLogin = false;
     bool m_highDPIScaling = false;
     zuv::list m_usersLocal;
