@@ -20,7 +20,8 @@ namespace zuv {
 // Everything the client remembers between runs: the account records of the
 // two settings files (sharedSettings.json roams, localSettings.json stays on
 // the machine), the last-used account, language and style, automatic
-// sign-in, the skipped update versions and the two graphics registry values.
+// sign-in, the skipped update versions, the softphone's instance id and the
+// two graphics registry values.
 // Loads once when constructed and saves every 600000 ms while autoSave is
 // on, at shutdown() and (what changed since) when destroyed. Refresh tokens
 // never reach the files: they are kept in the credential store
