@@ -43,11 +43,12 @@ constexpr int firstFrameWaitMs = 3000;
 // across a rebuild of the application.
 std::atomic<int> nextNotificationId{-1};
 
-// The engine's data folder, and a plugin folder of its own that stays empty:
-// the system's plugins of the library drag Qt 5 into the process.
-engine::endpointConfig sipFolders()
+// The engine's data folder, a plugin folder of its own that stays empty (the
+// system's plugins of the library drag Qt 5 into the process) and this installation's instance id.
+engine::endpointConfig sipFolders(const settings& stored)
 {
     engine::endpointConfig folders;
+    folders.instanceId = stored.sipInstanceId();
     folders.dataFolder = utility::localDir() + QStringLiteral("/sip/data");
     folders.pluginFolder = utility::localDir() + QStringLiteral("/sip/plugins");
     return folders;
@@ -69,7 +70,7 @@ QString styleDocument(int index)
 
 application::application(const QString& appId, int& argc, char** argv)
     : QtSingleApplication(appId, argc, argv)
-    , m_sip(engine::endpointModule::factory(engine::endpointModule::programFile()), sipFolders())
+    , m_sip(engine::endpointModule::factory(engine::endpointModule::programFile()), sipFolders(*m_services.settings()))
 {
     connect(&m_sip, &sip::error, this, &application::logSipError);
     connect(&m_models, &models::selectedCallChanged, &m_headsetsManager, &headsetsManager::selectedCallChanged,

@@ -6,6 +6,7 @@
 #include "app/drawmode.h"
 #include "app/startuptrace.h"
 #include "base/logger.h"
+#include "base/terminationsignals.h"
 #include "base/utility.h"
 
 #include <QStandardPaths>
@@ -37,6 +38,8 @@ int programEntry::run(int argc, char** argv, const std::function<void(applicatio
             return app.exec();
         }
         app.start();
+        // A termination signal ends the run as a quit does.
+        const terminationSignals termination;
         startupTrace::mark("started, event loop next");
         logStartRecords();
         if (started)

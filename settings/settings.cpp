@@ -378,6 +378,10 @@ void settings::loadLocal()
     const QJsonObject root = readSettingsFile(path);
     if (root.isEmpty())
         return;
+    // A missing or unreadable id keeps the new one made for this start.
+    const QUuid instanceId = QUuid::fromString(root.value("sipInstanceId").toString());
+    if (!instanceId.isNull())
+        m_sipInstanceId = instanceId;
     readUsers(root, m_usersLocal, fileName);
     warnUnexpectedType(root, "skippedVersions", QJsonValue::Array, fileName);
     const QJsonArray versions = root.value("skippedVersions").toArray();
@@ -408,6 +412,7 @@ void settings::saveLocal(saveWhen when)
     const QJsonObject root{
         {"users", users},
         {"skippedVersions", QJsonArray::fromStringList(m_skippedVersions)},
+        {"sipInstanceId", sipInstanceId()},
     };
     writeSettingsFile(localFilePath(), root, when, "couldn't open tmp local settings",
                       "couldn't write to tmp local settings");

@@ -13,13 +13,15 @@
 #include <QSharedPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QUuid>
 
 namespace zuv {
 
 // Everything the client remembers between runs: the account records of the
 // two settings files (sharedSettings.json roams, localSettings.json stays on
 // the machine), the last-used account, language and style, automatic
-// sign-in, the skipped update versions and the two graphics registry values.
+// sign-in, the skipped update versions, the softphone's instance id and the
+// two graphics registry values.
 // Loads once when constructed and saves every 600000 ms while autoSave is
 // on, at shutdown() and (what changed since) when destroyed. Refresh tokens
 // never reach the files: they are kept in the credential store
@@ -89,6 +91,9 @@ public:
     void setDrawMode(const QString& value);
     QString usedHeadsetType() const;
     bool secretsPending() const { return m_secrets.pending(); }
+    // The UUID of this installation's softphone (its +sip.instance), made
+    // at the first start and kept in localSettings.json: one per machine.
+    QString sipInstanceId() const { return m_sipInstanceId.toString(QUuid::WithoutBraces); }
 
     // Path of localSettings.json in the local data folder (created on each
     // call); empty when the folder cannot be created.
@@ -182,6 +187,7 @@ private:
     QStringList m_skippedVersions;
     QTimer m_autosave;
     int m_lastSelectedStyle = 0;
+    QUuid m_sipInstanceId = QUuid::createUuid();
     bool m_autoLogin = false;
     bool m_highDPIScaling = false;
     zuv::list m_usersLocal;

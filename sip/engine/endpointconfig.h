@@ -33,6 +33,10 @@ struct endpointConfig
     // The library's plugin folder: an empty folder of the program's own, so
     // that no plugin (and no library a plugin drags in) is loaded.
     QString pluginFolder;
+    // The UUID of this installation's +sip.instance: kept across starts, so
+    // that a registrar replaces the binding of an earlier run instead of
+    // forking calls to it. Empty: the library makes one for this run.
+    QString instanceId;
 };
 
 } // namespace zuv::engine

@@ -271,6 +271,9 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     // the program keeps its own.
     settings->setString("storage", "uri", "null");
     settings->setString("storage", "call_logs_db_uri", "null");
+    // Read as the core starts: the Contact's +sip.instance of every registration.
+    if (!config.instanceId.isEmpty())
+        settings->setString("misc", "uuid", utf8(config.instanceId));
 
     // "name/version" in the User-Agent header: the text up to its first slash is the name.
     const qsizetype slash = config.userAgent.indexOf(QLatin1Char('/'));

@@ -4,6 +4,7 @@ import Styles
 import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Calls as CallViews
+import "markupprobe.js" as MarkupProbe
 
 // The call strip, its rows and compact bar, the dial pad, the calls list and
 // the call-travel timeline on real call items (callsFixture), whose
@@ -428,6 +429,25 @@ Item {
             const fullscreen = createTemporaryObject(fullscreenComponent, cases, { x: 6, y: 6 })
             tryCompare(fullscreen, "count", 3)
             save(fullscreen, "calls-fullscreen-" + data.tag)
+        }
+
+        // A caller's name and number are shown as written: no markup, and
+        // nothing they name is fetched, in the strip or in the list.
+        function test_callerTextsArePlain() {
+            const base = callsFixture.platformUrl()
+            const name = MarkupProbe.name(base)
+            const number = MarkupProbe.number(base)
+            const call = callsFixture.add("g1", record([leg("ch-1", 4)], { remote: [party(name, number)] }))
+            const scene = createTemporaryObject(sceneComponent, cases)
+            verify(scene)
+            const row = rowOf(scene.children[0], call)
+            verify(row)
+            compare(findChild(row, "callTitle").text, name)
+            compare(findChild(scene.children[1], "callName").text, name)
+            waitForRendering(scene)
+            MarkupProbe.send(base)
+            tryVerify(() => MarkupProbe.sent(callsFixture.requests))
+            compare(MarkupProbe.pictures(callsFixture.requests), [])
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Modules as Modules
+import "markupprobe.js" as MarkupProbe
 
 Item {
     id: cases
@@ -218,6 +219,23 @@ Item {
             const subHeader = findChild(notification, "subHeaderText")
             compare(subHeader.text, markup + "!")
             compare(subHeader.children[0].textFormat, Text.PlainText)
+        }
+
+        // An incoming call's notification names the caller as written and
+        // fetches nothing the name points at.
+        function test_callerFetchesNothing() {
+            const base = callsFixture.platformUrl()
+            const notification = show("c", "withCall", 0, {
+                headerText: "Incoming call", subHeaderText: MarkupProbe.name(base),
+                contentText: MarkupProbe.number(base), canAnswer: true
+            })
+            compare(findChild(notification, "subHeaderText").text, MarkupProbe.name(base))
+            compare(findChild(notification, "contentText").text, MarkupProbe.number(base))
+            waitForRendering(notification.contentItem)
+            MarkupProbe.send(base)
+            tryVerify(() => MarkupProbe.sent(callsFixture.requests))
+            compare(MarkupProbe.pictures(callsFixture.requests), [])
+            callsFixture.clearRequests()
         }
 
         function test_contentHiddenWhenItRepeatsTheSubHeader() {

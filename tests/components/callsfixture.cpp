@@ -92,3 +92,9 @@ void callsFixture::clearRequests()
     if (m_platform)
         m_platform->clear();
 }
+
+QString callsFixture::platformUrl()
+{
+    startPlatform();
+    return m_platform->url().toString();
+}

@@ -56,6 +56,9 @@ public:
 
     QStringList requests() const;
     Q_INVOKABLE void clearRequests();
+    // Where the recording platform listens (started on first use): a
+    // request to "<url>/x" is recorded as "GET /x".
+    Q_INVOKABLE QString platformUrl();
 
 Q_SIGNALS:
     void requestsChanged();

@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -181,6 +182,7 @@ private Q_SLOTS:
     void unknownStyleFallsBackToLight_data();
     void unknownStyleFallsBackToLight();
     void skippedVersions();
+    void sipInstanceIdPerInstallation();
     void signalsOnlyOnChange_data();
     void signalsOnlyOnChange();
     void usedHeadsetType_data();
@@ -495,6 +497,33 @@ void tst_settingsstore::storeValuesRoundTrip()
     QCOMPARE(fresh.lastSelectedStyle(), 1);
     QVERIFY(fresh.autoLogin());
     QCOMPARE(fresh.skippedVersions(), (QStringList{"2.3.0stable", "2.4.0beta %41"}));
+}
+
+// The softphone's instance id is made once and read back at every start;
+// another installation (no files) makes its own, and an unreadable one is
+// replaced.
+void tst_settingsstore::sipInstanceIdPerInstallation()
+{
+    QString first;
+    {
+        settings store;
+        first = store.sipInstanceId();
+        QVERIFY(!QUuid::fromString(first).isNull());
+        store.init("a", "", false);
+    }
+    QCOMPARE(jsonOf(localFile()).value("sipInstanceId").toString(), first);
+    QCOMPARE(settings().sipInstanceId(), first);
+    QCOMPARE(settings().sipInstanceId(), first);
+
+    QJsonObject local = jsonOf(localFile());
+    local.insert("sipInstanceId", "not an id");
+    writeJson(localFile(), local);
+    const QString replaced = settings().sipInstanceId();
+    QVERIFY(!QUuid::fromString(replaced).isNull());
+    QVERIFY(replaced != first);
+
+    removeAll();
+    QVERIFY(settings().sipInstanceId() != first);
 }
 
 void tst_settingsstore::unknownStyleFallsBackToLight_data()

@@ -39,6 +39,7 @@ Controls.CheckBox {
     }
 
     contentItem: Text {
+        textFormat: Text.PlainText
         leftPadding: checkBox.indicator.width + checkBox.spacing
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap

@@ -35,6 +35,7 @@ Controls.Menu {
         font.pixelSize: 14
 
         contentItem: Text {
+            textFormat: Text.PlainText
             text: menuItem.text
             font: menuItem.font
             elide: Text.ElideRight

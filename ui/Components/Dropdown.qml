@@ -37,6 +37,7 @@ GlobalListPopupConnector {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.fill: parent
         leftPadding: dropdown.__padding
         rightPadding: dropdown.__padding + dropButton.width

@@ -26,6 +26,7 @@ Controls.GroupBox {
 
         Text {
             id: titleText
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, parent.width - extras.width - 8)
             text: groupBox.title

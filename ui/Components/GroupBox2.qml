@@ -43,6 +43,7 @@ Controls.GroupBox {
 
         Text {
             id: titleText
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: groupBox.title
             font.family: Fonts.medium

@@ -11,6 +11,10 @@ Text {
     verticalAlignment: Text.AlignVCenter
     elide: Text.ElideRight
     wrapMode: Text.Wrap
+    // Most of what labels show comes from outside (callers' names, SIP
+    // texts): shown as written, never as markup. A label that shows markup
+    // of its own says so.
+    textFormat: Text.PlainText
     font.family: Fonts.regular
     font.pixelSize: 12
     color: !enabled ? componentStyle.textDisabledColor

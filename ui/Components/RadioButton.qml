@@ -40,6 +40,7 @@ Controls.RadioButton {
     }
 
     contentItem: Text {
+        textFormat: Text.PlainText
         leftPadding: radioButton.indicator.width + radioButton.spacing
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap

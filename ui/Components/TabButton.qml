@@ -29,6 +29,7 @@ MouseArea {
 
     Text {
         id: __label
+        textFormat: Text.PlainText
 
         anchors.centerIn: parent
         width: Math.min(implicitWidth, tabButton.width)

@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 
-// A one-line text that slides sideways to show what does not fit, while the
+// A one-line plain text that slides sideways to show what does not fit, while the
 // mouse is over it or always.
 MouseArea {
     id: textSlider
@@ -27,6 +27,7 @@ MouseArea {
 
     Text {
         id: __text
+        textFormat: Text.PlainText
         // Elided while at rest; at full width while it slides, so the hidden
         // part can come into view.
         width: textSlider.__sliding ? implicitWidth : textSlider.width

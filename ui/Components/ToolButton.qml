@@ -118,6 +118,7 @@ Controls.Button {
             }
 
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: toolButton.text !== ""
                 text: toolButton.text

@@ -15,6 +15,8 @@ Controls.ToolTip {
         font: toolTip.font
         color: toolTip.style.textColor
         wrapMode: Text.Wrap
+        // Tips repeat names from outside (callers, queues): never markup.
+        textFormat: Text.PlainText
     }
 
     background: Rectangle {

@@ -40,6 +40,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: !picture.visible && callAvatar.initials !== ""
         text: callAvatar.initials

@@ -51,21 +51,11 @@ Row {
             height: 16
             // Slides on hover only; a click goes on to the window, which opens the item.
             acceptedButtons: Qt.NoButton
-            // Given only once plain text is set, so that markup is never parsed.
-            text: __plain ? notificationHeader.entryData.subHeaderText ?? "" : ""
+            text: notificationHeader.entryData.subHeaderText ?? ""
             font.family: Fonts.medium
             font.weight: Font.Medium
             font.pixelSize: 12
             color: notificationHeader.style.textColor
-
-            property bool __plain: false
-
-            // The slider offers no text format of its own; its text item is
-            // its first child.
-            Component.onCompleted: {
-                children[0].textFormat = Text.PlainText
-                __plain = true
-            }
         }
     }
 }
