@@ -4,11 +4,13 @@
 #include "tests/fakeplatform/chatroutes.h"
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
+#include "tests/fakeplatform/historyroutes.h"
 #include "tests/fakeplatform/queueroutes.h"
 #include "tests/fakeplatform/queuetraffic.h"
 #include "tests/fakeplatform/recordingroutes.h"
 #include "tests/fakeplatform/signinroutes.h"
 #include "tests/fakeplatform/sipcalls.h"
+#include "tests/fakeplatform/smsroutes.h"
 #include "tests/fakeplatform/voicemailroutes.h"
 #include "tests/fakeplatform/webchatroutes.h"
 #include "tests/fakeplatform/webchatvisitor.h"
@@ -92,6 +94,7 @@ adminServer::adminServer(fakePlatform* platform, eventChannel* events, QObject* 
     addWebchatRoutes();
     addChatRoutes();
     addVoicemailRoutes();
+    addMessagingRoutes();
 }
 
 bool adminServer::listen(quint16 port, QString* error)
@@ -471,5 +474,32 @@ void adminServer::addVoicemailRoutes()
             return failed("times must be 0 or more");
         voicemail->audio().cutNext(times);
         return done();
+    });
+}
+
+void adminServer::addMessagingRoutes()
+{
+    smsRoutes* sms = m_platform->sms();
+    historyRoutes* history = m_platform->history();
+    m_server.route("/sms", Method::Get, [sms] { return QHttpServerResponse(sms->state()); });
+    m_server.route("/sms/confirmations", Method::Put, [sms](const QHttpServerRequest& request) {
+        QString error;
+        return outcome(sms->configure(bodyObject(request), &error), error);
+    });
+    m_server.route("/sms/confirm", Method::Post, [sms](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        QJsonObject message;
+        QString error;
+        const voicemailRoutes::reach connections =
+            sms->confirm(idOf(body.value("id")), body.value("destination").toString(), &message, &error);
+        return chatOutcome(connections, error, "sms", message);
+    });
+    m_server.route("/history", Method::Get, [history] { return QHttpServerResponse(history->state()); });
+    m_server.route("/history/cdr", Method::Post, [history](const QHttpServerRequest& request) {
+        QJsonObject fields = bodyObject(request);
+        const QString user = fields.take("user").toString();
+        QJsonObject row;
+        QString error;
+        return chatOutcome(history->cdrArrived(fields, user, &row, &error), error, "cdr", row);
     });
 }

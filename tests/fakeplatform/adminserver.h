@@ -72,6 +72,16 @@ class fakePlatform;
 //   POST /unread/push            counters ({}: the live voicemail and recording counters): "UnreadCount"
 //   POST /transcripts/summary    a "TranscriptionSummary" payload: kept and pushed
 //   POST /downloads/cut          {"times"} (1): the next audio downloads send half the file and close
+// The demo SMS, message templates and own call history (see smsRoutes and historyRoutes):
+//   GET /sms                     the sent SMS, the destinations waiting for confirmation, the
+//                                confirmation settings and the templates
+//   PUT /sms/confirmations       {"mode": "timer" | "beforeReply" | "manual", "order": "forward" |
+//                                "reverse", "delayMs"}, each optional
+//   POST /sms/confirm            {"id", "destination" (optional)}: one destination is confirmed
+//                                ("SmsConfirmation"; answer adds "sms")
+//   GET /history                 the unread missed calls and the call records
+//   POST /history/cdr            record keys (all optional) and "user": a record pushed as "Cdr"
+//                                (answer adds "cdr")
 // Errors are 400 with {"error": "..."}.
 class adminServer : public QObject
 {
@@ -92,6 +102,7 @@ private:
     void addWebchatRoutes();
     void addChatRoutes();
     void addVoicemailRoutes();
+    void addMessagingRoutes();
 
     fakePlatform* m_platform;
     eventChannel* m_events;

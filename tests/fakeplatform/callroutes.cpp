@@ -225,6 +225,8 @@ void callRoutes::reset()
 {
     m_calls.clear();
     m_transcripts.clear();
+    m_answered.clear();
+    m_ended.clear();
     m_serial = 0;
 }
 
@@ -368,7 +370,7 @@ std::optional<int> callRoutes::endCall(const QJsonObject& request, QString* erro
         *error = QStringLiteral("no such call of that user");
         return std::nullopt;
     }
-    m_calls[user].remove(request["guid"].toString());
+    drop(user, request["guid"].toString());
     return pushSnapshot(user);
 }
 
@@ -449,10 +451,25 @@ std::optional<callRoutes::channelRef> callRoutes::findChannel(const QString& use
 
 void callRoutes::store(const QString& user, const QString& guid, const QJsonObject& call)
 {
-    if (call["local"].toArray().isEmpty())
-        m_calls[user].remove(guid);
-    else
-        m_calls[user][guid] = call;
+    const QJsonArray local = call["local"].toArray();
+    if (local.isEmpty()) {
+        drop(user, guid);
+        return;
+    }
+    m_calls[user][guid] = call;
+    const QString key = user + '\n' + guid;
+    const bool talking =
+        std::any_of(local.begin(), local.end(), [](const QJsonValue& leg) { return leg["state"].toInt() == upState; });
+    if (talking && !m_answered.contains(key))
+        m_answered.insert(key, QDateTime::currentDateTimeUtc());
+}
+
+void callRoutes::drop(const QString& user, const QString& guid)
+{
+    if (!m_calls.value(user).contains(guid))
+        return;
+    const QJsonObject last = m_calls[user].take(guid).toObject();
+    m_ended.append({user, guid, last, m_answered.take(user + '\n' + guid)});
 }
 
 QJsonObject callRoutes::completed(const QJsonObject& record)
@@ -486,7 +503,10 @@ QJsonObject callRoutes::completed(const QJsonObject& record)
 int callRoutes::pushSnapshot(const QString& user)
 {
     const QJsonObject payload{{"calls", m_calls.value(user)}};
-    return push(user, {QJsonObject{{"name", "UserCalls"}, {"payload", payload}}});
+    const int reached = push(user, {QJsonObject{{"name", "UserCalls"}, {"payload", payload}}});
+    for (const endedCall& ended : std::exchange(m_ended, {}))
+        Q_EMIT callEnded(ended.user, ended.guid, ended.call, ended.answeredAt);
+    return reached;
 }
 
 int callRoutes::push(const QString& user, const QJsonArray& events)

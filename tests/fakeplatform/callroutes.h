@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -59,6 +60,11 @@ public:
     // Every user's calls: {user: {guid: record}}.
     QJsonObject state() const;
 
+Q_SIGNALS:
+    // A call left the user's list, however it ended: its last record, and
+    // when a channel of it first went Up (invalid when nobody ever talked).
+    void callEnded(const QString& user, const QString& guid, const QJsonObject& call, const QDateTime& answeredAt);
+
 private:
     // One of a user's channels: the key of its call and its index in "local".
     struct channelRef
@@ -87,11 +93,15 @@ private:
 
     std::optional<channelRef> findChannel(const QString& user, const QString& channelId) const;
     // Stores the call, or drops it when it has no channel of the user left.
+    // Notes when it is first answered; reports its end.
     void store(const QString& user, const QString& guid, const QJsonObject& call);
     // Fills what a record leaves out: ids, the time it was added, channel states.
     QJsonObject completed(const QJsonObject& call);
-    // Pushes the user's "UserCalls" snapshot.
+    // Pushes the user's "UserCalls" snapshot, then reports the calls that
+    // ended since the last one (every change that drops a call pushes one).
     int pushSnapshot(const QString& user);
+    // Drops a listed call; its end is reported after the next snapshot.
+    void drop(const QString& user, const QString& guid);
     int push(const QString& user, const QJsonArray& events);
     QString nextId(const char* prefix);
 
@@ -101,5 +111,16 @@ private:
     // User -> {guid: call record}.
     QHash<QString, QJsonObject> m_calls;
     demoTranscripts m_transcripts;
+    // "<user>\n<guid>" -> when the call was first answered.
+    QHash<QString, QDateTime> m_answered;
+    // Ended calls not yet reported: user, guid, last record, when answered.
+    struct endedCall
+    {
+        QString user;
+        QString guid;
+        QJsonObject call;
+        QDateTime answeredAt;
+    };
+    QList<endedCall> m_ended;
     int m_serial = 0;
 };

@@ -41,17 +41,6 @@ QString fullName(const QJsonObject& record)
     return (record["name"].toString() + ' ' + record["surname"].toString()).trimmed();
 }
 
-// The first phone number among a directory record's fields.
-QString phoneOf(const QJsonObject& record)
-{
-    for (const QJsonValue& field : record["fields"].toArray()) {
-        const QString type = field["type"].toString();
-        if (type == "work" || type == "mobile" || type == "number" || type == "home")
-            return field["field"].toString();
-    }
-    return {};
-}
-
 QJsonValue idOrNull(const QString& id)
 {
     return id.isEmpty() ? QJsonValue() : QJsonValue(id);
@@ -235,6 +224,16 @@ QString demoVoicemail::callerIdOf(const QJsonObject& row)
     for (const QJsonValue& attachment : row["attachment"].toObject()) {
         if (attachment["type"].toString() == "common_vm")
             return attachment["json_data"]["callerid"].toString();
+    }
+    return {};
+}
+
+QString demoVoicemail::phoneOf(const QJsonObject& record)
+{
+    for (const QJsonValue& field : record["fields"].toArray()) {
+        const QString type = field["type"].toString();
+        if (type == "work" || type == "mobile" || type == "number" || type == "home")
+            return field["field"].toString();
     }
     return {};
 }

@@ -69,6 +69,9 @@ struct demoVoicemail
     // The caller id text "\"Name\" <number>" of a voicemail object or a ticket's voicemail.
     static QString callerIdOf(const QJsonObject& row);
 
+    // The first phone number among a directory record's fields.
+    static QString phoneOf(const QJsonObject& record);
+
     static QString timeText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODate); }
 
     // Who calls: colleagues, contacts of the company (common ones) and outside numbers.

@@ -3,12 +3,14 @@
 #include "tests/fakeplatform/callroutes.h"
 #include "tests/fakeplatform/chatroutes.h"
 #include "tests/fakeplatform/directoryroutes.h"
+#include "tests/fakeplatform/historyroutes.h"
 #include "tests/fakeplatform/provisioningroute.h"
 #include "tests/fakeplatform/queuecallbridge.h"
 #include "tests/fakeplatform/queueroutes.h"
 #include "tests/fakeplatform/recordingroutes.h"
 #include "tests/fakeplatform/signinroutes.h"
 #include "tests/fakeplatform/sipcalls.h"
+#include "tests/fakeplatform/smsroutes.h"
 #include "tests/fakeplatform/voicemailroutes.h"
 #include "tests/fakeplatform/webchatroutes.h"
 
@@ -74,7 +76,15 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     m_voicemail->addHandlers(m_handlers);
     m_recordings = new recordingRoutes(m_voicemail, this);
     m_recordings->addHandlers(m_handlers);
-    m_chats->setOtherUnreadCounts([this](QJsonObject& counters) { m_voicemail->addUnreadCounts(counters); });
+    m_sms = new smsRoutes(m_directory, [this](const QString& token) { return userOf(token); }, this);
+    m_sms->addHandlers(m_handlers);
+    m_history = new historyRoutes(m_directory, [this](const QString& token) { return userOf(token); }, this);
+    m_history->addHandlers(m_handlers);
+    connect(m_calls, &callRoutes::callEnded, m_history, &historyRoutes::callEnded);
+    m_chats->setOtherUnreadCounts([this](QJsonObject& counters) {
+        m_voicemail->addUnreadCounts(counters);
+        m_history->addUnreadCounts(counters);
+    });
     m_server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         receive(request, std::move(responder));
     });
@@ -117,6 +127,8 @@ bool fakePlatform::reset(QString* error)
     m_webchats->reset();
     m_chats->reset();
     m_voicemail->reset();
+    m_sms->reset();
+    m_history->reset();
     setTokens(m_initialTokens);
     m_failures.clear();
     m_log.clear();

@@ -19,12 +19,14 @@
 class callRoutes;
 class chatRoutes;
 class directoryRoutes;
+class historyRoutes;
 class provisioningRoute;
 class queueCallBridge;
 class queueRoutes;
 class recordingRoutes;
 class signinRoutes;
 class sipCalls;
+class smsRoutes;
 class voicemailRoutes;
 class webchatRoutes;
 
@@ -98,6 +100,9 @@ public:
     // The demo user's mailbox, shared voicemail tickets and recordings.
     voicemailRoutes* voicemail() const { return m_voicemail; }
     recordingRoutes* recordings() const { return m_recordings; }
+    // The demo user's sent SMS and message templates, and its own call history.
+    smsRoutes* sms() const { return m_sms; }
+    historyRoutes* history() const { return m_history; }
     // The user a bearer token belongs to: the login of its account, or the
     // token itself for a token of no account.
     QString userOf(const QString& token) const;
@@ -153,6 +158,8 @@ private:
     chatRoutes* m_chats = nullptr;
     voicemailRoutes* m_voicemail = nullptr;
     recordingRoutes* m_recordings = nullptr;
+    smsRoutes* m_sms = nullptr;
+    historyRoutes* m_history = nullptr;
     routeTable m_routes;
     ingestEndpoint m_ingest;
     QList<failureRule> m_failures;

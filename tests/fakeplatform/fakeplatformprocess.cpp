@@ -387,6 +387,38 @@ QJsonObject fakePlatformProcess::voicemailState()
     return QJsonDocument::fromJson(admin("GET", "/voicemail").value_or(QByteArray())).object();
 }
 
+bool fakePlatformProcess::setSmsConfirmations(const QString& mode, const QString& order, int delayMs)
+{
+    const QJsonObject body{{"mode", mode}, {"order", order}, {"delayMs", delayMs}};
+    return admin("PUT", "/sms/confirmations", QJsonDocument(body).toJson()).has_value();
+}
+
+QJsonObject fakePlatformProcess::confirmSms(const QString& id, const QString& destination)
+{
+    QJsonObject body{{"id", id}};
+    if (!destination.isEmpty())
+        body["destination"] = destination;
+    return rowAction("/sms/confirm", body, "sms");
+}
+
+QJsonObject fakePlatformProcess::smsState()
+{
+    return QJsonDocument::fromJson(admin("GET", "/sms").value_or(QByteArray())).object();
+}
+
+QJsonObject fakePlatformProcess::pushCdr(const QJsonObject& fields, const QString& user)
+{
+    QJsonObject body = fields;
+    if (!user.isEmpty())
+        body["user"] = user;
+    return rowAction("/history/cdr", body, "cdr");
+}
+
+QJsonObject fakePlatformProcess::historyState()
+{
+    return QJsonDocument::fromJson(admin("GET", "/history").value_or(QByteArray())).object();
+}
+
 int fakePlatformProcess::pushEvent(const QString& name, const QJsonValue& payload)
 {
     return eventCall("/events", QJsonDocument(QJsonObject{{"name", name}, {"payload", payload}}));

@@ -207,6 +207,24 @@ public:
     // {"mailbox", "voicemails", "tickets", "recordings", "unread"}.
     QJsonObject voicemailState();
 
+    // The demo SMS, message templates and own call history (see
+    // tests/fakeplatform/README.md, "SMS and message templates" and "Call history").
+    // How sent SMS are confirmed: mode "timer" (each destination delayMs after
+    // the one before), "beforeReply" (all pushed before the send is answered)
+    // or "manual" (only confirmSms); order "forward" or "reverse".
+    bool setSmsConfirmations(const QString& mode, const QString& order = "forward", int delayMs = 300);
+    // Confirms destination (empty: the next in order) of a sent SMS
+    // ("SmsConfirmation"); the message, empty when the admin call failed.
+    QJsonObject confirmSms(const QString& id, const QString& destination = {});
+    // {"sms", "pending": {id: [destinations]}, "confirmations", "templates"}.
+    QJsonObject smsState();
+    // A call record pushed as "Cdr" to user's connections (empty: every
+    // connection): new, or replacing the record with the same "id". The
+    // record, empty when the admin call failed.
+    QJsonObject pushCdr(const QJsonObject& fields, const QString& user = {});
+    // {"unread", "calls"}.
+    QJsonObject historyState();
+
     // A DSN of the crash-report service whose envelopes the stand-in takes
     // (what ZUV_CRASH_DSN takes), with the key crashKey.
     QString crashDsn() const;

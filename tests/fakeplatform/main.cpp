@@ -7,10 +7,12 @@
 #include "tests/fakeplatform/directoryroutes.h"
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
+#include "tests/fakeplatform/historyroutes.h"
 #include "tests/fakeplatform/provisioningroute.h"
 #include "tests/fakeplatform/queuecallbridge.h"
 #include "tests/fakeplatform/queueroutes.h"
 #include "tests/fakeplatform/queuetraffic.h"
+#include "tests/fakeplatform/smsroutes.h"
 #include "tests/fakeplatform/voicemailroutes.h"
 #include "tests/fakeplatform/webchatroutes.h"
 #include "tests/fakeplatform/webchatvisitor.h"
@@ -149,10 +151,12 @@ int main(int argc, char** argv)
         [&events](const QJsonArray& pushed, const std::function<bool(const QString&)>& toToken) {
             return events.pushEvents(pushed, toToken);
         });
-    platform.voicemail()->setPush(
-        [&events](const QJsonArray& pushed, const std::function<bool(const QString&)>& toToken) {
-            return events.pushEvents(pushed, toToken);
-        });
+    const auto pushToTokens = [&events](const QJsonArray& pushed, const std::function<bool(const QString&)>& toToken) {
+        return events.pushEvents(pushed, toToken);
+    };
+    platform.voicemail()->setPush(pushToTokens);
+    platform.sms()->setPush(pushToTokens);
+    platform.history()->setPush(pushToTokens);
     if (!platform.reset(&error))
         return fail(error);
     if (!platform.listen(parser.value(apiPort).toUShort(), &error))

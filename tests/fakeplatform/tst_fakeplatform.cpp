@@ -605,7 +605,22 @@ void tst_fakeplatform::channelOperation()
 
     const answer reply = send(verb, m_platform.url(path), body);
     QCOMPARE(reply.status, 200);
-    QCOMPARE(takeEvents(subscriber), QJsonArray{userCallsEvent(after)});
+    const QJsonArray pushed = takeEvents(subscriber);
+    QVERIFY(!pushed.isEmpty());
+    QCOMPARE(pushed.first(), QJsonValue(userCallsEvent(after)));
+    // Each call that left the list follows as its history record.
+    QStringList recorded;
+    for (qsizetype i = 1; i < pushed.size(); ++i) {
+        QCOMPARE(pushed[i]["name"].toString(), "Cdr");
+        recorded << pushed[i]["payload"]["call_guid"].toString();
+    }
+    QStringList gone;
+    for (const QString& guid : before.keys()) {
+        if (!after.contains(guid))
+            gone << guid;
+    }
+    recorded.sort();
+    QCOMPARE(recorded, gone);
     QCOMPARE(QJsonDocument::fromJson(send("GET", m_platform.url("/user/calls")).body).object(),
              QJsonObject({{"calls", after}}));
     const QJsonArray log = m_platform.requestsTo(QString::fromLatin1(verb), "/v1" + path);
