@@ -284,8 +284,31 @@
         <source>INTERACTIONS</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>CallHistoryList</name>
     <message>
-        <source>Earlier calls with this party are not available yet.</source>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove all entries?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OUTGOING</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INCOMING</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MISSED</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1093,6 +1116,10 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
         <source>No more data</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>History</source>
+        <translation type="unfinished">Verlauf</translation>
+    </message>
 </context>
 <context>
     <name>HistoryDelegate</name>
@@ -1170,6 +1197,30 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
     <message>
         <source>Handle Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send SMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove this call?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call travel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More options</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1450,6 +1501,48 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     <message>
         <source>Edit</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MessageTemplateDelegate</name>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MessageTemplatesPopup</name>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove this template?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Templates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create new</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished">Speichern</translation>
     </message>
 </context>
 <context>
@@ -1820,6 +1913,17 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
 </context>
 <context>
+    <name>PagingFooter</name>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished">Wird geladen...</translation>
+    </message>
+    <message>
+        <source>No more data</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PasswordField</name>
     <message>
         <source>Password</source>
@@ -1874,14 +1978,6 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     <name>PlayableList</name>
     <message>
         <source>Information</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Loading...</source>
-        <translation type="unfinished">Wird geladen...</translation>
-    </message>
-    <message>
-        <source>No more data</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2502,6 +2598,99 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     <message>
         <source>Exit</source>
         <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>Sms</name>
+    <message>
+        <source>Sms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished">Wird geladen...</translation>
+    </message>
+    <message>
+        <source>No more data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New SMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SmsDelegate</name>
+    <message>
+        <source>From</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirmed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for confirmation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SmsEditor</name>
+    <message>
+        <source>No valid recipient: the SMS was not sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The SMS could not be sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter numbers separated with semicolon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter message (max characters per sms: 160, max characters total: 1024)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Templates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3157,14 +3346,6 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
         <source>ALL</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Loading...</source>
-        <translation type="unfinished">Wird geladen...</translation>
-    </message>
-    <message>
-        <source>No more data</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>WithTextInput</name>
@@ -3350,6 +3531,17 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
     <message>
         <source>Until tomorrow</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>history</name>
+    <message>
+        <source>Missed call</source>
+        <translation type="unfinished">Verpasster Anruf</translation>
+    </message>
+    <message>
+        <source>Call</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3585,6 +3777,25 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
     <message>
         <source>Live chat message</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>zuv::sms</name>
+    <message>
+        <source>1 char</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 chars</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 SMS</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -130,6 +130,19 @@ Item {
             verify(editor.sendButton.enabled)
         }
 
+        // A send cut before any answer (a sign-out) is told as not sent, not left waiting.
+        function test_cutSendIsTold() {
+            const page = editorWith("Ostrand", "0701234567", "Hi")
+            const editor = page.editor
+            mouseClick(editor.sendButton)
+            verify(editor.sending)
+            chatsFixture.abortRequests()
+            tryCompare(editor, "errorText", "The SMS could not be sent.")
+            verify(!editor.sending)
+            compare(editor.messageField.text, "Hi")
+            verify(editor.sendButton.enabled)
+        }
+
         // No recipient the manager could send to: nothing goes out, and the user is told.
         function test_noValidRecipient() {
             const page = editorWith("Ostrand", "#", "Hi")

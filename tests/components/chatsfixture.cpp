@@ -174,6 +174,11 @@ void chatsFixture::clearRequests()
         m_platform->clear();
 }
 
+void chatsFixture::abortRequests()
+{
+    m_rest->abortAll();
+}
+
 void chatsFixture::setReply(const QString& verbAndPath, int status, const QJsonObject& json)
 {
     start();

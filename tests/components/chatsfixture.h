@@ -63,6 +63,8 @@ public:
 
     QStringList requests() const;
     Q_INVOKABLE void clearRequests();
+    // Cuts every request on its way, as a sign-out does: none of them answers.
+    Q_INVOKABLE void abortRequests();
     // The platform's reply to every later "VERB /path" request; others get 200 and {}.
     Q_INVOKABLE void setReply(const QString& verbAndPath, int status, const QJsonObject& json);
 

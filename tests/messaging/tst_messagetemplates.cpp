@@ -67,6 +67,7 @@ private Q_SLOTS:
     void removal_data();
     void removal();
     void texts();
+    void standInRoundTrip();
 
 private:
     // Runs the call and waits until the platform answered it.
@@ -244,6 +245,45 @@ void tst_messagetemplates::texts()
     QCOMPARE(m_rig->manager->getTemplateTextByIndex(-1), QString());
     QCOMPARE(m_rig->manager->getTemplateTextByIndex(2), QString());
     QCOMPARE(m_rig->at(0)->property("displaySubText").toString(), QString("first"));
+}
+
+// Against the stand-in's own routes: its three templates load, and a
+// template made, changed and removed there arrives with its values intact.
+void tst_messagetemplates::standInRoundTrip()
+{
+    const auto route = [this](const char* method, const char* path, const char* handler) {
+        return m_session.platform.setRoute({{"method", method}, {"path", path}, {"handler", handler}});
+    };
+    QVERIFY(route("GET", "/user/messagetemplate", "messageTemplates"));
+    QVERIFY(route("POST", "/user/messagetemplate", "messageTemplateCreate"));
+    QVERIFY(route("PATCH", "/user/messagetemplate/{id}", "messageTemplateUpdate"));
+    QVERIFY(route("DELETE", "/user/messagetemplate/{id}", "messageTemplateRemove"));
+    const auto onStandIn = [this](const QString& id) {
+        for (const QJsonValue& entry : m_session.platform.smsState()["templates"].toArray())
+            if (entry["id"].toString() == id)
+                return entry.toObject();
+        return QJsonObject();
+    };
+
+    QVERIFY(answered([this] { m_rig->manager->init(); }));
+    QCOMPARE(m_rig->rows(), 3);
+    QCOMPARE(m_rig->at(0)->name(), QString("Running late"));
+
+    QSignalSpy created(m_rig->manager.get(), &zuv::messageTemplates::createFinished);
+    QVERIFY(answered([this] { m_rig->manager->create("Greeting", "Hi & bye 50% +1", "sms"); }));
+    QCOMPARE(created.size(), 1);
+    const QString id = created[0][0].toString();
+    QCOMPARE(created[0][1].toString(), QString("Hi & bye 50% +1"));
+    QCOMPARE(onStandIn(id)["text"].toString(), QString("Hi & bye 50% +1"));
+
+    QVERIFY(answered([&] { m_rig->manager->update(id, "Bye; & so on", "See you"); }));
+    QCOMPARE(onStandIn(id)["name"].toString(), QString("Bye; & so on"));
+    QCOMPARE(onStandIn(id)["type"].toString(), QString("all"));
+    QCOMPARE(m_rig->at(3)->name(), QString("Bye; & so on"));
+
+    QVERIFY(answered([&] { m_rig->manager->remove(id); }));
+    QVERIFY(onStandIn(id).isEmpty());
+    QCOMPARE(m_rig->rows(), 3);
 }
 
 QTEST_MAIN(tst_messagetemplates)

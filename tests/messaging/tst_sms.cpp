@@ -99,6 +99,8 @@ private Q_SLOTS:
     void pageWithoutCount();
     void startAgain();
     void mobileNumbersString();
+    void standInConfirmsEachDestination_data();
+    void standInConfirmsEachDestination();
 
 private:
     bool load();
@@ -106,6 +108,8 @@ private:
     bool confirm(const QJsonObject& payload);
     // Sends and waits for the request's outcome; false when none came.
     bool sendAndWait(const QJsonArray& numbers, bool accepted);
+    // The stand-in's own SMS routes in place of the canned answers.
+    bool useStandInRoutes();
 
     platformSession m_session;
     std::unique_ptr<smsRig> m_rig;
@@ -333,6 +337,60 @@ void tst_sms::mobileNumbersString()
                                                QJsonObject{{"id", "3"}, {"field", "0709 87"}, {"type", "mobile"}}}}});
     QCOMPARE(m_rig->manager->buildMobileNumbersString(&entry), QString("+46701234567; 0709 87; "));
     QCOMPARE(m_rig->manager->buildMobileNumbersString(nullptr), QString());
+}
+
+bool tst_sms::useStandInRoutes()
+{
+    const auto route = [this](const char* method, const char* path, const char* handler) {
+        return m_session.platform.setRoute({{"method", method}, {"path", path}, {"handler", handler}});
+    };
+    return route("GET", "/user/sms", "smsPage") && route("POST", "/user/sms", "smsSend")
+           && route("GET", "/user/sms/{id}", "smsMessage");
+}
+
+void tst_sms::standInConfirmsEachDestination_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("confirmOrder");
+    QTest::newRow("all before the reply, last number first") << "beforeReply" << QStringList();
+    QTest::newRow("after the reply, out of order") << "manual" << QStringList{"0709876543", "0046701234567", "0701234567"};
+}
+
+// The stand-in confirms each destination of a send to three numbers (its
+// last push carries the time), before the send's reply or after it in any
+// order: the message is listed once, on top, confirmed, counted once.
+void tst_sms::standInConfirmsEachDestination()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, confirmOrder);
+    QVERIFY(useStandInRoutes());
+    QVERIFY(m_session.platform.setSmsConfirmations(mode, "reverse", 0));
+    QVERIFY(load());
+    QCOMPARE(m_rig->rows(), zuv::sms::pageSize);
+    const int all = m_rig->manager->allRowsCount();
+    QVERIFY(all > zuv::sms::pageSize);
+    const QString newest = m_rig->at(0)->id();
+
+    // The send's reply and the two fetches of the message while unconfirmed.
+    QSignalSpy answered(m_session.rest.get(), &QNetworkAccessManager::finished);
+    QVERIFY(sendAndWait({"+46 70-123 45 67", "hello", "0701234567", "0709876543"}, true));
+    WAIT_FOR(m_rig->rows() == zuv::sms::pageSize + 1);
+    const QString id = m_rig->at(0)->id();
+    for (const QString& destination : confirmOrder)
+        QVERIFY(!m_session.platform.confirmSms(id, destination).isEmpty());
+    WAIT_FOR(answered.size() == 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_session.platform.requestsTo("GET", smsPath + "/" + id).size(), 2);
+
+    const messagePtr shown = m_rig->at(0);
+    QCOMPARE(m_rig->rows(), zuv::sms::pageSize + 1);
+    QCOMPARE(m_rig->at(1)->id(), newest);
+    QVERIFY(shown->confirmed().isValid());
+    QCOMPARE(shown->sender(), QString("Ostrand AB"));
+    QCOMPARE(shown->body(), QString("Hi & bye €"));
+    QCOMPARE(destinationsOf(*shown), (QStringList{"0046701234567", "0701234567", "0709876543"}));
+    QCOMPARE(m_rig->manager->allRowsCount(), all + 1);
+    QCOMPARE(m_rig->context.smsList.findIndex(id), 0);
 }
 
 QTEST_MAIN(tst_sms)

@@ -110,6 +110,12 @@ Rectangle {
         function onErrorOccurred(code) {
             smsEditor.__refused()
         }
+
+        // A request the REST layer dropped unsent (or cut at sign-out) ends
+        // without either answer.
+        function onDestroyed() {
+            smsEditor.__refused()
+        }
     }
 
     // A template made in the popup is the message.
