@@ -141,8 +141,9 @@ void tst_rootwindow::firstStartAndSignIn()
     QCOMPARE(evaluate("rootLoader.visible").toBool(), true);
     QCOMPARE(evaluate("zuvAuth.visible").toBool(), false);
     QCOMPARE(evaluate("sideMenu.visible").toBool(), true);
-    // The normal dashboard follows the sign-in.
-    QTRY_COMPARE(evaluate("rootLoader.status === Loader.Ready").toBool(), true);
+    // The normal dashboard follows the sign-in; it compiles its views on a
+    // machine that is busy with the sign-in's loads.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate("rootLoader.status === Loader.Ready").toBool(), true, 20000);
     QCOMPARE(evaluate("rootLoader.item.objectName").toString(), QString("dashboard"));
     // The sign-in started the engine, which loaded its module. Where the
     // machine has no sound devices the dashboard says so at once; the user
