@@ -220,6 +220,13 @@ Item {
             tryCompare(casePopup, "opened", true)
             mouseClick(findChild(casePopup.contentItem, "createNewButton"))
             verify(casePopup.editorState)
+            tryVerify(() => casePopup.nameField.activeFocus)
+            keyClick(Qt.Key_G)
+            // Tab and Backtab step between the two fields.
+            keyClick(Qt.Key_Tab)
+            verify(casePopup.messageField.activeFocus)
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            verify(casePopup.nameField.activeFocus)
             casePopup.nameField.text = "Greeting"
             casePopup.messageField.text = "Hi & bye"
             mouseClick(casePopup.saveButton)

@@ -163,8 +163,9 @@ Components.Popup {
                 objectName: "nameField"
                 Layout.fillWidth: true
                 placeholderText: qsTr("Template name")
-                KeyNavigation.tab: messageField
-                KeyNavigation.backtab: messageField
+                // KeyNavigation never sees the field's Tab: the step is taken here.
+                Keys.onTabPressed: messageField.forceActiveFocus()
+                Keys.onBacktabPressed: messageField.forceActiveFocus()
             }
 
             Components.TextArea {
@@ -176,8 +177,9 @@ Components.Popup {
                 triggerAcceptedOnEnter: false
                 frameVisible: true
                 multilinePlaceholder: qsTr("Message")
-                KeyNavigation.tab: nameField
-                KeyNavigation.backtab: nameField
+                // A tab steps to the name instead of going into the text.
+                Keys.onTabPressed: nameField.forceActiveFocus()
+                Keys.onBacktabPressed: nameField.forceActiveFocus()
             }
 
             RowLayout {
