@@ -460,10 +460,12 @@ private Q_SLOTS:
         const QMetaObject::Connection initialized = connect(
             m_sip.get(), &sip::callInitialized, this, [&started](int id, int, const QString&) { started.append(id); });
         const qsizetype answered = m_answered.size();
+        // Call ids come round again: only a hang-up after this call counts.
+        const qsizetype earlierHangUps = m_hungUp.size();
         m_sip->makeCall(rawCallee);
         QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, peerTimeoutMs);
         disconnect(initialized);
-        QTRY_VERIFY_WITH_TIMEOUT(m_hungUp.contains(started.first()), peerTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_hungUp.indexOf(started.first(), earlierHangUps) >= 0, peerTimeoutMs);
         QVERIFY(m_calleeSaw.contains("INVITE"));
         // The library never took the answer: no ACK, no media, never answered.
         QVERIFY(!m_calleeSaw.contains("ACK"));
