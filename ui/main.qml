@@ -99,7 +99,7 @@ Modules.UlmoraWindow {
     Connections {
         id: restartAnswer
 
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
         function onOkClicked() {
             ZUVApplication.restart()

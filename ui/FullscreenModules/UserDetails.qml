@@ -61,7 +61,7 @@ Components.Module {
     Connections {
         id: removeAnswer
 
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
 
         function onOkClicked() {

@@ -166,7 +166,7 @@ Item {
 
     Connections {
         id: removeSettingsAnswer
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
 
         function onOkClicked() { ZUVApplication.restart(true) }

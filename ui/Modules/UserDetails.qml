@@ -39,7 +39,7 @@ Components.Module {
     Connections {
         id: removeContactAnswer
 
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
 
         function onOkClicked() {
@@ -67,7 +67,7 @@ Components.Module {
 
         property string avatarId: ""
 
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
 
         function onOkClicked() {

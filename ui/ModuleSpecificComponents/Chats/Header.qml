@@ -52,7 +52,7 @@ Item {
 
     Connections {
         id: leaveAnswer
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
 
         function onOkClicked() {

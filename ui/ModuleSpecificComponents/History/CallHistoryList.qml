@@ -38,7 +38,7 @@ Item {
 
     Connections {
         id: removeAllAnswer
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
 
         function onOkClicked() {

@@ -96,7 +96,7 @@ Flickable {
     Connections {
         id: restartAnswer
 
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
 
         function onOkClicked() {

@@ -94,7 +94,7 @@ Components.Popup {
 
     Connections {
         id: removeAnswer
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
 
         function onOkClicked() {

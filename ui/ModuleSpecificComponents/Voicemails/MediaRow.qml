@@ -38,7 +38,7 @@ Rectangle {
 
     Connections {
         id: removeAnswer
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
 
         function onOkClicked() {

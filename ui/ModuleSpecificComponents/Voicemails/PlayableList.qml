@@ -60,7 +60,7 @@ ColumnLayout {
 
     Connections {
         id: removeAllAnswer
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
 
         function onOkClicked() {

@@ -46,7 +46,7 @@ Item {
 
     Connections {
         id: returnAnswer
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
 
         function onOkClicked() {
@@ -57,7 +57,7 @@ Item {
 
     Connections {
         id: endAnswer
-        target: Components.Shell.messageBox
+        target: enabled ? Components.Shell.messageBox : null
         enabled: false
 
         function onOkClicked() {
