@@ -99,7 +99,7 @@ Modules.UlmoraWindow {
     Connections {
         id: restartAnswer
 
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
         function onOkClicked() {
             ZUVApplication.restart()

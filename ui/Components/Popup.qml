@@ -29,8 +29,12 @@ Controls.Popup {
     function __takeConnection(current, connection) {
         if (current && current !== connection)
             current.enabled = false
-        if (connection)
+        if (connection) {
+            // Aimed at the popup only now: a Connections made before the
+            // popup existed must not fall back to its parent as its target.
+            connection.target = popup
             connection.enabled = true
+        }
         return connection ?? null
     }
 

@@ -14,8 +14,7 @@ QtObject {
     property Loader listPopupLoader: null
     // Each once made, else null: for those that follow or answer it. Untyped,
     // so that their documents load with them and not with the shell. An
-    // answer targets the box only while it waits for it: a box that goes
-    // with its root document then finds no Connections still aimed at it.
+    // answer's Connections starts with no target; show() aims it at the box.
     property var messageBox: messageBoxLoader ? messageBoxLoader.item : null
     property var listPopup: listPopupLoader ? listPopupLoader.item : null
     property TextEditor textEditor: null

@@ -61,7 +61,7 @@ Components.Module {
     Connections {
         id: removeAnswer
 
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
 
         function onOkClicked() {

@@ -166,7 +166,7 @@ Item {
 
     Connections {
         id: removeSettingsAnswer
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
 
         function onOkClicked() { ZUVApplication.restart(true) }

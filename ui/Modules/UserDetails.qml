@@ -39,7 +39,7 @@ Components.Module {
     Connections {
         id: removeContactAnswer
 
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
 
         function onOkClicked() {
@@ -67,7 +67,7 @@ Components.Module {
 
         property string avatarId: ""
 
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
 
         function onOkClicked() {

@@ -52,7 +52,7 @@ Item {
 
     Connections {
         id: leaveAnswer
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
 
         function onOkClicked() {

@@ -38,7 +38,7 @@ Item {
 
     Connections {
         id: removeAllAnswer
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
 
         function onOkClicked() {

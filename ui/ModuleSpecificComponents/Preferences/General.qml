@@ -96,7 +96,7 @@ Flickable {
     Connections {
         id: restartAnswer
 
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
 
         function onOkClicked() {

@@ -77,7 +77,7 @@ Item {
 
     Connections {
         id: __captureAnswer
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
         function onOkClicked() {
             keyboardPage.__applyCapture()
@@ -89,7 +89,7 @@ Item {
 
     Connections {
         id: __resetAnswer
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
         function onOkClicked() {
             __resetAnswer.enabled = false

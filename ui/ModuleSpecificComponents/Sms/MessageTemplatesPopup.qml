@@ -94,7 +94,7 @@ Components.Popup {
 
     Connections {
         id: removeAnswer
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
 
         function onOkClicked() {

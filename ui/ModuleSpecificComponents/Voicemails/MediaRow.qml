@@ -38,7 +38,7 @@ Rectangle {
 
     Connections {
         id: removeAnswer
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
 
         function onOkClicked() {

@@ -60,7 +60,7 @@ ColumnLayout {
 
     Connections {
         id: removeAllAnswer
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
 
         function onOkClicked() {

@@ -46,7 +46,7 @@ Item {
 
     Connections {
         id: returnAnswer
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
 
         function onOkClicked() {
@@ -57,7 +57,7 @@ Item {
 
     Connections {
         id: endAnswer
-        target: enabled ? Components.Shell.messageBox : null
+        target: null
         enabled: false
 
         function onOkClicked() {
