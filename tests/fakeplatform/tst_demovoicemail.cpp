@@ -361,7 +361,9 @@ void tst_demovoicemail::transcripts()
     QTRY_COMPARE(m_client.eventsNamed("TranscriptionSummary").size(), 1);
     QCOMPARE(m_client.eventsNamed("TranscriptionSummary")[0]["text"].toString(), "Ready now");
     QCOMPARE(summaries().at(1)["summary"].toString(), "Ready now");
-    QCOMPARE(summaries().at(0), made.at(0));
+    // The other summary is untouched; its times follow the clock of each answer.
+    for (const char* key : {"name", "state", "summary"})
+        QCOMPARE(summaries().at(0)[key], made.at(0)[key]);
     QCOMPARE(m_platform.pushTranscriptionSummary({{"id", id}, {"name", "summary"}}), -1);
 
     QCOMPARE(m_client.send("DELETE", "/transcript/" + id).status, 200);
