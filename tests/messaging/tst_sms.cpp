@@ -378,7 +378,8 @@ void tst_sms::standInConfirmsEachDestination()
     const QString id = m_rig->at(0)->id();
     for (const QString& destination : confirmOrder)
         QVERIFY(!m_session.platform.confirmSms(id, destination).isEmpty());
-    WAIT_FOR(answered.size() == 3);
+    // The pushes come over the socket, apart from the answers: wait for both.
+    WAIT_FOR(answered.size() == 3 && m_rig->at(0)->confirmed().isValid());
     QCoreApplication::processEvents();
     QCOMPARE(m_session.platform.requestsTo("GET", smsPath + "/" + id).size(), 2);
 
