@@ -5,6 +5,7 @@
 #include "app/appcontactcentrecontext.h"
 #include "app/appdirectorycontext.h"
 #include "app/appmessagingcontext.h"
+#include "app/approutingcontext.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
@@ -117,6 +118,8 @@ public:
     zuv::history* history() { return &m_history; }
     zuv::sms* sms() { return &m_sms; }
     zuv::messageTemplates* messageTemplates() { return &m_messageTemplates; }
+    // What the routing layer reads above it.
+    zuv::appRoutingContext& routingContext() { return m_routingContext; }
 
 private:
     models& m_hub;
@@ -148,6 +151,8 @@ private:
     zuv::history m_history;
     zuv::sms m_sms;
     zuv::messageTemplates m_messageTemplates;
+    // Before the routing managers and their items, which hold it.
+    zuv::appRoutingContext m_routingContext;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.
