@@ -28,8 +28,7 @@ std::optional<QByteArray> boundaryOf(const QByteArray& contentType)
     const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(contentType));
     if (!match.hasMatch())
         return std::nullopt;
-    const QString boundary = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
-    return boundary.size() <= 70 ? std::optional<QByteArray>(boundary.toLatin1()) : std::nullopt;
+    return (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1)).toLatin1();
 }
 
 std::optional<multipartBody::part> partOf(const QByteArray& bytes, QString* error)
@@ -84,7 +83,7 @@ std::optional<multipartBody> multipartBody::parse(const QByteArray& contentType,
     multipartBody result;
     const std::optional<QByteArray> boundary = boundaryOf(contentType);
     if (!boundary) {
-        *error = QStringLiteral("Content-Type must be multipart/form-data with a boundary of 1 to 70 characters");
+        *error = QStringLiteral("Content-Type must be multipart/form-data with a boundary");
         return std::nullopt;
     }
     result.boundary = *boundary;

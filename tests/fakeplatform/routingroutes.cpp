@@ -134,7 +134,8 @@ routingRoutes::reach routingRoutes::switchChanged(const QString& event, const QJ
                          {"pbx_soundfile_id_off", QJsonValue()},
                          {"number", ""},
                          {"state", 0},
-                         {"permissions", QJsonObject{{"open", 1}, {"close", 1}, {"update", 1}, {"update_inactive", 1}}}};
+                         {"permissions",
+                          QJsonObject{{"open", 1}, {"close", 1}, {"update", 1}, {"update_inactive", 1}}}};
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             if (it.key() != "id")
                 made[it.key()] = it.value();
@@ -256,7 +257,8 @@ answer routingRoutes::changeSwitch(const fakeRequest& request)
         if (*state != "0" && *state != "1")
             return answer::error(400, "state must be 0 or 1");
         if (!granted(permissions[*state == "1" ? "open" : "close"]))
-            return answer::error(403, *state == "1" ? "this user may not switch it on" : "this user may not switch it off");
+            return answer::error(403,
+                                 QStringLiteral("this user may not switch it %1").arg(*state == "1" ? "on" : "off"));
         changed["state"] = state->toInt();
     }
     const QList<std::pair<const char*, const char*>> soundKeys{{"pbx_soundfile_id_on", "update"},
