@@ -100,7 +100,7 @@ void routingRoutes::reset()
     m_data.reset();
     m_audio.clear();
     m_speech.clear();
-    m_uploads = QJsonArray();
+    m_uploads.clear();
 }
 
 demoRouting& routingRoutes::data()
@@ -313,20 +313,29 @@ std::optional<routingRoutes::upload> routingRoutes::readUpload(const fakeRequest
 void routingRoutes::keepUpload(const fakeRequest& request, const upload& received, const QString& id)
 {
     m_audio.insert(id, received.bytes);
-    QJsonArray parts;
-    for (const multipartBody::part& part : received.body.parts) {
-        QJsonArray headers;
-        for (const auto& [name, value] : part.headers)
-            headers.append(QJsonArray{QString::fromUtf8(name), QString::fromUtf8(value)});
-        parts.append(QJsonObject{{"headers", headers},
-                                 {"body", QString::fromLatin1(part.body.toBase64())},
-                                 {"size", part.body.size()}});
+    m_uploads.append({request.path, id, request.header("Content-Type"), received.body});
+}
+
+QJsonArray routingRoutes::uploads() const
+{
+    QJsonArray list;
+    for (const keptUpload& kept : m_uploads) {
+        QJsonArray parts;
+        for (const multipartBody::part& part : kept.body.parts) {
+            QJsonArray headers;
+            for (const auto& [name, value] : part.headers)
+                headers.append(QJsonArray{QString::fromUtf8(name), QString::fromUtf8(value)});
+            parts.append(QJsonObject{{"headers", headers},
+                                     {"body", QString::fromLatin1(part.body.toBase64())},
+                                     {"size", part.body.size()}});
+        }
+        list.append(QJsonObject{{"path", kept.path},
+                                {"id", kept.id},
+                                {"contentType", QString::fromUtf8(kept.contentType)},
+                                {"boundary", QString::fromLatin1(kept.body.boundary)},
+                                {"parts", parts}});
     }
-    m_uploads.append(QJsonObject{{"path", request.path},
-                                 {"id", id},
-                                 {"contentType", QString::fromUtf8(request.header("Content-Type"))},
-                                 {"boundary", QString::fromLatin1(received.body.boundary)},
-                                 {"parts", parts}});
+    return list;
 }
 
 answer routingRoutes::uploadSwitchSound(const fakeRequest& request)

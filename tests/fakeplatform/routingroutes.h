@@ -47,7 +47,7 @@ public:
     reach openingChanged(const QJsonObject& change, QJsonObject* payload, QString* error);
     // The uploads received, oldest first: [{"path", "id", "contentType",
     // "parts": [{"headers": [[name, value]], "body": <base64>, "size"}]}].
-    QJsonArray uploads() const { return m_uploads; }
+    QJsonArray uploads() const;
     // Everything as the admin interface lists it.
     QJsonObject state();
 
@@ -86,6 +86,14 @@ private:
     static std::optional<upload> readUpload(const fakeRequest& request, QString* error);
     // Keeps the bytes under id and the parts for the admin interface.
     void keepUpload(const fakeRequest& request, const upload& received, const QString& id);
+    // An accepted upload as it came; encoded only when listed, since files may be large.
+    struct keptUpload
+    {
+        QString path;
+        QString id;
+        QByteArray contentType;
+        multipartBody body;
+    };
     // The stored bytes of a sound, or the short tone.
     answer audioOf(const QString& soundId) const;
     // The row of the routing the path's segment 3 names; -1 when absent.
@@ -100,5 +108,5 @@ private:
     QHash<QString, QByteArray> m_audio;
     // Generated speech id -> its audio, until saved or reset.
     QHash<QString, QByteArray> m_speech;
-    QJsonArray m_uploads;
+    QList<keptUpload> m_uploads;
 };
