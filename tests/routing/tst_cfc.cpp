@@ -138,8 +138,16 @@ private Q_SLOTS:
     void uploadFailures_data();
     void uploadFailures();
     void sizeLimitBeforeReading();
+    void standInSwitches();
+    void multipartReadBack_data();
+    void multipartReadBack();
 
 private:
+    // The stand-in's own switch routes in place of the canned answers.
+    bool useStandInRoutes();
+    // Starts the list on the stand-in's demo switches and waits until the
+    // first one has its sounds.
+    cfcPtr loadDemo();
     // Starts the list and waits until both switches and the sounds are in.
     bool load();
     // Pushes the event and returns once the manager has handled it.
@@ -549,6 +557,106 @@ void tst_cfc::sizeLimitBeforeReading()
     m_session.rest->abortAll();
     QCoreApplication::processEvents();
     QCOMPARE(failed.count(), 1);
+}
+
+bool tst_cfc::useStandInRoutes()
+{
+    const auto route = [this](const char* method, const char* path, const char* handler) {
+        return m_session.platform.setRoute({{"method", method}, {"path", path}, {"handler", handler}});
+    };
+    return route("GET", "/company/cfc", "cfcList") && route("GET", "/cfc/{id}/sound", "cfcSounds")
+           && route("PATCH", "/cfc/{id}", "cfcChange") && route("POST", "/cfc/{id}/sound", "cfcSoundUpload")
+           && route("GET", "/cfc/{id}/sound/{sid}/file/wav", "cfcSoundWav");
+}
+
+cfcPtr tst_cfc::loadDemo()
+{
+    if (!useStandInRoutes())
+        return {};
+    m_rig->manager->init();
+    const bool loaded = QTest::qWaitFor(
+        [this] {
+            const cfcPtr first = m_rig->byId("1900001");
+            return first && first->selectedSoundActiveItem();
+        },
+        scaledMs(platformSession::waitMs));
+    return loaded ? m_rig->byId("1900001") : nullptr;
+}
+
+// The stand-in's switches as a colleague changes them from another session.
+void tst_cfc::standInSwitches()
+{
+    QVERIFY(loadDemo());
+    const int listed = m_rig->rows();
+    const cfcPtr holiday = m_rig->byId("1900002");
+    QVERIFY(holiday);
+    QVERIFY(holiday->permissionOpen());
+    QVERIFY(holiday->permissionClose());
+    QVERIFY(!holiday->permissionUpdate());
+    QVERIFY(!holiday->permissionUpdateInactive());
+    QVERIFY(!m_rig->byId("1900003")->permissionOpen());
+
+    auto& platform = m_session.platform;
+    QVERIFY(!platform.changeCfc("update", {{"id", "1900004"}, {"name", "Calm"}}).isEmpty());
+    WAIT_FOR(m_rig->byId("1900004")->name() == "Calm");
+    const QString created = platform.changeCfc("create", {{"name", "Lunch"}})["id"].toString();
+    QVERIFY(!created.isEmpty());
+    WAIT_FOR(m_rig->byId(created));
+    QVERIFY(!platform.changeCfc("delete", {{"id", created}}).isEmpty());
+    WAIT_FOR(!m_rig->byId(created));
+    QCOMPARE(m_rig->rows(), listed);
+}
+
+void tst_cfc::multipartReadBack_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Lines a fixed boundary could have matched, and the multipart's own
+    // boundary shape.
+    const QByteArray boundaries = QByteArray("RIFF\r\n--__zuv__boundary__string__\r\n\r\n--__zuv__boundary__string__--\r\n")
+                                  + "--boundary_.oOo._AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n" + QByteArray(1, '\0') + "\xff\xfe";
+    QTest::newRow("would-be boundaries") << boundaries;
+    QTest::newRow("empty file") << QByteArray();
+}
+
+// The parts as the stand-in reads them, and the file's bytes back as the
+// new sound's audio.
+void tst_cfc::multipartReadBack()
+{
+    QFETCH(QByteArray, bytes);
+    const cfcPtr item = loadDemo();
+    QVERIFY(item);
+    auto& platform = m_session.platform;
+    const int before = platform.routingUploads().count();
+    const QString recorded = m_rig->cache.filePath("take 1.wav");
+    QVERIFY(writeFile(recorded, bytes));
+    item->uploadRecording("Morning & news", "Said at nine", recorded);
+    WAIT_FOR(platform.routingUploads().count() == before + 1);
+
+    const QJsonObject upload = platform.routingUploads().last().toObject();
+    QCOMPARE(upload["path"].toString(), "/v1/cfc/1900001/sound");
+    const QString boundary = upload["boundary"].toString();
+    QVERIFY(!boundary.isEmpty());
+    QVERIFY(!bytes.contains(boundary.toLatin1()));
+    QCOMPARE(upload["contentType"].toString(), "multipart/form-data; boundary=" + boundary);
+    const QJsonArray parts = upload["parts"].toArray();
+    QCOMPARE(parts.count(), 2);
+    const QJsonArray nameHeaders{QJsonArray{"Content-Disposition", "form-data; name=\"name\""}};
+    QCOMPARE(parts[0]["headers"].toArray(), nameHeaders);
+    QCOMPARE(QByteArray::fromBase64(parts[0]["body"].toString().toLatin1()), QByteArray("Morning%20%26%20news"));
+    const QJsonArray fileHeaders{
+        QJsonArray{"Content-Disposition",
+                   "form-data; name=\"Morning%20%26%20news\" description=\"Said%20at%20nine\"; filename=\"take%201.wav\""},
+        QJsonArray{"Content-Type", "audio/wav"}};
+    QCOMPARE(parts[1]["headers"].toArray(), fileHeaders);
+    QCOMPARE(QByteArray::fromBase64(parts[1]["body"].toString().toLatin1()), bytes);
+
+    WAIT_FOR(cfcRig::sound(*item, 0)->id() == upload["id"].toString());
+    const soundPtr added = cfcRig::sound(*item, 0);
+    QCOMPARE(added->name(), "Morning & news");
+    QSignalSpy finished(added.data(), &zuv::cfcSound::downloadFinished);
+    added->download();
+    WAIT_FOR(!finished.isEmpty());
+    QCOMPARE(contents(finished.at(0).at(0).toString()), bytes);
 }
 
 QTEST_GUILESS_MAIN(tst_cfc)
