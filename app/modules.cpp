@@ -53,6 +53,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_messageTemplates(m_messagingContext)
     , m_routingContext(core, hub, m_scheduler)
     , m_callFlowControl(m_routingContext, core.websocket())
+    , m_automations(m_routingContext)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {

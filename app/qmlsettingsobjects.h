@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/audio.h"
+#include "settings/autom.h"
 #include "settings/notifications.h"
 #include "settings/settings.h"
 #include "settings/shortcut.h"
@@ -51,6 +52,15 @@ struct qmlNotificationSwitches
     Q_GADGET
     QML_FOREIGN(zuvPref::notifications)
     QML_NAMED_ELEMENT(ZUVNotificationSwitches)
+    QML_UNCREATABLE("")
+};
+
+// One call automation, as the automations editor and list show it.
+struct qmlAutomation
+{
+    Q_GADGET
+    QML_FOREIGN(zuvPref::autom)
+    QML_NAMED_ELEMENT(ZUVAutomation)
     QML_UNCREATABLE("")
 };
 

@@ -211,8 +211,8 @@ Item {
             else
                 compare(ZUVApplication.currentSubmoduleObjectName, "")
             // A module's own view takes the start data as its properties, which
-            // only a placeholder keeps whole.
-            if (findChild(board.moduleItem, "placeholderText"))
+            // only a placeholder keeps whole (one that is a module's page does not count).
+            if (findChild(board.moduleItem, "placeholderText") && board.moduleItem.initData !== undefined)
                 compare(board.moduleItem.initData.marker, !data.fullscreen || fullscreenStartData ? name : undefined)
             verify(board.moduleTitle !== "")
         }
@@ -226,10 +226,10 @@ Item {
 
         function test_sameModuleTwice(data) {
             const board = createDashboard(data.fullscreen)
-            request("automationsAndIntegrations", { round: 1 })
-            tryVerify(() => board.moduleItem && board.moduleItem.objectName === "automationsAndIntegrations")
+            request("integrationDetails", { round: 1 })
+            tryVerify(() => board.moduleItem && board.moduleItem.objectName === "integrationDetails")
             const first = board.moduleItem
-            request("automationsAndIntegrations", { round: 2 })
+            request("integrationDetails", { round: 2 })
             if (data.reloads)
                 tryVerify(() => board.moduleItem !== first && board.moduleItem !== null)
             compare(board.moduleItem === first, !data.reloads)
