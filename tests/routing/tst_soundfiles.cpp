@@ -71,6 +71,21 @@ struct soundFilesRig
     int rows() const { return context.soundFileList.count(); }
     soundFilePtr at(int row) const { return context.soundFileList.getAt(row).objectCast<zuv::soundFile>(); }
 
+    // A recording of these bytes to upload; empty when it was not written.
+    QString recording(const QByteArray& bytes) const
+    {
+        QFile file(cache.path() + "/record.mp3");
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    }
+
+    // The cache folder cannot be made: a file stands where its parent should be.
+    bool blockCache()
+    {
+        QFile blocker(cache.path() + "/blocked");
+        context.cacheFolder = blocker.fileName() + "/cache";
+        return blocker.open(QIODevice::WriteOnly);
+    }
+
     manualClock clock;
     QTemporaryDir cache;
     zuv::permissions acl;
@@ -276,11 +291,8 @@ void tst_soundfiles::requests()
     QVERIFY(m_platform.setReply("POST", "/sound/tts/{id}/save", {{"json", QJsonObject{{"id", 90}}}}));
     QVERIFY(m_platform.setReply("POST", "/sound", {{"json", QJsonObject{{"id", 91}}}}));
     QVERIFY(m_platform.setReply("GET", "/sound/{id}/file/wav", {{"body", "RIFF"}}));
-    const QString recorded = m_rig->cache.path() + "/record.mp3";
-    {
-        QFile file(recorded);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("sound") == 5);
-    }
+    const QString recorded = m_rig->recording("sound");
+    QVERIFY(!recorded.isEmpty());
 
     zuv::soundFiles& manager = *m_rig->manager;
     if (action == "init")
@@ -441,11 +453,8 @@ void tst_soundfiles::standInRoundTrip()
     QCOMPARE(m_rig->at(0)->name(), "Lunch");
 
     const QByteArray recorded("recorded\r\n--boundary-like\r\nbytes");
-    const QString recording = m_rig->cache.path() + "/record.mp3";
-    {
-        QFile file(recording);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(recorded) == recorded.size());
-    }
+    const QString recording = m_rig->recording(recorded);
+    QVERIFY(!recording.isEmpty());
     QSignalSpy uploaded(&manager, &zuv::soundFiles::recordingUploadingFinished);
     manager.uploadRecording("Evening", "Closed", recording);
     QVERIFY(uploaded.wait(scaledMs(waitMs)));
@@ -488,11 +497,7 @@ void tst_soundfiles::generationFailures()
 
 void tst_soundfiles::ttsFileNotWritten()
 {
-    // The cache folder cannot be made: a file stands where its parent should be.
-    QFile blocker(m_rig->cache.path() + "/blocked");
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    m_rig->context.cacheFolder = blocker.fileName() + "/cache";
+    QVERIFY(m_rig->blockCache());
     QVERIFY(m_platform.setReply("GET", "/sound/tts/{id}/download", {{"body", "ID3"}}));
     zuv::soundFiles& manager = *m_rig->manager;
     QSignalSpy downloaded(&manager, &zuv::soundFiles::downloadingTTSSoundFinished);
@@ -534,11 +539,8 @@ void tst_soundfiles::upload()
 {
     QVERIFY(load({QJsonObject{{"id", 1}, {"name", "Welcome"}}}, {}));
     QVERIFY(m_platform.setReply("POST", "/sound", {{"json", QJsonObject{{"id", 91}}}}));
-    const QString recorded = m_rig->cache.path() + "/record.mp3";
-    {
-        QFile file(recorded);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("recorded sound") == 14);
-    }
+    const QString recorded = m_rig->recording("recorded sound");
+    QVERIFY(!recorded.isEmpty());
     zuv::soundFiles& manager = *m_rig->manager;
     QSignalSpy uploaded(&manager, &zuv::soundFiles::recordingUploadingFinished);
     QSignalSpy failed(&manager, &zuv::soundFiles::recordingUploadingFailed);
@@ -567,11 +569,8 @@ void tst_soundfiles::uploadFailures()
     QFETCH(int, status);
     QFETCH(QJsonObject, reply);
     QVERIFY(m_platform.setReply("POST", "/sound", {{"status", status}, {"json", reply}}));
-    const QString recorded = m_rig->cache.path() + "/record.mp3";
-    if (fileThere) {
-        QFile file(recorded);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("recorded sound") == 14);
-    }
+    const QString recorded = fileThere ? m_rig->recording("recorded sound") : m_rig->cache.path() + "/none.mp3";
+    QVERIFY(!recorded.isEmpty());
     zuv::soundFiles& manager = *m_rig->manager;
     QSignalSpy uploaded(&manager, &zuv::soundFiles::recordingUploadingFinished);
     QSignalSpy failed(&manager, &zuv::soundFiles::recordingUploadingFailed);
@@ -624,11 +623,8 @@ void tst_soundfiles::downloadFailures()
     QFETCH(int, status);
     QFETCH(bool, cacheBlocked);
     QFETCH(int, sent);
-    if (cacheBlocked) {
-        QFile blocker(m_rig->cache.path() + "/blocked");
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        m_rig->context.cacheFolder = blocker.fileName() + "/cache";
-    }
+    if (cacheBlocked)
+        QVERIFY(m_rig->blockCache());
     QVERIFY(m_platform.setReply("GET", "/sound/{id}/file/wav", {{"body", "RIFF"}}));
     if (status)
         QVERIFY(m_platform.setFailure("GET", "/sound/{id}/file/wav", status));
