@@ -2,6 +2,8 @@
 
 #include "routing/cfc.h"
 #include "routing/cfcsound.h"
+#include "routing/tbrexception.h"
+#include "routing/timebasedrouting.h"
 
 // qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
 #include <QtQml/qqml.h>
@@ -25,6 +27,22 @@ struct qmlCfcSound
     QML_FOREIGN(zuv::cfcSound)
     QML_NAMED_ELEMENT(ZUVCfcSound)
     QML_UNCREATABLE("Cannot create type ZUVCfcSound in QML")
+};
+
+struct qmlTimeBasedRouting
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::timeBasedRouting)
+    QML_NAMED_ELEMENT(ZUVTimeBasedRouting)
+    QML_UNCREATABLE("Cannot create type ZUVTimeBasedRouting in QML")
+};
+
+struct qmlTbrException
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::tbrException)
+    QML_NAMED_ELEMENT(ZUVTbrException)
+    QML_UNCREATABLE("Cannot create type ZUVTbrException in QML")
 };
 
 } // namespace zuv
