@@ -55,6 +55,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_callFlowControl(m_routingContext, core.websocket())
     , m_automations(m_routingContext)
     , m_soundFiles(m_routingContext)
+    , m_openingHours(m_routingContext, core.websocket())
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -112,6 +113,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // the opening hours pick from the rows the search leaves.
     m_chain.add(stage::permissionsApplied, &m_soundFiles);
     m_routingContext.setVisibleSoundFiles(m_soundFiles.visibleSoundFiles());
+    // The opening-hours routings load once the directory is in.
+    m_chain.add(stage::directoryLoaded, &m_openingHours);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -160,6 +163,11 @@ modules::~modules()
     m_hub.queues()->clear();
     m_hub.allQueuesHistory()->clear();
     m_hub.omnigroups()->clear();
+    // The routings hold the routing context.
+    m_hub.writeSelectedTbrSchedule(nullptr);
+    m_hub.writeSelectedTimeBasedRouting(nullptr);
+    m_hub.routingSchedules()->clear();
+    m_hub.timeBasedRoutings()->clear();
     m_hub.setSelectedCall(nullptr);
     m_hub.setDraggingCall(nullptr);
     m_hub.calls()->clear();

@@ -28,6 +28,7 @@
 #include "routing/callflowcontrol.h"
 #include "routing/automations.h"
 #include "routing/soundfiles.h"
+#include "routing/openinghours.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -85,6 +86,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::automations* automations READ automations CONSTANT)
     // The company's sound files (the hub's list), their search and text-to-speech.
     Q_PROPERTY(zuv::soundFiles* soundFiles READ soundFiles CONSTANT)
+    // The company's opening-hours routings and their exceptions.
+    Q_PROPERTY(zuv::openingHours* openingHours READ openingHours CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -132,6 +135,7 @@ public:
     zuv::callFlowControl* callFlowControl() { return &m_callFlowControl; }
     zuv::automations* automations() { return &m_automations; }
     zuv::soundFiles* soundFiles() { return &m_soundFiles; }
+    zuv::openingHours* openingHours() { return &m_openingHours; }
 
 private:
     models& m_hub;
@@ -168,6 +172,7 @@ private:
     zuv::callFlowControl m_callFlowControl;
     zuv::automations m_automations;
     zuv::soundFiles m_soundFiles;
+    zuv::openingHours m_openingHours;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.
