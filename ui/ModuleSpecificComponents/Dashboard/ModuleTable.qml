@@ -14,10 +14,9 @@ QtObject {
     // Module documents that do not exist yet; a module leaves this list when its view lands.
     readonly property var pendingDocuments: [
         "Modules/AutomationsAndIntegrations.qml",
-        "Modules/AutomationDetails.qml", "Modules/Company.qml",
-        "Modules/CallFlowControlDetails.qml", "Modules/IntegrationDetails.qml",
-        "Modules/SoundFiles.qml",
-        "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
+        "Modules/AutomationDetails.qml",
+        "Modules/IntegrationDetails.qml",
+        "Modules/OpeningHours.qml",
         "Modules/ExceptionDetails.qml"
     ]
 
