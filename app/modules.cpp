@@ -52,6 +52,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_sms(m_messagingContext, core.websocket())
     , m_messageTemplates(m_messagingContext)
     , m_routingContext(core, hub, m_scheduler)
+    , m_callFlowControl(m_routingContext, core.websocket())
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -103,6 +104,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // templates once the directory is in. Both start over on each sign-in.
     m_chain.add(stage::permissionsApplied, &m_sms);
     m_chain.add(stage::directoryLoaded, &m_messageTemplates);
+    // The call-flow switches load once the permissions are in; each sign-in again.
+    m_chain.add(stage::permissionsApplied, &m_callFlowControl);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -154,6 +157,9 @@ modules::~modules()
     m_hub.setSelectedCall(nullptr);
     m_hub.setDraggingCall(nullptr);
     m_hub.calls()->clear();
+    // The switches and their sounds hold the routing context.
+    m_hub.writeSelectedCfc(nullptr);
+    m_hub.cfc()->clear();
 }
 
 } // namespace zuv

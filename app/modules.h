@@ -25,6 +25,7 @@
 #include "messaging/sms.h"
 #include "messaging/voicemails.h"
 #include "messaging/transcriptions.h"
+#include "routing/callflowcontrol.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -76,6 +77,8 @@ class modules : public QObject
     // Sent SMS: sending, pages, delivery confirmations; the message templates.
     Q_PROPERTY(zuv::sms* sms READ sms CONSTANT)
     Q_PROPERTY(zuv::messageTemplates* messageTemplates READ messageTemplates CONSTANT)
+    // The company's call-flow switches (the hub's cfc list).
+    Q_PROPERTY(zuv::callFlowControl* callFlowControl READ callFlowControl CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -120,6 +123,7 @@ public:
     zuv::messageTemplates* messageTemplates() { return &m_messageTemplates; }
     // What the routing layer reads above it.
     zuv::appRoutingContext& routingContext() { return m_routingContext; }
+    zuv::callFlowControl* callFlowControl() { return &m_callFlowControl; }
 
 private:
     models& m_hub;
@@ -153,6 +157,7 @@ private:
     zuv::messageTemplates m_messageTemplates;
     // Before the routing managers and their items, which hold it.
     zuv::appRoutingContext m_routingContext;
+    zuv::callFlowControl m_callFlowControl;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.
