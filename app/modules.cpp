@@ -53,6 +53,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_messageTemplates(m_messagingContext)
     , m_routingContext(core, hub, m_scheduler)
     , m_callFlowControl(m_routingContext, core.websocket())
+    , m_soundFiles(m_routingContext)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -106,6 +107,10 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.add(stage::directoryLoaded, &m_messageTemplates);
     // The call-flow switches load once the permissions are in; each sign-in again.
     m_chain.add(stage::permissionsApplied, &m_callFlowControl);
+    // The sound files load once the permissions say the user may read them;
+    // the opening hours pick from the rows the search leaves.
+    m_chain.add(stage::permissionsApplied, &m_soundFiles);
+    m_routingContext.setVisibleSoundFiles(m_soundFiles.visibleSoundFiles());
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -160,6 +165,9 @@ modules::~modules()
     // The switches and their sounds hold the routing context.
     m_hub.writeSelectedCfc(nullptr);
     m_hub.cfc()->clear();
+    // The sound files hold it too.
+    m_hub.writeSelectedSoundFile(nullptr);
+    m_hub.soundFiles()->clear();
 }
 
 } // namespace zuv

@@ -26,6 +26,7 @@
 #include "messaging/voicemails.h"
 #include "messaging/transcriptions.h"
 #include "routing/callflowcontrol.h"
+#include "routing/soundfiles.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -79,6 +80,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::messageTemplates* messageTemplates READ messageTemplates CONSTANT)
     // The company's call-flow switches (the hub's cfc list).
     Q_PROPERTY(zuv::callFlowControl* callFlowControl READ callFlowControl CONSTANT)
+    // The company's sound files (the hub's list), their search and text-to-speech.
+    Q_PROPERTY(zuv::soundFiles* soundFiles READ soundFiles CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -124,6 +127,7 @@ public:
     // What the routing layer reads above it.
     zuv::appRoutingContext& routingContext() { return m_routingContext; }
     zuv::callFlowControl* callFlowControl() { return &m_callFlowControl; }
+    zuv::soundFiles* soundFiles() { return &m_soundFiles; }
 
 private:
     models& m_hub;
@@ -158,6 +162,7 @@ private:
     // Before the routing managers and their items, which hold it.
     zuv::appRoutingContext m_routingContext;
     zuv::callFlowControl m_callFlowControl;
+    zuv::soundFiles m_soundFiles;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.
