@@ -38,9 +38,9 @@ Rectangle {
                                          : (cfcDelegate.listItem?.permissionOpen ?? false)
             // The click broke the binding; the platform's answer comes back through the state.
             onClicked: {
-                cfcDelegate.listItem.state = checked ? 1 : 0
+                cfcDelegate.listItem.state = switcher.checked ? 1 : 0
                 cfcDelegate.listItem.patchState()
-                checked = Qt.binding(() => cfcDelegate.shownOn)
+                switcher.checked = Qt.binding(() => cfcDelegate.shownOn)
             }
         }
 

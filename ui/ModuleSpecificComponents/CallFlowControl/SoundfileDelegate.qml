@@ -39,7 +39,7 @@ Rectangle {
             checked: soundfileDelegate.isSelected
             // The selection decides; a click only asks for it.
             onClicked: {
-                checked = Qt.binding(() => soundfileDelegate.isSelected)
+                radioButton.checked = Qt.binding(() => soundfileDelegate.isSelected)
                 if (!soundfileDelegate.isSelected)
                     soundfileDelegate.chosen()
             }

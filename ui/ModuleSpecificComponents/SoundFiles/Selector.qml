@@ -27,7 +27,7 @@ ColumnLayout {
             required property var modelData
             readonly property QtObject style: CurrentStyle.object.cardMenu
 
-            objectName: modelData.itemId
+            objectName: modelData.itemId + "Choice"
             Layout.fillWidth: true
             Layout.preferredHeight: 64
             hoverEnabled: true

@@ -68,7 +68,7 @@ ColumnLayout {
             textToSpeech.strip.fileName = fileName
         }
 
-        function onTtsGenerationFailed(reason) {
+        function onGeneratingTTSSoundFailed(reason) {
             textToSpeech.errorText = qsTr("The sound was not generated: %1").arg(reason)
         }
 
