@@ -17,7 +17,7 @@ Components.Module {
     title: qsTr("Call flow control")
 
     header: Components.ModuleHeaderBar {
-        width: callFlowControl.width
+        width: parent.width
         title: callFlowControl.title
         onBackClicked: callFlowControl.close("", {})
     }

@@ -81,7 +81,7 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: cfcDetails.width
+        width: parent.width
         title: cfcDetails.recordingShown ? qsTr("New recording") : cfcDetails.cfc?.name ?? ""
         onBackClicked: {
             if (cfcDetails.recordingShown)

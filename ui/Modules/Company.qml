@@ -30,12 +30,6 @@ Components.Module {
     objectName: "company"
     title: qsTr("Company")
 
-    header: Components.ModuleHeaderBar {
-        width: companyView.width
-        title: companyView.title
-        backButtonVisible: false
-    }
-
     content: GridView {
         id: cards
         objectName: "cards"

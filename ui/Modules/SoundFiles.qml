@@ -56,7 +56,7 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: soundFilesView.width
+        width: parent.width
         title: soundFilesView.title
         onBackClicked: soundFilesView.close("", {})
 

@@ -66,7 +66,7 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: creator.width
+        width: parent.width
         title: creator.title
         onBackClicked: {
             if (creator.page === 0)

@@ -77,6 +77,7 @@ Rectangle {
             objectName: "editButton"
             Layout.preferredWidth: 36
             Layout.preferredHeight: 36
+            style: CurrentStyle.object.toolButton2
             iconSource: ZUVUtility.getImage("edit.svg")
             iconSize: 18
             tip: qsTr("Edit")

@@ -50,6 +50,7 @@ Rectangle {
             objectName: "playButton"
             Layout.preferredWidth: 36
             Layout.preferredHeight: 36
+            style: CurrentStyle.object.toolButton2
             enabled: soundfileDelegate.enabled && !(soundfileDelegate.listItem?.locked ?? false)
             iconSource: ZUVUtility.getImage("volume_up.svg")
             iconSize: 18
