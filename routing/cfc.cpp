@@ -64,20 +64,17 @@ void cfc::setSelectedSoundInactive(cfcSound* sound)
 
 void cfc::readRecord(const QJsonObject& object)
 {
-    const auto text = [&object](const char* key, QString& field) {
-        const QLatin1String name(key);
-        if (object.contains(name))
-            field = utility::parseString(object.value(name));
+    const auto text = [&object](const QString& key, QString& field) {
+        field = utility::parseStringOrDefault(object, key, field);
     };
-    if (object.contains(QLatin1String("id")))
-        setId(utility::parseString(object.value(QLatin1String("id"))));
-    text("name", m_name);
-    text("description", m_description);
-    text("pbx_destination_id_on", m_destinationIdOn);
-    text("pbx_destination_id_off", m_destinationIdOff);
-    text("pbx_soundfile_id_on", m_soundFileIdOn);
-    text("pbx_soundfile_id_off", m_soundFileIdOff);
-    text("number", m_number);
+    setId(utility::parseStringOrDefault(object, QStringLiteral("id"), id()));
+    text(QStringLiteral("name"), m_name);
+    text(QStringLiteral("description"), m_description);
+    text(QStringLiteral("pbx_destination_id_on"), m_destinationIdOn);
+    text(QStringLiteral("pbx_destination_id_off"), m_destinationIdOff);
+    text(QStringLiteral("pbx_soundfile_id_on"), m_soundFileIdOn);
+    text(QStringLiteral("pbx_soundfile_id_off"), m_soundFileIdOff);
+    text(QStringLiteral("number"), m_number);
     if (object.contains(QLatin1String("state")))
         m_state = utility::parseInt(object.value(QLatin1String("state")), -1);
     if (object.contains(QLatin1String("permissions"))) {

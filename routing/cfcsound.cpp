@@ -36,20 +36,14 @@ void cfcSound::setLocked(bool locked)
 
 bool cfcSound::parseFromJSON(const QJsonObject& object)
 {
-    const auto text = [&object](const char* key, QString& field) {
-        const QLatin1String name(key);
-        if (object.contains(name))
-            field = utility::parseString(object.value(name));
-    };
     const auto time = [&object](const char* key, QDateTime& field) {
         const QLatin1String name(key);
         if (object.contains(name))
             field = utility::parseDateTime(object.value(name));
     };
-    if (object.contains(QLatin1String("id")))
-        setId(utility::parseString(object.value(QLatin1String("id"))));
-    text("name", m_name);
-    text("description", m_description);
+    setId(utility::parseStringOrDefault(object, QStringLiteral("id"), id()));
+    m_name = utility::parseStringOrDefault(object, QStringLiteral("name"), m_name);
+    m_description = utility::parseStringOrDefault(object, QStringLiteral("description"), m_description);
     time("added", m_added);
     time("updated", m_updated);
     Q_EMIT dataChanged();

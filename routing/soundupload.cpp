@@ -6,7 +6,6 @@
 #include "base/logger.h"
 #include "base/utility.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -20,11 +19,6 @@
 namespace zuv {
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("zuv::soundUpload", text);
-}
 
 // The file goes as it is; only its size is known up front, so that a huge
 // one is refused without being read.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
@@ -19,6 +20,8 @@ class restAPIManager;
 // own path.
 class soundUpload
 {
+    Q_DECLARE_TR_FUNCTIONS(zuv::soundUpload)
+
 public:
     // Larger files are refused before they are opened.
     static constexpr qint64 maxBytes = 134217728;
