@@ -12,6 +12,7 @@
 #include "transcriptionsfixture.h"
 #include "historyfixture.h"
 #include "automationsfixture.h"
+#include "companyfixture.h"
 #include "app/modules.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
@@ -47,6 +48,7 @@ public:
         , m_transcriptions(*app.models())
         , m_history(app, m_chats)
         , m_automations(*app.models())
+        , m_company(app)
     {
     }
 
@@ -69,6 +71,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("transcriptionsFixture", &m_transcriptions);
         engine->rootContext()->setContextProperty("historyFixture", &m_history);
         engine->rootContext()->setContextProperty("automationsFixture", &m_automations);
+        engine->rootContext()->setContextProperty("companyFixture", &m_company);
     }
 
 private:
@@ -86,6 +89,7 @@ private:
     transcriptionsFixture m_transcriptions;
     historyFixture m_history;
     automationsFixture m_automations;
+    companyFixture m_company;
 };
 
 } // namespace

@@ -17,6 +17,10 @@ QtObject {
         "Modules/CallFlowControlDetails.qml", "Modules/IntegrationDetails.qml",
         "Modules/SoundFiles.qml",
         "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
+        "Modules/AutomationsAndIntegrations.qml",
+        "Modules/AutomationDetails.qml",
+        "Modules/IntegrationDetails.qml",
+        "Modules/OpeningHours.qml",
         "Modules/ExceptionDetails.qml"
     ]
 

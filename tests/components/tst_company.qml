@@ -1,0 +1,3 @@
+ComponentRoot {
+    cases: "CompanyCases.qml"
+}
