@@ -17,8 +17,7 @@ QtObject {
         "Modules/AutomationDetails.qml", "Modules/Company.qml",
         "Modules/CallFlowControlDetails.qml", "Modules/IntegrationDetails.qml",
         "Modules/SoundFiles.qml",
-        "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
-        "Modules/ExceptionDetails.qml"
+        "Modules/CallFlowControl.qml", "Modules/SoundFilesCreator.qml"
     ]
 
     // What a navigation to the name loads: { source, properties, subPage },
