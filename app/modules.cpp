@@ -52,6 +52,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_sms(m_messagingContext, core.websocket())
     , m_messageTemplates(m_messagingContext)
     , m_routingContext(core, hub, m_scheduler)
+    , m_callFlowControl(m_routingContext, core.websocket())
+    , m_openingHours(m_routingContext, core.websocket())
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -103,6 +105,10 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // templates once the directory is in. Both start over on each sign-in.
     m_chain.add(stage::permissionsApplied, &m_sms);
     m_chain.add(stage::directoryLoaded, &m_messageTemplates);
+    // The call-flow switches load once the permissions are in; each sign-in again.
+    m_chain.add(stage::permissionsApplied, &m_callFlowControl);
+    // The opening-hours routings load once the directory is in.
+    m_chain.add(stage::directoryLoaded, &m_openingHours);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -151,9 +157,17 @@ modules::~modules()
     m_hub.queues()->clear();
     m_hub.allQueuesHistory()->clear();
     m_hub.omnigroups()->clear();
+    // The routings hold the routing context.
+    m_hub.writeSelectedTbrSchedule(nullptr);
+    m_hub.writeSelectedTimeBasedRouting(nullptr);
+    m_hub.routingSchedules()->clear();
+    m_hub.timeBasedRoutings()->clear();
     m_hub.setSelectedCall(nullptr);
     m_hub.setDraggingCall(nullptr);
     m_hub.calls()->clear();
+    // The switches and their sounds hold the routing context.
+    m_hub.writeSelectedCfc(nullptr);
+    m_hub.cfc()->clear();
 }
 
 } // namespace zuv

@@ -25,6 +25,8 @@
 #include "messaging/sms.h"
 #include "messaging/voicemails.h"
 #include "messaging/transcriptions.h"
+#include "routing/callflowcontrol.h"
+#include "routing/openinghours.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -76,6 +78,10 @@ class modules : public QObject
     // Sent SMS: sending, pages, delivery confirmations; the message templates.
     Q_PROPERTY(zuv::sms* sms READ sms CONSTANT)
     Q_PROPERTY(zuv::messageTemplates* messageTemplates READ messageTemplates CONSTANT)
+    // The company's call-flow switches (the hub's cfc list).
+    Q_PROPERTY(zuv::callFlowControl* callFlowControl READ callFlowControl CONSTANT)
+    // The company's opening-hours routings and their exceptions.
+    Q_PROPERTY(zuv::openingHours* openingHours READ openingHours CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -120,6 +126,8 @@ public:
     zuv::messageTemplates* messageTemplates() { return &m_messageTemplates; }
     // What the routing layer reads above it.
     zuv::appRoutingContext& routingContext() { return m_routingContext; }
+    zuv::callFlowControl* callFlowControl() { return &m_callFlowControl; }
+    zuv::openingHours* openingHours() { return &m_openingHours; }
 
 private:
     models& m_hub;
@@ -153,6 +161,8 @@ private:
     zuv::messageTemplates m_messageTemplates;
     // Before the routing managers and their items, which hold it.
     zuv::appRoutingContext m_routingContext;
+    zuv::callFlowControl m_callFlowControl;
+    zuv::openingHours m_openingHours;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

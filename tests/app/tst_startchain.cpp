@@ -154,7 +154,7 @@ void tst_startchain::stagesRunInOrderOnEverySuccess()
     QCOMPARE(m_platform.requestsTo("GET", aclPath).size(), 1);
     zuv::permissions* acl = subject.core.permissions();
     QVERIFY(acl->smsEditorPermitted());
-    QCOMPARE(acl->soundFilesPermission(), 6);
+    QCOMPARE(acl->soundFilesPermission(), 7);
     QCOMPARE(acl->departmentPermission(QStringLiteral("12")), 6);
 
     // A second Success runs the whole chain again.

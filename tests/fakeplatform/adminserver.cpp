@@ -8,6 +8,7 @@
 #include "tests/fakeplatform/queueroutes.h"
 #include "tests/fakeplatform/queuetraffic.h"
 #include "tests/fakeplatform/recordingroutes.h"
+#include "tests/fakeplatform/routingroutes.h"
 #include "tests/fakeplatform/signinroutes.h"
 #include "tests/fakeplatform/sipcalls.h"
 #include "tests/fakeplatform/smsroutes.h"
@@ -95,6 +96,7 @@ adminServer::adminServer(fakePlatform* platform, eventChannel* events, QObject* 
     addChatRoutes();
     addVoicemailRoutes();
     addMessagingRoutes();
+    addRoutingRoutes();
 }
 
 bool adminServer::listen(quint16 port, QString* error)
@@ -501,5 +503,24 @@ void adminServer::addMessagingRoutes()
         QJsonObject row;
         QString error;
         return chatOutcome(history->cdrArrived(fields, user, &row, &error), error, "cdr", row);
+    });
+}
+
+void adminServer::addRoutingRoutes()
+{
+    routingRoutes* routing = m_platform->routing();
+    m_server.route("/routing", Method::Get, [routing] { return QHttpServerResponse(routing->state()); });
+    m_server.route("/routing/uploads", Method::Get, [routing] { return QHttpServerResponse(routing->uploads()); });
+    m_server.route("/routing/cfc", Method::Post, [routing](const QHttpServerRequest& request) {
+        QJsonObject fields = bodyObject(request);
+        const QString event = fields.take("event").toString();
+        QJsonObject changed;
+        QString error;
+        return chatOutcome(routing->switchChanged(event, fields, &changed, &error), error, "cfc", changed);
+    });
+    m_server.route("/routing/opening", Method::Post, [routing](const QHttpServerRequest& request) {
+        QJsonObject payload;
+        QString error;
+        return chatOutcome(routing->openingChanged(bodyObject(request), &payload, &error), error, "payload", payload);
     });
 }

@@ -82,6 +82,14 @@ class fakePlatform;
 //   GET /history                 the unread missed calls and the call records
 //   POST /history/cdr            record keys (all optional) and "user": a record pushed as "Cdr"
 //                                (answer adds "cdr")
+// The demo call routing (see routingRoutes; each push answers {"ok": true, "reached": <connections>}):
+//   GET /routing                 switches, their sounds, sound files, voices, routings, exceptions, kinds
+//   GET /routing/uploads         the uploads received: parts with their headers and base64 bytes
+//   POST /routing/cfc            {"event": "create" | "update" | "delete", switch keys}: a colleague
+//                                changes a switch ("CallFlowControl..."; answer adds "cfc")
+//   POST /routing/opening        {"id", "name", "pbx_color_hex", "open_until", "next_open",
+//                                "active_schedule", "next_schedule"}: a routing opens or closes
+//                                ("TbrScheduledQueue" or "TbrScheduled"; answer adds "payload")
 // Errors are 400 with {"error": "..."}.
 class adminServer : public QObject
 {
@@ -103,6 +111,7 @@ private:
     void addChatRoutes();
     void addVoicemailRoutes();
     void addMessagingRoutes();
+    void addRoutingRoutes();
 
     fakePlatform* m_platform;
     eventChannel* m_events;

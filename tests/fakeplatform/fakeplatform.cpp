@@ -8,6 +8,7 @@
 #include "tests/fakeplatform/queuecallbridge.h"
 #include "tests/fakeplatform/queueroutes.h"
 #include "tests/fakeplatform/recordingroutes.h"
+#include "tests/fakeplatform/routingroutes.h"
 #include "tests/fakeplatform/signinroutes.h"
 #include "tests/fakeplatform/sipcalls.h"
 #include "tests/fakeplatform/smsroutes.h"
@@ -80,6 +81,8 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     m_sms->addHandlers(m_handlers);
     m_history = new historyRoutes(m_directory, [this](const QString& token) { return userOf(token); }, this);
     m_history->addHandlers(m_handlers);
+    m_routing = new routingRoutes(this);
+    m_routing->addHandlers(m_handlers);
     connect(m_calls, &callRoutes::callEnded, m_history, &historyRoutes::callEnded);
     m_chats->setOtherUnreadCounts([this](QJsonObject& counters) {
         m_voicemail->addUnreadCounts(counters);
@@ -129,6 +132,7 @@ bool fakePlatform::reset(QString* error)
     m_voicemail->reset();
     m_sms->reset();
     m_history->reset();
+    m_routing->reset();
     setTokens(m_initialTokens);
     m_failures.clear();
     m_log.clear();

@@ -24,6 +24,7 @@ class provisioningRoute;
 class queueCallBridge;
 class queueRoutes;
 class recordingRoutes;
+class routingRoutes;
 class signinRoutes;
 class sipCalls;
 class smsRoutes;
@@ -103,6 +104,8 @@ public:
     // The demo user's sent SMS and message templates, and its own call history.
     smsRoutes* sms() const { return m_sms; }
     historyRoutes* history() const { return m_history; }
+    // The company's call-flow switches, sound files and opening hours.
+    routingRoutes* routing() const { return m_routing; }
     // The user a bearer token belongs to: the login of its account, or the
     // token itself for a token of no account.
     QString userOf(const QString& token) const;
@@ -160,6 +163,7 @@ private:
     recordingRoutes* m_recordings = nullptr;
     smsRoutes* m_sms = nullptr;
     historyRoutes* m_history = nullptr;
+    routingRoutes* m_routing = nullptr;
     routeTable m_routes;
     ingestEndpoint m_ingest;
     QList<failureRule> m_failures;

@@ -419,6 +419,28 @@ QJsonObject fakePlatformProcess::historyState()
     return QJsonDocument::fromJson(admin("GET", "/history").value_or(QByteArray())).object();
 }
 
+QJsonObject fakePlatformProcess::changeCfc(const QString& event, const QJsonObject& fields)
+{
+    QJsonObject body = fields;
+    body["event"] = event;
+    return rowAction("/routing/cfc", body, "cfc");
+}
+
+QJsonObject fakePlatformProcess::changeOpening(const QJsonObject& change)
+{
+    return rowAction("/routing/opening", change, "payload");
+}
+
+QJsonArray fakePlatformProcess::routingUploads()
+{
+    return QJsonDocument::fromJson(admin("GET", "/routing/uploads").value_or(QByteArray())).array();
+}
+
+QJsonObject fakePlatformProcess::routingState()
+{
+    return QJsonDocument::fromJson(admin("GET", "/routing").value_or(QByteArray())).object();
+}
+
 int fakePlatformProcess::pushEvent(const QString& name, const QJsonValue& payload)
 {
     return eventCall("/events", QJsonDocument(QJsonObject{{"name", name}, {"payload", payload}}));

@@ -225,6 +225,23 @@ public:
     // {"unread", "calls"}.
     QJsonObject historyState();
 
+    // The demo call routing (see tests/fakeplatform/README.md, "Company call
+    // routing"). A colleague changes a switch: event "create" (fields; a new
+    // id unless given), "update" (the fields given change switch "id") or
+    // "delete" ("id"); pushes "CallFlowControlCreate", "...Update" or
+    // "...Delete". The switch, empty when the admin call failed.
+    QJsonObject changeCfc(const QString& event, const QJsonObject& fields);
+    // A routing's opening state changes ({"id", "name", "pbx_color_hex",
+    // "open_until", "next_open", "active_schedule", "next_schedule"}, all but
+    // "id" optional); pushes "TbrScheduledQueue" (with a linked queue) or
+    // "TbrScheduled". The payload pushed, empty when the admin call failed.
+    QJsonObject changeOpening(const QJsonObject& change);
+    // The uploads received, oldest first: [{"path", "id", "contentType",
+    // "boundary", "parts": [{"headers": [[name, value]], "body" (base64), "size"}]}].
+    QJsonArray routingUploads();
+    // {"switches", "switchSounds", "soundFiles", "voices", "routings", "exceptions", "allowed", "speech"}.
+    QJsonObject routingState();
+
     // A DSN of the crash-report service whose envelopes the stand-in takes
     // (what ZUV_CRASH_DSN takes), with the key crashKey.
     QString crashDsn() const;

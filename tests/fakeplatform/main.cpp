@@ -12,6 +12,7 @@
 #include "tests/fakeplatform/queuecallbridge.h"
 #include "tests/fakeplatform/queueroutes.h"
 #include "tests/fakeplatform/queuetraffic.h"
+#include "tests/fakeplatform/routingroutes.h"
 #include "tests/fakeplatform/smsroutes.h"
 #include "tests/fakeplatform/voicemailroutes.h"
 #include "tests/fakeplatform/webchatroutes.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
     platform.voicemail()->setPush(pushToTokens);
     platform.sms()->setPush(pushToTokens);
     platform.history()->setPush(pushToTokens);
+    platform.routing()->setPush(pushToTokens);
     if (!platform.reset(&error))
         return fail(error);
     if (!platform.listen(parser.value(apiPort).toUShort(), &error))

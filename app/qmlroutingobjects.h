@@ -1,0 +1,30 @@
+#pragma once
+
+#include "routing/cfc.h"
+#include "routing/cfcsound.h"
+
+// qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
+#include <QtQml/qqml.h>
+
+namespace zuv {
+
+// The company's call routing items as types of the module com.routing, so
+// that the routing views declare what they hold and qmllint checks every
+// member they reach. They come from their managers only.
+struct qmlCfc
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::cfc)
+    QML_NAMED_ELEMENT(ZUVCfc)
+    QML_UNCREATABLE("Cannot create type ZUVCfc in QML")
+};
+
+struct qmlCfcSound
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::cfcSound)
+    QML_NAMED_ELEMENT(ZUVCfcSound)
+    QML_UNCREATABLE("Cannot create type ZUVCfcSound in QML")
+};
+
+} // namespace zuv
