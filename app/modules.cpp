@@ -54,6 +54,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_routingContext(core, hub, m_scheduler)
     , m_callFlowControl(m_routingContext, core.websocket())
     , m_openingHours(m_routingContext, core.websocket())
+    , m_soundFiles(m_routingContext)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -109,6 +110,10 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.add(stage::permissionsApplied, &m_callFlowControl);
     // The opening-hours routings load once the directory is in.
     m_chain.add(stage::directoryLoaded, &m_openingHours);
+    // The sound files load once the permissions say the user may read them;
+    // the opening hours pick from the rows the search leaves.
+    m_chain.add(stage::permissionsApplied, &m_soundFiles);
+    m_routingContext.setVisibleSoundFiles(m_soundFiles.visibleSoundFiles());
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -168,6 +173,9 @@ modules::~modules()
     // The switches and their sounds hold the routing context.
     m_hub.writeSelectedCfc(nullptr);
     m_hub.cfc()->clear();
+    // The sound files hold it too.
+    m_hub.writeSelectedSoundFile(nullptr);
+    m_hub.soundFiles()->clear();
 }
 
 } // namespace zuv

@@ -27,6 +27,7 @@
 #include "messaging/transcriptions.h"
 #include "routing/callflowcontrol.h"
 #include "routing/openinghours.h"
+#include "routing/soundfiles.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -82,6 +83,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::callFlowControl* callFlowControl READ callFlowControl CONSTANT)
     // The company's opening-hours routings and their exceptions.
     Q_PROPERTY(zuv::openingHours* openingHours READ openingHours CONSTANT)
+    // The company's sound files (the hub's list), their search and text-to-speech.
+    Q_PROPERTY(zuv::soundFiles* soundFiles READ soundFiles CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -128,6 +131,7 @@ public:
     zuv::appRoutingContext& routingContext() { return m_routingContext; }
     zuv::callFlowControl* callFlowControl() { return &m_callFlowControl; }
     zuv::openingHours* openingHours() { return &m_openingHours; }
+    zuv::soundFiles* soundFiles() { return &m_soundFiles; }
 
 private:
     models& m_hub;
@@ -163,6 +167,7 @@ private:
     zuv::appRoutingContext m_routingContext;
     zuv::callFlowControl m_callFlowControl;
     zuv::openingHours m_openingHours;
+    zuv::soundFiles m_soundFiles;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

@@ -2,6 +2,8 @@
 
 #include "routing/cfc.h"
 #include "routing/cfcsound.h"
+#include "routing/soundfile.h"
+#include "routing/ttslanguage.h"
 
 // qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
 #include <QtQml/qqml.h>
@@ -25,6 +27,22 @@ struct qmlCfcSound
     QML_FOREIGN(zuv::cfcSound)
     QML_NAMED_ELEMENT(ZUVCfcSound)
     QML_UNCREATABLE("Cannot create type ZUVCfcSound in QML")
+};
+
+struct qmlSoundFile
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::soundFile)
+    QML_NAMED_ELEMENT(ZUVSoundFile)
+    QML_UNCREATABLE("Cannot create type ZUVSoundFile in QML")
+};
+
+struct qmlTtsLanguage
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::ttsLanguage)
+    QML_NAMED_ELEMENT(ZUVTtsLanguage)
+    QML_UNCREATABLE("Cannot create type ZUVTtsLanguage in QML")
 };
 
 } // namespace zuv
