@@ -11,6 +11,7 @@
 #include "queuesmodulefixture.h"
 #include "transcriptionsfixture.h"
 #include "historyfixture.h"
+#include "openinghoursfixture.h"
 #include "app/modules.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
@@ -45,6 +46,7 @@ public:
         , m_sms(app, m_chats)
         , m_transcriptions(*app.models())
         , m_history(app, m_chats)
+        , m_openingHours(app)
     {
     }
 
@@ -66,6 +68,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("smsFixture", &m_sms);
         engine->rootContext()->setContextProperty("transcriptionsFixture", &m_transcriptions);
         engine->rootContext()->setContextProperty("historyFixture", &m_history);
+        engine->rootContext()->setContextProperty("openingHoursFixture", &m_openingHours);
     }
 
 private:
@@ -82,6 +85,7 @@ private:
     smsFixture m_sms;
     transcriptionsFixture m_transcriptions;
     historyFixture m_history;
+    openingHoursFixture m_openingHours;
 };
 
 } // namespace

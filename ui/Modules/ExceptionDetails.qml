@@ -31,6 +31,7 @@ Components.Module {
     readonly property bool formValid: fromFields.acceptable && toFields.acceptable
                                       && fromFields.time() < toFields.time()
     readonly property alias picker: picker
+    readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
 
     // The dashboards navigate on it.
     signal close(string previousModuleName, var initData)
@@ -127,7 +128,7 @@ Components.Module {
 
         function onExceptionSaveFailed(reason) {
             exceptionDetails.busy = false
-            exceptionDetails.failureText = qsTr("The exception could not be saved: %1").arg(reason)
+            exceptionDetails.failureText = reason
         }
 
         function onExceptionRemoved() {
@@ -138,7 +139,7 @@ Components.Module {
 
         function onExceptionRemoveFailed(reason) {
             exceptionDetails.busy = false
-            exceptionDetails.failureText = qsTr("The exception could not be removed: %1").arg(reason)
+            exceptionDetails.failureText = reason
         }
     }
 
@@ -170,10 +171,12 @@ Components.Module {
     transitions: [
         Transition {
             from: "init"
+            enabled: exceptionDetails.__animated
             NumberAnimation { target: picker; property: "width"; duration: 150; easing.type: Easing.InOutQuad }
             NumberAnimation { target: form; property: "opacity"; duration: 350 }
         },
         Transition {
+            enabled: exceptionDetails.__animated
             NumberAnimation { target: form; property: "opacity"; duration: 350 }
         }
     ]
@@ -201,7 +204,7 @@ Components.Module {
             style: CurrentStyle.object.module.headerButtonStyle
             visible: !exceptionDetails.readOnly
             enabled: exceptionDetails.formValid && !exceptionDetails.busy && exceptionDetails.routing !== null
-                     && (exceptionDetails.edit || picker.picked)
+                     && (exceptionDetails.edit ? exceptionDetails.exception !== null : picker.picked)
             iconSource: ZUVUtility.getImage("save.svg")
             tip: qsTr("Save")
             onClicked: exceptionDetails.save()

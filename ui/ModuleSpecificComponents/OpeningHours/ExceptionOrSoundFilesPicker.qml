@@ -33,6 +33,7 @@ Item {
         text: picker.soundFileMode ? qsTr("Select soundfile") : qsTr("Select destination")
 
         Behavior on x {
+            enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
             NumberAnimation { duration: 350 }
         }
     }
