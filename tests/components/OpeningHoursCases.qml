@@ -57,6 +57,7 @@ Item {
         property bool animations: false
 
         function init() {
+            failOnWarning(/.?/)
             animations = shared.enableAnimations
             shared.enableAnimations = false
             navigations.clear()
