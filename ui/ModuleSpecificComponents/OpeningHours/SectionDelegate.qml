@@ -13,6 +13,8 @@ Item {
     readonly property QtObject __style: CurrentStyle.object.listDelegate
     readonly property string statusText: {
         const routing = listItem
+        if (!routing)
+            return ""
         if (routing.containsLinkedQueues) {
             if (__valid(routing.openUntil))
                 return qsTr("Open until %1").arg(__time(routing.openUntil))
@@ -37,7 +39,7 @@ Item {
                ? ZUVUtility.formatDate(time, "hh:mm") : ZUVUtility.formatDate(time, "d MMM hh:mm")
     }
 
-    objectName: "routingRow_" + listItem.id
+    objectName: "routingRow_" + (listItem?.id ?? "")
     implicitHeight: 64
 
     Rectangle {
@@ -66,8 +68,8 @@ Item {
             Layout.preferredWidth: 10
             Layout.preferredHeight: 10
             radius: 5
-            color: sectionDelegate.listItem.colorHex !== "" ? sectionDelegate.listItem.colorHex
-                                                           : CurrentStyle.object.listSection.textColor
+            color: (sectionDelegate.listItem?.colorHex ?? "") !== "" ? sectionDelegate.listItem.colorHex
+                                                                    : CurrentStyle.object.listSection.textColor
         }
 
         ColumnLayout {
@@ -82,7 +84,7 @@ Item {
                 font.family: Fonts.bold
                 font.pixelSize: 14
                 color: sectionDelegate.__style.textNormalColor
-                text: sectionDelegate.listItem.name
+                text: sectionDelegate.listItem?.name ?? ""
             }
 
             Text {
