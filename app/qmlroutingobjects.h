@@ -3,6 +3,8 @@
 #include "routing/cfc.h"
 #include "routing/cfcsound.h"
 #include "routing/soundfile.h"
+#include "routing/tbrexception.h"
+#include "routing/timebasedrouting.h"
 #include "routing/ttslanguage.h"
 
 // qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
@@ -43,6 +45,22 @@ struct qmlTtsLanguage
     QML_FOREIGN(zuv::ttsLanguage)
     QML_NAMED_ELEMENT(ZUVTtsLanguage)
     QML_UNCREATABLE("Cannot create type ZUVTtsLanguage in QML")
+};
+
+struct qmlTimeBasedRouting
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::timeBasedRouting)
+    QML_NAMED_ELEMENT(ZUVTimeBasedRouting)
+    QML_UNCREATABLE("Cannot create type ZUVTimeBasedRouting in QML")
+};
+
+struct qmlTbrException
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::tbrException)
+    QML_NAMED_ELEMENT(ZUVTbrException)
+    QML_UNCREATABLE("Cannot create type ZUVTbrException in QML")
 };
 
 } // namespace zuv

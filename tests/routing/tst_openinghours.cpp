@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <ctime>
 #include <memory>
@@ -143,6 +144,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void exceptionRoundTrip();
     void listOrderAndSearch();
     void failedListKeepsRoutings();
     void scheduleEvents_data();
@@ -160,6 +162,7 @@ private Q_SLOTS:
     void formValidity();
 
 private:
+    // The test's own three routings: beta, Alpha and alpha2.
     bool load();
     // Selects routing 1 and gives it its allowed kinds.
     void selectFirstRouting();
@@ -181,7 +184,6 @@ void tst_openinghours::init()
 {
     QVERIFY(m_session.platform.clearFailures());
     QVERIFY(m_session.platform.clearRequests());
-    QVERIFY(m_session.platform.setReply("GET", "/user/tbr", jsonReply(routingList())));
     m_rig = std::make_unique<hoursRig>(m_session);
 }
 
@@ -192,6 +194,8 @@ void tst_openinghours::cleanup()
 
 bool tst_openinghours::load()
 {
+    if (!m_session.platform.setReply("GET", "/user/tbr", jsonReply(routingList())))
+        return false;
     m_rig->manager->init();
     return QTest::qWaitFor([this] { return m_rig->context.routingList.count() == 3; }, scaledMs(platformSession::waitMs));
 }
@@ -209,6 +213,82 @@ void tst_openinghours::selectFirstRouting()
 QJsonArray tst_openinghours::requestsTo(const QString& method, const QString& path)
 {
     return m_session.platform.requestsTo(method, "/v1" + path);
+}
+
+// Against the stand-in's own routings (so first: the other cases replace
+// its list): an exception made, moved and removed comes back through the
+// pushed events and the exception list each time.
+void tst_openinghours::exceptionRoundTrip()
+{
+    m_rig->manager->init();
+    WAIT_FOR(m_rig->context.routingList.count() == 6);
+    QCOMPARE(m_rig->visibleNames(), (QStringList{"Backoffice hours", "Sales hours", "Support hours",
+                                                 "Holiday switchboard", "Main line", "Reception"}));
+    QVERIFY(!m_rig->routing("2200002")->containsLinkedQueues());
+
+    const routingPtr routing = m_rig->routing("901");
+    m_rig->context.routingSelection = routing;
+    m_rig->manager->setIsModuleVisible(true);
+    routing->requestExceptions();
+    routing->requestScheduleDetails();
+    const zuv::list& entries = m_rig->context.scheduleList;
+    WAIT_FOR(routing->exceptions()->count() > 0 && entries.count() == 3);
+    const auto entryNamed = [&entries](const QString& name) {
+        for (const QSharedPointer<zuv::listItem>& item : entries.items()) {
+            const auto entry = item.objectCast<zuv::schedule>();
+            if (entry->name() == name)
+                return entry;
+        }
+        return QSharedPointer<zuv::schedule>();
+    };
+    QSignalSpy saved(routing.data(), &zuv::timeBasedRouting::exceptionSaved);
+    QSignalSpy removed(routing.data(), &zuv::timeBasedRouting::exceptionRemoved);
+    QSignalSpy failed(routing.data(), &zuv::timeBasedRouting::exceptionSaveFailed);
+
+    const auto kind = routing->visibleExceptions()->getAt(0).objectCast<zuv::tbrException>();
+    routing->requestCreateException(local(2026, 3, 31, 22), local(2026, 4, 1, 2), 0);
+    WAIT_FOR(saved.count() == 1 && entries.count() == 4);
+    const QSharedPointer<zuv::schedule> made = entryNamed(kind->name());
+    QVERIFY(made);
+    QVERIFY(!made->id().isEmpty());
+    QVERIFY(made->editable());
+    QCOMPARE(made->parentId(), "901");
+    QCOMPARE(made->start().toLocalTime(), local(2026, 3, 31, 22));
+    QCOMPARE(made->end().toLocalTime(), local(2026, 4, 1, 2));
+
+    m_rig->context.scheduleSelection = made;
+    routing->requestUpdateException(local(2026, 3, 29, 1), local(2026, 3, 29, 5));
+    WAIT_FOR(saved.count() == 2 && entryNamed(kind->name()) != made);
+    QCOMPARE(entryNamed(kind->name())->start().toLocalTime(), local(2026, 3, 29, 1));
+    QCOMPARE(entryNamed(kind->name())->start().secsTo(entryNamed(kind->name())->end()), 3 * 3600);
+
+    // A standard exception cannot be changed.
+    m_rig->context.scheduleSelection = entryNamed("Office hours");
+    QVERIFY(!m_rig->context.scheduleSelection.objectCast<zuv::schedule>()->editable());
+    routing->requestUpdateException(local(2026, 3, 29, 1), local(2026, 3, 29, 5));
+    WAIT_FOR(failed.count() == 1);
+
+    routing->requestRemoveException(made->id());
+    WAIT_FOR(removed.count() == 1 && entries.count() == 3);
+    QVERIFY(!entryNamed(kind->name()));
+
+    // Each request as the platform saw it.
+    const QString base = "/v1/user/tbr/901/exception";
+    const QString path = base + '/' + made->id();
+    const QByteArray created = "name=" + QUrl::toPercentEncoding(kind->name()) +
+                               "&start=2026-03-31T20%3A00%3A00Z&end=2026-04-01T00%3A00%3A00Z&pbx_destination_id=" +
+                               kind->destinationPbxDestinationId().toUtf8();
+    const QList<QPair<QString, QByteArray>> expected{
+        {"POST " + base, created},
+        {"PATCH " + path, "&start=2026-03-29T00%3A00%3A00Z&end=2026-03-29T03%3A00%3A00Z"},
+        {"DELETE " + path, ""}};
+    QList<QPair<QString, QByteArray>> seen;
+    for (const QJsonValue& request : m_session.platform.requests()) {
+        const QString method = request["method"].toString();
+        if (method != "GET" && request["path"].toString().startsWith(base) && request["status"].toInt() < 300)
+            seen.append({method + ' ' + request["path"].toString(), request["body"].toString().toUtf8()});
+    }
+    QCOMPARE(seen, expected);
 }
 
 void tst_openinghours::listOrderAndSearch()
