@@ -101,6 +101,7 @@ private Q_SLOTS:
     void voiceOutOfRange_data();
     void voiceOutOfRange();
     void textToSpeechToNewFile();
+    void standInRoundTrip();
     void generationFailures_data();
     void generationFailures();
     void ttsFileNotWritten();
@@ -415,6 +416,50 @@ void tst_soundfiles::textToSpeechToNewFile()
     // The search shows it, since its name holds the text.
     QCOMPARE(manager.visibleSoundFiles()->count(), 1);
     QCOMPARE(manager.visibleSoundFiles()->qmlGetIdByIndex(0), "88");
+}
+
+// The stand-in's own routes: what is generated, saved or uploaded comes
+// back as the new file's audio.
+void tst_soundfiles::standInRoundTrip()
+{
+    zuv::soundFiles& manager = *m_rig->manager;
+    QSignalSpy voicesIn(&manager, &zuv::soundFiles::defaultVoiceIndexChanged);
+    manager.init();
+    WAIT_FOR(!voicesIn.isEmpty() && m_rig->rows() > 0);
+    const int listed = m_rig->rows();
+    QCOMPARE(manager.voices()->qmlGetIdByIndex(manager.defaultVoiceIndex()), "25");
+
+    QSignalSpy downloaded(&manager, &zuv::soundFiles::downloadingTTSSoundFinished);
+    manager.generateTTSSound(1.0F, 1.0F, QString::fromUtf8("Välkommen & hej"), manager.defaultVoiceIndex());
+    QVERIFY(downloaded.wait(scaledMs(waitMs)));
+    const QByteArray spoken = contents(downloaded.first().at(0).toString());
+    QVERIFY(spoken.startsWith("RIFF"));
+    QSignalSpy saved(&manager, &zuv::soundFiles::ttsSoundSaveFinished);
+    manager.saveTTSSound("Lunch", "Back at one", downloaded.first().at(1).toString());
+    QVERIFY(saved.wait(scaledMs(waitMs)));
+    QCOMPARE(m_rig->rows(), listed + 1);
+    QCOMPARE(m_rig->at(0)->name(), "Lunch");
+
+    const QByteArray recorded("recorded\r\n--boundary-like\r\nbytes");
+    const QString recording = m_rig->cache.path() + "/record.mp3";
+    {
+        QFile file(recording);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(recorded) == recorded.size());
+    }
+    QSignalSpy uploaded(&manager, &zuv::soundFiles::recordingUploadingFinished);
+    manager.uploadRecording("Evening", "Closed", recording);
+    QVERIFY(uploaded.wait(scaledMs(waitMs)));
+    QCOMPARE(m_rig->rows(), listed + 2);
+    QCOMPARE(m_rig->at(0)->name(), "Evening");
+    QCOMPARE(m_rig->at(1)->name(), "Lunch");
+
+    for (const auto& [row, audio] : {std::pair{0, recorded}, std::pair{1, spoken}}) {
+        const soundFilePtr file = m_rig->at(row);
+        QSignalSpy finished(file.data(), &zuv::soundFile::downloadFinished);
+        file->download();
+        QVERIFY(finished.wait(scaledMs(waitMs)));
+        QCOMPARE(contents(finished.first().at(0).toString()), audio);
+    }
 }
 
 void tst_soundfiles::generationFailures_data()
