@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
+import com.routing
 import Components as Components
 import ModuleSpecificComponents.Scheduler as Scheduler
 import ModuleSpecificComponents.OpeningHours as OpeningHours
@@ -25,7 +26,7 @@ Components.Module {
     property bool busy: false
     property string failureText: ""
     property bool soundFilesReadable: ZUVApplication.permissions.canRead(ZUVApplication.permissions.soundFilesPermission)
-    readonly property var routing: ZUVApplication.models.selectedTimeBasedRouting
+    readonly property ZUVTimeBasedRouting routing: ZUVApplication.models.selectedTimeBasedRouting as ZUVTimeBasedRouting
     readonly property var exception: ZUVApplication.models.selectedTbrSchedule
     readonly property bool readOnly: edit && exception !== null && !exception.editable
     readonly property bool formValid: fromFields.acceptable && toFields.acceptable

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
+import com.routing
 import Components as Components
 
 // Picks where an exception sends the calls: one of the routing's allowed
@@ -11,7 +12,7 @@ Item {
 
     property bool soundFileMode: false
     // The time-based routing whose destinations are offered.
-    property var routing: null
+    property ZUVTimeBasedRouting routing: null
     property alias currentIndex: rows.currentIndex
     readonly property bool picked: rows.currentIndex >= 0
     readonly property alias rows: rows

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
+import com.routing
 import Components as Components
 
 // One time-based routing of the opening-hours list: its colour, name and
@@ -9,7 +10,7 @@ import Components as Components
 Item {
     id: sectionDelegate
 
-    required property var listItem
+    required property ZUVTimeBasedRouting listItem
     readonly property QtObject __style: CurrentStyle.object.listDelegate
     readonly property string statusText: {
         const routing = listItem
