@@ -103,6 +103,13 @@ application::application(const QString& appId, int& argc, char** argv)
     connect(this, &application::notificationUiEvent, voicemail, &voicemails::onNotificationUiEvent);
     connect(this, &application::currentModuleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);
     connect(this, &application::currentSubmoduleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);
+    // The opening-hours area is its list, the scheduler and the exception
+    // editor, in either layout.
+    connect(this, &application::currentModuleObjectNameChanged, m_modules.openingHours(), [this] {
+        static const QStringList area{QStringLiteral("openingHours"), QStringLiteral("scheduler"),
+                                      QStringLiteral("exceptionDetails")};
+        m_modules.openingHours()->setIsModuleVisible(area.contains(m_currentModuleObjectName));
+    });
     if (startupTrace::enabled())
         traceStartup();
     startupTrace::mark("application object");

@@ -56,6 +56,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_automations(m_routingContext)
     , m_soundFiles(m_routingContext)
     , m_openingHours(m_routingContext, core.websocket())
+    , m_openingHours(m_routingContext, core.websocket())
+    , m_soundFiles(m_routingContext)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -109,6 +111,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.add(stage::directoryLoaded, &m_messageTemplates);
     // The call-flow switches load once the permissions are in; each sign-in again.
     m_chain.add(stage::permissionsApplied, &m_callFlowControl);
+    // The opening-hours routings load once the directory is in.
+    m_chain.add(stage::directoryLoaded, &m_openingHours);
     // The sound files load once the permissions say the user may read them;
     // the opening hours pick from the rows the search leaves.
     m_chain.add(stage::permissionsApplied, &m_soundFiles);

@@ -6,6 +6,9 @@
 #include "routing/ttslanguage.h"
 #include "routing/tbrexception.h"
 #include "routing/timebasedrouting.h"
+#include "routing/tbrexception.h"
+#include "routing/timebasedrouting.h"
+#include "routing/ttslanguage.h"
 
 // qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
 #include <QtQml/qqml.h>
@@ -45,6 +48,8 @@ struct qmlTtsLanguage
     QML_FOREIGN(zuv::ttsLanguage)
     QML_NAMED_ELEMENT(ZUVTtsLanguage)
     QML_UNCREATABLE("Cannot create type ZUVTtsLanguage in QML")
+};
+
 struct qmlTimeBasedRouting
 {
     Q_GADGET

@@ -13,6 +13,7 @@
 #include "historyfixture.h"
 #include "automationsfixture.h"
 #include "companyfixture.h"
+#include "openinghoursfixture.h"
 #include "app/modules.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
@@ -49,6 +50,7 @@ public:
         , m_history(app, m_chats)
         , m_automations(*app.models())
         , m_company(app)
+        , m_openingHours(app)
     {
     }
 
@@ -72,6 +74,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("historyFixture", &m_history);
         engine->rootContext()->setContextProperty("automationsFixture", &m_automations);
         engine->rootContext()->setContextProperty("companyFixture", &m_company);
+        engine->rootContext()->setContextProperty("openingHoursFixture", &m_openingHours);
     }
 
 private:
@@ -90,6 +93,7 @@ private:
     historyFixture m_history;
     automationsFixture m_automations;
     companyFixture m_company;
+    openingHoursFixture m_openingHours;
 };
 
 } // namespace

@@ -227,8 +227,7 @@ Item {
         }
     }
 
-    // The chats manager's visibility flag follows the loaded module; the
-    // opening-hours manager's follows it here too.
+    // The chats manager's visibility flag follows the loaded module.
     Binding {
         target: ZUVApplication.modules.chats
         property: "isModuleVisible"

@@ -22,6 +22,7 @@ QtObject {
         "Modules/IntegrationDetails.qml",
         "Modules/OpeningHours.qml",
         "Modules/ExceptionDetails.qml"
+        "Modules/CallFlowControl.qml", "Modules/SoundFilesCreator.qml"
     ]
 
     // What a navigation to the name loads: { source, properties, subPage },

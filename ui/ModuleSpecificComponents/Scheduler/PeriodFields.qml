@@ -39,6 +39,8 @@ RowLayout {
         spacing: 4
 
         Components.Label {
+            objectName: "hourLabel"
+            error: !hourField.acceptable
             text: qsTr("Hour")
         }
         DigitsField {
@@ -55,6 +57,8 @@ RowLayout {
         spacing: 4
 
         Components.Label {
+            objectName: "minuteLabel"
+            error: !minuteField.acceptable
             text: qsTr("Minute")
         }
         DigitsField {
