@@ -56,8 +56,6 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_automations(m_routingContext)
     , m_soundFiles(m_routingContext)
     , m_openingHours(m_routingContext, core.websocket())
-    , m_openingHours(m_routingContext, core.websocket())
-    , m_soundFiles(m_routingContext)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -117,8 +115,6 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // the opening hours pick from the rows the search leaves.
     m_chain.add(stage::permissionsApplied, &m_soundFiles);
     m_routingContext.setVisibleSoundFiles(m_soundFiles.visibleSoundFiles());
-    // The opening-hours routings load once the directory is in.
-    m_chain.add(stage::directoryLoaded, &m_openingHours);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 

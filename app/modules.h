@@ -29,8 +29,6 @@
 #include "routing/automations.h"
 #include "routing/soundfiles.h"
 #include "routing/openinghours.h"
-#include "routing/openinghours.h"
-#include "routing/soundfiles.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -90,10 +88,6 @@ class modules : public QObject
     Q_PROPERTY(zuv::soundFiles* soundFiles READ soundFiles CONSTANT)
     // The company's opening-hours routings and their exceptions.
     Q_PROPERTY(zuv::openingHours* openingHours READ openingHours CONSTANT)
-    // The company's opening-hours routings and their exceptions.
-    Q_PROPERTY(zuv::openingHours* openingHours READ openingHours CONSTANT)
-    // The company's sound files (the hub's list), their search and text-to-speech.
-    Q_PROPERTY(zuv::soundFiles* soundFiles READ soundFiles CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -142,8 +136,6 @@ public:
     zuv::automations* automations() { return &m_automations; }
     zuv::soundFiles* soundFiles() { return &m_soundFiles; }
     zuv::openingHours* openingHours() { return &m_openingHours; }
-    zuv::openingHours* openingHours() { return &m_openingHours; }
-    zuv::soundFiles* soundFiles() { return &m_soundFiles; }
 
 private:
     models& m_hub;
@@ -181,8 +173,6 @@ private:
     zuv::automations m_automations;
     zuv::soundFiles m_soundFiles;
     zuv::openingHours m_openingHours;
-    zuv::openingHours m_openingHours;
-    zuv::soundFiles m_soundFiles;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

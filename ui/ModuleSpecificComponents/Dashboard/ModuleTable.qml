@@ -13,16 +13,7 @@ QtObject {
 
     // Module documents that do not exist yet; a module leaves this list when its view lands.
     readonly property var pendingDocuments: [
-        "Modules/Company.qml",
-        "Modules/CallFlowControlDetails.qml", "Modules/IntegrationDetails.qml",
-        "Modules/SoundFiles.qml",
-        "Modules/CallFlowControl.qml", "Modules/OpeningHours.qml", "Modules/SoundFilesCreator.qml",
-        "Modules/AutomationsAndIntegrations.qml",
-        "Modules/AutomationDetails.qml",
-        "Modules/IntegrationDetails.qml",
-        "Modules/OpeningHours.qml",
-        "Modules/ExceptionDetails.qml"
-        "Modules/CallFlowControl.qml", "Modules/SoundFilesCreator.qml"
+        "Modules/IntegrationDetails.qml"
     ]
 
     // What a navigation to the name loads: { source, properties, subPage },
