@@ -1,12 +1,9 @@
 #include "routing/cfcsound.h"
 
-#include "backend/networkrequest.h"
 #include "base/logger.h"
 #include "base/utility.h"
-#include "contacts/directoryrequest.h"
 #include "messaging/downloadfile.h"
-
-#include <QDir>
+#include "routing/sounddownload.h"
 
 namespace zuv {
 
@@ -70,34 +67,25 @@ void cfcSound::download()
 {
     if (m_locked)
         return;
-    const QString cacheDir = m_context.cacheDir();
-    const QString target = downloadFile::cachePath(this, cacheDir, QStringLiteral("cfcSound"), id(), QStringLiteral(".wav"));
+    const QString target =
+        downloadFile::cachePath(this, m_context.cacheDir(), QStringLiteral("cfcSound"), id(), QStringLiteral(".wav"));
     if (target.isEmpty()) {
         fail(QStringLiteral("no file to write to"));
         return;
     }
-    networkRequest* sent = directoryRequest::send(
-        this, m_context.rest(), QStringLiteral("download"), QNetworkAccessManager::GetOperation,
-        {QStringLiteral("cfc"), m_switchId, QStringLiteral("sound"), id(), QStringLiteral("file"), QStringLiteral("wav")},
-        {}, [this, cacheDir, target](networkRequest& reply) {
-            setLocked(false);
-            QDir().mkpath(cacheDir);
-            const QString error = downloadFile::write(target, reply.readAll());
-            if (!error.isEmpty()) {
-                fail(QStringLiteral("fileName: ") + target + QStringLiteral(", ") + error);
-                return;
-            }
-            Q_EMIT downloadFinished(target);
-        });
-    if (!sent) {
-        fail(QStringLiteral("fileName: ") + target);
-        return;
-    }
-    connect(sent, &networkRequest::errorOccurred, this, [this, target] {
-        setLocked(false);
-        fail(QStringLiteral("fileName: ") + target);
-    });
     setLocked(true);
+    soundDownload::start(
+        this, m_context,
+        {QStringLiteral("cfc"), m_switchId, QStringLiteral("sound"), id(), QStringLiteral("file"), QStringLiteral("wav")},
+        target,
+        [this, target] {
+            setLocked(false);
+            Q_EMIT downloadFinished(target);
+        },
+        [this](bool, const QString& data) {
+            setLocked(false);
+            fail(data);
+        });
 }
 
 } // namespace zuv
