@@ -191,6 +191,154 @@
     </message>
 </context>
 <context>
+    <name>AutomationDelegate</name>
+    <message>
+        <source>Open Application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Web page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy to clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutomationDetails</name>
+    <message>
+        <source>Open Application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Web page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy to clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove this automation?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automation editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automation details</source>
+        <translation type="unfinished">Szczegóły automatyzacji</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished">Zapisz</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clipboard content template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Triggers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation type="unfinished">Połączenie przychodzące</translation>
+    </message>
+    <message>
+        <source>Outgoing call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incoming call answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outgoing call answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call hangup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutomationsAndIntegrations</name>
+    <message>
+        <source>Integrations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automations and integrations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INTEGRATIONS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AUTOMATIONS</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutomationsList</name>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove this entry?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create new automation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AvatarsSelector</name>
     <message>
         <source>Remove avatar</source>
@@ -282,6 +430,52 @@
     </message>
     <message>
         <source>INTERACTIONS</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CallFlowControl</name>
+    <message>
+        <source>Call flow control</source>
+        <translation type="unfinished">Sterowanie przepływem połączeń</translation>
+    </message>
+    <message>
+        <source>Keep in mind that using desktop client you can only set sound files as destinations. If you wish to change destination to something else, please visit web portal.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CallFlowControlDetails</name>
+    <message>
+        <source>CFC details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound could not be played: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The recording was not saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New recording</source>
+        <translation type="unfinished">Nowe nagranie</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished">Zapisz</translation>
+    </message>
+    <message>
+        <source>DESTINATION WHEN ACTIVE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DESTINATION WHEN INACTIVE</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -391,6 +585,24 @@
     </message>
 </context>
 <context>
+    <name>CardMenu</name>
+    <message>
+        <source>Missing access</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CfcDelegate</name>
+    <message>
+        <source>Not a sound file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ChatDetails</name>
     <message>
         <source>Loading...</source>
@@ -477,6 +689,37 @@
     <message>
         <source>Move call</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Company</name>
+    <message>
+        <source>Call flow control</source>
+        <translation type="unfinished">Sterowanie przepływem połączeń</translation>
+    </message>
+    <message>
+        <source>Change call flow in the PBX</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sound files</source>
+        <translation type="unfinished">Pliki dźwiękowe</translation>
+    </message>
+    <message>
+        <source>Play soundfiles or create new ones using recording or text to speech</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opening hours</source>
+        <translation type="unfinished">Godziny otwarcia</translation>
+    </message>
+    <message>
+        <source>View and administrate the company&apos;s opening hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation type="unfinished">Firma</translation>
     </message>
 </context>
 <context>
@@ -719,6 +962,76 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     </message>
     <message>
         <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExceptionDetails</name>
+    <message>
+        <source>Create exception</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove this exception?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished">Zapisz</translation>
+    </message>
+    <message>
+        <source>It is not allowed to change standard schedules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Or record a new one and select it later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Or create a new temporary destination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create new</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing Access</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExceptionOrSoundFilesPicker</name>
+    <message>
+        <source>Select soundfile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select destination</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1841,6 +2154,13 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     </message>
 </context>
 <context>
+    <name>OpeningHours</name>
+    <message>
+        <source>Opening Hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OptionsBar</name>
     <message>
         <source>Notify status comes to Idle</source>
@@ -2244,6 +2564,21 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     </message>
 </context>
 <context>
+    <name>Recording</name>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The recording was not saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RecordingDelegate</name>
     <message>
         <source>Are you sure you want to remove this recording?</source>
@@ -2472,6 +2807,25 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     </message>
 </context>
 <context>
+    <name>SectionDelegate</name>
+    <message>
+        <source>Open until %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closed · Opens at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 until %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SelectableTextArea</name>
     <message>
         <source>Copy</source>
@@ -2483,6 +2837,25 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     <message>
         <source>Copy</source>
         <translation>Kopiuj</translation>
+    </message>
+</context>
+<context>
+    <name>Selector</name>
+    <message>
+        <source>Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a recording using microphone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text-to-Speech</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a recording using text to speech</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2694,6 +3067,51 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     </message>
 </context>
 <context>
+    <name>SoundFiles</name>
+    <message>
+        <source>Sound files</source>
+        <translation type="unfinished">Pliki dźwiękowe</translation>
+    </message>
+    <message>
+        <source>The sound file could not be played: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SoundFilesCreator</name>
+    <message>
+        <source>Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text-to-Speech</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create soundfile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished">Zapisz</translation>
+    </message>
+</context>
+<context>
+    <name>SoundfileDelegate</name>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Statistics</name>
     <message>
         <source>Callers</source>
@@ -2864,6 +3282,53 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TextToSpeech</name>
+    <message>
+        <source>The sound was not generated: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound file was not saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voice settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wait %1 seconds before you can create a new one</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3180,6 +3645,13 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     </message>
     <message>
         <source>Type: </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VariablesGrid</name>
+    <message>
+        <source>Click to add value to clipboard</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
