@@ -90,7 +90,7 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: automationDetails.width
+        width: parent.width
         title: automationDetails.title
         onBackClicked: automationDetails.__close()
 

@@ -126,7 +126,10 @@ Components.Module {
         ColumnLayout {
             anchors.fill: parent
             anchors.margins: 12
-            visible: !cfcDetails.recordingShown
+            // Faded out rather than hidden under the recording page: a hidden
+            // tab bar loses its tabs' widths.
+            opacity: cfcDetails.recordingShown ? 0 : 1
+            enabled: !cfcDetails.recordingShown
             spacing: 8
 
             Components.TabBar {

@@ -88,7 +88,7 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: contactCreator.width
+        width: parent.width
         backButtonVisible: false
         title: contactCreator.title
 

@@ -183,7 +183,7 @@ Components.Module {
     ]
 
     header: Components.ModuleHeaderBar {
-        width: exceptionDetails.width
+        width: parent.width
         title: exceptionDetails.title
         onBackClicked: exceptionDetails.back()
 

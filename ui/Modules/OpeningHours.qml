@@ -39,7 +39,7 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: openingHours.width
+        width: parent.width
         title: openingHours.title
         onBackClicked: openingHours.close("", {})
     }

@@ -145,7 +145,7 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: scheduleDetails.width
+        width: parent.width
         title: scheduleDetails.title
         onBackClicked: scheduleDetails.__close()
 

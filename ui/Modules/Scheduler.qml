@@ -116,7 +116,7 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: schedulerModule.width
+        width: parent.width
         visible: schedulerModule.scheduler.tbrSchedules
         height: visible ? implicitHeight : 0
         title: schedulerModule.title

@@ -51,7 +51,7 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: transcriptionSummary.width
+        width: parent.width
         title: transcriptionSummary.title
         onBackClicked: transcriptionSummary.close("", {})
 

@@ -27,7 +27,7 @@ Components.Module {
     title: qsTr("Livechat History")
 
     header: Components.ModuleHeaderBar {
-        width: webchatHistoryDetails.width
+        width: parent.width
         title: webchatHistoryDetails.title
         onBackClicked: webchatHistoryDetails.close()
     }
