@@ -203,6 +203,7 @@ StyleTemplate {
     listDelegate.textHoveredColor: "#FFFFFF"
     listDelegate.textPressedColor: "#727272"
     listDelegate.textDisabledColor: "#B7B7B7"
+    listDelegate.subTextNormalColor: "#B7B7B7"
     listDelegate.iconNormalColor: "#FFFFFF"
     listDelegate.iconPressedColor: "#606060"
     listDelegate.iconHoveredColor: "#FFFFFF"

@@ -303,6 +303,7 @@ void tst_styles::values_data()
     row("chatMessage.ownButtonStyle.iconPressedColor", "#FFFFFF", "#151515");
     row("switcher.indicatorIconDisabledColor", "#FFFFFF", "#818181");
     row("listDelegate.backgroundNormalColor", "#FFFFFF", "transparent");
+    row("listDelegate.subTextNormalColor", "#3D3D3D", "#B7B7B7");
     row("counter3.backgroundColor", "#FFFFFF", "#4B4B4B");
     row("button5.backgroundNormalColor", "#FFFFFF", "#222222");
     row("toolButton4.borderNormalColor", "#E5E5E5", "#4A4A4A");
