@@ -87,7 +87,7 @@ void tst_permissions::flagsFromReply_data()
 
     QFile normal(fakePlatformProcess::fixturesDir() + "/permissions/normal.json");
     QVERIFY(normal.open(QIODevice::ReadOnly));
-    QTest::newRow("normal") << normal.readAll() << all << 15 << 6;
+    QTest::newRow("normal") << normal.readAll() << all << 15 << 7;
 
     QTest::newRow("sms read and create") << entry("3", "sms") << QStringList{"smsEditorPermitted"} << 0 << 0;
     QTest::newRow("sms read only") << entry("2", "sms") << none << 0 << 0;
