@@ -481,7 +481,9 @@ private Q_SLOTS:
         m_sip->makeCall(rawCallee);
         QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, peerTimeoutMs);
         disconnect(initialized);
-        QTRY_VERIFY_WITH_TIMEOUT(m_hungUp.indexOf(started.first(), earlierHangUps) >= 0, peerTimeoutMs);
+        // The end may wait for the INVITE transaction's 32 s timeout, whose answer the gate took away.
+        constexpr int inviteTransactionMs = 45000;
+        QTRY_VERIFY_WITH_TIMEOUT(m_hungUp.indexOf(started.first(), earlierHangUps) >= 0, inviteTransactionMs);
         QVERIFY(m_calleeSaw.contains("INVITE"));
         // The library never took the answer: no ACK, no media, never answered.
         QVERIFY(!m_calleeSaw.contains("ACK"));
