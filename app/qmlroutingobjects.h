@@ -3,6 +3,7 @@
 #include "routing/cfc.h"
 #include "routing/cfcsound.h"
 #include "routing/soundfile.h"
+#include "routing/sounditem.h"
 #include "routing/tbrexception.h"
 #include "routing/timebasedrouting.h"
 #include "routing/ttslanguage.h"
@@ -29,6 +30,14 @@ struct qmlCfcSound
     QML_FOREIGN(zuv::cfcSound)
     QML_NAMED_ELEMENT(ZUVCfcSound)
     QML_UNCREATABLE("Cannot create type ZUVCfcSound in QML")
+};
+
+struct qmlSoundItem
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::soundItem)
+    QML_NAMED_ELEMENT(ZUVSoundItem)
+    QML_UNCREATABLE("Cannot create type ZUVSoundItem in QML")
 };
 
 struct qmlSoundFile

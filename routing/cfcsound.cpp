@@ -2,13 +2,11 @@
 
 #include "base/logger.h"
 #include "base/utility.h"
-#include "messaging/downloadfile.h"
-#include "routing/sounddownload.h"
 
 namespace zuv {
 
 cfcSound::cfcSound(const routingContext& context, const QString& switchId)
-    : m_context(context)
+    : soundItem(context)
     , m_switchId(switchId)
 {
 }
@@ -22,12 +20,6 @@ void cfcSound::setName(const QString& name)
 void cfcSound::setAdded(const QDateTime& added)
 {
     if (store(m_added, added))
-        Q_EMIT dataChanged();
-}
-
-void cfcSound::setLocked(bool locked)
-{
-    if (store(m_locked, locked))
         Q_EMIT dataChanged();
 }
 
@@ -57,35 +49,14 @@ bool cfcSound::update(QSharedPointer<listItem> other)
     return true;
 }
 
-void cfcSound::fail(const QString& data)
+QStringList cfcSound::audioPath() const
 {
-    logger::instance()->warning(logger::classModule(this), QStringLiteral("downloading cfc sound failed"), data);
-    Q_EMIT downloadFailed(tr("The sound could not be downloaded"));
+    return {QStringLiteral("cfc"), m_switchId, QStringLiteral("sound"), id(), QStringLiteral("file"), QStringLiteral("wav")};
 }
 
-void cfcSound::download()
+QString cfcSound::cachePrefix() const
 {
-    if (m_locked)
-        return;
-    const QString target =
-        downloadFile::cachePath(this, m_context.cacheDir(), QStringLiteral("cfcSound"), id(), QStringLiteral(".wav"));
-    if (target.isEmpty()) {
-        fail(QStringLiteral("no file to write to"));
-        return;
-    }
-    setLocked(true);
-    soundDownload::start(
-        this, m_context,
-        {QStringLiteral("cfc"), m_switchId, QStringLiteral("sound"), id(), QStringLiteral("file"), QStringLiteral("wav")},
-        target,
-        [this, target] {
-            setLocked(false);
-            Q_EMIT downloadFinished(target);
-        },
-        [this](bool, const QString& data) {
-            setLocked(false);
-            fail(data);
-        });
+    return QStringLiteral("cfcSound");
 }
 
 } // namespace zuv

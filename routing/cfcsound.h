@@ -1,7 +1,6 @@
 #pragma once
 
-#include "base/listitem.h"
-#include "routing/routingcontext.h"
+#include "routing/sounditem.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -12,15 +11,13 @@ namespace zuv {
 
 // One sound of a call-flow switch, which the switch can play as the
 // destination of its calls, and its audio fetched into the cache to listen.
-class cfcSound : public zuv::listItem
+class cfcSound : public zuv::soundItem
 {
     Q_OBJECT
     Q_PROPERTY(QString name READ name NOTIFY dataChanged)
     Q_PROPERTY(QString description READ description NOTIFY dataChanged)
     Q_PROPERTY(QDateTime added READ added NOTIFY dataChanged)
     Q_PROPERTY(QDateTime updated READ updated NOTIFY dataChanged)
-    // A download is running; another one is not started meanwhile.
-    Q_PROPERTY(bool locked READ locked NOTIFY dataChanged)
 
 public:
     // The context must outlive the item; switchId names the switch that owns it.
@@ -32,7 +29,6 @@ public:
     QString description() const { return m_description; }
     QDateTime added() const { return m_added; }
     QDateTime updated() const { return m_updated; }
-    bool locked() const { return m_locked; }
     // A sound this program uploaded is known by its id, name and time.
     void setName(const QString& name);
     void setAdded(const QDateTime& added);
@@ -42,22 +38,11 @@ public:
     // Sound lists are rebuilt, never updated in place: takes nothing.
     bool update(QSharedPointer<zuv::listItem> other) override;
 
-Q_SIGNALS:
-    // The audio is in fileName, written whole.
-    void downloadFinished(const QString& fileName);
-    // Nothing was written; the reason is for the user.
-    void downloadFailed(const QString& reason);
-
-public Q_SLOTS:
-    // Fetches the audio into the cache, unless a download is running.
-    void download();
+protected:
+    QStringList audioPath() const override;
+    QString cachePrefix() const override;
 
 private:
-    void setLocked(bool locked);
-    void fail(const QString& data);
-
-    const zuv::routingContext& m_context;
-    bool m_locked = false;
     QString m_switchId;
     QString m_name;
     QString m_description;

@@ -1,14 +1,11 @@
 #include "routing/soundfile.h"
 
-#include "base/logger.h"
 #include "base/utility.h"
-#include "messaging/downloadfile.h"
-#include "routing/sounddownload.h"
 
 namespace zuv {
 
 soundFile::soundFile(const routingContext& context)
-    : m_context(context)
+    : soundItem(context)
 {
 }
 
@@ -21,12 +18,6 @@ void soundFile::setDescription(const QString& value)
 void soundFile::setName(const QString& value)
 {
     if (store(m_name, value))
-        Q_EMIT dataChanged();
-}
-
-void soundFile::setLocked(bool value)
-{
-    if (store(m_locked, value))
         Q_EMIT dataChanged();
 }
 
@@ -54,31 +45,14 @@ bool soundFile::update(QSharedPointer<listItem> other)
     return updateSource<soundFile>(other) != nullptr;
 }
 
-void soundFile::fail(const QString& data)
+QStringList soundFile::audioPath() const
 {
-    logger::instance()->warning(logger::classModule(this), QStringLiteral("downloading sound file failed"), data);
-    setLocked(false);
-    Q_EMIT downloadFailed(tr("The sound file could not be downloaded"));
+    return {QStringLiteral("sound"), id(), QStringLiteral("file"), QStringLiteral("wav")};
 }
 
-void soundFile::download()
+QString soundFile::cachePrefix() const
 {
-    if (m_locked)
-        return;
-    const QString fileName =
-        downloadFile::cachePath(this, m_context.cacheDir(), QStringLiteral("sound"), id(), QStringLiteral(".wav"));
-    if (fileName.isEmpty()) {
-        fail(QStringLiteral("no file to write to"));
-        return;
-    }
-    setLocked(true);
-    soundDownload::start(
-        this, m_context, {QStringLiteral("sound"), id(), QStringLiteral("file"), QStringLiteral("wav")}, fileName,
-        [this, fileName] {
-            setLocked(false);
-            Q_EMIT downloadFinished(fileName);
-        },
-        [this](bool, const QString& data) { fail(data); });
+    return QStringLiteral("sound");
 }
 
 } // namespace zuv

@@ -7,6 +7,7 @@
 #include "contacts/schedule.h"
 #include "contacts/scheduler.h"
 #include "routing/routingcontext.h"
+#include "routing/soundfile.h"
 #include "routing/tbrexception.h"
 
 #include <QJsonArray>
@@ -273,14 +274,13 @@ void timeBasedRouting::requestCreateSoundFileException(const QDateTime& startDat
                                                        int soundFileIndex)
 {
     const listProxy* soundFiles = m_context.visibleSoundFiles();
-    const QSharedPointer<listItem> soundFile = soundFiles ? soundFiles->getAt(soundFileIndex) : nullptr;
-    if (!soundFile) {
+    const auto file = soundFiles ? soundFiles->getAt(soundFileIndex).objectCast<soundFile>() : nullptr;
+    if (!file) {
         failSave(tr("Choose a sound file for the exception."));
         return;
     }
-    const QString soundFileName = soundFile->property("name").toString();
-    sendCreate("name=" + utility::escape(soundFileName) + "&start=" + formDate(startDate) + "&end=" +
-               formDate(endDate) + "&pbx_soundfile_id=" + soundFile->id().toUtf8());
+    sendCreate("name=" + utility::escape(file->name()) + "&start=" + formDate(startDate) + "&end=" +
+               formDate(endDate) + "&pbx_soundfile_id=" + file->id().toUtf8());
 }
 
 void timeBasedRouting::requestUpdateException(const QDateTime& startDate, const QDateTime& endDate)

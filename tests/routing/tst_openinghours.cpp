@@ -12,6 +12,7 @@
 #include "contactcentre/queue.h"
 #include "contacts/schedule.h"
 #include "routing/openinghours.h"
+#include "routing/soundfile.h"
 #include "routing/tbrexception.h"
 #include "routing/timebasedrouting.h"
 #include "tests/calls/platformsession.h"
@@ -52,25 +53,6 @@ protected:
     }
 };
 
-// A sound file as the sound-file list shows it: an id and a name.
-class namedRow : public zuv::listItem
-{
-    Q_OBJECT
-    Q_PROPERTY(QString name MEMBER m_name NOTIFY dataChanged)
-
-public:
-    namedRow(const QString& id, const QString& name)
-        : m_name(name)
-    {
-        setId(id);
-    }
-    bool parseFromJSON(const QJsonObject&) override { return true; }
-    bool update(QSharedPointer<zuv::listItem>) override { return true; }
-
-private:
-    QString m_name;
-};
-
 QJsonArray routingList()
 {
     return QJsonDocument::fromJson(R"([
@@ -106,7 +88,10 @@ struct hoursRig
             context.queueList.append(queue);
         }
         soundFiles.setSourceModel(&context.soundFileList);
-        context.soundFileList.append(QSharedPointer<namedRow>::create("77", "Summer & sun"));
+        auto file = QSharedPointer<zuv::soundFile>::create();
+        file->setId("77");
+        file->setName("Summer & sun");
+        context.soundFileList.append(file);
         context.visibleSoundFileRows = &soundFiles;
         manager = std::make_unique<zuv::openingHours>(context, session.events.get());
     }
