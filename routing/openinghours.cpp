@@ -12,20 +12,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace zuv {
-
-namespace {
-
-// A whole number within 0..highest, as the form's drop-downs accept it.
-bool acceptable(const QString& text, int highest)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,2}$"));
-    return digits.match(text).hasMatch() && text.toInt() <= highest;
-}
-
-} // namespace
 
 openingHours::openingHours(const routingContext& context, websocket* events, QObject* parent)
     : QObject(parent)
@@ -135,31 +123,6 @@ void openingHours::updateTbr(const QJsonObject& object)
     served->setTbrOpenUntil(fresh->openUntil());
     served->setTbrName(fresh->name());
     served->setTbrColorHex(fresh->colorHex());
-}
-
-bool openingHours::isAcceptableHour(const QString& text)
-{
-    return acceptable(text, 23);
-}
-
-bool openingHours::isAcceptableMinute(const QString& text)
-{
-    return acceptable(text, 59);
-}
-
-QDateTime openingHours::formTime(const QDateTime& date, const QString& hour, const QString& minute)
-{
-    if (!date.isValid() || !isAcceptableHour(hour) || !isAcceptableMinute(minute))
-        return {};
-    return QDateTime(date.toLocalTime().date(), QTime(hour.toInt(), minute.toInt()));
-}
-
-bool openingHours::isPeriodValid(const QDateTime& fromDate, const QString& fromHour, const QString& fromMinute,
-                                 const QDateTime& toDate, const QString& toHour, const QString& toMinute)
-{
-    const QDateTime from = formTime(fromDate, fromHour, fromMinute);
-    const QDateTime to = formTime(toDate, toHour, toMinute);
-    return from.isValid() && to.isValid() && from < to;
 }
 
 } // namespace zuv

@@ -2,7 +2,6 @@
 
 #include "base/listproxy.h"
 
-#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -38,17 +37,6 @@ public:
 
     // Whether the left routing is listed before the right one.
     static bool compareRoutings(const zuv::listItem* left, const zuv::listItem* right);
-
-    // The exception editor's form: an hour 0-23 and a minute 0-59 as whole
-    // numbers; a time is the date's day at that hour and minute; a period
-    // is valid when all of it is acceptable and From is strictly before To.
-    Q_INVOKABLE static bool isAcceptableHour(const QString& text);
-    Q_INVOKABLE static bool isAcceptableMinute(const QString& text);
-    // Invalid when the hour or minute is not acceptable.
-    Q_INVOKABLE static QDateTime formTime(const QDateTime& date, const QString& hour, const QString& minute);
-    Q_INVOKABLE static bool isPeriodValid(const QDateTime& fromDate, const QString& fromHour,
-                                          const QString& fromMinute, const QDateTime& toDate, const QString& toHour,
-                                          const QString& toMinute);
 
 Q_SIGNALS:
     void isModuleVisibleChanged();

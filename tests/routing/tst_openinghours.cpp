@@ -143,8 +143,6 @@ private Q_SLOTS:
     void exceptionRemoval_data();
     void exceptionRemoval();
     void exceptionsAcrossMonthEndAndDst();
-    void formValidity_data();
-    void formValidity();
 
 private:
     // The test's own three routings: beta, Alpha and alpha2.
@@ -584,51 +582,6 @@ void tst_openinghours::exceptionsAcrossMonthEndAndDst()
     QCOMPARE(entry(2)->start().toLocalTime(), local(2026, 3, 31, 23, 30));
     QCOMPARE(entry(2)->end().toLocalTime().date(), QDate(2026, 4, 1));
     QCOMPARE((QStringList{entry(0)->id(), entry(1)->id(), entry(2)->id()}), (QStringList{"1", "2", "3"}));
-}
-
-void tst_openinghours::formValidity_data()
-{
-    QTest::addColumn<QDateTime>("fromDate");
-    QTest::addColumn<QString>("fromHour");
-    QTest::addColumn<QString>("fromMinute");
-    QTest::addColumn<QDateTime>("toDate");
-    QTest::addColumn<QString>("toHour");
-    QTest::addColumn<QString>("toMinute");
-    QTest::addColumn<bool>("valid");
-
-    const QDateTime day = local(2026, 1, 5, 15, 45);
-    const QDateTime nextDay = local(2026, 1, 6, 0);
-    QTest::newRow("same time") << day << "10" << "00" << day << "10" << "00" << false;
-    QTest::newRow("end before start") << day << "10" << "30" << day << "10" << "29" << false;
-    QTest::newRow("a minute later") << day << "10" << "00" << day << "10" << "01" << true;
-    QTest::newRow("single digits") << day << "7" << "5" << day << "07" << "06" << true;
-    QTest::newRow("earlier hour, later day") << day << "23" << "59" << nextDay << "00" << "00" << true;
-    QTest::newRow("hour 24") << day << "24" << "00" << nextDay << "10" << "00" << false;
-    QTest::newRow("minute 60") << day << "10" << "60" << day << "11" << "00" << false;
-    QTest::newRow("negative hour") << day << "-1" << "00" << day << "11" << "00" << false;
-    QTest::newRow("not a number") << day << "10" << "00" << day << "1a" << "00" << false;
-    QTest::newRow("empty minute") << day << "10" << "00" << day << "11" << "" << false;
-    QTest::newRow("no date") << QDateTime() << "10" << "00" << day << "11" << "00" << false;
-    // 01:30 to 03:15 on the morning the clocks go forward is 45 minutes.
-    QTest::newRow("across the clock change") << local(2026, 3, 29, 12) << "01" << "30" << local(2026, 3, 29, 12)
-                                             << "03" << "15" << true;
-}
-
-void tst_openinghours::formValidity()
-{
-    QFETCH(QDateTime, fromDate);
-    QFETCH(QString, fromHour);
-    QFETCH(QString, fromMinute);
-    QFETCH(QDateTime, toDate);
-    QFETCH(QString, toHour);
-    QFETCH(QString, toMinute);
-    QTEST(zuv::openingHours::isPeriodValid(fromDate, fromHour, fromMinute, toDate, toHour, toMinute), "valid");
-
-    const QDateTime from = zuv::openingHours::formTime(fromDate, fromHour, fromMinute);
-    if (from.isValid()) {
-        QCOMPARE(from.date(), fromDate.date());
-        QCOMPARE(from.time(), QTime(fromHour.toInt(), fromMinute.toInt()));
-    }
 }
 
 QTEST_GUILESS_MAIN(tst_openinghours)
