@@ -15,8 +15,8 @@ Item {
         height: 400
         header: ModuleHeaderBar {
             id: moduleHeaderBar
-            width: parent.width
             title: "Contacts"
+            ToolButton { objectName: "headerButton"; width: 50; height: 50 }
         }
     }
 
@@ -142,6 +142,10 @@ Item {
             const content = findChild(module, "moduleContent")
             compare(content.width, 790)
             compare(content.mapToItem(module, 0, 0).y, moduleHeaderBar.height)
+            // The header spans the frame, not the wider module: its buttons stay inside.
+            compare(moduleHeaderBar.width, frame.width)
+            const button = findChild(moduleHeaderBar, "headerButton")
+            verify(button.mapToItem(frame, button.width, 0).x <= frame.width)
         }
 
         function test_moduleWithoutHeaderStartsBelowItsCorner() {

@@ -27,6 +27,8 @@ Item {
 
     signal backClicked()
 
+    // As wide as the module's frame it heads.
+    width: parent ? parent.width : 0
     implicitHeight: 50
 
     ToolButton {

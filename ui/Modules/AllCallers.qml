@@ -25,7 +25,6 @@ Components.Module {
     Component.onCompleted: ZUVApplication.modules.allCallers.requestNextCdrRows()
 
     header: Components.ModuleHeaderBar {
-        width: Math.min(allCallers.width, allCallers.maximumWidth)
         backButtonVisible: false
         title: qsTr("All incoming calls")
 

@@ -90,7 +90,6 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: parent.width
         title: automationDetails.title
         onBackClicked: automationDetails.__close()
 

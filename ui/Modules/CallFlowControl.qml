@@ -17,7 +17,6 @@ Components.Module {
     title: qsTr("Call flow control")
 
     header: Components.ModuleHeaderBar {
-        width: parent.width
         title: callFlowControl.title
         onBackClicked: callFlowControl.close("", {})
     }

@@ -81,7 +81,6 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: parent.width
         title: cfcDetails.recordingShown ? qsTr("New recording") : cfcDetails.cfc?.name ?? ""
         onBackClicked: {
             if (cfcDetails.recordingShown)

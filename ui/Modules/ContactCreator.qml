@@ -88,7 +88,6 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: parent.width
         backButtonVisible: false
         title: contactCreator.title
 

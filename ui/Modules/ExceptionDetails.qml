@@ -183,7 +183,6 @@ Components.Module {
     ]
 
     header: Components.ModuleHeaderBar {
-        width: parent.width
         title: exceptionDetails.title
         onBackClicked: exceptionDetails.back()
 

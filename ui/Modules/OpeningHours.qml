@@ -39,7 +39,6 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: parent.width
         title: openingHours.title
         onBackClicked: openingHours.close("", {})
     }

@@ -145,7 +145,6 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: parent.width
         title: scheduleDetails.title
         onBackClicked: scheduleDetails.__close()
 

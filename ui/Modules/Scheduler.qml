@@ -116,7 +116,6 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: parent.width
         visible: schedulerModule.scheduler.tbrSchedules
         height: visible ? implicitHeight : 0
         title: schedulerModule.title

@@ -56,7 +56,6 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: parent.width
         title: soundFilesView.title
         onBackClicked: soundFilesView.close("", {})
 

@@ -66,7 +66,6 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: parent.width
         title: creator.title
         onBackClicked: {
             if (creator.page === 0)

@@ -51,7 +51,6 @@ Components.Module {
     }
 
     header: Components.ModuleHeaderBar {
-        width: parent.width
         title: transcriptionSummary.title
         onBackClicked: transcriptionSummary.close("", {})
 

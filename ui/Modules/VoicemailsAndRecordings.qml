@@ -46,7 +46,6 @@ Components.Module {
     header: Components.ModuleHeaderBar {
         id: headerBar
         objectName: "voicemailHeader"
-        width: Math.min(voicemailsAndRecordings.width, voicemailsAndRecordings.maximumWidth)
         height: tabs.currentIndex === 0 ? implicitHeight : 0
         opacity: tabs.currentIndex === 0 ? 1 : 0
         visible: opacity > 0

@@ -27,7 +27,6 @@ Components.Module {
     title: qsTr("Livechat History")
 
     header: Components.ModuleHeaderBar {
-        width: parent.width
         title: webchatHistoryDetails.title
         onBackClicked: webchatHistoryDetails.close()
     }

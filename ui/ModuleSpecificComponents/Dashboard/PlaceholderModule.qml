@@ -15,7 +15,6 @@ Components.Module {
     signal close(string previousModuleName, var initData)
 
     header: Components.ModuleHeaderBar {
-        width: placeholderModule.width
         backButtonVisible: false
         title: placeholderModule.title
     }
