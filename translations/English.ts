@@ -2373,6 +2373,13 @@ then reverts to the previously selected number.</source>
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Incoming call</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QueueAutopauseIcon</name>
     <message>
         <source>Autopaused</source>
@@ -3826,6 +3833,78 @@ then reverts to the previously selected number.</source>
     </message>
 </context>
 <context>
+    <name>audioPreferences</name>
+    <message>
+        <source>Input device changed (default)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input device changed (saved)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output device changed (default)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output device changed (saved)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ring device changed (default)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ring device changed (saved)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>call</name>
+    <message>
+        <source>Call ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call with %1 ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>callTravel</name>
+    <message>
+        <source>Press %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Direct Transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attended Transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transfer Return</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hidden</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>callsDialler</name>
+    <message>
+        <source>Number not dialled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A number longer than %1 characters is not dialled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>chat</name>
     <message>
         <source>Most Recent</source>
@@ -4154,6 +4233,108 @@ then reverts to the previously selected number.</source>
     </message>
 </context>
 <context>
+    <name>soundFiles</name>
+    <message>
+        <source>The text could not be turned into speech</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The spoken text could not be downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound file was not saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>soundItem</name>
+    <message>
+        <source>The sound could not be downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>soundUpload</name>
+    <message>
+        <source>The recording cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Too large file, max 128MBytes allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The recording was not uploaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The platform did not take the recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tbrException</name>
+    <message>
+        <source>Closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>timeBasedRouting</name>
+    <message>
+        <source>Queue opening hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opening hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The exception was not saved: the server did not confirm it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The exception was not saved: the request could not be sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The exception was not saved: the server refused it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a destination for the exception.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a sound file for the exception.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the exception to change.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The exception was not removed: the request could not be sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The exception was not removed: the server refused it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>transcriptionMessage</name>
+    <message>
+        <source>Unknown Speaker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speaker %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>transcriptions</name>
     <message>
         <source>The transcript could not be removed.</source>
@@ -4252,6 +4433,33 @@ then reverts to the previously selected number.</source>
     </message>
 </context>
 <context>
+    <name>zuv::callEndNotice</name>
+    <message>
+        <source>The other party hung up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The caller hung up before the call was answered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The call was refused: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ended because no audio arrived from the other party</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ended because the connection to the phone system failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ended because the connection to the phone system failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>zuv::sms</name>
     <message>
         <source>1 char</source>
@@ -4267,6 +4475,232 @@ then reverts to the previously selected number.</source>
     </message>
     <message>
         <source>%1 SMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>zuv::tbrException</name>
+    <message>
+        <source>Ring Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Caller ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blackhole</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Announcement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sound Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Music on Hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Destination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IVR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Core</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time Based Route</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voicemail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number to Mail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Misc Application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call Flow Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvane</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Callback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paging</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queue Caller Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Callback Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queue Skill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Caller ID Route</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Common Voicemail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language Route</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hangup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Congestion</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>zuv::ttsLanguage</name>
+    <message>
+        <source>Danish - Woman</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Danish - Man</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dutch - Woman</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dutch - Man</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>English - Woman</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>English - Man</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finnish - Woman</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>French - Woman</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>French - Man</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>German - Woman</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>German - Man</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hungarian - Woman</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Italian - Woman</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Italian - Man</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Norwegian - Woman</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Norwegian - Man</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polish - Woman</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polish - Man</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spanish - Man</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spanish - Woman</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swedish - Man</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swedish - Woman</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
