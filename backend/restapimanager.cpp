@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QHash>
 #include <QNetworkDiskCache>
+#include <QPointer>
 #include <QSysInfo>
 #include <QThread>
 
@@ -325,14 +326,21 @@ void restAPIManager::track(networkRequest* request, QNetworkReply* reply, const 
     qRegisterMetaType<QNetworkReply::NetworkError>();
     // Queued, so that the callers' handlers connected before sending run
     // first. Only a tracked request is touched, so a late call for one
-    // already released (or aborted) does nothing.
+    // already released (or aborted) does nothing. The calls hold a guarded
+    // pointer: a late one for a request that is gone must not reach a new
+    // request that took its address.
+    const QPointer<networkRequest> tracked(request);
     connect(request, &networkRequest::errorOccurred, this,
-            [this, request](QNetworkReply::NetworkError code) { onError(request, code); }, Qt::QueuedConnection);
-    connect(request, &networkRequest::finished, this, [this, request] { release(request); }, Qt::QueuedConnection);
+            [this, tracked](QNetworkReply::NetworkError code) {
+                if (tracked)
+                    onError(tracked, code);
+            },
+            Qt::QueuedConnection);
+    connect(request, &networkRequest::finished, this, [this, tracked] { release(tracked); }, Qt::QueuedConnection);
     // A caller that deletes the reply itself before it ends gets no outcome
     // signal; queued, so that the release never runs inside the reply's
     // destructor. release() cuts this connection.
-    connect(reply, &QObject::destroyed, this, [this, request] { release(request); }, Qt::QueuedConnection);
+    connect(reply, &QObject::destroyed, this, [this, tracked] { release(tracked); }, Qt::QueuedConnection);
     if (!reply->isOpen() && !reply->open(QIODevice::ReadWrite))
         logger::instance()->warning(logger::classModule(this), "couldn't open QNetworkReply", redaction::mask(reply->errorString()));
 }
