@@ -15,7 +15,7 @@ class settings;
 // What starts after a sign-in, in three stages. Each time the login status
 // becomes Success the periodic save is switched on and the first stage runs
 // (any other status switches the save off and starts nothing); the later
-// stages run each time the signal given for them is emitted. A stage with no
+// stages run each time the signal given for them is emitted while signed in. A stage with no
 // such signal runs right after the stage before it, so a manager that ends a
 // stage can come later without the stages after it waiting for nothing.
 // Inside a stage the managers start in the order they were added. Nothing is
@@ -74,13 +74,17 @@ public:
         connect(starting, failed, this, [this, at, position] { loadArrived(at, position); });
     }
 
-    // Every emission of signal runs the stage, which then no longer
-    // follows the stage before it.
+    // Every emission of signal while signed in runs the stage, which then
+    // no longer follows the stage before it. A load of an earlier sign-in
+    // that ends after a failed one starts nothing.
     template <class sender>
     void runOn(stage at, sender* emitter, void (sender::*signal)())
     {
         m_triggered.at(index(at)) = true;
-        connect(emitter, signal, this, [this, at] { run(at); });
+        connect(emitter, signal, this, [this, at] {
+            if (m_signedIn)
+                run(at);
+        });
     }
 
     bool loading() const { return awaited().has_value(); }

@@ -185,9 +185,13 @@ void tst_startchain::failedDirectoryLoadEndsItsStage()
     QVERIFY(m_platform.clearFailures());
 }
 
+// The directory load of the first sign-in ends only after the second,
+// failed one: it starts nothing either.
 void tst_startchain::otherStatusOnlyStopsSaving()
 {
+    QVERIFY(m_platform.setFailure("GET", "/user/contacts", 0, 3000));
     chainRig subject;
+    QSignalSpy loads(subject.registry.contacts(), &zuv::contacts::initialized);
     subject.addManagers();
     QVERIFY(subject.signIn());
     subject.saving.clear();
@@ -196,7 +200,10 @@ void tst_startchain::otherStatusOnlyStopsSaving()
     QVERIFY(subject.signIn(QStringLiteral("wrong password")));
     QCOMPARE(subject.saving,
              (QList<QPair<AuthStatus::Enum, bool>>{{AuthStatus::None, false}, {AuthStatus::CredentialsError, false}}));
+    QVERIFY(subject.directoryLoaded(loads));
+    QTest::qWait(0);
     QCOMPARE(subject.started, QStringList());
+    QVERIFY(m_platform.clearFailures());
 }
 
 // The sign-in screen runs no softphone engine (nor loads its library); the
