@@ -56,6 +56,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_automations(m_routingContext)
     , m_soundFiles(m_routingContext)
     , m_openingHours(m_routingContext, core.websocket())
+    , m_integrationsContext(core)
+    , m_integrations(m_integrationsContext)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -115,6 +117,9 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // the opening hours pick from the rows the search leaves.
     m_chain.add(stage::permissionsApplied, &m_soundFiles);
     m_routingContext.setVisibleSoundFiles(m_soundFiles.visibleSoundFiles());
+    // The platform-kept connector records load again on each sign-in, once
+    // the permissions are in.
+    m_chain.add(stage::permissionsApplied, &m_integrations);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 

@@ -5,6 +5,7 @@
 #include "app/appcontactcentrecontext.h"
 #include "app/appdirectorycontext.h"
 #include "app/appmessagingcontext.h"
+#include "app/appintegrationscontext.h"
 #include "app/approutingcontext.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
@@ -26,6 +27,7 @@
 #include "messaging/voicemails.h"
 #include "messaging/transcriptions.h"
 #include "routing/callflowcontrol.h"
+#include "integrations/integrations.h"
 #include "routing/automations.h"
 #include "routing/soundfiles.h"
 #include "routing/openinghours.h"
@@ -88,6 +90,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::soundFiles* soundFiles READ soundFiles CONSTANT)
     // The company's opening-hours routings and their exceptions.
     Q_PROPERTY(zuv::openingHours* openingHours READ openingHours CONSTANT)
+    // The CRM and helpdesk connectors.
+    Q_PROPERTY(zuv::integrations* integrations READ integrations CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -134,6 +138,7 @@ public:
     zuv::appRoutingContext& routingContext() { return m_routingContext; }
     zuv::callFlowControl* callFlowControl() { return &m_callFlowControl; }
     zuv::automations* automations() { return &m_automations; }
+    zuv::integrations* integrations() { return &m_integrations; }
     zuv::soundFiles* soundFiles() { return &m_soundFiles; }
     zuv::openingHours* openingHours() { return &m_openingHours; }
 
@@ -173,6 +178,9 @@ private:
     zuv::automations m_automations;
     zuv::soundFiles m_soundFiles;
     zuv::openingHours m_openingHours;
+    // Before the connectors, which hold it.
+    zuv::appIntegrationsContext m_integrationsContext;
+    zuv::integrations m_integrations;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

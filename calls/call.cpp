@@ -584,6 +584,16 @@ bool call::isIncoming() const
     return isInbound() && hasAnswerableRingingChannel();
 }
 
+bool call::onPhoneDevices(const QStringList& deviceIds) const
+{
+    for (const QSharedPointer<listItem>& item : m_channels.items()) {
+        const auto* leg = qobject_cast<const channel*>(item.data());
+        if (leg && leg->phoneDevice() && deviceIds.contains(leg->phoneDevice()->id()))
+            return true;
+    }
+    return false;
+}
+
 bool call::isInbound() const
 {
     return m_direction == incomingDirection;

@@ -304,6 +304,10 @@ public:
     void resumeFrom(const QSet<QString>& ranAutomations);
     // The ring and waiting tone player; null until the call first rang.
     const zuv::tone* ringTone() const { return m_behaviours.ringTone(); }
+    // True only while the call announces its end (aboutToDelete).
+    bool beingDeleted() const { return m_behaviours.beingDeleted(); }
+    // Whether a leg of the call is on a phone device of one of these ids.
+    bool onPhoneDevices(const QStringList& deviceIds) const;
 
 public Q_SLOTS:
     // ---- Call control

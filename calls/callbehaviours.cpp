@@ -187,15 +187,7 @@ zuvPref::autom::placeholderList callBehaviours::automationPlaceholders() const
 
 bool callBehaviours::automationMatchesDevices(const zuvPref::autom& automation) const
 {
-    if (automation.triggerOnAllPhoneDevices())
-        return true;
-    const QStringList ids = automation.phoneDevicesIds();
-    for (const QSharedPointer<listItem>& item : m_call.legs().items()) {
-        const auto* leg = qobject_cast<const channel*>(item.data());
-        if (leg && leg->phoneDevice() && ids.contains(leg->phoneDevice()->id()))
-            return true;
-    }
-    return false;
+    return automation.triggerOnAllPhoneDevices() || m_call.onPhoneDevices(automation.phoneDevicesIds());
 }
 
 bool callBehaviours::meetsTrigger(const zuvPref::autom& automation) const

@@ -40,6 +40,7 @@ public:
     void triggerAutomation(const QString& automationId);
     void handleTones();
     const zuv::tone* ringTone() const { return m_ringTone.get(); }
+    bool beingDeleted() const { return m_beingDeleted; }
 
 private:
     // Tells the user why the softphone leg ended, unless this program ended it.
