@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 using answer = fakePlatform::answer;
@@ -77,6 +79,8 @@ bool crmRoutes::setRecords(const QString& user, const QJsonArray& records, QStri
         if (!error->isEmpty())
             return false;
         const int recordId = id.isUndefined() ? data().nextRecordId++ : id.toInt();
+        // A later new record must not take a given id.
+        data().nextRecordId = std::max(data().nextRecordId, recordId + 1);
         stored.append(demoCrm::storedForm(body, body.value("crm_type").toString(), recordId));
     }
     data().records[user] = stored;

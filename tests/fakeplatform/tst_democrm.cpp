@@ -287,9 +287,16 @@ void tst_democrm::adminClears()
     const QJsonObject eve{{"number", "+4930555010"}, {"name", "Eve"}, {"url", "http://evil.example"}};
     const QJsonObject hostile{{"lime_crm", QJsonArray{eve}}};
     QVERIFY(m_platform.setCrmCallers(hostile));
-    QVERIFY(m_platform.setCrmRecords(fakePlatformProcess::defaultToken, QJsonArray{newRecord("lime_crm")}));
+    QJsonObject given = newRecord("lime_crm");
+    given["id"] = 2800009;
+    QVERIFY(m_platform.setCrmRecords(fakePlatformProcess::defaultToken, QJsonArray{given}));
     const QJsonArray own = ownRecords();
     QCOMPARE(own.size(), 1);
+    QCOMPARE(own[0].toObject()["id"].toInt(), 2800009);
+    // A record made later gets an id of its own.
+    const standInClient::reply created =
+        m_client.send("POST", "/user/crm", compact(newRecord("dynamics_365")), "application/json");
+    QCOMPARE(created.object()["id"].toInt(), 2800010);
     const QString lookup = "/user/crm/" + QString::number(own[0]["id"].toInt()) + "/caller?number=%2B4930555010";
     QCOMPARE(m_client.send("GET", lookup).object()["url"].toString(), "http://evil.example");
     // Only the kinds named were replaced.
