@@ -11,6 +11,9 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <optional>
+#include <utility>
+
 namespace zuv {
 
 namespace {
@@ -19,10 +22,95 @@ constexpr int autosaveInterval = 600000;
 constexpr int shutdownSecretsWaitMs = 5000;
 constexpr qsizetype maxLoggedKeys = 40;
 const QString refreshTokenPrefix = QStringLiteral("refreshToken/");
+const QString connectorSecretPrefix = QStringLiteral("integration/");
+
+// Where a secret lives in an account's records: the account's own refresh
+// token (no section) or a secret text of a connector section.
+struct secretPlace
+{
+    QString section;
+    QString text;
+};
+
+// The credential store's key of a secret: "refreshToken/<login>" for the
+// account's token, "integration/<section>/<text>/<login>" for a connector's.
+QString secretKey(const secretPlace& place, const QString& login)
+{
+    if (place.section.isEmpty())
+        return refreshTokenPrefix + login;
+    return connectorSecretPrefix + place.section + '/' + place.text + '/' + login;
+}
 
 QString refreshTokenKey(const QString& login)
 {
-    return refreshTokenPrefix + login;
+    return secretKey({}, login);
+}
+
+// The place and login a key names; nothing for a key of neither form.
+std::optional<std::pair<secretPlace, QString>> placeOfKey(const QString& key)
+{
+    if (key.startsWith(refreshTokenPrefix))
+        return std::pair{secretPlace{}, key.mid(refreshTokenPrefix.size())};
+    if (!key.startsWith(connectorSecretPrefix))
+        return std::nullopt;
+    const QString rest = key.mid(connectorSecretPrefix.size());
+    const qsizetype sectionEnd = rest.indexOf('/');
+    const qsizetype textEnd = sectionEnd < 0 ? -1 : rest.indexOf('/', sectionEnd + 1);
+    if (textEnd < 0)
+        return std::nullopt;
+    return std::pair{secretPlace{rest.left(sectionEnd), rest.mid(sectionEnd + 1, textEnd - sectionEnd - 1)},
+                     rest.mid(textEnd + 1)};
+}
+
+// Every secret of a record: its refresh token, then its connectors' secrets.
+QList<secretPlace> secretPlaces(const zuvPref::user& record)
+{
+    QList<secretPlace> places{secretPlace{}};
+    for (const auto& [name, section] : record.localIntegrations()) {
+        for (const QString& text : section->secretKeys())
+            places.append({name, text});
+    }
+    return places;
+}
+
+zuvPref::localIntegration* sectionOf(const zuvPref::user& record, const QString& name)
+{
+    for (const auto& [key, section] : record.localIntegrations()) {
+        if (key == name)
+            return section;
+    }
+    return nullptr;
+}
+
+QString secretOn(const zuvPref::user& record, const secretPlace& place)
+{
+    if (place.section.isEmpty())
+        return record.refreshToken();
+    const zuvPref::localIntegration* section = sectionOf(record, place.section);
+    return section ? section->secret(place.text) : QString();
+}
+
+void setSecretOn(zuvPref::user& record, const secretPlace& place, const QString& secret)
+{
+    if (place.section.isEmpty()) {
+        record.setRefreshToken(secret);
+        return;
+    }
+    if (zuvPref::localIntegration* section = sectionOf(record, place.section))
+        section->setSecret(place.text, secret);
+}
+
+// The key stays in the record's JSON so the format does not change; the
+// secret itself lives in the credential store.
+void blankSecret(QJsonObject& object, const secretPlace& place)
+{
+    if (place.section.isEmpty()) {
+        object.insert("refreshToken", QString());
+        return;
+    }
+    QJsonObject section = object.value(place.section).toObject();
+    section.insert(place.text, QString());
+    object.insert(place.section, section);
 }
 
 QString fileInFolder(const QString& folder, const QString& name)
@@ -210,16 +298,19 @@ void settings::removeFiles()
     m_filesRemoved = true;
     jsonFile::remove(localFilePath());
     jsonFile::remove(sharedFilePath());
-    QSet<QString> logins(m_storedTokens.keyBegin(), m_storedTokens.keyEnd());
+    QSet<QString> keys(m_storedSecrets.keyBegin(), m_storedSecrets.keyEnd());
     for (const zuv::list* users : {&m_usersLocal, &m_usersShared}) {
-        for (int row = 0; row < users->count(); ++row)
-            logins.insert(users->getAt(row)->id());
+        for (int row = 0; row < users->count(); ++row) {
+            const QString login = users->getAt(row)->id();
+            if (login.isEmpty())
+                continue;
+            for (const QString& key : secretKeysOf(login))
+                keys.insert(key);
+        }
     }
-    for (const QString& login : std::as_const(logins)) {
-        if (!login.isEmpty())
-            m_secrets.remove(refreshTokenKey(login));
-    }
-    m_storedTokens.clear();
+    for (const QString& key : std::as_const(keys))
+        m_secrets.remove(key);
+    m_storedSecrets.clear();
 }
 
 void settings::addSkippedVersion(const QString& version, const QString& branch)
@@ -262,7 +353,7 @@ void settings::init(const QString& login, const QString& refreshToken, bool isSa
     m_selectedShared = takeForSignIn(m_usersShared, login, refreshToken);
     m_selectedLocal->setIsSaml(isSaml);
     m_selectedShared->setIsSaml(isSaml);
-    keepRefreshToken(login, refreshToken);
+    keepSecret(refreshTokenKey(login), refreshToken);
     Q_EMIT selectedUserLocalChanged();
     Q_EMIT selectedUserSharedChanged();
     if (previousLogin != login)
@@ -277,8 +368,10 @@ void settings::removeCurrentAccount()
     m_removeCurrentAccount = true;
     if (!m_lastSelectedLogin.isEmpty()) {
         m_forgottenLogins.insert(m_lastSelectedLogin);
-        m_secrets.remove(refreshTokenKey(m_lastSelectedLogin));
-        m_storedTokens.remove(m_lastSelectedLogin);
+        for (const QString& key : secretKeysOf(m_lastSelectedLogin)) {
+            m_secrets.remove(key);
+            m_storedSecrets.remove(key);
+        }
         // Copies of unreadable files may hold the account and its token.
         jsonFile::removeCorruptCopies(localFolder());
         jsonFile::removeCorruptCopies(sharedFolder());
@@ -493,11 +586,12 @@ QJsonArray settings::usersArray(const zuv::list& users) const
         if (!record || isForgotten(record->login()))
             continue;
         QJsonObject object = record->toJSON();
-        // The key stays so the format does not change; the token itself
-        // lives in the credential store, unless the store has not yet taken
-        // a token moved out of an older file.
-        if (!m_movingTokens.contains(record->login()))
-            object.insert("refreshToken", QString());
+        // A secret moved out of an older file stays there until the
+        // credential store has taken it.
+        for (const secretPlace& place : secretPlaces(*record)) {
+            if (!m_movingSecrets.contains(secretKey(place, record->login())))
+                blankSecret(object, place);
+        }
         array.append(object);
     }
     return array;
@@ -554,7 +648,13 @@ QSharedPointer<zuvPref::user> settings::newUser(zuv::list& users)
     const auto record = QSharedPointer<zuvPref::user>::create();
     const zuvPref::user* watched = record.data();
     connect(watched, &zuvPref::user::refreshTokenChanged, this,
-            [this, watched] { keepRefreshToken(watched->login(), watched->refreshToken()); });
+            [this, watched] { keepSecret(refreshTokenKey(watched->login()), watched->refreshToken()); });
+    for (const auto& [name, section] : watched->localIntegrations()) {
+        connect(section, &zuvPref::localIntegration::secretChanged, this,
+                [this, watched, name, section](const QString& text) {
+                    keepSecret(secretKey({name, text}, watched->login()), section->secret(text));
+                });
+    }
     users.append(record);
     return record;
 }
@@ -575,66 +675,85 @@ void settings::loadSecrets()
         }
     }
     for (const QString& login : std::as_const(logins)) {
-        QString clearToken;
-        for (const zuv::list* users : {&m_usersShared, &m_usersLocal}) {
-            const QSharedPointer<zuvPref::user> record = findUser(*users, login);
-            if (clearToken.isEmpty() && record)
-                clearToken = record->refreshToken();
-        }
-        if (clearToken.isEmpty()) {
-            m_secrets.read(refreshTokenKey(login));
-            continue;
-        }
-        // An older version kept the token in the file: it moves to the
-        // credential store now and leaves the files once the store has it.
-        logger::instance()->info(logger::classModule(this), "refresh token moved from the settings file to the credential store");
-        m_movingTokens.insert(login);
-        keepRefreshToken(login, clearToken);
-        setRefreshTokenOnRecords(login, clearToken);
+        for (const secretPlace& place : secretPlaces(m_defaultUser))
+            loadSecret(login, place.section, place.text);
     }
 }
 
-void settings::keepRefreshToken(const QString& login, const QString& refreshToken)
+void settings::loadSecret(const QString& login, const QString& section, const QString& text)
 {
-    if (login.isEmpty() || m_filesRemoved || isForgotten(login))
+    const secretPlace place{section, text};
+    const QString key = secretKey(place, login);
+    QString clearSecret;
+    for (const zuv::list* users : {&m_usersShared, &m_usersLocal}) {
+        const QSharedPointer<zuvPref::user> record = findUser(*users, login);
+        if (clearSecret.isEmpty() && record)
+            clearSecret = secretOn(*record, place);
+    }
+    if (clearSecret.isEmpty()) {
+        m_secrets.read(key);
         return;
-    const auto stored = m_storedTokens.constFind(login);
-    if (stored != m_storedTokens.constEnd() && *stored == refreshToken)
+    }
+    // An older version kept the secret in the file: it moves to the
+    // credential store now and leaves the files once the store has it.
+    logger::instance()->info(logger::classModule(this), "secret moved from the settings file to the credential store",
+                             section.isEmpty() ? QStringLiteral("refreshToken") : section + '.' + text);
+    m_movingSecrets.insert(key);
+    keepSecret(key, clearSecret);
+    setSecretOnRecords(key, clearSecret);
+}
+
+QStringList settings::secretKeysOf(const QString& login) const
+{
+    QStringList keys;
+    for (const secretPlace& place : secretPlaces(m_defaultUser))
+        keys.append(secretKey(place, login));
+    return keys;
+}
+
+void settings::keepSecret(const QString& key, const QString& secret)
+{
+    const auto place = placeOfKey(key);
+    if (!place || place->second.isEmpty() || m_filesRemoved || isForgotten(place->second))
         return;
-    m_storedTokens.insert(login, refreshToken);
-    if (refreshToken.isEmpty())
-        m_secrets.remove(refreshTokenKey(login));
+    const auto stored = m_storedSecrets.constFind(key);
+    if (stored != m_storedSecrets.constEnd() && *stored == secret)
+        return;
+    m_storedSecrets.insert(key, secret);
+    if (secret.isEmpty())
+        m_secrets.remove(key);
     else
-        m_secrets.write(refreshTokenKey(login), refreshToken);
+        m_secrets.write(key, secret);
 }
 
 void settings::takeStoredSecret(const QString& key, const QString& secret)
 {
-    if (!key.startsWith(refreshTokenPrefix))
+    const auto place = placeOfKey(key);
+    // A secret written since the read was asked for is newer than this one.
+    if (!place || m_storedSecrets.contains(key) || isForgotten(place->second) || m_filesRemoved)
         return;
-    const QString login = key.mid(refreshTokenPrefix.size());
-    // A token written since the read was asked for is newer than this one.
-    if (m_storedTokens.contains(login) || isForgotten(login) || m_filesRemoved)
-        return;
-    m_storedTokens.insert(login, secret);
-    setRefreshTokenOnRecords(login, secret);
+    m_storedSecrets.insert(key, secret);
+    setSecretOnRecords(key, secret);
 }
 
 void settings::secretWritten(const QString& key, bool ok)
 {
     // The clear copy leaves the files at once rather than at the next save,
     // which may be 600 s away; a failed write keeps it there.
-    if (ok && key.startsWith(refreshTokenPrefix) && m_movingTokens.remove(key.mid(refreshTokenPrefix.size())))
+    if (ok && m_movingSecrets.remove(key))
         save();
 }
 
-void settings::setRefreshTokenOnRecords(const QString& login, const QString& refreshToken)
+void settings::setSecretOnRecords(const QString& key, const QString& secret)
 {
+    const auto place = placeOfKey(key);
+    if (!place)
+        return;
     for (const zuv::list* users : {&m_usersLocal, &m_usersShared}) {
         for (int row = 0; row < users->count(); ++row) {
             const QSharedPointer<zuvPref::user> record = users->getAt(row).dynamicCast<zuvPref::user>();
-            if (record && record->id() == login)
-                record->setRefreshToken(refreshToken);
+            if (record && record->id() == place->second)
+                setSecretOn(*record, place->first, secret);
         }
     }
 }

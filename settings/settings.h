@@ -23,10 +23,11 @@ namespace zuv {
 // sign-in, the skipped update versions, the softphone's instance id and the
 // two graphics registry values.
 // Loads once when constructed and saves every 600000 ms while autoSave is
-// on, at shutdown() and (what changed since) when destroyed. Refresh tokens
-// never reach the files: they are kept in the credential store
-// (secretStore), keyed by login, and set on the records when they have been
-// read back (see secretsPending).
+// on, at shutdown() and (what changed since) when destroyed. Secrets (the
+// accounts' refresh tokens, the connectors' tokens and keys) never reach
+// the files: they are kept in the credential store (secretStore), keyed by
+// login, and set on the records when they have been read back (see
+// secretsPending).
 class settings : public QObject
 {
     Q_OBJECT
@@ -56,8 +57,9 @@ class settings : public QObject
     Q_PROPERTY(QString drawMode READ drawMode WRITE setDrawMode NOTIFY drawModeChanged)
     // " Jabra", " Yealink", " Poly", " Sennheiser" or empty, from the local record's audio section.
     Q_PROPERTY(QString usedHeadsetType READ usedHeadsetType NOTIFY usedHeadsetTypeChanged)
-    // True while secrets are being read or written. The refresh tokens of
-    // the stored accounts are on the records once it is false after start;
+    // True while secrets are being read or written. The refresh tokens and
+    // connector secrets of the stored accounts are on the records once it
+    // is false after start;
     // a sign-in at start waits for that.
     Q_PROPERTY(bool secretsPending READ secretsPending NOTIFY secretsPendingChanged)
 
@@ -173,10 +175,16 @@ private:
     bool isForgotten(const QString& login) const;
 
     void loadSecrets();
-    void keepRefreshToken(const QString& login, const QString& refreshToken);
+    // Reads one secret of the login (section empty: its refresh token, else
+    // a connector's secret text) from the credential store, or moves a clear
+    // copy in the files there.
+    void loadSecret(const QString& login, const QString& section, const QString& text);
+    // The credential store's keys of every secret of the login.
+    QStringList secretKeysOf(const QString& login) const;
+    void keepSecret(const QString& key, const QString& secret);
     void takeStoredSecret(const QString& key, const QString& secret);
     void secretWritten(const QString& key, bool ok);
-    void setRefreshTokenOnRecords(const QString& login, const QString& refreshToken);
+    void setSecretOnRecords(const QString& key, const QString& secret);
 
     secretStore m_secrets;
     bool m_removeCurrentAccount = false;
@@ -199,12 +207,12 @@ private:
     QSharedPointer<zuvPref::user> m_selectedShared;
     // The local record whose audio section usedHeadsetType follows.
     QPointer<zuvPref::user> m_followedUser;
-    // Refresh token per login as the credential store holds it (or is
-    // about to); a login is absent until its token was read or written.
-    QHash<QString, QString> m_storedTokens;
-    // Logins whose token an older file held in clear and the credential
-    // store has not yet taken; the files keep it until then.
-    QSet<QString> m_movingTokens;
+    // Secrets by key as the credential store holds them (or is about to);
+    // a key is absent until its secret was read or written.
+    QHash<QString, QString> m_storedSecrets;
+    // Keys of secrets that an older file held in clear and the credential
+    // store has not yet taken; the files keep them until then.
+    QSet<QString> m_movingSecrets;
     // Logins forgotten by removeCurrentAccount.
     QSet<QString> m_forgottenLogins;
     // What this store last wrote to each file.

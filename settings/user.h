@@ -221,6 +221,8 @@ public:
     zuvPref::salesforceIntegration* salesforceIntegration() { return &m_salesforceIntegration; }
     zuvPref::hubspotIntegration* hubspotIntegration() { return &m_hubspotIntegration; }
     zuvPref::pipedriveIntegration* pipedriveIntegration() { return &m_pipedriveIntegration; }
+    // The connector sections kept in the settings files, under their keys.
+    QList<std::pair<QString, localIntegration*>> localIntegrations() const;
     // The shortcut list behind visibleShortcuts.
     zuv::list* shortcuts() { return &m_shortcuts; }
 

@@ -160,6 +160,36 @@ std::pair<int, int> generations(const QByteArray& loadedLine)
     return {parts.at(1).toInt(), parts.at(2).toInt()};
 }
 
+// The connectors whose secret text the settings store keeps in the
+// credential store: the record's section and the secret's property (also
+// its key in the section's JSON).
+void addConnectorSecretColumns()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("text");
+}
+
+const QList<std::pair<QString, QString>> connectorSecrets{
+    {"hubspotIntegration", "refreshToken"},  {"pipedriveIntegration", "refreshToken"},
+    {"salesforceIntegration", "refreshToken"}, {"supportpalIntegration", "token"},
+    {"freshdeskIntegration", "token"},       {"zendeskIntegration", "token"},
+};
+
+QObject* connectorOf(zuvPref::user* record, const QString& section)
+{
+    return record->property(section.toLatin1()).value<QObject*>();
+}
+
+QString connectorSecretOf(zuvPref::user* record, const QString& section, const QString& text)
+{
+    return connectorOf(record, section)->property(text.toLatin1()).toString();
+}
+
+QString connectorSecretIn(const QString& path, const QString& section, const QString& text)
+{
+    return zuv::utility::parseString(firstUser(path).value(section).toObject().value(text));
+}
+
 } // namespace
 
 class tst_settingsstore : public QObject
@@ -193,6 +223,11 @@ private Q_SLOTS:
     void clearTokenMovesToStore();
     void clearTokenKeptUntilStored_data();
     void clearTokenKeptUntilStored();
+    void connectorSecretKeptOutOfFiles_data();
+    void connectorSecretKeptOutOfFiles();
+    void clearConnectorSecretMovesToStore_data();
+    void clearConnectorSecretMovesToStore();
+    void platformKeptSecretsNotStored();
     void forgetAccount_data();
     void forgetAccount();
     void removeFilesLeavesNothing();
@@ -456,13 +491,24 @@ void tst_settingsstore::sectionKeysRoundTrip()
         if (table.name == section)
             key = table.rows.at(row);
     }
+    bool secret = false;
     {
         settings store;
         store.init("rt", "", true);
-        for (zuvPref::user* user : {store.selectedUserLocal(), store.selectedUserShared()})
-            setSectionValue(sectionOf(user, section, true), key);
+        for (zuvPref::user* user : {store.selectedUserLocal(), store.selectedUserShared()}) {
+            QObject* written = sectionOf(user, section, true);
+            setSectionValue(written, key);
+            const auto* connector = qobject_cast<zuvPref::localIntegration*>(written);
+            secret = connector && connector->secretKeys().contains(key.path);
+        }
+    }
+    // A connector's secret comes back from the credential store, not the files.
+    if (secret) {
+        for (const QString& path : {localFile(), sharedFile()})
+            QCOMPARE(firstUser(path).value(section).toObject().value(key.path), QJsonValue(""));
     }
     settings fresh;
+    waitForSecrets(fresh);
     for (zuvPref::user* user : {fresh.selectedUserLocal(), fresh.selectedUserShared()}) {
         QCOMPARE(user->login(), QString("rt"));
         const QObject* read = sectionOf(user, section, false);
@@ -753,6 +799,128 @@ void tst_settingsstore::clearTokenKeptUntilStored()
     QCOMPARE(tokensInFiles(), (QStringList{"", ""}));
 }
 
+void tst_settingsstore::connectorSecretKeptOutOfFiles_data()
+{
+    addConnectorSecretColumns();
+    for (const auto& [section, text] : connectorSecrets)
+        QTest::newRow(qPrintable(section)) << section << text;
+}
+
+// A connector's token set on its section (as the connector or its page
+// does) reaches neither settings file nor the log; it is kept under a key of
+// its own beside the account's token and set on the section of a fresh
+// store's records once secretsPending falls. A new token replaces it there,
+// an emptied one leaves the credential store.
+void tst_settingsstore::connectorSecretKeptOutOfFiles()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, text);
+    const QString token = "conn.%41+/= " + QString::number(QRandomGenerator::global()->generate());
+    const QString key = "integration/" + section + '/' + text + "/alice";
+    {
+        settings store;
+        store.init("alice", "account-token", false);
+        QVERIFY(connectorOf(store.selectedUserShared(), section)->setProperty(text.toLatin1(), token));
+        QVERIFY(store.secretsPending());
+        waitForSecrets(store);
+    }
+    zuv::logger::instance()->flush();
+    for (const QString& path : {localFile(), sharedFile(), zuv::logger::instance()->logFileName()}) {
+        const QByteArray bytes = bytesOf(path);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(path));
+        QVERIFY2(!bytes.contains(token.toUtf8()), qPrintable(path));
+        QVERIFY2(!bytes.contains(zuv::utility::escape(token)), qPrintable(path));
+    }
+    for (const QString& path : {localFile(), sharedFile()})
+        QCOMPARE(firstUser(path).value(section).toObject().value(text), QJsonValue(""));
+    QCOMPARE(jsonOf(secretFile()).value(key).toString(), token);
+    QCOMPARE(jsonOf(secretFile()).value("refreshToken/alice").toString(), QString("account-token"));
+
+    settings fresh;
+    QVERIFY(fresh.secretsPending());
+    QVERIFY(connectorSecretOf(fresh.selectedUserShared(), section, text).isEmpty());
+    waitForSecrets(fresh);
+    for (zuvPref::user* record : {fresh.selectedUserShared(), fresh.selectedUserLocal()})
+        QCOMPARE(connectorSecretOf(record, section, text), token);
+    QCOMPARE(fresh.selectedUserShared()->refreshToken(), QString("account-token"));
+
+    QObject* connector = connectorOf(fresh.selectedUserShared(), section);
+    QVERIFY(connector->setProperty(text.toLatin1(), "rotated-" + token));
+    waitForSecrets(fresh);
+    QCOMPARE(jsonOf(secretFile()).value(key).toString(), "rotated-" + token);
+    QVERIFY(connector->setProperty(text.toLatin1(), QString()));
+    waitForSecrets(fresh);
+    QVERIFY(!jsonOf(secretFile()).contains(key));
+    QVERIFY(jsonOf(secretFile()).contains("refreshToken/alice"));
+}
+
+void tst_settingsstore::clearConnectorSecretMovesToStore_data()
+{
+    addConnectorSecretColumns();
+    QTest::addColumn<bool>("storeWrites");
+    for (const auto& [section, text] : connectorSecrets) {
+        QTest::addRow("%s, the secret store takes it", qPrintable(section)) << section << text << true;
+        QTest::addRow("%s, the secret store cannot write", qPrintable(section)) << section << text << false;
+    }
+}
+
+// An older file kept a connector's token in clear: it is on the section at
+// once, moves to the secret store and leaves both files as soon as the
+// store has it; while the store cannot write it, every save keeps it.
+void tst_settingsstore::clearConnectorSecretMovesToStore()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, text);
+    QFETCH(bool, storeWrites);
+    const QString token = "clear-conn-%41 " + section;
+    writeRecord({{"login", "bob"}, {section, QJsonObject{{text, userKeys::encoded(token)}}}}, "bob");
+    const auto unblock = qScopeGuard([] { QDir().rmdir(secretFile() + ".tmp"); });
+    if (!storeWrites)
+        QVERIFY(QDir().mkdir(secretFile() + ".tmp"));
+    const auto secretsInFiles = [&] {
+        return QStringList{connectorSecretIn(localFile(), section, text), connectorSecretIn(sharedFile(), section, text)};
+    };
+    const QStringList expected = storeWrites ? QStringList{"", ""} : QStringList{token, token};
+    const qint64 mark = logSize();
+    {
+        settings store;
+        QCOMPARE(connectorSecretOf(store.selectedUserShared(), section, text), token);
+        waitForSecrets(store);
+        QCOMPARE(secretsInFiles(), expected);
+        store.save();
+        QCOMPARE(secretsInFiles(), expected);
+    }
+    QCOMPARE(secretsInFiles(), expected);
+    QVERIFY(!logSince(mark).contains(token.toUtf8()));
+    QVERIFY(QDir().rmdir(secretFile() + ".tmp") || storeWrites);
+
+    settings fresh;
+    waitForSecrets(fresh);
+    QCOMPARE(connectorSecretOf(fresh.selectedUserShared(), section, text), token);
+    QCOMPARE(secretsInFiles(), (QStringList{"", ""}));
+    QCOMPARE(jsonOf(secretFile()).value("integration/" + section + '/' + text + "/bob").toString(), token);
+}
+
+// The platform keeps the Lime and Dynamics 365 credentials: they reach no
+// file on this machine, the secret store's neither.
+void tst_settingsstore::platformKeptSecretsNotStored()
+{
+    {
+        settings store;
+        store.init("carol", "account-token", false);
+        for (zuvPref::user* record : {store.selectedUserShared(), store.selectedUserLocal()}) {
+            record->limeIntegration()->setToken("lime-token-secret");
+            record->dynamics365Integration()->setClientSecret("dynamics-client-secret");
+        }
+        waitForSecrets(store);
+        store.save();
+    }
+    const QByteArray everything = allFilesIn(folder());
+    QVERIFY(everything.contains("account-token"));
+    QVERIFY(!everything.contains("lime-token-secret"));
+    QVERIFY(!everything.contains("dynamics-client-secret"));
+}
+
 void tst_settingsstore::forgetAccount_data()
 {
     QTest::addColumn<QStringList>("others");
@@ -781,9 +949,13 @@ void tst_settingsstore::forgetAccount()
     {
         settings store;
         QCOMPARE(QFile::exists(sharedFile() + ".corrupt"), unreadableBefore);
-        for (const QString& login : others)
+        for (const QString& login : others) {
             store.init(login, "token of " + login, true);
+            store.selectedUserShared()->zendeskIntegration()->setToken("zendesk of " + login);
+        }
         store.init(gone, goneToken, true);
+        store.selectedUserShared()->hubspotIntegration()->setRefreshToken(goneToken + "-hubspot");
+        store.selectedUserShared()->zendeskIntegration()->setToken(goneToken + "-zendesk");
         store.setAutoLogin(true);
         store.setLastSelectedStyle(1);
         store.setLastSelectedLanguage("sv");
@@ -810,9 +982,11 @@ void tst_settingsstore::forgetAccount()
     settings fresh;
     waitForSecrets(fresh);
     QVERIFY(!fresh.usersShared()->contains(gone));
-    for (const QString& login : others)
-        QCOMPARE(fresh.usersShared()->getById(login).dynamicCast<zuvPref::user>()->refreshToken(),
-                 "token of " + login);
+    for (const QString& login : others) {
+        const auto record = fresh.usersShared()->getById(login).dynamicCast<zuvPref::user>();
+        QCOMPARE(record->refreshToken(), "token of " + login);
+        QCOMPARE(record->zendeskIntegration()->token(), "zendesk of " + login);
+    }
 }
 
 // After removeFiles nothing of the settings stays, and the ending store
@@ -822,6 +996,7 @@ void tst_settingsstore::removeFilesLeavesNothing()
     {
         settings store;
         store.init("a", "token-a", true);
+        store.selectedUserShared()->freshdeskIntegration()->setToken("freshdesk-a");
         store.save();
         waitForSecrets(store);
         QVERIFY(QFile::exists(localFile()) && QFile::exists(sharedFile()) && QFile::exists(secretFile()));
