@@ -160,6 +160,18 @@ std::pair<int, int> generations(const QByteArray& loadedLine)
     return {parts.at(1).toInt(), parts.at(2).toInt()};
 }
 
+// Neither settings file nor the log holds the secret, as it is or encoded.
+void verifyNotInFilesOrLog(const QString& secret)
+{
+    zuv::logger::instance()->flush();
+    for (const QString& path : {localFile(), sharedFile(), zuv::logger::instance()->logFileName()}) {
+        const QByteArray bytes = bytesOf(path);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(path));
+        QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(path));
+        QVERIFY2(!bytes.contains(zuv::utility::escape(secret)), qPrintable(path));
+    }
+}
+
 // The connectors whose secret text the settings store keeps in the
 // credential store: the record's section and the secret's property (also
 // its key in the section's JSON).
@@ -715,13 +727,7 @@ void tst_settingsstore::refreshTokenKeptOutOfFiles()
         waitForSecrets(store);
         store.setAutoSave(true);
     }
-    zuv::logger::instance()->flush();
-    for (const QString& path : {localFile(), sharedFile(), zuv::logger::instance()->logFileName()}) {
-        const QByteArray bytes = bytesOf(path);
-        QVERIFY2(!bytes.isEmpty(), qPrintable(path));
-        QVERIFY2(!bytes.contains(token.toUtf8()), qPrintable(path));
-        QVERIFY2(!bytes.contains(zuv::utility::escape(token)), qPrintable(path));
-    }
+    verifyNotInFilesOrLog(token);
     QCOMPARE(firstUser(sharedFile()).value("refreshToken"), QJsonValue(""));
     QCOMPARE(firstUser(localFile()).value("refreshToken"), QJsonValue(""));
     QCOMPARE(modeOf(secretFile()), 0600);
@@ -824,13 +830,7 @@ void tst_settingsstore::connectorSecretKeptOutOfFiles()
         QVERIFY(store.secretsPending());
         waitForSecrets(store);
     }
-    zuv::logger::instance()->flush();
-    for (const QString& path : {localFile(), sharedFile(), zuv::logger::instance()->logFileName()}) {
-        const QByteArray bytes = bytesOf(path);
-        QVERIFY2(!bytes.isEmpty(), qPrintable(path));
-        QVERIFY2(!bytes.contains(token.toUtf8()), qPrintable(path));
-        QVERIFY2(!bytes.contains(zuv::utility::escape(token)), qPrintable(path));
-    }
+    verifyNotInFilesOrLog(token);
     for (const QString& path : {localFile(), sharedFile()})
         QCOMPARE(firstUser(path).value(section).toObject().value(text), QJsonValue(""));
     QCOMPARE(jsonOf(secretFile()).value(key).toString(), token);
