@@ -32,8 +32,9 @@ class department;
 //
 // Setters store and signal only on a change; parseFromJSON emits no
 // per-property signal, only dataChanged at its end. toJSON writes the
-// refresh token under the top-level key "refreshToken" like any other key;
-// a store that keeps it elsewhere blanks that key in the object it writes.
+// refresh token under the top-level key "refreshToken" like any other key,
+// and the connector sections their secret texts; a store that keeps them
+// elsewhere blanks those keys in the object it writes.
 class user : public zuvPref::settingsItem
 {
     Q_OBJECT
