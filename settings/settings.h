@@ -59,8 +59,7 @@ class settings : public QObject
     Q_PROPERTY(QString usedHeadsetType READ usedHeadsetType NOTIFY usedHeadsetTypeChanged)
     // True while secrets are being read or written. The refresh tokens and
     // connector secrets of the stored accounts are on the records once it
-    // is false after start;
-    // a sign-in at start waits for that.
+    // is false after start; a sign-in at start waits for that.
     Q_PROPERTY(bool secretsPending READ secretsPending NOTIFY secretsPendingChanged)
 
 public:
