@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -15,14 +16,6 @@
 #include <utility>
 
 namespace zuv {
-
-namespace {
-
-constexpr int autosaveInterval = 600000;
-constexpr int shutdownSecretsWaitMs = 5000;
-constexpr qsizetype maxLoggedKeys = 40;
-const QString refreshTokenPrefix = QStringLiteral("refreshToken/");
-const QString connectorSecretPrefix = QStringLiteral("integration/");
 
 // Where a secret lives in an account's records: the account's own refresh
 // token (no section) or a secret text of a connector section.
@@ -32,45 +25,69 @@ struct secretPlace
     QString text;
 };
 
-// The credential store's key of a secret: "refreshToken/<login>" for the
-// account's token, "integration/<section>/<text>/<login>" for a connector's.
-QString secretKey(const secretPlace& place, const QString& login)
-{
-    if (place.section.isEmpty())
-        return refreshTokenPrefix + login;
-    return connectorSecretPrefix + place.section + '/' + place.text + '/' + login;
-}
+namespace {
+
+constexpr int autosaveInterval = 600000;
+constexpr int shutdownSecretsWaitMs = 5000;
+constexpr qsizetype maxLoggedKeys = 40;
+const QString refreshTokenPrefix = QStringLiteral("refreshToken/");
+const QString connectorSecretsPrefix = QStringLiteral("integrations/");
 
 QString refreshTokenKey(const QString& login)
 {
-    return secretKey({}, login);
+    return refreshTokenPrefix + login;
 }
 
-// The place and login a key names; nothing for a key of neither form.
-std::optional<std::pair<secretPlace, QString>> placeOfKey(const QString& key)
+// All connector secrets of a login share one credential-store entry, so a
+// start reads two entries per account however many connectors there are.
+QString connectorSecretsKey(const QString& login)
 {
-    if (key.startsWith(refreshTokenPrefix))
-        return std::pair{secretPlace{}, key.mid(refreshTokenPrefix.size())};
-    if (!key.startsWith(connectorSecretPrefix))
-        return std::nullopt;
-    const QString rest = key.mid(connectorSecretPrefix.size());
-    const qsizetype sectionEnd = rest.indexOf('/');
-    const qsizetype textEnd = sectionEnd < 0 ? -1 : rest.indexOf('/', sectionEnd + 1);
-    if (textEnd < 0)
-        return std::nullopt;
-    return std::pair{secretPlace{rest.left(sectionEnd), rest.mid(sectionEnd + 1, textEnd - sectionEnd - 1)},
-                     rest.mid(textEnd + 1)};
+    return connectorSecretsPrefix + login;
 }
 
-// Every secret of a record: its refresh token, then its connectors' secrets.
-QList<secretPlace> secretPlaces(const zuvPref::user& record)
+// The credential-store entry that holds the secret of the place.
+QString entryKey(const secretPlace& place, const QString& login)
 {
-    QList<secretPlace> places{secretPlace{}};
+    return place.section.isEmpty() ? refreshTokenKey(login) : connectorSecretsKey(login);
+}
+
+// The name of a connector secret in its entry's object: "<section>/<text>".
+QString fieldOf(const secretPlace& place)
+{
+    return place.section + '/' + place.text;
+}
+
+// The login an entry's key names; nothing for a key of neither form.
+std::optional<QString> loginOfKey(const QString& key)
+{
+    for (const QString& prefix : {refreshTokenPrefix, connectorSecretsPrefix}) {
+        if (key.startsWith(prefix))
+            return key.mid(prefix.size());
+    }
+    return std::nullopt;
+}
+
+// The secret texts of a record's connector sections.
+QList<secretPlace> connectorPlaces(const zuvPref::user& record)
+{
+    QList<secretPlace> places;
     for (const auto& [name, section] : record.localIntegrations()) {
         for (const QString& text : section->secretKeys())
             places.append({name, text});
     }
     return places;
+}
+
+// Every secret of a record: its refresh token, then its connectors' secrets.
+QList<secretPlace> secretPlaces(const zuvPref::user& record)
+{
+    return QList<secretPlace>{secretPlace{}} + connectorPlaces(record);
+}
+
+// The connector secrets' entry as stored: empty when there are none.
+QString entryText(const QJsonObject& secrets)
+{
+    return secrets.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(secrets).toJson(QJsonDocument::Compact));
 }
 
 zuvPref::localIntegration* sectionOf(const zuvPref::user& record, const QString& name)
@@ -174,7 +191,7 @@ QString keyList(const QStringList& keys)
 
 settings::settings(QObject* parent)
     : QObject(parent)
-    , m_secrets(QCoreApplication::applicationName(), secretFilePath())
+    , m_secrets(QCoreApplication::applicationName(), secretFilePath(), this)
     , m_selectedLocal(QSharedPointer<zuvPref::user>::create())
     , m_selectedShared(QSharedPointer<zuvPref::user>::create())
 {
@@ -311,6 +328,8 @@ void settings::removeFiles()
     for (const QString& key : std::as_const(keys))
         m_secrets.remove(key);
     m_storedSecrets.clear();
+    m_connectorSecrets.clear();
+    m_connectorReads.clear();
 }
 
 void settings::addSkippedVersion(const QString& version, const QString& branch)
@@ -372,6 +391,8 @@ void settings::removeCurrentAccount()
             m_secrets.remove(key);
             m_storedSecrets.remove(key);
         }
+        m_connectorSecrets.remove(m_lastSelectedLogin);
+        m_connectorReads.remove(m_lastSelectedLogin);
         // Copies of unreadable files may hold the account and its token.
         jsonFile::removeCorruptCopies(localFolder());
         jsonFile::removeCorruptCopies(sharedFolder());
@@ -589,7 +610,7 @@ QJsonArray settings::usersArray(const zuv::list& users) const
         // A secret moved out of an older file stays there until the
         // credential store has taken it.
         for (const secretPlace& place : secretPlaces(*record)) {
-            if (!m_movingSecrets.contains(secretKey(place, record->login())))
+            if (!m_movingSecrets.contains(entryKey(place, record->login())))
                 blankSecret(object, place);
         }
         array.append(object);
@@ -652,7 +673,7 @@ QSharedPointer<zuvPref::user> settings::newUser(zuv::list& users)
     for (const auto& [name, section] : watched->localIntegrations()) {
         connect(section, &zuvPref::localIntegration::secretChanged, this,
                 [this, watched, name, section](const QString& text) {
-                    keepSecret(secretKey({name, text}, watched->login()), section->secret(text));
+                    keepConnectorSecret(watched->login(), {name, text}, section->secret(text));
                 });
     }
     users.append(record);
@@ -675,46 +696,73 @@ void settings::loadSecrets()
         }
     }
     for (const QString& login : std::as_const(logins)) {
-        for (const secretPlace& place : secretPlaces(m_defaultUser))
-            loadSecret(login, place.section, place.text);
+        loadRefreshToken(login);
+        loadConnectorSecrets(login);
     }
 }
 
-void settings::loadSecret(const QString& login, const QString& section, const QString& text)
+QString settings::clearSecretOf(const QString& login, const secretPlace& place) const
 {
-    const secretPlace place{section, text};
-    const QString key = secretKey(place, login);
-    QString clearSecret;
     for (const zuv::list* users : {&m_usersShared, &m_usersLocal}) {
         const QSharedPointer<zuvPref::user> record = findUser(*users, login);
-        if (clearSecret.isEmpty() && record)
-            clearSecret = secretOn(*record, place);
+        if (record && !secretOn(*record, place).isEmpty())
+            return secretOn(*record, place);
     }
-    if (clearSecret.isEmpty()) {
+    return QString();
+}
+
+// An older version kept secrets in the file: they move to the credential
+// store now and leave the files once the store has them.
+void settings::startMove(const QString& key, const QStringList& names)
+{
+    logger::instance()->info(logger::classModule(this), "secret moved from the settings file to the credential store",
+                             names.join(", "));
+    m_movingSecrets.insert(key);
+}
+
+void settings::loadRefreshToken(const QString& login)
+{
+    const QString key = refreshTokenKey(login);
+    const QString clearToken = clearSecretOf(login, {});
+    if (clearToken.isEmpty()) {
         m_secrets.read(key);
         return;
     }
-    // An older version kept the secret in the file: it moves to the
-    // credential store now and leaves the files once the store has it.
-    logger::instance()->info(logger::classModule(this), "secret moved from the settings file to the credential store",
-                             section.isEmpty() ? QStringLiteral("refreshToken") : section + '.' + text);
-    m_movingSecrets.insert(key);
-    keepSecret(key, clearSecret);
-    setSecretOnRecords(key, clearSecret);
+    startMove(key, {QStringLiteral("refreshToken")});
+    keepSecret(key, clearToken);
+    setSecretOnRecords(login, {}, clearToken);
+}
+
+void settings::loadConnectorSecrets(const QString& login)
+{
+    QJsonObject clearSecrets;
+    for (const secretPlace& place : connectorPlaces(m_defaultUser)) {
+        const QString secret = clearSecretOf(login, place);
+        if (!secret.isEmpty())
+            clearSecrets.insert(fieldOf(place), secret);
+    }
+    const QString key = connectorSecretsKey(login);
+    if (clearSecrets.isEmpty()) {
+        m_connectorReads.insert(login, {});
+        m_secrets.read(key);
+        return;
+    }
+    // Such a file predates the credential store's entry: nothing to read.
+    startMove(key, clearSecrets.keys());
+    m_connectorSecrets.insert(login, clearSecrets);
+    keepSecret(key, entryText(clearSecrets));
+    setConnectorSecretsOnRecords(login, clearSecrets);
 }
 
 QStringList settings::secretKeysOf(const QString& login) const
 {
-    QStringList keys;
-    for (const secretPlace& place : secretPlaces(m_defaultUser))
-        keys.append(secretKey(place, login));
-    return keys;
+    return {refreshTokenKey(login), connectorSecretsKey(login)};
 }
 
 void settings::keepSecret(const QString& key, const QString& secret)
 {
-    const auto place = placeOfKey(key);
-    if (!place || place->second.isEmpty() || m_filesRemoved || isForgotten(place->second))
+    const auto login = loginOfKey(key);
+    if (!login || login->isEmpty() || m_filesRemoved || isForgotten(*login))
         return;
     const auto stored = m_storedSecrets.constFind(key);
     if (stored != m_storedSecrets.constEnd() && *stored == secret)
@@ -726,14 +774,61 @@ void settings::keepSecret(const QString& key, const QString& secret)
         m_secrets.write(key, secret);
 }
 
+void settings::keepConnectorSecret(const QString& login, const secretPlace& place, const QString& secret)
+{
+    if (login.isEmpty())
+        return;
+    QJsonObject& secrets = m_connectorSecrets[login];
+    if (secret.isEmpty())
+        secrets.remove(fieldOf(place));
+    else
+        secrets.insert(fieldOf(place), secret);
+    // Written once the stored entry is in, merged with it: a write now would
+    // drop the other connectors' secrets.
+    const auto reading = m_connectorReads.find(login);
+    if (reading != m_connectorReads.end()) {
+        reading->insert(fieldOf(place));
+        return;
+    }
+    keepSecret(connectorSecretsKey(login), entryText(secrets));
+}
+
 void settings::takeStoredSecret(const QString& key, const QString& secret)
 {
-    const auto place = placeOfKey(key);
+    const auto login = loginOfKey(key);
+    if (!login || isForgotten(*login) || m_filesRemoved)
+        return;
+    if (key == connectorSecretsKey(*login)) {
+        takeConnectorSecrets(*login, secret);
+        return;
+    }
     // A secret written since the read was asked for is newer than this one.
-    if (!place || m_storedSecrets.contains(key) || isForgotten(place->second) || m_filesRemoved)
+    if (m_storedSecrets.contains(key))
         return;
     m_storedSecrets.insert(key, secret);
-    setSecretOnRecords(key, secret);
+    setSecretOnRecords(*login, {}, secret);
+}
+
+void settings::takeConnectorSecrets(const QString& login, const QString& entry)
+{
+    const QSet<QString> changedSince = m_connectorReads.take(login);
+    QJsonParseError error{};
+    QJsonObject secrets = QJsonDocument::fromJson(entry.toUtf8(), &error).object();
+    if (!entry.isEmpty() && error.error != QJsonParseError::NoError)
+        logger::instance()->warning(logger::classModule(this), "stored connector secrets unreadable; left out",
+                                    error.errorString());
+    // Secrets set while the entry was being read are newer than its own.
+    const QJsonObject wanted = m_connectorSecrets.value(login);
+    for (const QString& field : changedSince) {
+        if (wanted.contains(field))
+            secrets.insert(field, wanted.value(field));
+        else
+            secrets.remove(field);
+    }
+    m_storedSecrets.insert(connectorSecretsKey(login), entry);
+    m_connectorSecrets.insert(login, secrets);
+    setConnectorSecretsOnRecords(login, secrets);
+    keepSecret(connectorSecretsKey(login), entryText(secrets));
 }
 
 void settings::secretWritten(const QString& key, bool ok)
@@ -744,16 +839,19 @@ void settings::secretWritten(const QString& key, bool ok)
         save();
 }
 
-void settings::setSecretOnRecords(const QString& key, const QString& secret)
+void settings::setConnectorSecretsOnRecords(const QString& login, const QJsonObject& secrets)
 {
-    const auto place = placeOfKey(key);
-    if (!place)
-        return;
+    for (const secretPlace& place : connectorPlaces(m_defaultUser))
+        setSecretOnRecords(login, place, secrets.value(fieldOf(place)).toString());
+}
+
+void settings::setSecretOnRecords(const QString& login, const secretPlace& place, const QString& secret)
+{
     for (const zuv::list* users : {&m_usersLocal, &m_usersShared}) {
         for (int row = 0; row < users->count(); ++row) {
             const QSharedPointer<zuvPref::user> record = users->getAt(row).dynamicCast<zuvPref::user>();
-            if (record && record->id() == place->second)
-                setSecretOn(*record, place->first, secret);
+            if (record && record->id() == login)
+                setSecretOn(*record, place, secret);
         }
     }
 }

@@ -17,6 +17,9 @@
 
 namespace zuv {
 
+// Where a secret lives in an account's records (settings.cpp).
+struct secretPlace;
+
 // Everything the client remembers between runs: the account records of the
 // two settings files (sharedSettings.json roams, localSettings.json stays on
 // the machine), the last-used account, language and style, automatic
@@ -25,9 +28,10 @@ namespace zuv {
 // Loads once when constructed and saves every 600000 ms while autoSave is
 // on, at shutdown() and (what changed since) when destroyed. Secrets (the
 // accounts' refresh tokens, the connectors' tokens and keys) never reach
-// the files: they are kept in the credential store (secretStore), keyed by
-// login, and set on the records when they have been read back (see
-// secretsPending).
+// the files: they are kept in the credential store (secretStore), two
+// entries per login ("refreshToken/<login>", and "integrations/<login>": a
+// JSON object of the connector secrets by "<section>/<text>"), and set on
+// the records when they have been read back (see secretsPending).
 class settings : public QObject
 {
     Q_OBJECT
@@ -173,18 +177,24 @@ private:
     QSharedPointer<zuvPref::user> newUser(zuv::list& users);
     bool isForgotten(const QString& login) const;
 
+    // Each login's secrets are read from the credential store, or clear
+    // copies in the files moved there.
     void loadSecrets();
-    // Reads one secret of the login (section empty: its refresh token, else
-    // a connector's secret text) from the credential store, or moves a clear
-    // copy in the files there.
-    void loadSecret(const QString& login, const QString& section, const QString& text);
-    // The credential store's keys of every secret of the login.
+    QString clearSecretOf(const QString& login, const secretPlace& place) const;
+    void startMove(const QString& key, const QStringList& names);
+    void loadRefreshToken(const QString& login);
+    void loadConnectorSecrets(const QString& login);
+    // The credential store's entries of the login.
     QStringList secretKeysOf(const QString& login) const;
     void keepSecret(const QString& key, const QString& secret);
+    void keepConnectorSecret(const QString& login, const secretPlace& place, const QString& secret);
     void takeStoredSecret(const QString& key, const QString& secret);
+    void takeConnectorSecrets(const QString& login, const QString& entry);
     void secretWritten(const QString& key, bool ok);
-    void setSecretOnRecords(const QString& key, const QString& secret);
+    void setConnectorSecretsOnRecords(const QString& login, const QJsonObject& secrets);
+    void setSecretOnRecords(const QString& login, const secretPlace& place, const QString& secret);
 
+    // A child, so tests can watch what it is asked for.
     secretStore m_secrets;
     bool m_removeCurrentAccount = false;
     bool m_filesRemoved = false;
@@ -206,9 +216,15 @@ private:
     QSharedPointer<zuvPref::user> m_selectedShared;
     // The local record whose audio section usedHeadsetType follows.
     QPointer<zuvPref::user> m_followedUser;
-    // Secrets by key as the credential store holds them (or is about to);
-    // a key is absent until its secret was read or written.
+    // Entries by key as the credential store holds them (or is about to);
+    // a key is absent until its entry was read or written.
     QHash<QString, QString> m_storedSecrets;
+    // Per login, its connector secrets as they are to be stored, by
+    // "<section>/<text>".
+    QHash<QString, QJsonObject> m_connectorSecrets;
+    // Logins whose connector secrets' entry is being read, with the secrets
+    // set meanwhile.
+    QHash<QString, QSet<QString>> m_connectorReads;
     // Keys of secrets that an older file held in clear and the credential
     // store has not yet taken; the files keep them until then.
     QSet<QString> m_movingSecrets;

@@ -6,6 +6,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -108,8 +110,10 @@ void tst_settingskeyring::tokenKeptInCredentialStore()
         waitForSecrets(store);
     }
     QCOMPARE(keychainRead("refreshToken/kim"), std::make_pair(QKeychain::NoError, token));
-    QCOMPARE(keychainRead("integration/hubspotIntegration/refreshToken/kim"),
-             std::make_pair(QKeychain::NoError, "hubspot-" + token));
+    const auto [error, connectors] = keychainRead("integrations/kim");
+    QCOMPARE(error, QKeychain::NoError);
+    QCOMPARE(QJsonDocument::fromJson(connectors.toUtf8()).object(),
+             (QJsonObject{{"hubspotIntegration/refreshToken", "hubspot-" + token}}));
     QVERIFY(!QFile::exists(secretFile()));
     QVERIFY(!bytesOf(sharedFile()).contains(token.toUtf8()));
     QVERIFY(!bytesOf(localFile()).contains(token.toUtf8()));
@@ -148,12 +152,12 @@ void tst_settingskeyring::forgetRemovesFromCredentialStore()
         store.selectedUserShared()->zendeskIntegration()->setToken("gone-zendesk-token");
         waitForSecrets(store);
         QCOMPARE(keychainRead("refreshToken/gone").first, QKeychain::NoError);
-        QCOMPARE(keychainRead("integration/zendeskIntegration/token/gone").first, QKeychain::NoError);
+        QCOMPARE(keychainRead("integrations/gone").first, QKeychain::NoError);
         store.removeCurrentAccount();
         waitForSecrets(store);
     }
     QCOMPARE(keychainRead("refreshToken/gone").first, QKeychain::EntryNotFound);
-    QCOMPARE(keychainRead("integration/zendeskIntegration/token/gone").first, QKeychain::EntryNotFound);
+    QCOMPARE(keychainRead("integrations/gone").first, QKeychain::EntryNotFound);
     QVERIFY(!bytesOf(sharedFile()).contains("gone"));
 }
 

@@ -202,6 +202,39 @@ QString connectorSecretIn(const QString& path, const QString& section, const QSt
     return zuv::utility::parseString(firstUser(path).value(section).toObject().value(text));
 }
 
+// The one entry that holds a login's connector secrets, as the user-only
+// file keeps it (no credential store answers here).
+QJsonObject connectorEntryOf(const QString& login)
+{
+    const QJsonValue entry = jsonOf(secretFile()).value("integrations/" + login);
+    return entry.isUndefined() ? QJsonObject() : QJsonDocument::fromJson(entry.toString().toUtf8()).object();
+}
+
+QJsonObject everyConnectorSecret(const QString& prefix)
+{
+    QJsonObject secrets;
+    for (const auto& [section, text] : connectorSecrets)
+        secrets.insert(section + '/' + text, prefix + section);
+    return secrets;
+}
+
+void setConnectorSecrets(zuvPref::user* record, const QJsonObject& secrets)
+{
+    for (auto secret = secrets.begin(); secret != secrets.end(); ++secret) {
+        const QStringList place = secret.key().split('/');
+        QVERIFY(connectorOf(record, place.at(0))->setProperty(place.at(1).toLatin1(), secret.value().toString()));
+    }
+}
+
+QStringList keysOf(const QSignalSpy& spy)
+{
+    QStringList keys;
+    for (const QVariantList& signal : spy)
+        keys.append(signal.at(0).toString());
+    keys.sort();
+    return keys;
+}
+
 } // namespace
 
 class tst_settingsstore : public QObject
@@ -240,6 +273,8 @@ private Q_SLOTS:
     void clearConnectorSecretMovesToStore_data();
     void clearConnectorSecretMovesToStore();
     void platformKeptSecretsNotStored();
+    void connectorSecretsShareOneEntry();
+    void startReadsTwoEntriesPerAccount();
     void forgetAccount_data();
     void forgetAccount();
     void removeFilesLeavesNothing();
@@ -813,16 +848,17 @@ void tst_settingsstore::connectorSecretKeptOutOfFiles_data()
 }
 
 // A connector's token set on its section (as the connector or its page
-// does) reaches neither settings file nor the log; it is kept under a key of
-// its own beside the account's token and set on the section of a fresh
-// store's records once secretsPending falls. A new token replaces it there,
-// an emptied one leaves the credential store.
+// does) reaches neither settings file nor the log; it is kept in the
+// login's connector entry beside the account's token and set on the section
+// of a fresh store's records once secretsPending falls. A new token replaces
+// it there; emptied, it leaves the entry, and the entry without a secret
+// leaves the credential store.
 void tst_settingsstore::connectorSecretKeptOutOfFiles()
 {
     QFETCH(QString, section);
     QFETCH(QString, text);
     const QString token = "conn.%41+/= " + QString::number(QRandomGenerator::global()->generate());
-    const QString key = "integration/" + section + '/' + text + "/alice";
+    const QString field = section + '/' + text;
     {
         settings store;
         store.init("alice", "account-token", false);
@@ -833,7 +869,7 @@ void tst_settingsstore::connectorSecretKeptOutOfFiles()
     verifyNotInFilesOrLog(token);
     for (const QString& path : {localFile(), sharedFile()})
         QCOMPARE(firstUser(path).value(section).toObject().value(text), QJsonValue(""));
-    QCOMPARE(jsonOf(secretFile()).value(key).toString(), token);
+    QCOMPARE(connectorEntryOf("alice"), (QJsonObject{{field, token}}));
     QCOMPARE(jsonOf(secretFile()).value("refreshToken/alice").toString(), QString("account-token"));
 
     settings fresh;
@@ -847,10 +883,10 @@ void tst_settingsstore::connectorSecretKeptOutOfFiles()
     QObject* connector = connectorOf(fresh.selectedUserShared(), section);
     QVERIFY(connector->setProperty(text.toLatin1(), "rotated-" + token));
     waitForSecrets(fresh);
-    QCOMPARE(jsonOf(secretFile()).value(key).toString(), "rotated-" + token);
+    QCOMPARE(connectorEntryOf("alice"), (QJsonObject{{field, "rotated-" + token}}));
     QVERIFY(connector->setProperty(text.toLatin1(), QString()));
     waitForSecrets(fresh);
-    QVERIFY(!jsonOf(secretFile()).contains(key));
+    QVERIFY(!jsonOf(secretFile()).contains("integrations/alice"));
     QVERIFY(jsonOf(secretFile()).contains("refreshToken/alice"));
 }
 
@@ -898,7 +934,7 @@ void tst_settingsstore::clearConnectorSecretMovesToStore()
     waitForSecrets(fresh);
     QCOMPARE(connectorSecretOf(fresh.selectedUserShared(), section, text), token);
     QCOMPARE(secretsInFiles(), (QStringList{"", ""}));
-    QCOMPARE(jsonOf(secretFile()).value("integration/" + section + '/' + text + "/bob").toString(), token);
+    QCOMPARE(connectorEntryOf("bob"), (QJsonObject{{section + '/' + text, token}}));
 }
 
 // The platform keeps the Lime and Dynamics 365 credentials: they reach no
@@ -919,6 +955,71 @@ void tst_settingsstore::platformKeptSecretsNotStored()
     QVERIFY(everything.contains("account-token"));
     QVERIFY(!everything.contains("lime-token-secret"));
     QVERIFY(!everything.contains("dynamics-client-secret"));
+}
+
+// The connectors' secrets of a login live in one entry: changes asked for
+// in one turn make one write; a secret set while a fresh store still reads
+// the entry wins over the entry's copy and keeps the others.
+void tst_settingsstore::connectorSecretsShareOneEntry()
+{
+    const QJsonObject first = everyConnectorSecret("first-");
+    {
+        settings store;
+        store.init("dana", "account-token", false);
+        QSignalSpy written(store.findChild<zuv::secretStore*>(), &zuv::secretStore::secretWritten);
+        setConnectorSecrets(store.selectedUserShared(), first);
+        waitForSecrets(store);
+        QCOMPARE(keysOf(written), (QStringList{"integrations/dana", "refreshToken/dana"}));
+    }
+    QCOMPARE(connectorEntryOf("dana"), first);
+
+    settings fresh;
+    QVERIFY(fresh.secretsPending());
+    QJsonObject expected = first;
+    expected.insert("hubspotIntegration/refreshToken", "second-hubspot");
+    setConnectorSecrets(fresh.selectedUserShared(), {{"hubspotIntegration/refreshToken", "second-hubspot"}});
+    waitForSecrets(fresh);
+    QCOMPARE(connectorEntryOf("dana"), expected);
+    for (const auto& [section, text] : connectorSecrets) {
+        for (zuvPref::user* record : {fresh.selectedUserShared(), fresh.selectedUserLocal()})
+            QCOMPARE(connectorSecretOf(record, section, text), expected.value(section + '/' + text).toString());
+    }
+
+    QSignalSpy written(fresh.findChild<zuv::secretStore*>(), &zuv::secretStore::secretWritten);
+    expected.insert("freshdeskIntegration/token", "second-freshdesk");
+    expected.remove("zendeskIntegration/token");
+    setConnectorSecrets(fresh.selectedUserLocal(),
+                        {{"freshdeskIntegration/token", "second-freshdesk"}, {"zendeskIntegration/token", ""}});
+    waitForSecrets(fresh);
+    QCOMPARE(keysOf(written), QStringList{"integrations/dana"});
+    QCOMPARE(connectorEntryOf("dana"), expected);
+}
+
+// The credential store is asked for two entries per account at start,
+// however many connectors keep secrets: with a store that does not answer,
+// each read waits for the whole time-out before the sign-in may go on.
+void tst_settingsstore::startReadsTwoEntriesPerAccount()
+{
+    const QStringList logins{"erin", "finn"};
+    {
+        settings store;
+        for (const QString& login : logins) {
+            store.init(login, "token of " + login, false);
+            setConnectorSecrets(store.selectedUserShared(), everyConnectorSecret(login + "-"));
+        }
+        waitForSecrets(store);
+    }
+    settings fresh;
+    QSignalSpy reads(fresh.findChild<zuv::secretStore*>(), &zuv::secretStore::secretRead);
+    waitForSecrets(fresh);
+    QCOMPARE(keysOf(reads), (QStringList{"integrations/erin", "integrations/finn", "refreshToken/erin",
+                                         "refreshToken/finn"}));
+    for (const QString& login : logins) {
+        const auto record = fresh.usersShared()->getById(login).dynamicCast<zuvPref::user>();
+        QCOMPARE(record->refreshToken(), "token of " + login);
+        QCOMPARE(record->freshdeskIntegration()->token(), login + "-freshdeskIntegration");
+        QCOMPARE(record->salesforceIntegration()->refreshToken(), login + "-salesforceIntegration");
+    }
 }
 
 void tst_settingsstore::forgetAccount_data()
