@@ -2,11 +2,18 @@
 
 namespace zuvPref {
 
+namespace {
+
+const QString helpdeskTokenKey = QStringLiteral("token");
+
+} // namespace
+
 helpdeskIntegration::helpdeskIntegration()
     : localIntegration(false, true,
                        {{QStringLiteral("domain"), &m_domain},
-                        {QStringLiteral("token"), &m_token},
-                        {QStringLiteral("countryCode"), &m_countryCode}})
+                        {helpdeskTokenKey, &m_token},
+                        {QStringLiteral("countryCode"), &m_countryCode}},
+                       {helpdeskTokenKey})
 {
 }
 
@@ -18,8 +25,7 @@ void helpdeskIntegration::setDomain(const QString& value)
 
 void helpdeskIntegration::setToken(const QString& value)
 {
-    if (assignIfChanged(m_token, value))
-        Q_EMIT dataChanged();
+    setSecret(helpdeskTokenKey, value);
 }
 
 void helpdeskIntegration::setCountryCode(const QString& value)

@@ -12,7 +12,8 @@ class helpdeskIntegration : public localIntegration
     Q_OBJECT
     // Address of the user's helpdesk instance.
     Q_PROPERTY(QString domain READ domain WRITE setDomain NOTIFY dataChanged)
-    // API token of that instance.
+    // API token of that instance; a secret (kept in the credential store,
+    // not in the settings files).
     Q_PROPERTY(QString token READ token WRITE setToken NOTIFY dataChanged)
     // International dialling prefix of the user's country with its plus
     // sign ("+46"), used to form the numbers searched for.

@@ -11,9 +11,10 @@ const QString enabledKey = QStringLiteral("enabled");
 } // namespace
 
 localIntegration::localIntegration(bool enabled, bool allPhoneDevices,
-                                   const QList<sectionJson::textField>& texts)
+                                   const QList<sectionJson::textField>& texts, const QStringList& secretKeys)
     : callTriggers(allPhoneDevices)
     , m_texts(texts)
+    , m_secretKeys(secretKeys)
 {
     setEnabled(enabled);
 }
@@ -45,6 +46,32 @@ QJsonObject localIntegration::toJSON() const
     sectionJson::writeFields(object, m_texts, sectionJson::textForm::encoded);
     writeTriggers(object);
     return object;
+}
+
+QString localIntegration::secret(const QString& key) const
+{
+    const QString* field = secretField(key);
+    return field ? *field : QString();
+}
+
+void localIntegration::setSecret(const QString& key, const QString& value)
+{
+    QString* field = secretField(key);
+    if (!field || !assignIfChanged(*field, value))
+        return;
+    Q_EMIT dataChanged();
+    Q_EMIT secretChanged(key);
+}
+
+QString* localIntegration::secretField(const QString& key) const
+{
+    if (!m_secretKeys.contains(key))
+        return nullptr;
+    for (const sectionJson::textField& text : m_texts) {
+        if (text.key == key)
+            return text.field;
+    }
+    return nullptr;
 }
 
 } // namespace zuvPref

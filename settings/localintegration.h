@@ -25,12 +25,28 @@ public:
     // Those keys, every one, texts percent-encoded.
     QJsonObject toJSON() const override;
 
+    // Keys of the texts that are the connector's secrets.
+    QStringList secretKeys() const { return m_secretKeys; }
+    // A secret text by its key; empty for a key that names none.
+    QString secret(const QString& key) const;
+    // Stores a secret text; dataChanged and secretChanged only on a change.
+    void setSecret(const QString& key, const QString& value);
+
+Q_SIGNALS:
+    // A secret text was set to another value (not emitted when a file is read).
+    void secretChanged(const QString& key);
+
 protected:
-    // texts: the class's stored texts, members of the object being built.
-    localIntegration(bool enabled, bool allPhoneDevices, const QList<sectionJson::textField>& texts);
+    // texts: the class's stored texts, members of the object being built;
+    // secretKeys: the keys of those that are secrets.
+    localIntegration(bool enabled, bool allPhoneDevices, const QList<sectionJson::textField>& texts,
+                     const QStringList& secretKeys = {});
 
 private:
+    QString* secretField(const QString& key) const;
+
     QList<sectionJson::textField> m_texts;
+    QStringList m_secretKeys;
 };
 
 } // namespace zuvPref

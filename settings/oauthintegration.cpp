@@ -4,8 +4,16 @@
 
 namespace zuvPref {
 
+namespace {
+
+const QString oauthRefreshTokenKey = QStringLiteral("refreshToken");
+
+} // namespace
+
 oauthIntegration::oauthIntegration(const registration& client, const QList<sectionJson::textField>& moreTexts)
-    : localIntegration(false, false, QList<sectionJson::textField>{{QStringLiteral("refreshToken"), &m_refreshToken}} + moreTexts)
+    : localIntegration(false, false,
+                       QList<sectionJson::textField>{{oauthRefreshTokenKey, &m_refreshToken}} + moreTexts,
+                       {oauthRefreshTokenKey})
     , m_client(client)
 {
 }
@@ -22,8 +30,7 @@ QString oauthIntegration::clientSecret() const
 
 void oauthIntegration::setRefreshToken(const QString& value)
 {
-    if (assignIfChanged(m_refreshToken, value))
-        Q_EMIT dataChanged();
+    setSecret(oauthRefreshTokenKey, value);
 }
 
 // Read when asked: a section reads nothing from disk while it is built.

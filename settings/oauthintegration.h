@@ -16,7 +16,8 @@ class oauthIntegration : public localIntegration
     Q_PROPERTY(QString clientId READ clientId CONSTANT)
     // Client secret of the registered application.
     Q_PROPERTY(QString clientSecret READ clientSecret CONSTANT)
-    // Refresh token of the last sign-in with the service.
+    // Refresh token of the last sign-in with the service; a secret (kept in
+    // the credential store, not in the settings files).
     Q_PROPERTY(QString refreshToken READ refreshToken WRITE setRefreshToken NOTIFY dataChanged)
 
 public:

@@ -89,13 +89,32 @@ void secretStore::remove(const QString& key)
 void secretStore::enqueue(const operation& op)
 {
     const bool wasPending = pending();
-    m_queue.append(op);
+    if (!replaceQueuedChange(op))
+        m_queue.append(op);
     if (!m_running) {
         m_running = true;
         QMetaObject::invokeMethod(this, &secretStore::runNext, Qt::QueuedConnection);
     }
     if (!wasPending)
         Q_EMIT pendingChanged();
+}
+
+// Changes of a key asked for in one event-loop turn, or while an earlier
+// job waits, end in one job: with a credential store that does not answer
+// each job costs the whole time-out.
+bool secretStore::replaceQueuedChange(const operation& op)
+{
+    if (op.what != kind::write && op.what != kind::remove)
+        return false;
+    for (auto queued = m_queue.rbegin(); queued != m_queue.rend(); ++queued) {
+        if (queued->key != op.key)
+            continue;
+        if (queued->what != kind::write && queued->what != kind::remove)
+            return false;
+        *queued = op;
+        return true;
+    }
+    return false;
 }
 
 void secretStore::runNext()

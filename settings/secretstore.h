@@ -20,7 +20,10 @@ namespace zuv {
 // settings files: in the desktop's credential store through QtKeychain or,
 // where no credential store answers, in a user-only (0600) file. Every
 // operation is asynchronous and ends in a signal, also with the file, so
-// callers have one path; operations run one at a time in the order asked.
+// callers have one path; operations run one at a time in the order asked,
+// except that a write or removal of a key whose last queued operation (not
+// yet started) is a write or removal replaces that one, which then ends in
+// no signal.
 // An operation the credential store fails or does not answer in time is
 // done on the file; the next one asks the credential store again.
 class secretStore : public QObject
@@ -74,6 +77,9 @@ private:
     };
 
     void enqueue(const operation& op);
+    // Puts op in the place of a queued write or removal of its key that it
+    // makes useless; false when there is none.
+    bool replaceQueuedChange(const operation& op);
     void runNext();
     void startJob(const operation& op);
     void jobFinished(const operation& op, QKeychain::Job* job);

@@ -8,10 +8,22 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QSet>
 #include <QStandardPaths>
 
+#include <optional>
+#include <utility>
+
 namespace zuv {
+
+// Where a secret lives in an account's records: the account's own refresh
+// token (no section) or a secret text of a connector section.
+struct secretPlace
+{
+    QString section;
+    QString text;
+};
 
 namespace {
 
@@ -19,10 +31,103 @@ constexpr int autosaveInterval = 600000;
 constexpr int shutdownSecretsWaitMs = 5000;
 constexpr qsizetype maxLoggedKeys = 40;
 const QString refreshTokenPrefix = QStringLiteral("refreshToken/");
+const QString connectorSecretsPrefix = QStringLiteral("integrations/");
 
 QString refreshTokenKey(const QString& login)
 {
     return refreshTokenPrefix + login;
+}
+
+// All connector secrets of a login share one credential-store entry, so a
+// start reads two entries per account however many connectors there are.
+QString connectorSecretsKey(const QString& login)
+{
+    return connectorSecretsPrefix + login;
+}
+
+// The credential-store entry that holds the secret of the place.
+QString entryKey(const secretPlace& place, const QString& login)
+{
+    return place.section.isEmpty() ? refreshTokenKey(login) : connectorSecretsKey(login);
+}
+
+// The name of a connector secret in its entry's object: "<section>/<text>".
+QString fieldOf(const secretPlace& place)
+{
+    return place.section + '/' + place.text;
+}
+
+// The login an entry's key names; nothing for a key of neither form.
+std::optional<QString> loginOfKey(const QString& key)
+{
+    for (const QString& prefix : {refreshTokenPrefix, connectorSecretsPrefix}) {
+        if (key.startsWith(prefix))
+            return key.mid(prefix.size());
+    }
+    return std::nullopt;
+}
+
+// The secret texts of a record's connector sections.
+QList<secretPlace> connectorPlaces(const zuvPref::user& record)
+{
+    QList<secretPlace> places;
+    for (const auto& [name, section] : record.localIntegrations()) {
+        for (const QString& text : section->secretKeys())
+            places.append({name, text});
+    }
+    return places;
+}
+
+// Every secret of a record: its refresh token, then its connectors' secrets.
+QList<secretPlace> secretPlaces(const zuvPref::user& record)
+{
+    return QList<secretPlace>{secretPlace{}} + connectorPlaces(record);
+}
+
+// The connector secrets' entry as stored: empty when there are none.
+QString entryText(const QJsonObject& secrets)
+{
+    return secrets.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(secrets).toJson(QJsonDocument::Compact));
+}
+
+zuvPref::localIntegration* sectionOf(const zuvPref::user& record, const QString& name)
+{
+    for (const auto& [key, section] : record.localIntegrations()) {
+        if (key == name)
+            return section;
+    }
+    return nullptr;
+}
+
+QString secretOn(const zuvPref::user& record, const secretPlace& place)
+{
+    if (place.section.isEmpty())
+        return record.refreshToken();
+    const zuvPref::localIntegration* section = sectionOf(record, place.section);
+    return section ? section->secret(place.text) : QString();
+}
+
+void setSecretOn(zuvPref::user& record, const secretPlace& place, const QString& secret)
+{
+    if (place.section.isEmpty()) {
+        record.setRefreshToken(secret);
+        return;
+    }
+    if (zuvPref::localIntegration* section = sectionOf(record, place.section))
+        section->setSecret(place.text, secret);
+}
+
+// The key stays in the record's JSON so the format does not change; the
+// secret itself lives in the credential store.
+void blankSecret(QJsonObject& object, const secretPlace& place)
+{
+    if (place.section.isEmpty()) {
+        object.insert("refreshToken", QString());
+        return;
+    }
+    QJsonObject section = object.value(place.section).toObject();
+    section.insert(place.text, QString());
+    object.insert(place.section, section);
 }
 
 QString fileInFolder(const QString& folder, const QString& name)
@@ -86,7 +191,7 @@ QString keyList(const QStringList& keys)
 
 settings::settings(QObject* parent)
     : QObject(parent)
-    , m_secrets(QCoreApplication::applicationName(), secretFilePath())
+    , m_secrets(QCoreApplication::applicationName(), secretFilePath(), this)
     , m_selectedLocal(QSharedPointer<zuvPref::user>::create())
     , m_selectedShared(QSharedPointer<zuvPref::user>::create())
 {
@@ -210,16 +315,21 @@ void settings::removeFiles()
     m_filesRemoved = true;
     jsonFile::remove(localFilePath());
     jsonFile::remove(sharedFilePath());
-    QSet<QString> logins(m_storedTokens.keyBegin(), m_storedTokens.keyEnd());
+    QSet<QString> keys(m_storedSecrets.keyBegin(), m_storedSecrets.keyEnd());
     for (const zuv::list* users : {&m_usersLocal, &m_usersShared}) {
-        for (int row = 0; row < users->count(); ++row)
-            logins.insert(users->getAt(row)->id());
+        for (int row = 0; row < users->count(); ++row) {
+            const QString login = users->getAt(row)->id();
+            if (login.isEmpty())
+                continue;
+            for (const QString& key : secretKeysOf(login))
+                keys.insert(key);
+        }
     }
-    for (const QString& login : std::as_const(logins)) {
-        if (!login.isEmpty())
-            m_secrets.remove(refreshTokenKey(login));
-    }
-    m_storedTokens.clear();
+    for (const QString& key : std::as_const(keys))
+        m_secrets.remove(key);
+    m_storedSecrets.clear();
+    m_connectorSecrets.clear();
+    m_connectorReads.clear();
 }
 
 void settings::addSkippedVersion(const QString& version, const QString& branch)
@@ -262,7 +372,7 @@ void settings::init(const QString& login, const QString& refreshToken, bool isSa
     m_selectedShared = takeForSignIn(m_usersShared, login, refreshToken);
     m_selectedLocal->setIsSaml(isSaml);
     m_selectedShared->setIsSaml(isSaml);
-    keepRefreshToken(login, refreshToken);
+    keepSecret(refreshTokenKey(login), refreshToken);
     Q_EMIT selectedUserLocalChanged();
     Q_EMIT selectedUserSharedChanged();
     if (previousLogin != login)
@@ -277,8 +387,12 @@ void settings::removeCurrentAccount()
     m_removeCurrentAccount = true;
     if (!m_lastSelectedLogin.isEmpty()) {
         m_forgottenLogins.insert(m_lastSelectedLogin);
-        m_secrets.remove(refreshTokenKey(m_lastSelectedLogin));
-        m_storedTokens.remove(m_lastSelectedLogin);
+        for (const QString& key : secretKeysOf(m_lastSelectedLogin)) {
+            m_secrets.remove(key);
+            m_storedSecrets.remove(key);
+        }
+        m_connectorSecrets.remove(m_lastSelectedLogin);
+        m_connectorReads.remove(m_lastSelectedLogin);
         // Copies of unreadable files may hold the account and its token.
         jsonFile::removeCorruptCopies(localFolder());
         jsonFile::removeCorruptCopies(sharedFolder());
@@ -493,11 +607,12 @@ QJsonArray settings::usersArray(const zuv::list& users) const
         if (!record || isForgotten(record->login()))
             continue;
         QJsonObject object = record->toJSON();
-        // The key stays so the format does not change; the token itself
-        // lives in the credential store, unless the store has not yet taken
-        // a token moved out of an older file.
-        if (!m_movingTokens.contains(record->login()))
-            object.insert("refreshToken", QString());
+        // A secret moved out of an older file stays there until the
+        // credential store has taken it.
+        for (const secretPlace& place : secretPlaces(*record)) {
+            if (!m_movingSecrets.contains(entryKey(place, record->login())))
+                blankSecret(object, place);
+        }
         array.append(object);
     }
     return array;
@@ -554,7 +669,13 @@ QSharedPointer<zuvPref::user> settings::newUser(zuv::list& users)
     const auto record = QSharedPointer<zuvPref::user>::create();
     const zuvPref::user* watched = record.data();
     connect(watched, &zuvPref::user::refreshTokenChanged, this,
-            [this, watched] { keepRefreshToken(watched->login(), watched->refreshToken()); });
+            [this, watched] { keepSecret(refreshTokenKey(watched->login()), watched->refreshToken()); });
+    for (const auto& [name, section] : watched->localIntegrations()) {
+        connect(section, &zuvPref::localIntegration::secretChanged, this,
+                [this, watched, name, section](const QString& text) {
+                    keepConnectorSecret(watched->login(), {name, text}, section->secret(text));
+                });
+    }
     users.append(record);
     return record;
 }
@@ -575,66 +696,162 @@ void settings::loadSecrets()
         }
     }
     for (const QString& login : std::as_const(logins)) {
-        QString clearToken;
-        for (const zuv::list* users : {&m_usersShared, &m_usersLocal}) {
-            const QSharedPointer<zuvPref::user> record = findUser(*users, login);
-            if (clearToken.isEmpty() && record)
-                clearToken = record->refreshToken();
-        }
-        if (clearToken.isEmpty()) {
-            m_secrets.read(refreshTokenKey(login));
-            continue;
-        }
-        // An older version kept the token in the file: it moves to the
-        // credential store now and leaves the files once the store has it.
-        logger::instance()->info(logger::classModule(this), "refresh token moved from the settings file to the credential store");
-        m_movingTokens.insert(login);
-        keepRefreshToken(login, clearToken);
-        setRefreshTokenOnRecords(login, clearToken);
+        loadRefreshToken(login);
+        loadConnectorSecrets(login);
     }
 }
 
-void settings::keepRefreshToken(const QString& login, const QString& refreshToken)
+QString settings::clearSecretOf(const QString& login, const secretPlace& place) const
 {
-    if (login.isEmpty() || m_filesRemoved || isForgotten(login))
+    for (const zuv::list* users : {&m_usersShared, &m_usersLocal}) {
+        const QSharedPointer<zuvPref::user> record = findUser(*users, login);
+        if (record && !secretOn(*record, place).isEmpty())
+            return secretOn(*record, place);
+    }
+    return QString();
+}
+
+// An older version kept secrets in the file: they move to the credential
+// store now and leave the files once the store has them.
+void settings::startMove(const QString& key, const QStringList& names)
+{
+    logger::instance()->info(logger::classModule(this), "secret moved from the settings file to the credential store",
+                             names.join(", "));
+    m_movingSecrets.insert(key);
+}
+
+void settings::loadRefreshToken(const QString& login)
+{
+    const QString key = refreshTokenKey(login);
+    const QString clearToken = clearSecretOf(login, {});
+    if (clearToken.isEmpty()) {
+        m_secrets.read(key);
         return;
-    const auto stored = m_storedTokens.constFind(login);
-    if (stored != m_storedTokens.constEnd() && *stored == refreshToken)
+    }
+    startMove(key, {QStringLiteral("refreshToken")});
+    keepSecret(key, clearToken);
+    setSecretOnRecords(login, {}, clearToken);
+}
+
+void settings::loadConnectorSecrets(const QString& login)
+{
+    QJsonObject clearSecrets;
+    for (const secretPlace& place : connectorPlaces(m_defaultUser)) {
+        const QString secret = clearSecretOf(login, place);
+        if (!secret.isEmpty())
+            clearSecrets.insert(fieldOf(place), secret);
+    }
+    const QString key = connectorSecretsKey(login);
+    if (clearSecrets.isEmpty()) {
+        m_connectorReads.insert(login, {});
+        m_secrets.read(key);
         return;
-    m_storedTokens.insert(login, refreshToken);
-    if (refreshToken.isEmpty())
-        m_secrets.remove(refreshTokenKey(login));
+    }
+    // Such a file predates the credential store's entry: nothing to read.
+    startMove(key, clearSecrets.keys());
+    m_connectorSecrets.insert(login, clearSecrets);
+    keepSecret(key, entryText(clearSecrets));
+    setConnectorSecretsOnRecords(login, clearSecrets);
+}
+
+QStringList settings::secretKeysOf(const QString& login) const
+{
+    return {refreshTokenKey(login), connectorSecretsKey(login)};
+}
+
+void settings::keepSecret(const QString& key, const QString& secret)
+{
+    const auto login = loginOfKey(key);
+    if (!login || login->isEmpty() || m_filesRemoved || isForgotten(*login))
+        return;
+    const auto stored = m_storedSecrets.constFind(key);
+    if (stored != m_storedSecrets.constEnd() && *stored == secret)
+        return;
+    m_storedSecrets.insert(key, secret);
+    if (secret.isEmpty())
+        m_secrets.remove(key);
     else
-        m_secrets.write(refreshTokenKey(login), refreshToken);
+        m_secrets.write(key, secret);
+}
+
+void settings::keepConnectorSecret(const QString& login, const secretPlace& place, const QString& secret)
+{
+    if (login.isEmpty())
+        return;
+    QJsonObject& secrets = m_connectorSecrets[login];
+    if (secret.isEmpty())
+        secrets.remove(fieldOf(place));
+    else
+        secrets.insert(fieldOf(place), secret);
+    // Written once the stored entry is in, merged with it: a write now would
+    // drop the other connectors' secrets.
+    const auto reading = m_connectorReads.find(login);
+    if (reading != m_connectorReads.end()) {
+        reading->insert(fieldOf(place));
+        return;
+    }
+    keepSecret(connectorSecretsKey(login), entryText(secrets));
 }
 
 void settings::takeStoredSecret(const QString& key, const QString& secret)
 {
-    if (!key.startsWith(refreshTokenPrefix))
+    const auto login = loginOfKey(key);
+    if (!login || isForgotten(*login) || m_filesRemoved)
         return;
-    const QString login = key.mid(refreshTokenPrefix.size());
-    // A token written since the read was asked for is newer than this one.
-    if (m_storedTokens.contains(login) || isForgotten(login) || m_filesRemoved)
+    if (key == connectorSecretsKey(*login)) {
+        takeConnectorSecrets(*login, secret);
         return;
-    m_storedTokens.insert(login, secret);
-    setRefreshTokenOnRecords(login, secret);
+    }
+    // A secret written since the read was asked for is newer than this one.
+    if (m_storedSecrets.contains(key))
+        return;
+    m_storedSecrets.insert(key, secret);
+    setSecretOnRecords(*login, {}, secret);
+}
+
+void settings::takeConnectorSecrets(const QString& login, const QString& entry)
+{
+    const QSet<QString> changedSince = m_connectorReads.take(login);
+    QJsonParseError error{};
+    QJsonObject secrets = QJsonDocument::fromJson(entry.toUtf8(), &error).object();
+    if (!entry.isEmpty() && error.error != QJsonParseError::NoError)
+        logger::instance()->warning(logger::classModule(this), "stored connector secrets unreadable; left out",
+                                    error.errorString());
+    // Secrets set while the entry was being read are newer than its own.
+    const QJsonObject wanted = m_connectorSecrets.value(login);
+    for (const QString& field : changedSince) {
+        if (wanted.contains(field))
+            secrets.insert(field, wanted.value(field));
+        else
+            secrets.remove(field);
+    }
+    m_storedSecrets.insert(connectorSecretsKey(login), entry);
+    m_connectorSecrets.insert(login, secrets);
+    setConnectorSecretsOnRecords(login, secrets);
+    keepSecret(connectorSecretsKey(login), entryText(secrets));
 }
 
 void settings::secretWritten(const QString& key, bool ok)
 {
     // The clear copy leaves the files at once rather than at the next save,
     // which may be 600 s away; a failed write keeps it there.
-    if (ok && key.startsWith(refreshTokenPrefix) && m_movingTokens.remove(key.mid(refreshTokenPrefix.size())))
+    if (ok && m_movingSecrets.remove(key))
         save();
 }
 
-void settings::setRefreshTokenOnRecords(const QString& login, const QString& refreshToken)
+void settings::setConnectorSecretsOnRecords(const QString& login, const QJsonObject& secrets)
+{
+    for (const secretPlace& place : connectorPlaces(m_defaultUser))
+        setSecretOnRecords(login, place, secrets.value(fieldOf(place)).toString());
+}
+
+void settings::setSecretOnRecords(const QString& login, const secretPlace& place, const QString& secret)
 {
     for (const zuv::list* users : {&m_usersLocal, &m_usersShared}) {
         for (int row = 0; row < users->count(); ++row) {
             const QSharedPointer<zuvPref::user> record = users->getAt(row).dynamicCast<zuvPref::user>();
             if (record && record->id() == login)
-                record->setRefreshToken(refreshToken);
+                setSecretOn(*record, place, secret);
         }
     }
 }

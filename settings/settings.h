@@ -17,16 +17,21 @@
 
 namespace zuv {
 
+// Where a secret lives in an account's records (settings.cpp).
+struct secretPlace;
+
 // Everything the client remembers between runs: the account records of the
 // two settings files (sharedSettings.json roams, localSettings.json stays on
 // the machine), the last-used account, language and style, automatic
 // sign-in, the skipped update versions, the softphone's instance id and the
 // two graphics registry values.
 // Loads once when constructed and saves every 600000 ms while autoSave is
-// on, at shutdown() and (what changed since) when destroyed. Refresh tokens
-// never reach the files: they are kept in the credential store
-// (secretStore), keyed by login, and set on the records when they have been
-// read back (see secretsPending).
+// on, at shutdown() and (what changed since) when destroyed. Secrets (the
+// accounts' refresh tokens, the connectors' tokens and keys) never reach
+// the files: they are kept in the credential store (secretStore), two
+// entries per login ("refreshToken/<login>", and "integrations/<login>": a
+// JSON object of the connector secrets by "<section>/<text>"), and set on
+// the records when they have been read back (see secretsPending).
 class settings : public QObject
 {
     Q_OBJECT
@@ -56,9 +61,9 @@ class settings : public QObject
     Q_PROPERTY(QString drawMode READ drawMode WRITE setDrawMode NOTIFY drawModeChanged)
     // " Jabra", " Yealink", " Poly", " Sennheiser" or empty, from the local record's audio section.
     Q_PROPERTY(QString usedHeadsetType READ usedHeadsetType NOTIFY usedHeadsetTypeChanged)
-    // True while secrets are being read or written. The refresh tokens of
-    // the stored accounts are on the records once it is false after start;
-    // a sign-in at start waits for that.
+    // True while secrets are being read or written. The refresh tokens and
+    // connector secrets of the stored accounts are on the records once it
+    // is false after start; a sign-in at start waits for that.
     Q_PROPERTY(bool secretsPending READ secretsPending NOTIFY secretsPendingChanged)
 
 public:
@@ -172,12 +177,24 @@ private:
     QSharedPointer<zuvPref::user> newUser(zuv::list& users);
     bool isForgotten(const QString& login) const;
 
+    // Each login's secrets are read from the credential store, or clear
+    // copies in the files moved there.
     void loadSecrets();
-    void keepRefreshToken(const QString& login, const QString& refreshToken);
+    QString clearSecretOf(const QString& login, const secretPlace& place) const;
+    void startMove(const QString& key, const QStringList& names);
+    void loadRefreshToken(const QString& login);
+    void loadConnectorSecrets(const QString& login);
+    // The credential store's entries of the login.
+    QStringList secretKeysOf(const QString& login) const;
+    void keepSecret(const QString& key, const QString& secret);
+    void keepConnectorSecret(const QString& login, const secretPlace& place, const QString& secret);
     void takeStoredSecret(const QString& key, const QString& secret);
+    void takeConnectorSecrets(const QString& login, const QString& entry);
     void secretWritten(const QString& key, bool ok);
-    void setRefreshTokenOnRecords(const QString& login, const QString& refreshToken);
+    void setConnectorSecretsOnRecords(const QString& login, const QJsonObject& secrets);
+    void setSecretOnRecords(const QString& login, const secretPlace& place, const QString& secret);
 
+    // A child, so tests can watch what it is asked for.
     secretStore m_secrets;
     bool m_removeCurrentAccount = false;
     bool m_filesRemoved = false;
@@ -199,12 +216,18 @@ private:
     QSharedPointer<zuvPref::user> m_selectedShared;
     // The local record whose audio section usedHeadsetType follows.
     QPointer<zuvPref::user> m_followedUser;
-    // Refresh token per login as the credential store holds it (or is
-    // about to); a login is absent until its token was read or written.
-    QHash<QString, QString> m_storedTokens;
-    // Logins whose token an older file held in clear and the credential
-    // store has not yet taken; the files keep it until then.
-    QSet<QString> m_movingTokens;
+    // Entries by key as the credential store holds them (or is about to);
+    // a key is absent until its entry was read or written.
+    QHash<QString, QString> m_storedSecrets;
+    // Per login, its connector secrets as they are to be stored, by
+    // "<section>/<text>".
+    QHash<QString, QJsonObject> m_connectorSecrets;
+    // Logins whose connector secrets' entry is being read, with the secrets
+    // set meanwhile.
+    QHash<QString, QSet<QString>> m_connectorReads;
+    // Keys of secrets that an older file held in clear and the credential
+    // store has not yet taken; the files keep them until then.
+    QSet<QString> m_movingSecrets;
     // Logins forgotten by removeCurrentAccount.
     QSet<QString> m_forgottenLogins;
     // What this store last wrote to each file.

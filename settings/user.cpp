@@ -143,6 +143,16 @@ user::user()
 
 user::~user() = default;
 
+QList<std::pair<QString, localIntegration*>> user::localIntegrations() const
+{
+    QList<std::pair<QString, localIntegration*>> sections;
+    for (const auto& [key, section] : m_storedSections) {
+        if (auto* connector = qobject_cast<localIntegration*>(section))
+            sections.append({key, connector});
+    }
+    return sections;
+}
+
 void user::setMarkToDialHotkey(const QString& value)
 {
     if (assignIfChanged(m_markToDialHotkey, value))

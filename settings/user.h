@@ -32,8 +32,9 @@ class department;
 //
 // Setters store and signal only on a change; parseFromJSON emits no
 // per-property signal, only dataChanged at its end. toJSON writes the
-// refresh token under the top-level key "refreshToken" like any other key;
-// a store that keeps it elsewhere blanks that key in the object it writes.
+// refresh token under the top-level key "refreshToken" like any other key,
+// and the connector sections their secret texts; a store that keeps them
+// elsewhere blanks those keys in the object it writes.
 class user : public zuvPref::settingsItem
 {
     Q_OBJECT
@@ -221,6 +222,8 @@ public:
     zuvPref::salesforceIntegration* salesforceIntegration() { return &m_salesforceIntegration; }
     zuvPref::hubspotIntegration* hubspotIntegration() { return &m_hubspotIntegration; }
     zuvPref::pipedriveIntegration* pipedriveIntegration() { return &m_pipedriveIntegration; }
+    // The connector sections kept in the settings files, under their keys.
+    QList<std::pair<QString, localIntegration*>> localIntegrations() const;
     // The shortcut list behind visibleShortcuts.
     zuv::list* shortcuts() { return &m_shortcuts; }
 

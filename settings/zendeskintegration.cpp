@@ -2,11 +2,18 @@
 
 namespace zuvPref {
 
+namespace {
+
+const QString zendeskTokenKey = QStringLiteral("token");
+
+} // namespace
+
 zendeskIntegration::zendeskIntegration()
     : localIntegration(true, true,
                        {{QStringLiteral("email"), &m_email},
                         {QStringLiteral("domain"), &m_domain},
-                        {QStringLiteral("token"), &m_token}})
+                        {zendeskTokenKey, &m_token}},
+                       {zendeskTokenKey})
 {
 }
 
@@ -24,8 +31,7 @@ void zendeskIntegration::setDomain(const QString& value)
 
 void zendeskIntegration::setToken(const QString& value)
 {
-    if (assignIfChanged(m_token, value))
-        Q_EMIT dataChanged();
+    setSecret(zendeskTokenKey, value);
 }
 
 } // namespace zuvPref

@@ -13,7 +13,8 @@ class zendeskIntegration : public localIntegration
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY dataChanged)
     // Address of the user's Zendesk instance.
     Q_PROPERTY(QString domain READ domain WRITE setDomain NOTIFY dataChanged)
-    // API token of that instance.
+    // API token of that instance; a secret (kept in the credential store,
+    // not in the settings files).
     Q_PROPERTY(QString token READ token WRITE setToken NOTIFY dataChanged)
 
 public:

@@ -6,6 +6,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -104,9 +106,14 @@ void tst_settingskeyring::tokenKeptInCredentialStore()
     {
         settings store;
         store.init("kim", token, false);
+        store.selectedUserShared()->hubspotIntegration()->setRefreshToken("hubspot-" + token);
         waitForSecrets(store);
     }
     QCOMPARE(keychainRead("refreshToken/kim"), std::make_pair(QKeychain::NoError, token));
+    const auto [error, connectors] = keychainRead("integrations/kim");
+    QCOMPARE(error, QKeychain::NoError);
+    QCOMPARE(QJsonDocument::fromJson(connectors.toUtf8()).object(),
+             (QJsonObject{{"hubspotIntegration/refreshToken", "hubspot-" + token}}));
     QVERIFY(!QFile::exists(secretFile()));
     QVERIFY(!bytesOf(sharedFile()).contains(token.toUtf8()));
     QVERIFY(!bytesOf(localFile()).contains(token.toUtf8()));
@@ -116,6 +123,7 @@ void tst_settingskeyring::tokenKeptInCredentialStore()
     settings fresh;
     waitForSecrets(fresh);
     QCOMPARE(fresh.selectedUserShared()->refreshToken(), token);
+    QCOMPARE(fresh.selectedUserShared()->hubspotIntegration()->refreshToken(), "hubspot-" + token);
 }
 
 // A token kept in the user-only file while no credential store answered
@@ -141,12 +149,15 @@ void tst_settingskeyring::forgetRemovesFromCredentialStore()
     {
         settings store;
         store.init("gone", "gone-token", true);
+        store.selectedUserShared()->zendeskIntegration()->setToken("gone-zendesk-token");
         waitForSecrets(store);
         QCOMPARE(keychainRead("refreshToken/gone").first, QKeychain::NoError);
+        QCOMPARE(keychainRead("integrations/gone").first, QKeychain::NoError);
         store.removeCurrentAccount();
         waitForSecrets(store);
     }
     QCOMPARE(keychainRead("refreshToken/gone").first, QKeychain::EntryNotFound);
+    QCOMPARE(keychainRead("integrations/gone").first, QKeychain::EntryNotFound);
     QVERIFY(!bytesOf(sharedFile()).contains("gone"));
 }
 

@@ -160,6 +160,81 @@ std::pair<int, int> generations(const QByteArray& loadedLine)
     return {parts.at(1).toInt(), parts.at(2).toInt()};
 }
 
+// Neither settings file nor the log holds the secret, as it is or encoded.
+void verifyNotInFilesOrLog(const QString& secret)
+{
+    zuv::logger::instance()->flush();
+    for (const QString& path : {localFile(), sharedFile(), zuv::logger::instance()->logFileName()}) {
+        const QByteArray bytes = bytesOf(path);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(path));
+        QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(path));
+        QVERIFY2(!bytes.contains(zuv::utility::escape(secret)), qPrintable(path));
+    }
+}
+
+// The connectors whose secret text the settings store keeps in the
+// credential store: the record's section and the secret's property (also
+// its key in the section's JSON).
+void addConnectorSecretColumns()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("text");
+}
+
+const QList<std::pair<QString, QString>> connectorSecrets{
+    {"hubspotIntegration", "refreshToken"},  {"pipedriveIntegration", "refreshToken"},
+    {"salesforceIntegration", "refreshToken"}, {"supportpalIntegration", "token"},
+    {"freshdeskIntegration", "token"},       {"zendeskIntegration", "token"},
+};
+
+QObject* connectorOf(zuvPref::user* record, const QString& section)
+{
+    return record->property(section.toLatin1()).value<QObject*>();
+}
+
+QString connectorSecretOf(zuvPref::user* record, const QString& section, const QString& text)
+{
+    return connectorOf(record, section)->property(text.toLatin1()).toString();
+}
+
+QString connectorSecretIn(const QString& path, const QString& section, const QString& text)
+{
+    return zuv::utility::parseString(firstUser(path).value(section).toObject().value(text));
+}
+
+// The one entry that holds a login's connector secrets, as the user-only
+// file keeps it (no credential store answers here).
+QJsonObject connectorEntryOf(const QString& login)
+{
+    const QJsonValue entry = jsonOf(secretFile()).value("integrations/" + login);
+    return entry.isUndefined() ? QJsonObject() : QJsonDocument::fromJson(entry.toString().toUtf8()).object();
+}
+
+QJsonObject everyConnectorSecret(const QString& prefix)
+{
+    QJsonObject secrets;
+    for (const auto& [section, text] : connectorSecrets)
+        secrets.insert(section + '/' + text, prefix + section);
+    return secrets;
+}
+
+void setConnectorSecrets(zuvPref::user* record, const QJsonObject& secrets)
+{
+    for (auto secret = secrets.begin(); secret != secrets.end(); ++secret) {
+        const QStringList place = secret.key().split('/');
+        QVERIFY(connectorOf(record, place.at(0))->setProperty(place.at(1).toLatin1(), secret.value().toString()));
+    }
+}
+
+QStringList keysOf(const QSignalSpy& spy)
+{
+    QStringList keys;
+    for (const QVariantList& signal : spy)
+        keys.append(signal.at(0).toString());
+    keys.sort();
+    return keys;
+}
+
 } // namespace
 
 class tst_settingsstore : public QObject
@@ -193,6 +268,13 @@ private Q_SLOTS:
     void clearTokenMovesToStore();
     void clearTokenKeptUntilStored_data();
     void clearTokenKeptUntilStored();
+    void connectorSecretKeptOutOfFiles_data();
+    void connectorSecretKeptOutOfFiles();
+    void clearConnectorSecretMovesToStore_data();
+    void clearConnectorSecretMovesToStore();
+    void platformKeptSecretsNotStored();
+    void connectorSecretsShareOneEntry();
+    void startReadsTwoEntriesPerAccount();
     void forgetAccount_data();
     void forgetAccount();
     void removeFilesLeavesNothing();
@@ -456,13 +538,24 @@ void tst_settingsstore::sectionKeysRoundTrip()
         if (table.name == section)
             key = table.rows.at(row);
     }
+    bool secret = false;
     {
         settings store;
         store.init("rt", "", true);
-        for (zuvPref::user* user : {store.selectedUserLocal(), store.selectedUserShared()})
-            setSectionValue(sectionOf(user, section, true), key);
+        for (zuvPref::user* user : {store.selectedUserLocal(), store.selectedUserShared()}) {
+            QObject* written = sectionOf(user, section, true);
+            setSectionValue(written, key);
+            const auto* connector = qobject_cast<zuvPref::localIntegration*>(written);
+            secret = connector && connector->secretKeys().contains(key.path);
+        }
+    }
+    // A connector's secret comes back from the credential store, not the files.
+    if (secret) {
+        for (const QString& path : {localFile(), sharedFile()})
+            QCOMPARE(firstUser(path).value(section).toObject().value(key.path), QJsonValue(""));
     }
     settings fresh;
+    waitForSecrets(fresh);
     for (zuvPref::user* user : {fresh.selectedUserLocal(), fresh.selectedUserShared()}) {
         QCOMPARE(user->login(), QString("rt"));
         const QObject* read = sectionOf(user, section, false);
@@ -669,13 +762,7 @@ void tst_settingsstore::refreshTokenKeptOutOfFiles()
         waitForSecrets(store);
         store.setAutoSave(true);
     }
-    zuv::logger::instance()->flush();
-    for (const QString& path : {localFile(), sharedFile(), zuv::logger::instance()->logFileName()}) {
-        const QByteArray bytes = bytesOf(path);
-        QVERIFY2(!bytes.isEmpty(), qPrintable(path));
-        QVERIFY2(!bytes.contains(token.toUtf8()), qPrintable(path));
-        QVERIFY2(!bytes.contains(zuv::utility::escape(token)), qPrintable(path));
-    }
+    verifyNotInFilesOrLog(token);
     QCOMPARE(firstUser(sharedFile()).value("refreshToken"), QJsonValue(""));
     QCOMPARE(firstUser(localFile()).value("refreshToken"), QJsonValue(""));
     QCOMPARE(modeOf(secretFile()), 0600);
@@ -753,6 +840,188 @@ void tst_settingsstore::clearTokenKeptUntilStored()
     QCOMPARE(tokensInFiles(), (QStringList{"", ""}));
 }
 
+void tst_settingsstore::connectorSecretKeptOutOfFiles_data()
+{
+    addConnectorSecretColumns();
+    for (const auto& [section, text] : connectorSecrets)
+        QTest::newRow(qPrintable(section)) << section << text;
+}
+
+// A connector's token set on its section (as the connector or its page
+// does) reaches neither settings file nor the log; it is kept in the
+// login's connector entry beside the account's token and set on the section
+// of a fresh store's records once secretsPending falls. A new token replaces
+// it there; emptied, it leaves the entry, and the entry without a secret
+// leaves the credential store.
+void tst_settingsstore::connectorSecretKeptOutOfFiles()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, text);
+    const QString token = "conn.%41+/= " + QString::number(QRandomGenerator::global()->generate());
+    const QString field = section + '/' + text;
+    {
+        settings store;
+        store.init("alice", "account-token", false);
+        QVERIFY(connectorOf(store.selectedUserShared(), section)->setProperty(text.toLatin1(), token));
+        QVERIFY(store.secretsPending());
+        waitForSecrets(store);
+    }
+    verifyNotInFilesOrLog(token);
+    for (const QString& path : {localFile(), sharedFile()})
+        QCOMPARE(firstUser(path).value(section).toObject().value(text), QJsonValue(""));
+    QCOMPARE(connectorEntryOf("alice"), (QJsonObject{{field, token}}));
+    QCOMPARE(jsonOf(secretFile()).value("refreshToken/alice").toString(), QString("account-token"));
+
+    settings fresh;
+    QVERIFY(fresh.secretsPending());
+    QVERIFY(connectorSecretOf(fresh.selectedUserShared(), section, text).isEmpty());
+    waitForSecrets(fresh);
+    for (zuvPref::user* record : {fresh.selectedUserShared(), fresh.selectedUserLocal()})
+        QCOMPARE(connectorSecretOf(record, section, text), token);
+    QCOMPARE(fresh.selectedUserShared()->refreshToken(), QString("account-token"));
+
+    QObject* connector = connectorOf(fresh.selectedUserShared(), section);
+    QVERIFY(connector->setProperty(text.toLatin1(), "rotated-" + token));
+    waitForSecrets(fresh);
+    QCOMPARE(connectorEntryOf("alice"), (QJsonObject{{field, "rotated-" + token}}));
+    QVERIFY(connector->setProperty(text.toLatin1(), QString()));
+    waitForSecrets(fresh);
+    QVERIFY(!jsonOf(secretFile()).contains("integrations/alice"));
+    QVERIFY(jsonOf(secretFile()).contains("refreshToken/alice"));
+}
+
+void tst_settingsstore::clearConnectorSecretMovesToStore_data()
+{
+    addConnectorSecretColumns();
+    QTest::addColumn<bool>("storeWrites");
+    for (const auto& [section, text] : connectorSecrets) {
+        QTest::addRow("%s, the secret store takes it", qPrintable(section)) << section << text << true;
+        QTest::addRow("%s, the secret store cannot write", qPrintable(section)) << section << text << false;
+    }
+}
+
+// An older file kept a connector's token in clear: it is on the section at
+// once, moves to the secret store and leaves both files as soon as the
+// store has it; while the store cannot write it, every save keeps it.
+void tst_settingsstore::clearConnectorSecretMovesToStore()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, text);
+    QFETCH(bool, storeWrites);
+    const QString token = "clear-conn-%41 " + section;
+    writeRecord({{"login", "bob"}, {section, QJsonObject{{text, userKeys::encoded(token)}}}}, "bob");
+    const auto unblock = qScopeGuard([] { QDir().rmdir(secretFile() + ".tmp"); });
+    if (!storeWrites)
+        QVERIFY(QDir().mkdir(secretFile() + ".tmp"));
+    const auto secretsInFiles = [&] {
+        return QStringList{connectorSecretIn(localFile(), section, text), connectorSecretIn(sharedFile(), section, text)};
+    };
+    const QStringList expected = storeWrites ? QStringList{"", ""} : QStringList{token, token};
+    const qint64 mark = logSize();
+    {
+        settings store;
+        QCOMPARE(connectorSecretOf(store.selectedUserShared(), section, text), token);
+        waitForSecrets(store);
+        QCOMPARE(secretsInFiles(), expected);
+        store.save();
+        QCOMPARE(secretsInFiles(), expected);
+    }
+    QCOMPARE(secretsInFiles(), expected);
+    QVERIFY(!logSince(mark).contains(token.toUtf8()));
+    QVERIFY(QDir().rmdir(secretFile() + ".tmp") || storeWrites);
+
+    settings fresh;
+    waitForSecrets(fresh);
+    QCOMPARE(connectorSecretOf(fresh.selectedUserShared(), section, text), token);
+    QCOMPARE(secretsInFiles(), (QStringList{"", ""}));
+    QCOMPARE(connectorEntryOf("bob"), (QJsonObject{{section + '/' + text, token}}));
+}
+
+// The platform keeps the Lime and Dynamics 365 credentials: they reach no
+// file on this machine, the secret store's neither.
+void tst_settingsstore::platformKeptSecretsNotStored()
+{
+    {
+        settings store;
+        store.init("carol", "account-token", false);
+        for (zuvPref::user* record : {store.selectedUserShared(), store.selectedUserLocal()}) {
+            record->limeIntegration()->setToken("lime-token-secret");
+            record->dynamics365Integration()->setClientSecret("dynamics-client-secret");
+        }
+        waitForSecrets(store);
+        store.save();
+    }
+    const QByteArray everything = allFilesIn(folder());
+    QVERIFY(everything.contains("account-token"));
+    QVERIFY(!everything.contains("lime-token-secret"));
+    QVERIFY(!everything.contains("dynamics-client-secret"));
+}
+
+// The connectors' secrets of a login live in one entry: changes asked for
+// in one turn make one write; a secret set while a fresh store still reads
+// the entry wins over the entry's copy and keeps the others.
+void tst_settingsstore::connectorSecretsShareOneEntry()
+{
+    const QJsonObject first = everyConnectorSecret("first-");
+    {
+        settings store;
+        store.init("dana", "account-token", false);
+        QSignalSpy written(store.findChild<zuv::secretStore*>(), &zuv::secretStore::secretWritten);
+        setConnectorSecrets(store.selectedUserShared(), first);
+        waitForSecrets(store);
+        QCOMPARE(keysOf(written), (QStringList{"integrations/dana", "refreshToken/dana"}));
+    }
+    QCOMPARE(connectorEntryOf("dana"), first);
+
+    settings fresh;
+    QVERIFY(fresh.secretsPending());
+    QJsonObject expected = first;
+    expected.insert("hubspotIntegration/refreshToken", "second-hubspot");
+    setConnectorSecrets(fresh.selectedUserShared(), {{"hubspotIntegration/refreshToken", "second-hubspot"}});
+    waitForSecrets(fresh);
+    QCOMPARE(connectorEntryOf("dana"), expected);
+    for (const auto& [section, text] : connectorSecrets) {
+        for (zuvPref::user* record : {fresh.selectedUserShared(), fresh.selectedUserLocal()})
+            QCOMPARE(connectorSecretOf(record, section, text), expected.value(section + '/' + text).toString());
+    }
+
+    QSignalSpy written(fresh.findChild<zuv::secretStore*>(), &zuv::secretStore::secretWritten);
+    expected.insert("freshdeskIntegration/token", "second-freshdesk");
+    expected.remove("zendeskIntegration/token");
+    setConnectorSecrets(fresh.selectedUserLocal(),
+                        {{"freshdeskIntegration/token", "second-freshdesk"}, {"zendeskIntegration/token", ""}});
+    waitForSecrets(fresh);
+    QCOMPARE(keysOf(written), QStringList{"integrations/dana"});
+    QCOMPARE(connectorEntryOf("dana"), expected);
+}
+
+// The credential store is asked for two entries per account at start,
+// however many connectors keep secrets: with a store that does not answer,
+// each read waits for the whole time-out before the sign-in may go on.
+void tst_settingsstore::startReadsTwoEntriesPerAccount()
+{
+    const QStringList logins{"erin", "finn"};
+    {
+        settings store;
+        for (const QString& login : logins) {
+            store.init(login, "token of " + login, false);
+            setConnectorSecrets(store.selectedUserShared(), everyConnectorSecret(login + "-"));
+        }
+        waitForSecrets(store);
+    }
+    settings fresh;
+    QSignalSpy reads(fresh.findChild<zuv::secretStore*>(), &zuv::secretStore::secretRead);
+    waitForSecrets(fresh);
+    QCOMPARE(keysOf(reads), (QStringList{"integrations/erin", "integrations/finn", "refreshToken/erin",
+                                         "refreshToken/finn"}));
+    for (const QString& login : logins) {
+        const auto record = fresh.usersShared()->getById(login).dynamicCast<zuvPref::user>();
+        QCOMPARE(record->refreshToken(), "token of " + login);
+        QCOMPARE(record->freshdeskIntegration()->token(), login + "-freshdeskIntegration");
+        QCOMPARE(record->salesforceIntegration()->refreshToken(), login + "-salesforceIntegration");
+    }
+}
+
 void tst_settingsstore::forgetAccount_data()
 {
     QTest::addColumn<QStringList>("others");
@@ -781,9 +1050,13 @@ void tst_settingsstore::forgetAccount()
     {
         settings store;
         QCOMPARE(QFile::exists(sharedFile() + ".corrupt"), unreadableBefore);
-        for (const QString& login : others)
+        for (const QString& login : others) {
             store.init(login, "token of " + login, true);
+            store.selectedUserShared()->zendeskIntegration()->setToken("zendesk of " + login);
+        }
         store.init(gone, goneToken, true);
+        store.selectedUserShared()->hubspotIntegration()->setRefreshToken(goneToken + "-hubspot");
+        store.selectedUserShared()->zendeskIntegration()->setToken(goneToken + "-zendesk");
         store.setAutoLogin(true);
         store.setLastSelectedStyle(1);
         store.setLastSelectedLanguage("sv");
@@ -810,9 +1083,11 @@ void tst_settingsstore::forgetAccount()
     settings fresh;
     waitForSecrets(fresh);
     QVERIFY(!fresh.usersShared()->contains(gone));
-    for (const QString& login : others)
-        QCOMPARE(fresh.usersShared()->getById(login).dynamicCast<zuvPref::user>()->refreshToken(),
-                 "token of " + login);
+    for (const QString& login : others) {
+        const auto record = fresh.usersShared()->getById(login).dynamicCast<zuvPref::user>();
+        QCOMPARE(record->refreshToken(), "token of " + login);
+        QCOMPARE(record->zendeskIntegration()->token(), "zendesk of " + login);
+    }
 }
 
 // After removeFiles nothing of the settings stays, and the ending store
@@ -822,6 +1097,7 @@ void tst_settingsstore::removeFilesLeavesNothing()
     {
         settings store;
         store.init("a", "token-a", true);
+        store.selectedUserShared()->freshdeskIntegration()->setToken("freshdesk-a");
         store.save();
         waitForSecrets(store);
         QVERIFY(QFile::exists(localFile()) && QFile::exists(sharedFile()) && QFile::exists(secretFile()));
