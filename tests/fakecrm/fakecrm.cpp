@@ -7,17 +7,8 @@
 #include "tests/fakecrm/salesforceroutes.h"
 
 #include <QJsonDocument>
-#include <QMetaEnum>
-#include <QPointer>
-#include <QTcpSocket>
-#include <QTimer>
 
 namespace {
-
-bool isSendableStatus(int status)
-{
-    return QMetaEnum::fromType<QHttpServerResponder::StatusCode>().valueToKey(status) != nullptr;
-}
 
 QJsonArray itemsToJson(const crmRequest::items& items)
 {
@@ -151,22 +142,7 @@ QJsonObject fakeCrm::configuration() const
 
 bool fakeCrm::addFailure(const QJsonObject& rule, QString* error)
 {
-    failureRule failure;
-    failure.family = rule.value("family").toString("*");
-    failure.method = rule.value("method").toString("*").toUpper();
-    failure.path = rule.value("path").toString();
-    failure.status = rule.value("status").toInt(0);
-    failure.delayMs = rule.value("delayMs").toInt(0);
-    failure.remaining = rule.value("times").toInt(0);
-    failure.body = rule.value("body").toString().toUtf8();
-    if ((failure.family != "*" && !families.contains(failure.family)) || !failure.path.startsWith('/')
-        || failure.delayMs < 0 || failure.remaining < 0 || (failure.status != 0 && !isSendableStatus(failure.status))) {
-        *error = QStringLiteral("failure needs a known family, a path starting with /, a sendable status and no "
-                                "negative numbers");
-        return false;
-    }
-    m_failures.append(failure);
-    return true;
+    return m_failures.add(rule, error);
 }
 
 bool fakeCrm::setReply(const QJsonObject& route, QString* error)
@@ -179,7 +155,7 @@ bool fakeCrm::setReply(const QJsonObject& route, QString* error)
     const std::optional<routeTable::route> value = routeTable::parse(route, error);
     if (!value)
         return false;
-    if (!value->handler.isEmpty() || !isSendableStatus(value->reply.value("status").toInt(200))) {
+    if (!value->handler.isEmpty() || !fakeAnswer::isSendableStatus(value->reply.value("status").toInt(200))) {
         *error = QStringLiteral("a reply route needs a reply object with a sendable status");
         return false;
     }
@@ -226,42 +202,17 @@ void fakeCrm::receive(const QString& family, const QHttpServerRequest& request, 
 {
     const fakeRequest copy = m_log.add(request, QString());
     m_familyOf.insert(copy.seq, family);
-    const std::optional<failureRule> failure = takeFailure(family, copy);
-    const auto answerFor = [this, family, copy, failure] {
-        return failure && failure->status ? crmAnswer{failure->status, failure->body, "text/plain", {}}
-                                          : handle(family, copy);
-    };
-    if (!failure || failure->delayMs == 0) {
-        send(responder, answerFor(), copy.seq);
-        return;
-    }
-    // The responder only writes to the socket, which may be gone by then.
-    auto delayed = std::make_shared<QHttpServerResponder>(std::move(responder));
-    QPointer<QTcpSocket> socket = delayed->socket();
-    QTimer::singleShot(failure->delayMs, this, [this, delayed, socket, answerFor, seq = copy.seq] {
-        if (socket)
-            send(*delayed, answerFor(), seq);
-    });
+    const std::optional<failureRules::rule> failure = m_failures.take(family, copy.method, copy.path);
+    fakeAnswer::later(this, std::move(responder), failure ? failure->delayMs : 0,
+                      [this, family, copy, failure](QHttpServerResponder& ready) {
+                          send(ready,
+                               failure && failure->status ? fakeAnswer::text(failure->status, failure->body)
+                                                          : handle(family, copy),
+                               copy.seq);
+                      });
 }
 
-std::optional<fakeCrm::failureRule> fakeCrm::takeFailure(const QString& family, const fakeRequest& request)
-{
-    for (qsizetype i = 0; i < m_failures.size(); ++i) {
-        failureRule& rule = m_failures[i];
-        const bool applies = (rule.family == "*" || rule.family == family)
-                             && (rule.method == "*" || rule.method == request.method)
-                             && routeTable::matches(rule.path, request.path);
-        if (!applies)
-            continue;
-        const failureRule taken = rule;
-        if (rule.remaining > 0 && --rule.remaining == 0)
-            m_failures.removeAt(i);
-        return taken;
-    }
-    return std::nullopt;
-}
-
-crmAnswer fakeCrm::handle(const QString& family, const fakeRequest& request)
+fakeAnswer fakeCrm::handle(const QString& family, const fakeRequest& request)
 {
     const routeTable::route* set = m_replies[family].find(request.method, request.path);
     if (set)
@@ -269,9 +220,9 @@ crmAnswer fakeCrm::handle(const QString& family, const fakeRequest& request)
     return m_handlers.value(family)(crmRequest(request));
 }
 
-crmAnswer fakeCrm::fromReplyObject(const QJsonObject& reply)
+fakeAnswer fakeCrm::fromReplyObject(const QJsonObject& reply)
 {
-    crmAnswer result;
+    fakeAnswer result;
     result.status = reply.value("status").toInt(200);
     if (reply.contains("json")) {
         const QJsonValue json = reply.value("json");
@@ -282,7 +233,7 @@ crmAnswer fakeCrm::fromReplyObject(const QJsonObject& reply)
             padded["padding"] = QString(pad, QLatin1Char('x'));
             document = QJsonDocument(padded);
         }
-        result = crmAnswer::json(result.status, document);
+        result = fakeAnswer::json(result.status, document);
     } else {
         result.body = reply.value("body").toString().toUtf8();
         result.contentType = "text/plain";
@@ -295,14 +246,8 @@ crmAnswer fakeCrm::fromReplyObject(const QJsonObject& reply)
     return result;
 }
 
-void fakeCrm::send(QHttpServerResponder& responder, const crmAnswer& reply, qint64 seq)
+void fakeCrm::send(QHttpServerResponder& responder, const fakeAnswer& reply, qint64 seq)
 {
     m_log.setStatus(seq, reply.status);
-    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-    if (!reply.contentType.isEmpty())
-        responder.writeHeader("Content-Type", reply.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    for (const auto& [name, value] : reply.headers)
-        responder.writeHeader(name, value);
-    responder.writeBody(reply.body);
+    reply.sendTo(responder);
 }

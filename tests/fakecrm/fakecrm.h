@@ -1,9 +1,10 @@
 #pragma once
 
-#include "tests/fakecrm/crmanswer.h"
+#include "tests/support/fakeanswer.h"
 #include "tests/fakecrm/crmcontext.h"
 #include "tests/fakeplatform/requestlog.h"
 #include "tests/fakeplatform/routetable.h"
+#include "tests/support/failurerules.h"
 
 #include <QHash>
 #include <QHttpServer>
@@ -69,30 +70,18 @@ public:
     std::optional<bool> authorizationWas(qint64 seq, const QString& expected) const;
 
 private:
-    struct failureRule
-    {
-        QString family;
-        QString method;
-        QString path;
-        int status = 0;
-        int delayMs = 0;
-        int remaining = 0;
-        QByteArray body;
-    };
-
     void receive(const QString& family, const QHttpServerRequest& request, QHttpServerResponder&& responder);
-    std::optional<failureRule> takeFailure(const QString& family, const fakeRequest& request);
-    crmAnswer handle(const QString& family, const fakeRequest& request);
-    void send(QHttpServerResponder& responder, const crmAnswer& reply, qint64 seq);
-    static crmAnswer fromReplyObject(const QJsonObject& reply);
+    fakeAnswer handle(const QString& family, const fakeRequest& request);
+    void send(QHttpServerResponder& responder, const fakeAnswer& reply, qint64 seq);
+    static fakeAnswer fromReplyObject(const QJsonObject& reply);
 
     crmContext m_context;
     QHash<QString, QHttpServer*> m_servers;
     QHash<QString, quint16> m_ports;
-    QHash<QString, std::function<crmAnswer(const crmRequest&)>> m_handlers;
+    QHash<QString, std::function<fakeAnswer(const crmRequest&)>> m_handlers;
     QHash<QString, std::shared_ptr<helpdeskRoutes>> m_helpdesks;
     QHash<QString, routeTable> m_replies;
-    QList<failureRule> m_failures;
+    failureRules m_failures{families};
     requestLog m_log;
     QHash<qint64, QString> m_familyOf;
 };

@@ -24,7 +24,7 @@ QString helpdeskRoutes::defaultCredentials(const QString& family)
     return QStringLiteral("agent@example.com/token:zendesk-token");
 }
 
-crmAnswer helpdeskRoutes::handle(const crmRequest& request) const
+fakeAnswer helpdeskRoutes::handle(const crmRequest& request) const
 {
     const QString path = request.raw().path;
     const bool get = request.raw().method == "GET";
@@ -47,24 +47,24 @@ crmAnswer helpdeskRoutes::handle(const crmRequest& request) const
         if (routeTable::matches("/agent/users/{id}/tickets", path))
             return page("Zendesk user", request.raw().segment(3));
     }
-    return crmAnswer::json(404, QJsonObject{{"error", "InvalidEndpoint"}, {"description", "Not found"}});
+    return fakeAnswer::json(404, QJsonObject{{"error", "InvalidEndpoint"}, {"description", "Not found"}});
 }
 
 // Each service words it its own way; all three carry "error", which the
 // connectors read as refused credentials.
-crmAnswer helpdeskRoutes::unauthorized() const
+fakeAnswer helpdeskRoutes::unauthorized() const
 {
     if (m_family == "freshdesk")
-        return crmAnswer::json(401, QJsonObject{{"code", "invalid_credentials"},
+        return fakeAnswer::json(401, QJsonObject{{"code", "invalid_credentials"},
                                                 {"message", "You have to be logged in to perform this action."},
                                                 {"error", "invalid_credentials"}});
     if (m_family == "zendesk")
-        return crmAnswer::json(401, QJsonObject{{"error", "Couldn't authenticate you"}});
-    return crmAnswer::json(401, QJsonObject{{"status", "error"}, {"message", "Unauthenticated."},
+        return fakeAnswer::json(401, QJsonObject{{"error", "Couldn't authenticate you"}});
+    return fakeAnswer::json(401, QJsonObject{{"status", "error"}, {"message", "Unauthenticated."},
                                             {"error", "Unauthenticated."}});
 }
 
-crmAnswer helpdeskRoutes::supportpal(const crmRequest& request) const
+fakeAnswer helpdeskRoutes::supportpal(const crmRequest& request) const
 {
     if (request.basicCredentials() != m_credentials)
         return unauthorized();
@@ -81,17 +81,17 @@ crmAnswer helpdeskRoutes::supportpal(const crmRequest& request) const
                                 {"email", entry.email},
                                 {"organisation", organisation}});
     }
-    return crmAnswer::json(200, QJsonObject{{"status", "success"}, {"message", QJsonValue()},
+    return fakeAnswer::json(200, QJsonObject{{"status", "success"}, {"message", QJsonValue()},
                                             {"count", data.size()}, {"data", data}});
 }
 
-crmAnswer helpdeskRoutes::freshdesk(const crmRequest& request) const
+fakeAnswer helpdeskRoutes::freshdesk(const crmRequest& request) const
 {
     if (request.basicCredentials() != m_credentials)
         return unauthorized();
     const QString query = request.query("query");
     if (query.size() < 2 || !query.startsWith('"') || !query.endsWith('"'))
-        return crmAnswer::json(400, QJsonObject{{"description", "Validation failed"},
+        return fakeAnswer::json(400, QJsonObject{{"description", "Validation failed"},
                                                 {"errors", QJsonArray{QJsonObject{
                                                                {"field", "query"},
                                                                {"message", "Given query is not in the correct format"},
@@ -111,10 +111,10 @@ crmAnswer helpdeskRoutes::freshdesk(const crmRequest& request) const
     for (const crmRecords::person& entry : found)
         results.append(QJsonObject{{"id", entry.id.toLongLong()}, {"name", entry.name()}, {"email", entry.email},
                                    {"phone", entry.phone}, {"mobile", entry.mobile}, {"active", true}});
-    return crmAnswer::json(200, QJsonObject{{"results", results}, {"total", results.size()}});
+    return fakeAnswer::json(200, QJsonObject{{"results", results}, {"total", results.size()}});
 }
 
-crmAnswer helpdeskRoutes::zendesk(const crmRequest& request) const
+fakeAnswer helpdeskRoutes::zendesk(const crmRequest& request) const
 {
     if (request.basicCredentials() != m_credentials)
         return unauthorized();
@@ -127,6 +127,6 @@ crmAnswer helpdeskRoutes::zendesk(const crmRequest& request) const
                                    {"phone", entry.phone},
                                    {"role", "end-user"},
                                    {"result_type", "user"}});
-    return crmAnswer::json(200, QJsonObject{{"results", results}, {"facets", QJsonValue()}, {"next_page", QJsonValue()},
+    return fakeAnswer::json(200, QJsonObject{{"results", results}, {"facets", QJsonValue()}, {"next_page", QJsonValue()},
                                             {"previous_page", QJsonValue()}, {"count", results.size()}});
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/fakecrm/crmanswer.h"
+#include "tests/support/fakeanswer.h"
 #include "tests/fakecrm/crmrequest.h"
 
 struct crmContext;
@@ -17,15 +17,15 @@ public:
     // The credentials each helpdesk takes until a test sets others.
     static QString defaultCredentials(const QString& family);
 
-    crmAnswer handle(const crmRequest& request) const;
+    fakeAnswer handle(const crmRequest& request) const;
     void setCredentials(const QString& credentials) { m_credentials = credentials; }
     QString credentials() const { return m_credentials; }
 
 private:
-    crmAnswer supportpal(const crmRequest& request) const;
-    crmAnswer freshdesk(const crmRequest& request) const;
-    crmAnswer zendesk(const crmRequest& request) const;
-    crmAnswer unauthorized() const;
+    fakeAnswer supportpal(const crmRequest& request) const;
+    fakeAnswer freshdesk(const crmRequest& request) const;
+    fakeAnswer zendesk(const crmRequest& request) const;
+    fakeAnswer unauthorized() const;
 
     crmContext& m_context;
     QString m_family;

@@ -33,7 +33,7 @@ hubspotRoutes::hubspotRoutes(crmContext& context)
 {
 }
 
-crmAnswer hubspotRoutes::handle(const crmRequest& request) const
+fakeAnswer hubspotRoutes::handle(const crmRequest& request) const
 {
     const QString method = request.raw().method;
     const QString path = request.raw().path;
@@ -54,21 +54,21 @@ crmAnswer hubspotRoutes::handle(const crmRequest& request) const
         return company(request, request.raw().segment(5));
     if (is("GET", "/contacts/{hub}/record/0-1/{id}"))
         return oauthPages::recordPage(m_context, "HubSpot contact", request.raw().segment(5));
-    return crmAnswer::json(404, QJsonObject{{"status", "error"}, {"message", "no such resource"}});
+    return fakeAnswer::json(404, QJsonObject{{"status", "error"}, {"message", "no such resource"}});
 }
 
-crmAnswer hubspotRoutes::unauthorized()
+fakeAnswer hubspotRoutes::unauthorized()
 {
-    return crmAnswer::json(401, QJsonObject{{"status", "error"},
+    return fakeAnswer::json(401, QJsonObject{{"status", "error"},
                                             {"message", "Authentication credentials not found or expired."},
                                             {"category", "INVALID_AUTHENTICATION"}});
 }
 
-crmAnswer hubspotRoutes::tokenInfo(const QString& token) const
+fakeAnswer hubspotRoutes::tokenInfo(const QString& token) const
 {
     if (!m_context.grants.isValidAccess("hubspot", token))
-        return crmAnswer::json(404, QJsonObject{{"status", "error"}, {"message", "access token not found"}});
-    return crmAnswer::json(200, QJsonObject{{"token", token},
+        return fakeAnswer::json(404, QJsonObject{{"status", "error"}, {"message", "access token not found"}});
+    return fakeAnswer::json(200, QJsonObject{{"token", token},
                                             {"user", "demo@example.com"},
                                             {"hub_domain", "demo.example.com"},
                                             {"scopes", QJsonArray::fromStringList(scopes)},
@@ -79,7 +79,7 @@ crmAnswer hubspotRoutes::tokenInfo(const QString& token) const
                                             {"token_type", "access"}});
 }
 
-crmAnswer hubspotRoutes::searchContacts(const crmRequest& request) const
+fakeAnswer hubspotRoutes::searchContacts(const crmRequest& request) const
 {
     if (!m_context.grants.isValidAccess("hubspot", request.bearer()))
         return unauthorized();
@@ -90,24 +90,24 @@ crmAnswer hubspotRoutes::searchContacts(const crmRequest& request) const
             contacts.append(QJsonObject{{"vid", entry.id.toInt()},
                                         {"properties", contactProperties(entry, request.queryAll("property"))}});
     }
-    return crmAnswer::json(200, QJsonObject{{"query", q},
+    return fakeAnswer::json(200, QJsonObject{{"query", q},
                                             {"offset", contacts.size()},
                                             {"has-more", false},
                                             {"total", contacts.size()},
                                             {"contacts", contacts}});
 }
 
-crmAnswer hubspotRoutes::company(const crmRequest& request, const QString& id) const
+fakeAnswer hubspotRoutes::company(const crmRequest& request, const QString& id) const
 {
     if (!m_context.grants.isValidAccess("hubspot", request.bearer()))
         return unauthorized();
     const std::optional<crmRecords::person> member = m_context.records.byCompanyId(id);
     if (!member)
-        return crmAnswer::json(404, QJsonObject{{"status", "error"},
+        return fakeAnswer::json(404, QJsonObject{{"status", "error"},
                                                 {"message", "Object not found. objectId are usually numeric."},
                                                 {"category", "OBJECT_NOT_FOUND"}});
     const QString domain = member->email.section('@', 1);
-    return crmAnswer::json(200, QJsonObject{{"id", id},
+    return fakeAnswer::json(200, QJsonObject{{"id", id},
                                             {"properties", QJsonObject{{"domain", domain},
                                                                        {"name", member->company},
                                                                        {"website", "https://" + domain},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/fakecrm/crmanswer.h"
+#include "tests/support/fakeanswer.h"
 #include "tests/fakecrm/crmrequest.h"
 #include "tests/fakecrm/oauthpages.h"
 
@@ -16,13 +16,13 @@ public:
 
     explicit hubspotRoutes(crmContext& context);
 
-    crmAnswer handle(const crmRequest& request) const;
+    fakeAnswer handle(const crmRequest& request) const;
 
 private:
-    crmAnswer tokenInfo(const QString& token) const;
-    crmAnswer searchContacts(const crmRequest& request) const;
-    crmAnswer company(const crmRequest& request, const QString& id) const;
-    static crmAnswer unauthorized();
+    fakeAnswer tokenInfo(const QString& token) const;
+    fakeAnswer searchContacts(const crmRequest& request) const;
+    fakeAnswer company(const crmRequest& request, const QString& id) const;
+    static fakeAnswer unauthorized();
 
     crmContext& m_context;
     oauthPages m_oauth;

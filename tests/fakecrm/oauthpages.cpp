@@ -23,7 +23,7 @@ QString oauthPages::refusal(const crmRequest& request) const
     return QString();
 }
 
-crmAnswer oauthPages::consent(const crmRequest& request, const QString& allowPath) const
+fakeAnswer oauthPages::consent(const crmRequest& request, const QString& allowPath) const
 {
     const QString problem = refusal(request);
     if (!problem.isEmpty())
@@ -36,7 +36,7 @@ crmAnswer oauthPages::consent(const crmRequest& request, const QString& allowPat
                 allowPath + '?' + request.raw().query, "Allow");
 }
 
-crmAnswer oauthPages::allow(const crmRequest& request) const
+fakeAnswer oauthPages::allow(const crmRequest& request) const
 {
     const QString problem = refusal(request);
     if (!problem.isEmpty())
@@ -50,7 +50,7 @@ crmAnswer oauthPages::allow(const crmRequest& request) const
     if (!request.query("state").isNull())
         query.addQueryItem("state", QString::fromLatin1(QUrl::toPercentEncoding(request.query("state"))));
     target.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    return crmAnswer::redirect(target.toEncoded());
+    return fakeAnswer::redirect(target.toEncoded());
 }
 
 QPair<QString, QString> oauthPages::presentedClient(const crmRequest& request)
@@ -61,7 +61,7 @@ QPair<QString, QString> oauthPages::presentedClient(const crmRequest& request)
     return {request.param("client_id"), request.param("client_secret")};
 }
 
-crmAnswer oauthPages::token(const crmRequest& request, const QJsonObject& extra) const
+fakeAnswer oauthPages::token(const crmRequest& request, const QJsonObject& extra) const
 {
     const auto [id, secret] = presentedClient(request);
     const QString grantType = request.param("grant_type");
@@ -80,10 +80,10 @@ crmAnswer oauthPages::token(const crmRequest& request, const QJsonObject& extra)
     reply["refresh_token"] = result.granted.refresh;
     reply["expires_in"] = result.granted.expiresIn;
     reply["token_type"] = "bearer";
-    return crmAnswer::json(200, reply);
+    return fakeAnswer::json(200, reply);
 }
 
-crmAnswer oauthPages::recordPage(const crmContext& context, const QString& service, const QString& id)
+fakeAnswer oauthPages::recordPage(const crmContext& context, const QString& service, const QString& id)
 {
     const std::optional<crmRecords::person> found = context.records.byId(id);
     if (!found)
@@ -92,7 +92,7 @@ crmAnswer oauthPages::recordPage(const crmContext& context, const QString& servi
                 QStringLiteral("%1 record %2: %3, %4, %5").arg(service, id, found->company, found->phone, found->email));
 }
 
-crmAnswer oauthPages::page(int status, const QString& title, const QString& text, const QString& link,
+fakeAnswer oauthPages::page(int status, const QString& title, const QString& text, const QString& link,
                            const QString& linkText)
 {
     QString body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
@@ -100,10 +100,10 @@ crmAnswer oauthPages::page(int status, const QString& title, const QString& text
                        .arg(title.toHtmlEscaped(), text.toHtmlEscaped());
     if (!link.isEmpty())
         body += QStringLiteral("<p><a id=\"allow\" href=\"%1\">%2</a></p>").arg(link.toHtmlEscaped(), linkText);
-    return crmAnswer::html(status, body + "</body></html>");
+    return fakeAnswer::html(status, body + "</body></html>");
 }
 
-crmAnswer oauthPages::oauthError(int status, const QString& error, const QString& description)
+fakeAnswer oauthPages::oauthError(int status, const QString& error, const QString& description)
 {
-    return crmAnswer::json(status, QJsonObject{{"error", error}, {"error_description", description}});
+    return fakeAnswer::json(status, QJsonObject{{"error", error}, {"error_description", description}});
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/fakecrm/crmanswer.h"
+#include "tests/support/fakeanswer.h"
 #include "tests/fakecrm/crmrequest.h"
 
 #include <QJsonObject>
@@ -17,21 +17,21 @@ public:
 
     // GET authorize: a code at once with auto-approval, else a page with "Allow"
     // (a link to allowPath with the same query); an error page for an unknown client.
-    crmAnswer consent(const crmRequest& request, const QString& allowPath) const;
+    fakeAnswer consent(const crmRequest& request, const QString& allowPath) const;
     // GET allow: the redirect with the code and the request's state.
-    crmAnswer allow(const crmRequest& request) const;
+    fakeAnswer allow(const crmRequest& request) const;
     // POST token: the authorization_code and refresh_token grants; extra
     // fields go into every token reply.
-    crmAnswer token(const crmRequest& request, const QJsonObject& extra = {}) const;
+    fakeAnswer token(const crmRequest& request, const QJsonObject& extra = {}) const;
     // The client a token request presents: in the form body, or as Basic credentials.
     static QPair<QString, QString> presentedClient(const crmRequest& request);
 
     // A record's page for the browser; 404 when the id is unknown.
-    static crmAnswer recordPage(const crmContext& context, const QString& service, const QString& id);
+    static fakeAnswer recordPage(const crmContext& context, const QString& service, const QString& id);
     // An HTML page with a title and a paragraph (both escaped).
-    static crmAnswer page(int status, const QString& title, const QString& text, const QString& link = {},
+    static fakeAnswer page(int status, const QString& title, const QString& text, const QString& link = {},
                           const QString& linkText = {});
-    static crmAnswer oauthError(int status, const QString& error, const QString& description);
+    static fakeAnswer oauthError(int status, const QString& error, const QString& description);
 
 private:
     QString refusal(const crmRequest& request) const;

@@ -32,9 +32,9 @@ QJsonObject personItem(const crmRecords::person& entry)
                                             {"notes", QJsonArray()}}}};
 }
 
-crmAnswer failure(int status, const QString& error)
+fakeAnswer failure(int status, const QString& error)
 {
-    return crmAnswer::json(status, QJsonObject{{"success", false}, {"error", error}, {"errorCode", status}});
+    return fakeAnswer::json(status, QJsonObject{{"success", false}, {"error", error}, {"errorCode", status}});
 }
 
 } // namespace
@@ -45,7 +45,7 @@ pipedriveRoutes::pipedriveRoutes(crmContext& context)
 {
 }
 
-crmAnswer pipedriveRoutes::handle(const crmRequest& request) const
+fakeAnswer pipedriveRoutes::handle(const crmRequest& request) const
 {
     const QString method = request.raw().method;
     const QString path = request.raw().path;
@@ -66,7 +66,7 @@ crmAnswer pipedriveRoutes::handle(const crmRequest& request) const
     return failure(404, "Unknown method .");
 }
 
-crmAnswer pipedriveRoutes::searchPersons(const crmRequest& request) const
+fakeAnswer pipedriveRoutes::searchPersons(const crmRequest& request) const
 {
     if (!m_context.grants.isValidAccess("pipedrive", request.bearer()))
         return failure(401, "unauthorized access");
@@ -77,7 +77,7 @@ crmAnswer pipedriveRoutes::searchPersons(const crmRequest& request) const
     const bool exact = request.query("exact_match") == "true";
     for (const crmRecords::person& entry : m_context.records.byNumber(term, !exact))
         items.append(personItem(entry));
-    return crmAnswer::json(200, QJsonObject{{"success", true},
+    return fakeAnswer::json(200, QJsonObject{{"success", true},
                                             {"data", QJsonObject{{"items", items}}},
                                             {"additional_data", QJsonObject{{"pagination", QJsonObject{
                                                                                 {"start", 0},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/fakecrm/crmanswer.h"
+#include "tests/support/fakeanswer.h"
 #include "tests/fakecrm/crmrequest.h"
 #include "tests/fakecrm/oauthpages.h"
 
@@ -13,10 +13,10 @@ class pipedriveRoutes
 public:
     explicit pipedriveRoutes(crmContext& context);
 
-    crmAnswer handle(const crmRequest& request) const;
+    fakeAnswer handle(const crmRequest& request) const;
 
 private:
-    crmAnswer searchPersons(const crmRequest& request) const;
+    fakeAnswer searchPersons(const crmRequest& request) const;
 
     crmContext& m_context;
     oauthPages m_oauth;

@@ -13,9 +13,9 @@ namespace {
 const QHash<QString, QString> keyPrefixes{{"Contact", "003"}, {"Lead", "00Q"}, {"Account", "001"}};
 
 // Salesforce answers its REST errors as an array of {message, errorCode}.
-crmAnswer restError(int status, const QString& code, const QString& message)
+fakeAnswer restError(int status, const QString& code, const QString& message)
 {
-    return crmAnswer::json(status, QJsonDocument(QJsonArray{QJsonObject{{"message", message}, {"errorCode", code}}}));
+    return fakeAnswer::json(status, QJsonDocument(QJsonArray{QJsonObject{{"message", message}, {"errorCode", code}}}));
 }
 
 QString tableIdOf(const QString& type, const QString& salesforceId)
@@ -47,7 +47,7 @@ QString salesforceRoutes::salesforceId(const QString& type, const QString& id)
     return keyPrefixes.value(type) + id.rightJustified(15, '0');
 }
 
-crmAnswer salesforceRoutes::handle(const crmRequest& request) const
+fakeAnswer salesforceRoutes::handle(const crmRequest& request) const
 {
     const QString method = request.raw().method;
     const QString path = request.raw().path;
@@ -86,7 +86,7 @@ QJsonObject salesforceRoutes::tokenReply(const QString& access) const
                        {"issued_at", QString::number(QDateTime::currentMSecsSinceEpoch())}};
 }
 
-crmAnswer salesforceRoutes::token(const crmRequest& request) const
+fakeAnswer salesforceRoutes::token(const crmRequest& request) const
 {
     oauthGrants& grants = m_context.grants;
     const oauthGrants::client presented{request.param("client_id"), request.param("client_secret")};
@@ -94,7 +94,7 @@ crmAnswer salesforceRoutes::token(const crmRequest& request) const
         if (!grants.knowsClient("salesforce", presented.id))
             return oauthPages::oauthError(400, "invalid_client_id", "client identifier invalid");
         const oauthGrants::deviceGrant grant = grants.startDevice(presented.id);
-        return crmAnswer::json(200, QJsonObject{{"device_code", grant.deviceCode},
+        return fakeAnswer::json(200, QJsonObject{{"device_code", grant.deviceCode},
                                                 {"user_code", grant.userCode},
                                                 {"verification_uri", m_context.baseUrl("salesforce") + "/setup/connect"},
                                                 {"interval", 5}});
@@ -113,10 +113,10 @@ crmAnswer salesforceRoutes::token(const crmRequest& request) const
     // A refresh answers no new refresh token.
     if (grantType == "device")
         reply["refresh_token"] = result.granted.refresh;
-    return crmAnswer::json(200, reply);
+    return fakeAnswer::json(200, reply);
 }
 
-crmAnswer salesforceRoutes::connect(const crmRequest& request, bool allow) const
+fakeAnswer salesforceRoutes::connect(const crmRequest& request, bool allow) const
 {
     const QString userCode = request.query("user_code");
     if (allow || m_context.grants.autoApprove()) {
@@ -128,7 +128,7 @@ crmAnswer salesforceRoutes::connect(const crmRequest& request, bool allow) const
                             "/setup/connect/allow?" + request.raw().query, "Allow");
 }
 
-crmAnswer salesforceRoutes::search(const crmRequest& request) const
+fakeAnswer salesforceRoutes::search(const crmRequest& request) const
 {
     static const QRegularExpression sosl(QStringLiteral(R"(^FIND \{([^}]*)\}(.*)$)"));
     const QRegularExpressionMatch match = sosl.match(request.query("q"));
@@ -140,10 +140,10 @@ crmAnswer salesforceRoutes::search(const crmRequest& request) const
         const QString id = salesforceId(type, entry.id);
         found.append(QJsonObject{{"attributes", attributes(type, id)}, {"Id", id}});
     }
-    return crmAnswer::json(200, QJsonObject{{"searchRecords", found}});
+    return fakeAnswer::json(200, QJsonObject{{"searchRecords", found}});
 }
 
-crmAnswer salesforceRoutes::record(const QString& type, const QString& id) const
+fakeAnswer salesforceRoutes::record(const QString& type, const QString& id) const
 {
     const QString tableId = tableIdOf(type, id);
     const std::optional<crmRecords::person> entry =
@@ -152,7 +152,7 @@ crmAnswer salesforceRoutes::record(const QString& type, const QString& id) const
     if (!kindFits)
         return restError(404, "NOT_FOUND", "The requested resource does not exist");
     if (type == "Account")
-        return crmAnswer::json(200, QJsonObject{{"attributes", attributes(type, id)}, {"Id", id}, {"Name", entry->company}});
+        return fakeAnswer::json(200, QJsonObject{{"attributes", attributes(type, id)}, {"Id", id}, {"Name", entry->company}});
     QJsonObject object{{"attributes", attributes(type, id)}, {"Id", id},
                        {"Name", entry->name()},              {"FirstName", entry->firstName},
                        {"LastName", entry->lastName},        {"Phone", entry->phone},
@@ -161,5 +161,5 @@ crmAnswer salesforceRoutes::record(const QString& type, const QString& id) const
         object["Company"] = entry->company;
     else
         object["AccountId"] = entry->companyId.isEmpty() ? QJsonValue() : QJsonValue(salesforceId("Account", entry->companyId));
-    return crmAnswer::json(200, object);
+    return fakeAnswer::json(200, object);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/fakecrm/crmanswer.h"
+#include "tests/support/fakeanswer.h"
 #include "tests/fakecrm/crmrequest.h"
 
 struct crmContext;
@@ -15,16 +15,16 @@ public:
 
     explicit salesforceRoutes(crmContext& context);
 
-    crmAnswer handle(const crmRequest& request) const;
+    fakeAnswer handle(const crmRequest& request) const;
     // The record id Salesforce shows for a record of the table: a key prefix
     // of its type ("003" Contact, "00Q" Lead, "001" Account) and the id.
     static QString salesforceId(const QString& type, const QString& id);
 
 private:
-    crmAnswer token(const crmRequest& request) const;
-    crmAnswer connect(const crmRequest& request, bool allow) const;
-    crmAnswer search(const crmRequest& request) const;
-    crmAnswer record(const QString& type, const QString& salesforceId) const;
+    fakeAnswer token(const crmRequest& request) const;
+    fakeAnswer connect(const crmRequest& request, bool allow) const;
+    fakeAnswer search(const crmRequest& request) const;
+    fakeAnswer record(const QString& type, const QString& salesforceId) const;
     QJsonObject tokenReply(const QString& access) const;
 
     crmContext& m_context;
