@@ -176,7 +176,7 @@ void salesforce::checkTokens(const QJsonObject& reply)
     zuvPref::salesforceIntegration* settings = section();
     const QString refresh = opaque(reply, "refresh_token");
     if (!error.isEmpty() || refresh.isEmpty() || !settings || !takeTokens(reply)) {
-        logger::instance()->warning(logger::classModule(this), QStringLiteral("checkTokens: no tokens"), error);
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("device sign-in ended without a session"), error);
         endSignIn(false);
         return;
     }
@@ -212,7 +212,7 @@ void salesforce::refreshTokenFinished(const QJsonObject& reply, bool succeeded)
         return;
     }
     const QString error = opaque(reply, "error");
-    logger::instance()->warning(logger::classModule(this), QStringLiteral("refreshTokenFinished: no access token"), error);
+    logger::instance()->warning(logger::classModule(this), QStringLiteral("renewal of the session failed"), error);
     if (error.isEmpty()) {
         endSignIn(false);
         return;
