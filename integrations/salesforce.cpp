@@ -66,6 +66,16 @@ QString opaque(const QJsonObject& object, const char* key)
     return object.value(QLatin1String(key)).toString();
 }
 
+QUrl onLoginHost(const QString& path)
+{
+    QUrl address(deployment::salesforceLoginUrl());
+    QString base = address.path();
+    if (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    address.setPath(base + path);
+    return address;
+}
+
 } // namespace
 
 salesforce::salesforce(const integrationsContext& context, QObject* parent)
@@ -139,8 +149,7 @@ void salesforce::verificationRequest(const QJsonObject& reply)
         endSignIn(false);
         return;
     }
-    QUrl page(deployment::salesforceLoginUrl());
-    page.setPath(page.path() + QStringLiteral("/setup/connect"));
+    QUrl page = onLoginHost(QStringLiteral("/setup/connect"));
     page.setQuery(QStringLiteral("user_code=") + QString::fromLatin1(utility::escape(userCode)), QUrl::TolerantMode);
     m_context.openUrl(page);
     m_pollTimer->start(pollIntervalMs);
@@ -293,7 +302,7 @@ void salesforce::testNumber(const QString& number, bool autoOpen)
 
 void salesforce::processContact(const lookUp& context, const QJsonObject& reply)
 {
-    const QJsonObject first = reply.value(QLatin1String("searchRecords")).toArray().first().toObject();
+    const QJsonObject first = reply.value(QLatin1String("searchRecords")).toArray().at(0).toObject();
     const QJsonObject attributes = first.value(QLatin1String("attributes")).toObject();
     const QString id = text(first, "Id");
     const QString type = text(attributes, "type");
@@ -401,9 +410,7 @@ bool salesforce::trusted(const QUrl& address)
 // Secrets travel in the form body, never in the address.
 void salesforce::postToken(const QByteArray& body, const replyHandler& onReply)
 {
-    QUrl address(deployment::salesforceLoginUrl());
-    address.setPath(address.path() + QStringLiteral("/services/oauth2/token"));
-    QNetworkRequest request(address);
+    QNetworkRequest request(onLoginHost(QStringLiteral("/services/oauth2/token")));
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
     send(QNetworkAccessManager::PostOperation, request, body, onReply);
 }

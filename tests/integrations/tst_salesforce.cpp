@@ -10,6 +10,7 @@
 #include "tests/fakecrm/fakecrmprocess.h"
 #include "tests/integrations/testintegrationscontext.h"
 #include "tests/support/callscontextdouble.h"
+#include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/timescale.h"
 
@@ -157,6 +158,7 @@ bool tst_salesforce::signIn()
 // authenticate during the flow starts no second flow.
 void tst_salesforce::deviceFlowWaitsAndSlowsDown()
 {
+    const logTail log;
     QVERIFY(m_crm.setDeviceAnswers({"authorization_pending", "slow_down"}));
     QVERIFY(m_crm.setAutoApprove(true));
     QSignalSpy finished(m_connector.get(), &zuv::salesforce::salesforceAuthorizationFinished);
@@ -192,6 +194,8 @@ void tst_salesforce::deviceFlowWaitsAndSlowsDown()
                      && !query.contains(section().refreshToken()),
                  qPrintable(query));
     }
+    QVERIFY(!log.text().contains(section().clientSecret().toUtf8()));
+    QVERIFY(!log.text().contains(section().refreshToken().toUtf8()));
 }
 
 // Any other answer ends the flow and says so; no poll follows.
@@ -233,9 +237,12 @@ void tst_salesforce::renewsBeforeTheSessionLapses()
 // the connect page.
 void tst_salesforce::refusedRenewalStartsANewSignIn()
 {
+    const logTail log;
     section().setRefreshToken("revoked-token");
     m_connector->authenticate();
     WAIT_FOR(m_context->opened.size() == 1);
+    QVERIFY(log.text().contains("invalid_grant"));
+    QVERIFY(!log.text().contains("revoked-token"));
     QVERIFY(section().refreshToken().isEmpty());
     QCOMPARE(tokenRequests("refresh_token").size(), 1);
 }
