@@ -441,6 +441,8 @@ void salesforce::send(QNetworkAccessManager::Operation operation, const QNetwork
         return;
     }
     QNetworkRequest outgoing(request);
+    // A stalled reply would hold the sign-in, or the number's look-up, for good.
+    outgoing.setTransferTimeout(transferTimeoutMs);
     // Token replies and records: never on disk.
     outgoing.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     outgoing.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);

@@ -39,6 +39,8 @@ public:
     // The token replies carry no lifetime, and an org may end idle sessions
     // after 15 minutes at the shortest: renewing every 10 stays inside it.
     static constexpr int tokenRenewalMs = 10 * 60 * 1000;
+    // How long a request may stall before it counts as failed.
+    static constexpr int transferTimeoutMs = 30 * 1000;
     // How long a number that found nobody is answered from the cache.
     static constexpr int missKeptMs = 60 * 1000;
 
