@@ -58,4 +58,14 @@ QString deployment::bridgeDir()
     return configured.isEmpty() ? QCoreApplication::applicationDirPath() : configured;
 }
 
+QString deployment::salesforceLoginUrl()
+{
+    return deploymentValue("ZUV_SALESFORCE_LOGIN_URL", "salesforceLoginUrl", ZUV_DEFAULT_SALESFORCE_LOGIN_URL);
+}
+
+QString deployment::salesforceDomain()
+{
+    return deploymentValue("ZUV_SALESFORCE_DOMAIN", "salesforceDomain", ZUV_DEFAULT_SALESFORCE_DOMAIN);
+}
+
 } // namespace zuv

@@ -25,6 +25,13 @@ public:
     // Empty unless the deployment reports crashes.
     static QString crashReportDsn();
     static QString bridgeDir();
+    // Salesforce's login host, where the device flow signs in and tokens
+    // are refreshed (ZUV_SALESFORCE_LOGIN_URL, "salesforceLoginUrl").
+    static QString salesforceLoginUrl();
+    // The domain under which an org's instance and record addresses must
+    // lie (ZUV_SALESFORCE_DOMAIN, "salesforceDomain"): the host itself or
+    // any host below it.
+    static QString salesforceDomain();
 };
 
 } // namespace zuv

@@ -25,3 +25,9 @@ if(NOT zuv_scrambled_passphrase_length EQUAL 128)
   message(FATAL_ERROR "ZUV_DEFAULT_SCRAMBLED_PASSPHRASE must be 128 hexadecimal digits")
 endif()
 set(ZUV_DEFAULT_CRASH_DSN "" CACHE STRING "Crash-report service DSN (empty: no crash reporting)")
+
+# Salesforce: the login host of the device flow and the domain its instance
+# and record addresses must lie under (ZUV_SALESFORCE_LOGIN_URL,
+# ZUV_SALESFORCE_DOMAIN; system settings "salesforceLoginUrl", "salesforceDomain").
+set(ZUV_DEFAULT_SALESFORCE_LOGIN_URL "https://login.salesforce.com" CACHE STRING "Salesforce login host")
+set(ZUV_DEFAULT_SALESFORCE_DOMAIN "salesforce.com" CACHE STRING "Domain of Salesforce instances")

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "integrations/calltrigger.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace zuvPref {
+class salesforceIntegration;
+} // namespace zuvPref
+
+namespace zuv {
+
+class integrationsContext;
+class timer;
+
+// Looks the remote party of the user's calls up among the contacts and leads
+// of the user's Salesforce org and offers (or opens) the record found, with
+// the contact's account or the lead's company beside the name. Signs in
+// with the OAuth 2 device flow on the login host and keeps the refresh
+// token in the connector's settings; the access token lives in memory only
+// and is renewed before it can lapse. Data requests and opened addresses
+// stay on https hosts under the configured Salesforce domain.
+class salesforce : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int pollIntervalMs = 5000;
+    // What a "slow_down" answer adds to the poll interval.
+    static constexpr int slowDownStepMs = 5000;
+    // The token replies carry no lifetime, and an org may end idle sessions
+    // after 15 minutes at the shortest: renewing every 10 stays inside it.
+    static constexpr int tokenRenewalMs = 10 * 60 * 1000;
+    // How long a request may stall before it counts as failed.
+    static constexpr int transferTimeoutMs = 30 * 1000;
+    // How long a number that found nobody is answered from the cache.
+    static constexpr int missKeptMs = 60 * 1000;
+
+    // context must outlive the connector.
+    explicit salesforce(const zuv::integrationsContext& context, QObject* parent = nullptr);
+    ~salesforce() override;
+
+public Q_SLOTS:
+    // The call-change rule for the calling call.
+    void processCallChange();
+    // Signs in: with the stored refresh token, else by the device flow.
+    // Nothing while a sign-in is running.
+    void authenticate();
+    // Forgets every cached look-up result.
+    void cleanCache();
+    // Looks the number up; autoOpen opens the found record in the browser.
+    void testNumber(const QString& number, bool autoOpen);
+
+Q_SIGNALS:
+    // A sign-in gave an access token (true) or ended without one (false).
+    void salesforceAuthorizationFinished(bool success);
+    void salesforceInfoFound(const QString& number, const QString& name, const QString& url, bool autoOpen);
+
+private:
+    struct record
+    {
+        QString name;
+        QString company;
+        QString url;
+        // A miss is kept until then; a found record has no end.
+        QDateTime missUntil;
+    };
+    // One look-up as it goes from request to request; holds copies only.
+    struct lookUp
+    {
+        QString number;
+        quint64 cacheGeneration = 0;
+        QString contactUrl;
+        QString contactName;
+    };
+    // The reply's JSON object (empty when it is none) and whether the
+    // request succeeded.
+    using replyHandler = std::function<void(const QJsonObject& reply, bool succeeded)>;
+
+    zuvPref::salesforceIntegration* section() const;
+
+    void requestDeviceCode();
+    void verificationRequest(const QJsonObject& reply);
+    void checkUserCode();
+    void checkTokens(const QJsonObject& reply);
+    // Needs a stored refresh token.
+    void refreshToken();
+    void refreshTokenFinished(const QJsonObject& reply, bool succeeded);
+    // Takes the tokens of a token reply; false when the reply names no
+    // access token or an instance outside the Salesforce domain.
+    bool takeTokens(const QJsonObject& reply);
+    void endSignIn(bool success);
+
+    void processContact(const lookUp& context, const QJsonObject& reply);
+    void processContactDetails(lookUp context, const QJsonObject& reply);
+    void processAccount(const lookUp& context, const QJsonObject& reply);
+    void processLeadDetails(const lookUp& context, const QJsonObject& reply);
+    void found(const lookUp& context, const record& hit);
+    // Tells the views, and opens the record when asked to.
+    void report(const QString& number, const record& hit, bool autoOpen);
+    // The look-up ended without a record; a failure is not remembered.
+    void missed(const lookUp& context, bool failed);
+
+    // The record's page for the user, on the instance.
+    QUrl recordPage(const QString& type, const QString& id) const;
+    // Whether the address may receive the access token or be opened.
+    static bool trusted(const QUrl& address);
+    void postToken(const QByteArray& form, const replyHandler& onReply);
+    void getData(const QUrl& address, const replyHandler& onReply);
+    void send(QNetworkAccessManager::Operation operation, const QNetworkRequest& request, const QByteArray& body,
+              const replyHandler& onReply);
+
+    const zuv::integrationsContext& m_context;
+    QHash<QString, record> m_cache;
+    quint64 m_cacheGeneration = 0;
+    // Numbers being looked up, with whether a look-up asked to open them.
+    QHash<QString, bool> m_pending;
+    QString m_accessToken;
+    QUrl m_instanceUrl;
+    QString m_deviceCode;
+    // A refresh or a device flow is running.
+    bool m_signingIn = false;
+    std::unique_ptr<zuv::timer> m_pollTimer;
+    std::unique_ptr<zuv::timer> m_renewalTimer;
+    zuv::callTrigger m_trigger{zuv::callTrigger::keyedBy::number};
+};
+
+} // namespace zuv
