@@ -190,6 +190,7 @@ void helpdeskConnector::send(const QString& number, const account& target, bool 
     QNetworkReply* reply = m_network.get(request);
     m_inFlight.insert(number, autoOpen);
     const quint64 generation = m_generation;
+    // Stops a longer answer early; answered() refuses one that came whole.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > largestAnswer)
             reply->abort();
@@ -208,8 +209,10 @@ void helpdeskConnector::answered(QNetworkReply* reply, const QString& number, co
         return;
     const bool autoOpen = m_inFlight.take(number);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
-    const bool served = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    const QByteArray bytes = reply->read(largestAnswer + 1);
+    const bool served = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300
+                        && bytes.size() <= largestAnswer;
+    const QJsonObject body = QJsonDocument::fromJson(bytes).object();
     const std::optional<answer> said = served ? read(body) : std::nullopt;
     if (!said) {
         // Refused credentials, an error of the service or of the network:

@@ -112,6 +112,8 @@ private:
     void families();
     // The family's section signed in to the fake, with the country code +49.
     void signIn(const QString& family);
+    void setToken(const QString& family, const QString& token);
+    void setDomain(const QString& family, const QString& domain);
     QJsonArray searches(const QString& family);
     QString pageOf(const QString& family, const QString& id);
     QString adasId();
@@ -145,20 +147,32 @@ void tst_helpdesks::signIn(const QString& family)
 {
     const QString credentials = m_crm.credentials(family);
     const QString user = credentials.section(':', 0, 0);
-    const QString password = credentials.section(':', 1);
-    zuvPref::user& account = m_context->preferences;
+    setDomain(family, m_crm.host(family));
     if (family == "zendesk") {
-        account.zendeskIntegration()->setEmail(user.chopped(QStringLiteral("/token").size()));
-        account.zendeskIntegration()->setToken(password);
-        account.zendeskIntegration()->setDomain(m_crm.host(family));
+        m_context->preferences.zendeskIntegration()->setEmail(user.chopped(QStringLiteral("/token").size()));
+        setToken(family, credentials.section(':', 1));
         return;
     }
-    zuvPref::helpdeskIntegration* section = family == "supportpal"
-                                                ? static_cast<zuvPref::helpdeskIntegration*>(account.supportpalIntegration())
-                                                : account.freshdeskIntegration();
-    section->setToken(user);
-    section->setDomain(m_crm.host(family));
-    section->setCountryCode("+49");
+    setToken(family, user);
+    static_cast<zuvPref::helpdeskIntegration*>(sectionOf(family, m_context->preferences))->setCountryCode("+49");
+}
+
+void tst_helpdesks::setToken(const QString& family, const QString& token)
+{
+    zuvPref::user& account = m_context->preferences;
+    if (family == "zendesk")
+        account.zendeskIntegration()->setToken(token);
+    else
+        static_cast<zuvPref::helpdeskIntegration*>(sectionOf(family, account))->setToken(token);
+}
+
+void tst_helpdesks::setDomain(const QString& family, const QString& domain)
+{
+    zuvPref::user& account = m_context->preferences;
+    if (family == "zendesk")
+        account.zendeskIntegration()->setDomain(domain);
+    else
+        static_cast<zuvPref::helpdeskIntegration*>(sectionOf(family, account))->setDomain(domain);
 }
 
 QJsonArray tst_helpdesks::searches(const QString& family)
@@ -297,17 +311,12 @@ void tst_helpdesks::failuresAskAgain()
     QFETCH(QString, family);
     QFETCH(QString, failure);
     signIn(family);
-    zuvPref::user& account = m_context->preferences;
     if (failure == "service error")
         QVERIFY(m_crm.setFailure(family, "GET", described(family).searchPath, 503, 0, 1));
-    else if (failure == "wrong token" && family == "zendesk")
-        account.zendeskIntegration()->setToken("wrong");
     else if (failure == "wrong token")
-        static_cast<zuvPref::helpdeskIntegration*>(sectionOf(family, account))->setToken("wrong");
-    else if (family == "zendesk")
-        account.zendeskIntegration()->setDomain("127.0.0.1:1");
+        setToken(family, "wrong");
     else
-        static_cast<zuvPref::helpdeskIntegration*>(sectionOf(family, account))->setDomain("127.0.0.1:1");
+        setDomain(family, "127.0.0.1:1");
     const auto connector = made(family, *m_context);
     QSignalSpy found(connector.get(), described(family).found);
     QSignalSpy authorization(connector.get(), described(family).authorization);
@@ -341,23 +350,14 @@ void tst_helpdesks::nothingSentWithoutSettings()
     QFETCH(QString, family);
     QFETCH(QString, missing);
     signIn(family);
-    zuvPref::user& account = m_context->preferences;
-    const auto setDomain = [&](const QString& domain) {
-        if (family == "zendesk")
-            account.zendeskIntegration()->setDomain(domain);
-        else
-            static_cast<zuvPref::helpdeskIntegration*>(sectionOf(family, account))->setDomain(domain);
-    };
     if (missing == "no account")
         m_context->sharedUser = nullptr;
-    else if (missing == "no token" && family == "zendesk")
-        account.zendeskIntegration()->setToken({});
     else if (missing == "no token")
-        static_cast<zuvPref::helpdeskIntegration*>(sectionOf(family, account))->setToken({});
+        setToken(family, {});
     else if (missing == "a domain with a path")
-        setDomain(m_crm.host(family) + "/elsewhere?x=1");
+        setDomain(family, m_crm.host(family) + "/elsewhere?x=1");
     else
-        setDomain("someone@" + m_crm.host(family));
+        setDomain(family, "someone@" + m_crm.host(family));
     const auto connector = made(family, *m_context);
     QSignalSpy found(connector.get(), described(family).found);
     QSignalSpy authorization(connector.get(), described(family).authorization);
@@ -459,26 +459,30 @@ void tst_helpdesks::cleanCacheDropsAnswersOnTheWay_data()
 }
 
 // New credentials clean the kept answers: the answer to a search sent
-// before is dropped, and the person is searched again.
+// with the old ones is dropped, whenever it comes.
 void tst_helpdesks::cleanCacheDropsAnswersOnTheWay()
 {
     QFETCH(QString, family);
     signIn(family);
+    setToken(family, "old");
     const auto connector = made(family, *m_context);
     QSignalSpy found(connector.get(), described(family).found);
-    QVERIFY(m_crm.setFailure(family, "GET", described(family).searchPath, 0, 300, 1));
+    QSignalSpy authorization(connector.get(), described(family).authorization);
+    constexpr int staleDelayMs = 300;
+    QVERIFY(m_crm.setFailure(family, "GET", described(family).searchPath, 0, staleDelayMs, 1));
 
     connector->testNumber(ada, true);
     QTRY_COMPARE_WITH_TIMEOUT(searches(family).size(), 1, scaledMs(10000));
+    signIn(family);
     connector->cleanCache();
     connector->testNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(10000));
+    // Time for the refused answer to the first search to come in.
+    QTest::qWait(scaledMs(3 * staleDelayMs));
+    QCOMPARE(found.size(), 1);
     QCOMPARE(found.first().at(3).toBool(), false);
-    QCOMPARE(searches(family).size(), 2);
-
-    connector->cleanCache();
-    connector->testNumber(ada, false);
-    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 2, scaledMs(10000));
+    QCOMPARE(authorization.size(), 1);
+    QCOMPARE(authorization.first().first().toBool(), true);
     QVERIFY(m_context->opened.isEmpty());
 }
 
