@@ -110,6 +110,8 @@ private Q_SLOTS:
 
 private:
     void families();
+    // Each family with each case, in a column of that name.
+    void familiesTimes(const char* column, const QStringList& cases);
     // The family's section signed in to the fake, with the country code +49.
     void signIn(const QString& family);
     void setToken(const QString& family, const QString& token);
@@ -141,6 +143,16 @@ void tst_helpdesks::families()
     QTest::addColumn<QString>("family");
     for (const char* family : {"zendesk", "supportpal", "freshdesk"})
         QTest::newRow(family) << QString(family);
+}
+
+void tst_helpdesks::familiesTimes(const char* column, const QStringList& cases)
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>(column);
+    for (const char* family : {"zendesk", "supportpal", "freshdesk"}) {
+        for (const QString& which : cases)
+            QTest::addRow("%s, %s", family, qPrintable(which)) << QString(family) << which;
+    }
 }
 
 void tst_helpdesks::signIn(const QString& family)
@@ -296,12 +308,7 @@ void tst_helpdesks::missKeptForAMinute()
 
 void tst_helpdesks::failuresAskAgain_data()
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<QString>("failure");
-    for (const char* family : {"zendesk", "supportpal", "freshdesk"}) {
-        for (const char* failure : {"service error", "wrong token", "no service"})
-            QTest::addRow("%s, %s", family, failure) << QString(family) << QString(failure);
-    }
+    familiesTimes("failure", {"service error", "wrong token", "no service"});
 }
 
 // A failed search reports the credentials as not working and is not kept:
@@ -335,12 +342,7 @@ void tst_helpdesks::failuresAskAgain()
 
 void tst_helpdesks::nothingSentWithoutSettings_data()
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<QString>("missing");
-    for (const char* family : {"zendesk", "supportpal", "freshdesk"}) {
-        for (const char* missing : {"no account", "no token", "a domain with a path", "a domain with a user"})
-            QTest::addRow("%s, %s", family, missing) << QString(family) << QString(missing);
-    }
+    familiesTimes("missing", {"no account", "no token", "a domain with a path", "a domain with a user"});
 }
 
 // Without usable settings nothing is sent and the credentials are reported
@@ -373,12 +375,7 @@ void tst_helpdesks::nothingSentWithoutSettings()
 
 void tst_helpdesks::hostileReplies_data()
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<QString>("reply");
-    for (const char* family : {"zendesk", "supportpal", "freshdesk"}) {
-        for (const char* reply : {"url elsewhere", "id with a host", "http url", "10 MB"})
-            QTest::addRow("%s, %s", family, reply) << QString(family) << QString(reply);
-    }
+    familiesTimes("reply", {"url elsewhere", "id with a host", "http url", "10 MB"});
 }
 
 // A reply's own addresses are never opened, and an id that is no number
