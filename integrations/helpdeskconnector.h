@@ -37,12 +37,6 @@ public:
 
     ~helpdeskConnector() override;
 
-    // The caller's number as a search takes it: "+" and digits only.
-    static QString searchable(const QString& number);
-    // The id of a record as the page address takes it: a whole number (or
-    // a text of digits); empty for anything else.
-    static QString idText(const QJsonValue& id);
-
 public Q_SLOTS:
     // The call-change rule for the sending call (its dataChanged or
     // aboutToDelete).
@@ -97,6 +91,8 @@ protected:
         return shared ? (shared->*get)() : nullptr;
     }
 
+    // The caller's number as a search takes it: "+" and digits only.
+    static QString searchable(const QString& number);
     // A query of one item, its value percent-encoded as a whole: a "+" goes
     // as %2B and is not read back as a blank.
     static QUrlQuery searchItem(const QString& key, const QString& value);
@@ -130,6 +126,9 @@ private:
         QDateTime at;
     };
 
+    // The id of a record as the page address takes it: a whole number (or
+    // a text of digits); empty for anything else.
+    static QString idText(const QJsonValue& id);
     // The helpdesk's address from the settings' domain: https, a host and
     // perhaps a port, nothing else; invalid otherwise.
     static QUrl helpdeskAddress(const QString& domain);
