@@ -142,7 +142,6 @@ private:
 
     const zuv::integrationsContext& m_context;
     service m_service;
-    QNetworkAccessManager m_network;
     callTrigger m_trigger{callTrigger::keyedBy::number};
     QHash<QString, cached> m_cache;
     // Numbers whose search is on the way, and whether one of the look-ups
@@ -150,6 +149,8 @@ private:
     QHash<QString, bool> m_inFlight;
     // Answers of searches sent before the last cleanCache are dropped.
     quint64 m_generation = 0;
+    // Last, so that it and its replies go before the state they report to.
+    QNetworkAccessManager m_network;
 };
 
 } // namespace zuv
