@@ -166,25 +166,18 @@ void tst_helpdesks::signIn(const QString& family)
         return;
     }
     setToken(family, user);
-    static_cast<zuvPref::helpdeskIntegration*>(sectionOf(family, m_context->preferences))->setCountryCode("+49");
+    sectionOf(family, m_context->preferences)->setProperty("countryCode", "+49");
 }
 
+// Through the sections' properties, which all three name alike.
 void tst_helpdesks::setToken(const QString& family, const QString& token)
 {
-    zuvPref::user& account = m_context->preferences;
-    if (family == "zendesk")
-        account.zendeskIntegration()->setToken(token);
-    else
-        static_cast<zuvPref::helpdeskIntegration*>(sectionOf(family, account))->setToken(token);
+    QVERIFY(sectionOf(family, m_context->preferences)->setProperty("token", token));
 }
 
 void tst_helpdesks::setDomain(const QString& family, const QString& domain)
 {
-    zuvPref::user& account = m_context->preferences;
-    if (family == "zendesk")
-        account.zendeskIntegration()->setDomain(domain);
-    else
-        static_cast<zuvPref::helpdeskIntegration*>(sectionOf(family, account))->setDomain(domain);
+    QVERIFY(sectionOf(family, m_context->preferences)->setProperty("domain", domain));
 }
 
 QJsonArray tst_helpdesks::searches(const QString& family)
