@@ -1,0 +1,256 @@
+#include "integrations/helpdeskconnector.h"
+
+#include "base/logger.h"
+#include "base/timesource.h"
+#include "base/utility.h"
+#include "calls/call.h"
+#include "integrations/integrationscontext.h"
+#include "settings/helpdeskintegration.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zuv {
+
+helpdeskConnector::helpdeskConnector(const integrationsContext& context, const service& fixed, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_service(fixed)
+{
+}
+
+helpdeskConnector::~helpdeskConnector() = default;
+
+zuvPref::user* helpdeskConnector::sharedPreferences() const
+{
+    return m_context.sharedPreferences();
+}
+
+QString helpdeskConnector::searchable(const QString& number)
+{
+    QString kept;
+    for (const QChar c : number) {
+        if (c.isDigit() && c.unicode() < 128)
+            kept.append(c);
+        else if (c == QLatin1Char('+') && kept.isEmpty())
+            kept.append(c);
+    }
+    return kept;
+}
+
+QString helpdeskConnector::idText(const QJsonValue& id)
+{
+    static constexpr double largestWhole = 9007199254740992.0; // 2^53
+    if (id.isDouble()) {
+        const double value = id.toDouble();
+        if (value >= 0 && value <= largestWhole && value == std::floor(value))
+            return QString::number(static_cast<qint64>(value));
+        return {};
+    }
+    const QString text = id.toString();
+    const bool digits = !text.isEmpty()
+                        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return digits ? text : QString();
+}
+
+QUrlQuery helpdeskConnector::searchItem(const QString& key, const QString& value)
+{
+    QUrlQuery query;
+    query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    return query;
+}
+
+std::optional<helpdeskConnector::account>
+helpdeskConnector::tokenAccount(const zuvPref::helpdeskIntegration* settings)
+{
+    if (!settings || settings->domain().isEmpty() || settings->token().isEmpty())
+        return std::nullopt;
+    return account{settings->domain(), settings->token() + QStringLiteral(":x")};
+}
+
+std::optional<helpdeskConnector::person> helpdeskConnector::personOf(const QJsonObject& element, const QString& name)
+{
+    if (!element.contains(QLatin1String("id")))
+        return std::nullopt;
+    return person{idText(element.value(QLatin1String("id"))), name};
+}
+
+std::optional<helpdeskConnector::answer>
+helpdeskConnector::firstOfCount(const QJsonObject& reply, const QString& listKey,
+                                const std::function<QString(const QJsonObject&)>& nameOf)
+{
+    if (!reply.contains(QLatin1String("count")))
+        return std::nullopt;
+    answer said;
+    const QJsonArray list = reply.value(listKey).toArray();
+    if (utility::parseInt(reply.value(QLatin1String("count")), -1) > 0 && !list.isEmpty()) {
+        const QJsonObject first = list.first().toObject();
+        said.found = personOf(first, nameOf(first));
+    }
+    return said;
+}
+
+QUrl helpdeskConnector::helpdeskAddress(const QString& domain)
+{
+    const QUrl address(QStringLiteral("https://") + domain.trimmed(), QUrl::StrictMode);
+    const bool plainHost = address.isValid() && !address.host().isEmpty() && address.userInfo().isEmpty()
+                           && (address.path().isEmpty() || address.path() == QLatin1String("/"))
+                           && !address.hasQuery() && !address.hasFragment();
+    if (!plainHost)
+        return {};
+    return address.adjusted(QUrl::StripTrailingSlash);
+}
+
+bool helpdeskConnector::isHelpdeskPage(const QUrl& page, const QUrl& helpdesk)
+{
+    return page.isValid() && page.scheme() == QLatin1String("https") && page.userInfo().isEmpty()
+           && page.host() == helpdesk.host() && page.port(443) == helpdesk.port(443);
+}
+
+void helpdeskConnector::warn(const QString& description, const QString& data) const
+{
+    const QString module = m_service.module.isEmpty() ? logger::classModule(this) : m_service.module;
+    logger::instance()->warning(module, description, data);
+}
+
+void helpdeskConnector::processCallChange()
+{
+    auto* changed = qobject_cast<zuv::call*>(sender());
+    if (!changed)
+        return;
+    m_trigger.evaluate(*changed, section(), [this, changed](bool autoOpen) {
+        testNumber(changed->firstCallContact()->number(), autoOpen);
+    });
+}
+
+void helpdeskConnector::cleanCache()
+{
+    m_cache.clear();
+    m_inFlight.clear();
+    ++m_generation;
+}
+
+void helpdeskConnector::testNumber(const QString& number, bool autoOpen)
+{
+    if (number.isEmpty())
+        return;
+    if (answerCached(number, autoOpen))
+        return;
+    if (m_inFlight.contains(number)) {
+        m_inFlight[number] = m_inFlight.value(number) || autoOpen;
+        return;
+    }
+    if (!section()) {
+        warn(m_service.noSettingsAtTest);
+        announceAuthorization(false);
+        return;
+    }
+    const std::optional<account> target = searchAccount();
+    if (!target) {
+        announceAuthorization(false);
+        return;
+    }
+    send(number, *target, autoOpen);
+}
+
+bool helpdeskConnector::answerCached(const QString& number, bool autoOpen)
+{
+    const auto entry = m_cache.constFind(number);
+    if (entry == m_cache.cend())
+        return false;
+    if (!entry->found && entry->at.msecsTo(m_context.time()->now()) >= missKeptMs) {
+        m_cache.erase(entry);
+        return false;
+    }
+    report(number, *entry, autoOpen);
+    return true;
+}
+
+void helpdeskConnector::send(const QString& number, const account& target, bool autoOpen)
+{
+    const QUrl helpdesk = helpdeskAddress(target.domain);
+    if (!helpdesk.isValid()) {
+        warn(QStringLiteral("testNumber: the helpdesk address is not a host name"), target.domain);
+        announceAuthorization(false);
+        return;
+    }
+    QUrl address = helpdesk;
+    address.setPath(m_service.searchPath);
+    address.setQuery(searchQuery(searchable(number)));
+    QNetworkRequest request(address);
+    request.setRawHeader("Authorization", "Basic " + target.credentials.toUtf8().toBase64());
+    // The credentials go to the helpdesk's host only, never where a
+    // redirect points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = m_network.get(request);
+    m_inFlight.insert(number, autoOpen);
+    const quint64 generation = m_generation;
+    // Stops a longer answer early; answered() refuses one that came whole.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > largestAnswer)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, number, helpdesk, generation] { answered(reply, number, helpdesk, generation); });
+    if (logger::instance()->logIntegrationsEvents())
+        logger::instance()->debug(logger::classModule(this), QStringLiteral("testNumber: searching"), address.path());
+}
+
+void helpdeskConnector::answered(QNetworkReply* reply, const QString& number, const QUrl& helpdesk,
+                                 quint64 generation)
+{
+    reply->deleteLater();
+    if (generation != m_generation)
+        return;
+    const bool autoOpen = m_inFlight.take(number);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray bytes = reply->read(largestAnswer + 1);
+    const bool served = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300
+                        && bytes.size() <= largestAnswer;
+    const QJsonObject body = QJsonDocument::fromJson(bytes).object();
+    const std::optional<answer> said = served ? read(body) : std::nullopt;
+    if (!said) {
+        // Refused credentials, an error of the service or of the network:
+        // not kept, so the next look-up asks again.
+        warn(QStringLiteral("numberChecked: search failed"),
+             QStringLiteral("HTTP %1, %2").arg(status).arg(reply->errorString()));
+        announceAuthorization(false);
+        return;
+    }
+    cached entry;
+    entry.at = m_context.time()->now();
+    if (said->found) {
+        entry.found = true;
+        entry.name = said->found->name;
+        if (!said->found->id.isEmpty()) {
+            QUrl page = helpdesk;
+            page.setPath(m_service.pageBefore + said->found->id + m_service.pageAfter);
+            if (isHelpdeskPage(page, helpdesk))
+                entry.url = page.toString();
+        }
+    }
+    if (!section()) {
+        if (!m_service.noSettingsAtAnswer.isEmpty())
+            warn(m_service.noSettingsAtAnswer);
+        return;
+    }
+    m_cache.insert(number, entry);
+    report(number, entry, autoOpen);
+}
+
+void helpdeskConnector::report(const QString& number, const cached& entry, bool autoOpen)
+{
+    if (entry.found) {
+        announceFound(number, entry.name, entry.url, autoOpen);
+        if (autoOpen && !entry.url.isEmpty())
+            m_context.openUrl(QUrl(entry.url));
+    }
+    announceAuthorization(true);
+}
+
+} // namespace zuv
