@@ -1,6 +1,8 @@
 #include "tests/support/testcertificates.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSslKey>
 #include <QHostAddress>
 #include <QProcess>
 
@@ -51,4 +53,23 @@ bool testCertificates::openssl(const QStringList& arguments)
     m_error = QStringLiteral("openssl %1 failed: %2%3")
                   .arg(arguments.first(), process.errorString(), QString::fromUtf8(process.readAll()));
     return false;
+}
+
+bool testCertificates::serverConfiguration(const QString& certificateFile, const QString& keyFile,
+                                           QSslConfiguration* tls, QString* error)
+{
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile);
+    QFile file(keyFile);
+    const QByteArray pem = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QSslKey key(pem, QSsl::Ec);
+    if (key.isNull())
+        key = QSslKey(pem, QSsl::Rsa);
+    if (chain.isEmpty() || key.isNull()) {
+        *error = QStringLiteral("no certificate in %1 or no EC or RSA key in %2").arg(certificateFile, keyFile);
+        return false;
+    }
+    *tls = QSslConfiguration::defaultConfiguration();
+    tls->setLocalCertificateChain(chain);
+    tls->setPrivateKey(key);
+    return true;
 }

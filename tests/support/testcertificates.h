@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,11 @@ public:
     QString serverCertificatePath() const { return m_certificate; }
     QString serverKeyPath() const { return m_key; }
     QString errorString() const { return m_error; }
+
+    // A server's TLS settings from a PEM certificate chain and its EC or RSA
+    // key; false and an error text when either is unusable.
+    static bool serverConfiguration(const QString& certificateFile, const QString& keyFile,
+                                    QSslConfiguration* tls, QString* error);
 
 private:
     bool openssl(const QStringList& arguments);

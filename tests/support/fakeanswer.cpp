@@ -1,0 +1,77 @@
+#include "tests/support/fakeanswer.h"
+
+#include <QHttpServerResponder>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+fakeAnswer fakeAnswer::text(int status, const QByteArray& text)
+{
+    return {status, text, "text/plain", {}};
+}
+
+fakeAnswer fakeAnswer::json(int status, const QJsonDocument& document)
+{
+    return {status, document.toJson(QJsonDocument::Compact), "application/json", {}};
+}
+
+fakeAnswer fakeAnswer::json(int status, const QJsonObject& object)
+{
+    return json(status, QJsonDocument(object));
+}
+
+fakeAnswer fakeAnswer::error(int status, const QString& text)
+{
+    return json(status, QJsonObject{{"error", text}});
+}
+
+fakeAnswer fakeAnswer::html(int status, const QString& page)
+{
+    return {status, page.toUtf8(), "text/html; charset=utf-8", {}};
+}
+
+fakeAnswer fakeAnswer::redirect(const QByteArray& location)
+{
+    return {302, QByteArray(), "text/plain", {{"Location", location}}};
+}
+
+bool fakeAnswer::isSendableStatus(int status)
+{
+    return QMetaEnum::fromType<QHttpServerResponder::StatusCode>().valueToKey(status) != nullptr;
+}
+
+void fakeAnswer::sendTo(QHttpServerResponder& responder) const
+{
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
+    if (!contentType.isEmpty())
+        responder.writeHeader("Content-Type", contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
+    for (const auto& [name, value] : headers)
+        responder.writeHeader(name, value);
+    if (cutAfter < 0) {
+        responder.writeBody(body);
+        return;
+    }
+    responder.writeBody(body.left(cutAfter));
+    responder.socket()->disconnectFromHost();
+}
+
+void fakeAnswer::later(QObject* context, QHttpServerResponder&& responder, int delayMs,
+                       const std::function<void(QHttpServerResponder&)>& write)
+{
+    if (delayMs == 0) {
+        write(responder);
+        return;
+    }
+    // The responder only writes to the socket, which may be gone by then.
+    auto delayed = std::make_shared<QHttpServerResponder>(std::move(responder));
+    QPointer<QTcpSocket> socket = delayed->socket();
+    QTimer::singleShot(delayMs, context, [delayed, socket, write] {
+        if (socket)
+            write(*delayed);
+    });
+}
