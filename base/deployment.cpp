@@ -58,4 +58,25 @@ QString deployment::bridgeDir()
     return configured.isEmpty() ? QCoreApplication::applicationDirPath() : configured;
 }
 
+QString deployment::hubspotApiUrl()
+{
+    return deploymentValue("ZUV_HUBSPOT_API_URL", "hubspotApiUrl", ZUV_DEFAULT_HUBSPOT_API_URL);
+}
+
+QString deployment::hubspotAuthUrl()
+{
+    return deploymentValue("ZUV_HUBSPOT_AUTH_URL", "hubspotAuthUrl", ZUV_DEFAULT_HUBSPOT_AUTH_URL);
+}
+
+QString deployment::hubspotAppUrl()
+{
+    return deploymentValue("ZUV_HUBSPOT_APP_URL", "hubspotAppUrl", ZUV_DEFAULT_HUBSPOT_APP_URL);
+}
+
+quint16 deployment::hubspotRedirectPort()
+{
+    return quint16(deploymentValue("ZUV_HUBSPOT_REDIRECT_PORT", "hubspotRedirectPort", ZUV_DEFAULT_HUBSPOT_REDIRECT_PORT)
+                       .toUInt());
+}
+
 } // namespace zuv
