@@ -290,7 +290,7 @@ void hubspot::lookupNumber(const QString& number, bool autoOpen)
 void hubspot::processContactSearchReply(QNetworkReply& reply, const searchPointer& running)
 {
     if (reply.error() != QNetworkReply::NoError) {
-        const QString data = QStringLiteral("%1 (%2)").arg(reply.errorString()).arg(int(reply.error()));
+        const QString data = QStringLiteral("%1 (%2)").arg(reply.errorString(), QString::number(int(reply.error())));
         logger::instance()->warning(logModule, QStringLiteral("hubspotapi errorOccurred()"), data);
         m_cache.fail(running->number, running->generation);
         if (reply.error() == QNetworkReply::AuthenticationRequiredError) {
