@@ -2,10 +2,13 @@
 // browser with its state, the silent sign-in with a stored refresh token,
 // the renewal before the token expires, revocation, and look-ups by number
 // with the answers remembered (a miss for a minute, a failure not at all).
+#include "calls/call.h"
+#include "calls/phonedevice.h"
 #include "integrations/hubspot.h"
 #include "settings/hubspotintegration.h"
 #include "tests/fakecrm/fakecrmprocess.h"
 #include "tests/integrations/testintegrationscontext.h"
+#include "tests/support/callscontextdouble.h"
 #include "tests/support/freeport.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/timescale.h"
@@ -54,6 +57,7 @@ private Q_SLOTS:
     void aFailureIsNotRemembered();
     void anExpiredTokenIsRenewedOnTheServicesWord();
     void hostileIdsStayOnTheServicePages();
+    void aRingingCallOpensTheCallersRecordOnce();
 
 private:
     // Switches the connector on and lets the user consent in the "browser".
@@ -341,6 +345,37 @@ void tst_hubspot::hostileIdsStayOnTheServicePages()
     QVERIFY(opened.query().isEmpty());
     QVERIFY(!opened.hasFragment());
     QVERIFY(opened.path().startsWith("/contacts/1234567/record/0-1/"));
+}
+
+// The call-change rule with HubSpot's look-up: the ring opens the record,
+// later changes only report it again.
+void tst_hubspot::aRingingCallOpensTheCallersRecordOnce()
+{
+    zuv::list devices;
+    auto soft = QSharedPointer<zuv::phoneDevice>::create();
+    soft->parseFromJSON(QJsonObject{{"id", "soft"}});
+    devices.append(soft);
+    callsContextDouble calls;
+    calls.set.phoneDevices = &devices;
+    const QJsonObject leg{{"id", "leg-soft"}, {"pbx_account_id", "soft"}, {"state", 5}, {"answer", 1}};
+    auto ringing = QSharedPointer<zuv::call>::create(&calls);
+    ringing->parseFromJSON(QJsonObject{{"direction", "IN"},
+                                       {"local", QJsonArray{leg}},
+                                       {"remote", QJsonArray{QJsonObject{{"name", "Ada"}, {"number", ada}}}}});
+    section().setTriggerOnAllPhoneDevices(true);
+    section().setTriggerOnIncomingCall(true);
+    signIn();
+    connect(ringing.data(), &zuv::call::dataChanged, m_hubspot.get(), &zuv::hubspot::processCallChange);
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+
+    Q_EMIT ringing->dataChanged();
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+    QCOMPARE(found.first().at(3).toBool(), true);
+    QCOMPARE(m_context->opened.size(), 1);
+    Q_EMIT ringing->dataChanged();
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found.last().at(3).toBool(), false);
+    QCOMPARE(m_context->opened.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_hubspot)
