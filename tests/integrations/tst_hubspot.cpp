@@ -55,6 +55,7 @@ private Q_SLOTS:
     void aFoundContactIsReportedAndOpenedOnlyWhenAsked();
     void aMissIsRememberedForAMinute();
     void aFailureIsNotRemembered();
+    void anAnswerAfterCleaningIsDropped();
     void anExpiredTokenIsRenewedOnTheServicesWord();
     void hostileIdsStayOnTheServicePages();
     void aRingingCallOpensTheCallersRecordOnce();
@@ -143,6 +144,9 @@ void tst_hubspot::signIn()
 
 void tst_hubspot::signInInTheBrowserWithState()
 {
+    QTcpSocket before;
+    before.connectToHost(QHostAddress::LocalHost, m_redirectPort);
+    QVERIFY(!before.waitForConnected(scaledMs(2000)));
     section().setEnabled(true);
     m_hubspot->appAuthorizationSuccess();
     QCOMPARE(m_context->opened.size(), 1);
@@ -303,6 +307,22 @@ void tst_hubspot::aFailureIsNotRemembered()
     QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
     QTest::qWait(200);
     QCOMPARE(found.size(), 0);
+    m_hubspot->lookupNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+    QCOMPARE(searches().size(), 2);
+}
+
+// A look-up under way when the cache is cleaned leaves nothing in it.
+void tst_hubspot::anAnswerAfterCleaningIsDropped()
+{
+    signIn();
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, true);
+    m_hubspot->cleanCache();
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTest::qWait(200);
+    QCOMPARE(found.size(), 0);
+    QVERIFY(m_context->opened.isEmpty());
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
     QCOMPARE(searches().size(), 2);
