@@ -362,22 +362,20 @@ void hubspot::contactSearchCompleted(const searchPointer& running)
 void hubspot::reportSearchResult(const QString& number, const lookupCache::record& found, bool open)
 {
     Q_EMIT contactInfoFound(number, found.name, found.url, open);
-    if (!open || found.url.isEmpty())
-        return;
-    const QUrl page(found.url);
-    if (isOwnPage(page))
-        m_context.openUrl(page);
-    else
-        logger::instance()->warning(logModule, QStringLiteral("record not opened: not a HubSpot page"));
+    // The cache holds only pages that recordUrl admitted.
+    if (open && !found.url.isEmpty())
+        m_context.openUrl(QUrl(found.url));
 }
 
-// Empty until the account's id is known.
+// Empty until the account's id is known, and unless it is a page of the
+// web application over TLS.
 QString hubspot::recordUrl(const QString& contactId) const
 {
     if (m_hubId.isEmpty() || contactId.isEmpty())
         return {};
-    return m_appUrl.toString() + QStringLiteral("/contacts/") + pathSegment(m_hubId) + QStringLiteral("/record/0-1/")
-           + pathSegment(contactId);
+    const QString page = m_appUrl.toString() + QStringLiteral("/contacts/") + pathSegment(m_hubId)
+                         + QStringLiteral("/record/0-1/") + pathSegment(contactId);
+    return isOwnPage(QUrl(page)) ? page : QString();
 }
 
 bool hubspot::isOwnPage(const QUrl& address) const

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void anExpiredTokenIsRenewedOnTheServicesWord();
     void hostileIdsStayOnTheServicePages();
     void aRingingCallOpensTheCallersRecordOnce();
+    void aPageWithoutTlsIsNeitherReportedNorOpened();
 
 private:
     // Switches the connector on and lets the user consent in the "browser".
@@ -396,6 +397,20 @@ void tst_hubspot::aRingingCallOpensTheCallersRecordOnce()
     QCOMPARE(found.size(), 2);
     QCOMPARE(found.last().at(3).toBool(), false);
     QCOMPARE(m_context->opened.size(), 1);
+}
+
+void tst_hubspot::aPageWithoutTlsIsNeitherReportedNorOpened()
+{
+    const QByteArray plain = "http://" + m_fake.host("hubspot").toUtf8();
+    qputenv("ZUV_HUBSPOT_APP_URL", plain);
+    m_hubspot = std::make_unique<zuv::hubspot>(*m_context);
+    qputenv("ZUV_HUBSPOT_APP_URL", m_fake.baseUrl("hubspot").toUtf8());
+    signIn();
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, true);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+    QCOMPARE(found.first().at(2).toString(), QString());
+    QVERIFY(m_context->opened.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_hubspot)
