@@ -141,7 +141,7 @@ void hubspot::authorize()
     if (!m_settings)
         return;
     if (!m_settings->enabled()) {
-        if (isAuthorized())
+        if (isAuthorized() || m_grant.isRunning())
             revokeAuthorization();
         return;
     }
