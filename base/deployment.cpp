@@ -75,8 +75,9 @@ QString deployment::hubspotAppUrl()
 
 quint16 deployment::hubspotRedirectPort()
 {
-    return quint16(deploymentValue("ZUV_HUBSPOT_REDIRECT_PORT", "hubspotRedirectPort", ZUV_DEFAULT_HUBSPOT_REDIRECT_PORT)
-                       .toUInt());
+    const QString port =
+        deploymentValue("ZUV_HUBSPOT_REDIRECT_PORT", "hubspotRedirectPort", ZUV_DEFAULT_HUBSPOT_REDIRECT_PORT);
+    return quint16(port.toUInt());
 }
 
 } // namespace zuv

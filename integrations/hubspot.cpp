@@ -341,7 +341,8 @@ void hubspot::getCompanyDetails(const searchPointer& running)
         const QJsonObject company = QJsonDocument::fromJson(reply->readAll()).object();
         const QJsonObject properties = company.value(QStringLiteral("properties")).toObject();
         running->company = properties.value(QStringLiteral("name")).toString();
-        note(QStringLiteral("Found company with id: %1").arg(utility::parseString(company.value(QStringLiteral("id")))));
+        const QString id = utility::parseString(company.value(QStringLiteral("id")));
+        note(QStringLiteral("Found company with id: %1").arg(id));
         contactSearchCompleted(running);
     });
 }

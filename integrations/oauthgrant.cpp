@@ -56,7 +56,8 @@ oauthGrant::oauthGrant(const service& where, QNetworkAccessManager* network, tim
     m_flow->setReplyHandler(m_tokenReplies);
     // The registered redirect address in place of the listener's own; the
     // code as the service sent it (Qt encodes it once more).
-    m_flow->setModifyParametersFunction([redirect = where.redirectUri](QAbstractOAuth::Stage stage, parameters* values) {
+    const QString redirect = where.redirectUri;
+    m_flow->setModifyParametersFunction([redirect](QAbstractOAuth::Stage stage, parameters* values) {
         if (stage != QAbstractOAuth::Stage::RequestingAuthorization
             && stage != QAbstractOAuth::Stage::RequestingAccessToken)
             return;

@@ -98,8 +98,8 @@ void tst_hubspot::init()
     m_context = std::make_unique<testIntegrationsContext>();
     m_context->clock = &m_clock;
     // The build's registered application, as the service knows it.
-    QVERIFY(m_fake.configure(QJsonObject{
-        {"clients", QJsonObject{{"hubspot", QJsonObject{{"id", section().clientId()}, {"secret", section().clientSecret()}}}}}}));
+    const QJsonObject client{{"id", section().clientId()}, {"secret", section().clientSecret()}};
+    QVERIFY(m_fake.configure(QJsonObject{{"clients", QJsonObject{{"hubspot", client}}}}));
     QVERIFY(m_fake.setAutoApprove(true));
     m_hubspot = std::make_unique<zuv::hubspot>(*m_context);
 }
@@ -148,27 +148,28 @@ void tst_hubspot::signInInTheBrowserWithState()
     QTcpSocket before;
     before.connectToHost(QHostAddress::LocalHost, m_redirectPort);
     QVERIFY(!before.waitForConnected(scaledMs(2000)));
+    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
     section().setEnabled(true);
     m_hubspot->appAuthorizationSuccess();
     QCOMPARE(m_context->opened.size(), 1);
     const QUrlQuery asked(m_context->opened.first());
-    QCOMPARE(asked.queryItemValue("redirect_uri", QUrl::FullyDecoded), QString("http://localhost:%1").arg(m_redirectPort));
+    const QString redirect = QString("http://localhost:%1").arg(m_redirectPort);
+    QCOMPARE(asked.queryItemValue("redirect_uri", QUrl::FullyDecoded), redirect);
     QCOMPARE(asked.queryItemValue("scope", QUrl::FullyDecoded), "crm.objects.contacts.read crm.objects.companies.read");
     QVERIFY(!asked.queryItemValue("state").isEmpty());
-    m_context->opened.clear();
-    m_hubspot.reset();
-    m_hubspot = std::make_unique<zuv::hubspot>(*m_context);
 
-    signIn();
+    browse(m_context->opened.takeFirst());
+    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
+    QCOMPARE(authorized.last().first().toBool(), true);
     const QJsonArray tokens = tokenRequests();
     QCOMPARE(tokens.size(), 1);
     QCOMPARE(formValue(tokens[0], "grant_type"), "authorization_code");
-    QCOMPARE(formValue(tokens[0], "redirect_uri"), QString("http://localhost:%1").arg(m_redirectPort));
+    QCOMPARE(formValue(tokens[0], "redirect_uri"), redirect);
     QVERIFY(!section().refreshToken().isEmpty());
     // The listener closed with the grant.
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, m_redirectPort);
-    QVERIFY(!probe.waitForConnected(scaledMs(2000)));
+    QTcpSocket after;
+    after.connectToHost(QHostAddress::LocalHost, m_redirectPort);
+    QVERIFY(!after.waitForConnected(scaledMs(2000)));
 }
 
 // Qt's state check stays on: a redirect with another state is not exchanged.
