@@ -9,7 +9,9 @@
 #include "tests/fakecrm/fakecrmprocess.h"
 #include "tests/integrations/testintegrationscontext.h"
 #include "tests/support/callscontextdouble.h"
+#include "base/logger.h"
 #include "tests/support/freeport.h"
+#include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/timescale.h"
 
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void hostileIdsStayOnTheServicePages();
     void aRingingCallOpensTheCallersRecordOnce();
     void aPageWithoutTlsIsNeitherReportedNorOpened();
+    void noTokenInTheLog();
 
 private:
     // Switches the connector on and lets the user consent in the "browser".
@@ -412,6 +415,29 @@ void tst_hubspot::aPageWithoutTlsIsNeitherReportedNorOpened()
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
     QCOMPARE(found.first().at(2).toString(), QString());
     QVERIFY(m_context->opened.isEmpty());
+}
+
+// Also with the connectors' records on, through a sign-in, a renewal, a
+// failed search and a found one.
+void tst_hubspot::noTokenInTheLog()
+{
+    zuv::logger::instance()->setLogIntegrationsEvents(true);
+    logTail log;
+    signIn();
+    m_clock.advance(1500 * 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), 2, scaledMs(waitMs));
+    QVERIFY(m_fake.setFailure("hubspot", "GET", "/contacts/v1/search/query", 401, 0, 1));
+    m_hubspot->lookupNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), 3, scaledMs(waitMs));
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+    zuv::logger::instance()->setLogIntegrationsEvents(false);
+    const QByteArray text = log.text();
+    QVERIFY(text.contains("hubspot"));
+    QVERIFY(!text.contains(section().refreshToken().toUtf8()));
+    QVERIFY(!text.contains("access-tokens/"));
+    QVERIFY(!text.contains("Bearer"));
 }
 
 QTEST_GUILESS_MAIN(tst_hubspot)
