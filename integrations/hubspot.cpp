@@ -212,6 +212,8 @@ void hubspot::requestTokenInfo()
     note(QStringLiteral("Retreiving details for current oauth token"));
     connect(reply, &QNetworkReply::finished, &m_replies, [this, reply] {
         reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError)
+            return;
         const QJsonObject info = QJsonDocument::fromJson(reply->readAll()).object();
         m_hubId = utility::parseString(info.value(QStringLiteral("hub_id")));
         m_userId = utility::parseString(info.value(QStringLiteral("user_id")));
@@ -238,7 +240,12 @@ QNetworkReply* hubspot::sendAuthorizedGet(const QUrl& address)
     }
     QNetworkRequest request(address);
     request.setRawHeader("Authorization", "Bearer " + m_grant.accessToken().toUtf8());
-    return m_network.get(request);
+    QNetworkReply* reply = m_network.get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > maxReplyBytes)
+            reply->abort();
+    });
+    return reply;
 }
 
 void hubspot::cleanCache()

@@ -34,6 +34,9 @@ class hubspot : public QObject
 
 public:
     static constexpr int missRetrySeconds = 60;
+    // A longer answer is cut off and counts as a failure: no contact or
+    // token information is that large.
+    static constexpr qint64 maxReplyBytes = 1024 * 1024;
 
     // context must outlive the connector.
     explicit hubspot(const zuv::integrationsContext& context, QObject* parent = nullptr);

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void anAnswerAfterCleaningIsDropped();
     void anExpiredTokenIsRenewedOnTheServicesWord();
     void hostileIdsStayOnTheServicePages();
+    void aHugeAnswerIsAFailure();
     void aRingingCallOpensTheCallersRecordOnce();
     void aPageWithoutTlsIsNeitherReportedNorOpened();
     void noTokenInTheLog();
@@ -438,6 +439,22 @@ void tst_hubspot::noTokenInTheLog()
     QVERIFY(!text.contains(section().refreshToken().toUtf8()));
     QVERIFY(!text.contains("access-tokens/"));
     QVERIFY(!text.contains("Bearer"));
+}
+
+void tst_hubspot::aHugeAnswerIsAFailure()
+{
+    signIn();
+    const QJsonObject properties{{"firstname", QJsonObject{{"value", "Eve"}}}};
+    const QJsonObject contacts{{"total", 1},
+                               {"contacts", QJsonArray{QJsonObject{{"vid", 666}, {"properties", properties}}}}};
+    QVERIFY(m_fake.setReply("hubspot", "GET", "/contacts/v1/search/query",
+                            QJsonObject{{"status", 200}, {"json", contacts}, {"padBytes", 10 * 1024 * 1024}}));
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, true);
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTest::qWait(500);
+    QCOMPARE(found.size(), 0);
+    QVERIFY(m_context->opened.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_hubspot)
