@@ -68,4 +68,26 @@ QString deployment::salesforceDomain()
     return deploymentValue("ZUV_SALESFORCE_DOMAIN", "salesforceDomain", ZUV_DEFAULT_SALESFORCE_DOMAIN);
 }
 
+QString deployment::hubspotApiUrl()
+{
+    return deploymentValue("ZUV_HUBSPOT_API_URL", "hubspotApiUrl", ZUV_DEFAULT_HUBSPOT_API_URL);
+}
+
+QString deployment::hubspotAuthUrl()
+{
+    return deploymentValue("ZUV_HUBSPOT_AUTH_URL", "hubspotAuthUrl", ZUV_DEFAULT_HUBSPOT_AUTH_URL);
+}
+
+QString deployment::hubspotAppUrl()
+{
+    return deploymentValue("ZUV_HUBSPOT_APP_URL", "hubspotAppUrl", ZUV_DEFAULT_HUBSPOT_APP_URL);
+}
+
+quint16 deployment::hubspotRedirectPort()
+{
+    const QString port =
+        deploymentValue("ZUV_HUBSPOT_REDIRECT_PORT", "hubspotRedirectPort", ZUV_DEFAULT_HUBSPOT_REDIRECT_PORT);
+    return quint16(port.toUInt());
+}
+
 } // namespace zuv

@@ -32,6 +32,17 @@ public:
     // lie (ZUV_SALESFORCE_DOMAIN, "salesforceDomain"): the host itself or
     // any host below it.
     static QString salesforceDomain();
+
+    // The HubSpot service: its API (ZUV_HUBSPOT_API_URL, "hubspotApiUrl"),
+    // its sign-in pages (ZUV_HUBSPOT_AUTH_URL, "hubspotAuthUrl") and its web
+    // application, where found records open (ZUV_HUBSPOT_APP_URL,
+    // "hubspotAppUrl"), each a base URL without a path; and the local port
+    // its sign-in redirects to (ZUV_HUBSPOT_REDIRECT_PORT,
+    // "hubspotRedirectPort"), registered with the service's application.
+    static QString hubspotApiUrl();
+    static QString hubspotAuthUrl();
+    static QString hubspotAppUrl();
+    static quint16 hubspotRedirectPort();
 };
 
 } // namespace zuv

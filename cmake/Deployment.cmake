@@ -5,6 +5,13 @@ set(ZUV_DEFAULT_API_URL "https://api.varnis.example/v1" CACHE STRING "API base U
 set(ZUV_DEFAULT_EVENTS_URL "wss://events.varnis.example:443/ws" CACHE STRING "Event-channel URL")
 set(ZUV_DEFAULT_DOCS_URL "https://docs.varnis.example/" CACHE STRING "Documentation page URL")
 set(ZUV_DEFAULT_OAUTH_CLIENT_ID "gfew.qikhwjz.cgq" CACHE STRING "OAuth client id of the sign-in")
+# The HubSpot connector's service and its local redirect port, overridden by
+# ZUV_HUBSPOT_API_URL / ZUV_HUBSPOT_AUTH_URL / ZUV_HUBSPOT_APP_URL /
+# ZUV_HUBSPOT_REDIRECT_PORT and the system configuration.
+set(ZUV_DEFAULT_HUBSPOT_API_URL "https://api.hubapi.com" CACHE STRING "HubSpot API base URL")
+set(ZUV_DEFAULT_HUBSPOT_AUTH_URL "https://app.hubspot.com" CACHE STRING "HubSpot sign-in pages base URL")
+set(ZUV_DEFAULT_HUBSPOT_APP_URL "https://app.hubspot.com" CACHE STRING "HubSpot web application base URL")
+set(ZUV_DEFAULT_HUBSPOT_REDIRECT_PORT "13391" CACHE STRING "Local port of the HubSpot sign-in's redirect")
 
 # The scrambler key (16 ASCII characters) and the AI engine's key passphrase
 # in scrambled form (64 bytes as 128 hexadecimal digits). The system

@@ -1,0 +1,211 @@
+#include "integrations/oauthgrant.h"
+
+#include "base/logger.h"
+#include "base/timer.h"
+#include "base/timesource.h"
+
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QOAuth2AuthorizationCodeFlow>
+#include <QOAuthHttpServerReplyHandler>
+#include <QOAuthOobReplyHandler>
+
+#include <algorithm>
+#include <limits>
+
+namespace zuv {
+
+// The flow, able to leave a token request that failed: Qt leaves it
+// "refreshing" or "credentials received" when the reply is an error, and
+// then takes no new refresh.
+class oauthGrant::codeFlow final : public QOAuth2AuthorizationCodeFlow
+{
+public:
+    using QOAuth2AuthorizationCodeFlow::QOAuth2AuthorizationCodeFlow;
+
+    void settle() { setStatus(Status::NotAuthenticated); }
+};
+
+namespace {
+
+using parameters = QMultiMap<QString, QVariant>;
+
+void replace(parameters* values, const QString& key, const QVariant& value)
+{
+    values->remove(key);
+    values->insert(key, value);
+}
+
+} // namespace
+
+oauthGrant::oauthGrant(const service& where, QNetworkAccessManager* network, timeSource* clock, QObject* parent)
+    : QObject(parent)
+    , m_service(where)
+    , m_network(network)
+    , m_renewal(clock->createTimer())
+    , m_flow(new codeFlow(network, this))
+    , m_tokenReplies(new QOAuthOobReplyHandler(this))
+{
+    m_renewal->setSingleShot(true);
+    connect(m_renewal.get(), &timer::timeout, this, [this] { refresh(); });
+
+    m_flow->setAuthorizationUrl(where.authorization);
+    m_flow->setAccessTokenUrl(where.token);
+    m_flow->setScope(where.scopes.join(QLatin1Char(' ')));
+    m_flow->setReplyHandler(m_tokenReplies);
+    // The registered redirect address in place of the listener's own; the
+    // code as the service sent it (Qt encodes it once more).
+    const QString redirect = where.redirectUri;
+    m_flow->setModifyParametersFunction([redirect](QAbstractOAuth::Stage stage, parameters* values) {
+        if (stage != QAbstractOAuth::Stage::RequestingAuthorization
+            && stage != QAbstractOAuth::Stage::RequestingAccessToken)
+            return;
+        replace(values, QStringLiteral("redirect_uri"), redirect);
+        if (stage == QAbstractOAuth::Stage::RequestingAccessToken)
+            replace(values, QStringLiteral("code"),
+                    QUrl::fromPercentEncoding(values->value(QStringLiteral("code")).toByteArray()));
+    });
+
+    connect(m_flow, &QAbstractOAuth::authorizeWithBrowser, this, &oauthGrant::openBrowser);
+    connect(m_flow, &QAbstractOAuth::granted, this, &oauthGrant::finishGranted);
+    connect(m_flow, &QAbstractOAuth2::refreshTokenChanged, this, &oauthGrant::refreshTokenChanged);
+    connect(m_flow, &QAbstractOAuth2::error, this,
+            [this](const QString& error, const QString& description, const QUrl&) {
+                finishFailed(error + QStringLiteral(" | ") + description);
+            });
+    connect(m_flow, &QAbstractOAuth::requestFailed, this, [this](QAbstractOAuth::Error error) {
+        finishFailed(QStringLiteral("request failed: error code: %1").arg(int(error)));
+    });
+    connect(m_network, &QNetworkAccessManager::finished, this, &oauthGrant::watchTokenReply);
+}
+
+oauthGrant::~oauthGrant()
+{
+    m_renewal->stop();
+}
+
+void oauthGrant::setClient(const QString& id, const QString& secret)
+{
+    m_flow->setClientIdentifier(id);
+    m_flow->setClientIdentifierSharedKey(secret);
+}
+
+QString oauthGrant::accessToken() const
+{
+    return m_flow->token();
+}
+
+bool oauthGrant::isListening() const
+{
+    return m_listener && m_listener->isListening();
+}
+
+void oauthGrant::start()
+{
+    if (m_running)
+        return;
+    listen();
+    if (!isListening()) {
+        logger::instance()->warning(m_service.logModule,
+                                    QStringLiteral("Failed to start listening for requests to redirect_uri"));
+        stopListening();
+        Q_EMIT failed(QStringLiteral("the redirect listener did not start"));
+        return;
+    }
+    m_running = true;
+    // A fresh state for every grant.
+    m_flow->setState(QString());
+    m_flow->grant();
+}
+
+void oauthGrant::refresh(const QString& refreshToken)
+{
+    if (m_running)
+        return;
+    if (!refreshToken.isEmpty())
+        m_flow->setRefreshToken(refreshToken);
+    if (m_flow->refreshToken().isEmpty())
+        return;
+    m_running = true;
+    m_renewal->stop();
+    m_flow->settle();
+    m_flow->refreshAccessToken();
+}
+
+void oauthGrant::forget()
+{
+    m_renewal->stop();
+    stopListening();
+    m_running = false;
+    m_flow->settle();
+    m_flow->setToken(QString());
+    m_flow->setRefreshToken(QString());
+}
+
+void oauthGrant::listen()
+{
+    if (!m_listener) {
+        // Listens from here on.
+        m_listener = new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, m_service.redirectPort, this);
+        m_flow->setReplyHandler(m_listener);
+    } else if (!m_listener->isListening()) {
+        m_listener->listen(QHostAddress::LocalHost, m_service.redirectPort);
+    }
+}
+
+void oauthGrant::stopListening()
+{
+    if (!m_listener)
+        return;
+    m_listener->close();
+    m_flow->setReplyHandler(m_tokenReplies);
+    m_listener->deleteLater();
+    m_listener = nullptr;
+}
+
+void oauthGrant::finishGranted()
+{
+    m_running = false;
+    stopListening();
+    scheduleRenewal();
+    Q_EMIT granted();
+}
+
+void oauthGrant::finishFailed(const QString& description)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    stopListening();
+    m_flow->settle();
+    logger::instance()->warning(m_service.logModule, description);
+    Q_EMIT failed(description);
+}
+
+// The lifetime as the service gave it, counted on the clock that runs the
+// timer.
+void oauthGrant::scheduleRenewal()
+{
+    const QDateTime expiry = m_flow->expirationAt();
+    if (!expiry.isValid())
+        return;
+    const qint64 lifetime = QDateTime::currentDateTimeUtc().msecsTo(expiry);
+    if (lifetime <= 0)
+        return;
+    const qint64 renewIn = lifetime - std::min(renewAheadMs, lifetime / 2);
+    m_renewal->start(int(std::min<qint64>(renewIn, std::numeric_limits<int>::max())));
+    if (logger::instance()->logIntegrationsEvents())
+        logger::instance()->info(m_service.logModule, QStringLiteral("Access token will be refreshed in"),
+                                 QStringLiteral("%1 s").arg(renewIn / 1000));
+}
+
+// Qt reports no failed token request: its answer is only warned about.
+void oauthGrant::watchTokenReply(QNetworkReply* reply)
+{
+    if (m_running && reply->url().matches(m_service.token, QUrl::RemoveQuery)
+        && reply->error() != QNetworkReply::NoError)
+        finishFailed(QStringLiteral("request failed: ") + reply->errorString());
+}
+
+} // namespace zuv

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QOAuthHttpServerReplyHandler;
+class QOAuthOobReplyHandler;
+
+namespace zuv {
+
+class timeSource;
+class timer;
+
+// A connector's OAuth 2 sign-in with the authorization-code flow: the grant
+// in the user's browser, whose local redirect listener listens only while the
+// grant runs; the refresh with a stored refresh token; and the renewal of the
+// access token before it expires, on the given clock. One grant or refresh
+// runs at a time: asking again meanwhile joins it. Tokens are never logged.
+class oauthGrant : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct service
+    {
+        QUrl authorization;
+        QUrl token;
+        // Local port of the redirect listener.
+        quint16 redirectPort = 0;
+        // The redirect address registered with the service, sent in place of
+        // the listener's own.
+        QString redirectUri;
+        QStringList scopes;
+        // Module name of the log records.
+        QString logModule;
+    };
+    // The token is renewed this long before it expires (at the latest
+    // halfway through a shorter lifetime).
+    static constexpr qint64 renewAheadMs = 300000;
+
+    // network and clock must outlive the grant.
+    oauthGrant(const service& where, QNetworkAccessManager* network, timeSource* clock, QObject* parent = nullptr);
+    ~oauthGrant() override;
+
+    void setClient(const QString& id, const QString& secret);
+    QString accessToken() const;
+    bool isAuthorized() const { return !accessToken().isEmpty(); }
+    // A grant or a refresh is under way.
+    bool isRunning() const { return m_running; }
+    bool isListening() const;
+
+public Q_SLOTS:
+    // Asks the user's consent in the browser (openBrowser).
+    void start();
+    // Renews the tokens with refreshToken (empty: the one held).
+    void refresh(const QString& refreshToken = {});
+    // Forgets the tokens and stops whatever runs.
+    void forget();
+
+Q_SIGNALS:
+    void openBrowser(const QUrl& page);
+    // Tokens came, from a grant or a refresh.
+    void granted();
+    void failed(const QString& description);
+    void refreshTokenChanged(const QString& refreshToken);
+
+private:
+    void listen();
+    void stopListening();
+    void finishGranted();
+    void finishFailed(const QString& description);
+    void scheduleRenewal();
+    void watchTokenReply(QNetworkReply* reply);
+
+    service m_service;
+    QNetworkAccessManager* m_network;
+    std::unique_ptr<timer> m_renewal;
+    class codeFlow;
+    codeFlow* m_flow;
+    // Reads refresh replies while no grant listens.
+    QOAuthOobReplyHandler* m_tokenReplies;
+    QPointer<QOAuthHttpServerReplyHandler> m_listener;
+    bool m_running = false;
+};
+
+} // namespace zuv

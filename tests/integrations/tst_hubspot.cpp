@@ -1,0 +1,461 @@
+// The HubSpot connector against the fake service: the sign-in in the
+// browser with its state, the silent sign-in with a stored refresh token,
+// the renewal before the token expires, revocation, and look-ups by number
+// with the answers remembered (a miss for a minute, a failure not at all).
+#include "calls/call.h"
+#include "calls/phonedevice.h"
+#include "integrations/hubspot.h"
+#include "settings/hubspotintegration.h"
+#include "tests/fakecrm/fakecrmprocess.h"
+#include "tests/integrations/testintegrationscontext.h"
+#include "tests/support/callscontextdouble.h"
+#include "base/logger.h"
+#include "tests/support/freeport.h"
+#include "tests/support/logtail.h"
+#include "tests/support/manualclock.h"
+#include "tests/support/timescale.h"
+
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+
+constexpr int waitMs = 10000;
+const QString ada = QStringLiteral("+4930555010");
+
+QString formValue(const QJsonValue& request, const QString& name)
+{
+    for (const QJsonValue item : request[QStringLiteral("formItems")].toArray()) {
+        if (item[0].toString() == name)
+            return item[1].toString();
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_hubspot : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void signInInTheBrowserWithState();
+    void aForgedStateGetsNoToken();
+    void aSecondAuthorizeJoinsTheGrant();
+    void aStoredRefreshTokenSignsInSilently();
+    void theTokenIsRenewedBeforeItExpires_data();
+    void theTokenIsRenewedBeforeItExpires();
+    void switchingOffForgetsTheSignIn();
+    void aFoundContactIsReportedAndOpenedOnlyWhenAsked();
+    void aMissIsRememberedForAMinute();
+    void aFailureIsNotRemembered();
+    void anAnswerAfterCleaningIsDropped();
+    void anExpiredTokenIsRenewedOnTheServicesWord();
+    void hostileIdsStayOnTheServicePages();
+    void aHugeAnswerIsAFailure();
+    void aRingingCallOpensTheCallersRecordOnce();
+    void aPageWithoutTlsIsNeitherReportedNorOpened();
+    void noTokenInTheLog();
+
+private:
+    // Switches the connector on and lets the user consent in the "browser".
+    void signIn();
+    // The browser's visit of the consent page; with a forged state the
+    // redirect carries another state than the one asked with.
+    void browse(const QUrl& page, bool forgeState = false);
+    QJsonArray searches() { return m_fake.requestsTo("hubspot", "GET", "/contacts/v1/search/query"); }
+    QJsonArray tokenRequests() { return m_fake.requestsTo("hubspot", "POST", "/oauth/v1/token"); }
+    zuvPref::hubspotIntegration& section() { return *m_context->preferences.hubspotIntegration(); }
+
+    fakeCrmProcess m_fake;
+    quint16 m_redirectPort = 0;
+    QNetworkAccessManager m_browser;
+    manualClock m_clock;
+    std::unique_ptr<testIntegrationsContext> m_context;
+    std::unique_ptr<zuv::hubspot> m_hubspot;
+};
+
+void tst_hubspot::initTestCase()
+{
+    QVERIFY2(m_fake.start(), qPrintable(m_fake.errorString()));
+    QSslConfiguration::setDefaultConfiguration(m_fake.sslConfiguration());
+    m_redirectPort = freeLoopbackPort();
+    QVERIFY(m_redirectPort != 0);
+    const QByteArray base = m_fake.baseUrl("hubspot").toUtf8();
+    qputenv("ZUV_HUBSPOT_API_URL", base);
+    qputenv("ZUV_HUBSPOT_AUTH_URL", base);
+    qputenv("ZUV_HUBSPOT_APP_URL", base);
+    qputenv("ZUV_HUBSPOT_REDIRECT_PORT", QByteArray::number(m_redirectPort));
+}
+
+void tst_hubspot::init()
+{
+    QVERIFY(m_fake.reset());
+    m_context = std::make_unique<testIntegrationsContext>();
+    m_context->clock = &m_clock;
+    // The build's registered application, as the service knows it.
+    const QJsonObject client{{"id", section().clientId()}, {"secret", section().clientSecret()}};
+    QVERIFY(m_fake.configure(QJsonObject{{"clients", QJsonObject{{"hubspot", client}}}}));
+    QVERIFY(m_fake.setAutoApprove(true));
+    m_hubspot = std::make_unique<zuv::hubspot>(*m_context);
+}
+
+void tst_hubspot::cleanup()
+{
+    m_hubspot.reset();
+    m_context.reset();
+}
+
+void tst_hubspot::browse(const QUrl& page, bool forgeState)
+{
+    QNetworkRequest consent(page);
+    consent.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    std::unique_ptr<QNetworkReply> answer(m_browser.get(consent));
+    QVERIFY(QSignalSpy(answer.get(), &QNetworkReply::finished).wait(scaledMs(waitMs)));
+    QUrl redirect = answer->header(QNetworkRequest::LocationHeader).toUrl();
+    QCOMPARE(redirect.host(), "localhost");
+    if (forgeState) {
+        QUrlQuery query(redirect);
+        query.removeQueryItem("state");
+        query.addQueryItem("state", "forged");
+        redirect.setQuery(query);
+    }
+    // The listener's own address, as a browser that resolves localhost there.
+    redirect.setHost("127.0.0.1");
+    std::unique_ptr<QNetworkReply> back(m_browser.get(QNetworkRequest(redirect)));
+    QVERIFY(QSignalSpy(back.get(), &QNetworkReply::finished).wait(scaledMs(waitMs)));
+    QCOMPARE(back->error(), QNetworkReply::NoError);
+}
+
+void tst_hubspot::signIn()
+{
+    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
+    section().setEnabled(true);
+    m_hubspot->appAuthorizationSuccess();
+    QCOMPARE(m_context->opened.size(), 1);
+    browse(m_context->opened.takeFirst());
+    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
+    QCOMPARE(authorized.last().first().toBool(), true);
+    QVERIFY(m_hubspot->isAuthorized());
+}
+
+void tst_hubspot::signInInTheBrowserWithState()
+{
+    QTcpSocket before;
+    before.connectToHost(QHostAddress::LocalHost, m_redirectPort);
+    QVERIFY(!before.waitForConnected(scaledMs(2000)));
+    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
+    section().setEnabled(true);
+    m_hubspot->appAuthorizationSuccess();
+    QCOMPARE(m_context->opened.size(), 1);
+    const QUrlQuery asked(m_context->opened.first());
+    const QString redirect = QString("http://localhost:%1").arg(m_redirectPort);
+    QCOMPARE(asked.queryItemValue("redirect_uri", QUrl::FullyDecoded), redirect);
+    QCOMPARE(asked.queryItemValue("scope", QUrl::FullyDecoded), "crm.objects.contacts.read crm.objects.companies.read");
+    QVERIFY(!asked.queryItemValue("state").isEmpty());
+
+    browse(m_context->opened.takeFirst());
+    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
+    QCOMPARE(authorized.last().first().toBool(), true);
+    const QJsonArray tokens = tokenRequests();
+    QCOMPARE(tokens.size(), 1);
+    QCOMPARE(formValue(tokens[0], "grant_type"), "authorization_code");
+    QCOMPARE(formValue(tokens[0], "redirect_uri"), redirect);
+    QVERIFY(!section().refreshToken().isEmpty());
+    // The listener closed with the grant.
+    QTcpSocket after;
+    after.connectToHost(QHostAddress::LocalHost, m_redirectPort);
+    QVERIFY(!after.waitForConnected(scaledMs(2000)));
+}
+
+// Qt's state check stays on: a redirect with another state is not exchanged.
+void tst_hubspot::aForgedStateGetsNoToken()
+{
+    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
+    section().setEnabled(true);
+    m_hubspot->appAuthorizationSuccess();
+    QCOMPARE(m_context->opened.size(), 1);
+    browse(m_context->opened.first(), true);
+    QTest::qWait(200);
+    QVERIFY(tokenRequests().isEmpty());
+    QVERIFY(!m_hubspot->isAuthorized());
+    QVERIFY(!authorized.contains(QVariantList{true}));
+}
+
+void tst_hubspot::aSecondAuthorizeJoinsTheGrant()
+{
+    section().setEnabled(true);
+    m_hubspot->appAuthorizationSuccess();
+    m_hubspot->authorize();
+    m_hubspot->authorize();
+    QCOMPARE(m_context->opened.size(), 1);
+}
+
+void tst_hubspot::aStoredRefreshTokenSignsInSilently()
+{
+    signIn();
+    const QString stored = section().refreshToken();
+    m_hubspot = std::make_unique<zuv::hubspot>(*m_context);
+    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
+    m_hubspot->appAuthorizationSuccess();
+    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
+    QCOMPARE(authorized.last().first().toBool(), true);
+    QVERIFY(m_context->opened.isEmpty());
+    const QJsonArray tokens = tokenRequests();
+    QCOMPARE(formValue(tokens.last(), "grant_type"), "refresh_token");
+    QCOMPARE(formValue(tokens.last(), "refresh_token").isEmpty(), false);
+    QCOMPARE(section().refreshToken(), stored);
+}
+
+void tst_hubspot::theTokenIsRenewedBeforeItExpires_data()
+{
+    QTest::addColumn<int>("lifetimeSeconds");
+    QTest::addColumn<int>("renewedAfterSeconds");
+    QTest::newRow("five minutes ahead") << 1800 << 1500;
+    // A shorter life than the lead time: halfway.
+    QTest::newRow("halfway through a short life") << 240 << 120;
+}
+
+void tst_hubspot::theTokenIsRenewedBeforeItExpires()
+{
+    QFETCH(int, lifetimeSeconds);
+    QFETCH(int, renewedAfterSeconds);
+    QVERIFY(m_fake.configure(QJsonObject{{"tokenLifetime", lifetimeSeconds}}));
+    signIn();
+    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
+    m_clock.advance(qint64(renewedAfterSeconds - 5) * 1000);
+    QTest::qWait(100);
+    QCOMPARE(tokenRequests().size(), 1);
+    m_clock.advance(5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
+    QCOMPARE(authorized.last().first().toBool(), true);
+    QCOMPARE(formValue(tokenRequests().last(), "grant_type"), "refresh_token");
+}
+
+// Local only: the tokens, the stored refresh token and the answers go.
+void tst_hubspot::switchingOffForgetsTheSignIn()
+{
+    signIn();
+    m_hubspot->lookupNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
+    section().setEnabled(false);
+    QCOMPARE(authorized.size(), 1);
+    QCOMPARE(authorized.first().first().toBool(), false);
+    QVERIFY(!m_hubspot->isAuthorized());
+    QVERIFY(section().refreshToken().isEmpty());
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, true);
+    QTest::qWait(100);
+    QCOMPARE(found.size(), 0);
+    QCOMPARE(searches().size(), 1);
+    // Switched on again: a new consent.
+    section().setEnabled(true);
+    QCOMPARE(m_context->opened.size(), 1);
+}
+
+void tst_hubspot::aFoundContactIsReportedAndOpenedOnlyWhenAsked()
+{
+    signIn();
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+    const QString page = m_fake.baseUrl("hubspot") + "/contacts/1234567/record/0-1/101";
+    QCOMPARE(found.first(), (QVariantList{ada, "Ada Lovelace Analytical Engines", page, false}));
+    QVERIFY(m_context->opened.isEmpty());
+
+    const QJsonArray sent = searches();
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent[0]["query"].toString().startsWith("q=%2B4930555010&"));
+    QCOMPARE(sent[0]["queryItems"][0], QJsonArray({"q", ada}));
+
+    // From the cache, without a request; opened when a trigger asks.
+    m_hubspot->lookupNumber(ada, true);
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found.last().at(3).toBool(), true);
+    QCOMPARE(m_context->opened, QList<QUrl>{QUrl(page)});
+    QCOMPARE(searches().size(), 1);
+}
+
+void tst_hubspot::aMissIsRememberedForAMinute()
+{
+    signIn();
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    const QString nobody = "+4930999999";
+    m_hubspot->lookupNumber(nobody, false);
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTest::qWait(100);
+    m_clock.advance(60000);
+    m_hubspot->lookupNumber(nobody, true);
+    QTest::qWait(100);
+    QCOMPARE(searches().size(), 1);
+    m_clock.advance(1000);
+    m_hubspot->lookupNumber(nobody, false);
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 2, scaledMs(waitMs));
+    QCOMPARE(found.size(), 0);
+    QVERIFY(m_context->opened.isEmpty());
+}
+
+void tst_hubspot::aFailureIsNotRemembered()
+{
+    signIn();
+    QVERIFY(m_fake.setFailure("hubspot", "GET", "/contacts/v1/search/query", 503, 0, 1));
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTest::qWait(200);
+    QCOMPARE(found.size(), 0);
+    m_hubspot->lookupNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+    QCOMPARE(searches().size(), 2);
+}
+
+// A look-up under way when the cache is cleaned leaves nothing in it.
+void tst_hubspot::anAnswerAfterCleaningIsDropped()
+{
+    signIn();
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, true);
+    m_hubspot->cleanCache();
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTest::qWait(200);
+    QCOMPARE(found.size(), 0);
+    QVERIFY(m_context->opened.isEmpty());
+    m_hubspot->lookupNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+    QCOMPARE(searches().size(), 2);
+}
+
+// The service no longer takes the token: it is renewed, and the number is
+// asked again next time.
+void tst_hubspot::anExpiredTokenIsRenewedOnTheServicesWord()
+{
+    signIn();
+    QVERIFY(m_fake.setFailure("hubspot", "GET", "/contacts/v1/search/query", 401, 0, 1));
+    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
+    m_hubspot->lookupNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), 2, scaledMs(waitMs));
+    QCOMPARE(formValue(tokenRequests().last(), "grant_type"), "refresh_token");
+    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+}
+
+// Ids from a reply are path segments of a page on the service's own host.
+void tst_hubspot::hostileIdsStayOnTheServicePages()
+{
+    signIn();
+    const QJsonObject properties{{"firstname", QJsonObject{{"value", "Eve"}}}};
+    QVERIFY(m_fake.setReply("hubspot", "GET", "/contacts/v1/search/query",
+                            QJsonObject{{"status", 200},
+                                        {"json", QJsonObject{{"total", 1},
+                                                             {"contacts", QJsonArray{QJsonObject{
+                                                                              {"vid", "@evil.example/../x?y#z"},
+                                                                              {"properties", properties}}}}}}}));
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, true);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+    QCOMPARE(m_context->opened.size(), 1);
+    const QUrl opened = m_context->opened.first();
+    QCOMPARE(opened.scheme(), "https");
+    QCOMPARE(opened.authority(), QUrl(m_fake.baseUrl("hubspot")).authority());
+    QVERIFY(opened.query().isEmpty());
+    QVERIFY(!opened.hasFragment());
+    QVERIFY(opened.path().startsWith("/contacts/1234567/record/0-1/"));
+}
+
+// The call-change rule with HubSpot's look-up: the ring opens the record,
+// later changes only report it again.
+void tst_hubspot::aRingingCallOpensTheCallersRecordOnce()
+{
+    zuv::list devices;
+    auto soft = QSharedPointer<zuv::phoneDevice>::create();
+    soft->parseFromJSON(QJsonObject{{"id", "soft"}});
+    devices.append(soft);
+    callsContextDouble calls;
+    calls.set.phoneDevices = &devices;
+    const QJsonObject leg{{"id", "leg-soft"}, {"pbx_account_id", "soft"}, {"state", 5}, {"answer", 1}};
+    auto ringing = QSharedPointer<zuv::call>::create(&calls);
+    ringing->parseFromJSON(QJsonObject{{"direction", "IN"},
+                                       {"local", QJsonArray{leg}},
+                                       {"remote", QJsonArray{QJsonObject{{"name", "Ada"}, {"number", ada}}}}});
+    section().setTriggerOnAllPhoneDevices(true);
+    section().setTriggerOnIncomingCall(true);
+    signIn();
+    connect(ringing.data(), &zuv::call::dataChanged, m_hubspot.get(), &zuv::hubspot::processCallChange);
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+
+    Q_EMIT ringing->dataChanged();
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+    QCOMPARE(found.first().at(3).toBool(), true);
+    QCOMPARE(m_context->opened.size(), 1);
+    Q_EMIT ringing->dataChanged();
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found.last().at(3).toBool(), false);
+    QCOMPARE(m_context->opened.size(), 1);
+}
+
+void tst_hubspot::aPageWithoutTlsIsNeitherReportedNorOpened()
+{
+    const QByteArray plain = "http://" + m_fake.host("hubspot").toUtf8();
+    qputenv("ZUV_HUBSPOT_APP_URL", plain);
+    m_hubspot = std::make_unique<zuv::hubspot>(*m_context);
+    qputenv("ZUV_HUBSPOT_APP_URL", m_fake.baseUrl("hubspot").toUtf8());
+    signIn();
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, true);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+    QCOMPARE(found.first().at(2).toString(), QString());
+    QVERIFY(m_context->opened.isEmpty());
+}
+
+// Also with the connectors' records on, through a sign-in, a renewal, a
+// failed search and a found one.
+void tst_hubspot::noTokenInTheLog()
+{
+    zuv::logger::instance()->setLogIntegrationsEvents(true);
+    logTail log;
+    signIn();
+    m_clock.advance(1500 * 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), 2, scaledMs(waitMs));
+    QVERIFY(m_fake.setFailure("hubspot", "GET", "/contacts/v1/search/query", 401, 0, 1));
+    m_hubspot->lookupNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), 3, scaledMs(waitMs));
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+    zuv::logger::instance()->setLogIntegrationsEvents(false);
+    const QByteArray text = log.text();
+    QVERIFY(text.contains("hubspot"));
+    QVERIFY(!text.contains(section().refreshToken().toUtf8()));
+    QVERIFY(!text.contains("access-tokens/"));
+    QVERIFY(!text.contains("Bearer"));
+}
+
+void tst_hubspot::aHugeAnswerIsAFailure()
+{
+    signIn();
+    const QJsonObject properties{{"firstname", QJsonObject{{"value", "Eve"}}}};
+    const QJsonObject contacts{{"total", 1},
+                               {"contacts", QJsonArray{QJsonObject{{"vid", 666}, {"properties", properties}}}}};
+    QVERIFY(m_fake.setReply("hubspot", "GET", "/contacts/v1/search/query",
+                            QJsonObject{{"status", 200}, {"json", contacts}, {"padBytes", 10 * 1024 * 1024}}));
+    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_hubspot->lookupNumber(ada, true);
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTest::qWait(500);
+    QCOMPARE(found.size(), 0);
+    QVERIFY(m_context->opened.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_hubspot)
+#include "tst_hubspot.moc"
