@@ -243,11 +243,7 @@ fakePlatform::answer fakePlatform::fromReplyObject(const QJsonObject& reply) con
         result.body = reply.value("body").toString().toUtf8();
         result.contentType = "text/plain";
     }
-    if (reply.contains("contentType"))
-        result.contentType = reply.value("contentType").toString().toUtf8();
-    const QJsonObject headers = reply.value("headers").toObject();
-    for (auto it = headers.begin(); it != headers.end(); ++it)
-        result.headers.append({it.key().toUtf8(), it.value().toString().toUtf8()});
+    result.applyReplyHeaders(reply);
     return result;
 }
 
