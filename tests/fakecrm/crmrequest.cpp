@@ -1,5 +1,7 @@
 #include "tests/fakecrm/crmrequest.h"
 
+#include "tests/fakeplatform/routetable.h"
+
 #include <QUrl>
 
 namespace {
@@ -44,6 +46,11 @@ crmRequest::items crmRequest::decodeForm(const QByteArray& text)
                         equals < 0 ? QString() : QUrl::fromPercentEncoding(pair.mid(equals + 1))});
     }
     return decoded;
+}
+
+bool crmRequest::is(const char* method, const QString& pattern) const
+{
+    return m_request.method == QLatin1String(method) && routeTable::matches(pattern, m_request.path);
 }
 
 QString crmRequest::query(const QString& key) const

@@ -19,6 +19,8 @@ public:
     static items decodeForm(const QByteArray& text);
 
     const fakeRequest& raw() const { return m_request; }
+    // Whether the request has that method and its path matches the pattern (see routeTable).
+    bool is(const char* method, const QString& pattern) const;
     const items& queryItems() const { return m_query; }
     const items& formItems() const { return m_form; }
     QString query(const QString& key) const;

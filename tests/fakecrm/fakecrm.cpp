@@ -238,11 +238,7 @@ fakeAnswer fakeCrm::fromReplyObject(const QJsonObject& reply)
         result.body = reply.value("body").toString().toUtf8();
         result.contentType = "text/plain";
     }
-    if (reply.contains("contentType"))
-        result.contentType = reply.value("contentType").toString().toUtf8();
-    const QJsonObject headers = reply.value("headers").toObject();
-    for (auto it = headers.begin(); it != headers.end(); ++it)
-        result.headers.append({it.key().toUtf8(), it.value().toString().toUtf8()});
+    result.applyReplyHeaders(reply);
     return result;
 }
 

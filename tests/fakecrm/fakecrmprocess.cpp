@@ -1,89 +1,40 @@
 #include "tests/fakecrm/fakecrmprocess.h"
 
-#include "tests/support/waitfor.h"
-
 #include <QJsonDocument>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSslCertificate>
 
 fakeCrmProcess::fakeCrmProcess(QObject* parent)
     : QObject(parent)
+    , m_program(QStringLiteral(FAKECRM_EXECUTABLE), QStringLiteral("fakecrm"))
 {
-    m_network.setProxy(QNetworkProxy::NoProxy);
-    m_process.setProgram(QStringLiteral(FAKECRM_EXECUTABLE));
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-}
-
-fakeCrmProcess::~fakeCrmProcess()
-{
-    stop();
 }
 
 bool fakeCrmProcess::start(const QString& certificateFolder, const QStringList& extraArguments, int timeoutMs)
 {
-    stop();
-    m_stdout.clear();
     m_ports.clear();
     m_adminPort = 0;
-    m_error.clear();
     QString folder = certificateFolder;
     if (folder.isEmpty()) {
         m_ownFolder.emplace();
         folder = m_ownFolder->path();
     }
-    m_process.setArguments(QStringList{"--cert-dir", folder, "--exit-with-stdin"} + extraArguments);
-    m_process.start();
-    waitFor(timeoutMs, [this](QEventLoop& loop) {
-        connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [this, &loop] {
-            if (readReadyLine())
-                loop.quit();
-        });
-        connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
-        connect(&m_process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    });
-    if (m_adminPort)
-        return true;
-    m_error = m_process.state() == QProcess::NotRunning
-                  ? QStringLiteral("fakecrm did not start: ") + m_process.errorString()
-                  : QStringLiteral("fakecrm reported no ports in time");
-    stop();
-    return false;
+    return m_program.start(QStringList{"--cert-dir", folder} + extraArguments, timeoutMs,
+                           [this](const QString& output) { return readReadyLine(output); });
 }
 
-bool fakeCrmProcess::readReadyLine()
+bool fakeCrmProcess::readReadyLine(const QString& output)
 {
-    m_stdout += m_process.readAllStandardOutput();
     static const QRegularExpression ready(QStringLiteral(R"(fakecrm ready admin=(\d+) (.*) ca=(\S+))"));
-    const QRegularExpressionMatch match = ready.match(QString::fromUtf8(m_stdout));
+    const QRegularExpressionMatch match = ready.match(output);
     if (!match.hasMatch())
         return false;
     for (const QString& pair : match.captured(2).split(' ', Qt::SkipEmptyParts))
         m_ports.insert(pair.section('=', 0, 0), pair.section('=', 1).toUShort());
     m_caPath = match.captured(3);
     m_adminPort = match.captured(1).toUShort();
+    m_program.setAdminPort(m_adminPort);
     return true;
-}
-
-void fakeCrmProcess::stop()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        // Closing its standard input ends the program; signals only when it hangs.
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(scaledMs(3000))) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(scaledMs(3000)))
-                m_process.kill();
-            m_process.waitForFinished(scaledMs(3000));
-        }
-    }
-    m_adminPort = 0;
-}
-
-bool fakeCrmProcess::isRunning() const
-{
-    return m_process.state() == QProcess::Running;
 }
 
 QString fakeCrmProcess::host(const QString& family) const
@@ -211,27 +162,4 @@ bool fakeCrmProcess::authorizationWas(qint64 seq, const QString& expected)
     const QJsonObject body{{"seq", seq}, {"expected", expected}};
     const std::optional<QByteArray> answer = admin("POST", "/requests/authorization", QJsonDocument(body).toJson());
     return answer && QJsonDocument::fromJson(*answer)["matches"].toBool();
-}
-
-std::optional<QByteArray> fakeCrmProcess::admin(const QByteArray& verb, const QString& path, const QByteArray& body)
-{
-    if (!m_adminPort) {
-        m_error = QStringLiteral("fakecrm is not running");
-        return std::nullopt;
-    }
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_adminPort).arg(path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply* reply = m_network.sendCustomRequest(request, verb, body);
-    waitFor(adminTimeoutMs, [reply](QEventLoop& loop) {
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    });
-    if (!reply->isFinished())
-        reply->abort();
-    const QByteArray answer = reply->readAll();
-    const bool ok = reply->error() == QNetworkReply::NoError;
-    if (!ok)
-        m_error = QStringLiteral("admin %1 %2: %3 %4").arg(QString::fromLatin1(verb), path, reply->errorString(),
-                                                            QString::fromUtf8(answer));
-    reply->deleteLater();
-    return ok ? std::optional<QByteArray>(answer) : std::nullopt;
 }

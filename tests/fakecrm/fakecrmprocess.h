@@ -1,11 +1,11 @@
 #pragma once
 
+#include "tests/support/fakeserviceprocess.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QObject>
-#include <QProcess>
 #include <QSslConfiguration>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -30,19 +30,16 @@ class fakeCrmProcess : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int adminTimeoutMs = 5000;
-
     explicit fakeCrmProcess(QObject* parent = nullptr);
-    ~fakeCrmProcess() override;
 
     // Starts the services with the CA and server certificate in
     // certificateFolder (made there when missing; empty: a folder of the
     // object's own); false (see errorString) when they did not report ready.
     bool start(const QString& certificateFolder = {}, const QStringList& extraArguments = {},
                int timeoutMs = 20000);
-    void stop();
-    bool isRunning() const;
-    QString errorString() const { return m_error; }
+    void stop() { m_program.stop(); }
+    bool isRunning() const { return m_program.isRunning(); }
+    QString errorString() const { return m_program.errorString(); }
 
     quint16 adminPort() const { return m_adminPort; }
     quint16 port(const QString& family) const { return m_ports.value(family); }
@@ -100,14 +97,14 @@ public:
     bool authorizationWas(qint64 seq, const QString& expected);
 
 private:
-    std::optional<QByteArray> admin(const QByteArray& verb, const QString& path, const QByteArray& body = {});
-    bool readReadyLine();
+    std::optional<QByteArray> admin(const QByteArray& verb, const QString& path, const QByteArray& body = {})
+    {
+        return m_program.admin(verb, path, body);
+    }
+    bool readReadyLine(const QString& output);
 
-    QProcess m_process;
-    QNetworkAccessManager m_network;
+    fakeServiceProcess m_program;
     std::optional<QTemporaryDir> m_ownFolder;
-    QByteArray m_stdout;
-    QString m_error;
     QString m_caPath;
     quint16 m_adminPort = 0;
     QHash<QString, quint16> m_ports;

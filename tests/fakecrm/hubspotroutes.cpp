@@ -1,7 +1,6 @@
 #include "tests/fakecrm/hubspotroutes.h"
 
 #include "tests/fakecrm/crmcontext.h"
-#include "tests/fakeplatform/routetable.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,24 +34,15 @@ hubspotRoutes::hubspotRoutes(crmContext& context)
 
 fakeAnswer hubspotRoutes::handle(const crmRequest& request) const
 {
-    const QString method = request.raw().method;
-    const QString path = request.raw().path;
-    const auto is = [&](const char* verb, const char* pattern) {
-        return method == QLatin1String(verb) && routeTable::matches(QLatin1String(pattern), path);
-    };
-    if (is("GET", "/oauth/authorize"))
-        return m_oauth.consent(request, "/oauth/authorize/allow");
-    if (is("GET", "/oauth/authorize/allow"))
-        return m_oauth.allow(request);
-    if (is("POST", "/oauth/v1/token"))
-        return m_oauth.token(request);
-    if (is("GET", "/oauth/v1/access-tokens/{token}"))
+    if (const std::optional<fakeAnswer> grant = m_oauth.route(request, "/oauth/v1/token"))
+        return *grant;
+    if (request.is("GET", "/oauth/v1/access-tokens/{token}"))
         return tokenInfo(request.raw().segment(4));
-    if (is("GET", "/contacts/v1/search/query"))
+    if (request.is("GET", "/contacts/v1/search/query"))
         return searchContacts(request);
-    if (is("GET", "/crm/v3/objects/companies/{id}"))
+    if (request.is("GET", "/crm/v3/objects/companies/{id}"))
         return company(request, request.raw().segment(5));
-    if (is("GET", "/contacts/{hub}/record/0-1/{id}"))
+    if (request.is("GET", "/contacts/{hub}/record/0-1/{id}"))
         return oauthPages::recordPage(m_context, "HubSpot contact", request.raw().segment(5));
     return fakeAnswer::json(404, QJsonObject{{"status", "error"}, {"message", "no such resource"}});
 }

@@ -11,6 +11,18 @@ oauthPages::oauthPages(crmContext& context, const QString& family)
 {
 }
 
+std::optional<fakeAnswer> oauthPages::route(const crmRequest& request, const QString& tokenPath,
+                                            const QJsonObject& extra) const
+{
+    if (request.is("GET", "/oauth/authorize"))
+        return consent(request, "/oauth/authorize/allow");
+    if (request.is("GET", "/oauth/authorize/allow"))
+        return allow(request);
+    if (request.is("POST", tokenPath))
+        return token(request, extra);
+    return std::nullopt;
+}
+
 QString oauthPages::refusal(const crmRequest& request) const
 {
     if (!m_context.grants.knowsClient(m_family, request.query("client_id")))

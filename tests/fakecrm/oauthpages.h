@@ -5,6 +5,8 @@
 
 #include <QJsonObject>
 
+#include <optional>
+
 struct crmContext;
 
 // The parts of the authorization-code flow that HubSpot and Pipedrive share:
@@ -15,6 +17,10 @@ class oauthPages
 public:
     oauthPages(crmContext& context, const QString& family);
 
+    // The consent page, its "Allow" and the token endpoint at tokenPath;
+    // nothing for other requests.
+    std::optional<fakeAnswer> route(const crmRequest& request, const QString& tokenPath,
+                                    const QJsonObject& extra = {}) const;
     // GET authorize: a code at once with auto-approval, else a page with "Allow"
     // (a link to allowPath with the same query); an error page for an unknown client.
     fakeAnswer consent(const crmRequest& request, const QString& allowPath) const;

@@ -1,7 +1,6 @@
 #include "tests/fakecrm/pipedriveroutes.h"
 
 #include "tests/fakecrm/crmcontext.h"
-#include "tests/fakeplatform/routetable.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -47,21 +46,12 @@ pipedriveRoutes::pipedriveRoutes(crmContext& context)
 
 fakeAnswer pipedriveRoutes::handle(const crmRequest& request) const
 {
-    const QString method = request.raw().method;
-    const QString path = request.raw().path;
-    const auto is = [&](const char* verb, const char* pattern) {
-        return method == QLatin1String(verb) && routeTable::matches(QLatin1String(pattern), path);
-    };
-    if (is("GET", "/oauth/authorize"))
-        return m_oauth.consent(request, "/oauth/authorize/allow");
-    if (is("GET", "/oauth/authorize/allow"))
-        return m_oauth.allow(request);
-    if (is("POST", "/oauth/token"))
-        return m_oauth.token(request, QJsonObject{{"scope", "contacts:read"},
-                                                  {"api_domain", m_context.apiDomain("pipedrive")}});
-    if (is("GET", "/api/v1/persons/search"))
+    const QJsonObject extra{{"scope", "contacts:read"}, {"api_domain", m_context.apiDomain("pipedrive")}};
+    if (const std::optional<fakeAnswer> grant = m_oauth.route(request, "/oauth/token", extra))
+        return *grant;
+    if (request.is("GET", "/api/v1/persons/search"))
         return searchPersons(request);
-    if (is("GET", "/person/{id}"))
+    if (request.is("GET", "/person/{id}"))
         return oauthPages::recordPage(m_context, "Pipedrive person", request.raw().segment(2));
     return failure(404, "Unknown method .");
 }

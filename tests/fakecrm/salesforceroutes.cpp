@@ -2,7 +2,6 @@
 
 #include "tests/fakecrm/crmcontext.h"
 #include "tests/fakecrm/oauthpages.h"
-#include "tests/fakeplatform/routetable.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -49,27 +48,23 @@ QString salesforceRoutes::salesforceId(const QString& type, const QString& id)
 
 fakeAnswer salesforceRoutes::handle(const crmRequest& request) const
 {
-    const QString method = request.raw().method;
     const QString path = request.raw().path;
-    const auto is = [&](const char* verb, const QString& pattern) {
-        return method == QLatin1String(verb) && routeTable::matches(pattern, path);
-    };
-    if (is("POST", "/services/oauth2/token"))
+    if (request.is("POST", "/services/oauth2/token"))
         return token(request);
-    if (is("GET", "/setup/connect"))
+    if (request.is("GET", "/setup/connect"))
         return connect(request, false);
-    if (is("GET", "/setup/connect/allow"))
+    if (request.is("GET", "/setup/connect/allow"))
         return connect(request, true);
-    if (is("GET", "/lightning/r/{type}/{id}/view"))
+    if (request.is("GET", "/lightning/r/{type}/{id}/view"))
         return oauthPages::recordPage(m_context, "Salesforce " + request.raw().segment(3),
                                       tableIdOf("Contact", request.raw().segment(4))
                                           + tableIdOf("Lead", request.raw().segment(4)));
-    const bool data = method == "GET" && path.startsWith(QLatin1String(apiPath) + '/');
+    const bool data = request.raw().method == "GET" && path.startsWith(QLatin1String(apiPath) + '/');
     if (data && !m_context.grants.isValidAccess("salesforce", request.bearer()))
         return restError(401, "INVALID_SESSION_ID", "Session expired or invalid");
-    if (is("GET", QLatin1String(apiPath) + "/search/"))
+    if (request.is("GET", QLatin1String(apiPath) + "/search/"))
         return search(request);
-    if (is("GET", QLatin1String(apiPath) + "/sobjects/{type}/{id}"))
+    if (request.is("GET", QLatin1String(apiPath) + "/sobjects/{type}/{id}"))
         return record(request.raw().segment(5), request.raw().segment(6));
     return restError(404, "NOT_FOUND", "The requested resource does not exist");
 }

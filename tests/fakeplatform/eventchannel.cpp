@@ -1,9 +1,7 @@
 #include "tests/fakeplatform/eventchannel.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSslKey>
 #include <QWebSocket>
 
 eventChannel::eventChannel(std::function<bool(const QString&)> tokenIsValid, const options& settings,
@@ -20,28 +18,6 @@ eventChannel::eventChannel(std::function<bool(const QString&)> tokenIsValid, con
     connect(&m_server, &QWebSocketServer::newConnection, this, &eventChannel::onNewConnection);
     connect(&m_heartbeats, &QTimer::timeout, this, [this] { send(QStringLiteral("h"), false); });
     setHeartbeatInterval(m_options.heartbeatMs);
-}
-
-bool eventChannel::loadTls(const QString& certificateFile, const QString& keyFile, QSslConfiguration* tls,
-                           QString* error)
-{
-    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile);
-    QFile file(keyFile);
-    if (chain.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the certificate or its key");
-        return false;
-    }
-    const QByteArray pem = file.readAll();
-    QSslKey key(pem, QSsl::Ec);
-    if (key.isNull())
-        key = QSslKey(pem, QSsl::Rsa);
-    if (key.isNull()) {
-        *error = QStringLiteral("the key is neither EC nor RSA in PEM form");
-        return false;
-    }
-    tls->setLocalCertificateChain(chain);
-    tls->setPrivateKey(key);
-    return true;
 }
 
 bool eventChannel::listen(quint16 port, QString* error)

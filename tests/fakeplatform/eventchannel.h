@@ -39,9 +39,6 @@ public:
     eventChannel(std::function<bool(const QString&)> tokenIsValid, const options& settings,
                  QObject* parent = nullptr);
 
-    // Puts the PEM certificate chain and private key (EC or RSA) of the files into tls.
-    static bool loadTls(const QString& certificateFile, const QString& keyFile, QSslConfiguration* tls,
-                        QString* error);
     // Listens on 127.0.0.1 (port 0: a free one).
     bool listen(quint16 port, QString* error);
     quint16 port() const { return m_server.serverPort(); }

@@ -20,13 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QMetaEnum>
-#include <QPointer>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
-
-#include <memory>
 
 namespace {
 
@@ -169,7 +163,7 @@ bool fakePlatform::checkRoute(const routeTable::route& value, QString* error) co
         *error = QStringLiteral("no such fixture: ") + value.reply.value("file").toString();
         return false;
     }
-    if (!isSendableStatus(value.reply.value("status").toInt(200))) {
+    if (!fakeAnswer::isSendableStatus(value.reply.value("status").toInt(200))) {
         *error = QStringLiteral("status cannot be sent: ") + value.path;
         return false;
     }
@@ -178,20 +172,7 @@ bool fakePlatform::checkRoute(const routeTable::route& value, QString* error) co
 
 bool fakePlatform::addFailure(const QJsonObject& rule, QString* error)
 {
-    failureRule failure;
-    failure.method = rule.value("method").toString("*").toUpper();
-    failure.path = rule.value("path").toString();
-    failure.status = rule.value("status").toInt(0);
-    failure.delayMs = rule.value("delayMs").toInt(0);
-    failure.remaining = rule.value("times").toInt(0);
-    failure.body = rule.value("body").toString().toUtf8();
-    if (!failure.path.startsWith('/') || failure.delayMs < 0 || failure.remaining < 0
-        || (failure.status != 0 && !isSendableStatus(failure.status))) {
-        *error = QStringLiteral("failure needs a path starting with /, a sendable status and no negative numbers");
-        return false;
-    }
-    m_failures.append(failure);
-    return true;
+    return m_failures.add(rule, error);
 }
 
 void fakePlatform::clearFailures()
@@ -204,46 +185,18 @@ void fakePlatform::setTokens(const QStringList& tokens)
     m_tokens = QSet<QString>(tokens.begin(), tokens.end());
 }
 
-bool fakePlatform::isSendableStatus(int status)
-{
-    return QMetaEnum::fromType<QHttpServerResponder::StatusCode>().valueToKey(status) != nullptr;
-}
-
 void fakePlatform::receive(const QHttpServerRequest& request, QHttpServerResponder&& responder)
 {
     const fakeRequest copy = m_log.add(request, m_basePath);
-    const std::optional<failureRule> failure = takeFailure(copy);
-    const auto answerFor = [this, copy, failure] {
-        return failure && failure->status ? answer::text(failure->status, failure->body) : handle(copy);
-    };
-    if (!failure || failure->delayMs == 0) {
-        send(responder, answerFor(), copy.seq);
-        return;
-    }
-    // The responder only writes to the socket, which may be gone by then.
-    auto delayed = std::make_shared<QHttpServerResponder>(std::move(responder));
-    QPointer<QTcpSocket> socket = delayed->socket();
-    QTimer::singleShot(failure->delayMs, this, [this, delayed, socket, answerFor, seq = copy.seq] {
-        if (socket)
-            send(*delayed, answerFor(), seq);
-    });
-}
-
-std::optional<fakePlatform::failureRule> fakePlatform::takeFailure(const fakeRequest& request)
-{
-    if (request.routePath.isNull())
-        return std::nullopt;
-    for (qsizetype i = 0; i < m_failures.size(); ++i) {
-        failureRule& rule = m_failures[i];
-        const bool methodMatches = rule.method == "*" || rule.method == request.method;
-        if (!methodMatches || !routeTable::matches(rule.path, request.routePath))
-            continue;
-        const failureRule taken = rule;
-        if (rule.remaining > 0 && --rule.remaining == 0)
-            m_failures.removeAt(i);
-        return taken;
-    }
-    return std::nullopt;
+    // Failures apply below the base path only.
+    const std::optional<failureRules::rule> failure =
+        copy.routePath.isNull() ? std::nullopt : m_failures.take(QString(), copy.method, copy.routePath);
+    fakeAnswer::later(this, std::move(responder), failure ? failure->delayMs : 0,
+                      [this, copy, failure](QHttpServerResponder& ready) {
+                          send(ready, failure && failure->status ? answer::text(failure->status, failure->body)
+                                                                 : handle(copy),
+                               copy.seq);
+                      });
 }
 
 fakePlatform::answer fakePlatform::handle(const fakeRequest& request)
@@ -266,18 +219,7 @@ fakePlatform::answer fakePlatform::handle(const fakeRequest& request)
 void fakePlatform::send(QHttpServerResponder& responder, const answer& reply, qint64 seq)
 {
     m_log.setStatus(seq, reply.status);
-    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-    if (!reply.contentType.isEmpty())
-        responder.writeHeader("Content-Type", reply.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    for (const auto& [name, value] : reply.headers)
-        responder.writeHeader(name, value);
-    if (reply.cutAfter < 0) {
-        responder.writeBody(reply.body);
-        return;
-    }
-    responder.writeBody(reply.body.left(reply.cutAfter));
-    responder.socket()->disconnectFromHost();
+    reply.sendTo(responder);
 }
 
 bool fakePlatform::authorized(const fakeRequest& request) const
@@ -305,11 +247,7 @@ fakePlatform::answer fakePlatform::fromReplyObject(const QJsonObject& reply) con
         result.body = reply.value("body").toString().toUtf8();
         result.contentType = "text/plain";
     }
-    if (reply.contains("contentType"))
-        result.contentType = reply.value("contentType").toString().toUtf8();
-    const QJsonObject headers = reply.value("headers").toObject();
-    for (auto it = headers.begin(); it != headers.end(); ++it)
-        result.headers.append({it.key().toUtf8(), it.value().toString().toUtf8()});
+    result.applyReplyHeaders(reply);
     return result;
 }
 
@@ -343,19 +281,4 @@ bool fakePlatform::loadJsonFile(const QString& name, QJsonArray* array, QString*
 fakePlatform::answer fakePlatform::echo(const fakeRequest& request) const
 {
     return answer::json(200, QJsonDocument(request.toJson()));
-}
-
-fakePlatform::answer fakePlatform::answer::text(int status, const QByteArray& text)
-{
-    return {status, text, "text/plain", {}};
-}
-
-fakePlatform::answer fakePlatform::answer::json(int status, const QJsonDocument& document)
-{
-    return {status, document.toJson(QJsonDocument::Compact), "application/json", {}};
-}
-
-fakePlatform::answer fakePlatform::answer::error(int status, const QString& text)
-{
-    return json(status, QJsonDocument(QJsonObject{{"error", text}}));
 }

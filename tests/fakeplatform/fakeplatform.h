@@ -4,6 +4,8 @@
 #include "tests/fakeplatform/ingestendpoint.h"
 #include "tests/fakeplatform/requestlog.h"
 #include "tests/fakeplatform/routetable.h"
+#include "tests/support/failurerules.h"
+#include "tests/support/fakeanswer.h"
 
 #include <QHash>
 #include <QHttpServer>
@@ -42,21 +44,7 @@ class fakePlatform : public QObject
 
 public:
     // What the stand-in sends back.
-    struct answer
-    {
-        int status = 200;
-        QByteArray body;
-        QByteArray contentType;
-        QList<QPair<QByteArray, QByteArray>> headers;
-        // When not negative: only this many bytes of the body are sent, under
-        // a Content-Length of the whole body, and the connection closes.
-        qsizetype cutAfter = -1;
-
-        static answer text(int status, const QByteArray& text);
-        static answer json(int status, const QJsonDocument& document);
-        // {"error": text}, as the platform refuses a request.
-        static answer error(int status, const QString& text);
-    };
+    using answer = fakeAnswer;
 
     // fixturesDir holds "routes.json", "accounts.json" and the reply files;
     // basePath is the API base path ("/v1"); tokens are the valid bearer tokens.
@@ -115,24 +103,11 @@ public:
     // The crash-report service's envelope endpoint (outside the base path).
     ingestEndpoint& ingest() { return m_ingest; }
 
-    // Whether a status code can be sent (the server only knows the named ones).
-    static bool isSendableStatus(int status);
     // Binds server to 127.0.0.1 on port (0: a free one); the port, or 0 with an error text.
     static quint16 listenOnLoopback(QHttpServer& server, quint16 port, QString* error);
 
 private:
-    struct failureRule
-    {
-        QString method;
-        QString path;
-        int status = 0;
-        int delayMs = 0;
-        int remaining = 0;
-        QByteArray body;
-    };
-
     void receive(const QHttpServerRequest& request, QHttpServerResponder&& responder);
-    std::optional<failureRule> takeFailure(const fakeRequest& request);
     answer handle(const fakeRequest& request);
     void send(QHttpServerResponder& responder, const answer& reply, qint64 seq);
     // Whether the route's handler exists and its reply can be sent.
@@ -170,7 +145,7 @@ private:
     crmRoutes* m_crm = nullptr;
     routeTable m_routes;
     ingestEndpoint m_ingest;
-    QList<failureRule> m_failures;
+    failureRules m_failures;
     requestLog m_log;
     // Built-in behaviours that a route names as its "handler".
     QHash<QString, std::function<answer(const fakeRequest&)>> m_handlers;

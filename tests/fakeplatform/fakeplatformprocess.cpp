@@ -1,59 +1,26 @@
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
-#include "tests/support/waitfor.h"
-
-#include <QEventLoop>
 #include <QJsonDocument>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QRegularExpression>
-#include <QTimer>
 
 fakePlatformProcess::fakePlatformProcess(QObject* parent)
     : QObject(parent)
+    , m_program(QStringLiteral(FAKEPLATFORM_EXECUTABLE), QStringLiteral("fakeplatform"))
 {
-    m_network.setProxy(QNetworkProxy::NoProxy);
-    m_process.setProgram(QStringLiteral(FAKEPLATFORM_EXECUTABLE));
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-}
-
-fakePlatformProcess::~fakePlatformProcess()
-{
-    stop();
 }
 
 bool fakePlatformProcess::start(const QStringList& extraArguments, int timeoutMs)
 {
-    stop();
-    m_stdout.clear();
     m_apiPort = m_adminPort = m_eventsPort = 0;
-    m_error.clear();
-    m_process.setArguments(QStringList{"--fixtures", fixturesDir(), "--token", defaultToken, "--exit-with-stdin"}
-                           + extraArguments);
-    m_process.start();
-    waitFor(timeoutMs, [this](QEventLoop& loop) {
-        connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [this, &loop] {
-            if (readReadyLine())
-                loop.quit();
-        });
-        connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
-        connect(&m_process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    });
-    if (m_apiPort && m_adminPort && m_eventsPort)
-        return true;
-    m_error = m_process.state() == QProcess::NotRunning
-                  ? QStringLiteral("fakeplatform did not start: ") + m_process.errorString()
-                  : QStringLiteral("fakeplatform reported no ports in time");
-    stop();
-    return false;
+    return m_program.start(QStringList{"--fixtures", fixturesDir(), "--token", defaultToken} + extraArguments,
+                           timeoutMs, [this](const QString& output) { return readReadyLine(output); });
 }
 
-bool fakePlatformProcess::readReadyLine()
+bool fakePlatformProcess::readReadyLine(const QString& output)
 {
-    m_stdout += m_process.readAllStandardOutput();
     static const QRegularExpression ready(QStringLiteral(
         R"(fakeplatform ready api=(\d+) admin=(\d+) base=(\S*) events=(\d+) events-url=(\S+))"));
-    const QRegularExpressionMatch match = ready.match(QString::fromUtf8(m_stdout));
+    const QRegularExpressionMatch match = ready.match(output);
     if (!match.hasMatch())
         return false;
     m_apiPort = match.captured(1).toUShort();
@@ -61,26 +28,8 @@ bool fakePlatformProcess::readReadyLine()
     m_basePath = match.captured(3);
     m_eventsPort = match.captured(4).toUShort();
     m_eventsUrl = match.captured(5);
+    m_program.setAdminPort(m_adminPort);
     return true;
-}
-
-void fakePlatformProcess::stop()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    // Closing its standard input ends the program; signals only when it hangs.
-    m_process.closeWriteChannel();
-    if (m_process.waitForFinished(scaledMs(3000)))
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(scaledMs(3000)))
-        m_process.kill();
-    m_process.waitForFinished(scaledMs(3000));
-}
-
-bool fakePlatformProcess::isRunning() const
-{
-    return m_process.state() == QProcess::Running;
 }
 
 QString fakePlatformProcess::apiUrl() const
@@ -524,28 +473,4 @@ QString fakePlatformProcess::header(const QJsonObject& request, const QString& n
 {
     const QJsonValue value = request["headers"].toObject().value(name.toLower());
     return value.isString() ? value.toString() : QString();
-}
-
-std::optional<QByteArray> fakePlatformProcess::admin(const QByteArray& verb, const QString& path,
-                                                     const QByteArray& body)
-{
-    if (!m_adminPort) {
-        m_error = QStringLiteral("fakeplatform is not running");
-        return std::nullopt;
-    }
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_adminPort).arg(path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply* reply = m_network.sendCustomRequest(request, verb, body);
-    waitFor(adminTimeoutMs, [reply](QEventLoop& loop) {
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    });
-    if (!reply->isFinished())
-        reply->abort();
-    const QByteArray answer = reply->readAll();
-    const bool ok = reply->error() == QNetworkReply::NoError;
-    if (!ok)
-        m_error = QStringLiteral("admin %1 %2: %3 %4").arg(QString::fromLatin1(verb), path, reply->errorString(),
-                                                            QString::fromUtf8(answer));
-    reply->deleteLater();
-    return ok ? std::optional<QByteArray>(answer) : std::nullopt;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "tests/support/fakeserviceprocess.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QObject>
-#include <QProcess>
 #include <QStringList>
 #include <QUrl>
 
@@ -31,17 +31,16 @@ class fakePlatformProcess : public QObject
 public:
     // The bearer token the stand-in accepts unless a test sets others.
     static constexpr auto defaultToken = "test-token";
-    static constexpr int adminTimeoutMs = 5000;
+    static constexpr int adminTimeoutMs = fakeServiceProcess::adminTimeoutMs;
 
     explicit fakePlatformProcess(QObject* parent = nullptr);
-    ~fakePlatformProcess() override;
 
     // Starts the stand-in with the default fixtures and token, plus the given
     // arguments; false (see errorString) when it did not report ready in time.
     bool start(const QStringList& extraArguments = {}, int timeoutMs = 10000);
-    void stop();
-    bool isRunning() const;
-    QString errorString() const { return m_error; }
+    void stop() { m_program.stop(); }
+    bool isRunning() const { return m_program.isRunning(); }
+    QString errorString() const { return m_program.errorString(); }
 
     quint16 apiPort() const { return m_apiPort; }
     quint16 adminPort() const { return m_adminPort; }
@@ -268,17 +267,17 @@ public:
 
 private:
     // Sends one admin request and waits for its answer; the body on 2xx.
-    std::optional<QByteArray> admin(const QByteArray& verb, const QString& path, const QByteArray& body = {});
-    bool readReadyLine();
+    std::optional<QByteArray> admin(const QByteArray& verb, const QString& path, const QByteArray& body = {})
+    {
+        return m_program.admin(verb, path, body);
+    }
+    bool readReadyLine(const QString& output);
     // An admin call that answers a row under key; empty on failure.
     QJsonObject rowAction(const QString& path, const QJsonObject& body, const QString& key);
     // An event-channel admin call; the "reached" of its answer, -1 on failure.
     int eventCall(const QString& path, const QJsonDocument& body);
 
-    QProcess m_process;
-    QNetworkAccessManager m_network;
-    QByteArray m_stdout;
-    QString m_error;
+    fakeServiceProcess m_program;
     QString m_basePath;
     quint16 m_apiPort = 0;
     quint16 m_adminPort = 0;

@@ -17,30 +17,15 @@
 #include "tests/fakeplatform/voicemailroutes.h"
 #include "tests/fakeplatform/webchatroutes.h"
 #include "tests/fakeplatform/webchatvisitor.h"
+#include "tests/support/stdinwatch.h"
+#include "tests/support/testcertificates.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonObject>
-#include <QSocketNotifier>
 #include <QTextStream>
 
-#include <unistd.h>
-
 namespace {
-
-// Ends the program when the parent's end of standard input closes, so a
-// crashed test leaves no stand-in behind.
-void quitWhenStdinCloses(QCoreApplication& app)
-{
-    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
-        char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
-            notifier->setEnabled(false);
-            QCoreApplication::quit();
-        }
-    });
-}
 
 // The SIP server that the provisioning names instead of the fixture's: the
 // options given, and the password from the environment, where other users
@@ -126,7 +111,8 @@ int main(int argc, char** argv)
     QString error;
     eventChannel::options channelOptions{parser.value(eventsPath), parser.value(heartbeat).toInt(), {}};
     if (parser.isSet(eventsCert)
-        && !eventChannel::loadTls(parser.value(eventsCert), parser.value(eventsKey), &channelOptions.tls, &error))
+        && !testCertificates::serverConfiguration(parser.value(eventsCert), parser.value(eventsKey),
+                                                  &channelOptions.tls, &error))
         return fail("event channel TLS: " + error);
     fakePlatform platform(parser.value(fixtures), parser.value(basePath), parser.values(token));
     platform.provisioning()->setSipServer(sipServer(

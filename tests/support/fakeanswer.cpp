@@ -39,6 +39,15 @@ fakeAnswer fakeAnswer::redirect(const QByteArray& location)
     return {302, QByteArray(), "text/plain", {{"Location", location}}};
 }
 
+void fakeAnswer::applyReplyHeaders(const QJsonObject& reply)
+{
+    if (reply.contains("contentType"))
+        contentType = reply.value("contentType").toString().toUtf8();
+    const QJsonObject named = reply.value("headers").toObject();
+    for (auto it = named.begin(); it != named.end(); ++it)
+        headers.append({it.key().toUtf8(), it.value().toString().toUtf8()});
+}
+
 bool fakeAnswer::isSendableStatus(int status)
 {
     return QMetaEnum::fromType<QHttpServerResponder::StatusCode>().valueToKey(status) != nullptr;

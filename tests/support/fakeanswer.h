@@ -31,6 +31,9 @@ struct fakeAnswer
     static fakeAnswer html(int status, const QString& page);
     static fakeAnswer redirect(const QByteArray& location);
 
+    // Takes "contentType" and "headers" ({"name": "value"}) of a reply
+    // object that a test gave.
+    void applyReplyHeaders(const QJsonObject& reply);
     // Whether a status code can be sent (the server only knows the named ones).
     static bool isSendableStatus(int status);
     void sendTo(QHttpServerResponder& responder) const;
