@@ -2,6 +2,7 @@
 
 #include "tests/fakeplatform/callroutes.h"
 #include "tests/fakeplatform/chatroutes.h"
+#include "tests/fakeplatform/crmroutes.h"
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
 #include "tests/fakeplatform/historyroutes.h"
@@ -97,6 +98,7 @@ adminServer::adminServer(fakePlatform* platform, eventChannel* events, QObject* 
     addVoicemailRoutes();
     addMessagingRoutes();
     addRoutingRoutes();
+    addCrmRoutes();
 }
 
 bool adminServer::listen(quint16 port, QString* error)
@@ -522,5 +524,29 @@ void adminServer::addRoutingRoutes()
         QJsonObject payload;
         QString error;
         return chatOutcome(routing->openingChanged(bodyObject(request), &payload, &error), error, "payload", payload);
+    });
+}
+
+void adminServer::addCrmRoutes()
+{
+    crmRoutes* crm = m_platform->crm();
+    m_server.route("/crm", Method::Get, [crm] { return QHttpServerResponse(crm->state()); });
+    m_server.route("/crm/records", Method::Put, [crm](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyObject(request);
+        QString error;
+        return outcome(crm->setRecords(body.value("user").toString(), body.value("records").toArray(), &error),
+                       error);
+    });
+    m_server.route("/crm/records", Method::Delete, [crm] {
+        crm->clearRecords();
+        return done();
+    });
+    m_server.route("/crm/callers", Method::Put, [crm](const QHttpServerRequest& request) {
+        QString error;
+        return outcome(crm->setCallers(bodyObject(request), &error), error);
+    });
+    m_server.route("/crm/callers", Method::Delete, [crm] {
+        crm->clearCallers();
+        return done();
     });
 }

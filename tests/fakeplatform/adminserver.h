@@ -90,6 +90,15 @@ class fakePlatform;
 //   POST /routing/opening        {"id", "name", "pbx_color_hex", "open_until", "next_open",
 //                                "active_schedule", "next_schedule"}: a routing opens or closes
 //                                ("TbrScheduledQueue" or "TbrScheduled"; answer adds "payload")
+// The CRM records and their callers (see crmRoutes):
+//   GET /crm                     {"records": {user: [...]}, "callers": {kind: [...]}, "lookups": [{"user",
+//                                "record", "number"}], "relays": [{"target", "query", "status", "location"}]}
+//   PUT /crm/records             {"user", "records": [records as GET /user/crm answers them, "id"
+//                                optional]}: replaces that user's records
+//   DELETE /crm/records          every user's records gone
+//   PUT /crm/callers             {"lime_crm" | "dynamics_365": [{"number", "name", "url"}]}: replaces
+//                                the callers of the kinds named
+//   DELETE /crm/callers          no caller known
 // Errors are 400 with {"error": "..."}.
 class adminServer : public QObject
 {
@@ -112,6 +121,7 @@ private:
     void addVoicemailRoutes();
     void addMessagingRoutes();
     void addRoutingRoutes();
+    void addCrmRoutes();
 
     fakePlatform* m_platform;
     eventChannel* m_events;

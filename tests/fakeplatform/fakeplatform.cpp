@@ -2,6 +2,7 @@
 
 #include "tests/fakeplatform/callroutes.h"
 #include "tests/fakeplatform/chatroutes.h"
+#include "tests/fakeplatform/crmroutes.h"
 #include "tests/fakeplatform/directoryroutes.h"
 #include "tests/fakeplatform/historyroutes.h"
 #include "tests/fakeplatform/provisioningroute.h"
@@ -83,6 +84,8 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     m_history->addHandlers(m_handlers);
     m_routing = new routingRoutes(this);
     m_routing->addHandlers(m_handlers);
+    m_crm = new crmRoutes([this](const QString& token) { return userOf(token); }, this);
+    m_crm->addHandlers(m_handlers);
     connect(m_calls, &callRoutes::callEnded, m_history, &historyRoutes::callEnded);
     m_chats->setOtherUnreadCounts([this](QJsonObject& counters) {
         m_voicemail->addUnreadCounts(counters);
@@ -133,6 +136,7 @@ bool fakePlatform::reset(QString* error)
     m_sms->reset();
     m_history->reset();
     m_routing->reset();
+    m_crm->reset();
     setTokens(m_initialTokens);
     m_failures.clear();
     m_log.clear();

@@ -18,6 +18,7 @@
 
 class callRoutes;
 class chatRoutes;
+class crmRoutes;
 class directoryRoutes;
 class historyRoutes;
 class provisioningRoute;
@@ -106,6 +107,8 @@ public:
     historyRoutes* history() const { return m_history; }
     // The company's call-flow switches, sound files and opening hours.
     routingRoutes* routing() const { return m_routing; }
+    // Each user's CRM records, their callers, and the OAuth redirect relay.
+    crmRoutes* crm() const { return m_crm; }
     // The user a bearer token belongs to: the login of its account, or the
     // token itself for a token of no account.
     QString userOf(const QString& token) const;
@@ -164,6 +167,7 @@ private:
     smsRoutes* m_sms = nullptr;
     historyRoutes* m_history = nullptr;
     routingRoutes* m_routing = nullptr;
+    crmRoutes* m_crm = nullptr;
     routeTable m_routes;
     ingestEndpoint m_ingest;
     QList<failureRule> m_failures;

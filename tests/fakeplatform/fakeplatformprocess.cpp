@@ -441,6 +441,32 @@ QJsonObject fakePlatformProcess::routingState()
     return QJsonDocument::fromJson(admin("GET", "/routing").value_or(QByteArray())).object();
 }
 
+bool fakePlatformProcess::setCrmRecords(const QString& user, const QJsonArray& records)
+{
+    const QJsonObject body{{"user", user}, {"records", records}};
+    return admin("PUT", "/crm/records", QJsonDocument(body).toJson()).has_value();
+}
+
+bool fakePlatformProcess::clearCrmRecords()
+{
+    return admin("DELETE", "/crm/records").has_value();
+}
+
+bool fakePlatformProcess::setCrmCallers(const QJsonObject& table)
+{
+    return admin("PUT", "/crm/callers", QJsonDocument(table).toJson()).has_value();
+}
+
+bool fakePlatformProcess::clearCrmCallers()
+{
+    return admin("DELETE", "/crm/callers").has_value();
+}
+
+QJsonObject fakePlatformProcess::crmState()
+{
+    return QJsonDocument::fromJson(admin("GET", "/crm").value_or(QByteArray())).object();
+}
+
 int fakePlatformProcess::pushEvent(const QString& name, const QJsonValue& payload)
 {
     return eventCall("/events", QJsonDocument(QJsonObject{{"name", name}, {"payload", payload}}));

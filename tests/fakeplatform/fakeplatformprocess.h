@@ -242,6 +242,19 @@ public:
     // {"switches", "switchSounds", "soundFiles", "voices", "routings", "exceptions", "allowed", "speech"}.
     QJsonObject routingState();
 
+    // The CRM records the platform keeps and the callers they know (see
+    // tests/fakeplatform/README.md, "CRM records"). Replaces user's records
+    // (elements as GET "/user/crm" answers them; "id" optional).
+    bool setCrmRecords(const QString& user, const QJsonArray& records);
+    bool clearCrmRecords();
+    // Replaces the callers of the kinds named: {"lime_crm" | "dynamics_365":
+    // [{"number" (as the client sends it), "name", "url"}]}.
+    bool setCrmCallers(const QJsonObject& table);
+    bool clearCrmCallers();
+    // {"records": {user: [...]}, "callers", "lookups": [{"user", "record",
+    // "number" (decoded as received)}], "relays": [{"target", "query", "status", "location"}]}.
+    QJsonObject crmState();
+
     // A DSN of the crash-report service whose envelopes the stand-in takes
     // (what ZUV_CRASH_DSN takes), with the key crashKey.
     QString crashDsn() const;

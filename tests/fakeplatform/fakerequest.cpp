@@ -11,6 +11,17 @@ QByteArray formDecoded(QByteArray text)
     return QByteArray::fromPercentEncoding(text.replace('+', ' '));
 }
 
+// A field of "key=value&..." text, decoded as a web server does.
+std::optional<QString> fieldOf(const QByteArray& text, const QByteArray& key)
+{
+    for (const QByteArray& pair : text.split('&')) {
+        const qsizetype equals = pair.indexOf('=');
+        if (formDecoded(pair.left(equals < 0 ? pair.size() : equals)) == key)
+            return QString::fromUtf8(formDecoded(equals < 0 ? QByteArray() : pair.mid(equals + 1)));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QByteArray fakeRequest::header(const QByteArray& name) const
@@ -77,10 +88,10 @@ QString fakeRequest::formValue(const QByteArray& key) const
 
 std::optional<QString> fakeRequest::formField(const QByteArray& key) const
 {
-    for (const QByteArray& pair : body.split('&')) {
-        const qsizetype equals = pair.indexOf('=');
-        if (formDecoded(pair.left(equals < 0 ? pair.size() : equals)) == key)
-            return QString::fromUtf8(formDecoded(equals < 0 ? QByteArray() : pair.mid(equals + 1)));
-    }
-    return std::nullopt;
+    return fieldOf(body, key);
+}
+
+std::optional<QString> fakeRequest::queryField(const QByteArray& key) const
+{
+    return fieldOf(query.toUtf8(), key);
 }

@@ -34,6 +34,8 @@ struct fakeRequest
     QString formValue(const QByteArray& key) const;
     // The same field; nothing when the body does not have it.
     std::optional<QString> formField(const QByteArray& key) const;
+    // A query field decoded the same way ("+" is a blank); nothing when absent.
+    std::optional<QString> queryField(const QByteArray& key) const;
     // The decoded values of a query key, in order ("read_user[]" also when
     // sent as "read_user%5B%5D").
     QStringList queryValues(const QString& key) const;

@@ -30,11 +30,13 @@ standInClient::reply standInClient::send(const QByteArray& verb, const QString& 
     QNetworkRequest request(QUrl(m_platform->apiUrl() + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     request.setRawHeader("Authorization", QByteArray("Bearer ") + fakePlatformProcess::defaultToken);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* answer = m_network.sendCustomRequest(request, verb, body);
     QSignalSpy finished(answer, &QNetworkReply::finished);
     if (!answer->isFinished())
         finished.wait(scaledMs(10000));
-    reply result{answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), answer->readAll()};
+    reply result{answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), answer->readAll(),
+                 answer->rawHeader("Location")};
     delete answer;
     return result;
 }

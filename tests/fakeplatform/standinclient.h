@@ -21,6 +21,8 @@ public:
     {
         int status = 0;
         QByteArray body;
+        // The Location header: redirects are answers here, not followed.
+        QByteArray location;
 
         // const, so that keys can be chained on the temporary.
         const QJsonObject object() const;
