@@ -2,9 +2,11 @@
 // the platform stand-in: their records are saved there, callers are looked up
 // through it by call, and nothing but an https address of the user's CRM is
 // opened.
+#include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
 #include "calls/call.h"
 #include "integrations/dynamics365.h"
+#include "integrations/integrations.h"
 #include "integrations/lime.h"
 #include "settings/dynamics365integration.h"
 #include "settings/limeintegration.h"
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void callChangesLookUpByCallId();
     void switchedOffLocallyIsSwitchedOffOnThePlatform_data() { connectors(); }
     void switchedOffLocallyIsSwitchedOffOnThePlatform();
+    void aSwitchOffOutlivesTheNextSignIn_data() { connectors(); }
+    void aSwitchOffOutlivesTheNextSignIn();
 
 private:
     static void connectors();
@@ -64,6 +68,8 @@ private:
     // Waits for the next reply of the REST manager; then for its handlers.
     bool replied(const std::function<void()>& send);
     QJsonArray lookups() { return m_platform.crmState().value("lookups").toArray(); }
+    // The saves sent and not answered yet, once the queued calls have run.
+    int savesInFlight();
 
     fakePlatformProcess m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;
@@ -130,6 +136,17 @@ bool tst_backendcrm::replied(const std::function<void()>& send)
     QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
     send();
     return QTest::qWaitFor([&] { return !replies.isEmpty(); }, scaledMs(10000));
+}
+
+int tst_backendcrm::savesInFlight()
+{
+    QCoreApplication::processEvents();
+    int saves = 0;
+    m_rest->abortAll([&saves](const zuv::networkRequest& request) {
+        saves += request.operation() == QNetworkAccessManager::PostOperation ? 1 : 0;
+        return true;
+    });
+    return saves;
 }
 
 // The first save makes the record and takes its id; the next one replaces
@@ -319,9 +336,39 @@ void tst_backendcrm::switchedOffLocallyIsSwitchedOffOnThePlatform()
     connector->saveRequest();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 10000);
     // The switch-off waiting behind the click was taken by its save.
+    QCOMPARE(savesInFlight(), 0);
     QCOMPARE(finished.size(), 3);
     QCOMPARE(m_platform.requestsTo("POST", "/v1/user/crm/2800101").size(), 3);
     QCOMPARE(m_platform.crmState()["records"][user][0]["active"].toBool(), false);
+}
+
+// Through the registry as a sign-in runs it: the record switched off here is
+// off after the next load as well, and a load sends nothing back.
+void tst_backendcrm::aSwitchOffOutlivesTheNextSignIn()
+{
+    QFETCH(QString, kind);
+    QJsonObject record = section(kind)->toJSON();
+    record["active"] = true;
+    QVERIFY(m_platform.setCrmRecords(user, {record}));
+    zuv::integrations registry(*m_context);
+    zuv::platformConnector* connector = kind == "lime" ? static_cast<zuv::platformConnector*>(registry.limeIntegration())
+                                                       : registry.dynamics365Integration();
+    QSignalSpy finished(connector, &zuv::platformConnector::saveFinished);
+    QVERIFY(replied([&] { registry.init(); }));
+    QTRY_VERIFY(!registry.blocked());
+    QVERIFY(section(kind)->enabled());
+
+    // Another connector was switched on in the list.
+    section(kind)->setEnabled(false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+
+    section(kind)->setEnabled(true);
+    QVERIFY(replied([&] { registry.init(); }));
+    QTRY_VERIFY(!registry.blocked());
+    QVERIFY(!section(kind)->enabled());
+    QCOMPARE(savesInFlight(), 0);
+    QCOMPARE(m_platform.requestsTo("POST", "/v1/user/crm/" + section(kind)->id()).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_backendcrm)
