@@ -68,7 +68,8 @@ void platformConnector::lookupNumber(const QString& number, const QString& callI
 {
     const zuvPref::platformIntegration* current = section();
     const QString reduced = reducedNumber(number);
-    if (!current || reduced.isEmpty())
+    // A record the platform does not hold yet has no callers to ask for.
+    if (!current || current->isNew() || reduced.isEmpty())
         return;
     directoryRequest::send(this, m_context.rest(), QStringLiteral("lookupNumber"), QNetworkAccessManager::GetOperation,
                            {QStringLiteral("user"), QStringLiteral("crm"), current->id(), QStringLiteral("caller")},
