@@ -68,8 +68,10 @@ private:
     // Waits for the next reply of the REST manager; then for its handlers.
     bool replied(const std::function<void()>& send);
     QJsonArray lookups() { return m_platform.crmState().value("lookups").toArray(); }
-    // The saves sent and not answered yet, once the queued calls have run.
-    int savesInFlight();
+    // The requests of that kind sent and not answered yet, once the queued
+    // calls have run.
+    int inFlight(QNetworkAccessManager::Operation operation);
+    int savesInFlight() { return inFlight(QNetworkAccessManager::PostOperation); }
 
     fakePlatformProcess m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;
@@ -138,15 +140,15 @@ bool tst_backendcrm::replied(const std::function<void()>& send)
     return QTest::qWaitFor([&] { return !replies.isEmpty(); }, scaledMs(10000));
 }
 
-int tst_backendcrm::savesInFlight()
+int tst_backendcrm::inFlight(QNetworkAccessManager::Operation operation)
 {
     QCoreApplication::processEvents();
-    int saves = 0;
-    m_rest->abortAll([&saves](const zuv::networkRequest& request) {
-        saves += request.operation() == QNetworkAccessManager::PostOperation ? 1 : 0;
+    int sent = 0;
+    m_rest->abortAll([&sent, operation](const zuv::networkRequest& request) {
+        sent += request.operation() == operation ? 1 : 0;
         return true;
     });
-    return saves;
+    return sent;
 }
 
 // The first save makes the record and takes its id; the next one replaces
@@ -306,11 +308,12 @@ void tst_backendcrm::callChangesLookUpByCallId()
     for (int change = 0; change < 3; ++change)
         Q_EMIT ringing->dataChanged();
     QTRY_COMPARE(found.size(), 2);
+    QCOMPARE(inFlight(QNetworkAccessManager::GetOperation), 0);
     QCOMPARE(lookups().size(), 2);
+    // The two replies may come in either order.
     QCOMPARE(found.at(0).at(0).toString(), "call-7");
     QCOMPARE(found.at(1).at(0).toString(), "call-7");
-    QCOMPARE(found.at(0).at(3).toBool(), true);
-    QCOMPARE(found.at(1).at(3).toBool(), false);
+    QCOMPARE(found.at(0).at(3).toBool() + found.at(1).at(3).toBool(), 1);
     QCOMPARE(m_context->opened.size(), 1);
 }
 
