@@ -25,13 +25,27 @@ bool callTrigger::fireOnce(const QString& eventKey, const lookUp& look)
     return true;
 }
 
+// The connectors keyed by call id have no result cache: their silent
+// look-up runs once per call, noted under the bare key.
+void callTrigger::lookSilently(const QString& key, const lookUp& look)
+{
+    if (m_keyedBy == keyedBy::number) {
+        look(false);
+        return;
+    }
+    if (m_fired.contains(key))
+        return;
+    look(false);
+    m_fired.append(key);
+}
+
 // Only the keys of exactly this call's key: those of a live call whose
 // number merely begins with it stay.
 void callTrigger::forgetCall(const QString& key)
 {
     const QString prefix = key + QLatin1Char('_');
     for (qsizetype at = m_fired.size() - 1; at >= 0; --at) {
-        if (m_fired.at(at).startsWith(prefix))
+        if (m_fired.at(at) == key || m_fired.at(at).startsWith(prefix))
             m_fired.removeAt(at);
     }
 }
@@ -66,7 +80,7 @@ void callTrigger::evaluate(zuv::call& changed, const zuvPref::callTriggers* sect
     else if (up && onDevice && out && section->triggerOnOutgoingCallAnswer())
         answerFired = fireOnce(key + QStringLiteral("_outgoingAnswer"), look);
     if (!fired && !answerFired)
-        look(false);
+        lookSilently(key, look);
 
     if (deleting)
         forgetCall(key);

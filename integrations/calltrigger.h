@@ -23,7 +23,7 @@ class callTrigger
 public:
     // What the fired events are kept by: the call's remote number (the
     // connectors that search by number) or the call's id in the call list
-    // (the platform-kept connectors).
+    // (the platform-kept connectors, which look a call up silently only once).
     enum class keyedBy { number, callId };
     using lookUp = std::function<void(bool autoOpen)>;
 
@@ -41,6 +41,7 @@ public:
 private:
     // Fires the event once per key: looks up with autoOpen and notes it.
     bool fireOnce(const QString& eventKey, const lookUp& look);
+    void lookSilently(const QString& key, const lookUp& look);
     void forgetCall(const QString& key);
 
     keyedBy m_keyedBy;

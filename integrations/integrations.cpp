@@ -17,6 +17,8 @@ namespace zuv {
 integrations::integrations(const integrationsContext& context, QObject* parent)
     : QObject(parent)
     , m_context(context)
+    , m_dynamics365(context)
+    , m_lime(context)
 {
 }
 
@@ -28,14 +30,37 @@ void integrations::setBlocked(bool value)
     Q_EMIT blockedChanged();
 }
 
-// A failed load sends no reply here: the list stays blocked until the next
-// sign-in loads the records.
+void integrations::setLoadFailed(bool value)
+{
+    if (m_loadFailed == value)
+        return;
+    m_loadFailed = value;
+    Q_EMIT loadFailedChanged();
+}
+
+// A failed load leaves the list usable and says so: the connectors that
+// need no platform record still work.
 void integrations::init()
 {
     setBlocked(true);
-    directoryRequest::send(this, m_context.rest(), QStringLiteral("init"), QNetworkAccessManager::GetOperation,
-                           {QStringLiteral("user"), QStringLiteral("crm")}, {},
-                           [this](networkRequest& reply) { applyRecords(reply); });
+    networkRequest* sent =
+        directoryRequest::send(this, m_context.rest(), QStringLiteral("init"), QNetworkAccessManager::GetOperation,
+                               {QStringLiteral("user"), QStringLiteral("crm")}, {},
+                               [this](networkRequest& reply) { applyRecords(reply); });
+    if (sent) {
+        connect(sent, &networkRequest::errorOccurred, this, [this] {
+            logger::instance()->warning(logger::classModule(this), QStringLiteral("init: CRM records not loaded"));
+            followSections();
+            setLoadFailed(true);
+            setBlocked(false);
+        });
+    }
+}
+
+void integrations::followSections()
+{
+    m_dynamics365.followSection();
+    m_lime.followSection();
 }
 
 void integrations::applyRecords(networkRequest& reply)
@@ -54,6 +79,8 @@ void integrations::applyRecords(networkRequest& reply)
         else if (type == QLatin1String("lime_crm"))
             account->limeIntegration()->parseFromJSON(record);
     }
+    followSections();
+    setLoadFailed(false);
     setBlocked(false);
 }
 

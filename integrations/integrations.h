@@ -1,5 +1,8 @@
 #pragma once
 
+#include "integrations/dynamics365.h"
+#include "integrations/lime.h"
+
 #include <QObject>
 
 namespace zuv {
@@ -18,6 +21,11 @@ class integrations : public QObject
     // True until a "/user/crm" reply has been applied to the signed-in
     // account; the list's rows are disabled meanwhile.
     Q_PROPERTY(bool blocked READ blocked WRITE setBlocked NOTIFY blockedChanged)
+    // The last "/user/crm" load failed: the list is usable, but the
+    // platform-kept connectors show what this session set only.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
+    Q_PROPERTY(zuv::dynamics365* dynamics365Integration READ dynamics365Integration CONSTANT)
+    Q_PROPERTY(zuv::lime* limeIntegration READ limeIntegration CONSTANT)
 
 public:
     // context must outlive the registry.
@@ -25,6 +33,9 @@ public:
 
     bool blocked() const { return m_blocked; }
     void setBlocked(bool value);
+    bool loadFailed() const { return m_loadFailed; }
+    zuv::dynamics365* dynamics365Integration() { return &m_dynamics365; }
+    zuv::lime* limeIntegration() { return &m_lime; }
 
 public Q_SLOTS:
     // Blocks the list and loads the platform-kept records again (after
@@ -33,12 +44,19 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void blockedChanged();
+    void loadFailedChanged();
 
 private:
     void applyRecords(zuv::networkRequest& reply);
+    void setLoadFailed(bool value);
+    // The platform-kept connectors follow the account's sections from here.
+    void followSections();
 
     const zuv::integrationsContext& m_context;
     bool m_blocked = true;
+    bool m_loadFailed = false;
+    zuv::dynamics365 m_dynamics365;
+    zuv::lime m_lime;
 };
 
 } // namespace zuv

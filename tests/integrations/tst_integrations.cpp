@@ -1,6 +1,6 @@
 // The connectors' registry against the platform stand-in: the platform-kept
 // connector records fill the account's sections on each load, and the list
-// stays blocked until a load has been applied.
+// stays blocked until a load has been applied or has failed.
 #include "backend/restapimanager.h"
 #include "integrations/integrations.h"
 #include "settings/dynamics365integration.h"
@@ -34,7 +34,7 @@ private Q_SLOTS:
     void recordsFillTheSections();
     void repliesThatLoadNothing_data();
     void repliesThatLoadNothing();
-    void failedLoadKeepsTheListBlocked();
+    void failedLoadLeavesTheListUsable();
     void noAccountKeepsTheListBlocked();
 
 private:
@@ -106,11 +106,20 @@ void tst_integrations::repliesThatLoadNothing()
     QVERIFY(m_context->preferences.limeIntegration()->isNew());
 }
 
-void tst_integrations::failedLoadKeepsTheListBlocked()
+// The list opens and says that the records are missing; a later load that
+// works clears that.
+void tst_integrations::failedLoadLeavesTheListUsable()
 {
-    QVERIFY(m_platform.setFailure("GET", "/user/crm", 500));
+    QVERIFY(m_platform.setFailure("GET", "/user/crm", 500, 0, 1));
     zuv::integrations registry(*m_context);
-    QVERIFY(!loaded(registry));
+    QSignalSpy told(&registry, &zuv::integrations::loadFailedChanged);
+    registry.init();
+    QTRY_VERIFY_WITH_TIMEOUT(!registry.blocked(), 10000);
+    QVERIFY(registry.loadFailed());
+    QCOMPARE(told.size(), 1);
+
+    QVERIFY(loaded(registry));
+    QVERIFY(!registry.loadFailed());
 }
 
 void tst_integrations::noAccountKeepsTheListBlocked()
