@@ -15,9 +15,10 @@ class settings;
 // What starts after a sign-in, in three stages. Each time the login status
 // becomes Success the periodic save is switched on and the first stage runs
 // (any other status switches the save off and starts nothing); the later
-// stages run each time the signal given for them is emitted while signed in. A stage with no
-// such signal runs right after the stage before it, so a manager that ends a
-// stage can come later without the stages after it waiting for nothing.
+// stages run each time the signal given for them is emitted while signed
+// in. A stage with no such signal runs right after the stage before it, so
+// a manager that ends a stage can come later without the stages after it
+// waiting for nothing.
 // Inside a stage the managers start in the order they were added. Nothing is
 // guarded: a second Success runs the whole chain again.
 //

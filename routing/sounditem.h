@@ -39,12 +39,11 @@ protected:
     // The cache file's name before the id.
     virtual QString cachePrefix() const = 0;
 
-    const zuv::routingContext& m_context;
-
 private:
     void setLocked(bool value);
     void fail(const QString& data);
 
+    const zuv::routingContext& m_context;
     bool m_locked = false;
 };
 
