@@ -120,6 +120,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // The platform-kept connector records load again on each sign-in, once
     // the permissions are in.
     m_chain.add(stage::permissionsApplied, &m_integrations);
+    connect(&m_calls, &calls::callAdopted, &m_integrations, &integrations::followCall);
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 

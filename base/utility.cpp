@@ -571,6 +571,17 @@ QString utility::numberFromLink(const QString& link)
     return part.separators || number == text ? number : QString();
 }
 
+QString utility::searchableNumber(const QString& number)
+{
+    const QString trimmed = number.trimmed();
+    QString kept = trimmed.startsWith(u'+') ? QStringLiteral("+") : QString();
+    for (const QChar c : trimmed) {
+        if (c >= u'0' && c <= u'9')
+            kept += c;
+    }
+    return kept == QLatin1String("+") ? QString() : kept;
+}
+
 QString utility::writtenNumber(const QString& text)
 {
     QString number = text;

@@ -72,6 +72,9 @@ public:
     static QLatin1String linkScheme(const QString& text);
     // True for a national number with the trunk prefix: "0" but not "00".
     Q_INVOKABLE static bool isDomesticSwedishNumber(const QString& number);
+    // A caller number as a search takes it: a leading "+" and the ASCII
+    // digits, every other character dropped; empty when no digit is left.
+    static QString searchableNumber(const QString& number);
     // National significant part, so the international and domestic forms compare equal.
     Q_INVOKABLE static QString trimCountryCode(const QString& number);
 

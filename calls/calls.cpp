@@ -27,6 +27,7 @@ calls::calls(const callsContext* context, list* callList, websocket* events, QOb
     connect(&m_snapshot, &callsSnapshot::newIncomingCall, this, &calls::newIncomingCall);
     connect(&m_snapshot, &callsSnapshot::transcriptionsChanged, this, &calls::transcriptionStartedChanged);
     connect(&m_snapshot, &callsSnapshot::callDetailsRequested, this, &calls::callDetailsRequested);
+    connect(&m_snapshot, &callsSnapshot::callAdopted, this, &calls::callAdopted);
     connect(&m_provisioning, &callsProvisioning::waitEnded, &m_dialler, &callsDialler::processPendingActions);
     connect(&m_dialler, &callsDialler::hangupRequested, this, &calls::qmlHangupSelectedOrFirstCall);
     m_activeCalls.setSourceModel(m_calls);

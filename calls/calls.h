@@ -107,6 +107,8 @@ Q_SIGNALS:
     void newIncomingCall();
     // The user's preference asks for this call's details to be shown.
     void callDetailsRequested(zuv::call* item);
+    // A call joined the list: its signals are connected for the first time.
+    void callAdopted(zuv::call* item);
 
 private:
     using callPointer = QSharedPointer<zuv::call>;

@@ -72,6 +72,7 @@ void callsSnapshot::merge(const QJsonObject& object)
     steps.joined = [this](const callPointer& item, const zuv::call::record&) {
         carryOver(item);
         item->connectSignals();
+        Q_EMIT callAdopted(item.data());
         applyShowInteractionsTrigger(item);
         listed(*item);
     };
@@ -112,6 +113,7 @@ void callsSnapshot::adopt(const callPointer& item)
     m_calls.append(item);
     carryOver(item);
     item->connectSignals();
+    Q_EMIT callAdopted(item.data());
     applyShowInteractionsTrigger(item);
 }
 

@@ -54,6 +54,9 @@ Q_SIGNALS:
     void transcriptionsChanged();
     // The user's preference asks for this call's details to be shown.
     void callDetailsRequested(zuv::call* item);
+    // A call joined the list and its signals are connected: the first time
+    // for this call.
+    void callAdopted(zuv::call* item);
 
 private:
     // A snapshot listed the call: it is no softphone call waiting to be

@@ -32,7 +32,7 @@ std::optional<helpdeskConnector::account> freshdesk::searchAccount() const
 
 QStringList freshdesk::numberForms(const QString& number) const
 {
-    const QString countryCode = settings() ? searchable(settings()->countryCode()) : QString();
+    const QString countryCode = settings() ? utility::searchableNumber(settings()->countryCode()) : QString();
     QString local = number;
     if (local.startsWith(QLatin1String("00")))
         local = QLatin1Char('+') + local.mid(2);

@@ -31,18 +31,6 @@ zuvPref::user* helpdeskConnector::sharedPreferences() const
     return m_context.sharedPreferences();
 }
 
-QString helpdeskConnector::searchable(const QString& number)
-{
-    QString kept;
-    for (const QChar c : number) {
-        if (c.isDigit() && c.unicode() < 128)
-            kept.append(c);
-        else if (c == QLatin1Char('+') && kept.isEmpty())
-            kept.append(c);
-    }
-    return kept;
-}
-
 QString helpdeskConnector::idText(const QJsonValue& id)
 {
     static constexpr double largestWhole = 9007199254740992.0; // 2^53
@@ -181,7 +169,7 @@ void helpdeskConnector::send(const QString& number, const account& target, bool 
     }
     QUrl address = helpdesk;
     address.setPath(m_service.searchPath);
-    address.setQuery(searchQuery(searchable(number)));
+    address.setQuery(searchQuery(utility::searchableNumber(number)));
     QNetworkRequest request(address);
     request.setRawHeader("Authorization", "Basic " + target.credentials.toUtf8().toBase64());
     // The credentials go to the helpdesk's host only, never where a

@@ -91,8 +91,6 @@ protected:
         return shared ? (shared->*get)() : nullptr;
     }
 
-    // The caller's number as a search takes it: "+" and digits only.
-    static QString searchable(const QString& number);
     // A query of one item, its value percent-encoded as a whole: a "+" goes
     // as %2B and is not read back as a blank.
     static QUrlQuery searchItem(const QString& key, const QString& value);

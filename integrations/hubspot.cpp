@@ -57,13 +57,7 @@ QString propertyValue(const QJsonObject& properties, const QString& name)
 // longer number shortened to "0".
 QString cleanupNumberBeforeLookup(const QString& number)
 {
-    QString cleaned;
-    for (const QChar c : number) {
-        if (c.isDigit() && c.unicode() < 128)
-            cleaned.append(c);
-        else if (c == QLatin1Char('+'))
-            cleaned.append(c);
-    }
+    QString cleaned = utility::searchableNumber(number);
     if (cleaned.size() >= 8 && cleaned.startsWith(QLatin1String("00")))
         cleaned.remove(0, 1);
     return cleaned;

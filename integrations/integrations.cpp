@@ -2,11 +2,17 @@
 
 #include "base/logger.h"
 #include "backend/networkrequest.h"
+#include "calls/call.h"
 #include "contacts/directoryrequest.h"
 #include "integrations/integrationscontext.h"
 #include "settings/dynamics365integration.h"
+#include "settings/freshdeskintegration.h"
+#include "settings/hubspotintegration.h"
 #include "settings/limeintegration.h"
+#include "settings/salesforceintegration.h"
+#include "settings/supportpalintegration.h"
 #include "settings/user.h"
+#include "settings/zendeskintegration.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,9 +23,149 @@ namespace zuv {
 integrations::integrations(const integrationsContext& context, QObject* parent)
     : QObject(parent)
     , m_context(context)
+    , m_zendesk(context)
+    , m_salesforce(context)
+    , m_hubspot(context)
+    , m_supportpal(context)
+    , m_freshdesk(context)
     , m_dynamics365(context)
     , m_lime(context)
 {
+    relayResults();
+    relayProbes();
+}
+
+void integrations::relayResults()
+{
+    const auto relay = [this](const QString& connector) {
+        return [this, connector](const QString& key, const QString& name, const QString& url, bool) {
+            Q_EMIT recordFound(connector, key, name, url);
+        };
+    };
+    connect(&m_zendesk, &zendesk::zendeskInfoFound, this, relay(QStringLiteral("Zendesk")));
+    connect(&m_salesforce, &salesforce::salesforceInfoFound, this, relay(QStringLiteral("Salesforce")));
+    connect(&m_hubspot, &hubspot::contactInfoFound, this, relay(QStringLiteral("Hubspot")));
+    connect(&m_supportpal, &supportpal::supportpalInfoFound, this, relay(QStringLiteral("Supportpal")));
+    connect(&m_freshdesk, &freshdesk::freshdeskInfoFound, this, relay(QStringLiteral("Freshdesk")));
+    connect(&m_dynamics365, &dynamics365::contactInfoFound, this, relay(QStringLiteral("Dynamics365")));
+    connect(&m_lime, &lime::contactInfoFound, this, relay(QStringLiteral("Lime")));
+}
+
+void integrations::relayProbes()
+{
+    const auto relay = [this](int listRow) { return [this, listRow](bool success) { reportProbe(listRow, success); }; };
+    connect(&m_zendesk, &zendesk::zendeskAuthorizationFinished, this, relay(zendeskRow));
+    connect(&m_salesforce, &salesforce::salesforceAuthorizationFinished, this, relay(salesforceRow));
+    connect(&m_supportpal, &supportpal::supportpalAuthorizationFinished, this, relay(supportpalRow));
+    connect(&m_freshdesk, &freshdesk::freshdeskAuthorizationFinished, this, relay(freshdeskRow));
+    connect(&m_hubspot, &hubspot::authorized, this, relay(hubspotRow));
+}
+
+void integrations::reportProbe(int listRow, bool success)
+{
+    if (!success) {
+        zuvPref::user* account = m_context.sharedPreferences();
+        const auto blank = [](const QStringList& texts) {
+            return std::all_of(texts.begin(), texts.end(), [](const QString& text) { return text.isEmpty(); });
+        };
+        const bool nothingTried = account
+            && ((listRow == zendeskRow
+                 && blank({account->zendeskIntegration()->email(), account->zendeskIntegration()->domain(),
+                           account->zendeskIntegration()->token()}))
+                || (listRow == supportpalRow
+                    && blank({account->supportpalIntegration()->domain(), account->supportpalIntegration()->token()}))
+                || (listRow == freshdeskRow
+                    && blank({account->freshdeskIntegration()->domain(), account->freshdeskIntegration()->token()})));
+        if (nothingTried) {
+            Q_EMIT probed(listRow, noStatus);
+            return;
+        }
+    }
+    Q_EMIT probed(listRow, success ? probeSucceeded : probeFailed);
+}
+
+zuvPref::callTriggers* integrations::section(int listRow) const
+{
+    zuvPref::user* account = m_context.sharedPreferences();
+    if (!account)
+        return nullptr;
+    switch (listRow) {
+    case zendeskRow: return account->zendeskIntegration();
+    case salesforceRow: return account->salesforceIntegration();
+    case supportpalRow: return account->supportpalIntegration();
+    case freshdeskRow: return account->freshdeskIntegration();
+    case hubspotRow: return account->hubspotIntegration();
+    case pipedriveRow: return account->pipedriveIntegration();
+    case dynamics365Row: return account->dynamics365Integration();
+    case limeRow: return account->limeIntegration();
+    default: return nullptr;
+    }
+}
+
+void integrations::probe(int listRow)
+{
+    switch (listRow) {
+    case zendeskRow: m_zendesk.testNumber(QStringLiteral("666"), false); break;
+    case salesforceRow: m_salesforce.authenticate(); break;
+    case supportpalRow: m_supportpal.testNumber(QStringLiteral("666"), false); break;
+    case freshdeskRow: m_freshdesk.testNumber(QStringLiteral("666"), false); break;
+    case hubspotRow: m_hubspot.authorize(); break;
+    default: break;
+    }
+}
+
+void integrations::switchConnector(int listRow, bool on)
+{
+    zuvPref::callTriggers* switched = section(listRow);
+    if (!switched)
+        return;
+    switched->setEnabled(on);
+    if (on) {
+        for (int other = zendeskRow; other <= limeRow; ++other) {
+            if (other != listRow && section(other))
+                section(other)->setEnabled(false);
+        }
+        probe(listRow);
+    }
+    if (listRow == dynamics365Row)
+        m_dynamics365.saveRequest();
+    else if (listRow == limeRow)
+        m_lime.saveRequest();
+}
+
+void integrations::keepOneEnabled()
+{
+    zuvPref::user* account = m_context.sharedPreferences();
+    const int kept = account->dynamics365Integration()->enabled() ? int(dynamics365Row)
+        : account->limeIntegration()->enabled()                   ? int(limeRow)
+                                                                  : -1;
+    if (kept < 0)
+        return;
+    for (int other = zendeskRow; other <= limeRow; ++other) {
+        if (other != kept)
+            section(other)->setEnabled(false);
+    }
+}
+
+// The connectors in the order they hear of a call's changes; the platform's
+// connectors first.
+void integrations::followCall(call* item)
+{
+    if (!item)
+        return;
+    const auto follow = [item](auto* connector) {
+        using connectorType = std::remove_pointer_t<decltype(connector)>;
+        connect(item, &call::dataChanged, connector, &connectorType::processCallChange);
+        connect(item, &call::aboutToDelete, connector, &connectorType::processCallChange, Qt::DirectConnection);
+    };
+    follow(&m_lime);
+    follow(&m_dynamics365);
+    follow(&m_zendesk);
+    follow(&m_salesforce);
+    follow(&m_hubspot);
+    follow(&m_supportpal);
+    follow(&m_freshdesk);
+    Q_EMIT item->dataChanged();
 }
 
 void integrations::setBlocked(bool value)
@@ -80,6 +226,7 @@ void integrations::applyRecords(networkRequest& reply)
             account->limeIntegration()->parseFromJSON(record);
     }
     followSections();
+    keepOneEnabled();
     setLoadFailed(false);
     setBlocked(false);
 }

@@ -32,17 +32,6 @@ platformConnector::platformConnector(const integrationsContext& context, QObject
 {
 }
 
-QString platformConnector::reducedNumber(const QString& number)
-{
-    const QString trimmed = number.trimmed();
-    QString reduced = trimmed.startsWith(u'+') ? QStringLiteral("+") : QString();
-    for (const QChar character : trimmed) {
-        if (character >= u'0' && character <= u'9')
-            reduced += character;
-    }
-    return reduced == QLatin1String("+") ? QString() : reduced;
-}
-
 bool platformConnector::isRecordAddress(const QUrl& address, const QString& site)
 {
     const QString siteText = site.trimmed();
@@ -67,7 +56,7 @@ void platformConnector::processCallChange()
 void platformConnector::lookupNumber(const QString& number, const QString& callId, bool autoOpen)
 {
     const zuvPref::platformIntegration* current = section();
-    const QString reduced = reducedNumber(number);
+    const QString reduced = utility::searchableNumber(number);
     // A record the platform does not hold yet has no callers to ask for.
     if (!current || current->isNew() || reduced.isEmpty())
         return;

@@ -37,9 +37,6 @@ public:
     // sent back.
     void followSection();
 
-    // A caller number as the platform's look-up takes it: a leading "+" and
-    // the digits; every other character dropped.
-    static QString reducedNumber(const QString& number);
     // Whether a record address from a reply may be opened: https on the host
     // that site names (a scheme-less site reads as https) or below it.
     static bool isRecordAddress(const QUrl& address, const QString& site);

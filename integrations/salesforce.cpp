@@ -31,17 +31,6 @@ QByteArray form(const QList<std::pair<const char*, QString>>& fields)
     return pairs.join('&');
 }
 
-// Only what a phone number is made of reaches the search.
-QString dialable(const QString& number)
-{
-    QString kept;
-    for (const QChar c : number) {
-        if (c.isDigit() || c == QLatin1Char('+'))
-            kept += c;
-    }
-    return kept;
-}
-
 // The search text: SOSL reads its reserved characters as operators.
 QString soslTerm(const QString& text)
 {
@@ -282,7 +271,7 @@ void salesforce::testNumber(const QString& number, bool autoOpen)
         *pending = *pending || autoOpen;
         return;
     }
-    const QString term = dialable(number);
+    const QString term = utility::searchableNumber(number);
     if (term.isEmpty())
         return;
     m_pending.insert(number, autoOpen);

@@ -36,7 +36,7 @@ QUrlQuery supportpal::searchQuery(const QString& number) const
     if (number.startsWith(QLatin1String("00")))
         international = QLatin1Char('+') + number.mid(2);
     else if (number.startsWith(QLatin1Char('0')) && settings())
-        international = searchable(settings()->countryCode()) + number.mid(1);
+        international = utility::searchableNumber(settings()->countryCode()) + number.mid(1);
     return searchItem(QStringLiteral("phone"), international);
 }
 
