@@ -119,20 +119,12 @@ void helpdeskConnector::processCallChange()
 void helpdeskConnector::cleanCache()
 {
     m_cache.clear();
-    m_inFlight.clear();
-    ++m_generation;
 }
 
 void helpdeskConnector::testNumber(const QString& number, bool autoOpen)
 {
     if (number.isEmpty())
         return;
-    if (answerCached(number, autoOpen))
-        return;
-    if (m_inFlight.contains(number)) {
-        m_inFlight[number] = m_inFlight.value(number) || autoOpen;
-        return;
-    }
     if (!section()) {
         warn(m_service.noSettingsAtTest);
         announceAuthorization(false);
@@ -143,20 +135,24 @@ void helpdeskConnector::testNumber(const QString& number, bool autoOpen)
         announceAuthorization(false);
         return;
     }
-    send(number, *target, autoOpen);
+    if (!answerCached(number, autoOpen))
+        send(number, *target, autoOpen);
 }
 
 bool helpdeskConnector::answerCached(const QString& number, bool autoOpen)
 {
-    const auto entry = m_cache.constFind(number);
-    if (entry == m_cache.cend())
-        return false;
-    if (!entry->found && entry->at.msecsTo(m_context.time()->now()) >= missKeptMs) {
-        m_cache.erase(entry);
+    switch (m_cache.check(number, m_context.time()->now().toSecsSinceEpoch(), autoOpen)) {
+    case lookupCache::step::report:
+        report(number, m_cache.found(number), autoOpen);
+        return true;
+    case lookupCache::step::wait:
+        if (m_cache.answered(number))
+            report(number, std::nullopt, autoOpen);
+        return true;
+    case lookupCache::step::send:
         return false;
     }
-    report(number, *entry, autoOpen);
-    return true;
+    return false;
 }
 
 void helpdeskConnector::send(const QString& number, const account& target, bool autoOpen)
@@ -176,26 +172,26 @@ void helpdeskConnector::send(const QString& number, const account& target, bool 
     // redirect points.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = m_network.get(request);
-    m_inFlight.insert(number, autoOpen);
-    const quint64 generation = m_generation;
+    const quint64 generation = m_cache.generation();
     // Stops a longer answer early; answered() refuses one that came whole.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > largestAnswer)
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, number, helpdesk, generation] { answered(reply, number, helpdesk, generation); });
+            [this, reply, number, helpdesk, generation, autoOpen] {
+                answered(reply, number, helpdesk, generation, autoOpen);
+            });
     if (logger::instance()->logIntegrationsEvents())
         logger::instance()->debug(logger::classModule(this), QStringLiteral("testNumber: searching"), address.path());
 }
 
 void helpdeskConnector::answered(QNetworkReply* reply, const QString& number, const QUrl& helpdesk,
-                                 quint64 generation)
+                                 quint64 generation, bool autoOpen)
 {
     reply->deleteLater();
-    if (generation != m_generation)
+    if (generation != m_cache.generation())
         return;
-    const bool autoOpen = m_inFlight.take(number);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = reply->read(largestAnswer + 1);
     const bool served = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300
@@ -207,36 +203,37 @@ void helpdeskConnector::answered(QNetworkReply* reply, const QString& number, co
         // not kept, so the next look-up asks again.
         warn(QStringLiteral("numberChecked: search failed"),
              QStringLiteral("HTTP %1, %2").arg(status).arg(reply->errorString()));
+        m_cache.fail(number, generation);
         announceAuthorization(false);
         return;
     }
-    cached entry;
-    entry.at = m_context.time()->now();
+    std::optional<lookupCache::record> found;
     if (said->found) {
-        entry.found = true;
-        entry.name = said->found->name;
+        found = lookupCache::record{said->found->name, {}};
         if (!said->found->id.isEmpty()) {
             QUrl page = helpdesk;
             page.setPath(m_service.pageBefore + said->found->id + m_service.pageAfter);
             if (isHelpdeskPage(page, helpdesk))
-                entry.url = page.toString();
+                found->url = page.toString();
         }
     }
     if (!section()) {
         if (!m_service.noSettingsAtAnswer.isEmpty())
             warn(m_service.noSettingsAtAnswer);
+        m_cache.fail(number, generation);
         return;
     }
-    m_cache.insert(number, entry);
-    report(number, entry, autoOpen);
+    bool pendingOpen = false;
+    m_cache.finish(number, generation, found, &pendingOpen);
+    report(number, found, autoOpen || pendingOpen);
 }
 
-void helpdeskConnector::report(const QString& number, const cached& entry, bool autoOpen)
+void helpdeskConnector::report(const QString& number, const std::optional<lookupCache::record>& found, bool autoOpen)
 {
-    if (entry.found) {
-        announceFound(number, entry.name, entry.url, autoOpen);
-        if (autoOpen && !entry.url.isEmpty())
-            m_context.openUrl(QUrl(entry.url));
+    if (found) {
+        announceFound(number, found->name, found->url, autoOpen);
+        if (autoOpen && !found->url.isEmpty())
+            m_context.openUrl(QUrl(found->url));
     }
     announceAuthorization(true);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "integrations/calltrigger.h"
+#include "integrations/lookupcache.h"
 #include "settings/user.h"
 
-#include <QDateTime>
-#include <QHash>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -30,8 +29,9 @@ class helpdeskConnector : public QObject
     Q_OBJECT
 
 public:
-    // A miss is asked again after this long; a hit is kept until cleanCache.
-    static constexpr qint64 missKeptMs = 60000;
+    // A miss is asked again after more than this long; a hit is kept until
+    // cleanCache.
+    static constexpr int missKeptSeconds = 60;
     // A longer answer is no search result: the request is dropped.
     static constexpr qint64 largestAnswer = 4 * 1024 * 1024;
 
@@ -116,14 +116,6 @@ protected:
     virtual void announceAuthorization(bool success) = 0;
 
 private:
-    struct cached
-    {
-        bool found = false;
-        QString name;
-        QString url;
-        QDateTime at;
-    };
-
     // The id of a record as the page address takes it: a whole number (or
     // a text of digits); empty for anything else.
     static QString idText(const QJsonValue& id);
@@ -132,21 +124,18 @@ private:
     static QUrl helpdeskAddress(const QString& domain);
     // Only an https page on the helpdesk's own host is opened.
     static bool isHelpdeskPage(const QUrl& page, const QUrl& helpdesk);
+    // True when the cache answers (or a running search will): nothing to send.
     bool answerCached(const QString& number, bool autoOpen);
     void send(const QString& number, const account& target, bool autoOpen);
-    void answered(QNetworkReply* reply, const QString& number, const QUrl& helpdesk, quint64 generation);
-    void report(const QString& number, const cached& entry, bool autoOpen);
+    void answered(QNetworkReply* reply, const QString& number, const QUrl& helpdesk, quint64 generation,
+                  bool autoOpen);
+    void report(const QString& number, const std::optional<lookupCache::record>& found, bool autoOpen);
     void warn(const QString& description, const QString& data = {}) const;
 
     const zuv::integrationsContext& m_context;
     service m_service;
     callTrigger m_trigger{callTrigger::keyedBy::number};
-    QHash<QString, cached> m_cache;
-    // Numbers whose search is on the way, and whether one of the look-ups
-    // that joined it asked to open the page.
-    QHash<QString, bool> m_inFlight;
-    // Answers of searches sent before the last cleanCache are dropped.
-    quint64 m_generation = 0;
+    lookupCache m_cache{missKeptSeconds};
     // Last, so that it and its replies go before the state they report to.
     QNetworkAccessManager m_network;
 };

@@ -26,6 +26,7 @@ lookupCache::step lookupCache::check(const QString& key, qint64 now, bool autoOp
     entry& asked = m_entries[key];
     asked.lastCheck = now;
     asked.openPending = false;
+    asked.answered = false;
     return step::send;
 }
 
@@ -40,12 +41,19 @@ bool lookupCache::finish(const QString& key, quint64 generation, const std::opti
 {
     if (generation != m_generation)
         return false;
-    entry& answered = m_entries[key];
+    entry& ended = m_entries[key];
     if (pendingOpen)
-        *pendingOpen = answered.openPending;
-    answered.openPending = false;
-    answered.found = found;
+        *pendingOpen = ended.openPending;
+    ended.openPending = false;
+    ended.found = found;
+    ended.answered = true;
     return true;
+}
+
+bool lookupCache::answered(const QString& key) const
+{
+    const auto at = m_entries.constFind(key);
+    return at != m_entries.constEnd() && at->answered;
 }
 
 void lookupCache::fail(const QString& key, quint64 generation)

@@ -32,6 +32,9 @@ public:
     // elapsed: seconds since the number was last asked (wait only).
     step check(const QString& key, qint64 now, bool autoOpen, qint64* elapsed = nullptr);
     std::optional<record> found(const QString& key) const;
+    // Whether the last look-up of key has ended (found or not): a wait is
+    // then a known miss, not a look-up still running.
+    bool answered(const QString& key) const;
     quint64 generation() const { return m_generation; }
 
     // The look-up of key begun in generation ended with found (nullopt: not
@@ -49,6 +52,7 @@ private:
         std::optional<record> found;
         qint64 lastCheck = 0;
         bool openPending = false;
+        bool answered = false;
     };
 
     int m_missRetrySeconds;

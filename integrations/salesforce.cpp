@@ -250,37 +250,30 @@ void salesforce::endSignIn(bool success)
 void salesforce::cleanCache()
 {
     m_cache.clear();
-    ++m_cacheGeneration;
 }
 
 void salesforce::testNumber(const QString& number, bool autoOpen)
 {
     if (m_accessToken.isEmpty())
         return;
-    const auto cached = m_cache.constFind(number);
-    if (cached != m_cache.cend()) {
-        if (!cached->missUntil.isValid()) {
-            report(number, *cached, autoOpen);
-            return;
-        }
-        if (m_context.time()->now() < cached->missUntil)
-            return;
-    }
-    const auto pending = m_pending.find(number);
-    if (pending != m_pending.end()) {
-        *pending = *pending || autoOpen;
-        return;
-    }
     const QString term = utility::searchableNumber(number);
     if (term.isEmpty())
         return;
-    m_pending.insert(number, autoOpen);
+    switch (m_cache.check(number, m_context.time()->now().toSecsSinceEpoch(), autoOpen)) {
+    case lookupCache::step::report:
+        report(number, *m_cache.found(number), autoOpen);
+        return;
+    case lookupCache::step::wait:
+        return;
+    case lookupCache::step::send:
+        break;
+    }
     QUrl search = m_instanceUrl;
     search.setPath(apiVersionPath + QStringLiteral("/search/"));
     search.setQuery(QStringLiteral("q=")
                         + QString::fromLatin1(utility::escape(QStringLiteral("FIND {%1}").arg(soslTerm(term)))),
                     QUrl::TolerantMode);
-    const lookUp context{number, m_cacheGeneration, {}, {}};
+    const lookUp context{number, m_cache.generation(), autoOpen, {}, {}};
     getData(search, [this, context](const QJsonObject& reply, bool succeeded) {
         if (succeeded)
             processContact(context, reply);
@@ -348,7 +341,7 @@ void salesforce::processAccount(const lookUp& context, const QJsonObject& reply)
         missed(context, false);
         return;
     }
-    found(context, {context.contactName, text(reply, "Name"), context.contactUrl, {}});
+    found(context, {context.contactName + QLatin1Char(' ') + text(reply, "Name"), context.contactUrl});
 }
 
 void salesforce::processLeadDetails(const lookUp& context, const QJsonObject& reply)
@@ -357,29 +350,31 @@ void salesforce::processLeadDetails(const lookUp& context, const QJsonObject& re
         missed(context, false);
         return;
     }
-    found(context, {text(reply, "Name"), text(reply, "Company"), context.contactUrl, {}});
+    found(context, {text(reply, "Name") + QLatin1Char(' ') + text(reply, "Company"), context.contactUrl});
 }
 
-void salesforce::found(const lookUp& context, const record& hit)
+// A look-up that ran while the cache was cleaned still tells the views, but
+// leaves nothing in the cleaned cache.
+void salesforce::found(const lookUp& context, const lookupCache::record& hit)
 {
-    const bool autoOpen = m_pending.take(context.number);
-    if (context.cacheGeneration == m_cacheGeneration)
-        m_cache.insert(context.number, hit);
-    report(context.number, hit, autoOpen);
+    bool pendingOpen = false;
+    m_cache.finish(context.number, context.cacheGeneration, hit, &pendingOpen);
+    report(context.number, hit, context.autoOpen || pendingOpen);
 }
 
-void salesforce::report(const QString& number, const record& hit, bool autoOpen)
+void salesforce::report(const QString& number, const lookupCache::record& hit, bool autoOpen)
 {
-    Q_EMIT salesforceInfoFound(number, hit.name + QLatin1Char(' ') + hit.company, hit.url, autoOpen);
-    if (autoOpen)
+    Q_EMIT salesforceInfoFound(number, hit.name, hit.url, autoOpen);
+    if (autoOpen && !hit.url.isEmpty())
         m_context.openUrl(QUrl(hit.url));
 }
 
 void salesforce::missed(const lookUp& context, bool failed)
 {
-    m_pending.remove(context.number);
-    if (!failed && context.cacheGeneration == m_cacheGeneration)
-        m_cache.insert(context.number, {{}, {}, {}, m_context.time()->now().addMSecs(missKeptMs)});
+    if (failed)
+        m_cache.fail(context.number, context.cacheGeneration);
+    else
+        m_cache.finish(context.number, context.cacheGeneration, std::nullopt);
 }
 
 // Every id is one encoded segment, so a reply's id cannot lead elsewhere.

@@ -2,10 +2,10 @@
 
 #include "integrations/calltrigger.h"
 
-#include <QDateTime>
-#include <QHash>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include "integrations/lookupcache.h"
+
 #include <QObject>
 #include <QUrl>
 
@@ -65,19 +65,12 @@ Q_SIGNALS:
     void salesforceInfoFound(const QString& number, const QString& name, const QString& url, bool autoOpen);
 
 private:
-    struct record
-    {
-        QString name;
-        QString company;
-        QString url;
-        // A miss is kept until then; a found record has no end.
-        QDateTime missUntil;
-    };
     // One look-up as it goes from request to request; holds copies only.
     struct lookUp
     {
         QString number;
         quint64 cacheGeneration = 0;
+        bool autoOpen = false;
         QString contactUrl;
         QString contactName;
     };
@@ -103,9 +96,10 @@ private:
     void processContactDetails(lookUp context, const QJsonObject& reply);
     void processAccount(const lookUp& context, const QJsonObject& reply);
     void processLeadDetails(const lookUp& context, const QJsonObject& reply);
-    void found(const lookUp& context, const record& hit);
+    // hit: the person's name with the account or company beside it.
+    void found(const lookUp& context, const lookupCache::record& hit);
     // Tells the views, and opens the record when asked to.
-    void report(const QString& number, const record& hit, bool autoOpen);
+    void report(const QString& number, const lookupCache::record& hit, bool autoOpen);
     // The look-up ended without a record; a failure is not remembered.
     void missed(const lookUp& context, bool failed);
 
@@ -119,10 +113,7 @@ private:
               const replyHandler& onReply);
 
     const zuv::integrationsContext& m_context;
-    QHash<QString, record> m_cache;
-    quint64 m_cacheGeneration = 0;
-    // Numbers being looked up, with whether a look-up asked to open them.
-    QHash<QString, bool> m_pending;
+    lookupCache m_cache{missKeptMs / 1000};
     QString m_accessToken;
     QUrl m_instanceUrl;
     QString m_deviceCode;

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void isDomesticSwedishNumber();
     void trimCountryCode_data();
     void trimCountryCode();
+    void searchableNumber_data();
+    void searchableNumber();
     void numberFromLink_data();
     void numberFromLink();
     void writtenNumber_data();
@@ -148,6 +150,29 @@ void tst_phonenumber::trimCountryCode()
     QFETCH(QString, expected);
 
     QCOMPARE(utility::trimCountryCode(number), expected);
+}
+
+// What a connector's search receives of a caller number: no character that
+// a query or a search language could read as syntax.
+void tst_phonenumber::searchableNumber_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("international") << "+46 70-123 45 67" << "+46701234567";
+    QTest::newRow("inner plus dropped") << "0046+70" << "004670";
+    QTest::newRow("search syntax") << "123) OR (Name:*" << "123";
+    QTest::newRow("non-ASCII digits") << "\u0661\u0662" << "";
+    QTest::newRow("lone plus") << " + " << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_phonenumber::searchableNumber()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, expected);
+
+    QCOMPARE(utility::searchableNumber(number), expected);
 }
 
 void tst_phonenumber::numberFromLink_data()

@@ -286,12 +286,12 @@ void tst_helpdesks::missKeptForAMinute()
     QTRY_COMPARE_WITH_TIMEOUT(authorization.size(), 1, scaledMs(10000));
     QCOMPARE(authorization.first().first().toBool(), true);
     connector->testNumber("666", true);
-    m_clock.advance(zuv::helpdeskConnector::missKeptMs - 1);
+    m_clock.advance(zuv::helpdeskConnector::missKeptSeconds * 1000);
     connector->testNumber("666", false);
     QCOMPARE(authorization.size(), 3);
     QCOMPARE(searches(family).size(), 1);
 
-    m_clock.advance(1);
+    m_clock.advance(1000);
     connector->testNumber("666", false);
     QTRY_COMPARE_WITH_TIMEOUT(authorization.size(), 4, scaledMs(10000));
     QCOMPARE(searches(family).size(), 2);
