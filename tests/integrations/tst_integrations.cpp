@@ -1,15 +1,20 @@
 // The connectors' registry against the platform stand-in: the platform-kept
-// connector records fill the account's sections on each load, and the list
-// stays blocked until a load has been applied or has failed.
+// connector records fill the account's sections on each load, the list
+// stays blocked until a load has been applied or has failed, one connector
+// at most is on, and the calls reach the connectors.
 #include "backend/restapimanager.h"
+#include "calls/call.h"
 #include "integrations/integrations.h"
 #include "settings/dynamics365integration.h"
 #include "settings/limeintegration.h"
+#include "settings/zendeskintegration.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/integrations/testintegrationscontext.h"
+#include "tests/support/callscontextdouble.h"
 #include "tests/support/logtail.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -36,6 +41,9 @@ private Q_SLOTS:
     void repliesThatLoadNothing();
     void failedLoadLeavesTheListUsable();
     void noAccountKeepsTheListBlocked();
+    void oneConnectorStaysOn();
+    void probeWithoutCredentialsShowsNothing();
+    void followedCallReachesTheConnectors();
 
 private:
     // Loads and waits for the reply; whether the list is unblocked then.
@@ -114,7 +122,7 @@ void tst_integrations::failedLoadLeavesTheListUsable()
     zuv::integrations registry(*m_context);
     QSignalSpy told(&registry, &zuv::integrations::loadFailedChanged);
     registry.init();
-    QTRY_VERIFY_WITH_TIMEOUT(!registry.blocked(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!registry.blocked(), scaledMs(10000));
     QVERIFY(registry.loadFailed());
     QCOMPARE(told.size(), 1);
 
@@ -130,6 +138,69 @@ void tst_integrations::noAccountKeepsTheListBlocked()
     zuv::integrations registry(*m_context);
     QVERIFY(!loaded(registry));
     QTRY_VERIFY(log.text().contains("init: shared user is null"));
+}
+
+// A record switched on at the platform wins over this computer's switches
+// at a load; switching another connector on switches it off there too.
+void tst_integrations::oneConnectorStaysOn()
+{
+    QVERIFY(m_platform.setReply("GET", "/user/crm", {{"json", QJsonArray{crmRecord("lime_crm", "l1", true)}}}));
+    zuvPref::user& account = m_context->preferences;
+    account.zendeskIntegration()->setEnabled(true);
+    zuv::integrations registry(*m_context);
+    QVERIFY(loaded(registry));
+    QVERIFY(account.limeIntegration()->enabled());
+    QVERIFY(!account.zendeskIntegration()->enabled());
+
+    const int saves = m_platform.requestsTo("POST", "/v1/user/crm/l1").size();
+    registry.switchConnector(zuv::integrations::zendeskRow, true);
+    QVERIFY(account.zendeskIntegration()->enabled());
+    QVERIFY(!account.limeIntegration()->enabled());
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform.requestsTo("POST", "/v1/user/crm/l1").size(), saves + 1, scaledMs(10000));
+    const QJsonArray sent = m_platform.requestsTo("POST", "/v1/user/crm/l1");
+    const QJsonObject body = QJsonDocument::fromJson(sent.last()["body"].toString().toUtf8()).object();
+    QCOMPARE(body.value("active").toInt(1), 0);
+}
+
+// A helpdesk without credentials was not tried: its row shows no status.
+void tst_integrations::probeWithoutCredentialsShowsNothing()
+{
+    zuv::integrations registry(*m_context);
+    QSignalSpy probed(&registry, &zuv::integrations::probed);
+    registry.probe(zuv::integrations::zendeskRow);
+    QTRY_COMPARE(probed.size(), 1);
+    QCOMPARE(probed.at(0).at(0).toInt(), int(zuv::integrations::zendeskRow));
+    QCOMPARE(probed.at(0).at(1).value<zuv::integrations::probeStatus>(), zuv::integrations::noStatus);
+
+    m_context->preferences.zendeskIntegration()->setEmail("agent@example.com");
+    registry.probe(zuv::integrations::zendeskRow);
+    QTRY_COMPARE(probed.size(), 2);
+    QCOMPARE(probed.at(1).at(1).value<zuv::integrations::probeStatus>(), zuv::integrations::probeFailed);
+}
+
+// A call the list adopts is looked at by the connectors at once, and what
+// they find reaches the views under the connector's label.
+void tst_integrations::followedCallReachesTheConnectors()
+{
+    QJsonObject record = m_context->preferences.limeIntegration()->toJSON();
+    record["active"] = true;
+    record["id"] = 2800101;
+    QVERIFY(m_platform.setCrmRecords(fakePlatformProcess::defaultToken, {record}));
+    QVERIFY(m_platform.setReply("GET", "/user/crm", {{"json", QJsonArray{record}}}));
+    QVERIFY(m_platform.setCrmCallers({{"lime_crm", QJsonArray{QJsonObject{{"number", "+4930555010"},
+                                                                           {"name", "Ada Lovelace"}}}}}));
+    zuv::integrations registry(*m_context);
+    QVERIFY(loaded(registry));
+    QSignalSpy found(&registry, &zuv::integrations::recordFound);
+
+    callsContextDouble calls;
+    auto ringing = QSharedPointer<zuv::call>::create(&calls);
+    ringing->parseFromJSON(QJsonObject{{"direction", "IN"},
+                                       {"remote", QJsonArray{QJsonObject{{"name", "Ada"}, {"number", "+4930555010"}}}}});
+    ringing->setId("call-7");
+    registry.followCall(ringing.data());
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(10000));
+    QCOMPARE(found.at(0), (QVariantList{"Lime", "call-7", "Ada Lovelace", QString()}));
 }
 
 QTEST_GUILESS_MAIN(tst_integrations)
