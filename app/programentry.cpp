@@ -9,6 +9,8 @@
 #include "base/terminationsignals.h"
 #include "base/utility.h"
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -37,6 +39,7 @@ int programEntry::run(int argc, char** argv, const std::function<void(applicatio
             QTimer::singleShot(0, &app, &QCoreApplication::quit);
             return app.exec();
         }
+        trustDeploymentAuthorities();
         app.start();
         // A termination signal ends the run as a quit does.
         const terminationSignals termination;
@@ -53,6 +56,22 @@ int programEntry::run(int argc, char** argv, const std::function<void(applicatio
 bool programEntry::forced(const QStringList& arguments)
 {
     return arguments.size() >= 2 && arguments.at(1) == QLatin1String("forcestart");
+}
+
+void programEntry::trustDeploymentAuthorities()
+{
+    const QString path = deployment::extraCaFile();
+    if (path.isEmpty())
+        return;
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(path, QSsl::Pem);
+    if (authorities.isEmpty()) {
+        logger::instance()->warning("main", "no certificate authority in the deployment's file", path);
+        return;
+    }
+    QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+    trusted.addCaCertificates(authorities);
+    QSslConfiguration::setDefaultConfiguration(trusted);
+    logger::instance()->info("main", "deployment's certificate authorities trusted", path);
 }
 
 void programEntry::logStartRecords()

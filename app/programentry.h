@@ -25,6 +25,8 @@ private:
     // "forcestart" as the first argument skips the single-instance exit.
     static bool forced(const QStringList& arguments);
     static void logStartRecords();
+    // Trusts the deployment's own certificate authorities, when it names any.
+    static void trustDeploymentAuthorities();
 };
 
 } // namespace zuv

@@ -90,4 +90,9 @@ quint16 deployment::hubspotRedirectPort()
     return quint16(port.toUInt());
 }
 
+QString deployment::extraCaFile()
+{
+    return deploymentValue("ZUV_EXTRA_CA_FILE", "extraCaFile", "");
+}
+
 } // namespace zuv

@@ -43,6 +43,11 @@ public:
     static QString hubspotAuthUrl();
     static QString hubspotAppUrl();
     static quint16 hubspotRedirectPort();
+
+    // A PEM file of certificate authorities trusted beside the system's
+    // (ZUV_EXTRA_CA_FILE, "extraCaFile"): a deployment that runs its own
+    // services under its own CA names it. Empty: the system's only.
+    static QString extraCaFile();
 };
 
 } // namespace zuv
