@@ -121,6 +121,10 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // the permissions are in.
     m_chain.add(stage::permissionsApplied, &m_integrations);
     connect(&m_calls, &calls::callAdopted, &m_integrations, &integrations::followCall);
+    connect(&m_auth, &auth::statusChanged, &m_integrations, [this] {
+        if (m_auth.status() == AuthStatus::Success)
+            m_integrations.signedIn();
+    });
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 

@@ -203,6 +203,11 @@ void integrations::init()
     }
 }
 
+void integrations::signedIn()
+{
+    m_hubspot.appAuthorizationSuccess();
+}
+
 void integrations::followSections()
 {
     m_dynamics365.followSection();

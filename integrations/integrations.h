@@ -76,6 +76,9 @@ public Q_SLOTS:
     // Blocks the list and loads the platform-kept records again (after
     // each sign-in, once the permissions are in).
     void init();
+    // The user signed in to the platform: the OAuth connectors take the
+    // account's sections and sign in to their services when switched on.
+    void signedIn();
 
 Q_SIGNALS:
     void blockedChanged();
