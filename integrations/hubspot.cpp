@@ -53,16 +53,6 @@ QString propertyValue(const QJsonObject& properties, const QString& name)
     return utility::parseString(properties.value(name).toObject().value(QStringLiteral("value")));
 }
 
-// The number as sent to HubSpot: "+" and digits only, a leading "00" of a
-// longer number shortened to "0".
-QString cleanupNumberBeforeLookup(const QString& number)
-{
-    QString cleaned = utility::searchableNumber(number);
-    if (cleaned.size() >= 8 && cleaned.startsWith(QLatin1String("00")))
-        cleaned.remove(0, 1);
-    return cleaned;
-}
-
 } // namespace
 
 // One contact search: what it was asked with and what it found so far. It
@@ -251,7 +241,7 @@ void hubspot::lookupNumber(const QString& number, bool autoOpen)
 {
     if (!isAuthorized())
         return;
-    const QString cleaned = cleanupNumberBeforeLookup(number);
+    const QString cleaned = lookupCache::cleanupNumberBeforeLookup(number);
     if (cleaned.isEmpty())
         return;
     qint64 elapsed = 0;

@@ -78,6 +78,7 @@ oauthGrant::oauthGrant(const service& where, QNetworkAccessManager* network, tim
         finishFailed(QStringLiteral("request failed: error code: %1").arg(int(error)));
     });
     connect(m_network, &QNetworkAccessManager::finished, this, &oauthGrant::watchTokenReply);
+    connect(m_tokenReplies, &QAbstractOAuthReplyHandler::tokensReceived, this, &oauthGrant::tokensReceived);
 }
 
 oauthGrant::~oauthGrant()
@@ -148,6 +149,7 @@ void oauthGrant::listen()
     if (!m_listener) {
         // Listens from here on.
         m_listener = new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, m_service.redirectPort, this);
+        connect(m_listener, &QAbstractOAuthReplyHandler::tokensReceived, this, &oauthGrant::tokensReceived);
         m_flow->setReplyHandler(m_listener);
     } else if (!m_listener->isListening()) {
         m_listener->listen(QHostAddress::LocalHost, m_service.redirectPort);

@@ -69,6 +69,9 @@ Q_SIGNALS:
     void granted();
     void failed(const QString& description);
     void refreshTokenChanged(const QString& refreshToken);
+    // A token reply came (code exchange or refresh), before the flow takes
+    // its tokens: for the fields a service adds of its own.
+    void tokensReceived(const QVariantMap& values);
 
 private:
     void listen();
