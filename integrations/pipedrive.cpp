@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace zuv {
 
@@ -71,7 +70,6 @@ pipedrive::pipedrive(const integrationsContext& context, QObject* parent)
         emitAuthorizationState();
     });
     connect(&m_grant, &oauthGrant::failed, this, [this] { Q_EMIT authorized(false); });
-    connect(&m_grant, &oauthGrant::refreshTokenChanged, this, &pipedrive::storeRefreshToken);
 }
 
 pipedrive::~pipedrive() = default;
@@ -81,12 +79,6 @@ bool pipedrive::isEnabled() const
     return m_settings && m_settings->enabled();
 }
 
-void pipedrive::note(const QString& description, const QString& data) const
-{
-    if (logger::instance()->logIntegrationsEvents())
-        logger::instance()->debug(pipedriveModule, description, data);
-}
-
 void pipedrive::appAuthorizationSuccess()
 {
     zuvPref::user* account = m_context.sharedPreferences();
@@ -94,6 +86,7 @@ void pipedrive::appAuthorizationSuccess()
         if (m_settings && m_settings != account->pipedriveIntegration())
             disconnect(m_settings, nullptr, this, nullptr);
         m_settings = account->pipedriveIntegration();
+        m_grant.setSection(m_settings);
         connect(m_settings, &zuvPref::pipedriveIntegration::dataChanged, this, &pipedrive::settingsChanged,
                 Qt::UniqueConnection);
     }
@@ -110,26 +103,18 @@ void pipedrive::authorize()
             revokeAuthorization();
         return;
     }
-    note(QStringLiteral("authorize() called.."));
-    m_grant.setClient(m_settings->clientId(), m_settings->clientSecret());
-    if (isAuthorized()) {
+    m_grant.note(QStringLiteral("authorize() called.."));
+    if (isAuthorized())
         emitAuthorizationState();
-        return;
-    }
-    if (m_settings->refreshToken().isEmpty()) {
-        note(QStringLiteral("authorize"), QStringLiteral("requesting authorization.."));
-        m_grant.start();
-    } else {
-        note(QStringLiteral("authorize"), QStringLiteral("re-using old refreshToken.."));
-        m_grant.refresh(m_settings->refreshToken());
-    }
+    else
+        m_grant.signIn();
 }
 
 // Switching on signs nobody in: the views and the next login call authorize.
 void pipedrive::settingsChanged()
 {
     if (m_settings && !m_settings->enabled() && (isAuthorized() || m_grant.isRunning())) {
-        note(QStringLiteral("pipedrive->SettingsChanged()"), QStringLiteral("Revoking authorization"));
+        m_grant.note(QStringLiteral("pipedrive->SettingsChanged()"), QStringLiteral("Revoking authorization"));
         revokeAuthorization();
     }
 }
@@ -152,25 +137,14 @@ void pipedrive::takeTokenReply(const QVariantMap& values)
         return;
     }
     m_settings->setApiDomain(domain);
-    note(QStringLiteral("will use api_domain = "), QStringLiteral("[%1]").arg(domain));
-}
-
-void pipedrive::storeRefreshToken(const QString& token)
-{
-    if (!m_settings) {
-        logger::instance()->warning(pipedriveModule,
-                                    QStringLiteral("refreshTokenChanged: settings not initialized, refresh token not stored"));
-        return;
-    }
-    m_settings->setRefreshToken(token);
-    note(QStringLiteral("refreshTokenChanged()"));
+    m_grant.note(QStringLiteral("will use api_domain = "), QStringLiteral("[%1]").arg(domain));
 }
 
 // Local only: nothing is sent to Pipedrive. The tokens go first, so that the
 // section's changes below find nothing left to revoke.
 void pipedrive::revokeAuthorization()
 {
-    note(QStringLiteral("revoke authorization"));
+    m_grant.note(QStringLiteral("revoke authorization"));
     m_grant.forget();
     m_settings->setEnabled(false);
     m_settings->setRefreshToken({});
@@ -201,8 +175,7 @@ QString pipedrive::apiAddress(const QString& path) const
     return QUrl(base).adjusted(QUrl::StripTrailingSlash).toString() + path;
 }
 
-// The token goes only to the company's API under the Pipedrive domain, and
-// not on through a redirect.
+// The token goes only to the company's API under the Pipedrive domain.
 QNetworkReply* pipedrive::sendAuthorizedGet(const QUrl& address)
 {
     if (!isPipedriveAddress(address)) {
@@ -210,15 +183,7 @@ QNetworkReply* pipedrive::sendAuthorizedGet(const QUrl& address)
                                     address.host());
         return nullptr;
     }
-    QNetworkRequest request(address);
-    request.setRawHeader("Authorization", "Bearer " + m_grant.accessToken().toUtf8());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = m_network.get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxReplyBytes)
-            reply->abort();
-    });
-    return reply;
+    return m_grant.authorizedGet(address, maxReplyBytes);
 }
 
 void pipedrive::cleanCache()
@@ -233,7 +198,7 @@ void pipedrive::lookupNumber(const QString& number, bool autoOpen)
     const QString cleaned = lookupCache::cleanupNumberBeforeLookup(number);
     if (cleaned.isEmpty())
         return;
-    note(QStringLiteral("lookupNumber()"),
+    m_grant.note(QStringLiteral("lookupNumber()"),
          number + QStringLiteral(", autoOpen=") + (autoOpen ? QStringLiteral("true") : QStringLiteral("false")));
     qint64 elapsed = 0;
     switch (m_cache.check(number, m_context.time()->now().toSecsSinceEpoch(), autoOpen, &elapsed)) {
@@ -245,7 +210,7 @@ void pipedrive::lookupNumber(const QString& number, bool autoOpen)
         return;
     }
     case lookupCache::step::wait:
-        note(QStringLiteral("lookupNumber"),
+        m_grant.note(QStringLiteral("lookupNumber"),
              QStringLiteral("Ignoring search request b.c.o query was recently issued, %1 seconds have elapsed since "
                             "last check for: %2")
                  .arg(elapsed)
@@ -255,7 +220,7 @@ void pipedrive::lookupNumber(const QString& number, bool autoOpen)
         break;
     }
     QUrl address(apiAddress(QStringLiteral("/api/v1/persons/search")));
-    note(QStringLiteral("LookupNumber using uri: "), QStringLiteral("[%1]").arg(address.toString()));
+    m_grant.note(QStringLiteral("LookupNumber using uri: "), QStringLiteral("[%1]").arg(address.toString()));
     // Partial matches count: the company may keep numbers without "+".
     address.setQuery(QStringLiteral("term=") + QString::fromLatin1(QUrl::toPercentEncoding(cleaned))
                          + QStringLiteral("&fields=phone&exact_match=false"),
@@ -276,16 +241,8 @@ void pipedrive::lookupNumber(const QString& number, bool autoOpen)
 // Only the first item counts.
 void pipedrive::processContactSearchReply(QNetworkReply& reply, const searchPointer& running)
 {
-    if (reply.error() != QNetworkReply::NoError) {
-        const QString data = QStringLiteral("%1 (%2)").arg(reply.errorString(), QString::number(int(reply.error())));
-        logger::instance()->warning(pipedriveModule, QStringLiteral("pipedriveapi errorOccurred()"), data);
+    if (m_grant.failedApiReply(reply, QStringLiteral("pipedriveapi"))) {
         m_cache.fail(running->number, running->generation);
-        if (reply.error() == QNetworkReply::AuthenticationRequiredError) {
-            logger::instance()->warning(
-                pipedriveModule,
-                QStringLiteral("pipedriveapi Authentication Required Error detected, attempting to refresh access token"));
-            m_grant.refresh();
-        }
         return;
     }
     const QJsonObject result = QJsonDocument::fromJson(reply.readAll()).object();
@@ -305,13 +262,13 @@ void pipedrive::processContactSearchReply(QNetworkReply& reply, const searchPoin
         // A decimal id: the page stays on the company's own host.
         const QString page = apiAddress(QStringLiteral("/person/") + personId);
         running->url = isPipedriveAddress(QUrl(page)) ? page : QString();
-        note(QStringLiteral("Id: %1, Name: %2, Companyid: %3, Company: %4")
+        m_grant.note(QStringLiteral("Id: %1, Name: %2, Companyid: %3, Company: %4")
                  .arg(personId, running->name,
                       QString::number(utility::parseInt(organization.value(QStringLiteral("id")))),
                       running->organization));
     }
     processContactSearchCompleted(running);
-    note(QStringLiteral("finished processing contact results.."));
+    m_grant.note(QStringLiteral("finished processing contact results.."));
 }
 
 // The answer of a cache cleaned meanwhile is dropped. A person without a

@@ -69,14 +69,12 @@ private:
     void revokeAuthorization();
     void emitAuthorizationState();
     void takeTokenReply(const QVariantMap& values);
-    void storeRefreshToken(const QString& token);
     QNetworkReply* sendAuthorizedGet(const QUrl& address);
     void processContactSearchReply(QNetworkReply& reply, const searchPointer& running);
     void processContactSearchCompleted(const searchPointer& running);
     QString apiAddress(const QString& path) const;
     // An https address on a host under the configured Pipedrive domain.
     static bool isPipedriveAddress(const QUrl& address);
-    void note(const QString& description, const QString& data = {}) const;
 
     const zuv::integrationsContext& m_context;
     QNetworkAccessManager m_network;
