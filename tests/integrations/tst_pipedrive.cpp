@@ -8,6 +8,7 @@
 #include "settings/pipedriveintegration.h"
 #include "tests/fakecrm/fakecrmprocess.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/integrations/consentbrowser.h"
 #include "tests/integrations/testintegrationscontext.h"
 #include "tests/support/freeport.h"
 #include "tests/support/logtail.h"
@@ -65,9 +66,8 @@ private Q_SLOTS:
 private:
     // Switches the connector on and lets the user consent in the "browser".
     void signIn();
-    // The browser's way from the consent page through the platform's relay
-    // to the local listener; with a forged state the relay's redirect
-    // carries another state than the one asked with.
+    // The browser's way to the local listener; with a forged state it
+    // arrives with another state than the one asked with.
     void browse(const QUrl& page, bool forgeState = false);
     QJsonArray searches() { return m_crm.requestsTo("pipedrive", "GET", searchPath); }
     QJsonArray tokenRequests() { return m_crm.requestsTo("pipedrive", "POST", "/oauth/token"); }
@@ -80,7 +80,7 @@ private:
     fakeCrmProcess m_crm;
     fakePlatformProcess m_platform;
     quint16 m_redirectPort = 0;
-    QNetworkAccessManager m_browser;
+    consentBrowser m_browser;
     manualClock m_clock;
     std::unique_ptr<testIntegrationsContext> m_context;
     std::unique_ptr<zuv::pipedrive> m_pipedrive;
@@ -119,29 +119,13 @@ void tst_pipedrive::cleanup()
     m_context.reset();
 }
 
+// From the consent page through the platform's relay to the listener.
 void tst_pipedrive::browse(const QUrl& page, bool forgeState)
 {
-    QUrl next = page;
-    for (int hop = 0; hop < 2; ++hop) {
-        QNetworkRequest request(next);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        std::unique_ptr<QNetworkReply> answer(m_browser.get(request));
-        QVERIFY(QSignalSpy(answer.get(), &QNetworkReply::finished).wait(scaledMs(waitMs)));
-        next = answer->header(QNetworkRequest::LocationHeader).toUrl();
-    }
-    QCOMPARE(next.host(), "localhost");
-    QCOMPARE(next.port(), m_redirectPort);
-    if (forgeState) {
-        QUrlQuery query(next);
-        query.removeQueryItem("state");
-        query.addQueryItem("state", "forged");
-        next.setQuery(query);
-    }
-    // The listener's own address, as a browser that resolves localhost there.
-    next.setHost("127.0.0.1");
-    std::unique_ptr<QNetworkReply> back(m_browser.get(QNetworkRequest(next)));
-    QVERIFY(QSignalSpy(back.get(), &QNetworkReply::finished).wait(scaledMs(waitMs)));
-    QCOMPARE(back->error(), QNetworkReply::NoError);
+    const QUrl listener = m_browser.follow(page, 2);
+    QCOMPARE(listener.host(), "localhost");
+    QCOMPARE(listener.port(), m_redirectPort);
+    QVERIFY(m_browser.land(listener, forgeState));
 }
 
 void tst_pipedrive::signIn()
