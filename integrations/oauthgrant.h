@@ -25,7 +25,9 @@ class timer;
 // in the user's browser, whose local redirect listener listens only while the
 // grant runs; the refresh with a stored refresh token; and the renewal of the
 // access token before it expires, on the given clock. One grant or refresh
-// runs at a time: asking again meanwhile joins it. Tokens are never logged.
+// runs at a time: asking again meanwhile joins it. The refresh token is kept
+// in the connector's section; the access token goes with the connector's
+// API requests only. Tokens are never logged.
 class oauthGrant : public QObject
 {
     Q_OBJECT

@@ -123,9 +123,9 @@ void pipedrive::settingsChanged()
 // bearer token goes there.
 void pipedrive::takeTokenReply(const QVariantMap& values)
 {
-    const QString domain = values.value(QStringLiteral("api_domain")).toString();
     if (!values.contains(QStringLiteral("api_domain")))
         return;
+    const QString domain = values.value(QStringLiteral("api_domain")).toString();
     if (!m_settings) {
         logger::instance()->warning(pipedriveModule,
                                     QStringLiteral("tokensReceived: settings not initialized, api_domain ignored"));
