@@ -95,4 +95,21 @@ QString deployment::extraCaFile()
     return deploymentValue("ZUV_EXTRA_CA_FILE", "extraCaFile", "");
 }
 
+QString deployment::pipedriveOAuthUrl()
+{
+    return deploymentValue("ZUV_PIPEDRIVE_OAUTH_URL", "pipedriveOAuthUrl", ZUV_DEFAULT_PIPEDRIVE_OAUTH_URL);
+}
+
+QString deployment::pipedriveDomain()
+{
+    return deploymentValue("ZUV_PIPEDRIVE_DOMAIN", "pipedriveDomain", ZUV_DEFAULT_PIPEDRIVE_DOMAIN);
+}
+
+quint16 deployment::pipedriveRedirectPort()
+{
+    const QString port =
+        deploymentValue("ZUV_PIPEDRIVE_REDIRECT_PORT", "pipedriveRedirectPort", ZUV_DEFAULT_PIPEDRIVE_REDIRECT_PORT);
+    return quint16(port.toUInt());
+}
+
 } // namespace zuv

@@ -48,6 +48,16 @@ public:
     // (ZUV_EXTRA_CA_FILE, "extraCaFile"): a deployment that runs its own
     // services under its own CA names it. Empty: the system's only.
     static QString extraCaFile();
+
+    // The Pipedrive service: its sign-in host (ZUV_PIPEDRIVE_OAUTH_URL,
+    // "pipedriveOAuthUrl"), a base URL without a path; the domain under
+    // which the company API addresses its token replies name must lie
+    // (ZUV_PIPEDRIVE_DOMAIN, "pipedriveDomain"): the host itself or any host
+    // below it; and the local port its sign-in redirects to through the
+    // platform's relay (ZUV_PIPEDRIVE_REDIRECT_PORT, "pipedriveRedirectPort").
+    static QString pipedriveOAuthUrl();
+    static QString pipedriveDomain();
+    static quint16 pipedriveRedirectPort();
 };
 
 } // namespace zuv

@@ -12,6 +12,13 @@ set(ZUV_DEFAULT_HUBSPOT_API_URL "https://api.hubapi.com" CACHE STRING "HubSpot A
 set(ZUV_DEFAULT_HUBSPOT_AUTH_URL "https://app.hubspot.com" CACHE STRING "HubSpot sign-in pages base URL")
 set(ZUV_DEFAULT_HUBSPOT_APP_URL "https://app.hubspot.com" CACHE STRING "HubSpot web application base URL")
 set(ZUV_DEFAULT_HUBSPOT_REDIRECT_PORT "13391" CACHE STRING "Local port of the HubSpot sign-in's redirect")
+# The Pipedrive connector: its sign-in host, the domain its company API
+# addresses must lie under and its local redirect port (ZUV_PIPEDRIVE_OAUTH_URL,
+# ZUV_PIPEDRIVE_DOMAIN, ZUV_PIPEDRIVE_REDIRECT_PORT; system settings
+# "pipedriveOAuthUrl", "pipedriveDomain", "pipedriveRedirectPort").
+set(ZUV_DEFAULT_PIPEDRIVE_OAUTH_URL "https://oauth.pipedrive.com" CACHE STRING "Pipedrive sign-in host")
+set(ZUV_DEFAULT_PIPEDRIVE_DOMAIN "pipedrive.com" CACHE STRING "Domain of Pipedrive company API addresses")
+set(ZUV_DEFAULT_PIPEDRIVE_REDIRECT_PORT "13392" CACHE STRING "Local port of the Pipedrive sign-in's redirect")
 
 # The scrambler key (16 ASCII characters) and the AI engine's key passphrase
 # in scrambled form (64 bytes as 128 hexadecimal digits). The system

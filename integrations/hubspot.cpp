@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace zuv {
 
@@ -53,16 +52,6 @@ QString propertyValue(const QJsonObject& properties, const QString& name)
     return utility::parseString(properties.value(name).toObject().value(QStringLiteral("value")));
 }
 
-// The number as sent to HubSpot: "+" and digits only, a leading "00" of a
-// longer number shortened to "0".
-QString cleanupNumberBeforeLookup(const QString& number)
-{
-    QString cleaned = utility::searchableNumber(number);
-    if (cleaned.size() >= 8 && cleaned.startsWith(QLatin1String("00")))
-        cleaned.remove(0, 1);
-    return cleaned;
-}
-
 } // namespace
 
 // One contact search: what it was asked with and what it found so far. It
@@ -99,7 +88,6 @@ hubspot::hubspot(const integrationsContext& context, QObject* parent)
     connect(&m_grant, &oauthGrant::openBrowser, this, [this](const QUrl& page) { m_context.openUrl(page); });
     connect(&m_grant, &oauthGrant::granted, this, &hubspot::emitAuthorizationState);
     connect(&m_grant, &oauthGrant::failed, this, [this] { Q_EMIT authorized(false); });
-    connect(&m_grant, &oauthGrant::refreshTokenChanged, this, &hubspot::storeRefreshToken);
 }
 
 hubspot::~hubspot() = default;
@@ -109,12 +97,6 @@ bool hubspot::isEnabled() const
     return m_settings && m_settings->enabled();
 }
 
-void hubspot::note(const QString& description, const QString& data) const
-{
-    if (logger::instance()->logIntegrationsEvents())
-        logger::instance()->debug(logModule, description, data);
-}
-
 void hubspot::appAuthorizationSuccess()
 {
     zuvPref::user* account = m_context.sharedPreferences();
@@ -122,6 +104,7 @@ void hubspot::appAuthorizationSuccess()
         if (m_settings && m_settings != account->hubspotIntegration())
             disconnect(m_settings, nullptr, this, nullptr);
         m_settings = account->hubspotIntegration();
+        m_grant.setSection(m_settings);
         connect(m_settings, &zuvPref::hubspotIntegration::dataChanged, this, &hubspot::settingsChanged,
                 Qt::UniqueConnection);
     }
@@ -131,7 +114,7 @@ void hubspot::appAuthorizationSuccess()
 
 void hubspot::authorize()
 {
-    note(QStringLiteral("authorize() called.."));
+    m_grant.note(QStringLiteral("authorize() called.."));
     if (!m_settings)
         return;
     if (!m_settings->enabled()) {
@@ -139,18 +122,10 @@ void hubspot::authorize()
             revokeAuthorization();
         return;
     }
-    m_grant.setClient(m_settings->clientId(), m_settings->clientSecret());
-    if (isAuthorized()) {
+    if (isAuthorized())
         emitAuthorizationState();
-        return;
-    }
-    if (m_settings->refreshToken().isEmpty()) {
-        note(QStringLiteral("authorize"), QStringLiteral("requesting authorization.."));
-        m_grant.start();
-    } else {
-        note(QStringLiteral("authorize"), QStringLiteral("re-using old refreshToken.."));
-        m_grant.refresh(m_settings->refreshToken());
-    }
+    else
+        m_grant.signIn();
 }
 
 void hubspot::settingsChanged()
@@ -158,29 +133,18 @@ void hubspot::settingsChanged()
     if (!m_settings)
         return;
     if (isEnabled() && !isAuthorized() && !m_grant.isRunning()) {
-        note(QStringLiteral("hubspot->SettingsChanged()"), QStringLiteral("isEnabled && !isAuthorized"));
+        m_grant.note(QStringLiteral("hubspot->SettingsChanged()"), QStringLiteral("isEnabled && !isAuthorized"));
         authorize();
     } else if (!isEnabled() && (isAuthorized() || m_grant.isRunning())) {
-        note(QStringLiteral("hubspot->SettingsChanged()"), QStringLiteral("!isEnabled && isAuthorized"));
+        m_grant.note(QStringLiteral("hubspot->SettingsChanged()"), QStringLiteral("!isEnabled && isAuthorized"));
         revokeAuthorization();
     }
-}
-
-void hubspot::storeRefreshToken(const QString& token)
-{
-    if (!m_settings) {
-        logger::instance()->warning(logModule,
-                                    QStringLiteral("refreshTokenChanged: settings not initialized, refresh token not stored"));
-        return;
-    }
-    m_settings->setRefreshToken(token);
-    note(QStringLiteral("refreshTokenChanged()"));
 }
 
 // Local only: nothing is sent to HubSpot.
 void hubspot::revokeAuthorization()
 {
-    note(QStringLiteral("revoke authorization"));
+    m_grant.note(QStringLiteral("revoke authorization"));
     m_grant.forget();
     m_hubId.clear();
     m_userId.clear();
@@ -203,7 +167,7 @@ void hubspot::requestTokenInfo()
         QUrl(m_apiUrl.toString() + QStringLiteral("/oauth/v1/access-tokens/") + pathSegment(m_grant.accessToken())));
     if (!reply)
         return;
-    note(QStringLiteral("Retreiving details for current oauth token"));
+    m_grant.note(QStringLiteral("Retreiving details for current oauth token"));
     connect(reply, &QNetworkReply::finished, &m_replies, [this, reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError)
@@ -214,7 +178,7 @@ void hubspot::requestTokenInfo()
         QStringList scopes;
         for (const QJsonValue& scope : info.value(QStringLiteral("scopes")).toArray())
             scopes.append(scope.toString());
-        note(QStringLiteral("userId: %1, username: %2, hubId: %3, scopes: [%4]")
+        m_grant.note(QStringLiteral("userId: %1, username: %2, hubId: %3, scopes: [%4]")
                  .arg(m_userId, utility::parseString(info.value(QStringLiteral("user"))), m_hubId,
                       scopes.join(QLatin1Char('|'))));
         if (!scopes.contains(contactsScope) || !scopes.contains(companiesScope))
@@ -232,14 +196,7 @@ QNetworkReply* hubspot::sendAuthorizedGet(const QUrl& address)
                                     address.toString(QUrl::RemoveQuery | QUrl::RemovePath));
         return nullptr;
     }
-    QNetworkRequest request(address);
-    request.setRawHeader("Authorization", "Bearer " + m_grant.accessToken().toUtf8());
-    QNetworkReply* reply = m_network.get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxReplyBytes)
-            reply->abort();
-    });
-    return reply;
+    return m_grant.authorizedGet(address, maxReplyBytes);
 }
 
 void hubspot::cleanCache()
@@ -251,7 +208,7 @@ void hubspot::lookupNumber(const QString& number, bool autoOpen)
 {
     if (!isAuthorized())
         return;
-    const QString cleaned = cleanupNumberBeforeLookup(number);
+    const QString cleaned = lookupCache::cleanupNumberBeforeLookup(number);
     if (cleaned.isEmpty())
         return;
     qint64 elapsed = 0;
@@ -260,7 +217,7 @@ void hubspot::lookupNumber(const QString& number, bool autoOpen)
         reportSearchResult(number, *m_cache.found(number), autoOpen);
         return;
     case lookupCache::step::wait:
-        note(QStringLiteral("lookupNumber"),
+        m_grant.note(QStringLiteral("lookupNumber"),
              QStringLiteral("Ignoring search request b.c.o query was recently issued, %1 seconds have elapsed since "
                             "last check for: %2")
                  .arg(elapsed)
@@ -269,7 +226,7 @@ void hubspot::lookupNumber(const QString& number, bool autoOpen)
     case lookupCache::step::send:
         break;
     }
-    note(QStringLiteral("LookupNumber"), number);
+    m_grant.note(QStringLiteral("LookupNumber"), number);
     QString query = QStringLiteral("q=") + pathSegment(cleaned);
     for (const QString& property : contactProperties)
         query += QStringLiteral("&property=") + property;
@@ -290,20 +247,12 @@ void hubspot::lookupNumber(const QString& number, bool autoOpen)
 // A failed search is not remembered: the number is asked again next time.
 void hubspot::processContactSearchReply(QNetworkReply& reply, const searchPointer& running)
 {
-    if (reply.error() != QNetworkReply::NoError) {
-        const QString data = QStringLiteral("%1 (%2)").arg(reply.errorString(), QString::number(int(reply.error())));
-        logger::instance()->warning(logModule, QStringLiteral("hubspotapi errorOccurred()"), data);
+    if (m_grant.failedApiReply(reply, QStringLiteral("hubspotapi"))) {
         m_cache.fail(running->number, running->generation);
-        if (reply.error() == QNetworkReply::AuthenticationRequiredError) {
-            logger::instance()->warning(
-                logModule,
-                QStringLiteral("hubspotapi Authentication Required Error detected, attempting to refresh access token"));
-            m_grant.refresh();
-        }
         return;
     }
     const QJsonObject result = QJsonDocument::fromJson(reply.readAll()).object();
-    note(QStringLiteral("Search result contain : %1 contacts, for query-parameter: [%2]")
+    m_grant.note(QStringLiteral("Search result contain : %1 contacts, for query-parameter: [%2]")
              .arg(utility::parseInt(result.value(QStringLiteral("total"))))
              .arg(result.value(QStringLiteral("query")).toString()));
     const QJsonArray contacts = result.value(QStringLiteral("contacts")).toArray();
@@ -315,9 +264,9 @@ void hubspot::processContactSearchReply(QNetworkReply& reply, const searchPointe
         running->lastName = propertyValue(properties, QStringLiteral("lastname"));
         running->companyId = propertyValue(properties, QStringLiteral("associatedcompanyid"));
         running->company = propertyValue(properties, QStringLiteral("company"));
-        note(QStringLiteral("contactId: %1, firstname: %2, lastname: %3")
+        m_grant.note(QStringLiteral("contactId: %1, firstname: %2, lastname: %3")
                  .arg(running->contactId, running->firstName, running->lastName));
-        note(QStringLiteral("companyId: %1, company: %2").arg(running->companyId, running->company));
+        m_grant.note(QStringLiteral("companyId: %1, company: %2").arg(running->companyId, running->company));
     }
     // Only a found contact's company is worth a request.
     if (running->found() && running->company.isEmpty() && !running->companyId.isEmpty())
@@ -336,14 +285,14 @@ void hubspot::getCompanyDetails(const searchPointer& running)
         contactSearchCompleted(running);
         return;
     }
-    note(QStringLiteral("Retreiving details for company-id: %1").arg(running->companyId));
+    m_grant.note(QStringLiteral("Retreiving details for company-id: %1").arg(running->companyId));
     connect(reply, &QNetworkReply::finished, &m_replies, [this, reply, running] {
         reply->deleteLater();
         const QJsonObject company = QJsonDocument::fromJson(reply->readAll()).object();
         const QJsonObject properties = company.value(QStringLiteral("properties")).toObject();
         running->company = properties.value(QStringLiteral("name")).toString();
         const QString id = utility::parseString(company.value(QStringLiteral("id")));
-        note(QStringLiteral("Found company with id: %1").arg(id));
+        m_grant.note(QStringLiteral("Found company with id: %1").arg(id));
         contactSearchCompleted(running);
     });
 }

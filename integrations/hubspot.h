@@ -69,7 +69,6 @@ private:
     void revokeAuthorization();
     void emitAuthorizationState();
     void requestTokenInfo();
-    void storeRefreshToken(const QString& token);
     QNetworkReply* sendAuthorizedGet(const QUrl& address);
     void processContactSearchReply(QNetworkReply& reply, const searchPointer& running);
     void getCompanyDetails(const searchPointer& running);
@@ -77,7 +76,6 @@ private:
     void reportSearchResult(const QString& number, const lookupCache::record& found, bool open);
     QString recordUrl(const QString& contactId) const;
     bool isOwnPage(const QUrl& address) const;
-    void note(const QString& description, const QString& data = {}) const;
 
     const zuv::integrationsContext& m_context;
     QUrl m_apiUrl;

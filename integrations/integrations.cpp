@@ -26,6 +26,7 @@ integrations::integrations(const integrationsContext& context, QObject* parent)
     , m_zendesk(context)
     , m_salesforce(context)
     , m_hubspot(context)
+    , m_pipedrive(context)
     , m_supportpal(context)
     , m_freshdesk(context)
     , m_dynamics365(context)
@@ -45,6 +46,7 @@ void integrations::relayResults()
     connect(&m_zendesk, &zendesk::zendeskInfoFound, this, relay(QStringLiteral("Zendesk")));
     connect(&m_salesforce, &salesforce::salesforceInfoFound, this, relay(QStringLiteral("Salesforce")));
     connect(&m_hubspot, &hubspot::contactInfoFound, this, relay(QStringLiteral("Hubspot")));
+    connect(&m_pipedrive, &pipedrive::contactInfoFound, this, relay(QStringLiteral("Pipedrive")));
     connect(&m_supportpal, &supportpal::supportpalInfoFound, this, relay(QStringLiteral("Supportpal")));
     connect(&m_freshdesk, &freshdesk::freshdeskInfoFound, this, relay(QStringLiteral("Freshdesk")));
     connect(&m_dynamics365, &dynamics365::contactInfoFound, this, relay(QStringLiteral("Dynamics365")));
@@ -59,6 +61,7 @@ void integrations::relayProbes()
     connect(&m_supportpal, &supportpal::supportpalAuthorizationFinished, this, relay(supportpalRow));
     connect(&m_freshdesk, &freshdesk::freshdeskAuthorizationFinished, this, relay(freshdeskRow));
     connect(&m_hubspot, &hubspot::authorized, this, relay(hubspotRow));
+    connect(&m_pipedrive, &pipedrive::authorized, this, relay(pipedriveRow));
 }
 
 void integrations::reportProbe(int listRow, bool success)
@@ -110,6 +113,7 @@ void integrations::probe(int listRow)
     case supportpalRow: m_supportpal.testNumber(QStringLiteral("666"), false); break;
     case freshdeskRow: m_freshdesk.testNumber(QStringLiteral("666"), false); break;
     case hubspotRow: m_hubspot.authorize(); break;
+    case pipedriveRow: m_pipedrive.authorize(); break;
     default: break;
     }
 }
@@ -163,6 +167,7 @@ void integrations::followCall(call* item)
     follow(&m_zendesk);
     follow(&m_salesforce);
     follow(&m_hubspot);
+    follow(&m_pipedrive);
     follow(&m_supportpal);
     follow(&m_freshdesk);
     Q_EMIT item->dataChanged();
@@ -206,6 +211,7 @@ void integrations::init()
 void integrations::signedIn()
 {
     m_hubspot.appAuthorizationSuccess();
+    m_pipedrive.appAuthorizationSuccess();
 }
 
 void integrations::followSections()

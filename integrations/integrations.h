@@ -4,6 +4,7 @@
 #include "integrations/freshdesk.h"
 #include "integrations/hubspot.h"
 #include "integrations/lime.h"
+#include "integrations/pipedrive.h"
 #include "integrations/salesforce.h"
 #include "integrations/supportpal.h"
 #include "integrations/zendesk.h"
@@ -35,6 +36,7 @@ class integrations : public QObject
     Q_PROPERTY(zuv::zendesk* zendeskIntegration READ zendeskIntegration CONSTANT)
     Q_PROPERTY(zuv::salesforce* salesforceIntegration READ salesforceIntegration CONSTANT)
     Q_PROPERTY(zuv::hubspot* hubspotIntegration READ hubspotIntegration CONSTANT)
+    Q_PROPERTY(zuv::pipedrive* pipedriveIntegration READ pipedriveIntegration CONSTANT)
     Q_PROPERTY(zuv::supportpal* supportpalIntegration READ supportpalIntegration CONSTANT)
     Q_PROPERTY(zuv::freshdesk* freshdeskIntegration READ freshdeskIntegration CONSTANT)
     Q_PROPERTY(zuv::lime* limeIntegration READ limeIntegration CONSTANT)
@@ -57,6 +59,7 @@ public:
     zuv::zendesk* zendeskIntegration() { return &m_zendesk; }
     zuv::salesforce* salesforceIntegration() { return &m_salesforce; }
     zuv::hubspot* hubspotIntegration() { return &m_hubspot; }
+    zuv::pipedrive* pipedriveIntegration() { return &m_pipedrive; }
     zuv::supportpal* supportpalIntegration() { return &m_supportpal; }
     zuv::freshdesk* freshdeskIntegration() { return &m_freshdesk; }
     zuv::lime* limeIntegration() { return &m_lime; }
@@ -113,6 +116,7 @@ private:
     zuv::zendesk m_zendesk;
     zuv::salesforce m_salesforce;
     zuv::hubspot m_hubspot;
+    zuv::pipedrive m_pipedrive;
     zuv::supportpal m_supportpal;
     zuv::freshdesk m_freshdesk;
     zuv::dynamics365 m_dynamics365;

@@ -3,10 +3,12 @@
 #include "base/logger.h"
 #include "base/timer.h"
 #include "base/timesource.h"
+#include "settings/oauthintegration.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QOAuth2AuthorizationCodeFlow>
 #include <QOAuthHttpServerReplyHandler>
 #include <QOAuthOobReplyHandler>
@@ -69,7 +71,7 @@ oauthGrant::oauthGrant(const service& where, QNetworkAccessManager* network, tim
 
     connect(m_flow, &QAbstractOAuth::authorizeWithBrowser, this, &oauthGrant::openBrowser);
     connect(m_flow, &QAbstractOAuth::granted, this, &oauthGrant::finishGranted);
-    connect(m_flow, &QAbstractOAuth2::refreshTokenChanged, this, &oauthGrant::refreshTokenChanged);
+    connect(m_flow, &QAbstractOAuth2::refreshTokenChanged, this, &oauthGrant::storeRefreshToken);
     connect(m_flow, &QAbstractOAuth2::error, this,
             [this](const QString& error, const QString& description, const QUrl&) {
                 finishFailed(error + QStringLiteral(" | ") + description);
@@ -78,6 +80,7 @@ oauthGrant::oauthGrant(const service& where, QNetworkAccessManager* network, tim
         finishFailed(QStringLiteral("request failed: error code: %1").arg(int(error)));
     });
     connect(m_network, &QNetworkAccessManager::finished, this, &oauthGrant::watchTokenReply);
+    connect(m_tokenReplies, &QAbstractOAuthReplyHandler::tokensReceived, this, &oauthGrant::tokensReceived);
 }
 
 oauthGrant::~oauthGrant()
@@ -119,6 +122,32 @@ void oauthGrant::start()
     m_flow->grant();
 }
 
+void oauthGrant::signIn()
+{
+    if (!m_section)
+        return;
+    setClient(m_section->clientId(), m_section->clientSecret());
+    if (m_section->refreshToken().isEmpty()) {
+        note(QStringLiteral("authorize"), QStringLiteral("requesting authorization.."));
+        start();
+    } else {
+        note(QStringLiteral("authorize"), QStringLiteral("re-using old refreshToken.."));
+        refresh(m_section->refreshToken());
+    }
+}
+
+// Also how forgetting empties the stored token.
+void oauthGrant::storeRefreshToken(const QString& token)
+{
+    if (!m_section) {
+        logger::instance()->warning(m_service.logModule,
+                                    QStringLiteral("refreshTokenChanged: settings not initialized, refresh token not stored"));
+        return;
+    }
+    m_section->setRefreshToken(token);
+    note(QStringLiteral("refreshTokenChanged()"));
+}
+
 void oauthGrant::refresh(const QString& refreshToken)
 {
     if (m_running)
@@ -148,6 +177,7 @@ void oauthGrant::listen()
     if (!m_listener) {
         // Listens from here on.
         m_listener = new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, m_service.redirectPort, this);
+        connect(m_listener, &QAbstractOAuthReplyHandler::tokensReceived, this, &oauthGrant::tokensReceived);
         m_flow->setReplyHandler(m_listener);
     } else if (!m_listener->isListening()) {
         m_listener->listen(QHostAddress::LocalHost, m_service.redirectPort);
@@ -206,6 +236,40 @@ void oauthGrant::watchTokenReply(QNetworkReply* reply)
     if (m_running && reply->url().matches(m_service.token, QUrl::RemoveQuery)
         && reply->error() != QNetworkReply::NoError)
         finishFailed(QStringLiteral("request failed: ") + reply->errorString());
+}
+
+QNetworkReply* oauthGrant::authorizedGet(const QUrl& address, qint64 maxBytes)
+{
+    QNetworkRequest request(address);
+    request.setRawHeader("Authorization", "Bearer " + accessToken().toUtf8());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64) {
+        if (received > maxBytes)
+            reply->abort();
+    });
+    return reply;
+}
+
+bool oauthGrant::failedApiReply(const QNetworkReply& reply, const QString& api)
+{
+    if (reply.error() == QNetworkReply::NoError)
+        return false;
+    const QString data = QStringLiteral("%1 (%2)").arg(reply.errorString(), QString::number(int(reply.error())));
+    logger::instance()->warning(m_service.logModule, api + QStringLiteral(" errorOccurred()"), data);
+    if (reply.error() == QNetworkReply::AuthenticationRequiredError) {
+        logger::instance()->warning(
+            m_service.logModule,
+            api + QStringLiteral(" Authentication Required Error detected, attempting to refresh access token"));
+        refresh();
+    }
+    return true;
+}
+
+void oauthGrant::note(const QString& description, const QString& data) const
+{
+    if (logger::instance()->logIntegrationsEvents())
+        logger::instance()->debug(m_service.logModule, description, data);
 }
 
 } // namespace zuv

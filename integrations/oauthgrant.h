@@ -12,6 +12,10 @@ class QNetworkReply;
 class QOAuthHttpServerReplyHandler;
 class QOAuthOobReplyHandler;
 
+namespace zuvPref {
+class oauthIntegration;
+} // namespace zuvPref
+
 namespace zuv {
 
 class timeSource;
@@ -21,7 +25,9 @@ class timer;
 // in the user's browser, whose local redirect listener listens only while the
 // grant runs; the refresh with a stored refresh token; and the renewal of the
 // access token before it expires, on the given clock. One grant or refresh
-// runs at a time: asking again meanwhile joins it. Tokens are never logged.
+// runs at a time: asking again meanwhile joins it. The refresh token is kept
+// in the connector's section; the access token goes with the connector's
+// API requests only. Tokens are never logged.
 class oauthGrant : public QObject
 {
     Q_OBJECT
@@ -49,15 +55,31 @@ public:
     ~oauthGrant() override;
 
     void setClient(const QString& id, const QString& secret);
+    // The connector's settings section, where the refresh token is kept
+    // (null until the user signed in to the platform).
+    void setSection(zuvPref::oauthIntegration* section) { m_section = section; }
     QString accessToken() const;
     bool isAuthorized() const { return !accessToken().isEmpty(); }
     // A grant or a refresh is under way.
     bool isRunning() const { return m_running; }
     bool isListening() const;
+    // A GET of a service's API with the access token, cut off (a failure)
+    // above maxBytes and not following redirects, so that the token reaches
+    // no other address. The caller checks the address first.
+    QNetworkReply* authorizedGet(const QUrl& address, qint64 maxBytes);
+    // Whether an API reply failed; logged under api ("hubspotapi"), and a
+    // refused token is renewed.
+    bool failedApiReply(const QNetworkReply& reply, const QString& api);
+    // A debug record of the connector's, written while integration events
+    // are logged.
+    void note(const QString& description, const QString& data = {}) const;
 
 public Q_SLOTS:
     // Asks the user's consent in the browser (openBrowser).
     void start();
+    // Signs in with the section's application: with its stored refresh
+    // token, else in the browser. Nothing without a section.
+    void signIn();
     // Renews the tokens with refreshToken (empty: the one held).
     void refresh(const QString& refreshToken = {});
     // Forgets the tokens and stops whatever runs.
@@ -68,12 +90,15 @@ Q_SIGNALS:
     // Tokens came, from a grant or a refresh.
     void granted();
     void failed(const QString& description);
-    void refreshTokenChanged(const QString& refreshToken);
+    // A token reply came (code exchange or refresh), before the flow takes
+    // its tokens: for the fields a service adds of its own.
+    void tokensReceived(const QVariantMap& values);
 
 private:
     void listen();
     void stopListening();
     void finishGranted();
+    void storeRefreshToken(const QString& token);
     void finishFailed(const QString& description);
     void scheduleRenewal();
     void watchTokenReply(QNetworkReply* reply);
@@ -86,6 +111,7 @@ private:
     // Reads refresh replies while no grant listens.
     QOAuthOobReplyHandler* m_tokenReplies;
     QPointer<QOAuthHttpServerReplyHandler> m_listener;
+    QPointer<zuvPref::oauthIntegration> m_section;
     bool m_running = false;
 };
 

@@ -7,6 +7,7 @@
 #include "integrations/hubspot.h"
 #include "settings/hubspotintegration.h"
 #include "tests/fakecrm/fakecrmprocess.h"
+#include "tests/integrations/consentbrowser.h"
 #include "tests/integrations/testintegrationscontext.h"
 #include "tests/support/callscontextdouble.h"
 #include "base/logger.h"
@@ -77,7 +78,7 @@ private:
 
     fakeCrmProcess m_fake;
     quint16 m_redirectPort = 0;
-    QNetworkAccessManager m_browser;
+    consentBrowser m_browser;
     manualClock m_clock;
     std::unique_ptr<testIntegrationsContext> m_context;
     std::unique_ptr<zuv::hubspot> m_hubspot;
@@ -116,23 +117,9 @@ void tst_hubspot::cleanup()
 
 void tst_hubspot::browse(const QUrl& page, bool forgeState)
 {
-    QNetworkRequest consent(page);
-    consent.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply> answer(m_browser.get(consent));
-    QVERIFY(QSignalSpy(answer.get(), &QNetworkReply::finished).wait(scaledMs(waitMs)));
-    QUrl redirect = answer->header(QNetworkRequest::LocationHeader).toUrl();
-    QCOMPARE(redirect.host(), "localhost");
-    if (forgeState) {
-        QUrlQuery query(redirect);
-        query.removeQueryItem("state");
-        query.addQueryItem("state", "forged");
-        redirect.setQuery(query);
-    }
-    // The listener's own address, as a browser that resolves localhost there.
-    redirect.setHost("127.0.0.1");
-    std::unique_ptr<QNetworkReply> back(m_browser.get(QNetworkRequest(redirect)));
-    QVERIFY(QSignalSpy(back.get(), &QNetworkReply::finished).wait(scaledMs(waitMs)));
-    QCOMPARE(back->error(), QNetworkReply::NoError);
+    const QUrl listener = m_browser.follow(page, 1);
+    QCOMPARE(listener.host(), "localhost");
+    QVERIFY(m_browser.land(listener, forgeState));
 }
 
 void tst_hubspot::signIn()
