@@ -80,6 +80,11 @@ Item {
                 shared[name].token = ""
             }
             shared.zendeskIntegration.email = ""
+            shared.limeIntegration.domain = ""
+            shared.limeIntegration.token = ""
+            shared.zendeskIntegration.phoneDevicesIds = []
+            shared.zendeskIntegration.triggerOnHangupCall = false
+            automationsFixture.clear()
             shared.supportpalIntegration.countryCode = ""
             registry.blocked = true
             shared.enableAnimations = animations
@@ -193,6 +198,33 @@ Item {
             }
         }
 
+        // The events and the devices ticked are the page's until Save; the
+        // device list keeps no id twice.
+        function test_triggersAndDevicesWritten() {
+            automationsFixture.addPhoneDevice("desk-1", "Desk phone")
+            automationsFixture.addPhoneDevice("soft-1", "Softphone")
+            shared.zendeskIntegration.phoneDevicesIds = ["desk-1"]
+            shared.zendeskIntegration.triggerOnHangupCall = false
+            const page = createTemporaryObject(zendeskComponent, cases)
+            const desk = findChild(page, "phoneDevice_desk-1")
+            const soft = findChild(page, "phoneDevice_soft-1")
+            verify(desk.checked && !soft.checked)
+            mouseClick(desk, 4, desk.height / 2)
+            mouseClick(soft, 4, soft.height / 2)
+            mouseClick(findChild(page, "triggerOnHangupCall"), 4, 8)
+            verify(!desk.checked && soft.checked)
+            compare(shared.zendeskIntegration.phoneDevicesIds, ["desk-1"])
+            verify(!shared.zendeskIntegration.triggerOnHangupCall)
+            page.save()
+            compare(shared.zendeskIntegration.phoneDevicesIds, ["soft-1"])
+            verify(shared.zendeskIntegration.triggerOnHangupCall)
+            // Shown again, the page shows the section.
+            mouseClick(desk, 4, desk.height / 2)
+            page.visible = false
+            page.visible = true
+            verify(!desk.checked && soft.checked)
+        }
+
         // Back drops what was typed; the page shows the section again.
         function test_backDropsInput() {
             shared.zendeskIntegration.email = "agent@example.com"
@@ -236,6 +268,17 @@ Item {
                 { tag: "lime", index: 7, page: "limeIntegrationDetails" },
                 { tag: "no such index", index: 8, page: "" }
             ]
+        }
+
+        // Credentials the account holds already make a page loaded by the
+        // module ready to save.
+        function test_storedCredentialsSave() {
+            shared.limeIntegration.domain = "acme.example.invalid"
+            shared.limeIntegration.token = "secret"
+            const module = createTemporaryObject(detailsComponent, cases, { selectedIntegrationIndex: 7 })
+            tryVerify(() => module.page !== null)
+            tryVerify(() => module.page.canSave)
+            verify(findChild(module, "saveButton").enabled)
         }
 
         function test_detailsPages(data) {

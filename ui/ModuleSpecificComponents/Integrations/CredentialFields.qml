@@ -9,16 +9,14 @@ ColumnLayout {
 
     required property var fields
     // Every field filled in and acceptable.
-    readonly property bool complete: {
-        let all = repeater.count === (fields ?? []).length
-        for (let i = 0; i < repeater.count; ++i)
-            all = all && (repeater.itemAt(i)?.acceptable ?? false)
-        return all
-    }
+    readonly property bool complete: (fields ?? []).every(field => accepted[field.key] === true)
     readonly property bool empty: Object.values(texts).every(text => text === "")
 
     // What the page holds: key to text.
     property var texts: ({})
+    // Key to whether its field is filled in and acceptable, as each field
+    // reports it.
+    property var accepted: ({})
 
     function load(section) {
         const loaded = {}
@@ -38,10 +36,15 @@ ColumnLayout {
         texts = changed
     }
 
+    function __accept(key, acceptable) {
+        const changed = Object.assign({}, accepted)
+        changed[key] = acceptable
+        accepted = changed
+    }
+
     spacing: 12
 
     Repeater {
-        id: repeater
         model: credentialFields.fields
 
         CredentialField {
@@ -58,6 +61,8 @@ ColumnLayout {
             validator: modelData.validator ?? null
             text: credentialFields.texts[modelData.key] ?? ""
             onTextEdited: credentialFields.__edit(credentialField.modelData.key, credentialField.text)
+            onAcceptableChanged: credentialFields.__accept(credentialField.modelData.key, acceptable)
+            Component.onCompleted: credentialFields.__accept(credentialField.modelData.key, acceptable)
         }
     }
 }
