@@ -20,6 +20,7 @@ RowLayout {
 
     Components.ToolButton {
         objectName: "helpButton"
+        style: CurrentStyle.object.toolButton4
         Layout.preferredWidth: 24
         Layout.preferredHeight: 24
         iconSource: ZUVUtility.getImage("help.svg")
