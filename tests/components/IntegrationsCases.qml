@@ -111,6 +111,16 @@ Item {
             compare(navigationSpy.count, 1)
         }
 
+        // The platform's records could not be loaded (here: no platform to
+        // reach): the list says so and stays usable.
+        function test_loadFailedSaysSo() {
+            const list = createTemporaryObject(listComponent, cases)
+            registry.init()
+            tryVerify(() => registry.loadFailed)
+            verify(findChild(list, "loadFailedText").visible)
+            verify(rows(list).every(row => row.enabled))
+        }
+
         // Switching one connector on switches every other one off; off
         // leaves the others as they are. The platform-kept ones switch only
         // once the platform knows their record.
