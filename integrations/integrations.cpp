@@ -80,11 +80,11 @@ void integrations::reportProbe(int listRow, bool success)
                 || (listRow == freshdeskRow
                     && blank({account->freshdeskIntegration()->domain(), account->freshdeskIntegration()->token()})));
         if (nothingTried) {
-            Q_EMIT probed(listRow, noStatus);
+            Q_EMIT probed(listRow, NoStatus);
             return;
         }
     }
-    Q_EMIT probed(listRow, success ? probeSucceeded : probeFailed);
+    Q_EMIT probed(listRow, success ? ProbeSucceeded : ProbeFailed);
 }
 
 zuvPref::callTriggers* integrations::section(int listRow) const
@@ -116,6 +116,25 @@ void integrations::probe(int listRow)
     case pipedriveRow: m_pipedrive.authorize(); break;
     default: break;
     }
+}
+
+void integrations::cleanCache(int listRow)
+{
+    switch (listRow) {
+    case zendeskRow: m_zendesk.cleanCache(); break;
+    case salesforceRow: m_salesforce.cleanCache(); break;
+    case supportpalRow: m_supportpal.cleanCache(); break;
+    case freshdeskRow: m_freshdesk.cleanCache(); break;
+    case hubspotRow: m_hubspot.cleanCache(); break;
+    default: break;
+    }
+}
+
+void integrations::renewSignIns()
+{
+    probe(salesforceRow);
+    probe(hubspotRow);
+    probe(pipedriveRow);
 }
 
 void integrations::switchConnector(int listRow, bool on)

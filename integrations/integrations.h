@@ -45,8 +45,9 @@ public:
     // The rows of the connectors' list, in its order.
     enum row { zendeskRow, salesforceRow, supportpalRow, freshdeskRow, hubspotRow, pipedriveRow, dynamics365Row, limeRow };
     Q_ENUM(row)
-    // What a row's status icon shows after its connector's probe.
-    enum probeStatus { noStatus, probeSucceeded, probeFailed };
+    // What a row's status icon shows after its connector's probe
+    // (capitalised: QML reads enum values only so).
+    enum probeStatus { NoStatus, ProbeSucceeded, ProbeFailed };
     Q_ENUM(probeStatus)
 
     // context must outlive the registry.
@@ -71,6 +72,12 @@ public:
     // Asks the row's connector whether it can sign in (or its credentials
     // work); the answer comes as probed. Rows without a probe do nothing.
     Q_INVOKABLE void probe(int listRow);
+    // Forgets what the row's connector has looked up, before its sign-in or
+    // credentials change. The platform-kept connectors keep nothing.
+    Q_INVOKABLE void cleanCache(int listRow);
+    // Signs the connectors that sign in through the browser in again (after
+    // the user's own sign-in).
+    Q_INVOKABLE void renewSignIns();
     // Every change of the call reaches each connector from now on, and the
     // connectors look at the call at once.
     void followCall(zuv::call* item);

@@ -118,7 +118,7 @@ Item {
         }
 
         // The sub-module name picks the tab and the page shown names the
-        // sub-module; the integrations' tab waits for their list.
+        // sub-module.
         function test_tabFollowsSubmodule(data) {
             ZUVApplication.currentSubmoduleObjectName = data.submodule
             const module = createTemporaryObject(hostComponent, cases)
@@ -127,7 +127,7 @@ Item {
             compare(module.currentTab, data.tab)
             compare(module.pageItem.objectName, data.page)
             compare(ZUVApplication.currentSubmoduleObjectName, data.page)
-            compare(findChild(module.pageItem, "placeholderText") !== null, data.page === "integrations")
+            compare(findChild(module.pageItem, "integrationsListView") !== null, data.page === "integrations")
             const other = data.page === "integrations" ? "automations" : "integrations"
             ZUVApplication.currentSubmoduleObjectName = other
             tryVerify(() => module.pageItem !== null && module.pageItem.objectName === other)

@@ -36,6 +36,9 @@ Item {
     GlobalListPopup { id: globalListPopup }
     MessageBox { id: messageBox }
     TextEditor { id: textEditor }
+    // The shell's validators, standing in for the root document's.
+    RegularExpressionValidator { id: domainValidator; regularExpression: /^(?:[A-Za-z0-9-]+\.)+[A-Za-z]{2,}$/ }
+    RegularExpressionValidator { id: emailValidator; regularExpression: /^[^\s@]+@(?:[A-Za-z0-9-]+\.)+[A-Za-z]{2,}$/ }
 
     Component.onCompleted: {
         Shell.globalSignals = globalSignals

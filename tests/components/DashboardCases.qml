@@ -226,14 +226,14 @@ Item {
 
         function test_sameModuleTwice(data) {
             const board = createDashboard(data.fullscreen)
-            request("integrationDetails", { round: 1 })
+            request("integrationDetails", { selectedIntegrationIndex: 1 })
             tryVerify(() => board.moduleItem && board.moduleItem.objectName === "integrationDetails")
             const first = board.moduleItem
-            request("integrationDetails", { round: 2 })
+            request("integrationDetails", { selectedIntegrationIndex: 2 })
             if (data.reloads)
                 tryVerify(() => board.moduleItem !== first && board.moduleItem !== null)
             compare(board.moduleItem === first, !data.reloads)
-            compare(board.moduleItem.initData.round, data.reloads ? 2 : 1)
+            compare(board.moduleItem.selectedIntegrationIndex, data.reloads ? 2 : 1)
         }
 
         function test_unknownAndAssistant() {

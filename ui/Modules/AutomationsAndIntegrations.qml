@@ -10,11 +10,8 @@ Components.Module {
 
     readonly property alias currentTab: tabs.currentIndex
     readonly property alias pageItem: pageLoader.item
-    // The integrations list comes with the connectors; until then their tab
-    // says that it is not there yet.
     readonly property var __pages: [
-        { source: "qrc:///ui/ModuleSpecificComponents/Dashboard/PlaceholderModule.qml",
-          properties: { objectName: "integrations", title: qsTr("Integrations") } },
+        { source: "qrc:///ui/ModuleSpecificComponents/Integrations/IntegrationsList.qml", properties: {} },
         { source: "qrc:///ui/ModuleSpecificComponents/Automations/AutomationsList.qml", properties: {} }
     ]
     // Nothing loads before the tab is chosen, so no other page is begun first.

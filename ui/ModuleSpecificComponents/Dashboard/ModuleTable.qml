@@ -12,9 +12,7 @@ QtObject {
     readonly property url placeholderSource: Qt.resolvedUrl("PlaceholderModule.qml")
 
     // Module documents that do not exist yet; a module leaves this list when its view lands.
-    readonly property var pendingDocuments: [
-        "Modules/IntegrationDetails.qml"
-    ]
+    readonly property var pendingDocuments: []
 
     // What a navigation to the name loads: { source, properties, subPage },
     // or null for a name this dashboard does not know.

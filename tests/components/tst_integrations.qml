@@ -1,0 +1,3 @@
+ComponentRoot {
+    cases: "IntegrationsCases.qml"
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Layouts
+import com.integrations 1.0
+
+// The page of a helpdesk (SupportPal, Freshdesk, Zendesk): its credentials,
+// the events and the devices. Save is open with every credential acceptable,
+// or with all of them empty, which clears them; the new credentials are
+// tested at once, without waiting for the answer.
+IntegrationPage {
+    id: helpdeskPage
+
+    required property string sectionName
+    // SupportPal's and Freshdesk's; Zendesk asks for others. The validators
+    // are the shell's, from the root document.
+    property var credentials: [
+        { key: "domain", label: qsTr("Domain"), placeholder: qsTr("Type domain"), validator: domainValidator },
+        { key: "token", label: qsTr("Token"), placeholder: qsTr("Type token"), password: true },
+        { key: "countryCode", label: qsTr("Country code (ex. +46)"), placeholder: qsTr("Type country code"),
+          maximumWidth: 200 }
+    ]
+    // The connector's name in the help texts.
+    property string helpName: name
+    // The registry (a case may hand in its own).
+    property ZUVIntegrations registry: ZUVApplication.integrations
+    readonly property var section: ZUVApplication.settings.selectedUserShared?.[sectionName] ?? null
+
+    canSave: section !== null && (fields.complete || fields.empty)
+    onReload: {
+        fields.load(section)
+        columns.load(section)
+    }
+    onSaveClicked: {
+        registry.cleanCache(listRow)
+        fields.write(section)
+        registry.probe(listRow)
+        columns.write(section)
+        close()
+    }
+
+    CredentialFields {
+        id: fields
+        Layout.fillWidth: true
+        fields: helpdeskPage.credentials
+    }
+
+    TriggerColumns {
+        id: columns
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        connectorName: helpdeskPage.helpName
+    }
+}

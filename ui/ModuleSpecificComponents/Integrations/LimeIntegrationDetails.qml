@@ -1,0 +1,13 @@
+import QtQuick
+
+PlatformIntegrationPage {
+    objectName: "limeIntegrationDetails"
+    sectionName: "limeIntegration"
+    connector: ZUVApplication.integrations.limeIntegration
+    icon: "qrc:///ui/Images/LimeIcon.png"
+    name: "Lime"
+    credentials: [
+        { key: "token", label: qsTr("Token"), placeholder: qsTr("Type token"), password: true },
+        { key: "domain", label: qsTr("Domain"), placeholder: qsTr("Type domain") }
+    ]
+}

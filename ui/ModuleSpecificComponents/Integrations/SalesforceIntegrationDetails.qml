@@ -1,0 +1,8 @@
+import QtQuick
+
+OAuthIntegrationPage {
+    objectName: "salesforceIntegrationDetails"
+    sectionName: "salesforceIntegration"
+    icon: "qrc:///ui/Images/SalesforceIcon.png"
+    name: "Salesforce"
+}

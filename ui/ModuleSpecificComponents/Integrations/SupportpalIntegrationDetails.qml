@@ -1,0 +1,8 @@
+import QtQuick
+
+HelpdeskIntegrationPage {
+    objectName: "supportpalIntegrationDetails"
+    sectionName: "supportpalIntegration"
+    icon: "qrc:///ui/Images/SupportpalIcon.png"
+    name: "Supportpal"
+}
