@@ -126,6 +126,7 @@ void integrations::cleanCache(int listRow)
     case supportpalRow: m_supportpal.cleanCache(); break;
     case freshdeskRow: m_freshdesk.cleanCache(); break;
     case hubspotRow: m_hubspot.cleanCache(); break;
+    case pipedriveRow: m_pipedrive.cleanCache(); break;
     default: break;
     }
 }

@@ -170,12 +170,12 @@ void tst_integrations::probeWithoutCredentialsShowsNothing()
     registry.probe(zuv::integrations::zendeskRow);
     QTRY_COMPARE(probed.size(), 1);
     QCOMPARE(probed.at(0).at(0).toInt(), int(zuv::integrations::zendeskRow));
-    QCOMPARE(probed.at(0).at(1).value<zuv::integrations::probeStatus>(), zuv::integrations::noStatus);
+    QCOMPARE(probed.at(0).at(1).value<zuv::integrations::probeStatus>(), zuv::integrations::NoStatus);
 
     m_context->preferences.zendeskIntegration()->setEmail("agent@example.com");
     registry.probe(zuv::integrations::zendeskRow);
     QTRY_COMPARE(probed.size(), 2);
-    QCOMPARE(probed.at(1).at(1).value<zuv::integrations::probeStatus>(), zuv::integrations::probeFailed);
+    QCOMPARE(probed.at(1).at(1).value<zuv::integrations::probeStatus>(), zuv::integrations::ProbeFailed);
 }
 
 // A call the list adopts is looked at by the connectors at once, and what
