@@ -5,6 +5,7 @@
 #include "tests/integrations/testintegrationscontext.h"
 #include "tests/support/manualclock.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 
 #include <functional>
@@ -27,11 +28,19 @@ class oauthTestbed
 {
 public:
     static constexpr int waitMs = 10000;
-    using sectionOf = std::function<zuvPref::oauthIntegration*(zuvPref::user&)>;
+    // The service as the fake serves it.
+    struct service
+    {
+        // The fake's name for it ("hubspot").
+        QString name;
+        // The redirects from the consent page to the listener.
+        int hops = 1;
+        QString tokenPath;
+        QString searchPath;
+        std::function<zuvPref::oauthIntegration*(zuvPref::user&)> sectionOf;
+    };
 
-    // service: the fake's name for it ("hubspot"); hops: the redirects from
-    // the consent page to the listener.
-    oauthTestbed(const QString& service, int hops, sectionOf section);
+    explicit oauthTestbed(service fake);
 
     // Once: starts the fake, trusts it and picks the listener's port.
     void start();
@@ -43,6 +52,20 @@ public:
     // arrives with another state than the one asked with.
     void browse(const QUrl& page, bool forgeState = false);
     zuvPref::oauthIntegration& section() const;
+    // The token and search requests the fake received.
+    QJsonArray tokenRequests();
+    QJsonArray searches();
+
+    // What every such connector does alike, checked on connector (fresh,
+    // not signed in yet):
+    // a redirect with another state than the one asked with is not
+    // exchanged;
+    void checkForgedStateGetsNoToken(zuv::oauthConnector& connector);
+    // the token of that lifetime is renewed after renewedAfter seconds, not
+    // before;
+    void checkRenewal(zuv::oauthConnector& connector, int lifetimeSeconds, int renewedAfterSeconds);
+    // a number not found is not asked again within a minute, and then is.
+    void checkMissRememberedForAMinute(zuv::oauthConnector& connector);
 
     fakeCrmProcess crm;
     quint16 redirectPort = 0;
@@ -50,9 +73,7 @@ public:
     std::unique_ptr<testIntegrationsContext> context;
 
 private:
-    QString m_service;
-    int m_hops;
-    sectionOf m_section;
+    service m_service;
     consentBrowser m_browser;
 };
 

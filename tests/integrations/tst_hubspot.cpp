@@ -56,11 +56,10 @@ private Q_SLOTS:
 private:
     void signIn() { m_bed.signIn(*m_hubspot); }
     void browse(const QUrl& page, bool forgeState = false) { m_bed.browse(page, forgeState); }
-    QJsonArray searches() { return m_bed.crm.requestsTo("hubspot", "GET", "/contacts/v1/search/query"); }
-    QJsonArray tokenRequests() { return m_bed.crm.requestsTo("hubspot", "POST", "/oauth/v1/token"); }
     zuvPref::hubspotIntegration& section() { return *m_bed.context->preferences.hubspotIntegration(); }
 
-    oauthTestbed m_bed{"hubspot", 1, [](zuvPref::user& account) { return account.hubspotIntegration(); }};
+    oauthTestbed m_bed{{"hubspot", 1, "/oauth/v1/token", "/contacts/v1/search/query",
+                        [](zuvPref::user& account) { return account.hubspotIntegration(); }}};
     std::unique_ptr<zuv::hubspot> m_hubspot;
 };
 
@@ -104,7 +103,7 @@ void tst_hubspot::signInInTheBrowserWithState()
     browse(m_bed.context->opened.takeFirst());
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QCOMPARE(authorized.last().first().toBool(), true);
-    const QJsonArray tokens = tokenRequests();
+    const QJsonArray tokens = m_bed.tokenRequests();
     QCOMPARE(tokens.size(), 1);
     QCOMPARE(formValue(tokens[0], "grant_type"), "authorization_code");
     QCOMPARE(formValue(tokens[0], "redirect_uri"), redirect);
@@ -118,15 +117,7 @@ void tst_hubspot::signInInTheBrowserWithState()
 // Qt's state check stays on: a redirect with another state is not exchanged.
 void tst_hubspot::aForgedStateGetsNoToken()
 {
-    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
-    section().setEnabled(true);
-    m_hubspot->appAuthorizationSuccess();
-    QCOMPARE(m_bed.context->opened.size(), 1);
-    browse(m_bed.context->opened.first(), true);
-    QTest::qWait(200);
-    QVERIFY(tokenRequests().isEmpty());
-    QVERIFY(!m_hubspot->isAuthorized());
-    QVERIFY(!authorized.contains(QVariantList{true}));
+    m_bed.checkForgedStateGetsNoToken(*m_hubspot);
 }
 
 void tst_hubspot::aSecondAuthorizeJoinsTheGrant()
@@ -148,7 +139,7 @@ void tst_hubspot::aStoredRefreshTokenSignsInSilently()
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QCOMPARE(authorized.last().first().toBool(), true);
     QVERIFY(m_bed.context->opened.isEmpty());
-    const QJsonArray tokens = tokenRequests();
+    const QJsonArray tokens = m_bed.tokenRequests();
     QCOMPARE(formValue(tokens.last(), "grant_type"), "refresh_token");
     QCOMPARE(formValue(tokens.last(), "refresh_token").isEmpty(), false);
     QCOMPARE(section().refreshToken(), stored);
@@ -167,16 +158,7 @@ void tst_hubspot::theTokenIsRenewedBeforeItExpires()
 {
     QFETCH(int, lifetimeSeconds);
     QFETCH(int, renewedAfterSeconds);
-    QVERIFY(m_bed.crm.configure(QJsonObject{{"tokenLifetime", lifetimeSeconds}}));
-    signIn();
-    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
-    m_bed.clock.advance(qint64(renewedAfterSeconds - 5) * 1000);
-    QTest::qWait(100);
-    QCOMPARE(tokenRequests().size(), 1);
-    m_bed.clock.advance(5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
-    QCOMPARE(authorized.last().first().toBool(), true);
-    QCOMPARE(formValue(tokenRequests().last(), "grant_type"), "refresh_token");
+    m_bed.checkRenewal(*m_hubspot, lifetimeSeconds, renewedAfterSeconds);
 }
 
 // Local only: the tokens, the stored refresh token and the answers go.
@@ -184,7 +166,7 @@ void tst_hubspot::switchingOffForgetsTheSignIn()
 {
     signIn();
     m_hubspot->lookupNumber(ada, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
     section().setEnabled(false);
     QCOMPARE(authorized.size(), 1);
@@ -195,7 +177,7 @@ void tst_hubspot::switchingOffForgetsTheSignIn()
     m_hubspot->lookupNumber(ada, true);
     QTest::qWait(100);
     QCOMPARE(found.size(), 0);
-    QCOMPARE(searches().size(), 1);
+    QCOMPARE(m_bed.searches().size(), 1);
     // Switched on again: a new consent.
     section().setEnabled(true);
     QCOMPARE(m_bed.context->opened.size(), 1);
@@ -211,7 +193,7 @@ void tst_hubspot::aFoundContactIsReportedAndOpenedOnlyWhenAsked()
     QCOMPARE(found.first(), (QVariantList{ada, "Ada Lovelace Analytical Engines", page, false}));
     QVERIFY(m_bed.context->opened.isEmpty());
 
-    const QJsonArray sent = searches();
+    const QJsonArray sent = m_bed.searches();
     QCOMPARE(sent.size(), 1);
     QVERIFY(sent[0]["query"].toString().startsWith("q=%2B4930555010&"));
     QCOMPARE(sent[0]["queryItems"][0], QJsonArray({"q", ada}));
@@ -221,26 +203,12 @@ void tst_hubspot::aFoundContactIsReportedAndOpenedOnlyWhenAsked()
     QCOMPARE(found.size(), 2);
     QCOMPARE(found.last().at(3).toBool(), true);
     QCOMPARE(m_bed.context->opened, QList<QUrl>{QUrl(page)});
-    QCOMPARE(searches().size(), 1);
+    QCOMPARE(m_bed.searches().size(), 1);
 }
 
 void tst_hubspot::aMissIsRememberedForAMinute()
 {
-    signIn();
-    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
-    const QString nobody = "+4930999999";
-    m_hubspot->lookupNumber(nobody, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
-    QTest::qWait(100);
-    m_bed.clock.advance(60000);
-    m_hubspot->lookupNumber(nobody, true);
-    QTest::qWait(100);
-    QCOMPARE(searches().size(), 1);
-    m_bed.clock.advance(1000);
-    m_hubspot->lookupNumber(nobody, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 2, scaledMs(waitMs));
-    QCOMPARE(found.size(), 0);
-    QVERIFY(m_bed.context->opened.isEmpty());
+    m_bed.checkMissRememberedForAMinute(*m_hubspot);
 }
 
 void tst_hubspot::aFailureIsNotRemembered()
@@ -249,12 +217,12 @@ void tst_hubspot::aFailureIsNotRemembered()
     QVERIFY(m_bed.crm.setFailure("hubspot", "GET", "/contacts/v1/search/query", 503, 0, 1));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     QTest::qWait(200);
     QCOMPARE(found.size(), 0);
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
-    QCOMPARE(searches().size(), 2);
+    QCOMPARE(m_bed.searches().size(), 2);
 }
 
 // A look-up under way when the cache is cleaned leaves nothing in it.
@@ -264,13 +232,13 @@ void tst_hubspot::anAnswerAfterCleaningIsDropped()
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, true);
     m_hubspot->cleanCache();
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     QTest::qWait(200);
     QCOMPARE(found.size(), 0);
     QVERIFY(m_bed.context->opened.isEmpty());
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
-    QCOMPARE(searches().size(), 2);
+    QCOMPARE(m_bed.searches().size(), 2);
 }
 
 // The service no longer takes the token: it is renewed, and the number is
@@ -281,8 +249,8 @@ void tst_hubspot::anExpiredTokenIsRenewedOnTheServicesWord()
     QVERIFY(m_bed.crm.setFailure("hubspot", "GET", "/contacts/v1/search/query", 401, 0, 1));
     QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
     m_hubspot->lookupNumber(ada, false);
-    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), 2, scaledMs(waitMs));
-    QCOMPARE(formValue(tokenRequests().last(), "grant_type"), "refresh_token");
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.tokenRequests().size(), 2, scaledMs(waitMs));
+    QCOMPARE(formValue(m_bed.tokenRequests().last(), "grant_type"), "refresh_token");
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, false);
@@ -365,10 +333,10 @@ void tst_hubspot::noTokenInTheLog()
     logTail log;
     signIn();
     m_bed.clock.advance(1500 * 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), 2, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.tokenRequests().size(), 2, scaledMs(waitMs));
     QVERIFY(m_bed.crm.setFailure("hubspot", "GET", "/contacts/v1/search/query", 401, 0, 1));
     m_hubspot->lookupNumber(ada, false);
-    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), 3, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.tokenRequests().size(), 3, scaledMs(waitMs));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
@@ -390,7 +358,7 @@ void tst_hubspot::aHugeAnswerIsAFailure()
                             QJsonObject{{"status", 200}, {"json", contacts}, {"padBytes", 10 * 1024 * 1024}}));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, true);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     QTest::qWait(500);
     QCOMPARE(found.size(), 0);
     QVERIFY(m_bed.context->opened.isEmpty());

@@ -54,8 +54,6 @@ private Q_SLOTS:
 private:
     void signIn() { m_bed.signIn(*m_pipedrive); }
     void browse(const QUrl& page, bool forgeState = false) { m_bed.browse(page, forgeState); }
-    QJsonArray searches() { return m_bed.crm.requestsTo("pipedrive", "GET", searchPath); }
-    QJsonArray tokenRequests() { return m_bed.crm.requestsTo("pipedrive", "POST", "/oauth/token"); }
     zuvPref::pipedriveIntegration& section() { return *m_bed.context->preferences.pipedriveIntegration(); }
     QString relayAddress() const
     {
@@ -63,7 +61,8 @@ private:
     }
 
     // From the consent page through the platform's relay to the listener.
-    oauthTestbed m_bed{"pipedrive", 2, [](zuvPref::user& account) { return account.pipedriveIntegration(); }};
+    oauthTestbed m_bed{{"pipedrive", 2, "/oauth/token", searchPath,
+                        [](zuvPref::user& account) { return account.pipedriveIntegration(); }}};
     fakePlatformProcess m_platform;
     std::unique_ptr<zuv::pipedrive> m_pipedrive;
 };
@@ -114,7 +113,7 @@ void tst_pipedrive::signInThroughTheRelayWithState()
     QCOMPARE(relays.size(), 1);
     QCOMPARE(relays[0]["status"].toInt(), 302);
     QCOMPARE(QUrlQuery(relays[0]["query"].toString()).queryItemValue("state", QUrl::FullyDecoded), state);
-    const QJsonArray tokens = tokenRequests();
+    const QJsonArray tokens = m_bed.tokenRequests();
     QCOMPARE(tokens.size(), 1);
     QCOMPARE(formValue(tokens[0], "grant_type"), "authorization_code");
     QCOMPARE(formValue(tokens[0], "redirect_uri"), relayAddress());
@@ -125,15 +124,7 @@ void tst_pipedrive::signInThroughTheRelayWithState()
 // Qt's state check stays on behind the relay too.
 void tst_pipedrive::aForgedStateGetsNoToken()
 {
-    QSignalSpy authorized(m_pipedrive.get(), &zuv::pipedrive::authorized);
-    section().setEnabled(true);
-    m_pipedrive->appAuthorizationSuccess();
-    QCOMPARE(m_bed.context->opened.size(), 1);
-    browse(m_bed.context->opened.first(), true);
-    QTest::qWait(200);
-    QVERIFY(tokenRequests().isEmpty());
-    QVERIFY(!m_pipedrive->isAuthorized());
-    QVERIFY(!authorized.contains(QVariantList{true}));
+    m_bed.checkForgedStateGetsNoToken(*m_pipedrive);
 }
 
 // The refresh's reply names the company's API address again.
@@ -147,22 +138,13 @@ void tst_pipedrive::aStoredRefreshTokenSignsInSilently()
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QCOMPARE(authorized.last().first().toBool(), true);
     QVERIFY(m_bed.context->opened.isEmpty());
-    QCOMPARE(formValue(tokenRequests().last(), "grant_type"), "refresh_token");
+    QCOMPARE(formValue(m_bed.tokenRequests().last(), "grant_type"), "refresh_token");
     QCOMPARE(section().apiDomain(), m_bed.crm.baseUrl("pipedrive"));
 }
 
 void tst_pipedrive::theTokenIsRenewedBeforeItExpires()
 {
-    QVERIFY(m_bed.crm.configure(QJsonObject{{"tokenLifetime", 1800}}));
-    signIn();
-    QSignalSpy authorized(m_pipedrive.get(), &zuv::pipedrive::authorized);
-    m_bed.clock.advance(1495 * 1000);
-    QTest::qWait(100);
-    QCOMPARE(tokenRequests().size(), 1);
-    m_bed.clock.advance(5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
-    QCOMPARE(authorized.last().first().toBool(), true);
-    QCOMPARE(formValue(tokenRequests().last(), "grant_type"), "refresh_token");
+    m_bed.checkRenewal(*m_pipedrive, 1800, 1500);
 }
 
 // As the integration list switches it off (through the plain list item's
@@ -171,7 +153,7 @@ void tst_pipedrive::switchingOffRevokes()
 {
     signIn();
     m_pipedrive->lookupNumber(ada, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     QSignalSpy authorized(m_pipedrive.get(), &zuv::pipedrive::authorized);
     static_cast<zuv::listItem&>(section()).setEnabled(false);
     QCOMPARE(authorized.size(), 1);
@@ -183,7 +165,7 @@ void tst_pipedrive::switchingOffRevokes()
     m_pipedrive->lookupNumber(ada, true);
     QTest::qWait(100);
     QCOMPARE(found.size(), 0);
-    QCOMPARE(searches().size(), 1);
+    QCOMPARE(m_bed.searches().size(), 1);
     // Switching on again signs nobody in by itself; the next authorize asks
     // for consent.
     section().setEnabled(true);
@@ -209,12 +191,12 @@ void tst_pipedrive::aFoundPersonIsReportedAndOpenedOnlyWhenAsked()
     QCOMPARE(found.size(), 2);
     QCOMPARE(found.last().at(3).toBool(), true);
     QCOMPARE(m_bed.context->opened, QList<QUrl>{QUrl(page)});
-    QCOMPARE(searches().size(), 1);
+    QCOMPARE(m_bed.searches().size(), 1);
     zuv::logger::instance()->setLogIntegrationsEvents(false);
 
     // The token travels in the header only, and neither it nor the stored
     // secrets reach an address or the log.
-    const QJsonArray sent = searches();
+    const QJsonArray sent = m_bed.searches();
     QCOMPARE(sent[0]["headers"]["authorization"].toString(), "Bearer ***");
     const QString refreshToken = section().refreshToken();
     for (const QJsonValue request : m_bed.crm.requests("pipedrive")) {
@@ -245,27 +227,13 @@ void tst_pipedrive::theNumberAsSearched()
     QFETCH(QString, query);
     signIn();
     m_pipedrive->lookupNumber(number, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
-    QCOMPARE(searches().at(0)["query"].toString(), query);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
+    QCOMPARE(m_bed.searches().at(0)["query"].toString(), query);
 }
 
 void tst_pipedrive::aMissIsRememberedForAMinute()
 {
-    signIn();
-    QSignalSpy found(m_pipedrive.get(), &zuv::pipedrive::contactInfoFound);
-    const QString nobody = "+4930999999";
-    m_pipedrive->lookupNumber(nobody, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
-    QTest::qWait(100);
-    m_bed.clock.advance(60000);
-    m_pipedrive->lookupNumber(nobody, true);
-    QTest::qWait(100);
-    QCOMPARE(searches().size(), 1);
-    m_bed.clock.advance(1000);
-    m_pipedrive->lookupNumber(nobody, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 2, scaledMs(waitMs));
-    QCOMPARE(found.size(), 0);
-    QVERIFY(m_bed.context->opened.isEmpty());
+    m_bed.checkMissRememberedForAMinute(*m_pipedrive);
 }
 
 // The next look-up asks again at once; a refused token is renewed first.
@@ -294,14 +262,14 @@ void tst_pipedrive::aFailureIsNotRemembered()
     m_pipedrive->lookupNumber(ada, false);
     QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("pipedriveapi errorOccurred()"), scaledMs(waitMs));
     section().setApiDomain(company);
-    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), tokenRequestsAfter, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.tokenRequests().size(), tokenRequestsAfter, scaledMs(waitMs));
     if (tokenRequestsAfter > 1)
         QTRY_VERIFY_WITH_TIMEOUT(authorized.contains(QVariantList{true}), scaledMs(waitMs));
     QCOMPARE(found.size(), 0);
-    const int sentBefore = searches().size();
+    const int sentBefore = m_bed.searches().size();
     m_pipedrive->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
-    QCOMPARE(searches().size(), sentBefore + 1);
+    QCOMPARE(m_bed.searches().size(), sentBefore + 1);
 }
 
 // A token reply that names a company address on another host, or without
@@ -331,7 +299,7 @@ void tst_pipedrive::anApiDomainElsewhereGetsNoToken()
     logTail log;
     m_pipedrive->lookupNumber(ada, true);
     QVERIFY(log.text().contains("request outside the Pipedrive domain not sent"));
-    QVERIFY(searches().isEmpty());
+    QVERIFY(m_bed.searches().isEmpty());
     QVERIFY(m_bed.context->opened.isEmpty());
 }
 
@@ -360,7 +328,7 @@ void tst_pipedrive::hostileSearchReplies()
     QSignalSpy found(m_pipedrive.get(), &zuv::pipedrive::contactInfoFound);
     logTail log;
     m_pipedrive->lookupNumber(ada, true);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     if (opened.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("pipedriveapi errorOccurred()"), scaledMs(waitMs));
         QCOMPARE(found.size(), 0);
