@@ -62,6 +62,7 @@ public:
     bool isAuthorized() const { return !accessToken().isEmpty(); }
     // A grant or a refresh is under way.
     bool isRunning() const { return m_running; }
+    QString logModule() const { return m_service.logModule; }
     bool isListening() const;
     // A GET of a service's API with the access token, cut off (a failure)
     // above maxBytes and not following redirects, so that the token reaches

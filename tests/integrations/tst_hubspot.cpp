@@ -2,18 +2,14 @@
 // browser with its state, the silent sign-in with a stored refresh token,
 // the renewal before the token expires, revocation, and look-ups by number
 // with the answers remembered (a miss for a minute, a failure not at all).
+#include "base/logger.h"
 #include "calls/call.h"
 #include "calls/phonedevice.h"
 #include "integrations/hubspot.h"
 #include "settings/hubspotintegration.h"
-#include "tests/fakecrm/fakecrmprocess.h"
-#include "tests/integrations/consentbrowser.h"
-#include "tests/integrations/testintegrationscontext.h"
+#include "tests/integrations/oauthtestbed.h"
 #include "tests/support/callscontextdouble.h"
-#include "base/logger.h"
-#include "tests/support/freeport.h"
 #include "tests/support/logtail.h"
-#include "tests/support/manualclock.h"
 #include "tests/support/timescale.h"
 
 #include <QNetworkReply>
@@ -26,17 +22,8 @@
 
 namespace {
 
-constexpr int waitMs = 10000;
+constexpr int waitMs = oauthTestbed::waitMs;
 const QString ada = QStringLiteral("+4930555010");
-
-QString formValue(const QJsonValue& request, const QString& name)
-{
-    for (const QJsonValue item : request[QStringLiteral("formItems")].toArray()) {
-        if (item[0].toString() == name)
-            return item[1].toString();
-    }
-    return {};
-}
 
 } // namespace
 
@@ -67,114 +54,70 @@ private Q_SLOTS:
     void noTokenInTheLog();
 
 private:
-    // Switches the connector on and lets the user consent in the "browser".
-    void signIn();
-    // The browser's visit of the consent page; with a forged state the
-    // redirect carries another state than the one asked with.
-    void browse(const QUrl& page, bool forgeState = false);
-    QJsonArray searches() { return m_fake.requestsTo("hubspot", "GET", "/contacts/v1/search/query"); }
-    QJsonArray tokenRequests() { return m_fake.requestsTo("hubspot", "POST", "/oauth/v1/token"); }
-    zuvPref::hubspotIntegration& section() { return *m_context->preferences.hubspotIntegration(); }
+    void signIn() { m_bed.signIn(*m_hubspot); }
+    void browse(const QUrl& page, bool forgeState = false) { m_bed.browse(page, forgeState); }
+    zuvPref::hubspotIntegration& section() { return *m_bed.context->preferences.hubspotIntegration(); }
 
-    fakeCrmProcess m_fake;
-    quint16 m_redirectPort = 0;
-    consentBrowser m_browser;
-    manualClock m_clock;
-    std::unique_ptr<testIntegrationsContext> m_context;
+    oauthTestbed m_bed{{"hubspot", 1, "/oauth/v1/token", "/contacts/v1/search/query",
+                        [](zuvPref::user& account) { return account.hubspotIntegration(); }}};
     std::unique_ptr<zuv::hubspot> m_hubspot;
 };
 
 void tst_hubspot::initTestCase()
 {
-    QVERIFY2(m_fake.start(), qPrintable(m_fake.errorString()));
-    QSslConfiguration::setDefaultConfiguration(m_fake.sslConfiguration());
-    m_redirectPort = freeLoopbackPort();
-    QVERIFY(m_redirectPort != 0);
-    const QByteArray base = m_fake.baseUrl("hubspot").toUtf8();
+    m_bed.start();
+    const QByteArray base = m_bed.crm.baseUrl("hubspot").toUtf8();
     qputenv("ZUV_HUBSPOT_API_URL", base);
     qputenv("ZUV_HUBSPOT_AUTH_URL", base);
     qputenv("ZUV_HUBSPOT_APP_URL", base);
-    qputenv("ZUV_HUBSPOT_REDIRECT_PORT", QByteArray::number(m_redirectPort));
+    qputenv("ZUV_HUBSPOT_REDIRECT_PORT", QByteArray::number(m_bed.redirectPort));
 }
 
 void tst_hubspot::init()
 {
-    QVERIFY(m_fake.reset());
-    m_context = std::make_unique<testIntegrationsContext>();
-    m_context->clock = &m_clock;
-    // The build's registered application, as the service knows it.
-    const QJsonObject client{{"id", section().clientId()}, {"secret", section().clientSecret()}};
-    QVERIFY(m_fake.configure(QJsonObject{{"clients", QJsonObject{{"hubspot", client}}}}));
-    QVERIFY(m_fake.setAutoApprove(true));
-    m_hubspot = std::make_unique<zuv::hubspot>(*m_context);
+    m_bed.reset();
+    m_hubspot = std::make_unique<zuv::hubspot>(*m_bed.context);
 }
 
 void tst_hubspot::cleanup()
 {
     m_hubspot.reset();
-    m_context.reset();
-}
-
-void tst_hubspot::browse(const QUrl& page, bool forgeState)
-{
-    const QUrl listener = m_browser.follow(page, 1);
-    QCOMPARE(listener.host(), "localhost");
-    QVERIFY(m_browser.land(listener, forgeState));
-}
-
-void tst_hubspot::signIn()
-{
-    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
-    section().setEnabled(true);
-    m_hubspot->appAuthorizationSuccess();
-    QCOMPARE(m_context->opened.size(), 1);
-    browse(m_context->opened.takeFirst());
-    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
-    QCOMPARE(authorized.last().first().toBool(), true);
-    QVERIFY(m_hubspot->isAuthorized());
+    m_bed.context.reset();
 }
 
 void tst_hubspot::signInInTheBrowserWithState()
 {
     QTcpSocket before;
-    before.connectToHost(QHostAddress::LocalHost, m_redirectPort);
+    before.connectToHost(QHostAddress::LocalHost, m_bed.redirectPort);
     QVERIFY(!before.waitForConnected(scaledMs(2000)));
     QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
     section().setEnabled(true);
     m_hubspot->appAuthorizationSuccess();
-    QCOMPARE(m_context->opened.size(), 1);
-    const QUrlQuery asked(m_context->opened.first());
-    const QString redirect = QString("http://localhost:%1").arg(m_redirectPort);
+    QCOMPARE(m_bed.context->opened.size(), 1);
+    const QUrlQuery asked(m_bed.context->opened.first());
+    const QString redirect = QString("http://localhost:%1").arg(m_bed.redirectPort);
     QCOMPARE(asked.queryItemValue("redirect_uri", QUrl::FullyDecoded), redirect);
     QCOMPARE(asked.queryItemValue("scope", QUrl::FullyDecoded), "crm.objects.contacts.read crm.objects.companies.read");
     QVERIFY(!asked.queryItemValue("state").isEmpty());
 
-    browse(m_context->opened.takeFirst());
+    browse(m_bed.context->opened.takeFirst());
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QCOMPARE(authorized.last().first().toBool(), true);
-    const QJsonArray tokens = tokenRequests();
+    const QJsonArray tokens = m_bed.tokenRequests();
     QCOMPARE(tokens.size(), 1);
     QCOMPARE(formValue(tokens[0], "grant_type"), "authorization_code");
     QCOMPARE(formValue(tokens[0], "redirect_uri"), redirect);
     QVERIFY(!section().refreshToken().isEmpty());
     // The listener closed with the grant.
     QTcpSocket after;
-    after.connectToHost(QHostAddress::LocalHost, m_redirectPort);
+    after.connectToHost(QHostAddress::LocalHost, m_bed.redirectPort);
     QVERIFY(!after.waitForConnected(scaledMs(2000)));
 }
 
 // Qt's state check stays on: a redirect with another state is not exchanged.
 void tst_hubspot::aForgedStateGetsNoToken()
 {
-    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
-    section().setEnabled(true);
-    m_hubspot->appAuthorizationSuccess();
-    QCOMPARE(m_context->opened.size(), 1);
-    browse(m_context->opened.first(), true);
-    QTest::qWait(200);
-    QVERIFY(tokenRequests().isEmpty());
-    QVERIFY(!m_hubspot->isAuthorized());
-    QVERIFY(!authorized.contains(QVariantList{true}));
+    m_bed.checkForgedStateGetsNoToken(*m_hubspot);
 }
 
 void tst_hubspot::aSecondAuthorizeJoinsTheGrant()
@@ -183,20 +126,20 @@ void tst_hubspot::aSecondAuthorizeJoinsTheGrant()
     m_hubspot->appAuthorizationSuccess();
     m_hubspot->authorize();
     m_hubspot->authorize();
-    QCOMPARE(m_context->opened.size(), 1);
+    QCOMPARE(m_bed.context->opened.size(), 1);
 }
 
 void tst_hubspot::aStoredRefreshTokenSignsInSilently()
 {
     signIn();
     const QString stored = section().refreshToken();
-    m_hubspot = std::make_unique<zuv::hubspot>(*m_context);
+    m_hubspot = std::make_unique<zuv::hubspot>(*m_bed.context);
     QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
     m_hubspot->appAuthorizationSuccess();
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QCOMPARE(authorized.last().first().toBool(), true);
-    QVERIFY(m_context->opened.isEmpty());
-    const QJsonArray tokens = tokenRequests();
+    QVERIFY(m_bed.context->opened.isEmpty());
+    const QJsonArray tokens = m_bed.tokenRequests();
     QCOMPARE(formValue(tokens.last(), "grant_type"), "refresh_token");
     QCOMPARE(formValue(tokens.last(), "refresh_token").isEmpty(), false);
     QCOMPARE(section().refreshToken(), stored);
@@ -215,16 +158,7 @@ void tst_hubspot::theTokenIsRenewedBeforeItExpires()
 {
     QFETCH(int, lifetimeSeconds);
     QFETCH(int, renewedAfterSeconds);
-    QVERIFY(m_fake.configure(QJsonObject{{"tokenLifetime", lifetimeSeconds}}));
-    signIn();
-    QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
-    m_clock.advance(qint64(renewedAfterSeconds - 5) * 1000);
-    QTest::qWait(100);
-    QCOMPARE(tokenRequests().size(), 1);
-    m_clock.advance(5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
-    QCOMPARE(authorized.last().first().toBool(), true);
-    QCOMPARE(formValue(tokenRequests().last(), "grant_type"), "refresh_token");
+    m_bed.checkRenewal(*m_hubspot, lifetimeSeconds, renewedAfterSeconds);
 }
 
 // Local only: the tokens, the stored refresh token and the answers go.
@@ -232,7 +166,7 @@ void tst_hubspot::switchingOffForgetsTheSignIn()
 {
     signIn();
     m_hubspot->lookupNumber(ada, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
     section().setEnabled(false);
     QCOMPARE(authorized.size(), 1);
@@ -243,10 +177,10 @@ void tst_hubspot::switchingOffForgetsTheSignIn()
     m_hubspot->lookupNumber(ada, true);
     QTest::qWait(100);
     QCOMPARE(found.size(), 0);
-    QCOMPARE(searches().size(), 1);
+    QCOMPARE(m_bed.searches().size(), 1);
     // Switched on again: a new consent.
     section().setEnabled(true);
-    QCOMPARE(m_context->opened.size(), 1);
+    QCOMPARE(m_bed.context->opened.size(), 1);
 }
 
 void tst_hubspot::aFoundContactIsReportedAndOpenedOnlyWhenAsked()
@@ -255,11 +189,11 @@ void tst_hubspot::aFoundContactIsReportedAndOpenedOnlyWhenAsked()
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
-    const QString page = m_fake.baseUrl("hubspot") + "/contacts/1234567/record/0-1/101";
+    const QString page = m_bed.crm.baseUrl("hubspot") + "/contacts/1234567/record/0-1/101";
     QCOMPARE(found.first(), (QVariantList{ada, "Ada Lovelace Analytical Engines", page, false}));
-    QVERIFY(m_context->opened.isEmpty());
+    QVERIFY(m_bed.context->opened.isEmpty());
 
-    const QJsonArray sent = searches();
+    const QJsonArray sent = m_bed.searches();
     QCOMPARE(sent.size(), 1);
     QVERIFY(sent[0]["query"].toString().startsWith("q=%2B4930555010&"));
     QCOMPARE(sent[0]["queryItems"][0], QJsonArray({"q", ada}));
@@ -268,41 +202,27 @@ void tst_hubspot::aFoundContactIsReportedAndOpenedOnlyWhenAsked()
     m_hubspot->lookupNumber(ada, true);
     QCOMPARE(found.size(), 2);
     QCOMPARE(found.last().at(3).toBool(), true);
-    QCOMPARE(m_context->opened, QList<QUrl>{QUrl(page)});
-    QCOMPARE(searches().size(), 1);
+    QCOMPARE(m_bed.context->opened, QList<QUrl>{QUrl(page)});
+    QCOMPARE(m_bed.searches().size(), 1);
 }
 
 void tst_hubspot::aMissIsRememberedForAMinute()
 {
-    signIn();
-    QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
-    const QString nobody = "+4930999999";
-    m_hubspot->lookupNumber(nobody, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
-    QTest::qWait(100);
-    m_clock.advance(60000);
-    m_hubspot->lookupNumber(nobody, true);
-    QTest::qWait(100);
-    QCOMPARE(searches().size(), 1);
-    m_clock.advance(1000);
-    m_hubspot->lookupNumber(nobody, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 2, scaledMs(waitMs));
-    QCOMPARE(found.size(), 0);
-    QVERIFY(m_context->opened.isEmpty());
+    m_bed.checkMissRememberedForAMinute(*m_hubspot);
 }
 
 void tst_hubspot::aFailureIsNotRemembered()
 {
     signIn();
-    QVERIFY(m_fake.setFailure("hubspot", "GET", "/contacts/v1/search/query", 503, 0, 1));
+    QVERIFY(m_bed.crm.setFailure("hubspot", "GET", "/contacts/v1/search/query", 503, 0, 1));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     QTest::qWait(200);
     QCOMPARE(found.size(), 0);
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
-    QCOMPARE(searches().size(), 2);
+    QCOMPARE(m_bed.searches().size(), 2);
 }
 
 // A look-up under way when the cache is cleaned leaves nothing in it.
@@ -312,13 +232,13 @@ void tst_hubspot::anAnswerAfterCleaningIsDropped()
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, true);
     m_hubspot->cleanCache();
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     QTest::qWait(200);
     QCOMPARE(found.size(), 0);
-    QVERIFY(m_context->opened.isEmpty());
+    QVERIFY(m_bed.context->opened.isEmpty());
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
-    QCOMPARE(searches().size(), 2);
+    QCOMPARE(m_bed.searches().size(), 2);
 }
 
 // The service no longer takes the token: it is renewed, and the number is
@@ -326,11 +246,11 @@ void tst_hubspot::anAnswerAfterCleaningIsDropped()
 void tst_hubspot::anExpiredTokenIsRenewedOnTheServicesWord()
 {
     signIn();
-    QVERIFY(m_fake.setFailure("hubspot", "GET", "/contacts/v1/search/query", 401, 0, 1));
+    QVERIFY(m_bed.crm.setFailure("hubspot", "GET", "/contacts/v1/search/query", 401, 0, 1));
     QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
     m_hubspot->lookupNumber(ada, false);
-    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), 2, scaledMs(waitMs));
-    QCOMPARE(formValue(tokenRequests().last(), "grant_type"), "refresh_token");
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.tokenRequests().size(), 2, scaledMs(waitMs));
+    QCOMPARE(formValue(m_bed.tokenRequests().last(), "grant_type"), "refresh_token");
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, false);
@@ -342,7 +262,7 @@ void tst_hubspot::hostileIdsStayOnTheServicePages()
 {
     signIn();
     const QJsonObject properties{{"firstname", QJsonObject{{"value", "Eve"}}}};
-    QVERIFY(m_fake.setReply("hubspot", "GET", "/contacts/v1/search/query",
+    QVERIFY(m_bed.crm.setReply("hubspot", "GET", "/contacts/v1/search/query",
                             QJsonObject{{"status", 200},
                                         {"json", QJsonObject{{"total", 1},
                                                              {"contacts", QJsonArray{QJsonObject{
@@ -351,10 +271,10 @@ void tst_hubspot::hostileIdsStayOnTheServicePages()
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, true);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
-    QCOMPARE(m_context->opened.size(), 1);
-    const QUrl opened = m_context->opened.first();
+    QCOMPARE(m_bed.context->opened.size(), 1);
+    const QUrl opened = m_bed.context->opened.first();
     QCOMPARE(opened.scheme(), "https");
-    QCOMPARE(opened.authority(), QUrl(m_fake.baseUrl("hubspot")).authority());
+    QCOMPARE(opened.authority(), QUrl(m_bed.crm.baseUrl("hubspot")).authority());
     QVERIFY(opened.query().isEmpty());
     QVERIFY(!opened.hasFragment());
     QVERIFY(opened.path().startsWith("/contacts/1234567/record/0-1/"));
@@ -384,25 +304,25 @@ void tst_hubspot::aRingingCallOpensTheCallersRecordOnce()
     Q_EMIT ringing->dataChanged();
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
     QCOMPARE(found.first().at(3).toBool(), true);
-    QCOMPARE(m_context->opened.size(), 1);
+    QCOMPARE(m_bed.context->opened.size(), 1);
     Q_EMIT ringing->dataChanged();
     QCOMPARE(found.size(), 2);
     QCOMPARE(found.last().at(3).toBool(), false);
-    QCOMPARE(m_context->opened.size(), 1);
+    QCOMPARE(m_bed.context->opened.size(), 1);
 }
 
 void tst_hubspot::aPageWithoutTlsIsNeitherReportedNorOpened()
 {
-    const QByteArray plain = "http://" + m_fake.host("hubspot").toUtf8();
+    const QByteArray plain = "http://" + m_bed.crm.host("hubspot").toUtf8();
     qputenv("ZUV_HUBSPOT_APP_URL", plain);
-    m_hubspot = std::make_unique<zuv::hubspot>(*m_context);
-    qputenv("ZUV_HUBSPOT_APP_URL", m_fake.baseUrl("hubspot").toUtf8());
+    m_hubspot = std::make_unique<zuv::hubspot>(*m_bed.context);
+    qputenv("ZUV_HUBSPOT_APP_URL", m_bed.crm.baseUrl("hubspot").toUtf8());
     signIn();
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, true);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
     QCOMPARE(found.first().at(2).toString(), QString());
-    QVERIFY(m_context->opened.isEmpty());
+    QVERIFY(m_bed.context->opened.isEmpty());
 }
 
 // Also with the connectors' records on, through a sign-in, a renewal, a
@@ -412,11 +332,11 @@ void tst_hubspot::noTokenInTheLog()
     zuv::logger::instance()->setLogIntegrationsEvents(true);
     logTail log;
     signIn();
-    m_clock.advance(1500 * 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), 2, scaledMs(waitMs));
-    QVERIFY(m_fake.setFailure("hubspot", "GET", "/contacts/v1/search/query", 401, 0, 1));
+    m_bed.clock.advance(1500 * 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.tokenRequests().size(), 2, scaledMs(waitMs));
+    QVERIFY(m_bed.crm.setFailure("hubspot", "GET", "/contacts/v1/search/query", 401, 0, 1));
     m_hubspot->lookupNumber(ada, false);
-    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), 3, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.tokenRequests().size(), 3, scaledMs(waitMs));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
@@ -434,14 +354,14 @@ void tst_hubspot::aHugeAnswerIsAFailure()
     const QJsonObject properties{{"firstname", QJsonObject{{"value", "Eve"}}}};
     const QJsonObject contacts{{"total", 1},
                                {"contacts", QJsonArray{QJsonObject{{"vid", 666}, {"properties", properties}}}}};
-    QVERIFY(m_fake.setReply("hubspot", "GET", "/contacts/v1/search/query",
+    QVERIFY(m_bed.crm.setReply("hubspot", "GET", "/contacts/v1/search/query",
                             QJsonObject{{"status", 200}, {"json", contacts}, {"padBytes", 10 * 1024 * 1024}}));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, true);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     QTest::qWait(500);
     QCOMPARE(found.size(), 0);
-    QVERIFY(m_context->opened.isEmpty());
+    QVERIFY(m_bed.context->opened.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_hubspot)

@@ -6,13 +6,10 @@
 #include "base/logger.h"
 #include "integrations/pipedrive.h"
 #include "settings/pipedriveintegration.h"
-#include "tests/fakecrm/fakecrmprocess.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
-#include "tests/integrations/consentbrowser.h"
-#include "tests/integrations/testintegrationscontext.h"
+#include "tests/integrations/oauthtestbed.h"
 #include "tests/support/freeport.h"
 #include "tests/support/logtail.h"
-#include "tests/support/manualclock.h"
 #include "tests/support/timescale.h"
 
 #include <QNetworkReply>
@@ -24,18 +21,9 @@
 
 namespace {
 
-constexpr int waitMs = 10000;
+constexpr int waitMs = oauthTestbed::waitMs;
 const QString ada = QStringLiteral("+4930555010");
 const QString searchPath = QStringLiteral("/api/v1/persons/search");
-
-QString formValue(const QJsonValue& request, const QString& name)
-{
-    for (const QJsonValue item : request[QStringLiteral("formItems")].toArray()) {
-        if (item[0].toString() == name)
-            return item[1].toString();
-    }
-    return {};
-}
 
 } // namespace
 
@@ -64,80 +52,43 @@ private Q_SLOTS:
     void hostileSearchReplies();
 
 private:
-    // Switches the connector on and lets the user consent in the "browser".
-    void signIn();
-    // The browser's way to the local listener; with a forged state it
-    // arrives with another state than the one asked with.
-    void browse(const QUrl& page, bool forgeState = false);
-    QJsonArray searches() { return m_crm.requestsTo("pipedrive", "GET", searchPath); }
-    QJsonArray tokenRequests() { return m_crm.requestsTo("pipedrive", "POST", "/oauth/token"); }
-    zuvPref::pipedriveIntegration& section() { return *m_context->preferences.pipedriveIntegration(); }
+    void signIn() { m_bed.signIn(*m_pipedrive); }
+    void browse(const QUrl& page, bool forgeState = false) { m_bed.browse(page, forgeState); }
+    zuvPref::pipedriveIntegration& section() { return *m_bed.context->preferences.pipedriveIntegration(); }
     QString relayAddress() const
     {
-        return m_platform.apiUrl() + QString("/redirect/http://localhost:%1").arg(m_redirectPort);
+        return m_platform.apiUrl() + QString("/redirect/http://localhost:%1").arg(m_bed.redirectPort);
     }
 
-    fakeCrmProcess m_crm;
+    // From the consent page through the platform's relay to the listener.
+    oauthTestbed m_bed{{"pipedrive", 2, "/oauth/token", searchPath,
+                        [](zuvPref::user& account) { return account.pipedriveIntegration(); }}};
     fakePlatformProcess m_platform;
-    quint16 m_redirectPort = 0;
-    consentBrowser m_browser;
-    manualClock m_clock;
-    std::unique_ptr<testIntegrationsContext> m_context;
     std::unique_ptr<zuv::pipedrive> m_pipedrive;
 };
 
 void tst_pipedrive::initTestCase()
 {
-    QVERIFY2(m_crm.start(), qPrintable(m_crm.errorString()));
+    m_bed.start();
     QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
-    QSslConfiguration::setDefaultConfiguration(m_crm.sslConfiguration());
-    m_redirectPort = freeLoopbackPort();
-    QVERIFY(m_redirectPort != 0);
     qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
-    qputenv("ZUV_PIPEDRIVE_OAUTH_URL", m_crm.baseUrl("pipedrive").toUtf8());
+    qputenv("ZUV_PIPEDRIVE_OAUTH_URL", m_bed.crm.baseUrl("pipedrive").toUtf8());
     // The fake's own address is the company API address its replies name.
     qputenv("ZUV_PIPEDRIVE_DOMAIN", "127.0.0.1");
-    qputenv("ZUV_PIPEDRIVE_REDIRECT_PORT", QByteArray::number(m_redirectPort));
+    qputenv("ZUV_PIPEDRIVE_REDIRECT_PORT", QByteArray::number(m_bed.redirectPort));
 }
 
 void tst_pipedrive::init()
 {
-    QVERIFY(m_crm.reset());
+    m_bed.reset();
     QVERIFY(m_platform.reset());
-    m_context = std::make_unique<testIntegrationsContext>();
-    m_context->clock = &m_clock;
-    // The build's registered application, as the service knows it.
-    const QJsonObject client{{"id", section().clientId()}, {"secret", section().clientSecret()}};
-    QVERIFY(m_crm.configure(QJsonObject{{"clients", QJsonObject{{"pipedrive", client}}}}));
-    QVERIFY(m_crm.setAutoApprove(true));
-    m_pipedrive = std::make_unique<zuv::pipedrive>(*m_context);
+    m_pipedrive = std::make_unique<zuv::pipedrive>(*m_bed.context);
 }
 
 void tst_pipedrive::cleanup()
 {
     m_pipedrive.reset();
-    m_context.reset();
-}
-
-// From the consent page through the platform's relay to the listener.
-void tst_pipedrive::browse(const QUrl& page, bool forgeState)
-{
-    const QUrl listener = m_browser.follow(page, 2);
-    QCOMPARE(listener.host(), "localhost");
-    QCOMPARE(listener.port(), m_redirectPort);
-    QVERIFY(m_browser.land(listener, forgeState));
-}
-
-void tst_pipedrive::signIn()
-{
-    QSignalSpy authorized(m_pipedrive.get(), &zuv::pipedrive::authorized);
-    section().setEnabled(true);
-    m_pipedrive->appAuthorizationSuccess();
-    QCOMPARE(m_context->opened.size(), 1);
-    browse(m_context->opened.takeFirst());
-    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
-    QCOMPARE(authorized.last().first().toBool(), true);
-    QVERIFY(m_pipedrive->isAuthorized());
+    m_bed.context.reset();
 }
 
 // The service is told the relay's address; the relay hands the code and the
@@ -148,69 +99,52 @@ void tst_pipedrive::signInThroughTheRelayWithState()
     section().setEnabled(true);
     m_pipedrive->appAuthorizationSuccess();
     m_pipedrive->authorize();
-    QCOMPARE(m_context->opened.size(), 1);
-    const QUrlQuery asked(m_context->opened.first());
+    QCOMPARE(m_bed.context->opened.size(), 1);
+    const QUrlQuery asked(m_bed.context->opened.first());
     QCOMPARE(asked.queryItemValue("redirect_uri", QUrl::FullyDecoded), relayAddress());
     QCOMPARE(asked.queryItemValue("scope", QUrl::FullyDecoded), "contacts.read");
     const QString state = asked.queryItemValue("state", QUrl::FullyDecoded);
     QVERIFY(!state.isEmpty());
 
-    browse(m_context->opened.takeFirst());
+    browse(m_bed.context->opened.takeFirst());
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QCOMPARE(authorized.last().first().toBool(), true);
     const QJsonArray relays = m_platform.crmState()["relays"].toArray();
     QCOMPARE(relays.size(), 1);
     QCOMPARE(relays[0]["status"].toInt(), 302);
     QCOMPARE(QUrlQuery(relays[0]["query"].toString()).queryItemValue("state", QUrl::FullyDecoded), state);
-    const QJsonArray tokens = tokenRequests();
+    const QJsonArray tokens = m_bed.tokenRequests();
     QCOMPARE(tokens.size(), 1);
     QCOMPARE(formValue(tokens[0], "grant_type"), "authorization_code");
     QCOMPARE(formValue(tokens[0], "redirect_uri"), relayAddress());
     QVERIFY(!section().refreshToken().isEmpty());
-    QCOMPARE(section().apiDomain(), m_crm.baseUrl("pipedrive"));
+    QCOMPARE(section().apiDomain(), m_bed.crm.baseUrl("pipedrive"));
 }
 
 // Qt's state check stays on behind the relay too.
 void tst_pipedrive::aForgedStateGetsNoToken()
 {
-    QSignalSpy authorized(m_pipedrive.get(), &zuv::pipedrive::authorized);
-    section().setEnabled(true);
-    m_pipedrive->appAuthorizationSuccess();
-    QCOMPARE(m_context->opened.size(), 1);
-    browse(m_context->opened.first(), true);
-    QTest::qWait(200);
-    QVERIFY(tokenRequests().isEmpty());
-    QVERIFY(!m_pipedrive->isAuthorized());
-    QVERIFY(!authorized.contains(QVariantList{true}));
+    m_bed.checkForgedStateGetsNoToken(*m_pipedrive);
 }
 
 // The refresh's reply names the company's API address again.
 void tst_pipedrive::aStoredRefreshTokenSignsInSilently()
 {
     signIn();
-    m_pipedrive = std::make_unique<zuv::pipedrive>(*m_context);
+    m_pipedrive = std::make_unique<zuv::pipedrive>(*m_bed.context);
     section().setApiDomain({});
     QSignalSpy authorized(m_pipedrive.get(), &zuv::pipedrive::authorized);
     m_pipedrive->appAuthorizationSuccess();
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QCOMPARE(authorized.last().first().toBool(), true);
-    QVERIFY(m_context->opened.isEmpty());
-    QCOMPARE(formValue(tokenRequests().last(), "grant_type"), "refresh_token");
-    QCOMPARE(section().apiDomain(), m_crm.baseUrl("pipedrive"));
+    QVERIFY(m_bed.context->opened.isEmpty());
+    QCOMPARE(formValue(m_bed.tokenRequests().last(), "grant_type"), "refresh_token");
+    QCOMPARE(section().apiDomain(), m_bed.crm.baseUrl("pipedrive"));
 }
 
 void tst_pipedrive::theTokenIsRenewedBeforeItExpires()
 {
-    QVERIFY(m_crm.configure(QJsonObject{{"tokenLifetime", 1800}}));
-    signIn();
-    QSignalSpy authorized(m_pipedrive.get(), &zuv::pipedrive::authorized);
-    m_clock.advance(1495 * 1000);
-    QTest::qWait(100);
-    QCOMPARE(tokenRequests().size(), 1);
-    m_clock.advance(5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
-    QCOMPARE(authorized.last().first().toBool(), true);
-    QCOMPARE(formValue(tokenRequests().last(), "grant_type"), "refresh_token");
+    m_bed.checkRenewal(*m_pipedrive, 1800, 1500);
 }
 
 // As the integration list switches it off (through the plain list item's
@@ -219,7 +153,7 @@ void tst_pipedrive::switchingOffRevokes()
 {
     signIn();
     m_pipedrive->lookupNumber(ada, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     QSignalSpy authorized(m_pipedrive.get(), &zuv::pipedrive::authorized);
     static_cast<zuv::listItem&>(section()).setEnabled(false);
     QCOMPARE(authorized.size(), 1);
@@ -231,13 +165,13 @@ void tst_pipedrive::switchingOffRevokes()
     m_pipedrive->lookupNumber(ada, true);
     QTest::qWait(100);
     QCOMPARE(found.size(), 0);
-    QCOMPARE(searches().size(), 1);
+    QCOMPARE(m_bed.searches().size(), 1);
     // Switching on again signs nobody in by itself; the next authorize asks
     // for consent.
     section().setEnabled(true);
-    QVERIFY(m_context->opened.isEmpty());
+    QVERIFY(m_bed.context->opened.isEmpty());
     m_pipedrive->authorize();
-    QCOMPARE(m_context->opened.size(), 1);
+    QCOMPARE(m_bed.context->opened.size(), 1);
 }
 
 void tst_pipedrive::aFoundPersonIsReportedAndOpenedOnlyWhenAsked()
@@ -248,24 +182,24 @@ void tst_pipedrive::aFoundPersonIsReportedAndOpenedOnlyWhenAsked()
     QSignalSpy found(m_pipedrive.get(), &zuv::pipedrive::contactInfoFound);
     m_pipedrive->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
-    const QString page = m_crm.baseUrl("pipedrive") + "/person/101";
+    const QString page = m_bed.crm.baseUrl("pipedrive") + "/person/101";
     QCOMPARE(found.first(), (QVariantList{ada, "Ada Lovelace Analytical Engines", page, false}));
-    QVERIFY(m_context->opened.isEmpty());
+    QVERIFY(m_bed.context->opened.isEmpty());
 
     // From the cache, without a request; opened when a trigger asks.
     m_pipedrive->lookupNumber(ada, true);
     QCOMPARE(found.size(), 2);
     QCOMPARE(found.last().at(3).toBool(), true);
-    QCOMPARE(m_context->opened, QList<QUrl>{QUrl(page)});
-    QCOMPARE(searches().size(), 1);
+    QCOMPARE(m_bed.context->opened, QList<QUrl>{QUrl(page)});
+    QCOMPARE(m_bed.searches().size(), 1);
     zuv::logger::instance()->setLogIntegrationsEvents(false);
 
     // The token travels in the header only, and neither it nor the stored
     // secrets reach an address or the log.
-    const QJsonArray sent = searches();
+    const QJsonArray sent = m_bed.searches();
     QCOMPARE(sent[0]["headers"]["authorization"].toString(), "Bearer ***");
     const QString refreshToken = section().refreshToken();
-    for (const QJsonValue request : m_crm.requests("pipedrive")) {
+    for (const QJsonValue request : m_bed.crm.requests("pipedrive")) {
         QVERIFY(!request["query"].toString().contains(refreshToken));
         QVERIFY(!request["query"].toString().contains(section().clientSecret()));
     }
@@ -293,27 +227,13 @@ void tst_pipedrive::theNumberAsSearched()
     QFETCH(QString, query);
     signIn();
     m_pipedrive->lookupNumber(number, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
-    QCOMPARE(searches().at(0)["query"].toString(), query);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
+    QCOMPARE(m_bed.searches().at(0)["query"].toString(), query);
 }
 
 void tst_pipedrive::aMissIsRememberedForAMinute()
 {
-    signIn();
-    QSignalSpy found(m_pipedrive.get(), &zuv::pipedrive::contactInfoFound);
-    const QString nobody = "+4930999999";
-    m_pipedrive->lookupNumber(nobody, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
-    QTest::qWait(100);
-    m_clock.advance(60000);
-    m_pipedrive->lookupNumber(nobody, true);
-    QTest::qWait(100);
-    QCOMPARE(searches().size(), 1);
-    m_clock.advance(1000);
-    m_pipedrive->lookupNumber(nobody, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 2, scaledMs(waitMs));
-    QCOMPARE(found.size(), 0);
-    QVERIFY(m_context->opened.isEmpty());
+    m_bed.checkMissRememberedForAMinute(*m_pipedrive);
 }
 
 // The next look-up asks again at once; a refused token is renewed first.
@@ -338,18 +258,18 @@ void tst_pipedrive::aFailureIsNotRemembered()
     if (status == 0)
         section().setApiDomain(QString("https://127.0.0.1:%1").arg(freeLoopbackPort()));
     else
-        QVERIFY(m_crm.setFailure("pipedrive", "GET", searchPath, status, 0, 1));
+        QVERIFY(m_bed.crm.setFailure("pipedrive", "GET", searchPath, status, 0, 1));
     m_pipedrive->lookupNumber(ada, false);
     QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("pipedriveapi errorOccurred()"), scaledMs(waitMs));
     section().setApiDomain(company);
-    QTRY_COMPARE_WITH_TIMEOUT(tokenRequests().size(), tokenRequestsAfter, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.tokenRequests().size(), tokenRequestsAfter, scaledMs(waitMs));
     if (tokenRequestsAfter > 1)
         QTRY_VERIFY_WITH_TIMEOUT(authorized.contains(QVariantList{true}), scaledMs(waitMs));
     QCOMPARE(found.size(), 0);
-    const int sentBefore = searches().size();
+    const int sentBefore = m_bed.searches().size();
     m_pipedrive->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
-    QCOMPARE(searches().size(), sentBefore + 1);
+    QCOMPARE(m_bed.searches().size(), sentBefore + 1);
 }
 
 // A token reply that names a company address on another host, or without
@@ -368,19 +288,19 @@ void tst_pipedrive::anApiDomainElsewhereGetsNoToken()
 {
     QFETCH(QString, scheme);
     QFETCH(QString, host);
-    QVERIFY(m_crm.setApiDomain(QString("%1://%2:%3").arg(scheme, host).arg(m_crm.port("pipedrive"))));
+    QVERIFY(m_bed.crm.setApiDomain(QString("%1://%2:%3").arg(scheme, host).arg(m_bed.crm.port("pipedrive"))));
     QSignalSpy authorized(m_pipedrive.get(), &zuv::pipedrive::authorized);
     section().setEnabled(true);
     m_pipedrive->appAuthorizationSuccess();
-    browse(m_context->opened.takeFirst());
+    browse(m_bed.context->opened.takeFirst());
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QCOMPARE(authorized.last().first().toBool(), false);
     QVERIFY(section().apiDomain().isEmpty());
     logTail log;
     m_pipedrive->lookupNumber(ada, true);
     QVERIFY(log.text().contains("request outside the Pipedrive domain not sent"));
-    QVERIFY(searches().isEmpty());
-    QVERIFY(m_context->opened.isEmpty());
+    QVERIFY(m_bed.searches().isEmpty());
+    QVERIFY(m_bed.context->opened.isEmpty());
 }
 
 // A person's page is built from its decimal id on the company's own host; an
@@ -403,23 +323,23 @@ void tst_pipedrive::hostileSearchReplies()
     const QJsonObject person{{"id", id}, {"name", "Eve"}};
     const QJsonObject answer{{"success", true},
                              {"data", QJsonObject{{"items", QJsonArray{QJsonObject{{"item", person}}}}}}};
-    QVERIFY(m_crm.setReply("pipedrive", "GET", searchPath,
+    QVERIFY(m_bed.crm.setReply("pipedrive", "GET", searchPath,
                            QJsonObject{{"status", 200}, {"json", answer}, {"padBytes", padBytes}}));
     QSignalSpy found(m_pipedrive.get(), &zuv::pipedrive::contactInfoFound);
     logTail log;
     m_pipedrive->lookupNumber(ada, true);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     if (opened.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("pipedriveapi errorOccurred()"), scaledMs(waitMs));
         QCOMPARE(found.size(), 0);
-        QVERIFY(m_context->opened.isEmpty());
+        QVERIFY(m_bed.context->opened.isEmpty());
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
-    QCOMPARE(m_context->opened.size(), 1);
-    const QUrl page = m_context->opened.first();
+    QCOMPARE(m_bed.context->opened.size(), 1);
+    const QUrl page = m_bed.context->opened.first();
     QCOMPARE(page.scheme(), "https");
-    QCOMPARE(page.authority(), QUrl(m_crm.baseUrl("pipedrive")).authority());
+    QCOMPARE(page.authority(), QUrl(m_bed.crm.baseUrl("pipedrive")).authority());
     QCOMPARE(page.path(), opened);
     QVERIFY(!page.hasQuery());
     QVERIFY(!page.hasFragment());
