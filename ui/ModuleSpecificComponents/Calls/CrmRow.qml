@@ -24,14 +24,16 @@ RowLayout {
         model: crmRow.connectors
 
         delegate: Components.IntegrationButton {
+            id: crmButton
+
             required property string modelData
 
-            objectName: "crmButton" + modelData
+            objectName: "crmButton" + crmButton.modelData
             Layout.fillWidth: true
-            Layout.minimumWidth: labelWidth
-            Layout.maximumWidth: implicitWidth
+            Layout.minimumWidth: crmButton.labelWidth
+            Layout.maximumWidth: crmButton.implicitWidth
             visible: false
-            text: modelData
+            text: crmButton.modelData
         }
     }
 
