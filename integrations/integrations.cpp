@@ -193,6 +193,14 @@ void integrations::followCall(call* item)
     Q_EMIT item->dataChanged();
 }
 
+bool integrations::isRecordOf(const QString& connector, const QString& key, call* item) const
+{
+    if (!item || key.isEmpty())
+        return false;
+    const bool byCallId = connector == QLatin1String("Dynamics365") || connector == QLatin1String("Lime");
+    return key == (byCallId ? item->id() : item->contactNumber());
+}
+
 void integrations::setBlocked(bool value)
 {
     if (m_blocked == value)

@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+Q_MOC_INCLUDE("calls/call.h")
+
 namespace zuv {
 
 class call;
@@ -81,6 +83,10 @@ public:
     // Every change of the call reaches each connector from now on, and the
     // connectors look at the call at once.
     void followCall(zuv::call* item);
+    // Whether a found record (recordFound) belongs to the call: the
+    // platform-kept connectors name the call by its id, the others by the
+    // remote number they looked up.
+    Q_INVOKABLE bool isRecordOf(const QString& connector, const QString& key, zuv::call* item) const;
 
 public Q_SLOTS:
     // Blocks the list and loads the platform-kept records again (after

@@ -44,6 +44,11 @@ StyleTemplate {
     movableCallDelegate.borderColor: "#3E3E3E"
     movableCallDelegate.extraPartiesColor: "#B7B7B7"
 
+    // Lighter while hovered: darker would sink into the dark call row.
+    integrationButton.backgroundNormalColor: "#4A4A4A"
+    integrationButton.backgroundHoveredColor: "#606060"
+    integrationButton.backgroundPressedColor: "#777777"
+
     webchatTabDelegate.backgroundNormalColor: "#151515"
     webchatTabDelegate.backgroundPressedColor: "#222222"
     webchatTabDelegate.borderColor: "#3E3E3E"

@@ -105,6 +105,13 @@ QtObject {
         backgroundHoveredColor: Qt.lighter(root.basics.hangupColor, 1.1)
         backgroundDisabledColor: "#D1D1D1"
     }
+    // The CRM buttons under a call's name: a small label, white text.
+    property ButtonStyle integrationButton: ButtonStyle {
+        radius: 5
+        backgroundNormalColor: "#606060"
+        backgroundHoveredColor: "#3D3D3D"
+        backgroundPressedColor: "#999999"
+    }
     property ButtonStyle button2: ButtonStyle {}
     property ButtonStyle button3: ButtonStyle {}
     // Back and previous buttons.

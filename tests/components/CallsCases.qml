@@ -23,6 +23,7 @@ Item {
     Component { id: callsListComponent; Modules.Calls { width: 360; height: 300 } }
     Component { id: travelComponent; CallViews.CallTravel { width: 600; height: 92 } }
     Component { id: fullscreenComponent; FullscreenModules.Calls { width: 940 } }
+    Component { id: signalSpyComponent; SignalSpy {} }
 
     // The strip over the calls list, as the classic dashboard lays them out.
     Component {
@@ -393,6 +394,11 @@ Item {
             return talking
         }
 
+        // A helpdesk knows the ringing caller.
+        function foundCyHolm() {
+            found("Zendesk", "300", "Cy Holm (Holm Logistics)", "https://holm.zendesk.example/agent/users/4")
+        }
+
         function save(item, name) {
             waitForRendering(item)
             if (galleryScreenshotDir !== "")
@@ -403,8 +409,8 @@ Item {
             return [{ tag: "light", style: 0 }, { tag: "dark", style: 1 }]
         }
 
-        // The strip and the list with three calls, the dial pad open, and the
-        // fullscreen row with its route; each in both styles, kept when a
+        // The strip and the list with three calls (a helpdesk knows one
+        // caller), the dial pad open, and the fullscreen row with its route; each in both styles, kept when a
         // screenshot folder is set.
         function test_screenshot(data) {
             ZUVApplication.setStyle(data.style)
@@ -414,6 +420,7 @@ Item {
             tryCompare(strip, "count", 3)
             const row = rowOf(strip, talking)
             tryCompare(findChild(row, "callTravel"), "visible", true)
+            foundCyHolm()
             save(scene, "calls-strip-" + data.tag)
 
             mouseClick(findChild(row, "dialPadButton"))
@@ -428,7 +435,109 @@ Item {
 
             const fullscreen = createTemporaryObject(fullscreenComponent, cases, { x: 6, y: 6 })
             tryCompare(fullscreen, "count", 3)
+            foundCyHolm()
             save(fullscreen, "calls-fullscreen-" + data.tag)
+        }
+
+        // What the integration registry relays when a service finds a record.
+        function found(connector, key, name, url) {
+            ZUVApplication.integrations.recordFound(connector, key, name, url)
+        }
+
+        // The labels of a row's shown CRM buttons, left to right.
+        function shownButtons(crmRow) {
+            return Array.from(crmRow.children).filter(child => child.objectName.startsWith("crmButton") && child.visible)
+                                  .sort((a, b) => a.x - b.x).map(button => button.text)
+        }
+
+        function test_crmButton_data() {
+            return [
+                { tag: "the call's number", connector: "Zendesk", key: "+46701234567", shown: true },
+                { tag: "another number", connector: "Zendesk", key: "+46701234568", shown: false },
+                { tag: "Lime, the call's id", connector: "Lime", key: "g1", shown: true },
+                { tag: "Lime, another id", connector: "Lime", key: "g2", shown: false },
+                { tag: "Dynamics 365 names calls by id, not number", connector: "Dynamics365", key: "+46701234567",
+                  shown: false },
+                { tag: "Hubspot names calls by number, not id", connector: "Hubspot", key: "g1", shown: false },
+                { tag: "a service without a button", connector: "Other", key: "+46701234567", shown: false }
+            ]
+        }
+
+        // A found record shows its service's button, with the record's name
+        // and the number in place of the caller's name, on its call's row
+        // only; the button opens the record.
+        function test_crmButton(data) {
+            const call = callsFixture.add("g1", record([leg("ch-1", 6)]))
+            const row = rowOf(showStrip(), call)
+            const crmRow = findChild(row, "crmRow")
+            const title = findChild(row, "callTitle")
+            verify(!crmRow.visible)
+            compare(title.text, "Ada Lund")
+            found(data.connector, data.key, "Ada Lund, Acme", "https://acme.example/users/7")
+            compare(crmRow.visible, data.shown)
+            compare(title.text, data.shown ? "+46701234567" : "Ada Lund")
+            verify(!findChild(row, "callSubtitle").visible)
+            if (!data.shown)
+                return
+            compare(shownButtons(crmRow), [data.connector])
+            const button = findChild(crmRow, "crmButton" + data.connector)
+            compare(findChild(button, "integrationName").text, "Ada Lund, Acme")
+            waitForRendering(crmRow)
+            mouseClick(findChild(button, "integrationLabel"))
+            compare(callsFixture.openedUrls(), ["https://acme.example/users/7"])
+        }
+
+        // A later record of the same service replaces the earlier one; a
+        // record without an address opens nothing, though the click counts.
+        function test_crmButtonReplaced() {
+            const call = callsFixture.add("g1", record([leg("ch-1", 6)]))
+            const row = rowOf(showStrip(), call)
+            const crmRow = findChild(row, "crmRow")
+            found("Hubspot", "+46701234567", "Ada Lund", "https://app.hubspot.example/contact/1")
+            found("Freshdesk", "+46701234567", "Ada at Acme", "https://acme.freshdesk.example/contacts/9")
+            found("Hubspot", "+46701234567", "Ada Lund-Berg", "")
+            compare(shownButtons(crmRow), ["Hubspot", "Freshdesk"])
+            const button = findChild(crmRow, "crmButtonHubspot")
+            compare(findChild(button, "integrationName").text, "Ada Lund-Berg")
+            const clicked = createTemporaryObject(signalSpyComponent, cases, { target: button, signalName: "clicked" })
+            waitForRendering(crmRow)
+            mouseClick(findChild(button, "integrationLabel"))
+            compare(clicked.count, 1)
+            compare(callsFixture.openedUrls(), [])
+
+            // The name is elided to the row; its tip shows it whole.
+            found("Hubspot", "+46701234567", "Ada Lund-Berg of the Very Long Company Name Incorporated".repeat(3), "")
+            const name = findChild(button, "integrationName")
+            tryVerify(() => name.truncated)
+            mouseMove(name, 2, 2)
+            const tip = findChild(button, "integrationNameTip")
+            tryCompare(tip, "visible", true)
+            compare(tip.text, name.text)
+        }
+
+        function test_crmButtonOrder_data() {
+            return [
+                { tag: "classic strip", view: stripComponent,
+                  order: ["Zendesk", "Salesforce", "Pipedrive", "Hubspot", "Supportpal", "Freshdesk", "Dynamics365",
+                          "Lime"] },
+                { tag: "fullscreen strip", view: fullscreenComponent,
+                  order: ["Zendesk", "Salesforce", "Supportpal", "Freshdesk", "Hubspot", "Pipedrive", "Dynamics365",
+                          "Lime"] }
+            ]
+        }
+
+        // Each view keeps its own order of the services' buttons.
+        function test_crmButtonOrder(data) {
+            const call = callsFixture.add("g1", record([leg("ch-1", 6)]))
+            const row = rowOf(createTemporaryObject(data.view, cases), call)
+            const crmRow = findChild(row, "crmRow")
+            for (const connector of ["Lime", "Hubspot", "Zendesk", "Pipedrive", "Dynamics365", "Freshdesk",
+                                     "Salesforce", "Supportpal"]) {
+                const key = connector === "Lime" || connector === "Dynamics365" ? "g1" : "+46701234567"
+                found(connector, key, "A", "")
+            }
+            waitForRendering(crmRow)
+            compare(shownButtons(crmRow), data.order)
         }
 
         // A caller's name and number are shown as written: no markup, and

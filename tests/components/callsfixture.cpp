@@ -71,6 +71,7 @@ void callsFixture::clear()
 {
     m_models.calls()->clear();
     clearRequests();
+    m_browser.opened.clear();
 }
 
 void callsFixture::setCallTravel(QObject* item, const QJsonObject& reply, bool live)
@@ -91,6 +92,14 @@ void callsFixture::clearRequests()
 {
     if (m_platform)
         m_platform->clear();
+}
+
+QStringList callsFixture::openedUrls() const
+{
+    QStringList urls;
+    for (const QUrl& url : m_browser.opened)
+        urls << url.toString();
+    return urls;
 }
 
 QString callsFixture::platformUrl()

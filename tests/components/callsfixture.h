@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/callscontextdouble.h"
+#include "tests/support/desktophandover.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -48,7 +49,7 @@ public:
     Q_INVOKABLE void update(QObject* call, const QJsonObject& record);
     // Takes the call out of the hub's list (it is deleted once unused).
     Q_INVOKABLE void remove(QObject* call);
-    // Takes every call out and forgets the requests.
+    // Takes every call out and forgets the requests and opened addresses.
     Q_INVOKABLE void clear();
     // Replaces the call's route by the steps of a call-travel reply
     // ({"info": [steps]}); live: the last step keeps running.
@@ -56,6 +57,9 @@ public:
 
     QStringList requests() const;
     Q_INVOKABLE void clearRequests();
+    // The https addresses the views handed to the browser since the last
+    // clear(); none of them was opened.
+    Q_INVOKABLE QStringList openedUrls() const;
     // Where the recording platform listens (started on first use): a
     // request to "<url>/x" is recorded as "GET /x".
     Q_INVOKABLE QString platformUrl();
@@ -71,4 +75,5 @@ private:
     callsContextDouble m_context;
     std::unique_ptr<platformRecorder> m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;
+    desktopHandover m_browser{QStringLiteral("https")};
 };

@@ -309,6 +309,12 @@ void tst_styles::values_data()
     row("toolButton4.borderNormalColor", "#E5E5E5", "#4A4A4A");
     row("historyFilterButton.backgroundCheckedColor", "#1A4E64", "#B7B7B7");
     row("historyFilterButton.textCheckedColor", "#FFFFFF", "#2A2A2A");
+    // The CRM buttons of the call rows.
+    row("integrationButton.radius", "5", "5");
+    row("integrationButton.backgroundNormalColor", "#606060", "#4A4A4A");
+    row("integrationButton.backgroundHoveredColor", "#3D3D3D", "#606060");
+    row("integrationButton.backgroundPressedColor", "#999999", "#777777");
+    row("integrationButton.textNormalColor", "#FFFFFF", "#FFFFFF");
 }
 
 void tst_styles::values()

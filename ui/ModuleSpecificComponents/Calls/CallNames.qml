@@ -6,18 +6,23 @@ import Components as Components
 
 // The call's party on one or two lines: its name or number with a "+N"
 // counter of the further parties, and under it the party's own name when
-// the directory shows it under another one.
+// the directory shows it under another one. Once a CRM or helpdesk service
+// found the party, the number and the services' buttons take both lines.
 ColumnLayout {
     id: callNames
 
     required property ZUVCall call
+    // The services' labels in the order of their buttons.
+    required property var crmConnectors
     property int fontSize: 13
     // Reading firstCallContact ties the texts to the call's dataChanged.
-    readonly property string title: call ? (call.firstCallContact, call.contactNameOrNumber()) : ""
+    readonly property string title: call ? (call.firstCallContact,
+                                            crmRow.visible ? call.contactNumber() : call.contactNameOrNumber())
+                                         : ""
     readonly property int extraParties: call ? Math.max(0, call.callContacts.count - 1) : 0
     readonly property string subtitle: {
         const party = call ? call.firstCallContact : null
-        if (!party || !party.contact || party.name === "" || party.name === title)
+        if (crmRow.visible || !party || !party.contact || party.name === "" || party.name === title)
             return ""
         return party.name
     }
@@ -71,5 +76,12 @@ ColumnLayout {
         height: 16
         font.pixelSize: callNames.fontSize - 2
         opacity: 0.7
+    }
+
+    CrmRow {
+        id: crmRow
+        Layout.fillWidth: true
+        call: callNames.call
+        connectors: callNames.crmConnectors
     }
 }

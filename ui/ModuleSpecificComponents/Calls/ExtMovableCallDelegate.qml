@@ -66,6 +66,7 @@ Rectangle {
             Layout.maximumWidth: 320
             Layout.fillWidth: true
             call: extMovableCallDelegate.call
+            crmConnectors: ["Zendesk", "Salesforce", "Supportpal", "Freshdesk", "Hubspot", "Pipedrive", "Dynamics365", "Lime"]
             fontSize: 14
         }
 

@@ -53,6 +53,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.minimumWidth: 80
             call: movableCallDelegate.call
+            crmConnectors: ["Zendesk", "Salesforce", "Pipedrive", "Hubspot", "Supportpal", "Freshdesk", "Dynamics365", "Lime"]
         }
 
         Components.Label {
