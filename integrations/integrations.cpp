@@ -20,6 +20,15 @@
 
 namespace zuv {
 
+namespace {
+
+// The labels of the platform-kept connectors' buttons; their records name
+// a call by its id.
+const QString dynamics365Label = QStringLiteral("Dynamics365");
+const QString limeLabel = QStringLiteral("Lime");
+
+} // namespace
+
 integrations::integrations(const integrationsContext& context, QObject* parent)
     : QObject(parent)
     , m_context(context)
@@ -49,8 +58,8 @@ void integrations::relayResults()
     connect(&m_pipedrive, &pipedrive::contactInfoFound, this, relay(QStringLiteral("Pipedrive")));
     connect(&m_supportpal, &supportpal::supportpalInfoFound, this, relay(QStringLiteral("Supportpal")));
     connect(&m_freshdesk, &freshdesk::freshdeskInfoFound, this, relay(QStringLiteral("Freshdesk")));
-    connect(&m_dynamics365, &dynamics365::contactInfoFound, this, relay(QStringLiteral("Dynamics365")));
-    connect(&m_lime, &lime::contactInfoFound, this, relay(QStringLiteral("Lime")));
+    connect(&m_dynamics365, &dynamics365::contactInfoFound, this, relay(dynamics365Label));
+    connect(&m_lime, &lime::contactInfoFound, this, relay(limeLabel));
 }
 
 void integrations::relayProbes()
@@ -197,7 +206,7 @@ bool integrations::isRecordOf(const QString& connector, const QString& key, call
 {
     if (!item || key.isEmpty())
         return false;
-    const bool byCallId = connector == QLatin1String("Dynamics365") || connector == QLatin1String("Lime");
+    const bool byCallId = connector == dynamics365Label || connector == limeLabel;
     return key == (byCallId ? item->id() : item->contactNumber());
 }
 
