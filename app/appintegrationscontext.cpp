@@ -1,5 +1,6 @@
 #include "app/appintegrationscontext.h"
 
+#include "base/logger.h"
 #include "base/timesource.h"
 #include "backend/services.h"
 #include "settings/settings.h"
@@ -29,9 +30,12 @@ zuvPref::user* appIntegrationsContext::sharedPreferences() const
     return m_core.settings()->selectedSharedRecord();
 }
 
+// The address may carry a sign-in's state: only its host is logged.
 void appIntegrationsContext::openUrl(const QUrl& address) const
 {
-    QDesktopServices::openUrl(address);
+    if (!QDesktopServices::openUrl(address))
+        logger::instance()->warning(QStringLiteral("integrations"), QStringLiteral("no browser opened the page"),
+                                    address.host());
 }
 
 } // namespace zuv
