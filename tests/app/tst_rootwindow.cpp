@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -300,7 +301,9 @@ void tst_rootwindow::notificationButtonReachesTheApplication()
                            QJsonObject{{"itemId", "item7"}, {"itemType", "notification"},
                                        {"header", "Queue is full"}, {"buttonName", "Open"}});
     QTRY_COMPARE(evaluate("trayNotificationsLoader.item.windows.length").toInt(), 1);
-    auto* popup = qobject_cast<QQuickWindow*>(evaluate("trayNotificationsLoader.item.windows[0]").value<QObject*>());
+    // The window is destroyed with its entry once it has closed.
+    const QPointer<QQuickWindow> popup =
+        qobject_cast<QQuickWindow*>(evaluate("trayNotificationsLoader.item.windows[0]").value<QObject*>());
     QVERIFY(popup);
     QTRY_VERIFY(popup->isExposed());
     auto* button = popup->findChild<QQuickItem*>("actionButton");
@@ -312,7 +315,7 @@ void tst_rootwindow::notificationButtonReachesTheApplication()
     QCOMPARE(events[0][0].toString(), QString("item7"));
     QCOMPARE(events[0][1].toString(), QString("notification"));
     QCOMPARE(events[0][2].toJsonObject(), QJsonObject());
-    QTRY_VERIFY(!popup->isVisible());
+    QTRY_VERIFY(popup.isNull() || !popup->isVisible());
 }
 
 void tst_rootwindow::validators_data()
