@@ -5,6 +5,7 @@
 #include "base/utility.h"
 #include "calls/call.h"
 #include "integrations/integrationscontext.h"
+#include "integrations/replysizelimit.h"
 #include "settings/helpdeskintegration.h"
 
 #include <QJsonArray>
@@ -173,11 +174,7 @@ void helpdeskConnector::send(const QString& number, const account& target, bool 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = m_network.get(request);
     const quint64 generation = m_cache.generation();
-    // Stops a longer answer early; answered() refuses one that came whole.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > largestAnswer)
-            reply->abort();
-    });
+    limitReplySize(*reply, largestAnswer);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, number, helpdesk, generation, autoOpen] {
                 answered(reply, number, helpdesk, generation, autoOpen);

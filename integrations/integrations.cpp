@@ -18,6 +18,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace zuv {
 
 namespace {
@@ -75,25 +77,31 @@ void integrations::relayProbes()
 
 void integrations::reportProbe(int listRow, bool success)
 {
-    if (!success) {
-        zuvPref::user* account = m_context.sharedPreferences();
-        const auto blank = [](const QStringList& texts) {
-            return std::all_of(texts.begin(), texts.end(), [](const QString& text) { return text.isEmpty(); });
-        };
-        const bool nothingTried = account
-            && ((listRow == zendeskRow
-                 && blank({account->zendeskIntegration()->email(), account->zendeskIntegration()->domain(),
-                           account->zendeskIntegration()->token()}))
-                || (listRow == supportpalRow
-                    && blank({account->supportpalIntegration()->domain(), account->supportpalIntegration()->token()}))
-                || (listRow == freshdeskRow
-                    && blank({account->freshdeskIntegration()->domain(), account->freshdeskIntegration()->token()})));
-        if (nothingTried) {
-            Q_EMIT probed(listRow, NoStatus);
-            return;
-        }
+    Q_EMIT probed(listRow, success ? ProbeSucceeded : untried(listRow) ? NoStatus : ProbeFailed);
+}
+
+bool integrations::untried(int listRow) const
+{
+    zuvPref::user* account = m_context.sharedPreferences();
+    if (!account)
+        return false;
+    QStringList credentials;
+    switch (listRow) {
+    case zendeskRow: {
+        const zuvPref::zendeskIntegration* zendesk = account->zendeskIntegration();
+        credentials = {zendesk->email(), zendesk->domain(), zendesk->token()};
+        break;
     }
-    Q_EMIT probed(listRow, success ? ProbeSucceeded : ProbeFailed);
+    case supportpalRow:
+        credentials = {account->supportpalIntegration()->domain(), account->supportpalIntegration()->token()};
+        break;
+    case freshdeskRow:
+        credentials = {account->freshdeskIntegration()->domain(), account->freshdeskIntegration()->token()};
+        break;
+    default:
+        return false;
+    }
+    return std::all_of(credentials.cbegin(), credentials.cend(), [](const QString& text) { return text.isEmpty(); });
 }
 
 zuvPref::callTriggers* integrations::section(int listRow) const

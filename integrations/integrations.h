@@ -122,6 +122,8 @@ private:
     // A failed credential test of a helpdesk without credentials shows no
     // status: nothing was tried.
     void reportProbe(int listRow, bool success);
+    // The row is a helpdesk whose credentials are all empty.
+    bool untried(int listRow) const;
 
     const zuv::integrationsContext& m_context;
     bool m_blocked = true;

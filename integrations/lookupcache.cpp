@@ -1,7 +1,5 @@
 #include "integrations/lookupcache.h"
 
-#include "base/utility.h"
-
 #include <cstdlib>
 
 namespace zuv {
@@ -9,14 +7,6 @@ namespace zuv {
 lookupCache::lookupCache(int missRetrySeconds)
     : m_missRetrySeconds(missRetrySeconds)
 {
-}
-
-QString lookupCache::cleanupNumberBeforeLookup(const QString& number)
-{
-    QString cleaned = utility::searchableNumber(number);
-    if (cleaned.size() >= 8 && cleaned.startsWith(QLatin1String("00")))
-        cleaned.remove(0, 1);
-    return cleaned;
 }
 
 lookupCache::step lookupCache::check(const QString& key, qint64 now, bool autoOpen, qint64* elapsed)

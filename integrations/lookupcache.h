@@ -26,9 +26,6 @@ public:
 
     explicit lookupCache(int missRetrySeconds = 60);
 
-    // The number as a search sends it: "+" and digits only, a leading "00"
-    // of a longer number shortened to "0"; empty when no digit is left.
-    static QString cleanupNumberBeforeLookup(const QString& number);
 
     // now: seconds since the epoch. report: found() holds the record; wait:
     // the number was asked within the retry time (an autoOpen look-up is

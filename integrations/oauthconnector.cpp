@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/timesource.h"
+#include "base/utility.h"
 #include "calls/call.h"
 #include "calls/callcontact.h"
 #include "integrations/integrationscontext.h"
@@ -12,6 +13,20 @@
 #include <QNetworkReply>
 
 namespace zuv {
+
+namespace {
+
+// The number as a search sends it: "+" and digits only, a leading "00" of
+// a longer number shortened to "0"; empty when no digit is left.
+QString cleanupNumberBeforeLookup(const QString& number)
+{
+    QString cleaned = utility::searchableNumber(number);
+    if (cleaned.size() >= 8 && cleaned.startsWith(QLatin1String("00")))
+        cleaned.remove(0, 1);
+    return cleaned;
+}
+
+} // namespace
 
 oauthConnector::oauthConnector(const integrationsContext& context, const oauthGrant::service& where,
                                const switching& rule, QObject* parent)
@@ -130,7 +145,7 @@ void oauthConnector::lookupNumber(const QString& number, bool autoOpen)
 {
     if (!m_settings || !isAuthorized())
         return;
-    const QString cleaned = lookupCache::cleanupNumberBeforeLookup(number);
+    const QString cleaned = cleanupNumberBeforeLookup(number);
     if (cleaned.isEmpty())
         return;
     m_grant.note(QStringLiteral("lookupNumber()"),

@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "base/timer.h"
 #include "base/timesource.h"
+#include "integrations/replysizelimit.h"
 #include "settings/oauthintegration.h"
 
 #include <QDateTime>
@@ -244,10 +245,7 @@ QNetworkReply* oauthGrant::authorizedGet(const QUrl& address, qint64 maxBytes)
     request.setRawHeader("Authorization", "Bearer " + accessToken().toUtf8());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64) {
-        if (received > maxBytes)
-            reply->abort();
-    });
+    limitReplySize(*reply, maxBytes);
     return reply;
 }
 
