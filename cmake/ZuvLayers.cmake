@@ -85,7 +85,7 @@ endif()
 # unit each, which saves most of the time the compiler spends on Qt's headers
 # in a clean build (CI) and costs time in an edit-and-rebuild loop. Names
 # local to a source file must therefore differ between the files of a layer.
-option(ZUV_UNITY_BUILD "Compile each layer's sources in batches" OFF)
+option(ZUV_UNITY_BUILD "Compile each layer's sources in batches" ON)
 
 # zuv_include_tree(<target> <folder> [PUBLIC|PRIVATE])
 # Makes "<folder>/..." includable for the target through a tree of its own.

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 
+#include <sys/socket.h>
 #include <sys/types.h>
 
 #include <functional>
