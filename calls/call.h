@@ -156,8 +156,9 @@ public:
     bool update(QSharedPointer<zuv::listItem> other) override;
     // The kept call takes the newer record of a snapshot in place, as update
     // takes a copy freshly read from it (GUID included), but its legs and
-    // parties keep their objects and it tells dataChanged only when
-    // something changed; true then.
+    // parties keep their objects, a record without talk time keeps the
+    // time counted so far, and it tells dataChanged only when something
+    // changed; true then.
     bool takeRecord(const record& json);
 
     // Adoption by the owner of the call list: from now on the call fetches
