@@ -746,6 +746,11 @@ call::channelPointer call::channelToAnswer() const
     return answerable ? answerable : first;
 }
 
+void call::softphoneLegBound(int sipCallId)
+{
+    m_control.softphoneLegBound(sipCallId);
+}
+
 // ---------------------------------------------------------------------------
 // Display texts
 

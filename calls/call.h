@@ -294,6 +294,9 @@ public:
     // platform can answer, else the first; never a leg of an outgoing call
     // that was not moved.
     channelPointer channelToAnswer() const;
+    // The INVITE of a leg of this call reached the softphone, which now
+    // knows it by this id: an answer the user gave before is carried out.
+    void softphoneLegBound(int sipCallId);
 
     // ---- Behaviour
     // Announces a call ringing for this user once, while the window is
