@@ -104,7 +104,8 @@ void callControl::softphoneLegBound(int sipCallId)
         return;
     const call::channelPointer leg = m_call.findChannel({}, sipCallId);
     zuv::sip* engine = m_context.softphone();
-    if (engine && leg && leg->status() == ChannelStatus::Ring)
+    // Not when the call was taken on another device meanwhile.
+    if (engine && leg && leg->status() == ChannelStatus::Ring && !m_call.activeChannel())
         engine->answer(sipCallId);
 }
 

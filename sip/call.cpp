@@ -103,6 +103,9 @@ void call::answer()
         if (getInfo().role != callRole::callee)
             throw engine::error(0, QStringLiteral("answer error"), QStringLiteral("not an incoming call"));
         engine::call::answer(engine::callOpParam{200, {}, false});
+        // Answered here: the engine may report it connected only later.
+        if (m_ringTimer)
+            m_ringTimer->stop();
     } catch (const engine::error& e) {
         warn(QStringLiteral("answer error: %1").arg(e.reason()));
     }

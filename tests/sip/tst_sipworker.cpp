@@ -468,24 +468,30 @@ private Q_SLOTS:
     // that was answered or ended within the minute is left alone.
     void unansweredCallIsRefusedAfterTheRingTime_data()
     {
-        QTest::addColumn<QList<callStep>>("withinTheMinute");
+        QTest::addColumn<bool>("answeredHere");
+        QTest::addColumn<QList<callStep>>("reported");
         QTest::addColumn<bool>("refused");
         using S = callState;
-        QTest::newRow("nobody answers") << QList<callStep>{} << true;
-        QTest::newRow("early media") << QList<callStep>{{S::early, 183, 0}} << true;
-        QTest::newRow("being answered") << QList<callStep>{{S::connecting, 200, 0}} << false;
-        QTest::newRow("answered") << QList<callStep>{{S::confirmed, 200, 0}} << false;
-        QTest::newRow("caller cancels") << QList<callStep>{{S::disconnected, 487, 0}} << false;
+        QTest::newRow("nobody answers") << false << QList<callStep>{} << true;
+        QTest::newRow("early media") << false << QList<callStep>{{S::early, 183, 0}} << true;
+        // The answer went out; the engine has not reported the call connected yet.
+        QTest::newRow("answered here") << true << QList<callStep>{} << false;
+        QTest::newRow("being answered") << false << QList<callStep>{{S::connecting, 200, 0}} << false;
+        QTest::newRow("answered") << false << QList<callStep>{{S::confirmed, 200, 0}} << false;
+        QTest::newRow("caller cancels") << false << QList<callStep>{{S::disconnected, 487, 0}} << false;
     }
 
     void unansweredCallIsRefusedAfterTheRingTime()
     {
-        QFETCH(QList<callStep>, withinTheMinute);
+        QFETCH(bool, answeredHere);
+        QFETCH(QList<callStep>, reported);
         QFETCH(bool, refused);
         startWithAccount();
         QCOMPARE(m_engine->incomingCall(QStringLiteral("Ann"), QStringLiteral("sip:300@h")), 0);
         m_clock.advance(30000);
-        for (const callStep& step : withinTheMinute)
+        if (answeredHere)
+            m_worker->answer(100);
+        for (const callStep& step : reported)
             m_engine->setCallState(0, step.state, step.code, step.connectMs);
         QCoreApplication::processEvents();
         m_clock.advance(29999);
