@@ -168,7 +168,10 @@ bool call::takeRecord(const record& json)
     changed |= store(m_diversion, json.diversion.value_or(QString()));
     changed |= store(m_atxferId, json.atxferId.value_or(QString()));
     changed |= store(m_duration, json.duration.value_or(0));
-    changed |= store(m_talktime, json.talktime.value_or(0));
+    // The platform leaves the talk time out of the records it pushes on
+    // hold, resume, DTMF or recording: the time counted here goes on.
+    if (json.talktime)
+        changed |= store(m_talktime, *json.talktime);
     changed |= store(m_archived, false);
     if (const QString transcriptId = json.transcriptionId.value_or(QString()); !transcriptId.isEmpty())
         changed |= takeTranscriptionId(transcriptId);
@@ -741,6 +744,11 @@ call::channelPointer call::channelToAnswer() const
             answerable = leg;
     }
     return answerable ? answerable : first;
+}
+
+void call::softphoneLegBound(int sipCallId)
+{
+    m_control.softphoneLegBound(sipCallId);
 }
 
 // ---------------------------------------------------------------------------

@@ -156,8 +156,9 @@ public:
     bool update(QSharedPointer<zuv::listItem> other) override;
     // The kept call takes the newer record of a snapshot in place, as update
     // takes a copy freshly read from it (GUID included), but its legs and
-    // parties keep their objects and it tells dataChanged only when
-    // something changed; true then.
+    // parties keep their objects, a record without talk time keeps the
+    // time counted so far, and it tells dataChanged only when something
+    // changed; true then.
     bool takeRecord(const record& json);
 
     // Adoption by the owner of the call list: from now on the call fetches
@@ -293,6 +294,9 @@ public:
     // platform can answer, else the first; never a leg of an outgoing call
     // that was not moved.
     channelPointer channelToAnswer() const;
+    // The INVITE of a leg of this call reached the softphone, which now
+    // knows it by this id: an answer the user gave before is carried out.
+    void softphoneLegBound(int sipCallId);
 
     // ---- Behaviour
     // Announces a call ringing for this user once, while the window is

@@ -87,7 +87,33 @@ void callControl::answer(const QString& channelId)
             engine->answer(leg->sipCallId());
         return;
     }
+    // The platform would list such a leg as answered while the caller still
+    // hears it ring: the answer waits for the softphone's call instead.
+    if (ringsOnOwnSoftphone(*leg)) {
+        m_answerWhenBound = true;
+        logger::instance()->info(logger::classModule(&m_call), QStringLiteral("answer waits for the softphone's call"),
+                                 QStringLiteral("channel id: ") + leg->id());
+        return;
+    }
     postOnChannel(QStringLiteral("answer"), leg->id(), {QStringLiteral("answer")});
+}
+
+void callControl::softphoneLegBound(int sipCallId)
+{
+    if (!std::exchange(m_answerWhenBound, false))
+        return;
+    const call::channelPointer leg = m_call.findChannel({}, sipCallId);
+    zuv::sip* engine = m_context.softphone();
+    // Not when the call was taken on another device meanwhile.
+    if (engine && leg && leg->status() == ChannelStatus::Ring && !m_call.activeChannel())
+        engine->answer(sipCallId);
+}
+
+bool callControl::ringsOnOwnSoftphone(const channel& leg) const
+{
+    const zuv::list* devices = m_context.phoneDevices();
+    const auto device = devices ? devices->getById(leg.phoneDeviceId()).objectCast<phoneDevice>() : nullptr;
+    return device && device->isOwnSoftphone();
 }
 
 void callControl::hangup(const QString& channelId)

@@ -13,6 +13,7 @@ namespace zuv {
 
 class call;
 class callsContext;
+class channel;
 class sip;
 
 // The call control of one call: what the user asks of the call goes to the
@@ -31,7 +32,11 @@ public:
     // The adopted call follows the mutes the softphone reports of its leg.
     void followSoftphone();
 
+    // A leg ringing on this program's softphone before its INVITE arrived
+    // is answered once it does (softphoneLegBound).
     void answer(const QString& channelId);
+    // The INVITE of the call's softphone leg arrived: a waiting answer goes to it.
+    void softphoneLegBound(int sipCallId);
     void hangup(const QString& channelId);
     void setHold(bool value);
     void toggleHold();
@@ -70,6 +75,8 @@ private:
     std::optional<std::pair<QString, QString>> ownAndSelectedChannelIds() const;
     // The engine of this call's softphone leg; null without one.
     zuv::sip* softphone() const;
+    // The leg is on this program's softphone, whose engine alone can pick it up.
+    bool ringsOnOwnSoftphone(const zuv::channel& leg) const;
     void applyMute(bool& state, bool muted, void (zuv::sip::*mute)(int), void (zuv::sip::*unmute)(int));
     void takeReportedMute(int callId, bool& state, bool muted);
     // A hold request no longer waits for the platform.
@@ -83,6 +90,8 @@ private:
     // later request or snapshot came.
     int m_holdGeneration = 0;
     bool m_holdInFlight = false;
+    // The user answered before the softphone leg's INVITE arrived.
+    bool m_answerWhenBound = false;
 };
 
 } // namespace zuv

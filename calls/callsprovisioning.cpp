@@ -96,6 +96,16 @@ void callsProvisioning::parse(const QJsonObject& object)
         return;
     facade->createAccount(host, user, password, srtp, transport, port);
     m_provisioned = true;
+    markOwnSoftphone();
+}
+
+void callsProvisioning::markOwnSoftphone() const
+{
+    const zuv::list* devices = m_context.phoneDevices();
+    if (!m_provisioned || !devices)
+        return;
+    if (const auto own = devices->getById(m_accountId).objectCast<phoneDevice>())
+        own->setOwnSoftphone(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -120,6 +130,7 @@ void callsProvisioning::parseAccounts(const QByteArray& body)
         device->parseFromJSON(value.toObject());
         devices->append(device);
     }
+    markOwnSoftphone();
     m_context.setSelectedPhoneDevice(deviceToSelect(remembered));
 }
 

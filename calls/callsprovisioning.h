@@ -49,6 +49,8 @@ Q_SIGNALS:
 private:
     void parse(const QJsonObject& object);
     void endWait();
+    // Marks the phone device of the registered softphone's account.
+    void markOwnSoftphone() const;
     // The remembered device when listed, else the first softphone ("SIP"),
     // else none.
     QSharedPointer<zuv::listItem> deviceToSelect(const QString& remembered) const;

@@ -9,6 +9,7 @@
 #include "calls/channel.h"
 #include "calls/transcriptionmessage.h"
 #include "settings/user.h"
+#include "sip/sip.h"
 
 #include <QJsonDocument>
 
@@ -18,6 +19,18 @@ namespace {
 
 // How many ended calls are remembered for the once-per-call rule.
 constexpr int rememberedEndedCalls = 500;
+
+// The program call ids of the call's softphone legs.
+QList<int> softphoneLegs(const zuv::call& item)
+{
+    QList<int> ids;
+    for (const QSharedPointer<listItem>& entry : item.legs().items()) {
+        const auto* leg = qobject_cast<const channel*>(entry.data());
+        if (leg && leg->isSipChannel())
+            ids.append(leg->sipCallId());
+    }
+    return ids;
+}
 
 } // namespace
 
@@ -76,10 +89,33 @@ void callsSnapshot::merge(const QJsonObject& object)
         applyShowInteractionsTrigger(item);
         listed(*item);
     };
-    // Softphone calls no snapshot has listed yet stay.
-    steps.keepUnlisted = [this](const zuv::call& item) { return unlistedRow(item) >= 0; };
+    // Softphone calls no snapshot has listed yet stay; a listed call that
+    // went takes its softphone legs along.
+    QList<int> endedLegs;
+    steps.keepUnlisted = [this, &endedLegs](const zuv::call& item) {
+        if (unlistedRow(item) >= 0)
+            return true;
+        endedLegs += softphoneLegs(item);
+        return false;
+    };
     m_calls.merge(read, steps);
+    hangUpSoftphoneLegs(endedLegs);
     Q_EMIT transcriptionsChanged();
+}
+
+// The platform ended the call, but the engine may not know: a CANCEL that
+// matched no INVITE leaves it ringing, and a ringing call holds a slot and
+// turns the same caller away.
+void callsSnapshot::hangUpSoftphoneLegs(const QList<int>& sipCallIds) const
+{
+    zuv::sip* engine = m_context.softphone();
+    if (!engine)
+        return;
+    for (int sipCallId : sipCallIds) {
+        logger::instance()->info(m_logModule, QStringLiteral("the platform ended the call of a softphone leg"),
+                                 QStringLiteral("sip call id: ") + QString::number(sipCallId));
+        engine->hangup(sipCallId);
+    }
 }
 
 void callsSnapshot::listed(zuv::call& item)

@@ -66,6 +66,7 @@ private:
     // it is not one.
     qsizetype unlistedRow(const zuv::call& item) const;
     void adopt(const callPointer& item);
+    void hangUpSoftphoneLegs(const QList<int>& sipCallIds) const;
     void applyShowInteractionsTrigger(const callPointer& item);
     void openWhenAnswered(const callPointer& item, const QString& direction);
 

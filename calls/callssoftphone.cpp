@@ -119,6 +119,7 @@ void callsSoftphone::addIncomingLeg(const callPointer& item, int callId, const Q
     }
     item->refilterRingChannels();
     item->handleTones();
+    item->softphoneLegBound(callId);
 }
 
 void callsSoftphone::callAnswered(int callId, bool)

@@ -54,6 +54,11 @@ public:
     void setStatusDnd(int value);
     int statusCallWaiting() const { return m_statusCallWaiting; }
     void setStatusCallWaiting(int value);
+    // The account this program's softphone is registered with: its calls
+    // ring here and only the softphone can answer them. Known to this
+    // program, not read from the record (update leaves it).
+    bool isOwnSoftphone() const { return m_ownSoftphone; }
+    void setOwnSoftphone(bool value) { m_ownSoftphone = value; }
 
     // The label.
     QString displayText() const override;
@@ -78,6 +83,7 @@ private:
     QString m_cellNumber;
     int m_line = 0;
     int m_status = PhoneDeviceStatus::Idle;
+    bool m_ownSoftphone = false;
     int m_statusDnd = 0;
     int m_statusCallWaiting = 0;
 };

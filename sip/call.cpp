@@ -20,6 +20,8 @@ namespace {
 
 // Time for further device changes to arrive before the media is renegotiated.
 constexpr int reconfigureDelayMs = 250;
+// Temporarily Unavailable: what a phone answers when nobody picks up.
+constexpr int noAnswerStatus = 480;
 
 } // namespace
 
@@ -101,6 +103,9 @@ void call::answer()
         if (getInfo().role != callRole::callee)
             throw engine::error(0, QStringLiteral("answer error"), QStringLiteral("not an incoming call"));
         engine::call::answer(engine::callOpParam{200, {}, false});
+        // Answered here: the engine may report it connected only later.
+        if (m_ringTimer)
+            m_ringTimer->stop();
     } catch (const engine::error& e) {
         warn(QStringLiteral("answer error: %1").arg(e.reason()));
     }
@@ -300,6 +305,28 @@ void call::setActive(bool active)
 {
     if (m_active.exchange(active) != active)
         reconfigure();
+}
+
+void call::refuseUnansweredAfter(int ms)
+{
+    m_ringTimer = m_time.createTimer();
+    m_ringTimer->setSingleShot(true);
+    connect(m_ringTimer.get(), &timer::timeout, this, &call::ringTimedOut);
+    m_ringTimer->start(ms);
+}
+
+void call::ringTimedOut()
+{
+    try {
+        const callState state = getInfo().state;
+        if (state != callState::incoming && state != callState::early)
+            return;
+        logger::instance()->info(logger::classModule(this), QStringLiteral("unanswered call refused"),
+                                 QStringLiteral("call %1: the ring time is over").arg(programId()));
+        engine::call::hangup(engine::callOpParam{noAnswerStatus, {}, false});
+    } catch (const engine::error& e) {
+        warn(QStringLiteral("ring time-out error: %1").arg(e.reason()));
+    }
 }
 
 } // namespace zuv::worker

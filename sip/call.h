@@ -60,6 +60,9 @@ public:
     void xfer(const QString& number);
     // The call whose audio is live; a change renegotiates the media at once.
     void setActive(bool active);
+    // A received call still ringing after ms (answered by nobody, cancelled
+    // by nobody) is refused with 480, so that it frees its slot.
+    void refuseUnansweredAfter(int ms);
 
     // The active call renegotiates its media 250 ms after the last change;
     // any other call takes the device at its next media update.
@@ -97,6 +100,7 @@ private:
     void setMuted(side which, bool muted);
     void scheduleReconfigure();
     void reconfigure();
+    void ringTimedOut();
 
     callAudioSetup m_setup;
     callTones& m_tones;
@@ -111,6 +115,7 @@ private:
     // Guards the devices of m_setup.
     mutable QMutex m_deviceMutex;
     std::unique_ptr<timer> m_reconfigureTimer;
+    std::unique_ptr<timer> m_ringTimer;
     // A re-INVITE for new devices went out and its media update has not come.
     std::atomic<bool> m_reinvitePending{false};
 };

@@ -25,6 +25,9 @@ namespace {
 
 // Longer header values are not taken: the platform's never are.
 constexpr qsizetype maxHeaderBytes = 8192;
+// How long an incoming call may ring. The platform gives none; without a
+// limit an INVITE that nobody cancels would hold its slot for ever.
+constexpr int ringTimeMs = 60000;
 
 int randomPort(int low, int high)
 {
@@ -359,6 +362,7 @@ void sipWorker::incomingCall(const engine::incomingCallParam& param)
     try {
         const std::shared_ptr<worker::call> received = newCall(param.callId);
         received->answerWith(callOpParam{180, {}, false});
+        received->refuseUnansweredAfter(ringTimeMs);
         Q_EMIT callIncoming(received->programId(), accountId(), limited(received->remoteHeader("X-GUID")),
                             limited(received->remoteHeader("X-ChannelID")), limited(param.fromName),
                             numberOf(param.fromUri));

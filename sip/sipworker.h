@@ -39,7 +39,8 @@ class microphoneTester;
 // callback on that thread too, so the worker needs no lock.
 //
 // A call's program id is its engine slot + 100 (100 to 103); it travels in
-// the INVITE header X-PJSIP-CallId.
+// the INVITE header X-PJSIP-CallId. An incoming call rings for a minute at
+// most: then it is refused (480) and its slot is free again.
 class sipWorker : public QObject
 {
     Q_OBJECT

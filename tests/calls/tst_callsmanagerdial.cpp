@@ -94,9 +94,15 @@ private Q_SLOTS:
     void callerIdChoice_data();
     void callerIdChoice();
     void endOfCallRunsOnce();
+    void platformEndsTheSoftphoneLeg_data();
+    void platformEndsTheSoftphoneLeg();
+    void answerBeforeTheInvite_data();
+    void answerBeforeTheInvite();
 
 private:
     QStringList engineRequests(const QString& operation);
+    // "slot status" of each request of that operation made of the engine.
+    QStringList engineCalls(const QString& operation);
     // An INVITE from the platform reaches the engine; the engine's call slot.
     int ring(const QString& name, const QString& from, const QString& guid, const QString& channelId);
     // Start-up replies as given, then init, until every reply was handled.
@@ -209,6 +215,16 @@ QStringList tst_callsmanagerdial::engineRequests(const QString& operation)
     m_fake->onSipThread([&] {
         for (const auto& r : m_fake->engine()->requests(operation))
             made.append(r.argument);
+    });
+    return made;
+}
+
+QStringList tst_callsmanagerdial::engineCalls(const QString& operation)
+{
+    QStringList made;
+    m_fake->onSipThread([&] {
+        for (const auto& r : m_fake->engine()->requests(operation))
+            made.append(QStringLiteral("%1 %2").arg(r.slot).arg(r.param.statusCode));
     });
     return made;
 }
@@ -763,6 +779,75 @@ void tst_callsmanagerdial::endOfCallRunsOnce()
     QVERIFY(m_session.pushed([&] { return m_platform.endCall("g-2") >= 0; }));
     QCOMPARE(copied, (QStringList{"hung up 0701", "hung up 0701"}));
     QCOMPARE(adopted, 2);
+}
+
+// The platform ends a listed call whose INVITE rings or talks on the
+// softphone (its CANCEL matched no INVITE): the engine's call ends too, so
+// that it holds no slot and turns no caller away. A softphone call the
+// platform never listed goes on.
+void tst_callsmanagerdial::platformEndsTheSoftphoneLeg_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("ringing") << false;
+    QTest::newRow("in conversation") << true;
+}
+
+void tst_callsmanagerdial::platformEndsTheSoftphoneLeg()
+{
+    QFETCH(bool, answered);
+    QVERIFY(started());
+    QVERIFY(m_session.putCall(callWith(QJsonArray{leg("ch-2", 5, "soft-1")}), "g-1"));
+    const int slot = ring("Ada", "sip:0701@h", "g-1", "ch-2");
+    QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->findChannel({}, slot + 100), 5000);
+    if (answered) {
+        m_fake->facade()->answer(slot + 100);
+        m_fake->onSipThread([&] { m_fake->engine()->setCallState(slot, engine::callState::confirmed, 200); });
+        QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->activeChannel(), 5000);
+    }
+    const int direct = ring("Bo", "sip:0702@h", QString(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, 5000);
+
+    QVERIFY(m_session.pushed([&] { return m_platform.endCall("g-1") >= 0; }));
+    settle();
+    QCOMPARE(engineCalls("hangup"), QStringList{QStringLiteral("%1 0").arg(slot)});
+    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(m_calls.getAt(0).objectCast<zuv::call>()->sipCallId(), direct + 100);
+}
+
+void tst_callsmanagerdial::answerBeforeTheInvite_data()
+{
+    QTest::addColumn<QString>("invitedChannel");
+    QTest::newRow("the INVITE names the listed leg") << "ch-2";
+    QTest::newRow("the INVITE names another leg") << "ch-7";
+}
+
+// Answer pressed while the platform lists a call ringing on the softphone
+// whose INVITE has not come yet: the platform is not asked to answer it and
+// nothing shows the call as talking; the INVITE, once it comes, is answered.
+void tst_callsmanagerdial::answerBeforeTheInvite()
+{
+    QFETCH(QString, invitedChannel);
+    QVERIFY(started());
+    QVERIFY(m_session.putCall(callWith(QJsonArray{leg("ch-1", 5), leg("ch-2", 5, "soft-1")}), "g-1"));
+    const callPointer listed = findCall(m_calls, "g-1");
+    QVERIFY(listed);
+    QVERIFY(m_platform.clearRequests());
+
+    listed->answer();
+    m_time.advance(2500);
+    settle();
+    QCOMPARE(posts("/v1/channel"), QStringList());
+    QVERIFY(!listed->activeChannel());
+    QCOMPARE(listed->talktime(), 0);
+
+    const int slot = ring("Ada", "sip:0701@h", "g-1", invitedChannel);
+    QTRY_COMPARE_WITH_TIMEOUT(engineCalls("answer"),
+                              (QStringList{QStringLiteral("%1 180").arg(slot), QStringLiteral("%1 200").arg(slot)}),
+                              5000);
+    m_fake->onSipThread([&] { m_fake->engine()->setCallState(slot, engine::callState::confirmed, 200); });
+    QTRY_VERIFY_WITH_TIMEOUT(listed->activeChannel(), 5000);
+    QCOMPARE(listed->activeChannel()->sipCallId(), slot + 100);
+    QCOMPARE(posts("/v1/channel"), QStringList());
 }
 
 QTEST_MAIN(tst_callsmanagerdial)

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void newCallsJoinInOrderGoneOnesLeave();
     void listedCallMakesPartsWhenUsed();
     void lateModelsShowTheRowsAndFollowInPlace();
+    void talkTimeRunsOnThroughRecordsWithoutIt();
 
 private:
     void merge(const records& calls);
@@ -277,6 +278,31 @@ void tst_callssnapshot::lateModelsShowTheRowsAndFollowInPlace()
     QCOMPARE(partyRows->getAt(0), parties.at(0));
     QCOMPARE(partyChanged.count(), 1);
     QCOMPARE(resets.count() + partyResets.count(), 0);
+}
+
+// A record pushed without the talk time (after a hold, a resume, a DTMF
+// key, a recording started or stopped) keeps the time counted so far; one
+// that carries it sets it.
+void tst_callssnapshot::talkTimeRunsOnThroughRecordsWithoutIt()
+{
+    merge({{"g-1", talking("ch-1")}});
+    const callPointer subject = findCall(m_calls, "g-1");
+    QVERIFY(subject);
+    m_time.advance(3000);
+    QCOMPARE(subject->talktime(), 3);
+
+    const QJsonObject held = with(talking("ch-1"), "hold", QJsonObject{{"duration", 0}});
+    const QJsonObject recording = with(talking("ch-1"), "recording", QJsonObject{{"id", "rec-1"}, {"duration", 0}});
+    int expected = 3;
+    for (const QJsonObject& pushed : {held, talking("ch-1"), recording, talking("ch-1")}) {
+        merge({{"g-1", pushed}});
+        QCOMPARE(subject->talktime(), expected);
+        m_time.advance(1000);
+        QCOMPARE(subject->talktime(), ++expected);
+    }
+
+    merge({{"g-1", with(talking("ch-1"), "talktime", 42)}});
+    QCOMPARE(subject->talktime(), 42);
 }
 
 QTEST_GUILESS_MAIN(tst_callssnapshot)

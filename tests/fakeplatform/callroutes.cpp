@@ -233,7 +233,24 @@ void callRoutes::reset()
 fakePlatform::answer callRoutes::userCalls(const fakeRequest& request)
 {
     const QString user = m_userOf(request.bearerToken());
-    return answer::json(200, QJsonDocument(QJsonObject{{"calls", m_calls.value(user)}}));
+    return answer::json(200, QJsonDocument(QJsonObject{{"calls", listing(user)}}));
+}
+
+// As the platform lists them: each call with its talk time so far (0 until
+// it is answered), unless the record put there has one of its own.
+QJsonObject callRoutes::listing(const QString& user) const
+{
+    QJsonObject calls = m_calls.value(user);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto it = calls.begin(); it != calls.end(); ++it) {
+        QJsonObject call = it.value().toObject();
+        if (call.contains("talktime"))
+            continue;
+        const QDateTime answered = m_answered.value(user + '\n' + it.key());
+        call["talktime"] = answered.isValid() ? answered.secsTo(now) : 0;
+        it.value() = call;
+    }
+    return calls;
 }
 
 // "/channel/<id>/...": the id is the path's third segment.
@@ -502,7 +519,7 @@ QJsonObject callRoutes::completed(const QJsonObject& record)
 
 int callRoutes::pushSnapshot(const QString& user)
 {
-    const QJsonObject payload{{"calls", m_calls.value(user)}};
+    const QJsonObject payload{{"calls", listing(user)}};
     const int reached = push(user, {QJsonObject{{"name", "UserCalls"}, {"payload", payload}}});
     for (const endedCall& ended : std::exchange(m_ended, {}))
         Q_EMIT callEnded(ended.user, ended.guid, ended.call, ended.answeredAt);

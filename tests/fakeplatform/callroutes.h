@@ -97,6 +97,8 @@ private:
     void store(const QString& user, const QString& guid, const QJsonObject& call);
     // Fills what a record leaves out: ids, the time it was added, channel states.
     QJsonObject completed(const QJsonObject& call);
+    // The user's calls as the platform lists them, talk time included.
+    QJsonObject listing(const QString& user) const;
     // Pushes the user's "UserCalls" snapshot, then reports the calls that
     // ended since the last one (every change that drops a call pushes one).
     int pushSnapshot(const QString& user);

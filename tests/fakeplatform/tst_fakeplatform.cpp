@@ -85,9 +85,17 @@ QJsonArray eventsOf(const QStringList& frames)
     return events;
 }
 
-QJsonObject userCallsEvent(const QJsonObject& calls)
+// The calls of a "UserCalls" payload or a call list reply, without the talk
+// time, which the stand-in counts on the wall clock.
+QJsonObject listedCalls(const QJsonValue& snapshot)
 {
-    return {{"name", "UserCalls"}, {"payload", QJsonObject{{"calls", calls}}}};
+    QJsonObject calls = snapshot["calls"].toObject();
+    for (QJsonValueRef call : calls) {
+        QJsonObject record = call.toObject();
+        record.remove("talktime");
+        call = record;
+    }
+    return calls;
 }
 
 // A client of the stand-in's event channel that keeps every frame it gets.
@@ -140,6 +148,7 @@ private Q_SLOTS:
     void channelOperationRefused_data();
     void channelOperationRefused();
     void callsAreKeptPerUser();
+    void talkTimeInEveryRecord();
     void dialAndRemoteHangup();
     void liveTranscription();
     void callFixtures_data();
@@ -607,7 +616,8 @@ void tst_fakeplatform::channelOperation()
     QCOMPARE(reply.status, 200);
     const QJsonArray pushed = takeEvents(subscriber);
     QVERIFY(!pushed.isEmpty());
-    QCOMPARE(pushed.first(), QJsonValue(userCallsEvent(after)));
+    QCOMPARE(pushed.first()["name"].toString(), "UserCalls");
+    QCOMPARE(listedCalls(pushed.first()["payload"]), after);
     // Each call that left the list follows as its history record.
     QStringList recorded;
     for (qsizetype i = 1; i < pushed.size(); ++i) {
@@ -621,8 +631,7 @@ void tst_fakeplatform::channelOperation()
     }
     recorded.sort();
     QCOMPARE(recorded, gone);
-    QCOMPARE(QJsonDocument::fromJson(send("GET", m_platform.url("/user/calls")).body).object(),
-             QJsonObject({{"calls", after}}));
+    QCOMPARE(listedCalls(QJsonDocument::fromJson(send("GET", m_platform.url("/user/calls")).body).object()), after);
     const QJsonArray log = m_platform.requestsTo(QString::fromLatin1(verb), "/v1" + path);
     QCOMPARE(log.size(), 1);
     QCOMPARE(log[0]["body"].toString(), QString::fromUtf8(body));
@@ -693,7 +702,9 @@ void tst_fakeplatform::callsAreKeptPerUser()
     openAuthenticated(tester);
 
     QCOMPARE(m_platform.putCall(talking(), "call-d", "demo@example.com"), "call-d");
-    QCOMPARE(takeEvents(demo), QJsonArray{userCallsEvent({{"call-d", talking()}})});
+    const QJsonArray demoEvents = takeEvents(demo);
+    QCOMPARE(demoEvents.size(), 1);
+    QCOMPARE(listedCalls(demoEvents[0]["payload"]), QJsonObject({{"call-d", talking()}}));
     QCOMPARE(takeEvents(tester), QJsonArray());
     QCOMPARE(QJsonDocument::fromJson(send("GET", m_platform.url("/user/calls")).body).object(),
              QJsonObject({{"calls", QJsonObject()}}));
@@ -711,6 +722,29 @@ void tst_fakeplatform::callsAreKeptPerUser()
     const QJsonArray pushed = takeEvents(demo);
     QCOMPARE(pushed.size(), 1);
     QCOMPARE(pushed[0]["payload"]["calls"][guid]["local"][0]["state_text"].toString(), "Ring");
+}
+
+// Every listed call carries its talk time, as the platform's records do: 0
+// until it is answered, then the seconds since, in the pushes of later
+// changes too; a record put with its own keeps it.
+void tst_fakeplatform::talkTimeInEveryRecord()
+{
+    channelClient subscriber;
+    openAuthenticated(subscriber);
+    putCalls({{"call-b", ringing()}, {"call-f", with(talking(), "talktime", 95)}});
+    const auto talkTime = [](const QJsonValue& snapshot, const char* guid) {
+        return snapshot["calls"][QLatin1String(guid)]["talktime"];
+    };
+    QCOMPARE(talkTime(takeEvents(subscriber).last()["payload"], "call-b"), QJsonValue(0));
+
+    QCOMPARE(send("POST", m_platform.url("/channel/ch-b1/answer")).status, 200);
+    QVERIFY(talkTime(takeEvents(subscriber).last()["payload"], "call-b").isDouble());
+    const auto listed = [this] { return QJsonDocument::fromJson(send("GET", m_platform.url("/user/calls")).body).object(); };
+    QTRY_VERIFY_WITH_TIMEOUT(talkTime(listed(), "call-b").toInt() >= 1, scaledMs(10000));
+    QCOMPARE(send("POST", m_platform.url("/channel/ch-b1/hold")).status, 200);
+    const QJsonArray held = takeEvents(subscriber);
+    QVERIFY(talkTime(held.last()["payload"], "call-b").toInt() >= 1);
+    QCOMPARE(talkTime(held.last()["payload"], "call-f"), QJsonValue(95));
 }
 
 // Dialling from a device rings it first; the platform's record gets what a

@@ -4,6 +4,7 @@
 #include "sip/sipworker.h"
 #include "tests/support/endpointhandover.h"
 #include "tests/support/fakeendpoint.h"
+#include "tests/support/manualclock.h"
 
 #include "sip/engine/engineerror.h"
 
@@ -54,6 +55,7 @@ class tst_sipworker : public QObject
 private:
     fakeEndpoint* m_engine = nullptr;
     std::shared_ptr<recordingTones> m_tones;
+    manualClock m_clock;
     std::unique_ptr<sipWorker> m_worker;
 
     void startWorker()
@@ -63,7 +65,8 @@ private:
         m_tones = std::make_shared<recordingTones>();
         engine::endpointConfig folders;
         folders.dataFolder = QStringLiteral("/data");
-        m_worker = std::make_unique<sipWorker>(handOver(std::move(engine)), folders, engine::tlsSettings{}, m_tones);
+        m_worker =
+            std::make_unique<sipWorker>(handOver(std::move(engine)), folders, engine::tlsSettings{}, m_tones, &m_clock);
         m_worker->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("main"));
     }
 
@@ -459,6 +462,68 @@ private Q_SLOTS:
             QCOMPARE(hangupSpy.first(), (QList<QVariant>{100, hangup[0], hangup[1]}));
             QVERIFY(m_worker->callIds().isEmpty());
         }
+    }
+
+    // A received call still ringing a minute later is refused with 480; one
+    // that was answered or ended within the minute is left alone.
+    void unansweredCallIsRefusedAfterTheRingTime_data()
+    {
+        QTest::addColumn<bool>("answeredHere");
+        QTest::addColumn<QList<callStep>>("reported");
+        QTest::addColumn<bool>("refused");
+        using S = callState;
+        QTest::newRow("nobody answers") << false << QList<callStep>{} << true;
+        QTest::newRow("early media") << false << QList<callStep>{{S::early, 183, 0}} << true;
+        // The answer went out; the engine has not reported the call connected yet.
+        QTest::newRow("answered here") << true << QList<callStep>{} << false;
+        QTest::newRow("being answered") << false << QList<callStep>{{S::connecting, 200, 0}} << false;
+        QTest::newRow("answered") << false << QList<callStep>{{S::confirmed, 200, 0}} << false;
+        QTest::newRow("caller cancels") << false << QList<callStep>{{S::disconnected, 487, 0}} << false;
+    }
+
+    void unansweredCallIsRefusedAfterTheRingTime()
+    {
+        QFETCH(bool, answeredHere);
+        QFETCH(QList<callStep>, reported);
+        QFETCH(bool, refused);
+        startWithAccount();
+        QCOMPARE(m_engine->incomingCall(QStringLiteral("Ann"), QStringLiteral("sip:300@h")), 0);
+        m_clock.advance(30000);
+        if (answeredHere)
+            m_worker->answer(100);
+        for (const callStep& step : reported)
+            m_engine->setCallState(0, step.state, step.code, step.connectMs);
+        QCoreApplication::processEvents();
+        m_clock.advance(29999);
+        QVERIFY(m_engine->requests(QStringLiteral("hangup")).isEmpty());
+        m_clock.advance(1);
+        const auto hangups = m_engine->requests(QStringLiteral("hangup"));
+        QCOMPARE(hangups.size(), refused ? 1 : 0);
+        if (refused)
+            QCOMPARE(hangups.first().param.statusCode, 480);
+    }
+
+    // INVITEs that nobody cancels cannot hold every slot for long: once the
+    // ring time is over they are refused, and a real caller rings again.
+    void ringingCallsFreeTheirSlots()
+    {
+        startWithAccount();
+        for (int slot = 0; slot < 4; ++slot)
+            QCOMPARE(m_engine->incomingCall(QStringLiteral("Spoof"), QStringLiteral("sip:666@h")), slot);
+        QCOMPARE(m_engine->incomingCall(QStringLiteral("Real"), QStringLiteral("sip:200@h")), -1);
+        m_clock.advance(60000);
+        QList<int> refused;
+        for (const auto& r : m_engine->requests(QStringLiteral("hangup"))) {
+            QCOMPARE(r.param.statusCode, 480);
+            refused.append(r.slot);
+        }
+        QCOMPARE(refused, (QList<int>{0, 1, 2, 3}));
+        // The engine ends each refused call as the library does.
+        for (int slot : refused)
+            m_engine->endCall(slot, SipCallEnd::Local, 480);
+        QCoreApplication::processEvents();
+        QVERIFY(m_worker->callIds().isEmpty());
+        QVERIFY(m_engine->incomingCall(QStringLiteral("Real"), QStringLiteral("sip:200@h")) >= 0);
     }
 
     void readsTheIncomingInvite_data()
