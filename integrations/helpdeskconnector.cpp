@@ -198,10 +198,11 @@ void helpdeskConnector::answered(QNetworkReply* reply, const QString& number, co
     const std::optional<QByteArray> bytes = served ? readWithinLimit(*reply, largestAnswer) : std::nullopt;
     const std::optional<answer> said = bytes ? read(QJsonDocument::fromJson(*bytes).object()) : std::nullopt;
     if (!said) {
-        // Refused credentials, an error of the service or of the network:
-        // not kept, so the next look-up asks again.
-        warn(QStringLiteral("numberChecked: search failed"),
-             QStringLiteral("HTTP %1, %2").arg(status).arg(reply->errorString()));
+        // Refused credentials, an error of the service or of the network,
+        // an answer too long: not kept, so the next look-up asks again.
+        const QString reason = served && !bytes ? QStringLiteral("longer than %1 bytes").arg(largestAnswer)
+                                                : reply->errorString();
+        warn(QStringLiteral("numberChecked: search failed"), QStringLiteral("HTTP %1, %2").arg(status).arg(reason));
         m_cache.fail(number, generation);
         announceAuthorization(false);
         return;

@@ -435,9 +435,12 @@ void salesforce::send(QNetworkAccessManager::Operation operation, const QNetwork
     networkRequest* pending = sent.get();
     // A reply too long fails, and nothing of it is read; so does one that
     // holds no JSON object.
-    const auto deliver = [pending, onReply](bool succeeded) {
-        const std::optional<QByteArray> read =
-            pending->reply() ? readWithinLimit(*pending->reply(), maxReplyBytes) : std::nullopt;
+    const auto deliver = [this, pending, onReply](bool succeeded) {
+        QNetworkReply* reply = pending->reply();
+        const std::optional<QByteArray> read = reply ? readWithinLimit(*reply, maxReplyBytes) : std::nullopt;
+        if (reply && !read)
+            logger::instance()->warning(logger::classModule(this),
+                                        QStringLiteral("reply refused: longer than %1 bytes").arg(maxReplyBytes));
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(read.value_or(QByteArray()), &error);
         onReply(document.object(), succeeded && read && error.error == QJsonParseError::NoError && document.isObject());
