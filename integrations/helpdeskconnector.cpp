@@ -187,19 +187,22 @@ void helpdeskConnector::answered(QNetworkReply* reply, const QString& number, co
                                  quint64 generation, bool autoOpen)
 {
     reply->deleteLater();
-    if (generation != m_cache.generation())
+    if (generation != m_cache.generation()) {
+        if (logger::instance()->logIntegrationsEvents())
+            logger::instance()->debug(logger::classModule(this),
+                                      QStringLiteral("numberChecked: answer after cleanCache dropped"));
         return;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray bytes = reply->read(largestAnswer + 1);
-    const bool served = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300
-                        && bytes.size() <= largestAnswer;
-    const QJsonObject body = QJsonDocument::fromJson(bytes).object();
-    const std::optional<answer> said = served ? read(body) : std::nullopt;
+    const bool served = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    const std::optional<QByteArray> bytes = served ? readWithinLimit(*reply, largestAnswer) : std::nullopt;
+    const std::optional<answer> said = bytes ? read(QJsonDocument::fromJson(*bytes).object()) : std::nullopt;
     if (!said) {
-        // Refused credentials, an error of the service or of the network:
-        // not kept, so the next look-up asks again.
-        warn(QStringLiteral("numberChecked: search failed"),
-             QStringLiteral("HTTP %1, %2").arg(status).arg(reply->errorString()));
+        // Refused credentials, an error of the service or of the network,
+        // an answer too long: not kept, so the next look-up asks again.
+        const QString reason = served && !bytes ? QStringLiteral("longer than %1 bytes").arg(largestAnswer)
+                                                : reply->errorString();
+        warn(QStringLiteral("numberChecked: search failed"), QStringLiteral("HTTP %1, %2").arg(status).arg(reason));
         m_cache.fail(number, generation);
         announceAuthorization(false);
         return;

@@ -7,7 +7,6 @@
 #include "settings/user.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 
@@ -96,10 +95,10 @@ void hubspot::signedIn()
 {
     const QUrl address(m_apiUrl.toString() + QStringLiteral("/oauth/v1/access-tokens/")
                        + pathSegment(grant().accessToken()));
-    const bool sent = sendAuthorizedGet(address, [this](QNetworkReply& reply) {
-        if (reply.error() != QNetworkReply::NoError)
+    const bool sent = sendAuthorizedGet(address, [this](QNetworkReply&, const std::optional<QJsonObject>& answer) {
+        if (!answer)
             return;
-        const QJsonObject info = QJsonDocument::fromJson(reply.readAll()).object();
+        const QJsonObject& info = *answer;
         m_hubId = utility::parseString(info.value(QStringLiteral("hub_id")));
         m_userId = utility::parseString(info.value(QStringLiteral("user_id")));
         QStringList scopes;
@@ -169,14 +168,15 @@ void hubspot::getCompanyDetails(const std::shared_ptr<contact>& found)
 {
     QUrl address(m_apiUrl.toString() + QStringLiteral("/crm/v3/objects/companies/") + pathSegment(found->companyId));
     address.setQuery(QStringLiteral("properties=domain&properties=name&properties=website"));
-    const bool sent = sendAuthorizedGet(address, [this, found](QNetworkReply& reply) {
-        const QJsonObject company = QJsonDocument::fromJson(reply.readAll()).object();
+    const auto read = [this, found](QNetworkReply&, const std::optional<QJsonObject>& answer) {
+        const QJsonObject company = answer.value_or(QJsonObject());
         const QJsonObject properties = company.value(QStringLiteral("properties")).toObject();
         found->company = properties.value(QStringLiteral("name")).toString();
         const QString id = utility::parseString(company.value(QStringLiteral("id")));
         grant().note(QStringLiteral("Found company with id: %1").arg(id));
         contactSearchCompleted(*found);
-    });
+    };
+    const bool sent = sendAuthorizedGet(address, read);
     if (sent)
         grant().note(QStringLiteral("Retreiving details for company-id: %1").arg(found->companyId));
     else

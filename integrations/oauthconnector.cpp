@@ -6,6 +6,7 @@
 #include "calls/call.h"
 #include "calls/callcontact.h"
 #include "integrations/integrationscontext.h"
+#include "integrations/replysizelimit.h"
 #include "settings/oauthintegration.h"
 #include "settings/user.h"
 
@@ -129,11 +130,31 @@ bool oauthConnector::sendAuthorizedGet(const QUrl& address, const replyHandler& 
     QNetworkReply* reply = m_grant.authorizedGet(address, maxReplyBytes);
     if (!reply)
         return false;
-    connect(reply, &QNetworkReply::finished, &m_replies, [reply, done] {
+    connect(reply, &QNetworkReply::finished, &m_replies, [this, reply, done] {
         reply->deleteLater();
-        done(*reply);
+        done(*reply, answerOf(*reply));
     });
     return true;
+}
+
+std::optional<QJsonObject> oauthConnector::answerOf(QNetworkReply& reply) const
+{
+    if (reply.error() != QNetworkReply::NoError)
+        return std::nullopt;
+    const QString api = logModule() + QStringLiteral("api");
+    const std::optional<QByteArray> body = readWithinLimit(reply, maxReplyBytes);
+    if (!body) {
+        logger::instance()->warning(logModule(),
+                                    api + QStringLiteral(" reply refused: longer than %1 bytes").arg(maxReplyBytes));
+        return std::nullopt;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        logger::instance()->warning(logModule(), api + QStringLiteral(" reply refused: no JSON object"));
+        return std::nullopt;
+    }
+    return document.object();
 }
 
 void oauthConnector::cleanCache()
@@ -168,12 +189,13 @@ void oauthConnector::lookupNumber(const QString& number, bool autoOpen)
         break;
     }
     const lookup running{number, autoOpen, m_cache.generation()};
-    const bool sent = sendAuthorizedGet(searchAddress(cleaned), [this, running](QNetworkReply& reply) {
-        if (m_grant.failedApiReply(reply, logModule() + QStringLiteral("api")))
+    const auto read = [this, running](QNetworkReply& reply, const std::optional<QJsonObject>& answer) {
+        if (m_grant.failedApiReply(reply, logModule() + QStringLiteral("api")) || !answer)
             failSearch(running);
         else
-            readSearch(QJsonDocument::fromJson(reply.readAll()).object(), running);
-    });
+            readSearch(*answer, running);
+    };
+    const bool sent = sendAuthorizedGet(searchAddress(cleaned), read);
     if (!sent)
         failSearch(running);
 }
@@ -182,15 +204,19 @@ void oauthConnector::lookupNumber(const QString& number, bool autoOpen)
 void oauthConnector::failSearch(const lookup& running)
 {
     m_cache.fail(running.number, running.generation);
+    Q_EMIT searchEnded(running.number, searchOutcome::failed);
 }
 
 void oauthConnector::completeSearch(const lookup& running, const std::optional<lookupCache::record>& found,
                                     const QString& page)
 {
     bool pendingOpen = false;
-    if (!m_cache.finish(running.number, running.generation, found, &pendingOpen))
+    if (!m_cache.finish(running.number, running.generation, found, &pendingOpen)) {
+        Q_EMIT searchEnded(running.number, searchOutcome::dropped);
         return;
+    }
     announce(running.number, found, page, running.autoOpen || pendingOpen);
+    Q_EMIT searchEnded(running.number, found ? searchOutcome::found : searchOutcome::missed);
 }
 
 // Only pages the connector admitted reach the cache and page.

@@ -41,6 +41,10 @@ public:
     // A longer answer is cut off and counts as a failure: no contact, search
     // or token information is that large.
     static constexpr qint64 maxReplyBytes = 1024 * 1024;
+    // How a look-up that went past the cache ended: dropped, when the cache
+    // was cleaned meanwhile.
+    enum class searchOutcome { found, missed, failed, dropped };
+    Q_ENUM(searchOutcome)
 
     ~oauthConnector() override;
 
@@ -64,6 +68,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     void authorized(bool success);
     void contactInfoFound(const QString& number, const QString& name, const QString& url, bool autoOpen);
+    // A look-up that went past the cache has ended, after what it found was
+    // reported.
+    void searchEnded(const QString& number, zuv::oauthConnector::searchOutcome outcome);
 
 protected:
     // How a connector follows its section's switch.
@@ -83,7 +90,9 @@ protected:
         bool autoOpen = false;
         quint64 generation = 0;
     };
-    using replyHandler = std::function<void(QNetworkReply& reply)>;
+    // The reply and its JSON object: nullopt when the request failed, or the
+    // reply came longer than maxReplyBytes or holds no JSON object.
+    using replyHandler = std::function<void(QNetworkReply& reply, const std::optional<QJsonObject>& answer)>;
 
     // context must outlive the connector.
     oauthConnector(const zuv::integrationsContext& context, const oauthGrant::service& where, const switching& rule,
@@ -126,6 +135,9 @@ protected:
 
 private:
     void revokeAuthorization();
+    // The object a finished reply holds, as replyHandler gets it; a reply too
+    // long or not JSON is logged.
+    std::optional<QJsonObject> answerOf(QNetworkReply& reply) const;
     void announce(const QString& number, const std::optional<lookupCache::record>& found, const QString& page,
                   bool open);
 

@@ -10,6 +10,7 @@
 #include "backend/restapimanager.h"
 #include "calls/call.h"
 #include "integrations/integrationscontext.h"
+#include "integrations/replysizelimit.h"
 #include "settings/salesforceintegration.h"
 #include "settings/user.h"
 
@@ -432,11 +433,23 @@ void salesforce::send(QNetworkAccessManager::Operation operation, const QNetwork
     outgoing.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     auto sent = std::make_unique<networkRequest>(operation, outgoing, body);
     networkRequest* pending = sent.get();
-    connect(pending, &networkRequest::finished, this,
-            [pending, onReply] { onReply(QJsonDocument::fromJson(pending->readAll()).object(), true); });
-    connect(pending, &networkRequest::errorOccurred, this,
-            [pending, onReply] { onReply(QJsonDocument::fromJson(pending->readAll()).object(), false); });
+    // A reply too long fails, and nothing of it is read; so does one that
+    // holds no JSON object.
+    const auto deliver = [this, pending, onReply](bool succeeded) {
+        QNetworkReply* reply = pending->reply();
+        const std::optional<QByteArray> read = reply ? readWithinLimit(*reply, maxReplyBytes) : std::nullopt;
+        if (reply && !read)
+            logger::instance()->warning(logger::classModule(this),
+                                        QStringLiteral("reply refused: longer than %1 bytes").arg(maxReplyBytes));
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(read.value_or(QByteArray()), &error);
+        onReply(document.object(), succeeded && read && error.error == QJsonParseError::NoError && document.isObject());
+    };
+    connect(pending, &networkRequest::finished, this, [deliver] { deliver(true); });
+    connect(pending, &networkRequest::errorOccurred, this, [deliver] { deliver(false); });
     rest->send(std::move(sent));
+    if (pending->reply())
+        limitReplySize(*pending->reply(), maxReplyBytes);
 }
 
 } // namespace zuv

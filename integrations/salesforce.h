@@ -41,6 +41,9 @@ public:
     static constexpr int tokenRenewalMs = 10 * 60 * 1000;
     // How long a request may stall before it counts as failed.
     static constexpr int transferTimeoutMs = 30 * 1000;
+    // A longer reply is cut off and counts as failed: no token, search or
+    // record is that large.
+    static constexpr qint64 maxReplyBytes = 1024 * 1024;
     // How long a number that found nobody is answered from the cache.
     static constexpr int missKeptMs = 60 * 1000;
 

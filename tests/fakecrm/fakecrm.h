@@ -55,9 +55,10 @@ public:
     // normally), "delayMs", "times" (0: until cleared), "body"}.
     bool addFailure(const QJsonObject& rule, QString* error);
     // {"family", "method", "path", "reply": {"status", "json" | "body",
-    // "contentType", "headers", "padBytes"}}: answered so until reset,
-    // before the family's own handling ("padBytes" pads a JSON object's
-    // "padding" to that many bytes).
+    // "contentType", "headers", "padBytes", "chunked", "contentLength"}}:
+    // answered so until reset, before the family's own handling
+    // ("padBytes" pads a JSON object's "padding" to that many bytes;
+    // "chunked" sends it in chunks, "contentLength" under that length).
     bool setReply(const QJsonObject& route, QString* error);
     void clearFailures() { m_failures.clear(); }
     // The log, the Authorization header masked: [{"seq", "family", "method",

@@ -85,7 +85,8 @@ public:
                     int delayMs = 0, int times = 0);
     bool clearFailures();
     // Answers method and path of family with reply {"status", "json" |
-    // "body", "contentType", "headers", "padBytes"} until reset.
+    // "body", "contentType", "headers", "padBytes", "chunked",
+    // "contentLength"} until reset.
     bool setReply(const QString& family, const QString& method, const QString& path, const QJsonObject& reply);
 
     // The log (Authorization masked), of one family when given.

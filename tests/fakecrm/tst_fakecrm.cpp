@@ -14,6 +14,7 @@ struct response
     int status = 0;
     QByteArray body;
     QByteArray location;
+    QByteArray contentLength;
 
     QJsonValue json() const { return QJsonDocument::fromJson(body).object(); }
     QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
@@ -96,7 +97,7 @@ response tst_fakecrm::send(const QByteArray& verb, const QString& family, const 
     QNetworkReply* reply = m_network.sendCustomRequest(request, verb, formBody);
     waitFor(10000, [reply](QEventLoop& loop) { connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit); });
     response answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
-                    reply->rawHeader("Location")};
+                    reply->rawHeader("Location"), reply->rawHeader("Content-Length")};
     if (answer.status == 0)
         qWarning() << "no answer:" << reply->errorString();
     reply->deleteLater();
@@ -393,7 +394,21 @@ void tst_fakecrm::hostileAndFailingReplies()
                            QJsonObject{{"json", QJsonObject{{"count", 0}}}, {"padBytes", 10 * 1024 * 1024}}));
     const response huge = send("GET", "zendesk", "/api/v2/search.json", "query=1");
     QVERIFY(huge.body.size() > 10 * 1024 * 1024);
+    QCOMPARE(huge.contentLength, QByteArray::number(huge.body.size()));
     QCOMPARE(huge.json()["count"], 0);
+    // In chunks, without a length; under a false length, only that much of it.
+    QVERIFY(m_crm.setReply("zendesk", "GET", "/api/v2/search.json",
+                           QJsonObject{{"json", QJsonObject{{"count", 0}}}, {"padBytes", 10 * 1024 * 1024},
+                                       {"chunked", true}}));
+    const response chunked = send("GET", "zendesk", "/api/v2/search.json", "query=1");
+    QCOMPARE(chunked.body, huge.body);
+    QVERIFY(chunked.contentLength.isEmpty());
+    QVERIFY(m_crm.setReply("zendesk", "GET", "/api/v2/search.json",
+                           QJsonObject{{"json", QJsonObject{{"count", 0}}}, {"padBytes", 10 * 1024 * 1024},
+                                       {"contentLength", 64}}));
+    const response understated = send("GET", "zendesk", "/api/v2/search.json", "query=1");
+    QCOMPARE(understated.contentLength, "64");
+    QCOMPARE(understated.body, huge.body.left(64));
 
     QVERIFY(m_crm.setFailure("supportpal", "GET", "/api/user/user", 503, 0, 1));
     const QByteArray credentials = basic(m_crm.credentials("supportpal"));

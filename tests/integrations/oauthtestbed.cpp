@@ -3,6 +3,7 @@
 #include "integrations/oauthconnector.h"
 #include "settings/oauthintegration.h"
 #include "tests/support/freeport.h"
+#include "tests/support/logtail.h"
 #include "tests/support/timescale.h"
 
 #include <QJsonArray>
@@ -76,8 +77,10 @@ void oauthTestbed::checkForgedStateGetsNoToken(zuv::oauthConnector& connector)
     section().setEnabled(true);
     connector.appAuthorizationSuccess();
     QCOMPARE(context->opened.size(), 1);
+    logTail log;
     browse(context->opened.first(), true);
-    QTest::qWait(200);
+    // Qt's word that it refused the redirect.
+    QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("State mismatch"), scaledMs(waitMs));
     QVERIFY(tokenRequests().isEmpty());
     QVERIFY(!connector.isAuthorized());
     QVERIFY(!authorized.contains(QVariantList{true}));
@@ -88,10 +91,12 @@ void oauthTestbed::checkRenewal(zuv::oauthConnector& connector, int lifetimeSeco
     QVERIFY(crm.configure(QJsonObject{{"tokenLifetime", lifetimeSeconds}}));
     signIn(connector);
     QSignalSpy authorized(&connector, &zuv::oauthConnector::authorized);
-    clock.advance(qint64(renewedAfterSeconds - 5) * 1000);
-    QTest::qWait(100);
+    // The renewal is the next thing due, within the seconds the sign-in took.
+    const qint64 due = clock.untilNext();
+    QVERIFY2(due > qint64(renewedAfterSeconds - 5) * 1000 && due <= qint64(renewedAfterSeconds) * 1000,
+             qPrintable(QString::number(due)));
     QCOMPARE(tokenRequests().size(), 1);
-    clock.advance(5000);
+    clock.advance(due);
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QCOMPARE(authorized.last().first().toBool(), true);
     QCOMPARE(formValue(tokenRequests().last(), "grant_type"), "refresh_token");
@@ -101,17 +106,20 @@ void oauthTestbed::checkMissRememberedForAMinute(zuv::oauthConnector& connector)
 {
     signIn(connector);
     QSignalSpy found(&connector, &zuv::oauthConnector::contactInfoFound);
+    QSignalSpy ended(&connector, &zuv::oauthConnector::searchEnded);
     const QString nobody = "+4930999999";
     connector.lookupNumber(nobody, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, scaledMs(waitMs));
-    QTest::qWait(100);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, scaledMs(waitMs));
+    using outcome = zuv::oauthConnector::searchOutcome;
+    QCOMPARE(ended.last().at(1).value<outcome>(), outcome::missed);
     clock.advance(60000);
+    // Answered from the cache, at once.
     connector.lookupNumber(nobody, true);
-    QTest::qWait(100);
-    QCOMPARE(searches().size(), 1);
+    QCOMPARE(ended.size(), 1);
     clock.advance(1000);
     connector.lookupNumber(nobody, false);
-    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 2, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, scaledMs(waitMs));
+    QCOMPARE(searches().size(), 2);
     QCOMPARE(found.size(), 0);
     QVERIFY(context->opened.isEmpty());
 }

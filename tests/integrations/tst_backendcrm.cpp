@@ -163,7 +163,7 @@ void tst_backendcrm::saveCreatesThenUpdates()
     QSignalSpy finished(connector.get(), &zuv::platformConnector::saveFinished);
 
     connector->saveRequest();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, scaledMs(10000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QJsonArray stored = m_platform.crmState().value("records").toObject().value(user).toArray();
     QCOMPARE(stored.size(), 1);
@@ -178,7 +178,7 @@ void tst_backendcrm::saveCreatesThenUpdates()
 
     saving->setTriggerOnHangupCall(true);
     connector->saveRequest();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, scaledMs(10000));
     QCOMPARE(finished.at(1).at(0).toBool(), true);
     stored = m_platform.crmState().value("records").toObject().value(user).toArray();
     QCOMPARE(stored.size(), 1);
@@ -201,12 +201,12 @@ void tst_backendcrm::refusedSave()
 
     QVERIFY(m_platform.setFailure("POST", "/user/crm", 500, 0, 1));
     connector->saveRequest();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, scaledMs(10000));
     QCOMPARE(finished.at(0).at(0).toBool(), false);
 
     QVERIFY(m_platform.setReply("POST", "/user/crm", {{"json", QJsonObject()}}));
     connector->saveRequest();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, scaledMs(10000));
     QCOMPARE(finished.at(1).at(0).toBool(), false);
     QVERIFY(section(kind)->isNew());
     QVERIFY(section(kind)->id().isEmpty());
@@ -276,7 +276,7 @@ void tst_backendcrm::lookUp()
         QVERIFY(m_context->opened.isEmpty());
         return;
     }
-    QTRY_COMPARE(found.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(10000));
     QCOMPARE(found.at(0), (QVariantList{"call-1", "Ada Lovelace", signalled, autoOpen}));
     const QList<QUrl> opened = autoOpen && !signalled.isEmpty() ? QList<QUrl>{QUrl(signalled)} : QList<QUrl>();
     QCOMPARE(m_context->opened, opened);
@@ -307,7 +307,7 @@ void tst_backendcrm::callChangesLookUpByCallId()
 
     for (int change = 0; change < 3; ++change)
         Q_EMIT ringing->dataChanged();
-    QTRY_COMPARE(found.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 2, scaledMs(10000));
     QCOMPARE(inFlight(QNetworkAccessManager::GetOperation), 0);
     QCOMPARE(lookups().size(), 2);
     // The two replies may come in either order.
@@ -329,15 +329,15 @@ void tst_backendcrm::switchedOffLocallyIsSwitchedOffOnThePlatform()
     QSignalSpy finished(connector.get(), &zuv::platformConnector::saveFinished);
 
     section(kind)->setEnabled(false);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, scaledMs(10000));
     QCOMPARE(m_platform.crmState()["records"][user][0]["active"].toBool(), false);
 
     section(kind)->setEnabled(true);
     connector->saveRequest();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, scaledMs(10000));
     section(kind)->setEnabled(false);
     connector->saveRequest();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, scaledMs(10000));
     // The switch-off waiting behind the click was taken by its save.
     QCOMPARE(savesInFlight(), 0);
     QCOMPARE(finished.size(), 3);
@@ -358,17 +358,17 @@ void tst_backendcrm::aSwitchOffOutlivesTheNextSignIn()
                                                        : registry.dynamics365Integration();
     QSignalSpy finished(connector, &zuv::platformConnector::saveFinished);
     QVERIFY(replied([&] { registry.init(); }));
-    QTRY_VERIFY(!registry.blocked());
+    QTRY_VERIFY_WITH_TIMEOUT(!registry.blocked(), scaledMs(10000));
     QVERIFY(section(kind)->enabled());
 
     // Another connector was switched on in the list.
     section(kind)->setEnabled(false);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, scaledMs(10000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
 
     section(kind)->setEnabled(true);
     QVERIFY(replied([&] { registry.init(); }));
-    QTRY_VERIFY(!registry.blocked());
+    QTRY_VERIFY_WITH_TIMEOUT(!registry.blocked(), scaledMs(10000));
     QVERIFY(!section(kind)->enabled());
     QCOMPARE(savesInFlight(), 0);
     QCOMPARE(m_platform.requestsTo("POST", "/v1/user/crm/" + section(kind)->id()).size(), 1);

@@ -3,6 +3,7 @@
 // asked, misses are kept for a minute and failures not at all, the caller's
 // number arrives as it was dialled, and nothing a reply names is opened
 // off the helpdesk's own host.
+#include "base/logger.h"
 #include "calls/call.h"
 #include "integrations/freshdesk.h"
 #include "integrations/supportpal.h"
@@ -10,6 +11,7 @@
 #include "tests/fakecrm/fakecrmprocess.h"
 #include "tests/integrations/testintegrationscontext.h"
 #include "tests/support/callscontextdouble.h"
+#include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/timescale.h"
 
@@ -368,11 +370,13 @@ void tst_helpdesks::nothingSentWithoutSettings()
 
 void tst_helpdesks::hostileReplies_data()
 {
-    familiesTimes("reply", {"url elsewhere", "id with a host", "http url", "10 MB"});
+    familiesTimes("reply", {"url elsewhere", "id with a host", "http url", "10 MB", "10 MB in chunks",
+                            "10 MB under a false small length"});
 }
 
 // A reply's own addresses are never opened, and an id that is no number
-// names nobody's page: only https pages on the helpdesk's host open.
+// names nobody's page: only https pages on the helpdesk's host open. A
+// reply over the limit is a failure however it comes.
 void tst_helpdesks::hostileReplies()
 {
     QFETCH(QString, family);
@@ -384,10 +388,14 @@ void tst_helpdesks::hostileReplies()
         person["id"] = "7@evil.example";
     else if (reply == "http url")
         person["url"] = "http://" + m_crm.host(family) + "/agent/users/7/tickets";
-    if (reply == "10 MB")
-        answer = {{"json", replyNaming(family, person)}, {"padBytes", 10 * 1024 * 1024}};
-    else
-        answer = {{"json", replyNaming(family, person)}};
+    const bool huge = reply.startsWith("10 MB");
+    answer = {{"json", replyNaming(family, person)}};
+    if (huge)
+        answer.insert("padBytes", 10 * 1024 * 1024);
+    if (reply.endsWith("chunks"))
+        answer.insert("chunked", true);
+    else if (reply.endsWith("length"))
+        answer.insert("contentLength", 64);
     QVERIFY(m_crm.setReply(family, "GET", described(family).searchPath, answer));
     const auto connector = made(family, *m_context);
     QSignalSpy found(connector.get(), described(family).found);
@@ -395,7 +403,7 @@ void tst_helpdesks::hostileReplies()
 
     connector->testNumber(ada, true);
     QTRY_COMPARE_WITH_TIMEOUT(authorization.size(), 1, scaledMs(20000));
-    if (reply == "10 MB") {
+    if (huge) {
         QCOMPARE(authorization.first().first().toBool(), false);
         QVERIFY(found.isEmpty());
         QVERIFY(m_context->opened.isEmpty());
@@ -460,6 +468,8 @@ void tst_helpdesks::cleanCacheDropsAnswersOnTheWay()
     QSignalSpy authorization(connector.get(), described(family).authorization);
     constexpr int staleDelayMs = 300;
     QVERIFY(m_crm.setFailure(family, "GET", described(family).searchPath, 0, staleDelayMs, 1));
+    zuv::logger::instance()->setLogIntegrationsEvents(true);
+    logTail log;
 
     connector->testNumber(ada, true);
     QTRY_COMPARE_WITH_TIMEOUT(searches(family).size(), 1, scaledMs(10000));
@@ -467,8 +477,8 @@ void tst_helpdesks::cleanCacheDropsAnswersOnTheWay()
     connector->cleanCache();
     connector->testNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(10000));
-    // Time for the refused answer to the first search to come in.
-    QTest::qWait(scaledMs(3 * staleDelayMs));
+    QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("numberChecked: answer after cleanCache dropped"), scaledMs(10000));
+    zuv::logger::instance()->setLogIntegrationsEvents(false);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first().at(3).toBool(), false);
     QCOMPARE(authorization.size(), 1);

@@ -24,6 +24,12 @@ namespace {
 
 constexpr int waitMs = oauthTestbed::waitMs;
 const QString ada = QStringLiteral("+4930555010");
+using outcome = zuv::oauthConnector::searchOutcome;
+
+outcome outcomeOf(const QSignalSpy& ended, qsizetype at)
+{
+    return ended.at(at).at(1).value<outcome>();
+}
 
 } // namespace
 
@@ -48,6 +54,7 @@ private Q_SLOTS:
     void anAnswerAfterCleaningIsDropped();
     void anExpiredTokenIsRenewedOnTheServicesWord();
     void hostileIdsStayOnTheServicePages();
+    void aHugeAnswerIsAFailure_data();
     void aHugeAnswerIsAFailure();
     void aRingingCallOpensTheCallersRecordOnce();
     void aPageWithoutTlsIsNeitherReportedNorOpened();
@@ -165,6 +172,7 @@ void tst_hubspot::theTokenIsRenewedBeforeItExpires()
 void tst_hubspot::switchingOffForgetsTheSignIn()
 {
     signIn();
+    QSignalSpy ended(m_hubspot.get(), &zuv::hubspot::searchEnded);
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     QSignalSpy authorized(m_hubspot.get(), &zuv::hubspot::authorized);
@@ -173,9 +181,10 @@ void tst_hubspot::switchingOffForgetsTheSignIn()
     QCOMPARE(authorized.first().first().toBool(), false);
     QVERIFY(!m_hubspot->isAuthorized());
     QVERIFY(section().refreshToken().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, scaledMs(waitMs));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
     m_hubspot->lookupNumber(ada, true);
-    QTest::qWait(100);
+    QCOMPARE(ended.size(), 1);
     QCOMPARE(found.size(), 0);
     QCOMPARE(m_bed.searches().size(), 1);
     // Switched on again: a new consent.
@@ -216,9 +225,10 @@ void tst_hubspot::aFailureIsNotRemembered()
     signIn();
     QVERIFY(m_bed.crm.setFailure("hubspot", "GET", "/contacts/v1/search/query", 503, 0, 1));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    QSignalSpy ended(m_hubspot.get(), &zuv::hubspot::searchEnded);
     m_hubspot->lookupNumber(ada, false);
-    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
-    QTest::qWait(200);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, scaledMs(waitMs));
+    QCOMPARE(outcomeOf(ended, 0), outcome::failed);
     QCOMPARE(found.size(), 0);
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
@@ -230,10 +240,11 @@ void tst_hubspot::anAnswerAfterCleaningIsDropped()
 {
     signIn();
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    QSignalSpy ended(m_hubspot.get(), &zuv::hubspot::searchEnded);
     m_hubspot->lookupNumber(ada, true);
     m_hubspot->cleanCache();
-    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
-    QTest::qWait(200);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, scaledMs(waitMs));
+    QCOMPARE(outcomeOf(ended, 0), outcome::dropped);
     QCOMPARE(found.size(), 0);
     QVERIFY(m_bed.context->opened.isEmpty());
     m_hubspot->lookupNumber(ada, false);
@@ -348,20 +359,40 @@ void tst_hubspot::noTokenInTheLog()
     QVERIFY(!text.contains("Bearer"));
 }
 
+// However it comes, a reply over the limit is a failure, not a contact nor
+// a miss, and the number is asked again next time.
+void tst_hubspot::aHugeAnswerIsAFailure_data()
+{
+    QTest::addColumn<QJsonObject>("delivery");
+    QTest::newRow("its length declared") << QJsonObject{};
+    QTest::newRow("in chunks") << QJsonObject{{"chunked", true}};
+    QTest::newRow("under a false small length") << QJsonObject{{"contentLength", 64}};
+}
+
 void tst_hubspot::aHugeAnswerIsAFailure()
 {
+    QFETCH(QJsonObject, delivery);
     signIn();
     const QJsonObject properties{{"firstname", QJsonObject{{"value", "Eve"}}}};
     const QJsonObject contacts{{"total", 1},
                                {"contacts", QJsonArray{QJsonObject{{"vid", 666}, {"properties", properties}}}}};
-    QVERIFY(m_bed.crm.setReply("hubspot", "GET", "/contacts/v1/search/query",
-                            QJsonObject{{"status", 200}, {"json", contacts}, {"padBytes", 10 * 1024 * 1024}}));
+    QJsonObject reply = delivery;
+    reply.insert("status", 200);
+    reply.insert("json", contacts);
+    reply.insert("padBytes", 10 * 1024 * 1024);
+    QVERIFY(m_bed.crm.setReply("hubspot", "GET", "/contacts/v1/search/query", reply));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    QSignalSpy ended(m_hubspot.get(), &zuv::hubspot::searchEnded);
     m_hubspot->lookupNumber(ada, true);
-    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, scaledMs(waitMs));
+    QCOMPARE(outcomeOf(ended, 0), outcome::failed);
     QCOMPARE(found.size(), 0);
     QVERIFY(m_bed.context->opened.isEmpty());
+    m_hubspot->lookupNumber(ada, true);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, scaledMs(waitMs));
+    QCOMPARE(outcomeOf(ended, 1), outcome::failed);
+    QCOMPARE(m_bed.searches().size(), 2);
+    QCOMPARE(found.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_hubspot)

@@ -92,7 +92,7 @@ void tst_integrations::recordsFillTheSections()
     // Each load blocks the list again until its reply is in.
     registry.init();
     QVERIFY(registry.blocked());
-    QTRY_VERIFY(!registry.blocked());
+    QTRY_VERIFY_WITH_TIMEOUT(!registry.blocked(), scaledMs(10000));
 }
 
 void tst_integrations::repliesThatLoadNothing_data()
@@ -137,7 +137,7 @@ void tst_integrations::noAccountKeepsTheListBlocked()
     logTail log;
     zuv::integrations registry(*m_context);
     QVERIFY(!loaded(registry));
-    QTRY_VERIFY(log.text().contains("init: shared user is null"));
+    QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("init: shared user is null"), scaledMs(10000));
 }
 
 // A record switched on at the platform wins over this computer's switches
@@ -168,13 +168,13 @@ void tst_integrations::probeWithoutCredentialsShowsNothing()
     zuv::integrations registry(*m_context);
     QSignalSpy probed(&registry, &zuv::integrations::probed);
     registry.probe(zuv::integrations::zendeskRow);
-    QTRY_COMPARE(probed.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(probed.size(), 1, scaledMs(10000));
     QCOMPARE(probed.at(0).at(0).toInt(), int(zuv::integrations::zendeskRow));
     QCOMPARE(probed.at(0).at(1).value<zuv::integrations::probeStatus>(), zuv::integrations::NoStatus);
 
     m_context->preferences.zendeskIntegration()->setEmail("agent@example.com");
     registry.probe(zuv::integrations::zendeskRow);
-    QTRY_COMPARE(probed.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(probed.size(), 2, scaledMs(10000));
     QCOMPARE(probed.at(1).at(1).value<zuv::integrations::probeStatus>(), zuv::integrations::ProbeFailed);
 }
 

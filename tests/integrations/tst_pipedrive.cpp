@@ -152,6 +152,7 @@ void tst_pipedrive::theTokenIsRenewedBeforeItExpires()
 void tst_pipedrive::switchingOffRevokes()
 {
     signIn();
+    QSignalSpy ended(m_pipedrive.get(), &zuv::pipedrive::searchEnded);
     m_pipedrive->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
     QSignalSpy authorized(m_pipedrive.get(), &zuv::pipedrive::authorized);
@@ -161,9 +162,10 @@ void tst_pipedrive::switchingOffRevokes()
     QVERIFY(!m_pipedrive->isAuthorized());
     QVERIFY(section().refreshToken().isEmpty());
     QVERIFY(section().apiDomain().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, scaledMs(waitMs));
     QSignalSpy found(m_pipedrive.get(), &zuv::pipedrive::contactInfoFound);
     m_pipedrive->lookupNumber(ada, true);
-    QTest::qWait(100);
+    QCOMPARE(ended.size(), 1);
     QCOMPARE(found.size(), 0);
     QCOMPARE(m_bed.searches().size(), 1);
     // Switching on again signs nobody in by itself; the next authorize asks
@@ -304,38 +306,48 @@ void tst_pipedrive::anApiDomainElsewhereGetsNoToken()
 }
 
 // A person's page is built from its decimal id on the company's own host; an
-// oversized answer is cut off and counts as a failure.
+// oversized answer is a failure however it comes.
 void tst_pipedrive::hostileSearchReplies_data()
 {
     QTest::addColumn<QJsonValue>("id");
-    QTest::addColumn<int>("padBytes");
+    QTest::addColumn<QJsonObject>("delivery");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("id leading elsewhere") << QJsonValue("@evil.example/../x?y#z") << 0 << "/person/-1";
-    QTest::newRow("ten megabytes") << QJsonValue(666) << 10 * 1024 * 1024 << "";
+    const QJsonObject tenMegabytes{{"padBytes", 10 * 1024 * 1024}};
+    QJsonObject chunked = tenMegabytes;
+    chunked.insert("chunked", true);
+    QJsonObject falseLength = tenMegabytes;
+    falseLength.insert("contentLength", 64);
+    QTest::newRow("id leading elsewhere") << QJsonValue("@evil.example/../x?y#z") << QJsonObject{} << "/person/-1";
+    QTest::newRow("ten megabytes") << QJsonValue(666) << tenMegabytes << "";
+    QTest::newRow("ten megabytes in chunks") << QJsonValue(666) << chunked << "";
+    QTest::newRow("ten megabytes under a false small length") << QJsonValue(666) << falseLength << "";
 }
 
 void tst_pipedrive::hostileSearchReplies()
 {
     QFETCH(QJsonValue, id);
-    QFETCH(int, padBytes);
+    QFETCH(QJsonObject, delivery);
     QFETCH(QString, opened);
     signIn();
     const QJsonObject person{{"id", id}, {"name", "Eve"}};
     const QJsonObject answer{{"success", true},
                              {"data", QJsonObject{{"items", QJsonArray{QJsonObject{{"item", person}}}}}}};
-    QVERIFY(m_bed.crm.setReply("pipedrive", "GET", searchPath,
-                           QJsonObject{{"status", 200}, {"json", answer}, {"padBytes", padBytes}}));
+    QJsonObject reply = delivery;
+    reply.insert("status", 200);
+    reply.insert("json", answer);
+    QVERIFY(m_bed.crm.setReply("pipedrive", "GET", searchPath, reply));
     QSignalSpy found(m_pipedrive.get(), &zuv::pipedrive::contactInfoFound);
-    logTail log;
+    QSignalSpy ended(m_pipedrive.get(), &zuv::pipedrive::searchEnded);
     m_pipedrive->lookupNumber(ada, true);
-    QTRY_COMPARE_WITH_TIMEOUT(m_bed.searches().size(), 1, scaledMs(waitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, scaledMs(waitMs));
     if (opened.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("pipedriveapi errorOccurred()"), scaledMs(waitMs));
+        QCOMPARE(ended.first().at(1).value<zuv::oauthConnector::searchOutcome>(),
+                 zuv::oauthConnector::searchOutcome::failed);
         QCOMPARE(found.size(), 0);
         QVERIFY(m_bed.context->opened.isEmpty());
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
+    QCOMPARE(found.size(), 1);
     QCOMPARE(m_bed.context->opened.size(), 1);
     const QUrl page = m_bed.context->opened.first();
     QCOMPARE(page.scheme(), "https");

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void hostileInstance();
     void hostileRecordAddress_data();
     void hostileRecordAddress();
+    void aHugeReplyIsAFailure_data();
+    void aHugeReplyIsAFailure();
 
 private:
     zuvPref::salesforceIntegration& section() { return *m_context->preferences.salesforceIntegration(); }
@@ -409,6 +411,40 @@ void tst_salesforce::hostileRecordAddress()
     m_connector->testNumber("+4930555010", true);
     QVERIFY(handled(before + 1));
     QCOMPARE(m_crm.requestsTo("salesforce", "GET", searchPath).size(), 1);
+    QCOMPARE(m_crm.requestsTo("salesforce", "GET", "/services/data/v53.0/sobjects/{type}/{id}").size(), 0);
+    QCOMPARE(found.size(), 0);
+    QVERIFY(m_context->opened.isEmpty());
+}
+
+void tst_salesforce::aHugeReplyIsAFailure_data()
+{
+    QTest::addColumn<QJsonObject>("delivery");
+    QTest::newRow("its length declared") << QJsonObject{};
+    QTest::newRow("in chunks") << QJsonObject{{"chunked", true}};
+    QTest::newRow("under a false small length") << QJsonObject{{"contentLength", 64}};
+}
+
+// A search reply over the limit is a failure however it comes: nothing of
+// it is followed or kept, and the next look-up searches again.
+void tst_salesforce::aHugeReplyIsAFailure()
+{
+    QFETCH(QJsonObject, delivery);
+    QVERIFY(signIn());
+    const QString record = "/services/data/v53.0/sobjects/Contact/003000000000000001";
+    const QJsonObject hit{{"Id", "003000000000000001"},
+                          {"attributes", QJsonObject{{"type", "Contact"}, {"url", record}}}};
+    QJsonObject reply = delivery;
+    reply.insert("status", 200);
+    reply.insert("json", QJsonObject{{"searchRecords", QJsonArray{hit}}});
+    reply.insert("padBytes", 10 * 1024 * 1024);
+    QVERIFY(m_crm.setReply("salesforce", "GET", searchPath, reply));
+    QSignalSpy found(m_connector.get(), &zuv::salesforce::salesforceInfoFound);
+    const int before = m_replies->size();
+    m_connector->testNumber("+4930555010", true);
+    QVERIFY(handled(before + 1));
+    m_connector->testNumber("+4930555010", true);
+    QVERIFY(handled(before + 2));
+    QCOMPARE(m_crm.requestsTo("salesforce", "GET", searchPath).size(), 2);
     QCOMPARE(m_crm.requestsTo("salesforce", "GET", "/services/data/v53.0/sobjects/{type}/{id}").size(), 0);
     QCOMPARE(found.size(), 0);
     QVERIFY(m_context->opened.isEmpty());

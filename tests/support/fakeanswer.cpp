@@ -46,6 +46,8 @@ void fakeAnswer::applyReplyHeaders(const QJsonObject& reply)
     const QJsonObject named = reply.value("headers").toObject();
     for (auto it = named.begin(); it != named.end(); ++it)
         headers.append({it.key().toUtf8(), it.value().toString().toUtf8()});
+    chunked = reply.value("chunked").toBool();
+    declaredLength = reply.value("contentLength").toInteger(-1);
 }
 
 bool fakeAnswer::isSendableStatus(int status)
@@ -58,15 +60,37 @@ void fakeAnswer::sendTo(QHttpServerResponder& responder) const
     responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
     if (!contentType.isEmpty())
         responder.writeHeader("Content-Type", contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
+    if (chunked)
+        responder.writeHeader("Transfer-Encoding", "chunked");
+    else
+        responder.writeHeader("Content-Length", QByteArray::number(declaredLength < 0 ? body.size() : declaredLength));
+    // The rest of the body must not pass for the answer to the client's
+    // next request on the connection.
+    if (declaredLength >= 0)
+        responder.writeHeader("Connection", "close");
     for (const auto& [name, value] : headers)
         responder.writeHeader(name, value);
-    if (cutAfter < 0) {
+    if (chunked) {
+        writeChunks(responder);
+        return;
+    }
+    if (cutAfter < 0 && declaredLength < 0) {
         responder.writeBody(body);
         return;
     }
-    responder.writeBody(body.left(cutAfter));
+    responder.writeBody(cutAfter < 0 ? body : body.left(cutAfter));
     responder.socket()->disconnectFromHost();
+}
+
+void fakeAnswer::writeChunks(QHttpServerResponder& responder) const
+{
+    constexpr qsizetype chunkBytes = 64 * 1024;
+    QByteArray encoded;
+    for (qsizetype at = 0; at < body.size(); at += chunkBytes) {
+        const QByteArray chunk = body.mid(at, chunkBytes);
+        encoded += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    responder.writeBody(encoded + "0\r\n\r\n");
 }
 
 void fakeAnswer::later(QObject* context, QHttpServerResponder&& responder, int delayMs,

@@ -22,6 +22,11 @@ struct fakeAnswer
     // When not negative: only this many bytes of the body are sent, under
     // a Content-Length of the whole body, and the connection closes.
     qsizetype cutAfter = -1;
+    // Sent in chunks, without a Content-Length.
+    bool chunked = false;
+    // When not negative: the Content-Length sent in place of the body's
+    // own, and the connection closes after the whole body.
+    qsizetype declaredLength = -1;
 
     static fakeAnswer text(int status, const QByteArray& text);
     static fakeAnswer json(int status, const QJsonDocument& document);
@@ -31,8 +36,8 @@ struct fakeAnswer
     static fakeAnswer html(int status, const QString& page);
     static fakeAnswer redirect(const QByteArray& location);
 
-    // Takes "contentType" and "headers" ({"name": "value"}) of a reply
-    // object that a test gave.
+    // Takes "contentType", "headers" ({"name": "value"}), "chunked" and
+    // "contentLength" (declaredLength) of a reply object that a test gave.
     void applyReplyHeaders(const QJsonObject& reply);
     // Whether a status code can be sent (the server only knows the named ones).
     static bool isSendableStatus(int status);
@@ -41,4 +46,7 @@ struct fakeAnswer
     // the connection has gone meanwhile; context bounds the wait.
     static void later(QObject* context, QHttpServerResponder&& responder, int delayMs,
                       const std::function<void(QHttpServerResponder&)>& write);
+
+private:
+    void writeChunks(QHttpServerResponder& responder) const;
 };
