@@ -311,9 +311,9 @@ bool call::update(QSharedPointer<zuv::listItem> other)
     return true;
 }
 
-// Channels are matched by id, program call id or SIP Call-ID: a known leg takes the new
-// values in place (views keep their row), a new leg is taken over, a leg
-// the snapshot no longer has goes.
+// Channels are matched by id, program call id or SIP Call-ID: a known leg
+// takes the new values in place (views keep their row), a new leg is taken
+// over, a leg the snapshot no longer has goes.
 void call::mergeChannels(const call& other)
 {
     QList<channelPointer> legs;

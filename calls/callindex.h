@@ -11,11 +11,10 @@ class call;
 class list;
 
 // Rows of a call list by GUID, leg id, leg program call id and leg SIP
-// Call-ID, so that each
-// record of a snapshot finds its call without walking the whole list. The
-// answer is call::findInList's without a number: the first matching call in
-// row order. Appended rows are indexed as they come; any other row change
-// rebuilds the index on the next look-up.
+// Call-ID, so that each record of a snapshot finds its call without walking
+// the whole list. The answer is call::findInList's without a number: the
+// first matching call in row order. Appended rows are indexed as they come;
+// any other row change rebuilds the index on the next look-up.
 class callIndex : public QObject
 {
     Q_OBJECT
