@@ -106,6 +106,15 @@ int call::record::sipCallId() const
     return -1;
 }
 
+QString call::record::dialogCallId() const
+{
+    for (const channel::record& leg : legs.value_or(QList<channel::record>())) {
+        if (!leg.dialogCallId.value_or(QString()).isEmpty())
+            return *leg.dialogCallId;
+    }
+    return {};
+}
+
 bool call::parseFromJSON(const QJsonObject& json)
 {
     readRecord(record::read(m_callGuid, json));
@@ -203,15 +212,16 @@ bool call::takeRecord(const record& json)
     return changed;
 }
 
-// Legs are matched by id or program call id: a known leg takes the new
-// values in place (views keep their row), a new leg joins, a leg the record
-// no longer has goes.
+// Legs are matched by id, program call id or SIP Call-ID: a known leg takes
+// the new values in place (views keep their row), a new leg joins, a leg the
+// record no longer has goes.
 bool call::takeLegs(const QList<channel::record>& legs)
 {
     bool changed = false;
     list::mergeSteps<channel, channel::record> steps;
     steps.find = [this](const channel::record& leg) {
-        return findChannel(leg.id.value_or(QString()), leg.sipCallId.value_or(-1));
+        return findChannel(leg.id.value_or(QString()), leg.sipCallId.value_or(-1),
+                           leg.dialogCallId.value_or(QString()));
     };
     steps.create = [this](const channel::record& leg) {
         auto fresh = QSharedPointer<channel>::create(m_context);
@@ -304,9 +314,9 @@ bool call::update(QSharedPointer<zuv::listItem> other)
     return true;
 }
 
-// Channels are matched by id or program call id: a known leg takes the new
-// values in place (views keep their row), a new leg is taken over, a leg
-// the snapshot no longer has goes.
+// Channels are matched by id, program call id or SIP Call-ID: a known leg
+// takes the new values in place (views keep their row), a new leg is taken
+// over, a leg the snapshot no longer has goes.
 void call::mergeChannels(const call& other)
 {
     QList<channelPointer> legs;
@@ -315,7 +325,9 @@ void call::mergeChannels(const call& other)
             legs.append(leg);
     }
     list::mergeSteps<channel, channelPointer> steps;
-    steps.find = [this](const channelPointer& leg) { return findChannel(leg->id(), leg->sipCallId()); };
+    steps.find = [this](const channelPointer& leg) {
+        return findChannel(leg->id(), leg->sipCallId(), leg->dialogCallId());
+    };
     steps.create = [](const channelPointer& leg) { return leg; };
     steps.update = [](channel& kept, const channelPointer& leg) { kept.update(leg); };
     m_channels.merge(legs, steps);
@@ -628,15 +640,16 @@ QSharedPointer<call> call::findInList(const zuv::list& calls, const QString& gui
 
 bool call::matches(const QString& guid, const QString& number, const zuv::channel* leg, int sipCallId) const
 {
-    return matches(guid, number, leg ? leg->id() : QString(), leg ? leg->sipCallId() : -1, sipCallId);
+    return matches(guid, number, leg ? leg->id() : QString(), leg ? leg->sipCallId() : -1, sipCallId,
+                   leg ? leg->dialogCallId() : QString());
 }
 
 bool call::matches(const QString& guid, const QString& number, const QString& legId, int legSipCallId,
-                   int sipCallId) const
+                   int sipCallId, const QString& legDialogCallId) const
 {
     if (!m_callGuid.isEmpty() && m_callGuid == guid)
         return true;
-    if (findChannel(legId, legSipCallId))
+    if (findChannel(legId, legSipCallId, legDialogCallId))
         return true;
     const int own = this->sipCallId();
     if (own != -1 && own == sipCallId)
@@ -654,13 +667,14 @@ QSharedPointer<call> call::findByTranscriptionId(const zuv::list& calls, const Q
     return {};
 }
 
-call::channelPointer call::findChannel(const QString& channelId, int sipCallId) const
+call::channelPointer call::findChannel(const QString& channelId, int sipCallId, const QString& dialogCallId) const
 {
     for (int row = 0; row < m_channels.count(); ++row) {
         const channelPointer leg = m_channels.getAt(row).objectCast<channel>();
         if (!leg)
             continue;
-        if ((!channelId.isEmpty() && leg->id() == channelId) || (sipCallId != -1 && leg->sipCallId() == sipCallId))
+        if ((!channelId.isEmpty() && leg->id() == channelId) || (sipCallId != -1 && leg->sipCallId() == sipCallId)
+            || (!dialogCallId.isEmpty() && leg->dialogCallId() == dialogCallId))
             return leg;
     }
     return {};

@@ -137,6 +137,8 @@ public:
         const zuv::channel::record* upLeg() const;
         // The program call id of the first leg that has one; -1 when none.
         int sipCallId() const;
+        // The SIP Call-ID of the first leg that has one; empty when none.
+        QString dialogCallId() const;
     };
 
     // REST layer, permissions, preference records, directory and hub views
@@ -233,25 +235,27 @@ public:
     bool platformListed() const { return !activeChannelId().isEmpty(); }
 
     // The first call of calls that matches, tested in this order: the GUID
-    // (when the call has one), the given channel (by its id and program call
-    // id), the program call id of a SIP call, the first remote number (when
-    // number is not empty). row gets the row, -1 with a null result.
+    // (when the call has one), the given channel (by its id, program call id
+    // and SIP Call-ID), the program call id of a SIP call, the first remote
+    // number (when number is not empty). row gets the row, -1 with a null
+    // result.
     static QSharedPointer<call> findInList(const zuv::list& calls, const QString& guid, const QString& number,
                                            const channelPointer& channel, int sipCallId, int* row = nullptr);
     // What findInList asks of each call: the same GUID (when the call has
     // one), a leg matching the given leg, the same program call id (being a
     // SIP call), or the same first remote number (when number is not empty).
     bool matches(const QString& guid, const QString& number, const zuv::channel* leg, int sipCallId) const;
-    // The same with the leg given by its id and program call id (empty and -1
-    // for none).
+    // The same with the leg given by its id, program call id and SIP Call-ID
+    // (empty, -1 and empty for none).
     bool matches(const QString& guid, const QString& number, const QString& legId, int legSipCallId,
-                 int sipCallId) const;
+                 int sipCallId, const QString& legDialogCallId = QString()) const;
     // The first call whose transcription id equals the text.
     static QSharedPointer<call> findByTranscriptionId(const zuv::list& calls, const QString& transcriptionId);
 
-    // The first channel with that id (when not empty) or that program call
-    // id (when not -1).
-    channelPointer findChannel(const QString& channelId, int sipCallId) const;
+    // The first channel with that id (when not empty), that program call id
+    // (when not -1) or that SIP Call-ID (when not empty).
+    channelPointer findChannel(const QString& channelId, int sipCallId,
+                               const QString& dialogCallId = QString()) const;
     // The first channel ringing for this user (status Ring).
     channelPointer ringingChannel() const;
     // The program call id of the first SIP channel; -1 when none.

@@ -33,14 +33,14 @@ callIndex::callIndex(const zuv::list* calls, QObject* parent)
     connect(calls, &zuv::list::layoutChanged, this, stale);
 }
 
-QSharedPointer<call> callIndex::find(const QString& guid, const QString& legId, int legSipCallId, int sipCallId,
-                                     int* row)
+QSharedPointer<call> callIndex::find(const QString& guid, const QString& legId, int legSipCallId,
+                                     const QString& legDialogCallId, int sipCallId, int* row)
 {
     if (m_stale)
         rebuild();
-    for (const int candidate : candidates(guid, legId, legSipCallId, sipCallId)) {
+    for (const int candidate : candidates(guid, legId, legSipCallId, legDialogCallId, sipCallId)) {
         const call* item = m_items.at(candidate);
-        if (item && item->matches(guid, {}, legId, legSipCallId, sipCallId)) {
+        if (item && item->matches(guid, {}, legId, legSipCallId, sipCallId, legDialogCallId)) {
             if (row)
                 *row = candidate;
             return m_calls->getAt(candidate).objectCast<call>();
@@ -63,6 +63,7 @@ void callIndex::rebuild()
     m_byGuid.clear();
     m_byLegId.clear();
     m_byLegSipCallId.clear();
+    m_byLegDialogCallId.clear();
     m_items.reserve(m_calls->count());
     for (int row = 0; row < m_calls->count(); ++row)
         add(row);
@@ -89,6 +90,8 @@ void callIndex::add(int row)
             addRow(m_byLegId, leg->id(), row);
         if (leg->sipCallId() != -1)
             addRow(m_byLegSipCallId, leg->sipCallId(), row);
+        if (!leg->dialogCallId().isEmpty())
+            addRow(m_byLegDialogCallId, leg->dialogCallId(), row);
     }
 }
 
@@ -105,7 +108,7 @@ void callIndex::rowsAppended(int first, int last)
 // Every row that may match, ascending, each once; a call's own program call
 // id is one of its legs', so the leg index covers it.
 callIndex::rows callIndex::candidates(const QString& guid, const QString& legId, int legSipCallId,
-                                      int sipCallId) const
+                                      const QString& legDialogCallId, int sipCallId) const
 {
     rows found;
     if (!guid.isEmpty())
@@ -114,6 +117,8 @@ callIndex::rows callIndex::candidates(const QString& guid, const QString& legId,
         found += m_byLegId.value(legId);
     if (legSipCallId != -1)
         found += m_byLegSipCallId.value(legSipCallId);
+    if (!legDialogCallId.isEmpty())
+        found += m_byLegDialogCallId.value(legDialogCallId);
     if (sipCallId != -1)
         found += m_byLegSipCallId.value(sipCallId);
     std::sort(found.begin(), found.end());

@@ -64,11 +64,14 @@ void callsSnapshot::merge(const QJsonObject& object)
     callIndex index(&m_calls);
     int foundRow = -1;
     list::mergeSteps<zuv::call, zuv::call::record> steps;
-    // By GUID, by the leg in conversation, or by the softphone's call id.
+    // By GUID, by the leg in conversation, by the SIP call's Call-ID (a
+    // direct SIP call has no ids of the platform's), or by the softphone's
+    // call id.
     steps.find = [&index, &foundRow](const zuv::call::record& record) {
         const channel::record* up = record.upLeg();
         return index.find(record.guid, up ? up->id.value_or(QString()) : QString(),
-                          up ? up->sipCallId.value_or(-1) : -1, record.sipCallId(), &foundRow);
+                          up ? up->sipCallId.value_or(-1) : -1, record.dialogCallId(), record.sipCallId(),
+                          &foundRow);
     };
     steps.create = [this](const zuv::call::record& record) {
         auto fresh = callPointer::create(&m_context);

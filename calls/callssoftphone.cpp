@@ -75,18 +75,20 @@ void callsSoftphone::callInitialized(int callId, int, const QString& number)
 }
 
 void callsSoftphone::callIncoming(int callId, int, const QString& guid, const QString& channelId,
-                                  const QString& name, const QString& number)
+                                  const QString& name, const QString& number, const QString& dialogCallId)
 {
     auto probe = QSharedPointer<channel>::create();
     probe->setId(channelId);
+    probe->setDialogCallId(dialogCallId);
     callPointer item = zuv::call::findInList(m_calls, guid, {}, probe, callId);
     if (item) {
-        addIncomingLeg(item, callId, channelId, name, number);
+        addIncomingLeg(item, callId, channelId, dialogCallId, name, number);
     } else {
         item = createCall(callId, channelId);
         const auto leg = item->findChannel(channelId, callId);
         leg->setStatus(ChannelStatus::Ring);
         leg->setId(channelId);
+        leg->setDialogCallId(dialogCallId);
         item->setCallGuid(guid);
         item->setDirection(softphoneIncomingDirection);
         item->firstCallContact()->setNumber(number);
@@ -99,14 +101,18 @@ void callsSoftphone::callIncoming(int callId, int, const QString& guid, const QS
 }
 
 // The platform listed the call first: it gets the softphone's leg, never a
-// second row.
+// second row. A direct SIP call is listed with its Call-ID on the leg.
 void callsSoftphone::addIncomingLeg(const callPointer& item, int callId, const QString& channelId,
-                                    const QString& name, const QString& number) const
+                                    const QString& dialogCallId, const QString& name, const QString& number) const
 {
-    if (const auto leg = item->findChannel(channelId, callId)) {
+    if (const auto leg = item->findChannel(channelId, callId, dialogCallId)) {
         leg->setSipCallId(callId);
+        if (!dialogCallId.isEmpty())
+            leg->setDialogCallId(dialogCallId);
     } else {
-        item->legs().append(createChannel(callId, channelId, ChannelStatus::Ring));
+        const auto added = createChannel(callId, channelId, ChannelStatus::Ring);
+        added->setDialogCallId(dialogCallId);
+        item->legs().append(added);
         if (callContact* party = item->firstCallContact()) {
             party->setNumber(number);
         } else {

@@ -34,13 +34,13 @@ private:
     void callHangup(int callId, bool isOutgoing, bool isRejected);
     void callInitialized(int callId, int accountId, const QString& number);
     void callIncoming(int callId, int accountId, const QString& guid, const QString& channelId, const QString& name,
-                      const QString& number);
+                      const QString& number, const QString& dialogCallId);
 
     // A call of the softphone's own, before the platform lists it.
     callPointer createCall(int callId, const QString& channelId) const;
     QSharedPointer<zuv::channel> createChannel(int callId, const QString& channelId, int status) const;
-    void addIncomingLeg(const callPointer& item, int callId, const QString& channelId, const QString& name,
-                        const QString& number) const;
+    void addIncomingLeg(const callPointer& item, int callId, const QString& channelId, const QString& dialogCallId,
+                        const QString& name, const QString& number) const;
 
     const zuv::callsContext& m_context;
     const zuv::list& m_calls;

@@ -35,6 +35,14 @@ void channel::setSipCallId(int value)
     Q_EMIT dataChanged();
 }
 
+void channel::setDialogCallId(const QString& value)
+{
+    if (m_dialogCallId == value)
+        return;
+    m_dialogCallId = value;
+    Q_EMIT dataChanged();
+}
+
 void channel::setPhoneDevice(const QSharedPointer<zuv::phoneDevice>& value)
 {
     if (m_phoneDevice == value)
@@ -60,7 +68,8 @@ channel::record channel::record::read(const QJsonObject& object)
 {
     const jsonRecord json(object, channel::staticMetaObject);
     return {json.text("id"),          json.text("pbx_account_id"), json.text("state_text"),
-            json.integer("pjsip_callid"), json.integer("state"),     json.flag("answer")};
+            json.integer("pjsip_callid"), json.integer("state"),     json.flag("answer"),
+            json.text("sip_callid")};
 }
 
 bool channel::parseFromJSON(const QJsonObject& object)
@@ -76,6 +85,7 @@ void channel::readRecord(const record& leg)
     m_phoneDeviceId = leg.phoneDeviceId.value_or(m_phoneDeviceId);
     m_statusText = leg.statusText.value_or(m_statusText);
     m_sipCallId = leg.sipCallId.value_or(m_sipCallId);
+    m_dialogCallId = leg.dialogCallId.value_or(m_dialogCallId);
     m_status = leg.status.value_or(m_status);
     // A boolean is read as itself (false included); a number is 0 or not.
     m_answer = leg.answer.value_or(m_answer);
@@ -94,6 +104,9 @@ bool channel::takeRecord(const record& leg)
     // A program call id this client assigned survives a record without one.
     if (const int sipCallId = leg.sipCallId.value_or(-1); sipCallId != -1)
         changed |= store(m_sipCallId, sipCallId);
+    // So does the Call-ID the softphone reported.
+    if (const QString dialog = leg.dialogCallId.value_or(QString()); !dialog.isEmpty())
+        changed |= store(m_dialogCallId, dialog);
     setDeprecated(false);
     // A new id is told by setId, so that the lists index the leg again.
     if (const QString newId = leg.id.value_or(QString()); newId != id()) {
@@ -119,6 +132,8 @@ bool channel::update(QSharedPointer<zuv::listItem> other)
     m_answer = source->m_answer;
     if (source->m_sipCallId != -1)
         m_sipCallId = source->m_sipCallId;
+    if (!source->m_dialogCallId.isEmpty())
+        m_dialogCallId = source->m_dialogCallId;
     Q_EMIT dataChanged();
     return true;
 }

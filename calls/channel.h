@@ -39,6 +39,7 @@ public:
         std::optional<int> sipCallId;
         std::optional<int> status;
         std::optional<bool> answer;
+        std::optional<QString> dialogCallId;
 
         // Unreadable values are reported under the channel's class.
         static record read(const QJsonObject& object);
@@ -61,6 +62,11 @@ public:
     ChannelStatus::Enum status() const { return ChannelStatus::Enum(m_status); }
     void setStatus(int value);
     bool isSipChannel() const { return m_sipCallId != -1; }
+    // The SIP Call-ID of the leg's call; empty when unknown. A direct SIP
+    // call carries no ids of the platform's: this is what ties the
+    // platform's leg to the softphone's.
+    QString dialogCallId() const { return m_dialogCallId; }
+    void setDialogCallId(const QString& value);
     // The back end may answer this leg for the user.
     bool answer() const { return m_answer; }
 
@@ -86,6 +92,7 @@ private:
     QString m_phoneDeviceId;
     QString m_statusText;
     int m_sipCallId = -1;
+    QString m_dialogCallId;
     bool m_answer = false;
     QSharedPointer<zuv::phoneDevice> m_phoneDevice;
     int m_status = ChannelStatus::Unknown;

@@ -128,8 +128,10 @@ Q_SIGNALS:
     // status and that status's phrase (the far end's words, untrusted).
     void callEnded(int callId, zuv::SipCallEnd::Enum reason, int status, const QString& phrase);
     void audioDevicesMissingChanged();
+    // dialogCallId: the INVITE's Call-ID, which names the call where the
+    // platform lists it without X-GUID.
     void callIncoming(int callId, int accountId, const QString& guid, const QString& channelId, const QString& name,
-                      const QString& number);
+                      const QString& number, const QString& dialogCallId);
 
 private:
     void relayWorkerSignals();

@@ -365,7 +365,7 @@ void sipWorker::incomingCall(const engine::incomingCallParam& param)
         received->refuseUnansweredAfter(ringTimeMs);
         Q_EMIT callIncoming(received->programId(), accountId(), limited(received->remoteHeader("X-GUID")),
                             limited(received->remoteHeader("X-ChannelID")), limited(param.fromName),
-                            numberOf(param.fromUri));
+                            numberOf(param.fromUri), limited(received->remoteHeader("Call-ID")));
     } catch (const engine::error& e) {
         logWarning(QStringLiteral("incoming call error: %1").arg(e.reason()));
         reportError(SipError::IncomingCall, e);

@@ -117,8 +117,10 @@ Q_SIGNALS:
                const QString& data);
     void finished();
     void callInitialized(int callId, int accountId, const QString& number);
+    // dialogCallId: the INVITE's Call-ID, which names the call where the
+    // platform lists it without X-GUID.
     void callIncoming(int callId, int accountId, const QString& guid, const QString& channelId, const QString& name,
-                      const QString& number);
+                      const QString& number, const QString& dialogCallId);
     void callAnswered(int callId, bool isOutgoing);
     void callHangup(int callId, bool isOutgoing, bool isRejected);
     // Just before callHangup: who or what ended the call, its last SIP

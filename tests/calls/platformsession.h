@@ -17,11 +17,12 @@
 class platformSession
 {
 public:
-    // Starts the stand-in and signs the event channel in (its timers on
-    // time); false, with a warning, when it did not get that far.
-    bool start(zuv::timeSource* time = zuv::timeSource::system())
+    // Starts the stand-in with those arguments and signs the event channel
+    // in (its timers on time); false, with a warning, when it did not get
+    // that far.
+    bool start(zuv::timeSource* time = zuv::timeSource::system(), const QStringList& arguments = {})
     {
-        if (!platform.start()) {
+        if (!platform.start(arguments)) {
             qWarning("%s", qPrintable(platform.errorString()));
             return false;
         }

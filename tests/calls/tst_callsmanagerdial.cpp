@@ -89,6 +89,8 @@ private Q_SLOTS:
     void provisioning();
     void failedStartUpRequestsRetried();
     void softphoneCallReports();
+    void directSipCallIsOneCall_data();
+    void directSipCallIsOneCall();
     void phoneDeviceChoice_data();
     void phoneDeviceChoice();
     void callerIdChoice_data();
@@ -623,6 +625,69 @@ void tst_callsmanagerdial::softphoneCallReports()
     QVERIFY(m_session.putCall(callWith(QJsonArray{listedLeg}, "OUT"), "g-20"));
     QCOMPARE(m_calls.count(), 2);
     QCOMPARE(findCall(m_calls, "g-20"), placed);
+}
+
+// A SIP phone calls the softphone directly: its INVITE carries none of the
+// platform's ids, and the platform lists the call with the INVITE's Call-ID.
+// Whichever comes first, it is one call; answering it holds nothing, and
+// hold and resume act on that call.
+void tst_callsmanagerdial::directSipCallIsOneCall_data()
+{
+    QTest::addColumn<bool>("listedFirst");
+
+    QTest::newRow("INVITE first") << false;
+    QTest::newRow("listed first") << true;
+}
+
+void tst_callsmanagerdial::directSipCallIsOneCall()
+{
+    QFETCH(bool, listedFirst);
+
+    QVERIFY(started());
+    const QString dialog = QStringLiteral("8f3c1a9e@192.0.2.7");
+    const auto listed = [&](int state) {
+        QJsonObject softLeg = leg("ch-5", state, "soft-1");
+        softLeg.insert("sip_callid", dialog);
+        return m_session.putCall(callWith(QJsonArray{softLeg}), "g-5");
+    };
+    if (listedFirst)
+        QVERIFY(listed(ChannelStatus::Ring));
+    int slot = -1;
+    m_fake->onSipThread([&] {
+        slot = m_fake->engine()->incomingCall("Bob", "sip:300@192.0.2.7", {{"Call-ID", dialog}});
+    });
+    if (!listedFirst) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, 5000);
+        QVERIFY(listed(ChannelStatus::Ring));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-5") && findCall(m_calls, "g-5")->findChannel({}, slot + 100), 5000);
+    const callPointer joined = findCall(m_calls, "g-5");
+    settle();
+    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(joined->channels()->count(), 1);
+    QCOMPARE(joined->findChannel({}, slot + 100)->id(), QStringLiteral("ch-5"));
+
+    // Answered from its row: the engine answers, then the platform lists the leg up.
+    joined->answer();
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("answer").size(), 2, 5000); // 180, then 200
+    m_fake->onSipThread([&] { m_fake->engine()->setCallState(slot, engine::callState::confirmed, 200); });
+    QTRY_VERIFY_WITH_TIMEOUT(joined->activeChannel(), 5000);
+    QVERIFY(listed(ChannelStatus::Up));
+    settle();
+    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(joined->activeChannel()->sipCallId(), slot + 100);
+    QVERIFY(!joined->hold());
+    QVERIFY(engineRequests("setHold").isEmpty());
+
+    joined->toggleHold();
+    QTRY_VERIFY_WITH_TIMEOUT(joined->hold(), 5000);
+    QCOMPARE(engineRequests("setHold").size(), 1);
+    joined->toggleHold();
+    QTRY_VERIFY_WITH_TIMEOUT(!joined->hold(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("reinvite").size(), 1, 5000);
+    settle();
+    QCOMPARE(engineRequests("setHold").size(), 1);
+    QCOMPARE(m_calls.count(), 1);
 }
 
 void tst_callsmanagerdial::phoneDeviceChoice_data()

@@ -6,16 +6,12 @@
 #include "calls/call.h"
 #include "calls/calls.h"
 #include "calls/channel.h"
-#include "settings/user.h"
-#include "sip/engine/linphoneendpoint.h"
 #include "sip/sip.h"
 #include "tests/calls/callrecords.h"
 #include "tests/calls/platformsession.h"
-#include "tests/sip/engineconfig.h"
+#include "tests/calls/softphonemanager.h"
 #include "tests/sip/peerfixture.h"
-#include "tests/support/endpointhandover.h"
 #include "tests/support/rtpeventsink.h"
-#include "tests/support/callscontextdouble.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -49,15 +45,13 @@ private:
     platformSession m_session;
     fakePlatformProcess& m_platform = m_session.platform;
     std::unique_ptr<sipPeers> m_peers;
-    std::unique_ptr<zuv::sip> m_sip;
-    zuv::list m_devices;
-    zuv::list m_numbers;
-    zuv::list m_calls;
-    QSharedPointer<listItem> m_device;
-    std::unique_ptr<zuvPref::user> m_shared;
+    softphoneManager m_softphone;
+    std::unique_ptr<zuv::sip>& m_sip = m_softphone.sip;
+    zuv::list& m_devices = m_softphone.devices;
+    zuv::list& m_calls = m_softphone.calls;
+    QSharedPointer<listItem>& m_device = m_softphone.device;
+    std::unique_ptr<zuv::calls>& m_manager = m_softphone.manager;
     QStringList m_notified;
-    callsContextDouble m_context;
-    std::unique_ptr<zuv::calls> m_manager;
 };
 
 void tst_callsmanagerpeers::initTestCase()
@@ -73,52 +67,18 @@ bool tst_callsmanagerpeers::startSignedIn()
     m_peers = startPeers();
     if (!m_peers)
         return false;
-    m_sip = std::make_unique<zuv::sip>(handOver(std::make_unique<engine::linphoneEndpoint>()),
-                                       engineConfigIn(m_root.path(), QStringLiteral("Zuv calls test")));
-    m_sip->init(QStringLiteral("Zuv"), QStringLiteral("2.2.4"), QStringLiteral("test"), QStringLiteral("test"));
-    if (!QTest::qWaitFor([this] { return m_sip->isInitialized(); }, scaledMs(peerTimeoutMs)))
-        return false;
-    const QJsonObject provisioning{{"pbx_account_id", "soft-1"},
-                                   {"hostname", kamailioProcess::host},
-                                   {"port", m_peers->proxy().port(sipTransport::udp)},
-                                   {"transport", "udp"},
-                                   {"srtp", "no"},
-                                   {"username", alice},
-                                   {"password", alicePassword}};
-    const QJsonArray accounts{QJsonObject{{"id", "desk-1"}, {"device_type", "PHONE"}},
-                              QJsonObject{{"id", "soft-1"}, {"device_type", "SIP"}}};
-    if (!m_platform.setReply("GET", "/user/provisioning", {{"json", provisioning}})
-        || !m_platform.setReply("GET", "/user/accounts", {{"json", accounts}})
-        || !m_platform.setReply("GET", "/user/cid", {{"json", QJsonArray()}}))
-        return false;
-    m_shared = std::make_unique<zuvPref::user>();
-    m_context.set.rest = m_session.rest.get();
-    m_context.set.sip = m_sip.get();
-    m_context.set.phoneDevices = &m_devices;
-    m_context.set.outgoingNumbers = &m_numbers;
-    m_context.set.calls = &m_calls;
-    m_context.set.sharedUser = [this] { return m_shared.get(); };
-    m_context.set.phoneDevice = {[this] { return m_device.data(); },
-                             [this](const QSharedPointer<listItem>& value) { m_device = value; }};
-    m_context.set.selectedCall = [] { return nullptr; };
-    m_context.set.isWindowActive = [] { return false; };
-    m_context.set.showNotification = [this](const QString& id, const QString&, int, const QJsonObject&) {
+    m_softphone.context.set.isWindowActive = [] { return false; };
+    m_softphone.context.set.showNotification = [this](const QString& id, const QString&, int, const QJsonObject&) {
         m_notified << id;
     };
-    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_session.events.get());
-    m_manager->init();
-    return QTest::qWaitFor([this] { return m_sip->registrationState() == SipRegistrationState::Registered; },
-                           scaledMs(peerTimeoutMs));
+    return m_softphone.start(m_session, m_peers->proxy(), m_root.path(), QStringLiteral("soft-1"));
 }
 
 // The engine ends and its thread is joined while the test still logs.
 void tst_callsmanagerpeers::cleanup()
 {
     QVERIFY(m_session.endAllCalls());
-    m_manager.reset();
-    m_calls.clear();
-    m_context.set.sip = nullptr;
-    m_sip.reset();
+    m_softphone.stop();
     m_peers.reset();
     // A call the far end ended was told with a notice of its own.
     m_notified.clear();

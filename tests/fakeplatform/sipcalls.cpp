@@ -85,7 +85,11 @@ std::optional<int> sipCalls::invite(const fakeRequest& form, const QString& call
             return 0;
         }
     }
-    QJsonObject leg{{"pbx_account_id", m_provisioning->accountId()}, {"state", outgoing ? ringingState : ringState}};
+    // The leg carries the SIP call's Call-ID, as the platform lists it: a
+    // call without the platform's headers is known by nothing else.
+    QJsonObject leg{{"pbx_account_id", m_provisioning->accountId()},
+                    {"state", outgoing ? ringingState : ringState},
+                    {"sip_callid", callId}};
     QJsonObject remote{{"number", form.formValue(outgoing ? "to" : "from")}};
     bool numeric = false;
     const int programCallId = form.formValue("pjsipCallId").toInt(&numeric);

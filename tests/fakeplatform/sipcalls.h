@@ -13,10 +13,11 @@ struct fakeRequest;
 // The platform's view of the SIP calls its proxy relays (the demo's kamailio
 // reports each INVITE, its answer and its end): a call of the provisioned
 // softphone account is a call of the user the account belongs to, listed and
-// pushed with a channel on that account as the platform lists it. An
-// outgoing one carries the program's call id of its X-PJSIP-CallId header in
-// "pjsip_callid"; an incoming one whose X-GUID names a listed call is that
-// call, otherwise a new ringing one. Calls of other SIP users are not the
+// pushed with a channel on that account as the platform lists it, the
+// channel's "sip_callid" the SIP Call-ID. An outgoing one carries the
+// program's call id of its X-PJSIP-CallId header in "pjsip_callid"; an
+// incoming one whose X-GUID names a listed call is that call, otherwise a new
+// ringing one. Calls of other SIP users are not the
 // platform's and are left alone.
 class sipCalls : public QObject
 {

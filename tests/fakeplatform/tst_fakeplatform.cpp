@@ -900,6 +900,7 @@ void tst_fakeplatform::sipCallsOfTheSoftphoneAccount()
     QCOMPARE(call["remote"][0]["number"].toString(), "200");
     QCOMPARE(call["local"][0]["pbx_account_id"].toString(), "101");
     QCOMPARE(call["local"][0]["pjsip_callid"].toInt(), 101);
+    QCOMPARE(call["local"][0]["sip_callid"].toString(), "c1@host");
     QCOMPARE(call["local"][0]["state"].toInt(), 4);
     QCOMPARE(report("event=answered&callId=c1%40host"), 200);
     QCOMPARE(callsNow().begin()->toObject()["local"][0]["state"].toInt(), 6);
@@ -914,6 +915,7 @@ void tst_fakeplatform::sipCallsOfTheSoftphoneAccount()
     QCOMPARE(call["local"][0]["id"].toString(), "ch-x");
     QCOMPARE(call["local"][0]["state"].toInt(), 5);
     QVERIFY(!call["local"][0].toObject().contains("pjsip_callid"));
+    QCOMPARE(call["local"][0]["sip_callid"].toString(), "c2");
     QCOMPARE(call["remote"][0]["name"].toString(), "Ada \"A\" L");
     QCOMPARE(call["remote"][0]["number"].toString(), "+4930555010");
 

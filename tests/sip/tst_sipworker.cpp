@@ -560,14 +560,17 @@ private Q_SLOTS:
         QFETCH(QString, guidRead);
         startWithAccount();
         QSignalSpy incoming(m_worker.get(), &sipWorker::callIncoming);
-        const int slot =
-            m_engine->incomingCall(fromName, fromUri, {{"x-guid", guid}, {"X-ChannelID", QStringLiteral("ch-9")}});
+        // The Call-ID names the call where the platform lists it without X-GUID.
+        const int slot = m_engine->incomingCall(
+            fromName, fromUri,
+            {{"x-guid", guid}, {"X-ChannelID", QStringLiteral("ch-9")}, {"Call-ID", QStringLiteral("a84b4c76e66710@h")}});
         QCOMPARE(slot, 0);
         // Rung at once, before anyone heard of the call.
         QCOMPARE(operations(), QStringList{QStringLiteral("answer")});
         QCOMPARE(m_engine->requests().first().param.statusCode, 180);
         QCOMPARE(incoming.size(), 1);
-        QCOMPARE(incoming.first(), (QList<QVariant>{100, 0, guidRead, QStringLiteral("ch-9"), name, number}));
+        QCOMPARE(incoming.first(), (QList<QVariant>{100, 0, guidRead, QStringLiteral("ch-9"), name, number,
+                                                    QStringLiteral("a84b4c76e66710@h")}));
         QCOMPARE(m_worker->callIds(), QList<int>{100});
     }
 

@@ -55,8 +55,8 @@ private:
         });
         connect(w, &sipWorker::callIncoming, this,
                 [this](int id, int account, const QString& guid, const QString& channel, const QString& name,
-                       const QString& number) {
-                    record(QStringLiteral("callIncoming"), {id, account, guid, channel, name, number});
+                       const QString& number, const QString& dialog) {
+                    record(QStringLiteral("callIncoming"), {id, account, guid, channel, name, number, dialog});
                 });
         connect(w, &sipWorker::callAnswered, this, [this](int id, bool isOutgoing) {
             record(QStringLiteral("callAnswered"), {id, isOutgoing});
@@ -295,8 +295,16 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callIncoming")).size(), 1, peerTimeoutMs);
         const QVariantList incoming = events(QStringLiteral("callIncoming")).first();
         QCOMPARE(incoming.value(0), 100);
-        QCOMPARE(incoming.mid(2), (QVariantList{guidRead, QStringLiteral("chan-17"), QStringLiteral("Ann Example"),
-                                                QStringLiteral("+4612345")}));
+        QCOMPARE(incoming.mid(2, 4), (QVariantList{guidRead, QStringLiteral("chan-17"), QStringLiteral("Ann Example"),
+                                                   QStringLiteral("+4612345")}));
+        // The Call-ID as the caller sent it: what names a call without X-GUID.
+        QString sentCallId;
+        for (const sippMessage& m : caller->messages()) {
+            if (m.isSent() && m.isRequest() && m.method() == QLatin1String("INVITE"))
+                sentCallId = m.header(QStringLiteral("Call-ID"));
+        }
+        QVERIFY(!sentCallId.isEmpty());
+        QCOMPARE(incoming.value(6).toString(), sentCallId);
         onWorker([w = m_worker] { w->answer(100); });
         QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("callAnswered")), (QList<QVariantList>{{100, false}}),
                                   peerTimeoutMs);

@@ -3,8 +3,9 @@
 #include "tests/support/freeport.h"
 #include "tests/support/waitfor.h"
 
-#include <QStandardPaths>
 #include <QDataStream>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -45,6 +46,14 @@ baresipProcess::~baresipProcess()
 bool baresipProcess::writeConfiguration(const QString& user, const QString& password, const QString& registrar)
 {
     m_port = freeLoopbackSipPort();
+    m_controlPort = freeLoopbackPort();
+    // The tone source runs at 48 kHz in stereo only; baresip resamples it.
+    const QByteArray source = m_sendsTone
+        ? QByteArray("module ausine.so\n"
+                     "audio_source ausine,440\n"
+                     "ausrc_srate 48000\n"
+                     "ausrc_channels 2\n")
+        : "audio_source aufile," + m_folder.filePath(QStringLiteral("silence.wav")).toUtf8() + "\n";
     const QByteArray config = "poll_method epoll\n"
                               "sip_listen 127.0.0.1:" + QByteArray::number(m_port) + "\n"
                               "module_path /usr/lib/baresip/modules\n"
@@ -52,11 +61,14 @@ bool baresipProcess::writeConfiguration(const QString& user, const QString& pass
                               "module menu.so\n" // answers the calls of an account with answermode=auto
                               "module g711.so\n"
                               "module aufile.so\n"
-                              "audio_source aufile," + m_folder.filePath(QStringLiteral("silence.wav")).toUtf8() + "\n"
+                              "module ctrl_tcp.so\n"
+                              "ctrl_tcp_listen 127.0.0.1:" + QByteArray::number(m_controlPort) + "\n"
+                              + source +
                               "audio_player aufile,/dev/null\n"
                               "audio_alert aufile,/dev/null\n";
+    const QByteArray answerMode = m_answersAtOnce ? "auto" : "manual";
     const QByteArray account = "<sip:" + user.toUtf8() + '@' + registrar.toUtf8() + ";transport=udp>;auth_pass="
-                               + password.toUtf8() + ";answermode=auto;regint=300\n";
+                               + password.toUtf8() + ";answermode=" + answerMode + ";regint=300\n";
     if (m_folder.write(QStringLiteral("config"), config) && m_folder.write(QStringLiteral("accounts"), account)
         && m_folder.write(QStringLiteral("silence.wav"), silentWave()))
         return true;
@@ -103,10 +115,23 @@ bool baresipProcess::startOnce(int timeoutMs)
         });
         connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
     });
-    if (m_process.state() == QProcess::Running && m_output.contains(registered))
+    if (m_process.state() == QProcess::Running && m_output.contains(registered) && m_control.connectTo(m_controlPort))
         return true;
     stop();
     return false;
+}
+
+int baresipProcess::receivedRtpPackets()
+{
+    const std::optional<QString> statistics = m_control.command(QStringLiteral("audio_debug"));
+    if (!statistics)
+        return -1;
+    // "rcvd=<packets>" of each far-end source of the call's RTCP session.
+    static const QRegularExpression received(QStringLiteral("rcvd=(\\d+)"));
+    int packets = 0;
+    for (const QRegularExpressionMatch& match : received.globalMatch(*statistics))
+        packets += match.captured(1).toInt();
+    return packets;
 }
 
 void baresipProcess::stop()
