@@ -98,6 +98,22 @@ Item {
                 compare(findChild(auth, name).text, data.typed[name], "nothing typed into " + name)
         }
 
+        // A stored account's form: its drop-down is a stop of its own.
+        function test_tabWalksTheStoredAccountsForm() {
+            const settings = ZUVApplication.settings
+            settings.init("ann@example.com", "", false)
+            auth.showForm("LoginPassAuth")
+            const order = ["userDropdown", "passwordField", "autoLoginSwitch", "loginButton", "differentUserButton",
+                           "forgotPasswordButton"]
+            tryVerify(() => focusedName() === "passwordField")
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            for (let step = 0; step < order.length; ++step) {
+                compare(focusedName(), order[step], "Tab " + step)
+                keyClick(Qt.Key_Tab)
+            }
+            settings.removeCurrentAccount()
+        }
+
         // Escape goes back where the form has a Back button, and nowhere else.
         function test_escapeGoesBack_data() {
             return [
