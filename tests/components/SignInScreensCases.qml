@@ -184,8 +184,12 @@ Item {
             let frames = 0
             const count = () => ++frames
             cases.Window.window.frameSwapped.connect(count)
+            const started = Date.now()
             wait(1000)
             const shown = frames
+            // A busy machine's wait lasts longer than asked: the bound is of
+            // the time that really passed.
+            const seconds = (Date.now() - started) / 1000
             loader.visible = false
             compare(turn.running, false)
             wait(200)
@@ -193,8 +197,8 @@ Item {
             wait(500)
             cases.Window.window.frameSwapped.disconnect(count)
             verify(shown > 0)
-            // A busy machine draws fewer frames, never more.
-            verify(shown <= 12, shown + " frames")
+            // Ten steps a second, and a frame or two of slack.
+            verify(shown <= Math.ceil(10 * seconds) + 2, shown + " frames in " + seconds + " s")
             compare(frames, 0)
         }
 
