@@ -11,6 +11,7 @@
 #include "media/outputdevicechoice.h"
 #include "calls/call.h"
 #include "sip/engine/endpointmodule.h"
+#include "platform/inheriteddescriptors.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -361,8 +362,13 @@ void application::startNewProcess()
         return;
     quit();
     const QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty())
-        QProcess::startDetached(arguments.first(), {"forcestart"});
+    if (arguments.isEmpty())
+        return;
+    // The new process holds none of this one's sockets: the softphone's port
+    // would stay bound there, never read.
+    if (!inheritedDescriptors::closeAllOnExec())
+        logger::instance()->warning(logger::classModule(this), "descriptors not all kept from the new process");
+    QProcess::startDetached(arguments.first(), {"forcestart"});
 }
 
 void application::setDefaultProxy()

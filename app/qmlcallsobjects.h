@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calls/call.h"
+#include "calls/callendnotices.h"
 #include "calls/callcontact.h"
 #include "calls/callhistory.h"
 #include "calls/calls.h"
@@ -22,6 +23,14 @@ struct qmlCalls
     Q_GADGET
     QML_FOREIGN(zuv::calls)
     QML_NAMED_ELEMENT(ZUVCalls)
+    QML_UNCREATABLE("")
+};
+
+struct qmlCallEndNotices
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::callEndNotices)
+    QML_NAMED_ELEMENT(ZUVCallEndNotices)
     QML_UNCREATABLE("")
 };
 

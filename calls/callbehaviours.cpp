@@ -4,12 +4,10 @@
 #include "base/logger.h"
 #include "media/tone.h"
 #include "calls/call.h"
-#include "calls/callendnotice.h"
 #include "calls/calltravel.h"
 #include "settings/audio.h"
 #include "settings/notifications.h"
 #include "settings/user.h"
-#include "sip/sip.h"
 
 #include <QCoreApplication>
 #include <QMediaDevices>
@@ -22,8 +20,6 @@ namespace {
 
 // How long the incoming-call notification stays, as the notification view reads it.
 constexpr int notificationTimeout = 99999;
-// How long the notice of why a call ended stays.
-constexpr int endNoticeTimeoutMs = 7000;
 
 } // namespace
 
@@ -41,12 +37,6 @@ void callBehaviours::adopt()
     if (m_call.activeChannel())
         m_incomingAnswerHandled = true;
     QObject::connect(&m_call, &listItem::dataChanged, &m_call, &call::triggerAutomations, Qt::UniqueConnection);
-    if (zuv::sip* engine = m_context.softphone()) {
-        QObject::connect(engine, &sip::callEnded, &m_call,
-                         [this](int callId, SipCallEnd::Enum reason, int status, const QString& phrase) {
-                             announceSoftphoneEnd(callId, reason, status, phrase);
-                         });
-    }
     if (!m_adoptedBefore)
         Q_EMIT m_call.adopted();
     handleTones();
@@ -83,26 +73,6 @@ void callBehaviours::runHangupAutomations()
             automation->run(automationPlaceholders());
         }
     }
-}
-
-void callBehaviours::announceSoftphoneEnd(int callId, SipCallEnd::Enum reason, int status, const QString& phrase)
-{
-    if (callId != m_call.sipCallId())
-        return;
-    const QString text = callEndNotice::text(reason, status, phrase);
-    if (text.isEmpty())
-        return;
-    const QString party = m_call.contactNameOrNumber();
-    const QJsonObject data{
-        {"itemId", QString()},
-        {"itemType", "notification"},
-        {"headerText", party.isEmpty() ? call::tr("Call ended") : call::tr("Call with %1 ended").arg(party)},
-        {"subHeaderText", text},
-        {"iconName", "call.svg"},
-        {"buttonName", QString()},
-    };
-    // No id of its own: every end is told, also of a call ended before.
-    m_context.showNotification(QString(), QStringLiteral("default"), endNoticeTimeoutMs, data);
 }
 
 QString callBehaviours::notificationId() const

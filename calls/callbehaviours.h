@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/sipcallend.h"
 #include "settings/autom.h"
 
 #include <QAudioDevice>
@@ -16,9 +15,8 @@ class callsContext;
 class tone;
 
 // What runs on the events of one call: the user's automations, the ring
-// and waiting tones, the incoming-call notification and the notice of why
-// a softphone leg ended, the colleague found in the call travel, and the
-// call's end. Owned by the call it serves.
+// and waiting tones, the incoming-call notification, the colleague found in
+// the call travel, and the call's end. Owned by the call it serves.
 class callBehaviours
 {
 public:
@@ -43,8 +41,6 @@ public:
     bool beingDeleted() const { return m_beingDeleted; }
 
 private:
-    // Tells the user why the softphone leg ended, unless this program ended it.
-    void announceSoftphoneEnd(int callId, zuv::SipCallEnd::Enum reason, int status, const QString& phrase);
     void runHangupAutomations();
     QString notificationId() const;
     zuvPref::autom::placeholderList automationPlaceholders() const;

@@ -54,4 +54,9 @@ QString text(SipCallEnd::Enum reason, int status, const QString& phrase)
     return QString();
 }
 
+QString shownParty(const QString& party)
+{
+    return shownPhrase(party);
+}
+
 } // namespace zuv::callEndNotice

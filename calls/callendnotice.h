@@ -12,4 +12,8 @@ namespace zuv::callEndNotice {
 // many.
 QString text(SipCallEnd::Enum reason, int status, const QString& phrase);
 
+// A party's name or number as a notice shows it: it may come from the far
+// end (the SIP display name), so it is kept short and printable as well.
+QString shownParty(const QString& party);
+
 } // namespace zuv::callEndNotice

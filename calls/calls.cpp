@@ -20,6 +20,7 @@ calls::calls(const callsContext* context, list* callList, websocket* events, QOb
     , m_snapshot(*m_context, *m_calls, events, logger::classModule(this))
     , m_softphone(*m_context, *m_calls, m_snapshot, m_provisioning, logger::classModule(this))
     , m_dialler(*m_context, m_provisioning, logger::classModule(this))
+    , m_endNotices(*m_context, *m_calls)
 {
     connect(&m_activeCalls, &listProxy::countChanged, this, &calls::handleCallsHolding, Qt::QueuedConnection);
     connect(&m_activeCalls, &listProxy::countChanged, this, &calls::transcriptionStartedChanged,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/listproxy.h"
+#include "calls/callendnotices.h"
 #include "calls/callscontext.h"
 #include "calls/callsdialler.h"
 #include "calls/callsprovisioning.h"
@@ -29,7 +30,8 @@ class websocket;
 // transcription events, callsSoftphone mirrors the softphone's own calls into
 // the list, callsProvisioning registers the softphone and keeps the phone
 // devices and caller IDs with their selections, callsDialler places calls
-// (softphone or desk phone) and runs the command line's pending actions. The
+// (softphone or desk phone) and runs the command line's pending actions,
+// callEndNotices tells why the softphone's calls ended. The
 // application hands down the hub's lists and selections through the context,
 // connects the hub's change signals to the public slots, and reacts to
 // callDetailsRequested by selecting the call and opening its details.
@@ -41,6 +43,8 @@ class calls : public QObject
     Q_PROPERTY(zuv::listProxy* inactiveCalls READ inactiveCalls CONSTANT)
     // Some listed call has a live transcript.
     Q_PROPERTY(bool transcriptionStarted READ transcriptionStarted NOTIFY transcriptionStartedChanged)
+    // Why the softphone's last call ended, while the window tells it.
+    Q_PROPERTY(zuv::callEndNotices* endNotices READ endNotices CONSTANT)
 
 public:
     enum Status
@@ -60,6 +64,7 @@ public:
 
     Status status() const { return m_status; }
     zuv::listProxy* inactiveCalls() { return &m_inactiveCalls; }
+    zuv::callEndNotices* endNotices() { return &m_endNotices; }
     bool transcriptionStarted() const;
 
     // Adds a call of the softphone's own that the platform may not list
@@ -124,6 +129,7 @@ private:
     zuv::callsSnapshot m_snapshot;
     zuv::callsSoftphone m_softphone;
     zuv::callsDialler m_dialler;
+    zuv::callEndNotices m_endNotices;
     zuv::listProxy m_activeCalls;
     zuv::listProxy m_inactiveCalls;
     Status m_status = BrowseCallersError;

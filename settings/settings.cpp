@@ -208,6 +208,11 @@ settings::settings(QObject* parent)
     loadShared();
     loadLocal();
     loadSecrets();
+    // The softphone registers with this id: kept at once, so that a start
+    // after a crash registers the same one and the registrar replaces the
+    // dead binding instead of forking calls to it.
+    if (!m_sipInstanceIdKept)
+        saveLocal(saveWhen::always);
     // The fresh default record is followed too, so usedHeadsetType always
     // reports the record it is computed from.
     resetUserConnections();
@@ -494,8 +499,10 @@ void settings::loadLocal()
         return;
     // A missing or unreadable id keeps the new one made for this start.
     const QUuid instanceId = QUuid::fromString(root.value("sipInstanceId").toString());
-    if (!instanceId.isNull())
+    if (!instanceId.isNull()) {
         m_sipInstanceId = instanceId;
+        m_sipInstanceIdKept = true;
+    }
     readUsers(root, m_usersLocal, fileName);
     warnUnexpectedType(root, "skippedVersions", QJsonValue::Array, fileName);
     const QJsonArray versions = root.value("skippedVersions").toArray();
@@ -509,7 +516,9 @@ void settings::loadLocal()
 
     const QSharedPointer<zuvPref::user> selected = findUser(m_usersLocal, m_lastSelectedLogin);
     if (!selected) {
-        logger::instance()->error(logger::classModule(this), "No lastSelectedLogin found");
+        // A file of no records (only the softphone's id) has nothing to select.
+        if (m_usersLocal.count() > 0)
+            logger::instance()->error(logger::classModule(this), "No lastSelectedLogin found");
         return;
     }
     m_selectedLocal = selected;
@@ -520,16 +529,18 @@ void settings::saveLocal(saveWhen when)
 {
     const QJsonArray users = usersArray(m_usersLocal);
     // Without records there is nothing worth a file, except after
-    // forgetting the last account, whose record must leave the disk.
-    if (users.isEmpty() && !m_removeCurrentAccount)
+    // forgetting the last account, whose record must leave the disk, and
+    // while no file holds the softphone's id.
+    if (users.isEmpty() && !m_removeCurrentAccount && m_sipInstanceIdKept)
         return;
     const QJsonObject root{
         {"users", users},
         {"skippedVersions", QJsonArray::fromStringList(m_skippedVersions)},
         {"sipInstanceId", sipInstanceId()},
     };
-    writeSettingsFile(localFilePath(), root, when, "couldn't open tmp local settings",
-                      "couldn't write to tmp local settings");
+    const QString path = localFilePath();
+    writeSettingsFile(path, root, when, "couldn't open tmp local settings", "couldn't write to tmp local settings");
+    m_sipInstanceIdKept = m_sipInstanceIdKept || m_written.contains(path);
 }
 
 void settings::saveShared(saveWhen when)

@@ -97,7 +97,8 @@ public:
     QString usedHeadsetType() const;
     bool secretsPending() const { return m_secrets.pending(); }
     // The UUID of this installation's softphone (its +sip.instance), made
-    // at the first start and kept in localSettings.json: one per machine.
+    // at the first start and written to localSettings.json at once: one per
+    // machine, also after a crash.
     QString sipInstanceId() const { return m_sipInstanceId.toString(QUuid::WithoutBraces); }
 
     // Path of localSettings.json in the local data folder (created on each
@@ -205,6 +206,8 @@ private:
     QTimer m_autosave;
     int m_lastSelectedStyle = 0;
     QUuid m_sipInstanceId = QUuid::createUuid();
+    // A settings file holds m_sipInstanceId.
+    bool m_sipInstanceIdKept = false;
     bool m_autoLogin = false;
     bool m_highDPIScaling = false;
     zuv::list m_usersLocal;

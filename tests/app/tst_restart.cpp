@@ -4,11 +4,20 @@
 #include "tests/app/platformapp.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 using zuv::application;
 using zuv::AuthStatus;
@@ -29,8 +38,46 @@ QJsonObject readJson(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
 
-// The process a restart starts: it records what it finds on disk as it
-// begins, and ends.
+// The ports of the internet sockets this process holds from its start.
+QJsonArray heldPorts()
+{
+    QJsonArray ports;
+    DIR* listing = ::opendir("/proc/self/fd");
+    if (!listing)
+        return ports;
+    while (const dirent* entry = ::readdir(listing)) {
+        const int descriptor = std::atoi(entry->d_name);
+        struct stat status {};
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (descriptor <= 2 || ::fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode)
+            || ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            continue;
+        if (address.ss_family == AF_INET)
+            ports.append(ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port));
+        else if (address.ss_family == AF_INET6)
+            ports.append(ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port));
+    }
+    ::closedir(listing);
+    return ports;
+}
+
+// A UDP socket bound on all interfaces as the SIP library opens its port
+// (without close-on-exec); its port.
+int bindAsTheLibraryDoes()
+{
+    const int descriptor = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    socklen_t length = sizeof any;
+    if (descriptor < 0 || ::bind(descriptor, reinterpret_cast<const sockaddr*>(&any), length) != 0
+        || ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&any), &length) != 0)
+        return -1;
+    return ntohs(any.sin_port);
+}
+
+// The process a restart starts: it records what it finds on disk and the
+// sockets it holds as it begins, and ends.
 int observe(int argc, char** argv)
 {
     QCoreApplication observer(argc, argv);
@@ -42,6 +89,7 @@ int observe(int argc, char** argv)
         {"localExists", QFile::exists(zuv::settings::localFilePath())},
         {"cacheExists", QFile::exists(cacheFolder)},
         {"autoLogin", readJson(sharedFile).value("autoLogin")},
+        {"heldPorts", heldPorts()},
     };
     QFile out(observationFile() + ".part");
     if (!out.open(QIODevice::WriteOnly))
@@ -92,14 +140,19 @@ private Q_SLOTS:
         QVERIFY(marker.open(QIODevice::WriteOnly));
     }
 
+    // The new process also holds none of the old one's sockets.
     void logoutIsOnDiskBeforeTheNewProcess()
     {
+        const int sipPort = bindAsTheLibraryDoes();
+        QVERIFY(sipPort > 0);
         m_app.logout();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(observationFile()), 20000);
         const QJsonObject seen = readJson(observationFile());
         QCOMPARE(seen.value("arguments").toVariant().toStringList(), QStringList{"forcestart"});
         QCOMPARE(seen.value("sharedExists").toBool(), true);
         QCOMPARE(seen.value("autoLogin"), QJsonValue(false));
+        QVERIFY2(!seen.value("heldPorts").toArray().contains(sipPort),
+                 QJsonDocument(seen.value("heldPorts").toArray()).toJson(QJsonDocument::Compact).constData());
     }
 
     void restartWithRemovalLeavesNothing()

@@ -1,7 +1,9 @@
 // A call whose leg is the softphone's shows what the softphone reports of
 // that leg (the real facade on the fake engine): its mutes, whoever made
 // them, and why it ended.
+#include "base/list.h"
 #include "calls/call.h"
+#include "calls/callendnotices.h"
 #include "sip/sip.h"
 #include "tests/support/fakesipfacade.h"
 #include "tests/support/logtail.h"
@@ -48,8 +50,11 @@ private:
 
     std::unique_ptr<fakeSipFacade> m_fake;
     callsContextDouble m_context;
+    // The rows, as the strip shows them.
+    zuv::list m_calls;
     callPointer m_item;
     QList<notice> m_notices;
+    bool m_windowActive = false;
 };
 
 void tst_callsoftphonereports::init()
@@ -62,12 +67,15 @@ void tst_callsoftphonereports::init()
     m_context.set.showNotification = [this](const QString&, const QString& type, int, const QJsonObject& data) {
         m_notices.append({type, data});
     };
+    m_context.set.isWindowActive = [this] { return m_windowActive; };
 }
 
 void tst_callsoftphonereports::cleanup()
 {
+    m_calls.clear();
     m_item.reset();
     m_notices.clear();
+    m_windowActive = false;
     m_context.set = {};
     m_fake.reset();
 }
@@ -88,6 +96,7 @@ int tst_callsoftphonereports::incomingCall()
          {"local", QJsonArray{QJsonObject{{"id", "ch-1"}, {"state", 1}, {"pjsip_callid", callId}}}},
          {"remote", QJsonArray{QJsonObject{{"name", "Ann Example"}, {"number", "+4612345"}}}}});
     m_item->connectSignals();
+    m_calls.append(m_item);
     return callId;
 }
 
@@ -131,34 +140,48 @@ void tst_callsoftphonereports::mutesFollowTheSoftphone()
     }
 }
 
+// Where the window is (in front or not), whether the platform ended the
+// row before the softphone's end arrived, and what the user is told: in the
+// window always, on the desktop only while the window is not in front.
 void tst_callsoftphonereports::theUserIsToldWhyTheCallEnded_data()
 {
     QTest::addColumn<int>("reason");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("phrase");
     QTest::addColumn<bool>("answered");
+    QTest::addColumn<bool>("windowActive");
+    QTest::addColumn<bool>("rowGoneFirst");
     // Empty: no notice at all.
     QTest::addColumn<QString>("told");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("we hang up") << int(SipCallEnd::Local) << 200 << QString() << true << QString()
+    QTest::newRow("we hang up") << int(SipCallEnd::Local) << 200 << QString() << true << false << false << QString()
                                 << "Local, SIP status 200";
-    QTest::newRow("far end hangs up") << int(SipCallEnd::RemoteHangup) << 200 << QString() << true
+    QTest::newRow("far end hangs up") << int(SipCallEnd::RemoteHangup) << 200 << QString() << true << false << false
                                       << "The other party hung up" << "RemoteHangup, SIP status 200";
-    QTest::newRow("caller gives up") << int(SipCallEnd::RemoteCancel) << 487 << "Request Terminated" << false
-                                     << "The caller hung up before the call was answered"
+    QTest::newRow("far end hangs up, the window in front")
+        << int(SipCallEnd::RemoteHangup) << 200 << QString() << true << true << false << "The other party hung up"
+        << "RemoteHangup, SIP status 200";
+    QTest::newRow("far end hangs up after the platform ended the row")
+        << int(SipCallEnd::RemoteHangup) << 200 << QString() << true << false << true << "The other party hung up"
+        << "RemoteHangup, SIP status 200";
+    QTest::newRow("far end hangs up after the platform ended the row, the window in front")
+        << int(SipCallEnd::RemoteHangup) << 200 << QString() << true << true << true << "The other party hung up"
+        << "RemoteHangup, SIP status 200";
+    QTest::newRow("caller gives up") << int(SipCallEnd::RemoteCancel) << 487 << "Request Terminated" << false << false
+                                     << false << "The caller hung up before the call was answered"
                                      << "RemoteCancel, SIP status 487";
-    QTest::newRow("busy") << int(SipCallEnd::Refused) << 486 << "Busy Here" << false
+    QTest::newRow("busy") << int(SipCallEnd::Refused) << 486 << "Busy Here" << false << false << false
                           << "The call was refused: 486 Busy Here" << "Refused, SIP status 486";
     QTest::newRow("hostile phrase") << int(SipCallEnd::Refused) << 603
                                     << QStringLiteral("No\r\n<b>way</b>\x01") + QString(200, QLatin1Char('x'))
-                                    << false
+                                    << false << false << false
                                     << QStringLiteral("The call was refused: 603 No <b>way</b> ")
             + QString(49, QLatin1Char('x')) + QChar(0x2026)
                                     << "Refused, SIP status 603";
-    QTest::newRow("no audio") << int(SipCallEnd::NoMedia) << 503 << "Media lost" << true
+    QTest::newRow("no audio") << int(SipCallEnd::NoMedia) << 503 << "Media lost" << true << false << false
                               << "Ended because no audio arrived from the other party" << "NoMedia, SIP status 503";
     QTest::newRow("request timed out")
-        << int(SipCallEnd::Network) << 408 << "Request Timeout" << false
+        << int(SipCallEnd::Network) << 408 << "Request Timeout" << false << false << false
         << "Ended because the connection to the phone system failed: 408 Request Timeout"
         << "Network, SIP status 408";
 }
@@ -169,8 +192,13 @@ void tst_callsoftphonereports::theUserIsToldWhyTheCallEnded()
     QFETCH(int, status);
     QFETCH(QString, phrase);
     QFETCH(bool, answered);
+    QFETCH(bool, windowActive);
+    QFETCH(bool, rowGoneFirst);
     QFETCH(QString, told);
     QFETCH(QString, logged);
+    callEndNotices notices(m_context, m_calls);
+    QSignalSpy shown(&notices, &callEndNotices::changed);
+    m_windowActive = windowActive;
     const int callId = incomingCall();
     QVERIFY(callId >= 100);
     if (answered) {
@@ -178,6 +206,10 @@ void tst_callsoftphonereports::theUserIsToldWhyTheCallEnded()
         m_fake->onSipThread([this, callId] {
             m_fake->engine()->setCallState(callId - 100, callState::confirmed, 200);
         });
+    }
+    if (rowGoneFirst) {
+        m_calls.clear();
+        m_item.reset();
     }
     const logTail log;
     QSignalSpy hungUp(m_fake->facade(), &sip::callHangup);
@@ -187,12 +219,16 @@ void tst_callsoftphonereports::theUserIsToldWhyTheCallEnded()
     settle();
     QCOMPARE(hungUp.size(), 1);
 
-    if (told.isEmpty()) {
+    const QString header = QStringLiteral("Call with Ann Example ended");
+    QCOMPARE(notices.text(), told);
+    QCOMPARE(notices.header(), told.isEmpty() ? QString() : header);
+    QCOMPARE(shown.size(), told.isEmpty() ? 0 : 1);
+    if (told.isEmpty() || windowActive) {
         QCOMPARE(m_notices.size(), 0);
     } else {
         QCOMPARE(m_notices.size(), 1);
         QCOMPARE(m_notices.first().type, QStringLiteral("default"));
-        QCOMPARE(m_notices.first().data.value("headerText").toString(), QStringLiteral("Call with Ann Example ended"));
+        QCOMPARE(m_notices.first().data.value("headerText").toString(), header);
         QCOMPARE(m_notices.first().data.value("subHeaderText").toString(), told);
     }
     // One record that names the category and the status, never the party or the far end's words.
@@ -201,6 +237,11 @@ void tst_callsoftphonereports::theUserIsToldWhyTheCallEnded()
     QVERIFY2(text.contains(QStringLiteral("call %1: %2").arg(callId).arg(logged).toUtf8()), text.constData());
     QVERIFY(!text.contains("4612345"));
     QVERIFY(phrase.isEmpty() || !text.contains(phrase.toUtf8()));
+
+    // The notice goes when the user closes it.
+    notices.dismiss();
+    QCOMPARE(notices.text(), QString());
+    QCOMPARE(notices.header(), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_callsoftphonereports)

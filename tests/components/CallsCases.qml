@@ -559,4 +559,48 @@ Item {
             compare(MarkupProbe.pictures(callsFixture.requests), [])
         }
     }
+
+    // The calls manager's end notices as the views read them.
+    QtObject {
+        id: endNotices
+
+        property string header: ""
+        property string text: ""
+        property int dismissed: 0
+
+        function dismiss() {
+            ++dismissed
+            header = ""
+            text = ""
+        }
+    }
+
+    Component { id: endNoticeComponent; CallViews.CallEndNotice { width: 600; notices: endNotices } }
+
+    TestCase {
+        name: "CallEndNotice"
+        when: windowShown
+
+        function init() {
+            endNotices.header = ""
+            endNotices.text = ""
+            endNotices.dismissed = 0
+        }
+
+        // It shows while the manager tells an end, with the far end's words
+        // as written, and its close button dismisses it.
+        function test_showsTheReasonUntilClosed() {
+            const notice = createTemporaryObject(endNoticeComponent, cases)
+            verify(!notice.visible)
+            endNotices.header = "Call with <b>Ann</b> ended"
+            endNotices.text = "The other party hung up"
+            verify(notice.visible)
+            compare(findChild(notice, "__header").text, "Call with <b>Ann</b> ended")
+            compare(findChild(notice, "__header").textFormat, Text.PlainText)
+            compare(findChild(notice, "__reason").text, "The other party hung up")
+            mouseClick(findChild(notice, "__closeButton"))
+            compare(endNotices.dismissed, 1)
+            verify(!notice.visible)
+        }
+    }
 }

@@ -631,6 +631,14 @@ Item {
             verify(field().activeFocus)
         }
 
+        function test_escapeDropsTheTypedText() {
+            type("070 12")
+            keyClick(Qt.Key_Escape)
+            compare(searchBar.text, "")
+            compare(ZUVApplication.models.searchText, "")
+            verify(field().activeFocus)
+        }
+
         function test_userShortcuts_data() {
             return [
                 { tag: "directTransfer", key: Qt.Key_Right, modifiers: Qt.AltModifier, signal: "startBlindTransfer" },

@@ -60,6 +60,98 @@ Item {
             verify(button.enabled)
         }
 
+        function focusedName() {
+            return cases.Window.activeFocusItem?.objectName ?? ""
+        }
+
+        // Each form's fields and buttons in Tab order (the screen's own
+        // buttons follow), with what is typed first so that its buttons are
+        // enabled; Backtab goes the other way.
+        function test_tabWalksTheForm_data() {
+            return [
+                { tag: "new user", form: "NewUserAuth", typed: { emailField: "ann@example.com", passwordField: "pw" },
+                  order: ["emailField", "passwordField", "autoLoginSwitch", "loginButton", "ssoButton",
+                          "forgotPasswordButton"] },
+                { tag: "single sign-on", form: "SamlAuth", typed: { emailField: "ann@example.com" },
+                  order: ["emailField", "ssoButton", "backButton"] },
+                { tag: "two-factor code", form: "TFACode", typed: { codeField: "123456" },
+                  order: ["codeField", "verifyButton", "backButton"] },
+                { tag: "nothing typed: no disabled button", form: "NewUserAuth", typed: {},
+                  order: ["emailField", "passwordField", "autoLoginSwitch", "ssoButton", "forgotPasswordButton"] },
+            ]
+        }
+
+        function test_tabWalksTheForm(data) {
+            auth.showForm(data.form)
+            for (const name in data.typed)
+                findChild(auth, name).text = data.typed[name]
+            tryVerify(() => focusedName() === data.order[0], 5000, "the first field has the focus")
+            for (let step = 1; step < data.order.length; ++step) {
+                keyClick(Qt.Key_Tab)
+                compare(focusedName(), data.order[step], "Tab " + step)
+            }
+            for (let step = data.order.length - 2; step >= 0; --step) {
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+                compare(focusedName(), data.order[step], "Backtab to " + step)
+            }
+            for (const name in data.typed)
+                compare(findChild(auth, name).text, data.typed[name], "nothing typed into " + name)
+        }
+
+        // A stored account's form: its drop-down is a stop of its own.
+        function test_tabWalksTheStoredAccountsForm() {
+            const settings = ZUVApplication.settings
+            settings.init("ann@example.com", "", false)
+            auth.showForm("LoginPassAuth")
+            const order = ["userDropdown", "passwordField", "autoLoginSwitch", "loginButton", "differentUserButton",
+                           "forgotPasswordButton"]
+            tryVerify(() => focusedName() === "passwordField")
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            for (let step = 0; step < order.length; ++step) {
+                compare(focusedName(), order[step], "Tab " + step)
+                keyClick(Qt.Key_Tab)
+            }
+            settings.removeCurrentAccount()
+        }
+
+        // Escape goes back where the form has a Back button, and nowhere else.
+        function test_escapeGoesBack_data() {
+            return [
+                { tag: "single sign-on", form: "SamlAuth", after: "NewUserAuth" },
+                { tag: "two-factor code", form: "TFACode", after: "NewUserAuth" },
+                { tag: "new user", form: "NewUserAuth", after: "NewUserAuth" },
+            ]
+        }
+
+        function test_escapeGoesBack(data) {
+            auth.showForm(data.form)
+            tryVerify(() => cases.Window.activeFocusItem !== null && focusedName() !== "")
+            keyClick(Qt.Key_Escape)
+            compare(auth.formName, data.after)
+        }
+
+        // A button reached by Tab is pressed by its own key, not the form's.
+        function test_keysPressTheFocusedButton() {
+            auth.showForm("SamlAuth")
+            findChild(auth, "emailField").text = "sso@example.com"
+            tryVerify(() => focusedName() === "emailField")
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            compare(focusedName(), "backButton")
+            keyClick(Qt.Key_Return)
+            compare(auth.formName, "NewUserAuth")
+
+            const settings = ZUVApplication.settings
+            const before = settings.autoLogin
+            tryVerify(() => focusedName() === "emailField")
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            compare(focusedName(), "autoLoginSwitch")
+            keyClick(Qt.Key_Space)
+            compare(settings.autoLogin, !before)
+            settings.autoLogin = before
+        }
+
         function test_messageLine_data() {
             return [
                 { tag: "no answer", status: AuthStatus.ServerUnreachable,
@@ -92,8 +184,12 @@ Item {
             let frames = 0
             const count = () => ++frames
             cases.Window.window.frameSwapped.connect(count)
+            const started = Date.now()
             wait(1000)
             const shown = frames
+            // A busy machine's wait lasts longer than asked: the bound is of
+            // the time that really passed.
+            const seconds = (Date.now() - started) / 1000
             loader.visible = false
             compare(turn.running, false)
             wait(200)
@@ -101,8 +197,8 @@ Item {
             wait(500)
             cases.Window.window.frameSwapped.disconnect(count)
             verify(shown > 0)
-            // A busy machine draws fewer frames, never more.
-            verify(shown <= 12, shown + " frames")
+            // Ten steps a second, and a frame or two of slack.
+            verify(shown <= Math.ceil(10 * seconds) + 2, shown + " frames in " + seconds + " s")
             compare(frames, 0)
         }
 

@@ -97,8 +97,9 @@ inline bool runQuitter(const QStringList& action)
 }
 
 // Runs the quit test's child on this test's settings and kills it (SIGKILL)
-// as soon as it has done the action; true when it got that far.
-inline bool killQuitterAfter(const QStringList& action)
+// as soon as it has done the action; true when it got that far. output, when
+// given, gets what the child printed.
+inline bool killQuitterAfter(const QStringList& action, QByteArray* printed = nullptr)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -108,6 +109,8 @@ inline bool killQuitterAfter(const QStringList& action)
         output += child.readAllStandardOutput();
     child.kill();
     child.waitForFinished();
+    if (printed)
+        *printed = output;
     return output.contains("done\n") && child.exitStatus() == QProcess::CrashExit;
 }
 

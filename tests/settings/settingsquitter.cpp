@@ -5,8 +5,9 @@
 //   forget             removeCurrentAccount()
 //   rotate <token>     a new refresh token on the selected record
 //   removeFiles        removeFiles()
-// With "stall" as the last argument it quits not at all: it prints "done"
-// once the thing is done and then runs nothing (no events, no shutdown)
+//   signIn <login>     a sign-in of the login (the softphone would register next)
+// With "stall" as the last argument it quits not at all: it prints the
+// softphone's instance id ("sipInstanceId <id>") and "done" once the thing is done and then runs nothing (no events, no shutdown)
 // until it is killed. It ends with 0, or 2 for arguments it does not know.
 
 #include "settings/settings.h"
@@ -30,7 +31,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(arguments.at(0));
     const QString action = arguments.at(1);
     const QString value = arguments.value(2);
-    if (action != "forget" && action != "removeFiles" && (action != "rotate" || value.isEmpty()))
+    const bool needsValue = action == "rotate" || action == "signIn";
+    if (action != "forget" && action != "removeFiles" && (!needsValue || value.isEmpty()))
         return 2;
 
     zuv::settings store;
@@ -40,10 +42,12 @@ int main(int argc, char** argv)
             store.removeCurrentAccount();
         else if (action == "rotate")
             store.selectedUserShared()->setRefreshToken(value);
+        else if (action == "signIn")
+            store.init(value, "signed-in-token", false);
         else
             store.removeFiles();
         if (stall) {
-            std::printf("done\n");
+            std::printf("sipInstanceId %s\ndone\n", qPrintable(store.sipInstanceId()));
             std::fflush(stdout);
             // Ends by itself, as killed, should the test not kill it.
             ::sleep(30);

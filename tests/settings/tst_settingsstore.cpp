@@ -16,6 +16,7 @@
 #include <QMetaProperty>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
@@ -321,7 +322,7 @@ void tst_settingsstore::init()
 }
 
 // Neither file: fresh default records that are in no list, nothing
-// selected by login, no error, and nothing written at the end.
+// selected by login, no error, and no file but the softphone's id.
 void tst_settingsstore::firstStart()
 {
     const qint64 mark = logSize();
@@ -341,8 +342,12 @@ void tst_settingsstore::firstStart()
         QVERIFY(!store.secretsPending());
     }
     QVERIFY(!logSince(mark).contains("No lastSelectedLogin found"));
-    QVERIFY(!QFile::exists(localFile()));
+    // Only the softphone's id is worth a file before any sign-in.
+    QCOMPARE(jsonOf(localFile()).value("users").toArray(), QJsonArray());
+    QVERIFY(!QUuid::fromString(jsonOf(localFile()).value("sipInstanceId").toString()).isNull());
     QVERIFY(!QFile::exists(sharedFile()));
+    settings again;
+    QVERIFY(!logSince(mark).contains("No lastSelectedLogin found"));
 }
 
 void tst_settingsstore::selectionAtLoad_data()
@@ -617,6 +622,16 @@ void tst_settingsstore::sipInstanceIdPerInstallation()
 
     removeAll();
     QVERIFY(settings().sipInstanceId() != first);
+
+    // A run that dies after its sign-in (the softphone registered with the
+    // id) leaves the id to the next start.
+    removeAll();
+    QByteArray printed;
+    QVERIFY(killQuitterAfter({"signIn", "b"}, &printed));
+    const QString died =
+        QRegularExpression("sipInstanceId (\\S+)\n").match(QString::fromUtf8(printed)).captured(1);
+    QVERIFY2(!QUuid::fromString(died).isNull(), printed.constData());
+    QCOMPARE(settings().sipInstanceId(), died);
 }
 
 void tst_settingsstore::unknownStyleFallsBackToLight_data()

@@ -10,6 +10,9 @@ Controls.TextField {
     property alias bottomLineVisible: __underline.visible
     property alias verticalLineColor: __underline.color
     property bool frameVisible: false
+    // Whether the user's shortcuts see the keys first; a field where no
+    // shortcut serves (the sign-in forms) keeps Tab for moving on.
+    property bool userShortcuts: true
 
     readonly property color __lineColor: activeFocus ? style.headlightLineActiveColor
                                                      : style.headlightLineNormalColor
@@ -29,7 +32,7 @@ Controls.TextField {
     // moves the cursor), so the shortcut table sees every key first.
     Keys.onPressed: (event) => {
         const shared = ZUVApplication.settings.selectedUserShared
-        if (!shared)
+        if (!lineEdit.userShortcuts || !shared)
             return
         const sequence = ZUVUtility.inputKeyToShortcutSequence(event.key, event.modifiers)
         event.accepted = shared.processTextInputSequence(sequence)

@@ -47,6 +47,12 @@ Item {
     implicitWidth: contentWidth + 2 * leftRightPadding
     implicitHeight: wrapText ? Math.max(36, __label.height + 16) : 36
 
+    // Reached by Tab where a view sets activeFocusOnTab: Space, Return and
+    // Enter press it as a click does.
+    Keys.onSpacePressed: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
     Rectangle {
         anchors.fill: parent
         radius: rectButton.style.radius
@@ -115,5 +121,16 @@ Item {
     ToolTip {
         visible: rectButton.__hovered && rectButton.tip !== ""
         text: rectButton.tip
+    }
+
+    // The keyboard's place.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: rectButton.activeFocus
+        radius: rectButton.style.radius + 3
+        color: "transparent"
+        border.width: 2
+        border.color: CurrentStyle.object.app.accentColor
     }
 }

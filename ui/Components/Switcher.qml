@@ -13,6 +13,9 @@ Item {
     implicitWidth: 26
     implicitHeight: 14
 
+    // Reached by Tab where a view sets activeFocusOnTab: Space turns it as a click does.
+    Keys.onSpacePressed: __mouseArea.toggle()
+
     Rectangle {
         id: __track
 
@@ -47,14 +50,27 @@ Item {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         // Listeners read the new state.
-        onClicked: {
+        function toggle() {
             switcher.checked = !switcher.checked
             switcher.clicked()
         }
+
+        onClicked: toggle()
     }
 
     ToolTip {
         visible: __mouseArea.containsMouse && switcher.tip !== ""
         text: switcher.tip
+    }
+
+    // The keyboard's place.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: switcher.activeFocus
+        radius: 10
+        color: "transparent"
+        border.width: 2
+        border.color: CurrentStyle.object.app.accentColor
     }
 }

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Styles
 import Components as Components
 import ModuleSpecificComponents.AppWindow as AppWindow
+import ModuleSpecificComponents.Calls as CallViews
 import ModuleSpecificComponents.Dashboard as Dashboard
 import ModuleSpecificComponents.Webchat as WebchatViews
 
@@ -113,6 +114,14 @@ Rectangle {
         }
 
         Calls {
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            Layout.topMargin: 4
+        }
+
+        CallViews.CallEndNotice {
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             Layout.leftMargin: 4

@@ -119,6 +119,11 @@ Item {
             Layout.preferredHeight: implicitHeight
         }
 
+        CallViews.CallEndNotice {
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+        }
+
         // Drawn above the rest: its details panel covers most of the window.
         WebchatViews.Webchats {
             Layout.fillWidth: true

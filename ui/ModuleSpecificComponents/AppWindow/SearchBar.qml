@@ -152,6 +152,12 @@ Rectangle {
             }
             onAccepted: searchBar.__accept()
             onActiveFocusChanged: searchBar.__setSearchBarActive(activeFocus)
+            // Escape drops what was typed; with nothing typed it goes on.
+            Keys.onEscapePressed: (event) => {
+                event.accepted = searchBar.text !== ""
+                if (event.accepted)
+                    searchBar.__clear()
+            }
             Keys.onTabPressed: Components.Shell.globalSignals?.tabPressed()
             Keys.onBacktabPressed: Components.Shell.globalSignals?.backtabPressed()
         }

@@ -7,6 +7,7 @@ Row {
 
     Components.Switcher {
         objectName: "autoLoginSwitch"
+        activeFocusOnTab: true
         anchors.verticalCenter: parent.verticalCenter
         checked: ZUVApplication.settings.autoLogin
         onClicked: ZUVApplication.settings.autoLogin = checked

@@ -24,6 +24,8 @@ AuthForm {
         width: parent.width
         popupModel: form.__settings.usersShared
         currentIndex: form.__selected ? form.__settings.usersShared.findIndex(form.__selected.id) : -1
+        activeFocusOnTab: true
+        Keys.onSpacePressed: openPopup()
         onClicked: (itemId) => {
             form.__settings.selectUserShared(itemId)
             form.__settings.selectUserLocal(itemId)
@@ -51,7 +53,7 @@ AuthForm {
 
     AutoLoginSwitch {}
 
-    Components.RectButton {
+    AuthButton {
         id: loginButton
         objectName: "loginButton"
         width: parent.width
@@ -61,7 +63,7 @@ AuthForm {
                                                      passwordField.visible ? passwordField.text : "")
     }
 
-    Components.RectButton {
+    AuthButton {
         objectName: "differentUserButton"
         width: parent.width
         style: CurrentStyle.object.button4
@@ -69,7 +71,7 @@ AuthForm {
         onClicked: form.newUserClicked()
     }
 
-    Components.RectButton {
+    AuthButton {
         objectName: "forgotPasswordButton"
         anchors.horizontalCenter: parent.horizontalCenter
         style: CurrentStyle.object.button4

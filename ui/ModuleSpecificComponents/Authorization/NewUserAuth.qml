@@ -34,7 +34,7 @@ AuthForm {
 
     AutoLoginSwitch {}
 
-    Components.RectButton {
+    AuthButton {
         id: loginButton
         objectName: "loginButton"
         width: parent.width
@@ -43,7 +43,7 @@ AuthForm {
         onClicked: ZUVApplication.modules.auth.login(emailField.text, passwordField.text)
     }
 
-    Components.RectButton {
+    AuthButton {
         objectName: "ssoButton"
         width: parent.width
         style: CurrentStyle.object.button5
@@ -52,7 +52,7 @@ AuthForm {
         onClicked: form.ssoClicked()
     }
 
-    Components.RectButton {
+    AuthButton {
         objectName: "forgotPasswordButton"
         anchors.horizontalCenter: parent.horizontalCenter
         style: CurrentStyle.object.button4

@@ -7,6 +7,7 @@ import Components as Components
 AuthForm {
     id: form
 
+    cancellable: true
     submitButton: ssoButton
 
     AuthField {
@@ -23,7 +24,7 @@ AuthForm {
         messages: ({ [AuthStatus.SamlAliasNotFound]: qsTr("This email is not associated with any SSO account") })
     }
 
-    Components.RectButton {
+    AuthButton {
         id: ssoButton
         objectName: "ssoButton"
         width: parent.width
@@ -33,7 +34,7 @@ AuthForm {
         onClicked: ZUVApplication.saml.login(emailField.text)
     }
 
-    Components.RectButton {
+    AuthButton {
         objectName: "backButton"
         width: parent.width
         style: CurrentStyle.object.button4

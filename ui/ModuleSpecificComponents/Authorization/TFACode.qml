@@ -10,6 +10,7 @@ AuthForm {
     property string username: ""
     property string password: ""
 
+    cancellable: true
     submitButton: verifyButton
 
     Components.Label {
@@ -36,7 +37,7 @@ AuthForm {
         messages: ({ [AuthStatus.TFACodeError]: qsTr("Invalid code. Please try again") })
     }
 
-    Components.RectButton {
+    AuthButton {
         id: verifyButton
         objectName: "verifyButton"
         width: parent.width
@@ -45,7 +46,7 @@ AuthForm {
         onClicked: ZUVApplication.modules.auth.tfaLogin(form.username, form.password, codeField.text)
     }
 
-    Components.RectButton {
+    AuthButton {
         objectName: "backButton"
         width: parent.width
         style: CurrentStyle.object.button4
