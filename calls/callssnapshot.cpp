@@ -3,6 +3,7 @@
 #include "backend/websocket.h"
 #include "base/list.h"
 #include "base/logger.h"
+#include "base/timesource.h"
 #include "calls/call.h"
 #include "calls/callindex.h"
 #include "calls/callscontext.h"
@@ -19,6 +20,9 @@ namespace {
 
 // How many ended calls are remembered for the once-per-call rule.
 constexpr int rememberedEndedCalls = 500;
+// How long a softphone leg of a call the platform ended may wait for the far
+// end's BYE before it is hung up here.
+constexpr int endedLegGraceMs = 3000;
 
 // The program call ids of the call's softphone legs.
 QList<int> softphoneLegs(const zuv::call& item)
@@ -109,8 +113,22 @@ void callsSnapshot::merge(const QJsonObject& object)
 // The platform ended the call, but the engine may not know: a CANCEL that
 // matched no INVITE leaves it ringing, and a ringing call holds a slot and
 // turns the same caller away.
-void callsSnapshot::hangUpSoftphoneLegs(const QList<int>& sipCallIds) const
+void callsSnapshot::hangUpSoftphoneLegs(const QList<int>& sipCallIds)
 {
+    if (sipCallIds.isEmpty())
+        return;
+    std::unique_ptr<timer> grace = m_context.time()->createTimer();
+    const timer* graceTimer = grace.get();
+    grace->setSingleShot(true);
+    connect(grace.get(), &timer::timeout, this,
+            [this, sipCallIds, graceTimer] { hangUpNow(sipCallIds, graceTimer); }, Qt::QueuedConnection);
+    grace->start(endedLegGraceMs);
+    m_graces.push_back(std::move(grace));
+}
+
+void callsSnapshot::hangUpNow(const QList<int>& sipCallIds, const timer* grace)
+{
+    std::erase_if(m_graces, [grace](const std::unique_ptr<timer>& item) { return item.get() == grace; });
     zuv::sip* engine = m_context.softphone();
     if (!engine)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/timer.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -9,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWeakPointer>
+
+#include <memory>
+#include <vector>
 
 namespace zuv {
 
@@ -66,7 +71,10 @@ private:
     // it is not one.
     qsizetype unlistedRow(const zuv::call& item) const;
     void adopt(const callPointer& item);
-    void hangUpSoftphoneLegs(const QList<int>& sipCallIds) const;
+    // Ends the legs after a grace period: the far end's BYE, which tells the
+    // user why the call ended, usually follows the platform's end at once.
+    void hangUpSoftphoneLegs(const QList<int>& sipCallIds);
+    void hangUpNow(const QList<int>& sipCallIds, const zuv::timer* grace);
     void applyShowInteractionsTrigger(const callPointer& item);
     void openWhenAnswered(const callPointer& item, const QString& direction);
 
@@ -88,6 +96,8 @@ private:
     // Calls that went, oldest first, with the automations that ran for them.
     QStringList m_endedOrder;
     QHash<QString, QSet<QString>> m_ended;
+    // The grace periods of softphone legs the platform ended.
+    std::vector<std::unique_ptr<zuv::timer>> m_graces;
 };
 
 } // namespace zuv

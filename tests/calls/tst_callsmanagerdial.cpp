@@ -874,6 +874,10 @@ void tst_callsmanagerdial::platformEndsTheSoftphoneLeg()
 
     QVERIFY(m_session.pushed([&] { return m_platform.endCall("g-1") >= 0; }));
     settle();
+    // The far end's BYE has a moment to end it first.
+    QVERIFY(engineCalls("hangup").isEmpty());
+    m_time.advance(3000);
+    settle();
     QCOMPARE(engineCalls("hangup"), QStringList{QStringLiteral("%1 0").arg(slot)});
     QCOMPARE(m_calls.count(), 1);
     QCOMPARE(m_calls.getAt(0).objectCast<zuv::call>()->sipCallId(), direct + 100);
