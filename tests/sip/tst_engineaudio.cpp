@@ -157,12 +157,14 @@ private:
         m_peers = startPeers();
         if (!m_peers || !far.open())
             return false;
-        m_engine->transportCreate(transportType::udp, transportConfig{49152, 1000, {}});
+        m_engine->transportCreate(transportType::udp, freeTransportConfig());
         m_account = std::make_unique<audioAccount>(*m_engine);
         accountConfig config;
         config.idUri = QStringLiteral("sip:alice@127.0.0.1");
         config.registrarUri = QStringLiteral("sip:%1;transport=udp").arg(m_peers->proxy().address(sipTransport::udp));
         config.authCreds = {authCredential{QStringLiteral("digest"), QStringLiteral("*"), alice, alicePassword}};
+        // The library's own RTP port is every engine's.
+        config.rtpPort = freeLoopbackRtpPort();
         m_account->create(config);
         if (!QTest::qWaitFor([this] { return m_account->registered; }, scaledMs(peerTimeoutMs)))
             return failed("alice did not register");
