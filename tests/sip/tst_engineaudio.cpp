@@ -15,6 +15,7 @@
 #include "tests/support/rtpaudiopeer.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QMutex>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -163,7 +164,7 @@ private:
         config.idUri = QStringLiteral("sip:alice@127.0.0.1");
         config.registrarUri = QStringLiteral("sip:%1;transport=udp").arg(m_peers->proxy().address(sipTransport::udp));
         config.authCreds = {authCredential{QStringLiteral("digest"), QStringLiteral("*"), alice, alicePassword}};
-        // The library's own RTP port is every engine's.
+        // Not the library's default port: every other engine's too.
         config.rtpPort = freeLoopbackRtpPort();
         m_account->create(config);
         if (!QTest::qWaitFor([this] { return m_account->registered; }, scaledMs(peerTimeoutMs)))
@@ -312,6 +313,18 @@ private Q_SLOTS:
         QVERIFY(m_pulse.removeSink(QStringLiteral("usb")));
         m_engine->audDevRefresh();
         QCOMPARE(device(QStringLiteral("Dock")), -1);
+    }
+
+    // The connection to the sound server goes with the engine, also once
+    // the devices were read anew: no thread of it runs on past the engine.
+    void closesItsSoundServerConnectionWithItself()
+    {
+        m_engine->audDevRefresh();
+        m_engine->audDevRefresh();
+        const qint64 self = QCoreApplication::applicationPid();
+        QCOMPARE(m_pulse.connectionsOf(self), 1);
+        m_engine.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(m_pulse.connectionsOf(self), 0, peerTimeoutMs);
     }
 
     void refusesWhatIsNoAudioFile_data()

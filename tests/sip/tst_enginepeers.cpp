@@ -161,8 +161,8 @@ private:
                                   .arg(m_peers->proxy().port(transport))
                                   .arg(sipTransportName(transport));
         config.authCreds = {authCredential{QStringLiteral("digest"), QStringLiteral("*"), alice, password}};
-        config.rtpPort = 55000;
-        config.rtpPortRange = 1000;
+        // Not the softphone's range: another test's softphone may hold a port of it.
+        config.rtpPort = freeLoopbackRtpPort();
         return config;
     }
 
