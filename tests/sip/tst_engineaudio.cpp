@@ -429,7 +429,7 @@ private Q_SLOTS:
 
         // What the far end says is heard on the chosen device only.
         far.playTone(toneAmplitude);
-        QTRY_VERIFY_WITH_TIMEOUT(chosen.meanLevel() > audible, peerTimeoutMs);
+        QVERIFY(becomesLouderThan(chosen, audible));
         QVERIFY(heardEnough(other));
         QVERIFY2(other.meanLevel() < silent, qPrintable(QString::number(other.meanLevel())));
         // And what the microphone hears reaches the far end.
@@ -484,8 +484,7 @@ private Q_SLOTS:
         QVERIFY(m_pulse.removeSink(QStringLiteral("dock")));
         m_engine->audDevRefresh();
         QVERIFY(holdAndResume(*outgoing));
-        QVERIFY(heardEnough(fallback));
-        QTRY_VERIFY_WITH_TIMEOUT(fallback.meanLevel() > audible, peerTimeoutMs);
+        QVERIFY(becomesLouderThan(fallback, audible));
         outgoing->hangup();
     }
 };
