@@ -322,7 +322,8 @@ private Q_SLOTS:
         m_engine->audDevRefresh();
         m_engine->audDevRefresh();
         const qint64 self = QCoreApplication::applicationPid();
-        QCOMPARE(m_pulse.connectionsOf(self), 1);
+        // The server may still list the connection of the test before.
+        QTRY_COMPARE_WITH_TIMEOUT(m_pulse.connectionsOf(self), 1, peerTimeoutMs);
         m_engine.reset();
         QTRY_COMPARE_WITH_TIMEOUT(m_pulse.connectionsOf(self), 0, peerTimeoutMs);
     }
