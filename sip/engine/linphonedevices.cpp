@@ -3,6 +3,11 @@
 #include "sip/engine/engineerror.h"
 
 #include <linphone++/linphone.hh>
+#include <linphone/core.h>
+#include <mediastreamer2/msfactory.h>
+#include <mediastreamer2/mssndcard.h>
+
+#include <cstring>
 
 namespace zuv::engine {
 
@@ -39,7 +44,29 @@ int chooseDefault(const std::vector<std::shared_ptr<linphone::AudioDevice>>& dev
     return -1;
 }
 
+// mediastreamer2 takes a reference on its one PulseAudio connection at every
+// detection of the cards, a reload's too, and drops one only when the card
+// manager goes: after a reload the connection, and the thread that serves it,
+// would outlive every engine and still run while the process ends. The
+// reload's reference is given back at once.
+void releaseReloadReference(const std::shared_ptr<linphone::Core>& core)
+{
+    MSSndCardManager* manager = ms_factory_get_snd_card_manager(linphone_core_get_ms_factory(core->cPtr()));
+    for (MSList* item = manager->descs; item; item = item->next) {
+        auto* description = static_cast<MSSndCardDesc*>(item->data);
+        if (description->unload && std::strcmp(description->driver_type, "PulseAudio") == 0)
+            description->unload(manager);
+    }
+}
+
 } // namespace
+
+void linphoneDevices::reload(const std::shared_ptr<linphone::Core>& core)
+{
+    core->reloadSoundDevices();
+    releaseReloadReference(core);
+    load(core);
+}
 
 void linphoneDevices::load(const std::shared_ptr<linphone::Core>& core)
 {

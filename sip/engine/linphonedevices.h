@@ -21,6 +21,8 @@ class linphoneDevices
 public:
     // Takes the core's device list as it is now; indexes change only here.
     void load(const std::shared_ptr<linphone::Core>& core);
+    // Asks the sound servers for their devices anew, then loads the list.
+    void reload(const std::shared_ptr<linphone::Core>& core);
     void clear();
 
     std::vector<audioDevInfo> list() const;

@@ -553,10 +553,9 @@ void linphoneEndpoint::audDevRefresh()
     Q_ASSERT(d->onHomeThread());
     if (!d->core)
         throw error(0, QStringLiteral("audio devices"), QStringLiteral("the library is not running"));
-    d->core->reloadSoundDevices();
     // A call whose device went away goes on on the default one: the sound
     // server moves its streams there, and the library starts its next streams there.
-    d->devices.load(d->core);
+    d->devices.reload(d->core);
 }
 
 std::vector<audioDevInfo> linphoneEndpoint::audDevEnum() const

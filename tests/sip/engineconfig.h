@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sip/engine/endpointconfig.h"
+#include "tests/support/freeport.h"
 
 #include <QString>
 
@@ -13,4 +14,12 @@ inline zuv::engine::endpointConfig engineConfigIn(const QString& root, const QSt
     config.dataFolder = root + QStringLiteral("/data");
     config.pluginFolder = root + QStringLiteral("/plugins");
     return config;
+}
+
+// A transport on a loopback port that nobody holds now. The library's
+// sockets reuse addresses: bound to a port another test's engine holds, the
+// newer socket takes all of the port's datagrams, the other's answers too.
+inline zuv::engine::transportConfig freeTransportConfig()
+{
+    return zuv::engine::transportConfig{freeLoopbackSipPort(), 1000, {}};
 }

@@ -15,6 +15,7 @@
 #include "tests/support/rtpaudiopeer.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QMutex>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -157,12 +158,14 @@ private:
         m_peers = startPeers();
         if (!m_peers || !far.open())
             return false;
-        m_engine->transportCreate(transportType::udp, transportConfig{49152, 1000, {}});
+        m_engine->transportCreate(transportType::udp, freeTransportConfig());
         m_account = std::make_unique<audioAccount>(*m_engine);
         accountConfig config;
         config.idUri = QStringLiteral("sip:alice@127.0.0.1");
         config.registrarUri = QStringLiteral("sip:%1;transport=udp").arg(m_peers->proxy().address(sipTransport::udp));
         config.authCreds = {authCredential{QStringLiteral("digest"), QStringLiteral("*"), alice, alicePassword}};
+        // Not the library's default port: every other engine's too.
+        config.rtpPort = freeLoopbackRtpPort();
         m_account->create(config);
         if (!QTest::qWaitFor([this] { return m_account->registered; }, scaledMs(peerTimeoutMs)))
             return failed("alice did not register");
@@ -312,6 +315,19 @@ private Q_SLOTS:
         QCOMPARE(device(QStringLiteral("Dock")), -1);
     }
 
+    // The connection to the sound server goes with the engine, also once
+    // the devices were read anew: no thread of it runs on past the engine.
+    void closesItsSoundServerConnectionWithItself()
+    {
+        m_engine->audDevRefresh();
+        m_engine->audDevRefresh();
+        const qint64 self = QCoreApplication::applicationPid();
+        // The server may still list the connection of the test before.
+        QTRY_COMPARE_WITH_TIMEOUT(m_pulse.connectionsOf(self), 1, peerTimeoutMs);
+        m_engine.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(m_pulse.connectionsOf(self), 0, peerTimeoutMs);
+    }
+
     void refusesWhatIsNoAudioFile_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -414,7 +430,7 @@ private Q_SLOTS:
 
         // What the far end says is heard on the chosen device only.
         far.playTone(toneAmplitude);
-        QTRY_VERIFY_WITH_TIMEOUT(chosen.meanLevel() > audible, peerTimeoutMs);
+        QVERIFY(becomesLouderThan(chosen, audible));
         QVERIFY(heardEnough(other));
         QVERIFY2(other.meanLevel() < silent, qPrintable(QString::number(other.meanLevel())));
         // And what the microphone hears reaches the far end.
@@ -469,8 +485,7 @@ private Q_SLOTS:
         QVERIFY(m_pulse.removeSink(QStringLiteral("dock")));
         m_engine->audDevRefresh();
         QVERIFY(holdAndResume(*outgoing));
-        QVERIFY(heardEnough(fallback));
-        QTRY_VERIFY_WITH_TIMEOUT(fallback.meanLevel() > audible, peerTimeoutMs);
+        QVERIFY(becomesLouderThan(fallback, audible));
         outgoing->hangup();
     }
 };

@@ -134,7 +134,7 @@ private:
         m_engine = std::make_unique<linphoneEndpoint>(m_time.get());
         m_engine->libInit(engineConfigIn(m_root.path(), userAgent));
         m_engine->libStart();
-        transportConfig ports{49152, 1000, {}};
+        transportConfig ports = freeTransportConfig();
         if (trustProxyCa)
             ports.tls.rootCaFile = m_peers->proxy().caCertificatePath();
         m_engine->transportCreate(engineTransport(transport), ports);
@@ -161,8 +161,8 @@ private:
                                   .arg(m_peers->proxy().port(transport))
                                   .arg(sipTransportName(transport));
         config.authCreds = {authCredential{QStringLiteral("digest"), QStringLiteral("*"), alice, password}};
-        config.rtpPort = 55000;
-        config.rtpPortRange = 1000;
+        // Not the softphone's range: another test's softphone may hold a port of it.
+        config.rtpPort = freeLoopbackRtpPort();
         return config;
     }
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
             engine = std::make_unique<linphoneEndpoint>();
             engine->libInit(engineConfigIn(m_root.path(), userAgent));
             engine->libStart();
-            engine->transportCreate(transportType::udp, transportConfig{49152, 1000, {}});
+            engine->transportCreate(transportType::udp, freeTransportConfig());
             acc = std::make_unique<threadAccount>(*engine);
             acc->create(config);
         });

@@ -127,6 +127,14 @@ bool pulseAudioProcess::removeSink(const QString& name)
     return pactl({"unload-module", QString::fromLatin1(m_sinkModules.take(name))});
 }
 
+int pulseAudioProcess::connectionsOf(qint64 processId)
+{
+    QByteArray clients;
+    if (!pactl({"list", "clients"}, &clients))
+        return -1;
+    return int(clients.count("application.process.id = \"" + QByteArray::number(processId) + '"'));
+}
+
 void pulseAudioProcess::playTone(int amplitude)
 {
     m_amplitude = amplitude;

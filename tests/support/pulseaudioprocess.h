@@ -45,6 +45,8 @@ public:
     bool removeSink(const QString& name);
     // The microphone plays a 440 Hz sine of that peak (0: silence) until changed.
     void playTone(int amplitude);
+    // How many connections the process holds to the server; -1 when they cannot be listed.
+    int connectionsOf(qint64 processId);
 
 private:
     bool pactl(const QStringList& arguments, QByteArray* output = nullptr);
