@@ -100,6 +100,7 @@ bool sipHeaderSection::read(QByteArrayView section)
     m_method = {};
     m_lines = 0;
     m_error = "";
+    m_folding = false;
     qsizetype begin = 0;
     for (qsizetype i = 0; i < section.size(); ++i) {
         const char c = section[i];
@@ -117,7 +118,15 @@ bool sipHeaderSection::read(QByteArrayView section)
     }
     if (begin != section.size() || m_startLine.isEmpty())
         return fail("no end of the header section");
+    endFolding();
     return true;
+}
+
+void sipHeaderSection::endFolding()
+{
+    if (m_folding)
+        m_fields.last().value = trimmed(m_folded).toByteArray();
+    m_folding = false;
 }
 
 bool sipHeaderSection::readLine(QByteArrayView section, qsizetype begin, qsizetype end)
@@ -136,18 +145,22 @@ bool sipHeaderSection::readLine(QByteArrayView section, qsizetype begin, qsizety
         // A continuation of the header line before.
         if (m_fields.isEmpty())
             return fail("continuation of the start line");
-        field& last = m_fields.last();
-        const QByteArrayView more = trimmed(line);
-        if (!more.isEmpty())
-            last.value = (last.value.isEmpty() ? QByteArray() : last.value + ' ') + more.toByteArray();
-        last.end = end + 2;
+        if (!m_folding)
+            m_folded = section.sliced(m_valueBegin, begin - 2 - m_valueBegin).toByteArray();
+        m_folding = true;
+        m_folded += line;
+        m_fields.last().end = end + 2;
         return true;
     }
+    endFolding();
     const qsizetype colon = line.indexOf(':');
     const QByteArrayView name = colon < 0 ? QByteArrayView() : trimmed(line.first(colon));
     if (!isToken(name))
         return fail("header line without a name and a colon");
     const QByteArrayView value = trimmed(line.sliced(colon + 1));
+    m_valueBegin = begin + colon + 1;
+    while (m_valueBegin < end && isBlank(section[m_valueBegin]))
+        ++m_valueBegin;
     m_fields.append(field{name, fullName(name), QByteArray::fromRawData(value.data(), value.size()), begin, end + 2});
     return true;
 }

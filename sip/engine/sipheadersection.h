@@ -20,7 +20,8 @@ public:
         // the program reads (compact forms spelled out), empty otherwise.
         QByteArrayView written;
         QByteArrayView name;
-        // Folded lines joined by one space, outer white space trimmed.
+        // Folded lines joined (their line breaks taken out, their white space
+        // kept: the longest the library may read), outer white space trimmed.
         QByteArray value;
         // The field's lines in the section, their line ends included.
         qsizetype begin = 0;
@@ -59,12 +60,18 @@ public:
 private:
     bool fail(const char* why);
     bool readLine(QByteArrayView section, qsizetype begin, qsizetype end);
+    void endFolding();
 
     QByteArrayView m_startLine;
     QByteArrayView m_method;
     QList<field> m_fields;
     qsizetype m_lines = 0;
     const char* m_error = "";
+    // Where the last field's value begins in the section, and that value so
+    // far while it is folded.
+    qsizetype m_valueBegin = 0;
+    bool m_folding = false;
+    QByteArray m_folded;
 };
 
 } // namespace zuv::engine

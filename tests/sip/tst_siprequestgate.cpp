@@ -222,7 +222,7 @@ private Q_SLOTS:
         header("three contacts", "Contact: \"" + n1100 + "\" <sip:a@h>, <sip:b@h>;q=0.5, \"" + n1100 + "\" <sip:c@h>",
                "Contact: \"" + n128 + "\" <sip:a@h>, <sip:b@h>;q=0.5, \"" + n128 + "\" <sip:c@h>");
         header("folded", "From:\r\n \"" + n1100 + "\"\r\n\t<sip:far@127.0.0.1>;tag=x",
-               "From: \"" + n128 + "\" <sip:far@127.0.0.1>;tag=x");
+               "From: \"" + n128 + "\"\t<sip:far@127.0.0.1>;tag=x");
         header("folded inside the name", "From: \"" + n1100 + "\r\n " + n1100 + "\" <sip:far@127.0.0.1>;tag=x",
                "From: \"" + n128 + "\" <sip:far@127.0.0.1>;tag=x");
         // Cut between characters and outside an escape.
