@@ -27,7 +27,8 @@ struct message
     QByteArrayView body;
     // The longest value of a header the library parses, folded lines joined.
     qsizetype longestParsed = 0;
-    // An address header whose quotes do not close or whose long display name is no one quoted string or no plain words.
+    // An address header whose quotes do not close, or whose display name is
+    // too long and neither one quoted string nor plain words.
     bool badAddress = false;
 
     QList<QByteArray> values(QByteArrayView name) const
@@ -68,8 +69,8 @@ bool isAddress(QByteArrayView name)
     return addresses.contains(name);
 }
 
-// The first length bytes of a display name or less, ending between two
-// characters and not inside an escape.
+// The first maxDisplayName bytes of a display name or fewer, ending between
+// two characters and not inside an escape.
 QByteArrayView cutName(QByteArrayView name, bool quoted)
 {
     qsizetype size = sipRequestGate::maxDisplayName;
@@ -131,7 +132,7 @@ bool cutDisplayNames(const QByteArray& value, QByteArray& cut, bool& bad)
     qsizetype bracket = -1;
     bool quoted = false;
     bool bracketed = false;
-    const auto address = [&](qsizetype end) {
+    const auto endAddress = [&](qsizetype end) {
         if (bracket >= 0 && !cutDisplayName(value, begin, bracket, cut, copied))
             bad = true;
         begin = end + 1;
@@ -153,14 +154,14 @@ bool cutDisplayNames(const QByteArray& value, QByteArray& cut, bool& bad)
             if (bracket < 0)
                 bracket = i;
         } else if (c == ',') {
-            address(i);
+            endAddress(i);
         }
     }
     if (quoted) {
         bad = true;
         return false;
     }
-    address(value.size());
+    endAddress(value.size());
     if (copied == 0)
         return false;
     cut += value.sliced(copied);

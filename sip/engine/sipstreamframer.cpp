@@ -1,7 +1,6 @@
 #include "sip/engine/sipstreamframer.h"
 
 #include "sip/engine/sipheadersection.h"
-#include "sip/engine/siprequestgate.h"
 
 #include <utility>
 

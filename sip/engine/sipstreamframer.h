@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sip/engine/siprequestgate.h"
+
 #include <QByteArray>
 
 #include <optional>
@@ -19,7 +21,7 @@ class sipStreamFramer
 public:
     // Most bytes held: what is left of one message after each append, and a
     // read of a few messages more.
-    static constexpr qsizetype maxBuffered = 262144;
+    static constexpr qsizetype maxBuffered = 4 * sipRequestGate::maxMessageSize;
 
     void append(const char* data, qsizetype size);
     // The next whole message or keep-alive; none until more bytes come, or
