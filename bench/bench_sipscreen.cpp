@@ -1,15 +1,18 @@
 // What the SIP screen costs per message, against the SIP library's own parse
 // of the same bytes (which every message the screen passes goes through
-// next): an INVITE as the registrar relays it, its 180 and an OPTIONS ping.
+// next): an INVITE as the registrar relays it, its 180 and an OPTIONS ping
+// in datagrams, and the INVITE framed off a stream.
 // Run by hand: build-release/bench/bench_sipscreen [pairs] [messages per round]
 #include "benchfigures.h"
 #include "sip/engine/siprequestgate.h"
+#include "sip/engine/sipstreamframer.h"
 
 #include <QTextStream>
 
 #include <belle-sip/belle-sip.h>
 
 using zuv::engine::sipRequestGate;
+using zuv::engine::sipStreamFramer;
 
 namespace {
 
@@ -55,19 +58,14 @@ double perMessage(int count, const std::function<void()>& step)
            / count;
 }
 
-void measure(const QString& name, const QByteArray& message, int pairs, int count, QTextStream& out)
+// program: screens one message the way the transport at hand hands it over.
+void measure(const QString& name, const QByteArray& message, const std::function<bool()>& program, int pairs,
+             int count, QTextStream& out)
 {
     benchFigure figure(name, QStringLiteral("µs/message"));
-    sipRequestGate gate;
     qsizetype sink = 0;
     interleave(
-        pairs,
-        [&] {
-            figure.addProgram(perMessage(count, [&] {
-                const sipRequestGate::verdict verdict = gate.screen(message, true, true);
-                sink += verdict.pass;
-            }));
-        },
+        pairs, [&] { figure.addProgram(perMessage(count, [&] { sink += program(); })); },
         [&] {
             figure.addBaseline(perMessage(count, [&] {
                 belle_sip_message_t* parsed = belle_sip_message_parse(message.constData());
@@ -80,6 +78,31 @@ void measure(const QString& name, const QByteArray& message, int pairs, int coun
         out << "nothing passed\n";
 }
 
+void measureDatagram(const QString& name, const QByteArray& message, int pairs, int count, QTextStream& out)
+{
+    sipRequestGate gate;
+    measure(name, message, [&] { return gate.screen(message, true, true).pass; }, pairs, count, out);
+}
+
+// The message arrives on a stream in two reads, cut in its header section.
+void measureStream(const QString& name, const QByteArray& message, int pairs, int count, QTextStream& out)
+{
+    sipRequestGate gate;
+    sipStreamFramer framer;
+    const qsizetype cut = message.size() / 3;
+    measure(
+        name, message,
+        [&] {
+            bool passed = false;
+            framer.append(message.constData(), cut);
+            framer.append(message.constData() + cut, message.size() - cut);
+            while (const std::optional<QByteArray> framed = framer.next())
+                passed = gate.screen(*framed, true, true).pass;
+            return passed;
+        },
+        pairs, count, out);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,8 +113,9 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     out << "The screen (program) against the library's parse (baseline); " << pairs << " interleaved pairs of rounds of "
         << count << " messages\n";
-    measure(QStringLiteral("relayed INVITE with SDP"), invite, pairs, count, out);
-    measure(QStringLiteral("180 Ringing"), ringing, pairs, count, out);
-    measure(QStringLiteral("OPTIONS"), options, pairs, count, out);
+    measureDatagram(QStringLiteral("relayed INVITE with SDP"), invite, pairs, count, out);
+    measureDatagram(QStringLiteral("180 Ringing"), ringing, pairs, count, out);
+    measureDatagram(QStringLiteral("OPTIONS"), options, pairs, count, out);
+    measureStream(QStringLiteral("relayed INVITE with SDP, framed off a stream"), invite, pairs, count, out);
     return 0;
 }

@@ -371,6 +371,14 @@ bool unusableOffer(const message& m)
            && !usableMedia(QByteArray::fromRawData(m.body.data(), m.body.size()));
 }
 
+// The Call-ID in bytes of its own: header values refer to the message's
+// bytes, and this one outlives them (in a verdict, among the admitted calls).
+QByteArray callIdOf(const message& m)
+{
+    const QByteArray id = m.value("call-id");
+    return QByteArray(id.constData(), id.size());
+}
+
 // The method of a response's request, from its CSeq.
 QByteArray answeredMethod(const message& m)
 {
@@ -392,7 +400,7 @@ sipRequestGate::verdict screenResponse(const message& m, qsizetype size)
     const int status = m.headers.startLine().sliced(8, 3).toInt();
     if (status > 100 && status < 300 && offerAnswer.contains(answeredMethod(m)) && unusableOffer(m)) {
         sipRequestGate::verdict refused = drop(m.method, "answer with unusable media");
-        refused.endCall = m.value("call-id");
+        refused.endCall = callIdOf(m);
         return refused;
     }
     return passed(m);
@@ -425,7 +433,7 @@ sipRequestGate::verdict sipRequestGate::screen(const QByteArray& bytes, bool slo
         // An answer in an ACK with media the softphone must not send to ends the call.
         if (unusableOffer(m)) {
             verdict refused = drop(method, "answer with unusable media");
-            refused.endCall = m.value("call-id");
+            refused.endCall = callIdOf(m);
             return refused;
         }
         return passed(m);
@@ -456,7 +464,7 @@ sipRequestGate::verdict sipRequestGate::screen(const QByteArray& bytes, bool slo
     if ((method == "INVITE" || method == "UPDATE") && unusableOffer(m))
         return refuse(m, 488, "Not Acceptable Here");
     if (method == "INVITE" && !inDialog) {
-        const QByteArray callId = m.value("call-id");
+        const QByteArray callId = callIdOf(m);
         if (admitted(callId))
             return passed(m);
         if (!slotFree)

@@ -195,6 +195,23 @@ private Q_SLOTS:
         QVERIFY(pass || status != 0 || !verdict.dropped.isEmpty());
     }
 
+    // The gate keeps nothing of a datagram's buffer, which the socket reuses:
+    // a retransmitted INVITE of an admitted call passes while the slots are
+    // taken, and the call to end is named after the buffer is gone.
+    void keepsNothingOfTheBuffer()
+    {
+        sipRequestGate gate;
+        QByteArray datagram = request("INVITE", goodSdp);
+        QVERIFY(gate.screen(datagram, true, true).pass);
+        datagram.fill('x');
+        QVERIFY(gate.screen(request("INVITE", goodSdp), false, true).pass);
+        QCOMPARE(gate.screen(request("INVITE", goodSdp).replace("gate-1@", "gate-2@"), false, true).status, 486);
+        datagram = response(200, "INVITE", sdpWith("c=IN IP4 224.0.0.1\r\n"));
+        const sipRequestGate::verdict refused = gate.screen(datagram, true, true);
+        datagram.fill('x');
+        QCOMPARE(refused.endCall, QByteArray("call-7@127.0.0.1"));
+    }
+
     // A display name longer than the library takes is cut, in every address
     // header and form, and the message is otherwise the same bytes.
     void cutsLongDisplayNames_data()

@@ -307,9 +307,15 @@ private Q_SLOTS:
             sipRequestGate gate;
             bool passed = false;
             for (const bool fromServer : {true, false}) {
-                const sipRequestGate::verdict verdict = gate.screen(message, random.below(2) == 1, fromServer);
+                // In a buffer of its own, overwritten as a socket's would be.
+                QByteArray datagram(message.constData(), message.size());
+                const sipRequestGate::verdict verdict = gate.screen(datagram, random.below(2) == 1, fromServer);
+                datagram.fill('#');
                 const QByteArray why = checked(verdict, fromServer);
                 QVERIFY2(why.isEmpty(), (why + " in " + what).constData());
+                QVERIFY2(QByteArray(message).replace("\r\n", "").contains(verdict.endCall)
+                             && message.toUpper().contains(verdict.method),
+                         what.constData());
                 passed = passed || verdict.pass;
             }
             // On a stream, after a message that frames well.
