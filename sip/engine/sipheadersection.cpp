@@ -158,9 +158,7 @@ bool sipHeaderSection::readLine(QByteArrayView section, qsizetype begin, qsizety
     if (!isToken(name))
         return fail("header line without a name and a colon");
     const QByteArrayView value = trimmed(line.sliced(colon + 1));
-    m_valueBegin = begin + colon + 1;
-    while (m_valueBegin < end && isBlank(section[m_valueBegin]))
-        ++m_valueBegin;
+    m_valueBegin = value.data() - section.data();
     m_fields.append(field{name, fullName(name), QByteArray::fromRawData(value.data(), value.size()), begin, end + 2});
     return true;
 }
