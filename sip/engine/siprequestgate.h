@@ -25,15 +25,15 @@ class sipRequestGate
 public:
     struct verdict
     {
-        // The library may read the datagram.
+        // The library may read the message (as `message` gives it).
         bool pass = true;
-        // The answer to send back to the datagram's source; empty: none (the
-        // datagram is dropped, as an ACK to one of the gate's answers is).
+        // The answer to send back to the message's source; empty: none (the
+        // message is dropped, as an ACK to one of the gate's answers is).
         QByteArray answer;
         // The refusal's status code; 0 when none was made.
         int status = 0;
         QByteArray method;
-        // Why a datagram went without an answer, for the log; empty for an
+        // Why a message went without an answer, for the log; empty for an
         // ACK that ends one of the gate's answers.
         QByteArray dropped;
         // The Call-ID of the call whose answer was refused: it ends.
