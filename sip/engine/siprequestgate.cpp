@@ -1,6 +1,6 @@
 #include "sip/engine/siprequestgate.h"
 
-#include <QMap>
+#include "sip/engine/sipheadersection.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,115 +17,196 @@ constexpr qsizetype admittedKept = 16;
 
 const QByteArray allowed = "INVITE, ACK, CANCEL, BYE, OPTIONS, INFO, NOTIFY, REFER, UPDATE, PRACK";
 
-struct header
-{
-    QByteArray name; // lower case, compact forms spelled out
-    QByteArray value;
-};
-
 struct message
 {
-    QByteArray startLine;
-    QByteArray method; // empty for a response
-    QList<header> headers;
-    // The bytes after the header section; -1 when the section has no end.
-    qsizetype bodySize = -1;
-    QByteArray body;
+    sipHeaderSection headers;
+    // The bytes the library is to read: the message, or it with its long
+    // display names cut.
+    QByteArray bytes;
+    QByteArray method; // upper case; empty for a response
+    QByteArrayView body;
     // The longest value of a header the library parses, folded lines joined.
     qsizetype longestParsed = 0;
+    // An address header whose quotes do not close, or whose display name is
+    // too long and neither one quoted string nor plain words.
+    bool badAddress = false;
 
-    QList<QByteArray> values(const QByteArray& name) const
+    QList<QByteArray> values(QByteArrayView name) const
     {
         QList<QByteArray> found;
-        for (const header& h : headers) {
+        for (const sipHeaderSection::field& h : headers.fields()) {
             if (h.name == name)
                 found.append(h.value);
         }
         return found;
     }
 
-    QByteArray value(const QByteArray& name) const
+    QByteArray value(QByteArrayView name) const
     {
-        const QList<QByteArray> found = values(name);
-        return found.isEmpty() ? QByteArray() : found.first();
+        for (const sipHeaderSection::field& h : headers.fields()) {
+            if (h.name == name)
+                return h.value;
+        }
+        return {};
     }
 };
 
-QByteArray fullName(const QByteArray& name)
-{
-    static const QMap<QByteArray, QByteArray> compact{{"t", "to"},         {"f", "from"},          {"m", "contact"},
-                                                      {"v", "via"},        {"i", "call-id"},       {"r", "refer-to"},
-                                                      {"b", "referred-by"}, {"l", "content-length"},
-                                                      {"c", "content-type"}};
-    const QByteArray lower = name.trimmed().toLower();
-    return compact.value(lower, lower);
-}
-
 // Headers the library parses into addresses, routes or its transaction keys.
-bool isParsed(const QByteArray& name)
+bool isParsed(QByteArrayView name)
 {
-    static const QList<QByteArray> parsed{"via", "to", "from", "contact", "route", "record-route", "refer-to",
-                                          "referred-by", "reply-to", "call-id", "cseq", "diversion",
-                                          "remote-party-id", "p-asserted-identity", "p-preferred-identity"};
+    static const QList<QByteArrayView> parsed{"via", "to", "from", "contact", "route", "record-route", "refer-to",
+                                              "referred-by", "reply-to", "call-id", "cseq", "diversion",
+                                              "remote-party-id", "p-asserted-identity", "p-preferred-identity"};
     return parsed.contains(name);
 }
 
-bool isToken(const QByteArray& text)
+// Headers whose values are addresses with display names.
+bool isAddress(QByteArrayView name)
 {
-    if (text.isEmpty())
-        return false;
-    for (const char c : text) {
-        if (c <= ' ' || c >= 127 || c == ':' || c == '<' || c == '>' || c == '"')
-            return false;
+    static const QList<QByteArrayView> addresses{"from", "to", "contact", "reply-to", "referred-by",
+                                                 "p-asserted-identity", "p-preferred-identity", "remote-party-id",
+                                                 "diversion", "refer-to"};
+    return addresses.contains(name);
+}
+
+// The first maxDisplayName bytes of a display name or fewer, ending between
+// two characters and not inside an escape.
+QByteArrayView cutName(QByteArrayView name, bool quoted)
+{
+    qsizetype size = sipRequestGate::maxDisplayName;
+    while (size > 0 && (static_cast<unsigned char>(name[size]) & 0xC0) == 0x80)
+        --size;
+    if (quoted) {
+        for (qsizetype i = 0; i < size; ++i) {
+            if (name[i] == '\\' && ++i == size)
+                size = i - 1;
+        }
     }
+    name.truncate(size);
+    while (!quoted && !name.isEmpty() && sipHeaderSection::isBlank(name.back()))
+        name.chop(1);
+    return name;
+}
+
+// The end of the quoted string that starts text: its closing quote; -1 when
+// it does not close.
+qsizetype closingQuote(QByteArrayView text)
+{
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i;
+    }
+    return -1;
+}
+
+// Cuts the display name in front of an address that starts at begin and has
+// its '<' at bracket when it is longer than the screen takes. False when it is
+// too long and neither one quoted string nor plain words.
+bool cutDisplayName(QByteArrayView value, qsizetype begin, qsizetype bracket, QByteArray& out, qsizetype& copied)
+{
+    const QByteArrayView name = sipHeaderSection::trimmed(value.sliced(begin, bracket - begin));
+    begin = name.data() - value.data();
+    const bool quoted = name.startsWith('"') && closingQuote(name) == name.size() - 1;
+    const QByteArrayView text = quoted ? name.sliced(1, name.size() - 2) : name;
+    if (text.size() <= sipRequestGate::maxDisplayName)
+        return true;
+    if (!quoted && name.contains('"'))
+        return false;
+    out += value.sliced(copied, begin - copied);
+    if (quoted)
+        out += '"' + cutName(text, true).toByteArray() + '"';
+    else
+        out += cutName(text, false);
+    copied = begin + name.size();
     return true;
 }
 
-// The header section of a datagram; false when it holds no start line.
-bool parse(const QByteArray& datagram, message& out)
+// Cuts the long display names of an address header's value into cut; false
+// when none is. Sets bad when the value cannot be read as addresses.
+bool cutDisplayNames(const QByteArray& value, QByteArray& cut, bool& bad)
 {
-    qsizetype end = datagram.indexOf("\r\n\r\n");
-    qsizetype bodyStart = end + 4;
-    if (end < 0) {
-        end = datagram.indexOf("\n\n");
-        bodyStart = end + 2;
-    }
-    out.bodySize = end < 0 ? -1 : datagram.size() - bodyStart;
-    if (end >= 0)
-        out.body = datagram.mid(bodyStart);
-    const QList<QByteArray> lines = (end < 0 ? datagram : datagram.left(end)).split('\n');
-    bool started = false;
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!started) {
-            if (line.isEmpty())
-                continue; // keep-alive line breaks before the message
-            out.startLine = line;
-            started = true;
-            continue;
+    qsizetype copied = 0;
+    qsizetype begin = 0;
+    qsizetype bracket = -1;
+    bool quoted = false;
+    bool bracketed = false;
+    const auto endAddress = [&](qsizetype end) {
+        if (bracket >= 0 && !cutDisplayName(value, begin, bracket, cut, copied))
+            bad = true;
+        begin = end + 1;
+        bracket = -1;
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (quoted) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        } else if (bracketed) {
+            bracketed = c != '>';
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '<') {
+            bracketed = true;
+            if (bracket < 0)
+                bracket = i;
+        } else if (c == ',') {
+            endAddress(i);
         }
-        if ((line.startsWith(' ') || line.startsWith('\t')) && !out.headers.isEmpty()) {
-            out.headers.last().value += ' ' + line.trimmed();
-            continue;
-        }
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        out.headers.append(header{fullName(line.left(colon)), line.mid(colon + 1).trimmed()});
     }
-    if (!started)
+    if (quoted) {
+        bad = true;
         return false;
-    for (const header& h : out.headers) {
+    }
+    endAddress(value.size());
+    if (copied == 0)
+        return false;
+    cut += value.sliced(copied);
+    return true;
+}
+
+// Cuts the long display names of the message's address headers; the cut
+// headers are written on one line each, every other byte stays.
+void cutDisplayNames(message& m, const QByteArray& bytes)
+{
+    m.bytes = bytes;
+    QByteArray rewritten;
+    qsizetype copied = 0;
+    for (sipHeaderSection::field& h : m.headers.fields()) {
+        if (!isAddress(h.name))
+            continue;
+        QByteArray value;
+        if (!cutDisplayNames(h.value, value, m.badAddress))
+            continue;
+        rewritten += QByteArrayView(bytes).sliced(copied, h.begin - copied);
+        rewritten += h.written;
+        rewritten += ": " + value + "\r\n";
+        h.value = value;
+        copied = h.end;
+    }
+    if (copied > 0)
+        m.bytes = rewritten + bytes.sliced(copied);
+}
+
+// Why the bytes are not one SIP message; nullptr when they are one.
+const char* parse(const QByteArray& bytes, message& out)
+{
+    const qsizetype end = bytes.indexOf("\r\n\r\n");
+    if (end < 0)
+        return "no end of the header section";
+    if (!out.headers.read(QByteArrayView(bytes).first(end + 2)))
+        return out.headers.error();
+    out.body = QByteArrayView(bytes).sliced(end + 4);
+    out.method = out.headers.method().toByteArray().toUpper();
+    cutDisplayNames(out, bytes);
+    for (const sipHeaderSection::field& h : out.headers.fields()) {
         if (isParsed(h.name))
             out.longestParsed = qMax(out.longestParsed, h.value.size());
     }
-    if (!out.startLine.startsWith("SIP/")) {
-        const QByteArray method = out.startLine.left(out.startLine.indexOf(' '));
-        if (isToken(method))
-            out.method = method.toUpper();
-    }
-    return true;
+    return nullptr;
 }
 
 bool hasTag(const QByteArray& address, const QByteArray& tag = {})
@@ -170,19 +251,22 @@ QByteArray answerTo(const message& request, int status, const QByteArray& reason
 
 sipRequestGate::verdict refuse(const message& request, int status, const QByteArray& reason)
 {
-    return sipRequestGate::verdict{false, answerTo(request, status, reason), status, request.method, {}, {}};
+    return sipRequestGate::verdict{false, answerTo(request, status, reason), status, request.method, {}, {}, {}};
 }
 
-// A datagram holds the whole message: a Content-Length that is no number or
-// reaches past its end makes it one the library drops without an answer.
+sipRequestGate::verdict passed(const message& m)
+{
+    return sipRequestGate::verdict{true, {}, 0, m.method, {}, {}, m.bytes};
+}
+
+// The message holds exactly the body its Content-Length announces; a body
+// needs one. Anything after it would be read as another message.
 bool badLength(const message& m)
 {
-    const QList<QByteArray> lengths = m.values("content-length");
-    if (lengths.isEmpty())
-        return false;
-    bool ok = false;
-    const qlonglong length = lengths.first().toLongLong(&ok);
-    return lengths.size() > 1 || !ok || length < 0 || m.bodySize < 0 || length > m.bodySize;
+    const qlonglong length = m.headers.contentLength();
+    if (length == sipHeaderSection::noLength)
+        return !m.body.isEmpty();
+    return length != m.body.size();
 }
 
 // A start line or a parsed header longer than the library's parser takes:
@@ -190,7 +274,13 @@ bool badLength(const message& m)
 // library keeps as text (the program takes an X-GUID of 8 KiB and more).
 bool longLine(const message& m)
 {
-    return m.startLine.size() > sipRequestGate::maxLineLength || m.longestParsed > sipRequestGate::maxLineLength;
+    return m.headers.startLine().size() > sipRequestGate::maxLineLength
+           || m.longestParsed > sipRequestGate::maxLineLength;
+}
+
+bool manyLines(const message& m)
+{
+    return m.headers.lines() > sipRequestGate::maxHeaderLines;
 }
 
 // What a media stream may be sent to: one host, given by its IPv4 or IPv6
@@ -277,7 +367,16 @@ bool usableMedia(const QByteArray& sdp)
 bool unusableOffer(const message& m)
 {
     const QByteArray type = m.value("content-type").split(';').first().trimmed().toLower();
-    return type == "application/sdp" && !m.body.isEmpty() && !usableMedia(m.body);
+    return type == "application/sdp" && !m.body.isEmpty()
+           && !usableMedia(QByteArray::fromRawData(m.body.data(), m.body.size()));
+}
+
+// The Call-ID in bytes of its own: header values refer to the message's
+// bytes, and this one outlives them (in a verdict, among the admitted calls).
+QByteArray callIdOf(const message& m)
+{
+    const QByteArray id = m.value("call-id");
+    return QByteArray(id.constData(), id.size());
 }
 
 // The method of a response's request, from its CSeq.
@@ -286,61 +385,71 @@ QByteArray answeredMethod(const message& m)
     return m.value("cseq").simplified().split(' ').value(1).toUpper();
 }
 
-sipRequestGate::verdict drop(const message& m, const QByteArray& why)
+sipRequestGate::verdict drop(const QByteArray& method, const QByteArray& why)
 {
-    return sipRequestGate::verdict{false, {}, 0, m.method, why, {}};
+    return sipRequestGate::verdict{false, {}, 0, method, why, {}, {}};
 }
 
 // Responses are the library's to match; those it cannot take safely go, and
 // an answer with media it must not send to ends its call instead of starting it.
 sipRequestGate::verdict screenResponse(const message& m, qsizetype size)
 {
-    if (size > sipRequestGate::maxDatagramSize || longLine(m) || badLength(m))
-        return drop(m, "oversized or malformed response");
+    if (size > sipRequestGate::maxDatagramSize || longLine(m) || manyLines(m) || badLength(m) || m.badAddress)
+        return drop(m.method, "oversized or malformed response");
     static const QList<QByteArray> offerAnswer{"INVITE", "UPDATE", "PRACK"};
-    const int status = m.startLine.mid(8, 3).toInt();
+    const int status = m.headers.startLine().sliced(8, 3).toInt();
     if (status > 100 && status < 300 && offerAnswer.contains(answeredMethod(m)) && unusableOffer(m)) {
-        sipRequestGate::verdict refused = drop(m, "answer with unusable media");
-        refused.endCall = m.value("call-id");
+        sipRequestGate::verdict refused = drop(m.method, "answer with unusable media");
+        refused.endCall = callIdOf(m);
         return refused;
     }
-    return {};
+    return passed(m);
 }
 
 } // namespace
 
-sipRequestGate::verdict sipRequestGate::screen(const QByteArray& datagram, bool slotFree, bool fromServer)
+sipRequestGate::verdict sipRequestGate::screen(const QByteArray& bytes, bool slotFree, bool fromServer)
 {
+    if (bytes.isEmpty())
+        return drop({}, "empty message");
+    if (sipHeaderSection::isKeepAlive(bytes))
+        return verdict{true, {}, 0, {}, {}, {}, bytes};
+    if (bytes.size() > maxMessageSize)
+        return drop({}, "message too large to read");
     message m;
-    if (!parse(datagram, m))
-        return {};
+    if (const char* error = parse(bytes, m))
+        return drop({}, error);
     if (m.method.isEmpty())
-        return screenResponse(m, datagram.size());
+        return screenResponse(m, bytes.size());
     // Unanswered: an answer would tell a scanner that a softphone listens here.
     if (!fromServer)
-        return drop(m, "request from an unknown source");
+        return drop(m.method, "request from an unknown source");
     const QByteArray& method = m.method;
-    const bool tooLong = datagram.size() > maxDatagramSize || longLine(m);
+    const bool tooLong = bytes.size() > maxDatagramSize || longLine(m);
     if (method == "ACK") {
         // An ACK is never answered; that of an answer of the gate ends here.
-        if (tooLong || badLength(m) || hasTag(m.value("to"), gateTag))
-            return verdict{false, {}, 0, method, {}, {}};
+        if (tooLong || manyLines(m) || badLength(m) || m.badAddress || hasTag(m.value("to"), gateTag))
+            return verdict{false, {}, 0, method, {}, {}, {}};
         // An answer in an ACK with media the softphone must not send to ends the call.
         if (unusableOffer(m)) {
-            verdict refused = drop(m, "answer with unusable media");
-            refused.endCall = m.value("call-id");
+            verdict refused = drop(method, "answer with unusable media");
+            refused.endCall = callIdOf(m);
             return refused;
         }
-        return {};
+        return passed(m);
     }
-    if (datagram.size() > maxDatagramSize)
+    if (bytes.size() > maxDatagramSize)
         return refuse(m, 513, "Message Too Large");
-    if (m.startLine.size() > maxLineLength)
+    if (m.headers.startLine().size() > maxLineLength)
         return refuse(m, 414, "Request-URI Too Long");
     if (tooLong)
         return refuse(m, 400, "Header Too Long");
+    if (manyLines(m))
+        return refuse(m, 400, "Too Many Headers");
     if (badLength(m))
         return refuse(m, 400, "Bad Content-Length");
+    if (m.badAddress)
+        return refuse(m, 400, "Bad Address");
     const bool inDialog = hasTag(m.value("to"));
     static const QList<QByteArray> notServed{"MESSAGE", "SUBSCRIBE", "PUBLISH", "REGISTER"};
     if (notServed.contains(method))
@@ -355,14 +464,14 @@ sipRequestGate::verdict sipRequestGate::screen(const QByteArray& datagram, bool 
     if ((method == "INVITE" || method == "UPDATE") && unusableOffer(m))
         return refuse(m, 488, "Not Acceptable Here");
     if (method == "INVITE" && !inDialog) {
-        const QByteArray callId = m.value("call-id");
+        const QByteArray callId = callIdOf(m);
         if (admitted(callId))
-            return {};
+            return passed(m);
         if (!slotFree)
             return refuse(m, 486, "Busy Here");
         admit(callId);
     }
-    return {};
+    return passed(m);
 }
 
 bool sipRequestGate::admitted(const QByteArray& callId) const
