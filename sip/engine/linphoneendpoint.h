@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sip/engine/endpoint.h"
+#include "sip/engine/sipreadscreen.h"
 
 #include <memory>
 
@@ -45,6 +46,8 @@ public:
     void holdTick(bool held);
     // True once the core reached its running state.
     bool isRunning() const;
+    // What the screen in the library's reads judged and let through. For tests.
+    const sipReadScreen::tally& screenCounts() const;
 
 protected:
     int accountCreate(account& acc, const accountConfig& config) override;
