@@ -28,12 +28,14 @@ public:
     // Before the core starts: no SIP port is open.
     void closeAll();
     // Opens a transport of this kind: UDP on the first free port of the
-    // range, TCP and TLS for connections out only; a TLS one also takes the system's trust store and the config's own CA,
-    // and checks a server addressed by IP against its certificate's IP entries.
-    // Throws engine::error when no port of the range is free or the CA file
-    // cannot be read.
+    // range, TCP and TLS for connections out only. A TLS one also takes the
+    // system's trust store and the config's own CA, and checks a server
+    // addressed by IP against its certificate's IP entries. Throws
+    // engine::error when no port of the range is free or the CA file cannot
+    // be read.
     void create(transportType type, const transportConfig& config);
-    // The local port of a created transport; 0 when there is none.
+    // The local port of a created transport; 0 when there is none (TCP and
+    // TLS have none).
     int port(transportType type) const;
     // The local ports of every created transport.
     std::set<int> localPorts() const;
