@@ -33,6 +33,12 @@ QByteArray passedBytes(const verdictType& verdict, const QByteArray& message)
         return message;
 }
 
+// Line breaks between messages: nothing of SIP, and the library skips them.
+bool isKeepAlive(const QByteArray& bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c == '\r' || c == '\n'; });
+}
+
 // The library reads the datagrams of a source as one stream: it skips line
 // breaks and other bytes before a start line, bytes past the end of a
 // message stay in its buffer and join the next datagram, and a message cut
@@ -43,7 +49,7 @@ std::optional<QByteArray> firstMessage(const QByteArray& datagram)
     sipStreamFramer framer;
     framer.append(datagram.constData(), datagram.size());
     while (const std::optional<QByteArray> message = framer.next()) {
-        if (message->count('\r') + message->count('\n') < message->size())
+        if (!isKeepAlive(*message))
             return message;
     }
     return std::nullopt;
@@ -290,7 +296,9 @@ sipReadScreen::streamResult sipReadScreen::readStream(int fd, void* buffer, size
     const bool trusted = fromServer(c->peer);
     while (const std::optional<QByteArray> message = c->framer.next()) {
         c->framed = std::max<qsizetype>(0, c->framed - message->size());
-        if (const auto passed = judge(*message, trusted, answer))
+        if (isKeepAlive(*message))
+            c->pending += *message;
+        else if (const auto passed = judge(*message, trusted, answer))
             c->pending += *passed;
     }
     if (c->framer.broken()) {

@@ -66,7 +66,7 @@ public:
     };
 
     // What the screen judged and let through, for tests: the messages the
-    // gate saw and passed, the bytes it let the library read (keep-alives
+    // gate saw and passed (keep-alives between messages are no messages), the bytes it let the library read (keep-alives
     // in place of refused datagrams included), and the bytes the library
     // got from SIP sockets.
     struct tally

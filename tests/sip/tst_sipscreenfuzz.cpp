@@ -24,6 +24,7 @@
 #include <QUdpSocket>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace zuv::engine;
@@ -332,8 +333,15 @@ private:
     qsizetype m_unframed = 0;
     bool m_broken = false;
     quint16 m_enginePort = 0;
-    // Messages sent to the engine that its screen is to judge.
+    // Messages sent to the engine that its screen is to judge; those sent
+    // on the connection the test speaks on now; and of those, the ones the
+    // engine has read for sure: all sent before an OPTIONS it answered.
+    // A connection that goes may take messages nobody read with it.
     qint64 m_sent = 0;
+    qint64 m_sentHere = 0;
+    qint64 m_confirmed = 0;
+    qint64 m_confirmedHere = 0;
+    QHash<QByteArray, qint64> m_marks;
     int m_registers = 0;
     QSet<QByteArray> m_answered;
     QRandomGenerator m_segments{62};
@@ -350,6 +358,7 @@ private:
     {
         if (m_datagrams) {
             ++m_sent;
+            ++m_sentHere;
             QCOMPARE(m_udp.writeDatagram(bytes, QHostAddress::LocalHost, m_enginePort), bytes.size());
             return;
         }
@@ -371,7 +380,9 @@ private:
         m_toEngine.append(bytes.constData(), bytes.size());
         m_unframed += bytes.size();
         while (const auto message = m_toEngine.next()) {
-            ++m_sent;
+            const bool counted = message->count('\r') + message->count('\n') < message->size();
+            m_sent += counted;
+            m_sentHere += counted;
             m_unframed -= message->size();
         }
         m_broken = m_toEngine.broken();
@@ -406,8 +417,11 @@ private:
             return;
         const int status = message.mid(8, 3).toInt();
         const QByteArray sequence = headerValue(message, "CSeq");
-        if (status == 200 && sequence.endsWith("OPTIONS"))
-            m_answered.insert(headerValue(message, "Call-ID"));
+        if (status == 200 && sequence.endsWith("OPTIONS")) {
+            const QByteArray callId = headerValue(message, "Call-ID");
+            m_answered.insert(callId);
+            m_confirmedHere = qMax(m_confirmedHere, m_marks.value(callId));
+        }
         if (status >= 300 && sequence.endsWith("INVITE")) {
             QByteArray ack = "ACK sip:alice@127.0.0.1 SIP/2.0\r\n";
             for (const char* name : {"Via", "From", "To", "Call-ID"})
@@ -438,6 +452,9 @@ private:
 
     void speakOn(QTcpSocket* connection)
     {
+        m_confirmed += std::exchange(m_confirmedHere, 0);
+        m_sentHere = 0;
+        m_marks.clear();
         m_connection = connection;
         m_toEngine = {};
         m_unframed = 0;
@@ -451,6 +468,7 @@ private:
         request options("OPTIONS", via(), n);
         options.set("Call-ID", callId);
         send(options.text());
+        m_marks.insert(callId, m_sentHere);
         return QTest::qWaitFor([&] { return m_answered.contains(callId); }, answerTimeoutMs);
     }
 
@@ -505,7 +523,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, datagrams);
         m_datagrams = datagrams;
-        m_sent = 0;
+        m_sent = m_sentHere = m_confirmed = m_confirmedHere = 0;
         const transportType type = datagrams ? transportType::udp : transportType::tcp;
         // A port of its own: other tests' peers on loopback know the usual range.
         const quint16 port = freeLoopbackSipPort();
@@ -538,7 +556,13 @@ private Q_SLOTS:
             QVERIFY2(answersOptions(n), qPrintable(QStringLiteral("case %1: %2").arg(n).arg(printable(cases[n]))));
         }
 
-        QCOMPARE(counts.screened - screenedBefore, m_sent);
+        // A read past the screen would leave a message the engine answered
+        // after unjudged.
+        const qint64 screened = counts.screened - screenedBefore;
+        const qint64 confirmed = m_confirmed + m_confirmedHere;
+        QVERIFY2(confirmed <= screened && screened <= m_sent,
+                 qPrintable(QStringLiteral("%1 read for sure, %2 judged, %3 sent").arg(confirmed).arg(screened).arg(m_sent)));
+        QVERIFY(confirmed > cases.size());
         // Passed messages of a read that broke its connection are never handed over.
         QVERIFY(counts.handedBytes <= counts.passedBytes);
     }

@@ -6,9 +6,9 @@
 // answered; after each the engine answers OPTIONS through kamailio, is
 // registered and a call to baresip through kamailio connects. The paths that
 // once crashed the library with a long caller name have cases of their own:
-// bytes before the start line, a flood racing the registrar's requests, a
-// TCP transport (which listens nowhere) and a call through the registrar
-// over TCP.
+// bytes before the start line, a flood racing the registrar's requests, TCP
+// and TLS transports (which listen nowhere) and a call through the registrar
+// over TCP and TLS.
 #include "sip/engine/linphoneendpoint.h"
 #include "sip/engine/siprequestgate.h"
 #include "sip/sip.h"
@@ -325,19 +325,54 @@ private:
         return QTest::qWaitFor([&] { return m_hungUp.count(id) > ended; }, scaledMs(peerTimeoutMs));
     }
 
+    static void streamRows()
+    {
+        QTest::addColumn<sipTransport>("transport");
+        QTest::newRow("tcp") << sipTransport::tcp;
+        QTest::newRow("tls") << sipTransport::tls;
+    }
+
+    // Alice's account moves to transport and is registered over it: a
+    // request through the registrar reaches her there. Until her new
+    // binding is saved the registrar finds none and says so.
+    [[nodiscard]] bool registersOver(sipTransport transport)
+    {
+        const QString name = transport == sipTransport::tls ? QStringLiteral("tls") : QStringLiteral("tcp");
+        m_sip->createAccount(QString::fromLatin1(kamailioProcess::host), alice, alicePassword, QString(), name,
+                             m_peers->proxy().port(transport));
+        if (!QTest::qWaitFor([&] { return registersOfAlice(*m_peers).last().transport == name; },
+                             scaledMs(peerTimeoutMs)))
+            return false;
+        constexpr int attempts = 50;
+        for (int i = 0; i < attempts; ++i) {
+            const int n = m_sent++;
+            const QByteArray options = withMethod("OPTIONS").build(m_proxyPort, m_sender.localPort(), n);
+            if (m_sender.writeDatagram(options, QHostAddress::LocalHost, m_proxyPort) != options.size()
+                || !QTest::qWaitFor([&] { return m_finals.contains(n); }, scaledMs(peerTimeoutMs)))
+                return false;
+            if (m_finals.value(n) == 200)
+                return m_sip->registrationState() == SipRegistrationState::Registered;
+        }
+        return false;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_root.isValid());
-        m_peers = startPeers();
+        // The certificate names the address the account reaches the
+        // registrar at over every transport: its credentials stay its own.
+        m_peers = startPeers(QString::fromLatin1(kamailioProcess::host));
         QVERIFY(m_peers);
         m_farEnd = std::make_unique<baresipProcess>();
         QVERIFY2(m_farEnd->start(farEnd, m_peers->proxy().harnessPassword(), m_peers->proxy().address(sipTransport::udp)),
                  qPrintable(m_farEnd->errorString()));
         auto engine = std::make_unique<engine::linphoneEndpoint>();
         m_engine = engine.get();
+        engine::tlsSettings tls;
+        tls.rootCaFile = m_peers->proxy().caCertificatePath();
         m_sip = std::make_unique<sip>(handOver(std::move(engine)),
-                                      engineConfigIn(m_root.path(), QStringLiteral("Zuv torture test")));
+                                      engineConfigIn(m_root.path(), QStringLiteral("Zuv torture test")), tls);
         connect(m_sip.get(), &sip::callIncoming, this,
                 [this](int id, int, const QString&, const QString&, const QString& name) {
                     m_incoming.append(id);
@@ -587,26 +622,29 @@ private Q_SLOTS:
         QVERIFY2(callsTheFarEnd(), qPrintable(m_farEnd->output()));
     }
 
-    // Over TCP the softphone connects out to the registrar and listens
-    // nowhere; it registers and calls over that connection.
-    void listensNowhereOverTcp()
+    // Over TCP and TLS the softphone connects out to the registrar and
+    // listens nowhere; it registers and calls over that connection.
+    void listensNowhere_data() { streamRows(); }
+
+    void listensNowhere()
     {
-        m_sip->createAccount(QString::fromLatin1(kamailioProcess::host), alice, alicePassword, QString(),
-                             QStringLiteral("tcp"), m_peers->proxy().port(sipTransport::tcp));
-        QTRY_VERIFY_WITH_TIMEOUT(registersOfAlice(*m_peers).last().transport == QLatin1String("tcp")
-                                     && m_sip->registrationState() == SipRegistrationState::Registered,
-                                 peerTimeoutMs);
+        QFETCH(sipTransport, transport);
+        QVERIFY(registersOver(transport));
         QVERIFY(!listensForConnections());
         QVERIFY(answersTheRegistrar());
         QVERIFY2(callsTheFarEnd(), qPrintable(m_farEnd->output()));
     }
 
     // A caller name longer than the library takes, through the registrar
-    // over TCP (which does not authenticate calls): the call rings with the
-    // name cut, or where the gate does not cut names is refused; either way
-    // the softphone goes on.
-    void takesALongCallerNameOverTcp()
+    // over a connection (the registrar does not authenticate calls): the
+    // call rings with the name cut, or where the gate does not cut names is
+    // refused; either way the softphone goes on.
+    void takesALongCallerName_data() { streamRows(); }
+
+    void takesALongCallerName()
     {
+        QFETCH(sipTransport, transport);
+        QVERIFY(registersOver(transport));
         m_incoming.clear();
         const qsizetype hungUp = m_hungUp.size();
         QVERIFY(answersTheRegistrar());
