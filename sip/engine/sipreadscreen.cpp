@@ -39,20 +39,16 @@ bool isKeepAlive(const QByteArray& bytes)
     return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
-// The library reads the datagrams of a source as one stream: it skips line
-// breaks and other bytes before a start line, bytes past the end of a
-// message stay in its buffer and join the next datagram, and a message cut
-// short takes the next one as its rest. So the gate judges, and the library
-// reads, the first whole message of a datagram only; none when it holds none.
-std::optional<QByteArray> firstMessage(const QByteArray& datagram)
+// The library skips line breaks before a start line: the gate judges a
+// datagram as the library will read it. Only bytes that are exactly one
+// message pass the gate, so nothing of a datagram stays in the library's
+// buffer to join the next one from that source.
+QByteArray withoutLeadingBreaks(const QByteArray& datagram)
 {
-    sipStreamFramer framer;
-    framer.append(datagram.constData(), datagram.size());
-    while (const std::optional<QByteArray> message = framer.next()) {
-        if (!isKeepAlive(*message))
-            return message;
-    }
-    return std::nullopt;
+    qsizetype start = 0;
+    while (start < datagram.size() && (datagram[start] == '\r' || datagram[start] == '\n'))
+        ++start;
+    return datagram.mid(start);
 }
 
 } // namespace
@@ -210,12 +206,11 @@ ssize_t sipReadScreen::readDatagram(int fd, void* buffer, size_t length, sockadd
             < 0)
             logger::instance()->warning(screenModule, QStringLiteral("a refusal could not be sent"));
     };
-    // An empty datagram would read as a closed channel, and one that holds no
-    // whole message as the start of the next.
-    const std::optional<QByteArray> message = firstMessage(QByteArray(m_datagram.data(), size));
-    if (!message)
+    // An empty datagram would read as a closed channel.
+    const QByteArray message = withoutLeadingBreaks(QByteArray(m_datagram.data(), size));
+    if (message.isEmpty())
         ++m_tally.screened;
-    const auto passed = message ? judge(*message, fromServer(from), answer) : std::nullopt;
+    const auto passed = message.isEmpty() ? std::nullopt : judge(message, fromServer(from), answer);
     if (!passed)
         m_tally.passedBytes += keepAlive.size();
     const QByteArray& bytes = passed ? *passed : keepAlive;

@@ -316,7 +316,7 @@ public:
 
 } // namespace
 
-class tst_sipscreenfuzz : public QObject
+class tst_enginescreenfuzz : public QObject
 {
     Q_OBJECT
 
@@ -496,7 +496,7 @@ private Q_SLOTS:
             }
         });
         QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
-        connect(&m_server, &QTcpServer::newConnection, this, &tst_sipscreenfuzz::connectionMade);
+        connect(&m_server, &QTcpServer::newConnection, this, &tst_enginescreenfuzz::connectionMade);
     }
 
     void init()
@@ -568,5 +568,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_sipscreenfuzz)
-#include "tst_sipscreenfuzz.moc"
+QTEST_GUILESS_MAIN(tst_enginescreenfuzz)
+#include "tst_enginescreenfuzz.moc"
