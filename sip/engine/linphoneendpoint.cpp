@@ -13,8 +13,10 @@
 #include "sip/engine/linphonecalls.h"
 #include "sip/engine/linphonedevices.h"
 #include "sip/engine/linphoneplayers.h"
+#include "sip/engine/linphonereadhooks.h"
 #include "sip/engine/linphonesocketwatch.h"
 #include "sip/engine/linphonetransports.h"
+#include "sip/engine/sipreadscreen.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -121,7 +123,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
         // A refresh under way keeps the servers trusted; any other change
         // leaves only those of the accounts registered now.
         if (registration != linphone::RegistrationState::Progress)
-            sockets.trust(accounts.registeredServers());
+            screen.trust(accounts.registeredServers());
         // A registration over TCP or TLS has its connection now: incoming
         // requests come on it.
         if (registration == linphone::RegistrationState::Ok)
@@ -161,10 +163,10 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
     {
         if (!core)
             return;
-        // A flood the gate has not got through yet waits for the next turn:
-        // the library would read past what the gate has seen.
-        if (sockets.screen())
-            core->iterate();
+        core->iterate();
+        // Outside the library's reads, where the screen refused them.
+        for (const QByteArray& callId : screen.takeEndedCalls())
+            endCall(callId);
         calls.sendPendingDtmf();
         if (tick && !tickHeld) {
             const int period = busy() ? busyTickMs : idleTickMs;
@@ -181,11 +183,15 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
             call->terminate();
     }
 
-    // The sockets of the transports as they are now.
+    // The sockets of the transports and the ports of the servers as they are now.
     void rescanSockets()
     {
-        if (core)
-            sockets.watch(transports->localPorts(), accounts.serverPorts());
+        if (!core)
+            return;
+        const std::set<int> localPorts = transports->localPorts();
+        const std::set<int> serverPorts = accounts.serverPorts();
+        screen.watch(localPorts, serverPorts);
+        sockets.watch(localPorts, serverPorts);
     }
 
     linphoneEndpoint& ep;
@@ -204,11 +210,11 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
     // The library may finish handling a message only at a later iteration:
     // data on a socket keeps the loop quick for a moment.
     linphoneSocketWatch sockets{[this] {
-                                    noteActivity();
-                                    iterate();
-                                },
-                                [this] { return ep.hasFreeSlot(); },
-                                [this](const QByteArray& callId) { endCall(callId); }};
+        noteActivity();
+        iterate();
+    }};
+    // Every byte the library reads from its SIP sockets passes it first.
+    sipReadScreen screen{[this] { return ep.hasFreeSlot(); }};
     // Where queued work of the players and the calls runs: the SIP thread.
     std::unique_ptr<QObject> context;
     std::unique_ptr<linphonePlayers> players;
@@ -238,6 +244,13 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     Q_ASSERT(d->onHomeThread());
     if (d->core)
         throw error(0, QStringLiteral("init"), QStringLiteral("the library runs already"));
+    // Never unscreened: without the screen in the library's reads no SIP runs.
+    if (!linphoneReadHooks::inForce()) {
+        const QString reason = QStringLiteral("the SIP screen is not in the library's reads: the softphone does not "
+                                              "start");
+        logger::instance()->error(moduleName, reason);
+        throw error(0, QStringLiteral("init"), reason);
+    }
     for (const QString& folder : {config.dataFolder, config.pluginFolder}) {
         if (folder.isEmpty() || !QDir().mkpath(folder))
             throw error(0, QStringLiteral("init"), QStringLiteral("cannot create the folder ") + folder);
@@ -313,6 +326,7 @@ void linphoneEndpoint::libInit(const endpointConfig& config)
     d->handle = std::shared_ptr<linphone::CoreListener>(d.get(), [](linphone::CoreListener*) {});
     core->addListener(d->handle);
     d->core = core;
+    linphoneReadHooks::install(&d->screen);
     d->codecPriorities.clear();
     d->context = std::make_unique<QObject>();
     d->transports = std::make_unique<linphoneTransports>(core);
@@ -402,6 +416,11 @@ bool linphoneEndpoint::isRunning() const
     return d->core && d->core->getGlobalState() == linphone::GlobalState::On;
 }
 
+const sipReadScreen::tally& linphoneEndpoint::screenCounts() const
+{
+    return d->screen.counts();
+}
+
 int linphoneEndpoint::transportCreate(transportType type, const transportConfig& config)
 {
     Q_ASSERT(d->onHomeThread());
@@ -454,26 +473,32 @@ void linphoneEndpoint::libDestroy()
     d->calls.detach();
     d->transports.reset();
     d->core.reset();
+    linphoneReadHooks::install(nullptr);
+    d->screen.clear();
     setMaxCalls(maxCalls());
 }
 
 int linphoneEndpoint::accountCreate(account& acc, const accountConfig& config)
 {
     Q_ASSERT(d->onHomeThread());
-    return d->accounts.create(acc, config);
+    const int id = d->accounts.create(acc, config);
+    // Its server's connection is a SIP socket from its first read on.
+    d->rescanSockets();
+    return id;
 }
 
 void linphoneEndpoint::accountModify(account& acc, const accountConfig& config)
 {
     Q_ASSERT(d->onHomeThread());
     d->accounts.modify(acc, config);
+    d->rescanSockets();
 }
 
 void linphoneEndpoint::accountRemove(account& acc)
 {
     Q_ASSERT(d->onHomeThread());
     d->accounts.remove(acc);
-    d->sockets.trust(d->accounts.registeredServers());
+    d->screen.trust(d->accounts.registeredServers());
 }
 
 void linphoneEndpoint::callMake(int slot, const QString& destination, const callOpParam& param)

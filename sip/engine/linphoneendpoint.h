@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sip/engine/endpoint.h"
+#include "sip/engine/sipreadscreen.h"
 
 #include <memory>
 
@@ -15,8 +16,9 @@ namespace zuv::engine {
 // idle, and at once when one of its SIP sockets has data. The retries of a
 // failed registration run on the time source. Every entry point but the
 // reports of players and meters runs on that thread (asserted in debug
-// builds); the accounts, the calls, the transports and the socket watch
-// are classes of their own behind it.
+// builds); the accounts, the calls, the transports, the socket watch and
+// the screen in the library's reads are classes of their own behind it. It
+// does not start where that screen is not in force.
 class linphoneEndpoint : public endpoint
 {
 public:
@@ -45,6 +47,8 @@ public:
     void holdTick(bool held);
     // True once the core reached its running state.
     bool isRunning() const;
+    // What the screen in the library's reads judged and let through. For tests.
+    const sipReadScreen::tally& screenCounts() const;
 
 protected:
     int accountCreate(account& acc, const accountConfig& config) override;

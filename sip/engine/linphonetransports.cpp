@@ -10,6 +10,7 @@
 #include <belle-sip/belle-sip.h>
 #include <bctoolbox/crypto.h>
 #include <linphone++/linphone.hh>
+#include <linphone/misc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -104,6 +105,12 @@ void linphoneTransports::create(transportType type, const transportConfig& confi
 {
     if (type == transportType::tls)
         takeTrustRoots(config.tls);
+    // Connections go out to the registrar, and the calls come in on them:
+    // nothing listens for peers on a port of its own.
+    if (type != transportType::udp) {
+        connectOnly(type);
+        return;
+    }
     const int last = config.port + qMax(0, config.portRange);
     for (int candidate = config.port; candidate <= last; ++candidate) {
         if (tryPort(type, candidate))
@@ -131,8 +138,19 @@ void linphoneTransports::takeTrustRoots(const tlsSettings& tls)
     matchAddressNames();
 }
 
+void linphoneTransports::connectOnly(transportType type)
+{
+    setPort(type, LC_SIP_TRANSPORT_DONTBIND);
+}
+
 // The library takes the port only when it can bind it.
 bool linphoneTransports::tryPort(transportType type, int candidate)
+{
+    setPort(type, candidate);
+    return port(type) > 0;
+}
+
+void linphoneTransports::setPort(transportType type, int candidate)
 {
     auto transports = m_core->getTransports();
     switch (type) {
@@ -147,7 +165,6 @@ bool linphoneTransports::tryPort(transportType type, int candidate)
         break;
     }
     m_core->setTransports(transports);
-    return port(type) > 0;
 }
 
 int linphoneTransports::port(transportType type) const

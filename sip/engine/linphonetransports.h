@@ -14,8 +14,9 @@ class Core;
 namespace zuv::engine {
 
 // The SIP transports of a liblinphone core: none until the engine creates
-// one, then one port per kind, the first free one of the asked range. Lives
-// on the SIP thread with its core.
+// one. UDP takes the first free port of the asked range; TCP and TLS only
+// connect out, to the servers, and listen nowhere. Lives on the SIP thread
+// with its core.
 class linphoneTransports
 {
 public:
@@ -26,13 +27,15 @@ public:
 
     // Before the core starts: no SIP port is open.
     void closeAll();
-    // Opens a transport of this kind on the first free port of the range;
-    // a TLS one also takes the system's trust store and the config's own CA,
-    // and checks a server addressed by IP against its certificate's IP entries.
-    // Throws engine::error when no port of the range is free or the CA file
-    // cannot be read.
+    // Opens a transport of this kind: UDP on the first free port of the
+    // range, TCP and TLS for connections out only. A TLS one also takes the
+    // system's trust store and the config's own CA, and checks a server
+    // addressed by IP against its certificate's IP entries. Throws
+    // engine::error when no port of the range is free or the CA file cannot
+    // be read.
     void create(transportType type, const transportConfig& config);
-    // The local port of a created transport; 0 when there is none.
+    // The local port of a created transport; 0 when there is none (TCP and
+    // TLS have none).
     int port(transportType type) const;
     // The local ports of every created transport.
     std::set<int> localPorts() const;
@@ -44,6 +47,8 @@ private:
     void takeTrustRoots(const tlsSettings& tls);
     void matchAddressNames();
     bool tryPort(transportType type, int port);
+    void connectOnly(transportType type);
+    void setPort(transportType type, int port);
 
     std::shared_ptr<linphone::Core> m_core;
 };

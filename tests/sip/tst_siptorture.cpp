@@ -4,8 +4,13 @@
 // either straight to the engine's UDP port, where only the registrar may
 // send requests, or through kamailio to alice, and checks what the softphone
 // answered; after each the engine answers OPTIONS through kamailio, is
-// registered and a call to baresip through kamailio connects.
+// registered and a call to baresip through kamailio connects. The paths that
+// once crashed the library with a long caller name have cases of their own:
+// bytes before the start line, a flood racing the registrar's requests, TCP
+// and TLS transports (which listen nowhere) and a call through the registrar
+// over TCP and TLS.
 #include "sip/engine/linphoneendpoint.h"
+#include "sip/engine/siprequestgate.h"
 #include "sip/sip.h"
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/peerfixture.h"
@@ -19,8 +24,12 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+
+#include <dirent.h>
+#include <sys/socket.h>
 
 using namespace zuv;
 using namespace peerFixture;
@@ -31,6 +40,8 @@ const QString farEnd = QStringLiteral("300");
 // A callee of the test's own, answering with the media of the row.
 const QString rawCallee = QStringLiteral("400");
 constexpr int floodBurst = 25;
+// The caller name that crashed the library.
+const QByteArray longCallerName(1100, 'k');
 const QByteArray sdp = "v=0\r\no=far 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
                        "m=audio 40000 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
 
@@ -52,13 +63,15 @@ struct tortureRequest
     QByteArray body = sdp;
     // Content-Length as sent; the body's length when empty.
     QByteArray contentLength;
+    // Bytes before the start line.
+    QByteArray leading;
 
     // port: where the request goes; local: the sender's port; n: the copy's number.
     QByteArray build(quint16 port, quint16 local, int n) const
     {
         const QByteArray target = "@127.0.0.1:" + QByteArray::number(port);
         const QByteArray self = "@127.0.0.1:" + QByteArray::number(local);
-        QByteArray m = method + " sip:" + requestUser + target + " SIP/2.0\r\n";
+        QByteArray m = leading + method + " sip:" + requestUser + target + " SIP/2.0\r\n";
         m += "Via: SIP/2.0/UDP 127.0.0.1:" + QByteArray::number(local) + ";branch=z9hG4bK-t" + QByteArray::number(n)
              + "\r\n";
         m += "Max-Forwards: 70\r\n";
@@ -117,6 +130,33 @@ tortureRequest offering(const QByteArray& body)
     return r;
 }
 
+// The INVITE whose caller name crashed the library, after leading bytes.
+tortureRequest longCaller(const QByteArray& leading = {})
+{
+    tortureRequest r;
+    r.fromName = longCallerName;
+    r.leading = leading;
+    return r;
+}
+
+// Whether a socket of this process listens for TCP connections.
+bool listensForConnections()
+{
+    bool listens = false;
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (dirent* item = readdir(folder)) {
+            bool ok = false;
+            const int fd = QByteArray(item->d_name).toInt(&ok);
+            int accepting = 0;
+            socklen_t length = sizeof accepting;
+            if (ok && fd != dirfd(folder) && getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &length) == 0)
+                listens = listens || accepting != 0;
+        }
+        closedir(folder);
+    }
+    return listens;
+}
+
 // The header lines of a message named name (lower case), as they stand.
 QList<QByteArray> headerLines(const QByteArray& message, const QByteArray& name)
 {
@@ -164,23 +204,13 @@ private:
     QList<int> m_incoming;
     QList<int> m_answered;
     QList<int> m_hungUp;
+    // The caller names of the incoming calls, by call id.
+    QMap<int, QString> m_callerNames;
     // Final answers by Call-ID number, and the Call-IDs that rang (got a 180).
     QMap<int, int> m_finals;
     QSet<int> m_rang;
-    // A row's one datagram reached the library past the gate: it came in
-    // the instant between the gate's check and the library's read, a limit
-    // the README names. Allowed once per run; a second time is a fault.
-    bool m_passedUnscreened = false;
-
-    // Ends the calls the unscreened datagram made and skips the row, once.
-    void skipUnscreened(qsizetype hungUpBefore)
-    {
-        for (int id : std::as_const(m_incoming))
-            m_sip->hangup(id);
-        QTRY_COMPARE_WITH_TIMEOUT(m_hungUp.size() - hungUpBefore, m_incoming.size(), peerTimeoutMs);
-        QVERIFY2(!std::exchange(m_passedUnscreened, true), "a second datagram reached the library past the gate");
-        QSKIP("the datagram reached the library between the gate's check and its read");
-    }
+    // The engine the worker drives, for what its screen counted.
+    engine::linphoneEndpoint* m_engine = nullptr;
 
     void readAnswers()
     {
@@ -295,18 +325,59 @@ private:
         return QTest::qWaitFor([&] { return m_hungUp.count(id) > ended; }, scaledMs(peerTimeoutMs));
     }
 
+    static void streamRows()
+    {
+        QTest::addColumn<sipTransport>("transport");
+        QTest::newRow("tcp") << sipTransport::tcp;
+        QTest::newRow("tls") << sipTransport::tls;
+    }
+
+    // Alice's account moves to transport and is registered over it: a
+    // request through the registrar reaches her there. Until her new
+    // binding is saved the registrar finds none and says so.
+    [[nodiscard]] bool registersOver(sipTransport transport)
+    {
+        const QString name = transport == sipTransport::tls ? QStringLiteral("tls") : QStringLiteral("tcp");
+        m_sip->createAccount(QString::fromLatin1(kamailioProcess::host), alice, alicePassword, QString(), name,
+                             m_peers->proxy().port(transport));
+        if (!QTest::qWaitFor([&] { return registersOfAlice(*m_peers).last().transport == name; },
+                             scaledMs(peerTimeoutMs)))
+            return false;
+        constexpr int attempts = 50;
+        for (int i = 0; i < attempts; ++i) {
+            const int n = m_sent++;
+            const QByteArray options = withMethod("OPTIONS").build(m_proxyPort, m_sender.localPort(), n);
+            if (m_sender.writeDatagram(options, QHostAddress::LocalHost, m_proxyPort) != options.size()
+                || !QTest::qWaitFor([&] { return m_finals.contains(n); }, scaledMs(peerTimeoutMs)))
+                return false;
+            if (m_finals.value(n) == 200)
+                return m_sip->registrationState() == SipRegistrationState::Registered;
+        }
+        return false;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_root.isValid());
-        m_peers = startPeers();
+        // The certificate names the address the account reaches the
+        // registrar at over every transport: its credentials stay its own.
+        m_peers = startPeers(QString::fromLatin1(kamailioProcess::host));
         QVERIFY(m_peers);
         m_farEnd = std::make_unique<baresipProcess>();
         QVERIFY2(m_farEnd->start(farEnd, m_peers->proxy().harnessPassword(), m_peers->proxy().address(sipTransport::udp)),
                  qPrintable(m_farEnd->errorString()));
-        m_sip = std::make_unique<sip>(handOver(std::make_unique<engine::linphoneEndpoint>()),
-                                      engineConfigIn(m_root.path(), QStringLiteral("Zuv torture test")));
-        connect(m_sip.get(), &sip::callIncoming, this, [this](int id) { m_incoming.append(id); });
+        auto engine = std::make_unique<engine::linphoneEndpoint>();
+        m_engine = engine.get();
+        engine::tlsSettings tls;
+        tls.rootCaFile = m_peers->proxy().caCertificatePath();
+        m_sip = std::make_unique<sip>(handOver(std::move(engine)),
+                                      engineConfigIn(m_root.path(), QStringLiteral("Zuv torture test")), tls);
+        connect(m_sip.get(), &sip::callIncoming, this,
+                [this](int id, int, const QString&, const QString&, const QString& name) {
+                    m_incoming.append(id);
+                    m_callerNames.insert(id, name);
+                });
         connect(m_sip.get(), &sip::callAnswered, this, [this](int id, bool outgoing) {
             if (outgoing)
                 m_answered.append(id);
@@ -366,7 +437,9 @@ private Q_SLOTS:
         row("unknown method", withMethod("FROBNICATE"), 1, 501, 0);
         tortureRequest named;
         named.toName = k1;
-        row("To name of 1,000", named, 1, 400, 0);
+        // Where the gate cuts display names too long for the library, such a call rings.
+        const bool cutsNames = engine::sipRequestGate().screen(named.build(5060, 5060, 0), true, true).pass;
+        row("To name of 1,000", named, 1, cutsNames ? 0 : 400, cutsNames ? 1 : 0);
         named = {};
         named.fromName = k60;
         row("From name of 60,000", named, 1, 513, 0);
@@ -417,6 +490,12 @@ private Q_SLOTS:
         row("media address 0.0.0.0, on hold", offering(sdpWith("c=IN IP4 0.0.0.0", "0", "a=sendonly\r\n")), 1, 0,
             1);
         row("flood of INVITEs", tortureRequest{}, 300, 486, 4);
+        // The library skips what comes before a start line; the screen reads
+        // the message as the library will.
+        row("long caller name after CR LF CR LF", longCaller("\r\n\r\n"), 1, -1, 0);
+        row("long caller name after a space", longCaller(" "), 1, -1, 0);
+        row("long caller name after a junk line", longCaller("junk line\r\n"), 1, -1, 0);
+        row("long caller name after a line feed", longCaller("\n"), 1, -1, 0);
     }
 
     void survives()
@@ -443,8 +522,6 @@ private Q_SLOTS:
         if (route == path::direct) {
             // Only the registrar may send requests: the copies went unanswered.
             QVERIFY(answersTheRegistrar());
-            if (copies == 1 && (answeredFrom(first, end) != 0 || !m_incoming.isEmpty()))
-                return skipUnscreened(hungUp);
             QCOMPARE(answeredFrom(first, end), 0);
             QCOMPARE(m_incoming.size(), 0);
         } else {
@@ -465,8 +542,6 @@ private Q_SLOTS:
             int refused = 0;
             for (int n = first; n < end; ++n)
                 refused += m_finals.value(n) == refusal;
-            if (copies == 1 && refusal > 0 && refused != copies - calls)
-                return skipUnscreened(hungUp);
             if (refusal != 0)
                 QCOMPARE(refused, copies - calls);
         }
@@ -507,6 +582,89 @@ private Q_SLOTS:
         // The library never took the answer: no ACK, no media, never answered.
         QVERIFY(!m_calleeSaw.contains("ACK"));
         QCOMPARE(m_answered.size(), answered);
+
+        QVERIFY(answersTheRegistrar());
+        QCOMPARE(m_sip->registrationState(), SipRegistrationState::Registered);
+        QVERIFY2(callsTheFarEnd(), qPrintable(m_farEnd->output()));
+    }
+
+    // Hostile INVITEs straight to the engine's port race the requests the
+    // registrar relays, a pair at a time as fast as they are answered: the
+    // library takes none of them, answers every relayed one, and reads
+    // nothing its screen did not pass.
+    void survivesAFloodRacingTheRegistrar()
+    {
+        m_incoming.clear();
+        QVERIFY(answersTheRegistrar());
+        const engine::sipReadScreen::tally& counts = m_engine->screenCounts();
+        const qint64 screenedBefore = counts.screened;
+        constexpr int pairs = 1000;
+        const int first = m_sent;
+        QList<int> relayed;
+        const auto allAnswered = [&] {
+            return std::all_of(relayed.cbegin(), relayed.cend(), [this](int n) { return m_finals.value(n) == 200; });
+        };
+        for (int i = 0; i < pairs; ++i) {
+            const QByteArray hostile = longCaller().build(m_enginePort, m_sender.localPort(), m_sent++);
+            QCOMPARE(m_sender.writeDatagram(hostile, QHostAddress::LocalHost, m_enginePort), hostile.size());
+            relayed.append(m_sent);
+            const QByteArray ping = withMethod("OPTIONS").build(m_proxyPort, m_sender.localPort(), m_sent++);
+            QCOMPARE(m_sender.writeDatagram(ping, QHostAddress::LocalHost, m_proxyPort), ping.size());
+            if ((i + 1) % floodBurst == 0)
+                QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), peerTimeoutMs);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), peerTimeoutMs);
+        QCOMPARE(answeredFrom(first, m_sent), pairs);
+        QCOMPARE(m_incoming.size(), 0);
+        QVERIFY(counts.screened - screenedBefore >= 2 * pairs);
+        QVERIFY(counts.handedBytes <= counts.passedBytes);
+
+        QVERIFY(answersTheRegistrar());
+        QCOMPARE(m_sip->registrationState(), SipRegistrationState::Registered);
+        QVERIFY2(callsTheFarEnd(), qPrintable(m_farEnd->output()));
+    }
+
+    // Over TCP and TLS the softphone connects out to the registrar and
+    // listens nowhere; it registers and calls over that connection.
+    void listensNowhere_data() { streamRows(); }
+
+    void listensNowhere()
+    {
+        QFETCH(sipTransport, transport);
+        QVERIFY(registersOver(transport));
+        QVERIFY(!listensForConnections());
+        QVERIFY(answersTheRegistrar());
+        QVERIFY2(callsTheFarEnd(), qPrintable(m_farEnd->output()));
+    }
+
+    // A caller name longer than the library takes, through the registrar
+    // over a connection (the registrar does not authenticate calls): the
+    // call rings with the name cut, or where the gate does not cut names is
+    // refused; either way the softphone goes on.
+    void takesALongCallerName_data() { streamRows(); }
+
+    void takesALongCallerName()
+    {
+        QFETCH(sipTransport, transport);
+        QVERIFY(registersOver(transport));
+        m_incoming.clear();
+        const qsizetype hungUp = m_hungUp.size();
+        QVERIFY(answersTheRegistrar());
+        m_target = m_proxyPort;
+        const int n = m_sent++;
+        const QByteArray invite = longCaller().build(m_proxyPort, m_sender.localPort(), n);
+        QCOMPARE(m_sender.writeDatagram(invite, QHostAddress::LocalHost, m_proxyPort), invite.size());
+        if (engine::sipRequestGate().screen(invite, true, true).pass) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_incoming.size(), 1, peerTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(m_rang.contains(n), peerTimeoutMs);
+            const QString name = m_callerNames.value(m_incoming.first());
+            QVERIFY2(!name.isEmpty() && name.size() <= engine::sipRequestGate::maxLineLength, qPrintable(name));
+            m_sip->hangup(m_incoming.first());
+            QTRY_COMPARE_WITH_TIMEOUT(m_hungUp.size() - hungUp, 1, peerTimeoutMs);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_finals.value(n), 400, peerTimeoutMs);
+            QCOMPARE(m_incoming.size(), 0);
+        }
 
         QVERIFY(answersTheRegistrar());
         QCOMPARE(m_sip->registrationState(), SipRegistrationState::Registered);
