@@ -6,6 +6,10 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/SourceIncludes.cmake)
 string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 set(library_headers "^(linphone|linphone\\+\\+|mediastreamer2|belle-sip|bctoolbox|ortp|belr|belcard)/")
+# Files that exist to meet the library itself: a program whose own copy of
+# the library's read calls comes first, and the screen's benchmark, whose
+# baseline is the library's own parse.
+set(library_users "^(tests/sip/tst_engineunscreened\\.cpp|bench/bench_sipscreen\\.cpp)$")
 
 set(violations "")
 foreach(folder IN LISTS FOLDERS)
@@ -14,7 +18,7 @@ foreach(folder IN LISTS FOLDERS)
   endif()
   zuv_source_files("${SOURCE_DIR}" "${folder}" files)
   foreach(file IN LISTS files)
-    if(file MATCHES "^sip/engine/" OR file MATCHES "^tests/fixtures/")
+    if(file MATCHES "^sip/engine/" OR file MATCHES "^tests/fixtures/" OR file MATCHES "${library_users}")
       continue()
     endif()
     zuv_included_headers("${SOURCE_DIR}/${file}" includes)

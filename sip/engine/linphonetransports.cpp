@@ -15,11 +15,34 @@
 #include <algorithm>
 #include <atomic>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace zuv::engine {
 
 namespace {
 
 const char* systemTrustStore = "/etc/ssl/certs/ca-certificates.crt";
+
+// Whether another socket holds the UDP port. The library binds its sockets
+// so that they can share a port, and a port shared with another program's
+// socket loses datagrams to it: a plain bind, which shares nothing, tells.
+bool udpPortHeld(int port)
+{
+    const int probe = ::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    const int dualStack = 0;
+    ::setsockopt(probe, IPPROTO_IPV6, IPV6_V6ONLY, &dualStack, sizeof dualStack);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_any;
+    address.sin6_port = htons(static_cast<uint16_t>(port));
+    const bool held = ::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0;
+    ::close(probe);
+    return held;
+}
 
 // The transports whose accounts the TLS check below asks: the library's
 // hook takes no context, and one engine runs at a time.
@@ -143,9 +166,12 @@ void linphoneTransports::connectOnly(transportType type)
     setPort(type, LC_SIP_TRANSPORT_DONTBIND);
 }
 
-// The library takes the port only when it can bind it.
+// The library takes the port only when it can bind it, and we only one
+// that no other socket holds.
 bool linphoneTransports::tryPort(transportType type, int candidate)
 {
+    if (type == transportType::udp && candidate > 0 && udpPortHeld(candidate))
+        return false;
     setPort(type, candidate);
     return port(type) > 0;
 }

@@ -20,6 +20,10 @@
 #include <memory>
 #include <vector>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace zuv::engine;
 
 namespace {
@@ -79,6 +83,27 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  (QStringList{QStringLiteral("data"), QStringLiteral("plugins")}));
         QVERIFY(!QFile::exists(m_root.path() + QStringLiteral("/data/call-history.db")));
+    }
+
+    // A socket that shares its port, as another engine's does, keeps it.
+    void skipsAPortAnotherSocketHolds()
+    {
+        const int held = ::socket(AF_INET, SOCK_DGRAM, 0);
+        QVERIFY(held >= 0);
+        const int on = 1;
+        ::setsockopt(held, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(held, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        QCOMPARE(::bind(held, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        QCOMPARE(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        const int port = ntohs(address.sin_port);
+        m_engine->transportCreate(transportType::udp, transportConfig{port, 5, {}});
+        const int taken = m_engine->transportPort(transportType::udp);
+        ::close(held);
+        QVERIFY2(taken > port && taken <= port + 5, qPrintable(QString::number(taken)));
     }
 
     void mapsNoQt5Library()
