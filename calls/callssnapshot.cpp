@@ -14,6 +14,8 @@
 
 #include <QJsonDocument>
 
+#include <utility>
+
 namespace zuv {
 
 namespace {
@@ -115,8 +117,16 @@ void callsSnapshot::merge(const QJsonObject& object)
 // turns the same caller away.
 void callsSnapshot::hangUpSoftphoneLegs(const QList<int>& sipCallIds)
 {
-    if (sipCallIds.isEmpty())
+    zuv::sip* engine = m_context.softphone();
+    if (sipCallIds.isEmpty() || !engine)
         return;
+    if (!std::exchange(m_followsSoftphoneCalls, true)) {
+        connect(engine, &sip::callHangup, this, [this](int id) { softphoneCallGone(id); });
+        connect(engine, &sip::callIncoming, this, [this](int id) { softphoneCallGone(id); });
+        connect(engine, &sip::callInitialized, this, [this](int id) { softphoneCallGone(id); });
+    }
+    for (int sipCallId : sipCallIds)
+        m_endingLegs.insert(sipCallId);
     std::unique_ptr<timer> grace = m_context.time()->createTimer();
     const timer* graceTimer = grace.get();
     grace->setSingleShot(true);
@@ -126,13 +136,18 @@ void callsSnapshot::hangUpSoftphoneLegs(const QList<int>& sipCallIds)
     m_graces.push_back(std::move(grace));
 }
 
+void callsSnapshot::softphoneCallGone(int sipCallId)
+{
+    m_endingLegs.remove(sipCallId);
+}
+
 void callsSnapshot::hangUpNow(const QList<int>& sipCallIds, const timer* grace)
 {
     std::erase_if(m_graces, [grace](const std::unique_ptr<timer>& item) { return item.get() == grace; });
     zuv::sip* engine = m_context.softphone();
-    if (!engine)
-        return;
     for (int sipCallId : sipCallIds) {
+        if (!m_endingLegs.remove(sipCallId) || !engine)
+            continue;
         logger::instance()->info(m_logModule, QStringLiteral("the platform ended the call of a softphone leg"),
                                  QStringLiteral("sip call id: ") + QString::number(sipCallId));
         engine->hangup(sipCallId);

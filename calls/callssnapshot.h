@@ -75,6 +75,8 @@ private:
     // user why the call ended, usually follows the platform's end at once.
     void hangUpSoftphoneLegs(const QList<int>& sipCallIds);
     void hangUpNow(const QList<int>& sipCallIds, const zuv::timer* grace);
+    // A softphone call of that id ended, or a new one took the id.
+    void softphoneCallGone(int sipCallId);
     void applyShowInteractionsTrigger(const callPointer& item);
     void openWhenAnswered(const callPointer& item, const QString& direction);
 
@@ -98,6 +100,10 @@ private:
     QHash<QString, QSet<QString>> m_ended;
     // The grace periods of softphone legs the platform ended.
     std::vector<std::unique_ptr<zuv::timer>> m_graces;
+    // Their legs still to be hung up: one that ends meanwhile is not, and
+    // neither is a new call that took its id.
+    QSet<int> m_endingLegs;
+    bool m_followsSoftphoneCalls = false;
 };
 
 } // namespace zuv

@@ -853,13 +853,16 @@ void tst_callsmanagerdial::endOfCallRunsOnce()
 void tst_callsmanagerdial::platformEndsTheSoftphoneLeg_data()
 {
     QTest::addColumn<bool>("answered");
-    QTest::newRow("ringing") << false;
-    QTest::newRow("in conversation") << true;
+    QTest::addColumn<bool>("byeFirst");
+    QTest::newRow("ringing") << false << false;
+    QTest::newRow("in conversation") << true << false;
+    QTest::newRow("the far end's BYE within the grace") << true << true;
 }
 
 void tst_callsmanagerdial::platformEndsTheSoftphoneLeg()
 {
     QFETCH(bool, answered);
+    QFETCH(bool, byeFirst);
     QVERIFY(started());
     QVERIFY(m_session.putCall(callWith(QJsonArray{leg("ch-2", 5, "soft-1")}), "g-1"));
     const int slot = ring("Ada", "sip:0701@h", "g-1", "ch-2");
@@ -876,9 +879,12 @@ void tst_callsmanagerdial::platformEndsTheSoftphoneLeg()
     settle();
     // The far end's BYE has a moment to end it first.
     QVERIFY(engineCalls("hangup").isEmpty());
+    if (byeFirst)
+        m_fake->onSipThread([&] { m_fake->engine()->setCallState(slot, engine::callState::disconnected, 200); });
+    settle();
     m_time.advance(3000);
     settle();
-    QCOMPARE(engineCalls("hangup"), QStringList{QStringLiteral("%1 0").arg(slot)});
+    QCOMPARE(engineCalls("hangup"), byeFirst ? QStringList() : QStringList{QStringLiteral("%1 0").arg(slot)});
     QCOMPARE(m_calls.count(), 1);
     QCOMPARE(m_calls.getAt(0).objectCast<zuv::call>()->sipCallId(), direct + 100);
 }
