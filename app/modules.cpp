@@ -5,6 +5,7 @@
 #include "base/appinfo.h"
 #include "base/timesource.h"
 #include "backend/services.h"
+#include "calls/call.h"
 #include "sip/sip.h"
 
 namespace zuv {

@@ -4,6 +4,7 @@
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
 #include "base/logger.h"
+#include "base/timesource.h"
 #include "base/utility.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
