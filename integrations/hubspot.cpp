@@ -3,6 +3,7 @@
 #include "base/deployment.h"
 #include "base/logger.h"
 #include "base/utility.h"
+#include "integrations/oauthredirectlistener.h"
 #include "settings/hubspotintegration.h"
 #include "settings/user.h"
 
@@ -37,7 +38,7 @@ oauthGrant::service hubspotService()
     return {QUrl(deployment::hubspotAuthUrl() + QStringLiteral("/oauth/authorize")),
             QUrl(api + QStringLiteral("/oauth/v1/token")),
             port,
-            QStringLiteral("http://localhost:%1").arg(port),
+            QStringLiteral("http://%1:%2").arg(oauthRedirectListener::address().toString()).arg(port),
             {contactsScope, companiesScope},
             hubspotModule};
 }

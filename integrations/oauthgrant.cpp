@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "base/timer.h"
 #include "base/timesource.h"
+#include "integrations/oauthredirectlistener.h"
 #include "integrations/replysizelimit.h"
 #include "settings/oauthintegration.h"
 
@@ -10,9 +11,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QCryptographicHash>
 #include <QOAuth2AuthorizationCodeFlow>
-#include <QOAuthHttpServerReplyHandler>
-#include <QOAuthOobReplyHandler>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <limits>
@@ -40,6 +41,16 @@ void replace(parameters* values, const QString& key, const QVariant& value)
     values->insert(key, value);
 }
 
+constexpr auto base64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+// 32 random bytes: 43 characters of the verifier's alphabet.
+QByteArray newVerifier()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return bytes.toBase64(base64Url);
+}
+
 } // namespace
 
 oauthGrant::oauthGrant(const service& where, QNetworkAccessManager* network, timeSource* clock, QObject* parent)
@@ -47,20 +58,26 @@ oauthGrant::oauthGrant(const service& where, QNetworkAccessManager* network, tim
     , m_service(where)
     , m_network(network)
     , m_renewal(clock->createTimer())
+    , m_grantTimeout(clock->createTimer())
     , m_flow(new codeFlow(network, this))
-    , m_tokenReplies(new QOAuthOobReplyHandler(this))
+    , m_replies(new oauthRedirectListener([this] { return m_flow->state(); }, where.logModule, this))
 {
     m_renewal->setSingleShot(true);
     connect(m_renewal.get(), &timer::timeout, this, [this] { refresh(); });
+    m_grantTimeout->setSingleShot(true);
+    connect(m_grantTimeout.get(), &timer::timeout, this, [this] {
+        finishFailed(QStringLiteral("the sign-in in the browser was not completed within %1 minutes")
+                         .arg(grantTimeoutMs / 60000));
+    });
 
     m_flow->setAuthorizationUrl(where.authorization);
     m_flow->setAccessTokenUrl(where.token);
     m_flow->setScope(where.scopes.join(QLatin1Char(' ')));
-    m_flow->setReplyHandler(m_tokenReplies);
+    m_flow->setReplyHandler(m_replies);
     // The registered redirect address in place of the listener's own; the
     // code as the service sent it (Qt encodes it once more).
     const QString redirect = where.redirectUri;
-    m_flow->setModifyParametersFunction([redirect](QAbstractOAuth::Stage stage, parameters* values) {
+    m_flow->setModifyParametersFunction([this, redirect](QAbstractOAuth::Stage stage, parameters* values) {
         if (stage != QAbstractOAuth::Stage::RequestingAuthorization
             && stage != QAbstractOAuth::Stage::RequestingAccessToken)
             return;
@@ -68,6 +85,7 @@ oauthGrant::oauthGrant(const service& where, QNetworkAccessManager* network, tim
         if (stage == QAbstractOAuth::Stage::RequestingAccessToken)
             replace(values, QStringLiteral("code"),
                     QUrl::fromPercentEncoding(values->value(QStringLiteral("code")).toByteArray()));
+        addProofKey(stage, values);
     });
 
     connect(m_flow, &QAbstractOAuth::authorizeWithBrowser, this, &oauthGrant::openBrowser);
@@ -81,12 +99,28 @@ oauthGrant::oauthGrant(const service& where, QNetworkAccessManager* network, tim
         finishFailed(QStringLiteral("request failed: error code: %1").arg(int(error)));
     });
     connect(m_network, &QNetworkAccessManager::finished, this, &oauthGrant::watchTokenReply);
-    connect(m_tokenReplies, &QAbstractOAuthReplyHandler::tokensReceived, this, &oauthGrant::tokensReceived);
+    connect(m_replies, &QAbstractOAuthReplyHandler::tokensReceived, this, &oauthGrant::tokensReceived);
 }
 
 oauthGrant::~oauthGrant()
 {
     m_renewal->stop();
+    m_grantTimeout->stop();
+}
+
+// Only the program that asked can redeem the code: one read off the
+// redirect, or one another user had issued, fails the exchange.
+void oauthGrant::addProofKey(QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant>* values) const
+{
+    if (m_verifier.isEmpty())
+        return;
+    if (stage == QAbstractOAuth::Stage::RequestingAuthorization) {
+        replace(values, QStringLiteral("code_challenge"),
+                QCryptographicHash::hash(m_verifier, QCryptographicHash::Sha256).toBase64(base64Url));
+        replace(values, QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+    } else {
+        replace(values, QStringLiteral("code_verifier"), m_verifier);
+    }
 }
 
 void oauthGrant::setClient(const QString& id, const QString& secret)
@@ -102,24 +136,24 @@ QString oauthGrant::accessToken() const
 
 bool oauthGrant::isListening() const
 {
-    return m_listener && m_listener->isListening();
+    return m_replies->isListening();
 }
 
 void oauthGrant::start()
 {
     if (m_running)
         return;
-    listen();
-    if (!isListening()) {
+    if (!m_replies->listen(m_service.redirectPort)) {
         logger::instance()->warning(m_service.logModule,
                                     QStringLiteral("Failed to start listening for requests to redirect_uri"));
-        stopListening();
         Q_EMIT failed(QStringLiteral("the redirect listener did not start"));
         return;
     }
     m_running = true;
-    // A fresh state for every grant.
+    // A fresh state and proof key for every grant.
     m_flow->setState(QString());
+    m_verifier = newVerifier();
+    m_grantTimeout->start(grantTimeoutMs);
     m_flow->grant();
 }
 
@@ -173,26 +207,12 @@ void oauthGrant::forget()
     m_flow->setRefreshToken(QString());
 }
 
-void oauthGrant::listen()
-{
-    if (!m_listener) {
-        // Listens from here on.
-        m_listener = new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, m_service.redirectPort, this);
-        connect(m_listener, &QAbstractOAuthReplyHandler::tokensReceived, this, &oauthGrant::tokensReceived);
-        m_flow->setReplyHandler(m_listener);
-    } else if (!m_listener->isListening()) {
-        m_listener->listen(QHostAddress::LocalHost, m_service.redirectPort);
-    }
-}
-
+// The grant's end, however it ends: nothing more is redeemed.
 void oauthGrant::stopListening()
 {
-    if (!m_listener)
-        return;
-    m_listener->close();
-    m_flow->setReplyHandler(m_tokenReplies);
-    m_listener->deleteLater();
-    m_listener = nullptr;
+    m_grantTimeout->stop();
+    m_replies->close();
+    m_verifier.clear();
 }
 
 void oauthGrant::finishGranted()

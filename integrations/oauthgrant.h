@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractOAuth>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -9,8 +10,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QOAuthHttpServerReplyHandler;
-class QOAuthOobReplyHandler;
 
 namespace zuvPref {
 class oauthIntegration;
@@ -18,12 +17,14 @@ class oauthIntegration;
 
 namespace zuv {
 
+class oauthRedirectListener;
 class timeSource;
 class timer;
 
 // A connector's OAuth 2 sign-in with the authorization-code flow: the grant
-// in the user's browser, whose local redirect listener listens only while the
-// grant runs; the refresh with a stored refresh token; and the renewal of the
+// in the user's browser with a proof key (S256), whose local redirect
+// listener listens only while the grant runs, five minutes at most; the
+// refresh with a stored refresh token; and the renewal of the
 // access token before it expires, on the given clock. One grant or refresh
 // runs at a time: asking again meanwhile joins it. The refresh token is kept
 // in the connector's section; the access token goes with the connector's
@@ -49,6 +50,8 @@ public:
     // The token is renewed this long before it expires (at the latest
     // halfway through a shorter lifetime).
     static constexpr qint64 renewAheadMs = 300000;
+    // A grant the user has not finished in the browser by then ends.
+    static constexpr int grantTimeoutMs = 5 * 60 * 1000;
 
     // network and clock must outlive the grant.
     oauthGrant(const service& where, QNetworkAccessManager* network, timeSource* clock, QObject* parent = nullptr);
@@ -96,22 +99,23 @@ Q_SIGNALS:
     void tokensReceived(const QVariantMap& values);
 
 private:
-    void listen();
     void stopListening();
     void finishGranted();
     void storeRefreshToken(const QString& token);
     void finishFailed(const QString& description);
     void scheduleRenewal();
     void watchTokenReply(QNetworkReply* reply);
+    void addProofKey(QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant>* values) const;
 
     service m_service;
     QNetworkAccessManager* m_network;
     std::unique_ptr<timer> m_renewal;
+    std::unique_ptr<timer> m_grantTimeout;
     class codeFlow;
     codeFlow* m_flow;
-    // Reads refresh replies while no grant listens.
-    QOAuthOobReplyHandler* m_tokenReplies;
-    QPointer<QOAuthHttpServerReplyHandler> m_listener;
+    oauthRedirectListener* m_replies;
+    // The proof key's verifier of the grant under way.
+    QByteArray m_verifier;
     QPointer<zuvPref::oauthIntegration> m_section;
     bool m_running = false;
 };

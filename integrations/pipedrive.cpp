@@ -3,6 +3,7 @@
 #include "base/deployment.h"
 #include "base/logger.h"
 #include "base/utility.h"
+#include "integrations/oauthredirectlistener.h"
 #include "settings/pipedriveintegration.h"
 #include "settings/user.h"
 
@@ -17,7 +18,7 @@ const QString pipedriveModule = QStringLiteral("pipedrive");
 
 // The redirect address registered with Pipedrive is the platform's relay,
 // which sends the browser on to the local listener with the code and the
-// state.
+// state: to the address it binds, which no other user can take.
 oauthGrant::service pipedriveService()
 {
     const quint16 port = deployment::pipedriveRedirectPort();
@@ -26,7 +27,7 @@ oauthGrant::service pipedriveService()
     return {QUrl(oauth + QStringLiteral("/oauth/authorize")),
             QUrl(oauth + QStringLiteral("/oauth/token")),
             port,
-            api + QStringLiteral("/redirect/http://localhost:%1").arg(port),
+            api + QStringLiteral("/redirect/http://%1:%2").arg(oauthRedirectListener::address().toString()).arg(port),
             {QStringLiteral("contacts.read")},
             pipedriveModule};
 }

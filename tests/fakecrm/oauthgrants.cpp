@@ -1,5 +1,7 @@
 #include "tests/fakecrm/oauthgrants.h"
 
+#include <QCryptographicHash>
+
 namespace {
 
 oauthGrants::outcome failed(const QString& error, const QString& description)
@@ -38,11 +40,12 @@ QString oauthGrants::next(const QString& prefix)
     return QStringLiteral("%1-%2").arg(prefix).arg(++m_serial);
 }
 
-QString oauthGrants::issueCode(const QString& family, const QString& clientId, const QString& redirectUri)
+QString oauthGrants::issueCode(const QString& family, const QString& clientId, const QString& redirectUri,
+                               const QString& challenge)
 {
     // A "/" makes a client that does not decode the code before it sends it back fail.
     const QString value = next(family + "/code");
-    m_codes.insert(value, {family, clientId, redirectUri});
+    m_codes.insert(value, {family, clientId, redirectUri, challenge});
     return value;
 }
 
@@ -65,7 +68,7 @@ oauthGrants::tokens oauthGrants::mint(const QString& family, const QString& refr
 }
 
 oauthGrants::outcome oauthGrants::exchangeCode(const QString& family, const QString& value, const client& presented,
-                                               const QString& redirectUri)
+                                               const QString& redirectUri, const QString& verifier)
 {
     outcome result;
     if (!checkClient(family, presented, &result))
@@ -75,6 +78,13 @@ oauthGrants::outcome oauthGrants::exchangeCode(const QString& family, const QStr
         return failed("invalid_grant", "unknown or used authorization code");
     if (found->redirectUri != redirectUri)
         return failed("invalid_grant", "redirect_uri differs from the authorization request's");
+    const QString hashed = QString::fromLatin1(
+        QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    if (found->challenge.isEmpty() ? !verifier.isEmpty() : hashed != found->challenge) {
+        m_codes.erase(found);
+        return failed("invalid_grant", "code_verifier does not match the authorization request's code_challenge");
+    }
     m_codes.erase(found);
     return {{}, {}, mint(family)};
 }

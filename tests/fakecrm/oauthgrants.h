@@ -52,9 +52,13 @@ public:
     void setAutoApprove(bool on) { m_autoApprove = on; }
     bool autoApprove() const { return m_autoApprove; }
 
-    QString issueCode(const QString& family, const QString& clientId, const QString& redirectUri);
+    // challenge: the request's proof key challenge (S256), empty without.
+    QString issueCode(const QString& family, const QString& clientId, const QString& redirectUri,
+                      const QString& challenge = {});
+    // A code issued with a challenge needs the verifier that hashes to it;
+    // one issued without takes none.
     outcome exchangeCode(const QString& family, const QString& code, const client& presented,
-                         const QString& redirectUri);
+                         const QString& redirectUri, const QString& verifier = {});
     outcome refresh(const QString& family, const QString& refreshToken, const client& presented);
     bool isValidAccess(const QString& family, const QString& token) const;
     // Whether token was issued and has expired (as against never issued).
@@ -71,6 +75,7 @@ private:
         QString family;
         QString clientId;
         QString redirectUri;
+        QString challenge;
     };
     struct device
     {

@@ -32,6 +32,8 @@ QString oauthPages::refusal(const crmRequest& request) const
         return QStringLiteral("redirect_uri is missing or not an http(s) address.");
     if (request.query("response_type") != "code")
         return QStringLiteral("response_type must be code.");
+    if (!request.query("code_challenge").isEmpty() && request.query("code_challenge_method") != "S256")
+        return QStringLiteral("code_challenge_method must be S256.");
     return QString();
 }
 
@@ -57,7 +59,8 @@ fakeAnswer oauthPages::allow(const crmRequest& request) const
     QUrlQuery query(target);
     query.addQueryItem("code", QString::fromLatin1(QUrl::toPercentEncoding(
                                    m_context.grants.issueCode(m_family, request.query("client_id"),
-                                                              request.query("redirect_uri")))));
+                                                              request.query("redirect_uri"),
+                                                              request.query("code_challenge")))));
     // The state as it came, so that the client's own check can compare it.
     if (!request.query("state").isNull())
         query.addQueryItem("state", QString::fromLatin1(QUrl::toPercentEncoding(request.query("state"))));
@@ -80,7 +83,7 @@ fakeAnswer oauthPages::token(const crmRequest& request, const QJsonObject& extra
     oauthGrants::outcome result;
     if (grantType == "authorization_code")
         result = m_context.grants.exchangeCode(m_family, request.param("code"), {id, secret},
-                                               request.param("redirect_uri"));
+                                               request.param("redirect_uri"), request.param("code_verifier"));
     else if (grantType == "refresh_token")
         result = m_context.grants.refresh(m_family, request.param("refresh_token"), {id, secret});
     else

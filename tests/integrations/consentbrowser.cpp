@@ -36,9 +36,7 @@ bool consentBrowser::land(QUrl listener, bool forgeState)
         query.addQueryItem("state", "forged");
         listener.setQuery(query);
     }
-    // As a browser that resolves localhost there.
-    listener.setHost("127.0.0.1");
     std::unique_ptr<QNetworkReply> back(m_network.get(QNetworkRequest(listener)));
     return QSignalSpy(back.get(), &QNetworkReply::finished).wait(scaledMs(waitMs))
-           && back->error() == QNetworkReply::NoError;
+           && back->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }

@@ -12,8 +12,8 @@ public:
     // The address the last of hops redirects names (the listener's); empty
     // when a page did not answer in time.
     QUrl follow(const QUrl& page, int hops);
-    // Visits the listener (localhost, reached at 127.0.0.1); true when it
-    // answered without an error.
+    // Visits the listener; true when it answered at all (a redirect it
+    // ignores gets an error page).
     bool land(QUrl listener, bool forgeState = false);
 
 private:

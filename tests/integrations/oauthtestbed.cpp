@@ -6,11 +6,16 @@
 #include "tests/support/logtail.h"
 #include "tests/support/timescale.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTcpSocket>
 #include <QTest>
+#include <QUrlQuery>
+
+#include <vector>
 
 oauthTestbed::oauthTestbed(service fake)
     : m_service(std::move(fake))
@@ -44,21 +49,39 @@ zuvPref::oauthIntegration& oauthTestbed::section() const
 void oauthTestbed::browse(const QUrl& page, bool forgeState)
 {
     const QUrl listener = m_browser.follow(page, m_service.hops);
-    QCOMPARE(listener.host(), "localhost");
+    // The address the listener binds, which no other user can take.
+    QCOMPARE(listener.host(), "127.0.0.1");
     QCOMPARE(listener.port(), redirectPort);
     QVERIFY(m_browser.land(listener, forgeState));
 }
 
 void oauthTestbed::signIn(zuv::oauthConnector& connector)
 {
-    QSignalSpy authorized(&connector, &zuv::oauthConnector::authorized);
+    const QUrl page = startGrant(connector);
+    finishGrant(connector, page);
+}
+
+QUrl oauthTestbed::startGrant(zuv::oauthConnector& connector)
+{
     section().setEnabled(true);
     connector.appAuthorizationSuccess();
-    QCOMPARE(context->opened.size(), 1);
-    browse(context->opened.takeFirst());
+    if (context->opened.size() != 1)
+        return {};
+    return context->opened.takeFirst();
+}
+
+void oauthTestbed::finishGrant(zuv::oauthConnector& connector, const QUrl& page)
+{
+    QSignalSpy authorized(&connector, &zuv::oauthConnector::authorized);
+    browse(page);
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QCOMPARE(authorized.last().first().toBool(), true);
     QVERIFY(connector.isAuthorized());
+}
+
+QUrl oauthTestbed::listenerUrl(const QString& query) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/?%2").arg(redirectPort).arg(query));
 }
 
 QJsonArray oauthTestbed::tokenRequests()
@@ -74,16 +97,121 @@ QJsonArray oauthTestbed::searches()
 void oauthTestbed::checkForgedStateGetsNoToken(zuv::oauthConnector& connector)
 {
     QSignalSpy authorized(&connector, &zuv::oauthConnector::authorized);
-    section().setEnabled(true);
-    connector.appAuthorizationSuccess();
-    QCOMPARE(context->opened.size(), 1);
+    const QUrl page = startGrant(connector);
+    QVERIFY(page.isValid());
     logTail log;
-    browse(context->opened.first(), true);
-    // Qt's word that it refused the redirect.
-    QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("State mismatch"), scaledMs(waitMs));
+    browse(page, true);
+    QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("redirect without the grant's state ignored"), scaledMs(waitMs));
     QVERIFY(tokenRequests().isEmpty());
     QVERIFY(!connector.isAuthorized());
-    QVERIFY(!authorized.contains(QVariantList{true}));
+    QVERIFY(authorized.isEmpty());
+    finishGrant(connector, page);
+}
+
+void oauthTestbed::checkProofKey(const QUrl& page)
+{
+    const QUrlQuery asked(page);
+    QCOMPARE(asked.queryItemValue("code_challenge_method"), "S256");
+    const QString challenge = asked.queryItemValue("code_challenge", QUrl::FullyDecoded);
+    const QJsonArray tokens = tokenRequests();
+    QCOMPARE(tokens.size(), 1);
+    const QByteArray verifier = formValue(tokens[0], "code_verifier").toLatin1();
+    QVERIFY2(verifier.size() >= 43 && verifier.size() <= 128, verifier.constData());
+    const auto base64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+    QCOMPARE(challenge, QCryptographicHash::hash(verifier, QCryptographicHash::Sha256).toBase64(base64Url));
+}
+
+// Login CSRF: the other user reads the state off the browser's command line
+// and sends the code of their own consent with it.
+void oauthTestbed::checkAnotherUsersCodeFails(zuv::oauthConnector& connector, const QString& attackerKey)
+{
+    QSignalSpy authorized(&connector, &zuv::oauthConnector::authorized);
+    const QUrl page = startGrant(connector);
+    QVERIFY(page.isValid());
+    QUrlQuery query(page);
+    query.removeAllQueryItems("code_challenge");
+    query.removeAllQueryItems("code_challenge_method");
+    if (!attackerKey.isEmpty()) {
+        query.addQueryItem("code_challenge", attackerKey);
+        query.addQueryItem("code_challenge_method", "S256");
+    }
+    QUrl attackers = page;
+    attackers.setQuery(query);
+    browse(attackers);
+    QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
+    QCOMPARE(authorized.last().first().toBool(), false);
+    QCOMPARE(tokenRequests().size(), 1);
+    QVERIFY(!connector.isAuthorized());
+    QVERIFY(section().refreshToken().isEmpty());
+}
+
+void oauthTestbed::attackerKeyRows()
+{
+    QTest::addColumn<QString>("attackerKey");
+    QTest::newRow("their own proof key") << "K4qVqGcLUxhNbdq_Wm5Dyks2KFCYUvyDn4kRrzP9x0A";
+    QTest::newRow("no proof key") << "";
+}
+
+void oauthTestbed::checkErrorNeedsTheState(zuv::oauthConnector& connector, const QString& stateQuery, bool ends)
+{
+    QSignalSpy authorized(&connector, &zuv::oauthConnector::authorized);
+    const QUrl page = startGrant(connector);
+    QVERIFY(page.isValid());
+    const QString state = QUrlQuery(page).queryItemValue("state");
+    QVERIFY(m_browser.land(listenerUrl("error=access_denied" + QString(stateQuery).replace("<grant>", state))));
+    if (ends) {
+        QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
+        QCOMPARE(authorized.last().first().toBool(), false);
+        QTcpSocket closed;
+        closed.connectToHost(QHostAddress::LocalHost, redirectPort);
+        QVERIFY(!closed.waitForConnected(scaledMs(2000)));
+        return;
+    }
+    QVERIFY(authorized.isEmpty());
+    finishGrant(connector, page);
+}
+
+void oauthTestbed::checkAbandonedGrantEnds(zuv::oauthConnector& connector)
+{
+    QSignalSpy authorized(&connector, &zuv::oauthConnector::authorized);
+    QVERIFY(startGrant(connector).isValid());
+    logTail log;
+    clock.advance(5 * 60 * 1000 - 1000);
+    QVERIFY(authorized.isEmpty());
+    QTcpSocket open;
+    open.connectToHost(QHostAddress::LocalHost, redirectPort);
+    QVERIFY(open.waitForConnected(scaledMs(waitMs)));
+    clock.advance(1000);
+    QCOMPARE(authorized.size(), 1);
+    QCOMPARE(authorized.first().first().toBool(), false);
+    QVERIFY(log.text().contains("not completed within 5 minutes"));
+    QTcpSocket closed;
+    closed.connectToHost(QHostAddress::LocalHost, redirectPort);
+    QVERIFY(!closed.waitForConnected(scaledMs(2000)));
+    // A new consent starts a new grant.
+    connector.authorize();
+    QCOMPARE(context->opened.size(), 1);
+}
+
+void oauthTestbed::checkRequestsAreBounded(zuv::oauthConnector& connector)
+{
+    const QUrl page = startGrant(connector);
+    QVERIFY(page.isValid());
+    QTcpSocket endless;
+    endless.connectToHost(QHostAddress::LocalHost, redirectPort);
+    QVERIFY(endless.waitForConnected(scaledMs(waitMs)));
+    // 16 MiB of one request line: the listener closes the connection long
+    // before it could end.
+    endless.write("GET /?state=" + QByteArray(16 * 1024 * 1024, 'a'));
+    QTRY_COMPARE_WITH_TIMEOUT(endless.state(), QAbstractSocket::UnconnectedState, scaledMs(waitMs));
+    // Idle connections cost the oldest its place, not the browser's.
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, redirectPort);
+        QVERIFY(idle.back()->waitForConnected(scaledMs(waitMs)));
+    }
+    finishGrant(connector, page);
 }
 
 void oauthTestbed::checkRenewal(zuv::oauthConnector& connector, int lifetimeSeconds, int renewedAfterSeconds)

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,12 @@ public:
     void reset();
     // Switches the connector on and lets the user consent in the "browser".
     void signIn(zuv::oauthConnector& connector);
+    // Switches the connector on; the consent page the grant opened.
+    QUrl startGrant(zuv::oauthConnector& connector);
+    // The user consents on page; the connector signs in.
+    void finishGrant(zuv::oauthConnector& connector, const QUrl& page);
+    // The listener's address with query.
+    QUrl listenerUrl(const QString& query) const;
     // The browser's way to the local listener; with a forged state it
     // arrives with another state than the one asked with.
     void browse(const QUrl& page, bool forgeState = false);
@@ -59,8 +66,26 @@ public:
     // What every such connector does alike, checked on connector (fresh,
     // not signed in yet):
     // a redirect with another state than the one asked with is not
-    // exchanged;
+    // exchanged, and the grant goes on;
     void checkForgedStateGetsNoToken(zuv::oauthConnector& connector);
+    // the grant asked with page (signed in now) carried an S256 proof key,
+    // and the code was redeemed with its verifier;
+    void checkProofKey(const QUrl& page);
+    // a code another user had issued with another proof key (attackerKey:
+    // a challenge, or none at all) and handed in with the grant's state is
+    // not redeemed;
+    void checkAnotherUsersCodeFails(zuv::oauthConnector& connector, const QString& attackerKey);
+    // The attacker's keys as test data ("attackerKey").
+    static void attackerKeyRows();
+    // a redirect with an error ends the grant only with the grant's state
+    // (stateQuery: "", "&state=forged" or "&state=<the grant's>");
+    void checkErrorNeedsTheState(zuv::oauthConnector& connector, const QString& stateQuery, bool ends);
+    // a grant left in the browser ends after five minutes, not before, and
+    // says so;
+    void checkAbandonedGrantEnds(zuv::oauthConnector& connector);
+    // a request head without an end closes its connection, and connections
+    // held open keep no redirect out.
+    void checkRequestsAreBounded(zuv::oauthConnector& connector);
     // the token of that lifetime is renewed after renewedAfter seconds, not
     // before;
     void checkRenewal(zuv::oauthConnector& connector, int lifetimeSeconds, int renewedAfterSeconds);

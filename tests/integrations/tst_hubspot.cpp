@@ -43,6 +43,12 @@ private Q_SLOTS:
     void cleanup();
     void signInInTheBrowserWithState();
     void aForgedStateGetsNoToken();
+    void anotherUsersCodeIsNotRedeemed_data();
+    void anotherUsersCodeIsNotRedeemed();
+    void anErrorEndsTheGrantOnlyWithItsState_data();
+    void anErrorEndsTheGrantOnlyWithItsState();
+    void anAbandonedGrantEndsAfterFiveMinutes();
+    void theListenerBoundsWhatItReads();
     void aSecondAuthorizeJoinsTheGrant();
     void aStoredRefreshTokenSignsInSilently();
     void theTokenIsRenewedBeforeItExpires_data();
@@ -101,8 +107,9 @@ void tst_hubspot::signInInTheBrowserWithState()
     section().setEnabled(true);
     m_hubspot->appAuthorizationSuccess();
     QCOMPARE(m_bed.context->opened.size(), 1);
-    const QUrlQuery asked(m_bed.context->opened.first());
-    const QString redirect = QString("http://localhost:%1").arg(m_bed.redirectPort);
+    const QUrl page = m_bed.context->opened.first();
+    const QUrlQuery asked(page);
+    const QString redirect = QString("http://127.0.0.1:%1").arg(m_bed.redirectPort);
     QCOMPARE(asked.queryItemValue("redirect_uri", QUrl::FullyDecoded), redirect);
     QCOMPARE(asked.queryItemValue("scope", QUrl::FullyDecoded), "crm.objects.contacts.read crm.objects.companies.read");
     QVERIFY(!asked.queryItemValue("state").isEmpty());
@@ -114,6 +121,7 @@ void tst_hubspot::signInInTheBrowserWithState()
     QCOMPARE(tokens.size(), 1);
     QCOMPARE(formValue(tokens[0], "grant_type"), "authorization_code");
     QCOMPARE(formValue(tokens[0], "redirect_uri"), redirect);
+    m_bed.checkProofKey(page);
     QVERIFY(!section().refreshToken().isEmpty());
     // The listener closed with the grant.
     QTcpSocket after;
@@ -121,10 +129,46 @@ void tst_hubspot::signInInTheBrowserWithState()
     QVERIFY(!after.waitForConnected(scaledMs(2000)));
 }
 
-// Qt's state check stays on: a redirect with another state is not exchanged.
 void tst_hubspot::aForgedStateGetsNoToken()
 {
     m_bed.checkForgedStateGetsNoToken(*m_hubspot);
+}
+
+void tst_hubspot::anotherUsersCodeIsNotRedeemed_data()
+{
+    oauthTestbed::attackerKeyRows();
+}
+
+void tst_hubspot::anotherUsersCodeIsNotRedeemed()
+{
+    QFETCH(QString, attackerKey);
+    m_bed.checkAnotherUsersCodeFails(*m_hubspot, attackerKey);
+}
+
+void tst_hubspot::anErrorEndsTheGrantOnlyWithItsState_data()
+{
+    QTest::addColumn<QString>("stateQuery");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("no state") << "" << false;
+    QTest::newRow("another state") << "&state=forged" << false;
+    QTest::newRow("the grant's state") << "&state=<grant>" << true;
+}
+
+void tst_hubspot::anErrorEndsTheGrantOnlyWithItsState()
+{
+    QFETCH(QString, stateQuery);
+    QFETCH(bool, ends);
+    m_bed.checkErrorNeedsTheState(*m_hubspot, stateQuery, ends);
+}
+
+void tst_hubspot::anAbandonedGrantEndsAfterFiveMinutes()
+{
+    m_bed.checkAbandonedGrantEnds(*m_hubspot);
+}
+
+void tst_hubspot::theListenerBoundsWhatItReads()
+{
+    m_bed.checkRequestsAreBounded(*m_hubspot);
 }
 
 void tst_hubspot::aSecondAuthorizeJoinsTheGrant()

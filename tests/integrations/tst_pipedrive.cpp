@@ -37,6 +37,8 @@ private Q_SLOTS:
     void cleanup();
     void signInThroughTheRelayWithState();
     void aForgedStateGetsNoToken();
+    void anotherUsersCodeIsNotRedeemed_data();
+    void anotherUsersCodeIsNotRedeemed();
     void aStoredRefreshTokenSignsInSilently();
     void theTokenIsRenewedBeforeItExpires();
     void switchingOffRevokes();
@@ -57,7 +59,7 @@ private:
     zuvPref::pipedriveIntegration& section() { return *m_bed.context->preferences.pipedriveIntegration(); }
     QString relayAddress() const
     {
-        return m_platform.apiUrl() + QString("/redirect/http://localhost:%1").arg(m_bed.redirectPort);
+        return m_platform.apiUrl() + QString("/redirect/http://127.0.0.1:%1").arg(m_bed.redirectPort);
     }
 
     // From the consent page through the platform's relay to the listener.
@@ -100,7 +102,8 @@ void tst_pipedrive::signInThroughTheRelayWithState()
     m_pipedrive->appAuthorizationSuccess();
     m_pipedrive->authorize();
     QCOMPARE(m_bed.context->opened.size(), 1);
-    const QUrlQuery asked(m_bed.context->opened.first());
+    const QUrl page = m_bed.context->opened.first();
+    const QUrlQuery asked(page);
     QCOMPARE(asked.queryItemValue("redirect_uri", QUrl::FullyDecoded), relayAddress());
     QCOMPARE(asked.queryItemValue("scope", QUrl::FullyDecoded), "contacts.read");
     const QString state = asked.queryItemValue("state", QUrl::FullyDecoded);
@@ -117,14 +120,25 @@ void tst_pipedrive::signInThroughTheRelayWithState()
     QCOMPARE(tokens.size(), 1);
     QCOMPARE(formValue(tokens[0], "grant_type"), "authorization_code");
     QCOMPARE(formValue(tokens[0], "redirect_uri"), relayAddress());
+    m_bed.checkProofKey(page);
     QVERIFY(!section().refreshToken().isEmpty());
     QCOMPARE(section().apiDomain(), m_bed.crm.baseUrl("pipedrive"));
 }
 
-// Qt's state check stays on behind the relay too.
 void tst_pipedrive::aForgedStateGetsNoToken()
 {
     m_bed.checkForgedStateGetsNoToken(*m_pipedrive);
+}
+
+void tst_pipedrive::anotherUsersCodeIsNotRedeemed_data()
+{
+    oauthTestbed::attackerKeyRows();
+}
+
+void tst_pipedrive::anotherUsersCodeIsNotRedeemed()
+{
+    QFETCH(QString, attackerKey);
+    m_bed.checkAnotherUsersCodeFails(*m_pipedrive, attackerKey);
 }
 
 // The refresh's reply names the company's API address again.
