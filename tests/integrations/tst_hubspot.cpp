@@ -6,6 +6,7 @@
 #include "calls/call.h"
 #include "calls/phonedevice.h"
 #include "integrations/hubspot.h"
+#include "integrations/oauthredirectlistener.h"
 #include "settings/hubspotintegration.h"
 #include "tests/integrations/oauthtestbed.h"
 #include "tests/support/callscontextdouble.h"
@@ -13,6 +14,7 @@
 #include "tests/support/timescale.h"
 
 #include <QNetworkReply>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void anErrorEndsTheGrantOnlyWithItsState();
     void anAbandonedGrantEndsAfterFiveMinutes();
     void theListenerBoundsWhatItReads();
+    void theListenerTakesOnlyTheGrantsStateFromMutatedRequests();
     void aSecondAuthorizeJoinsTheGrant();
     void aStoredRefreshTokenSignsInSilently();
     void theTokenIsRenewedBeforeItExpires_data();
@@ -169,6 +172,59 @@ void tst_hubspot::anAbandonedGrantEndsAfterFiveMinutes()
 void tst_hubspot::theListenerBoundsWhatItReads()
 {
     m_bed.checkRequestsAreBounded(*m_hubspot);
+}
+
+// Redirect requests and their mutations (bytes flipped, cut, long runs
+// inserted, parameters repeated), from a fixed seed, over real connections:
+// nothing crashes, every request with an end or over the bound is answered
+// or closed, and a redirect counts only with the grant's state.
+void tst_hubspot::theListenerTakesOnlyTheGrantsStateFromMutatedRequests()
+{
+    const QString state = "s3cret";
+    zuv::oauthRedirectListener listener([&state] { return state; }, "hubspot");
+    QVERIFY(listener.listen(m_bed.redirectPort));
+    QList<QVariantMap> taken;
+    connect(&listener, &zuv::oauthRedirectListener::callbackReceived, this,
+            [&taken](const QVariantMap& values) { taken.append(values); });
+    const QList<QByteArray> corpus{
+        "GET /?code=hubspot%2Fcode-1&state=s3cret HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+        "GET /?error=access_denied&error_description=no&state=s3cret HTTP/1.1\r\n\r\n",
+        "GET /?state=s%33cret&code=x HTTP/1.0\r\nUser-Agent: b\r\nAccept: */*\r\n\r\n",
+        "GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+        "POST /?code=c&state=s3cret HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc"};
+    QRandomGenerator random(63);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray request = corpus.at(random.bounded(int(corpus.size())));
+        switch (random.bounded(5)) {
+        case 0:
+            for (int flips = random.bounded(1, 4); flips > 0; --flips)
+                request[random.bounded(int(request.size()))] = char(random.bounded(256));
+            break;
+        case 1:
+            request.truncate(random.bounded(int(request.size())));
+            break;
+        case 2:
+            request.insert(random.bounded(int(request.size())), QByteArray(random.bounded(1, 20000), 'a'));
+            break;
+        case 3:
+            request.replace("state=s3cret", "state=s3cret&state=other&code=y");
+            break;
+        default:
+            break;
+        }
+        const qsizetype end = request.indexOf("\r\n\r\n");
+        const bool complete = (end >= 0 && end + 4 <= zuv::oauthRedirectListener::maxHeadBytes)
+                              || request.size() > zuv::oauthRedirectListener::maxHeadBytes;
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, m_bed.redirectPort);
+        QVERIFY(client.waitForConnected(scaledMs(waitMs)));
+        client.write(request);
+        if (complete)
+            QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::UnconnectedState, scaledMs(waitMs));
+    }
+    for (const QVariantMap& values : taken)
+        QCOMPARE(values.value("state").toString(), state);
+    QVERIFY(!taken.isEmpty());
 }
 
 void tst_hubspot::aSecondAuthorizeJoinsTheGrant()
