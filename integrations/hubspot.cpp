@@ -38,7 +38,7 @@ oauthGrant::service hubspotService()
     return {QUrl(deployment::hubspotAuthUrl() + QStringLiteral("/oauth/authorize")),
             QUrl(api + QStringLiteral("/oauth/v1/token")),
             port,
-            QStringLiteral("http://%1:%2").arg(oauthRedirectListener::address().toString()).arg(port),
+            QStringLiteral("http://%1:%2").arg(oauthRedirectListener::host()).arg(port),
             {contactsScope, companiesScope},
             hubspotModule};
 }

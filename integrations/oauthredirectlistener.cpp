@@ -18,19 +18,35 @@ oauthRedirectListener::oauthRedirectListener(std::function<QString()> state, con
     , m_state(std::move(state))
     , m_logModule(logModule)
     , m_server(new QTcpServer(this))
+    , m_serverIPv6(new QTcpServer(this))
 {
-    m_server->setMaxPendingConnections(maxConnections);
-    connect(m_server, &QTcpServer::newConnection, this, &oauthRedirectListener::accept);
+    for (QTcpServer* server : {m_server, m_serverIPv6}) {
+        server->setMaxPendingConnections(maxConnections);
+        connect(server, &QTcpServer::newConnection, this, [this, server] { accept(server); });
+    }
 }
 
 bool oauthRedirectListener::listen(quint16 port)
 {
-    return m_server->isListening() || m_server->listen(address(), port);
+    if (isListening())
+        return true;
+    if (!m_server->listen(QHostAddress::LocalHost, port))
+        return false;
+    // Where the machine has no ::1, nobody can hold the port there either.
+    if (!m_serverIPv6->listen(QHostAddress::LocalHostIPv6, port)
+        && m_serverIPv6->serverError() == QAbstractSocket::AddressInUseError) {
+        logger::instance()->warning(m_logModule, QStringLiteral("redirect port taken on ::1 by another program"),
+                                    QStringLiteral("port: ") + QString::number(port));
+        m_server->close();
+        return false;
+    }
+    return true;
 }
 
 void oauthRedirectListener::close()
 {
     m_server->close();
+    m_serverIPv6->close();
     const QList<pending> open = std::exchange(m_heads, {});
     for (const pending& item : open)
         item.connection->abort();
@@ -41,9 +57,9 @@ bool oauthRedirectListener::isListening() const
     return m_server->isListening();
 }
 
-void oauthRedirectListener::accept()
+void oauthRedirectListener::accept(QTcpServer* server)
 {
-    while (QTcpSocket* connection = m_server->nextPendingConnection()) {
+    while (QTcpSocket* connection = server->nextPendingConnection()) {
         connect(connection, &QTcpSocket::disconnected, connection, &QObject::deleteLater);
         connect(connection, &QObject::destroyed, this, [this, connection] { forget(connection); });
         // A page holding connections open costs the oldest its place, not

@@ -33,10 +33,13 @@ public:
     bool listen(quint16 port);
     void close();
     bool isListening() const;
-    static QHostAddress address() { return QHostAddress(QHostAddress::LocalHost); }
+    // The host the redirects name. It may resolve to either loopback
+    // address, so the listener holds the port on both: no other local
+    // user can take the one the browser tries first.
+    static QString host() { return QStringLiteral("localhost"); }
 
 private:
-    void accept();
+    void accept(QTcpServer* server);
     void read(QTcpSocket* connection);
     void forget(QTcpSocket* connection);
     void answer(QTcpSocket* connection, const QByteArray& status, const QString& text);
@@ -46,6 +49,7 @@ private:
     std::function<QString()> m_state;
     QString m_logModule;
     QTcpServer* m_server;
+    QTcpServer* m_serverIPv6;
     // The connections not yet answered, oldest first, with the head read so
     // far.
     struct pending

@@ -18,7 +18,7 @@ const QString pipedriveModule = QStringLiteral("pipedrive");
 
 // The redirect address registered with Pipedrive is the platform's relay,
 // which sends the browser on to the local listener with the code and the
-// state: to the address it binds, which no other user can take.
+// state: to the listener, which holds the port on both loopback addresses.
 oauthGrant::service pipedriveService()
 {
     const quint16 port = deployment::pipedriveRedirectPort();
@@ -27,7 +27,7 @@ oauthGrant::service pipedriveService()
     return {QUrl(oauth + QStringLiteral("/oauth/authorize")),
             QUrl(oauth + QStringLiteral("/oauth/token")),
             port,
-            api + QStringLiteral("/redirect/http://%1:%2").arg(oauthRedirectListener::address().toString()).arg(port),
+            api + QStringLiteral("/redirect/http://%1:%2").arg(oauthRedirectListener::host()).arg(port),
             {QStringLiteral("contacts.read")},
             pipedriveModule};
 }

@@ -49,8 +49,8 @@ zuvPref::oauthIntegration& oauthTestbed::section() const
 void oauthTestbed::browse(const QUrl& page, bool forgeState)
 {
     const QUrl listener = m_browser.follow(page, m_service.hops);
-    // The address the listener binds, which no other user can take.
-    QCOMPARE(listener.host(), "127.0.0.1");
+    // The listener holds the port on both loopback addresses "localhost" names.
+    QCOMPARE(listener.host(), "localhost");
     QCOMPARE(listener.port(), redirectPort);
     QVERIFY(m_browser.land(listener, forgeState));
 }

@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void anErrorEndsTheGrantOnlyWithItsState();
     void anAbandonedGrantEndsAfterFiveMinutes();
     void theListenerBoundsWhatItReads();
+    void theListenerHoldsBothLoopbackAddresses();
     void theListenerTakesOnlyTheGrantsStateFromMutatedRequests();
     void aSecondAuthorizeJoinsTheGrant();
     void aStoredRefreshTokenSignsInSilently();
@@ -112,7 +114,7 @@ void tst_hubspot::signInInTheBrowserWithState()
     QCOMPARE(m_bed.context->opened.size(), 1);
     const QUrl page = m_bed.context->opened.first();
     const QUrlQuery asked(page);
-    const QString redirect = QString("http://127.0.0.1:%1").arg(m_bed.redirectPort);
+    const QString redirect = QString("http://localhost:%1").arg(m_bed.redirectPort);
     QCOMPARE(asked.queryItemValue("redirect_uri", QUrl::FullyDecoded), redirect);
     QCOMPARE(asked.queryItemValue("scope", QUrl::FullyDecoded), "crm.objects.contacts.read crm.objects.companies.read");
     QVERIFY(!asked.queryItemValue("state").isEmpty());
@@ -172,6 +174,27 @@ void tst_hubspot::anAbandonedGrantEndsAfterFiveMinutes()
 void tst_hubspot::theListenerBoundsWhatItReads()
 {
     m_bed.checkRequestsAreBounded(*m_hubspot);
+}
+
+// "localhost" may name ::1 first: the listener holds the port there too, and
+// gives up the grant when another program already holds it there.
+void tst_hubspot::theListenerHoldsBothLoopbackAddresses()
+{
+    zuv::oauthRedirectListener listener([] { return QString("s"); }, "hubspot");
+    QVERIFY(listener.listen(m_bed.redirectPort));
+    QTcpServer intruder;
+    const bool hasIPv6 = QTcpServer().listen(QHostAddress::LocalHostIPv6, 0);
+    if (hasIPv6)
+        QVERIFY(!intruder.listen(QHostAddress::LocalHostIPv6, m_bed.redirectPort));
+    listener.close();
+
+    if (!hasIPv6)
+        QSKIP("this machine has no ::1");
+    QVERIFY(intruder.listen(QHostAddress::LocalHostIPv6, m_bed.redirectPort));
+    QVERIFY(!listener.listen(m_bed.redirectPort));
+    QVERIFY(!listener.isListening());
+    QTcpServer v4;
+    QVERIFY2(v4.listen(QHostAddress::LocalHost, m_bed.redirectPort), "the IPv4 port was not given back");
 }
 
 // Redirect requests and their mutations (bytes flipped, cut, long runs

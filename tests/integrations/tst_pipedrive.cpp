@@ -59,7 +59,7 @@ private:
     zuvPref::pipedriveIntegration& section() { return *m_bed.context->preferences.pipedriveIntegration(); }
     QString relayAddress() const
     {
-        return m_platform.apiUrl() + QString("/redirect/http://127.0.0.1:%1").arg(m_bed.redirectPort);
+        return m_platform.apiUrl() + QString("/redirect/http://localhost:%1").arg(m_bed.redirectPort);
     }
 
     // From the consent page through the platform's relay to the listener.
