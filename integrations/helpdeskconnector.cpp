@@ -120,11 +120,14 @@ void helpdeskConnector::processCallChange()
 void helpdeskConnector::cleanCache()
 {
     m_cache.clear();
+    m_failing = false;
 }
 
 void helpdeskConnector::testNumber(const QString& number, bool autoOpen)
 {
-    if (number.isEmpty())
+    // A withheld caller ("anonymous", "+") has nothing to search: an empty
+    // filter would find the service's first person.
+    if (utility::searchableNumber(number).isEmpty())
         return;
     if (!section()) {
         warn(m_service.noSettingsAtTest);
@@ -200,9 +203,12 @@ void helpdeskConnector::answered(QNetworkReply* reply, const QString& number, co
     if (!said) {
         // Refused credentials, an error of the service or of the network,
         // an answer too long: not kept, so the next look-up asks again.
+        // One record per run of failures; the cache backs the number off.
         const QString reason = served && !bytes ? QStringLiteral("longer than %1 bytes").arg(largestAnswer)
                                                 : reply->errorString();
-        warn(QStringLiteral("numberChecked: search failed"), QStringLiteral("HTTP %1, %2").arg(status).arg(reason));
+        if (!m_failing)
+            warn(QStringLiteral("numberChecked: search failed"), QStringLiteral("HTTP %1, %2").arg(status).arg(reason));
+        m_failing = true;
         m_cache.fail(number, generation);
         announceAuthorization(false);
         return;
@@ -223,6 +229,7 @@ void helpdeskConnector::answered(QNetworkReply* reply, const QString& number, co
         m_cache.fail(number, generation);
         return;
     }
+    m_failing = false;
     bool pendingOpen = false;
     m_cache.finish(number, generation, found, &pendingOpen);
     report(number, found, autoOpen || pendingOpen);

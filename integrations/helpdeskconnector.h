@@ -30,7 +30,7 @@ class helpdeskConnector : public QObject
 
 public:
     // A miss is asked again after more than this long; a hit is kept until
-    // cleanCache.
+    // cleanCache; a failure is asked again after the cache's back-off.
     static constexpr int missKeptSeconds = 60;
     // A longer answer is no search result: the request is dropped.
     static constexpr qint64 largestAnswer = 4 * 1024 * 1024;
@@ -135,7 +135,9 @@ private:
     const zuv::integrationsContext& m_context;
     service m_service;
     callTrigger m_trigger{callTrigger::keyedBy::number};
-    lookupCache m_cache{missKeptSeconds};
+    lookupCache m_cache{missKeptSeconds, lookupCache::onFailure::backOff};
+    // A search failed and none succeeded since: the failure is logged once.
+    bool m_failing = false;
     // Last, so that it and its replies go before the state they report to.
     QNetworkAccessManager m_network;
 };

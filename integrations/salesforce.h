@@ -116,7 +116,7 @@ private:
               const replyHandler& onReply);
 
     const zuv::integrationsContext& m_context;
-    lookupCache m_cache{missKeptMs / 1000};
+    lookupCache m_cache{missKeptMs / 1000, lookupCache::onFailure::backOff};
     QString m_accessToken;
     QUrl m_instanceUrl;
     QString m_deviceCode;

@@ -303,7 +303,7 @@ void tst_salesforce::lookUp()
 }
 
 // A number nobody has is not searched again for a minute; a failed search
-// is no answer and the next look-up searches again.
+// is no answer and is searched again after the back-off.
 void tst_salesforce::missKeptFailureNot()
 {
     QVERIFY(signIn());
@@ -325,6 +325,11 @@ void tst_salesforce::missKeptFailureNot()
     m_connector->testNumber("+4930555010", true);
     QVERIFY(handled(before + 3));
     QCOMPARE(searches(), 3);
+    m_connector->testNumber("+4930555010", true);
+    m_clock->advance(zuv::lookupCache::firstFailureSeconds * 1000);
+    m_connector->testNumber("+4930555010", true);
+    QCOMPARE(searches(), 3);
+    m_clock->advance(1000);
     m_connector->testNumber("+4930555010", true);
     WAIT_FOR(found.size() == 1);
     QCOMPARE(searches(), 4);
@@ -425,7 +430,7 @@ void tst_salesforce::aHugeReplyIsAFailure_data()
 }
 
 // A search reply over the limit is a failure however it comes: nothing of
-// it is followed or kept, and the next look-up searches again.
+// it is followed or kept, and a look-up after the back-off searches again.
 void tst_salesforce::aHugeReplyIsAFailure()
 {
     QFETCH(QJsonObject, delivery);
@@ -442,6 +447,7 @@ void tst_salesforce::aHugeReplyIsAFailure()
     const int before = m_replies->size();
     m_connector->testNumber("+4930555010", true);
     QVERIFY(handled(before + 1));
+    m_clock->advance((zuv::lookupCache::firstFailureSeconds + 1) * 1000);
     m_connector->testNumber("+4930555010", true);
     QVERIFY(handled(before + 2));
     QCOMPARE(m_crm.requestsTo("salesforce", "GET", searchPath).size(), 2);
