@@ -4,6 +4,7 @@
 #include "base/timesource.h"
 #include "base/utility.h"
 #include "calls/call.h"
+#include "integrations/helpdeskdomain.h"
 #include "integrations/integrationscontext.h"
 #include "integrations/replysizelimit.h"
 #include "settings/helpdeskintegration.h"
@@ -84,21 +85,10 @@ helpdeskConnector::firstOfCount(const QJsonObject& reply, const QString& listKey
     return said;
 }
 
-QUrl helpdeskConnector::helpdeskAddress(const QString& domain)
-{
-    const QUrl address(QStringLiteral("https://") + domain.trimmed(), QUrl::StrictMode);
-    const bool plainHost = address.isValid() && !address.host().isEmpty() && address.userInfo().isEmpty()
-                           && (address.path().isEmpty() || address.path() == QLatin1String("/"))
-                           && !address.hasQuery() && !address.hasFragment();
-    if (!plainHost)
-        return {};
-    return address.adjusted(QUrl::StripTrailingSlash);
-}
-
 bool helpdeskConnector::isHelpdeskPage(const QUrl& page, const QUrl& helpdesk)
 {
-    return page.isValid() && page.scheme() == QLatin1String("https") && page.userInfo().isEmpty()
-           && page.host() == helpdesk.host() && page.port(443) == helpdesk.port(443);
+    return page.isValid() && page.scheme() == helpdesk.scheme() && page.userInfo().isEmpty()
+           && page.host() == helpdesk.host() && page.port() == helpdesk.port();
 }
 
 void helpdeskConnector::warn(const QString& description, const QString& data) const
@@ -161,9 +151,9 @@ bool helpdeskConnector::answerCached(const QString& number, bool autoOpen)
 
 void helpdeskConnector::send(const QString& number, const account& target, bool autoOpen)
 {
-    const QUrl helpdesk = helpdeskAddress(target.domain);
+    const QUrl helpdesk = helpdeskDomain::address(target.domain);
     if (!helpdesk.isValid()) {
-        warn(QStringLiteral("testNumber: the helpdesk address is not a host name"), target.domain);
+        warn(QStringLiteral("testNumber: the helpdesk address is not a host name"), helpdeskDomain::problem(target.domain));
         announceAuthorization(false);
         return;
     }

@@ -20,7 +20,7 @@ class integrationsContext;
 
 // What the helpdesk connectors (SupportPal, Freshdesk, Zendesk) share: a
 // search of the caller's number at the helpdesk host the user entered, over
-// HTTPS with Basic authentication, the answers kept per number, the
+// HTTPS (plain HTTP only to this machine) with Basic authentication, the answers kept per number, the
 // call-change rule, and the found person's page opened in the browser. A
 // connector gives its settings, its search and how its answer reads, and
 // names its signals.
@@ -119,10 +119,7 @@ private:
     // The id of a record as the page address takes it: a whole number (or
     // a text of digits); empty for anything else.
     static QString idText(const QJsonValue& id);
-    // The helpdesk's address from the settings' domain: https, a host and
-    // perhaps a port, nothing else; invalid otherwise.
-    static QUrl helpdeskAddress(const QString& domain);
-    // Only an https page on the helpdesk's own host is opened.
+    // Only a page on the helpdesk's own scheme, host and port is opened.
     static bool isHelpdeskPage(const QUrl& page, const QUrl& helpdesk);
     // True when the cache answers (or a running search will): nothing to send.
     bool answerCached(const QString& number, bool autoOpen);

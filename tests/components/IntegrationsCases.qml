@@ -179,26 +179,47 @@ Item {
                 { tag: "zendesk bad e-mail", page: zendeskComponent,
                   texts: { email: "agent@", domain: "acme.example.invalid", token: "t" }, canSave: false },
                 { tag: "zendesk bad domain", page: zendeskComponent,
-                  texts: { email: "agent@example.com", domain: "acme", token: "t" }, canSave: false },
+                  texts: { email: "agent@example.com", domain: "acme", token: "t" }, canSave: false,
+                  domainRefused: true },
                 { tag: "zendesk no token", page: zendeskComponent,
                   texts: { email: "agent@example.com", domain: "acme.example.invalid", token: "" }, canSave: false },
                 { tag: "supportpal complete", page: supportpalComponent,
                   texts: { domain: "help.example.invalid", token: "t", countryCode: "+46" }, canSave: true },
                 { tag: "supportpal no country code", page: supportpalComponent,
                   texts: { domain: "help.example.invalid", token: "t", countryCode: "" }, canSave: false },
-                { tag: "supportpal one label", page: supportpalComponent,
-                  texts: { domain: "localhost", token: "t", countryCode: "+46" }, canSave: false }
+                { tag: "supportpal localhost", page: supportpalComponent,
+                  texts: { domain: "localhost", token: "t", countryCode: "+46" }, canSave: true },
+                { tag: "supportpal address and port", page: supportpalComponent,
+                  texts: { domain: "127.0.0.1:8443", token: "t", countryCode: "+46" }, canSave: true },
+                { tag: "supportpal https and port", page: supportpalComponent,
+                  texts: { domain: "https://help.example.invalid:8443", token: "t", countryCode: "+46" },
+                  canSave: true },
+                { tag: "supportpal http to this machine", page: supportpalComponent,
+                  texts: { domain: "http://localhost:8080", token: "t", countryCode: "+46" }, canSave: true },
+                { tag: "supportpal http elsewhere", page: supportpalComponent,
+                  texts: { domain: "http://help.example.invalid", token: "t", countryCode: "+46" }, canSave: false,
+                  domainRefused: true },
+                { tag: "supportpal with a path", page: supportpalComponent,
+                  texts: { domain: "help.example.invalid/admin", token: "t", countryCode: "+46" }, canSave: false,
+                  domainRefused: true },
+                { tag: "supportpal port out of range", page: supportpalComponent,
+                  texts: { domain: "help.example.invalid:70000", token: "t", countryCode: "+46" }, canSave: false,
+                  domainRefused: true }
             ]
         }
 
         // Save is open with every credential acceptable or with none; a
-        // refused Save writes nothing, an open one writes and closes.
+        // refused Save writes nothing, an open one writes and closes. A host
+        // may have a port and a scheme; a refused domain says why under it.
         function test_helpdeskSaveRule(data) {
             const page = createTemporaryObject(data.page, cases)
             const closed = createTemporaryObject(closeSpy, cases, { target: page })
             for (const key in data.texts)
                 typeInto(page, key, data.texts[key])
             compare(page.canSave, data.canSave)
+            const problem = findChild(findChild(page, "domain"), "problem")
+            compare(problem.visible, data.domainRefused ?? false)
+            compare(problem.text !== "", data.domainRefused ?? false)
             page.save()
             compare(closed.count, data.canSave ? 1 : 0)
             const section = shared[page.sectionName]

@@ -6,6 +6,7 @@
 #include "base/logger.h"
 #include "calls/call.h"
 #include "integrations/freshdesk.h"
+#include "integrations/helpdeskdomain.h"
 #include "integrations/supportpal.h"
 #include "integrations/zendesk.h"
 #include "tests/fakecrm/fakecrmprocess.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void failuresBackOff();
     void noDigitsNotLookedUp_data();
     void noDigitsNotLookedUp();
+    void domainRule_data();
+    void domainRule();
     void nothingSentWithoutSettings_data();
     void nothingSentWithoutSettings();
     void hostileReplies_data();
@@ -376,6 +379,38 @@ void tst_helpdesks::noDigitsNotLookedUp()
     QCOMPARE(found.first().at(0).toString(), ada);
     QCOMPARE(searches(family).size(), 1);
     QVERIFY(m_context->opened.isEmpty());
+}
+
+void tst_helpdesks::domainRule_data()
+{
+    QTest::addColumn<QString>("domain");
+    // The address searched; empty: refused, with a reason.
+    QTest::addColumn<QString>("address");
+    QTest::newRow("host") << "help.example.com" << "https://help.example.com";
+    QTest::newRow("host and port") << " help.example.com:8443 " << "https://help.example.com:8443";
+    QTest::newRow("https") << "https://help.example.com/" << "https://help.example.com";
+    QTest::newRow("address and port") << "127.0.0.1:8443" << "https://127.0.0.1:8443";
+    QTest::newRow("ipv6") << "[2001:db8::1]:8443" << "https://[2001:db8::1]:8443";
+    QTest::newRow("localhost") << "localhost" << "https://localhost";
+    QTest::newRow("http to this machine") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080";
+    QTest::newRow("http elsewhere") << "http://help.example.com" << "";
+    QTest::newRow("other scheme") << "ftp://help.example.com" << "";
+    QTest::newRow("one label") << "acme" << "";
+    QTest::newRow("path") << "help.example.com/admin" << "";
+    QTest::newRow("query") << "help.example.com?x=1" << "";
+    QTest::newRow("user") << "someone@help.example.com" << "";
+    QTest::newRow("port out of range") << "help.example.com:70000" << "";
+    QTest::newRow("blank inside") << "help example.com" << "";
+}
+
+// The "Domain" field takes a host with an optional port and scheme; what
+// it refuses it says why.
+void tst_helpdesks::domainRule()
+{
+    QFETCH(QString, domain);
+    QFETCH(QString, address);
+    QCOMPARE(zuv::helpdeskDomain::address(domain).toString(), address);
+    QCOMPARE(zuv::helpdeskDomain::problem(domain).isEmpty(), !address.isEmpty());
 }
 
 void tst_helpdesks::nothingSentWithoutSettings_data()
