@@ -32,6 +32,8 @@ Item {
     Component { id: limeComponent; Integrations.LimeIntegrationDetails { listRow: 7; width: 600; height: 700 } }
     Component { id: detailsComponent; Modules.IntegrationDetails { width: 600; height: 700 } }
     Component { id: closeSpy; SignalSpy { signalName: "close" } }
+    Component { id: signInPanelComponent; Integrations.DeviceSignInPanel { width: 600 } }
+    TextInput { id: pasteProbe; visible: false }
 
     TestCase {
         id: testCase
@@ -227,6 +229,24 @@ Item {
                 if (key !== "token")
                     compare(section[key], data.canSave ? data.texts[key] : "", key)
             }
+        }
+
+        // A waiting device sign-in shows its code and page, whose address
+        // the button copies; no sign-in, no panel (as in the list now).
+        function test_deviceSignInPanel() {
+            const page = "https://login.example.invalid/setup/connect?user_code=WXYZ-1234"
+            const panel = createTemporaryObject(signInPanelComponent, cases, { userCode: "WXYZ-1234", page: page })
+            verify(panel.visible)
+            compare(findChild(panel, "userCode").text, "WXYZ-1234")
+            compare(findChild(panel, "verificationPage").text, page)
+            mouseClick(findChild(panel, "copyButton"))
+            pasteProbe.clear()
+            pasteProbe.paste()
+            compare(pasteProbe.text, page)
+            panel.userCode = ""
+            verify(!panel.visible)
+            const list = createTemporaryObject(listComponent, cases)
+            verify(!findChild(list, "deviceSignInPanel").visible)
         }
 
         // The events and the devices ticked are the page's until Save; the

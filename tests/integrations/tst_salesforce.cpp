@@ -164,12 +164,17 @@ void tst_salesforce::deviceFlowWaitsAndSlowsDown()
     QVERIFY(m_crm.setDeviceAnswers({"authorization_pending", "slow_down"}));
     QVERIFY(m_crm.setAutoApprove(true));
     QSignalSpy finished(m_connector.get(), &zuv::salesforce::salesforceAuthorizationFinished);
+    QSignalSpy shown(m_connector.get(), &zuv::salesforce::deviceSignInChanged);
     m_connector->authenticate();
     m_connector->authenticate();
     WAIT_FOR(m_context->opened.size() == 1);
     const QUrl page = m_context->opened.constFirst();
     QCOMPARE(page.adjusted(QUrl::RemoveQuery).toString(), m_crm.baseUrl("salesforce") + "/setup/connect");
     QVERIFY(!QUrlQuery(page).queryItemValue("user_code").isEmpty());
+    // Shown while it waits, for a user whose browser did not open.
+    QCOMPARE(m_connector->userCode(), QUrlQuery(page).queryItemValue("user_code"));
+    QCOMPARE(m_connector->verificationPage(), page);
+    QCOMPARE(shown.size(), 1);
     QVERIFY(visit(page));
 
     QCOMPARE(m_clock->untilNext(), zuv::salesforce::pollIntervalMs);
@@ -185,6 +190,8 @@ void tst_salesforce::deviceFlowWaitsAndSlowsDown()
     QCOMPARE(finished.constFirst().constFirst().toBool(), true);
     QVERIFY(!section().refreshToken().isEmpty());
     QCOMPARE(m_context->opened.size(), 1);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(m_connector->userCode().isEmpty() && m_connector->verificationPage().isEmpty());
 
     QCOMPARE(tokenRequests({}).size(), 1); // the one device-code request
     const QJsonArray polls = tokenRequests("device");
@@ -212,6 +219,7 @@ void tst_salesforce::deviceFlowRefused()
     QCOMPARE(finished.constFirst().constFirst().toBool(), false);
     QCOMPARE(m_clock->armedTimers(), 0);
     QVERIFY(section().refreshToken().isEmpty());
+    QVERIFY(m_connector->userCode().isEmpty());
 }
 
 // Before the shortest idle timeout an org may set, the stored refresh token
