@@ -4,6 +4,7 @@
 #include "base/timesource.h"
 #include "base/utility.h"
 #include "calls/call.h"
+#include "integrations/helpdeskdomain.h"
 #include "integrations/integrationscontext.h"
 #include "integrations/replysizelimit.h"
 #include "settings/helpdeskintegration.h"
@@ -84,21 +85,10 @@ helpdeskConnector::firstOfCount(const QJsonObject& reply, const QString& listKey
     return said;
 }
 
-QUrl helpdeskConnector::helpdeskAddress(const QString& domain)
-{
-    const QUrl address(QStringLiteral("https://") + domain.trimmed(), QUrl::StrictMode);
-    const bool plainHost = address.isValid() && !address.host().isEmpty() && address.userInfo().isEmpty()
-                           && (address.path().isEmpty() || address.path() == QLatin1String("/"))
-                           && !address.hasQuery() && !address.hasFragment();
-    if (!plainHost)
-        return {};
-    return address.adjusted(QUrl::StripTrailingSlash);
-}
-
 bool helpdeskConnector::isHelpdeskPage(const QUrl& page, const QUrl& helpdesk)
 {
-    return page.isValid() && page.scheme() == QLatin1String("https") && page.userInfo().isEmpty()
-           && page.host() == helpdesk.host() && page.port(443) == helpdesk.port(443);
+    return page.isValid() && page.scheme() == helpdesk.scheme() && page.userInfo().isEmpty()
+           && page.host() == helpdesk.host() && page.port() == helpdesk.port();
 }
 
 void helpdeskConnector::warn(const QString& description, const QString& data) const
@@ -120,11 +110,14 @@ void helpdeskConnector::processCallChange()
 void helpdeskConnector::cleanCache()
 {
     m_cache.clear();
+    m_failing = false;
 }
 
 void helpdeskConnector::testNumber(const QString& number, bool autoOpen)
 {
-    if (number.isEmpty())
+    // A withheld caller ("anonymous", "+") has nothing to search: an empty
+    // filter would find the service's first person.
+    if (utility::searchableNumber(number).isEmpty())
         return;
     if (!section()) {
         warn(m_service.noSettingsAtTest);
@@ -158,9 +151,9 @@ bool helpdeskConnector::answerCached(const QString& number, bool autoOpen)
 
 void helpdeskConnector::send(const QString& number, const account& target, bool autoOpen)
 {
-    const QUrl helpdesk = helpdeskAddress(target.domain);
+    const QUrl helpdesk = helpdeskDomain::address(target.domain);
     if (!helpdesk.isValid()) {
-        warn(QStringLiteral("testNumber: the helpdesk address is not a host name"), target.domain);
+        warn(QStringLiteral("testNumber: the helpdesk address is not a host name"), helpdeskDomain::problem(target.domain));
         announceAuthorization(false);
         return;
     }
@@ -200,9 +193,12 @@ void helpdeskConnector::answered(QNetworkReply* reply, const QString& number, co
     if (!said) {
         // Refused credentials, an error of the service or of the network,
         // an answer too long: not kept, so the next look-up asks again.
+        // One record per run of failures; the cache backs the number off.
         const QString reason = served && !bytes ? QStringLiteral("longer than %1 bytes").arg(largestAnswer)
                                                 : reply->errorString();
-        warn(QStringLiteral("numberChecked: search failed"), QStringLiteral("HTTP %1, %2").arg(status).arg(reason));
+        if (!m_failing)
+            warn(QStringLiteral("numberChecked: search failed"), QStringLiteral("HTTP %1, %2").arg(status).arg(reason));
+        m_failing = true;
         m_cache.fail(number, generation);
         announceAuthorization(false);
         return;
@@ -223,6 +219,7 @@ void helpdeskConnector::answered(QNetworkReply* reply, const QString& number, co
         m_cache.fail(number, generation);
         return;
     }
+    m_failing = false;
     bool pendingOpen = false;
     m_cache.finish(number, generation, found, &pendingOpen);
     report(number, found, autoOpen || pendingOpen);

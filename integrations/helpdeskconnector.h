@@ -20,7 +20,7 @@ class integrationsContext;
 
 // What the helpdesk connectors (SupportPal, Freshdesk, Zendesk) share: a
 // search of the caller's number at the helpdesk host the user entered, over
-// HTTPS with Basic authentication, the answers kept per number, the
+// HTTPS (plain HTTP only to this machine) with Basic authentication, the answers kept per number, the
 // call-change rule, and the found person's page opened in the browser. A
 // connector gives its settings, its search and how its answer reads, and
 // names its signals.
@@ -30,7 +30,7 @@ class helpdeskConnector : public QObject
 
 public:
     // A miss is asked again after more than this long; a hit is kept until
-    // cleanCache.
+    // cleanCache; a failure is asked again after the cache's back-off.
     static constexpr int missKeptSeconds = 60;
     // A longer answer is no search result: the request is dropped.
     static constexpr qint64 largestAnswer = 4 * 1024 * 1024;
@@ -119,10 +119,7 @@ private:
     // The id of a record as the page address takes it: a whole number (or
     // a text of digits); empty for anything else.
     static QString idText(const QJsonValue& id);
-    // The helpdesk's address from the settings' domain: https, a host and
-    // perhaps a port, nothing else; invalid otherwise.
-    static QUrl helpdeskAddress(const QString& domain);
-    // Only an https page on the helpdesk's own host is opened.
+    // Only a page on the helpdesk's own scheme, host and port is opened.
     static bool isHelpdeskPage(const QUrl& page, const QUrl& helpdesk);
     // True when the cache answers (or a running search will): nothing to send.
     bool answerCached(const QString& number, bool autoOpen);
@@ -135,7 +132,9 @@ private:
     const zuv::integrationsContext& m_context;
     service m_service;
     callTrigger m_trigger{callTrigger::keyedBy::number};
-    lookupCache m_cache{missKeptSeconds};
+    lookupCache m_cache{missKeptSeconds, lookupCache::onFailure::backOff};
+    // A search failed and none succeeded since: the failure is logged once.
+    bool m_failing = false;
     // Last, so that it and its replies go before the state they report to.
     QNetworkAccessManager m_network;
 };

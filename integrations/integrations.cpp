@@ -4,6 +4,7 @@
 #include "backend/networkrequest.h"
 #include "calls/call.h"
 #include "contacts/directoryrequest.h"
+#include "integrations/helpdeskdomain.h"
 #include "integrations/integrationscontext.h"
 #include "settings/dynamics365integration.h"
 #include "settings/freshdeskintegration.h"
@@ -133,6 +134,11 @@ void integrations::probe(int listRow)
     case pipedriveRow: m_pipedrive.authorize(); break;
     default: break;
     }
+}
+
+QString integrations::helpdeskDomainProblem(const QString& domain) const
+{
+    return helpdeskDomain::problem(domain);
 }
 
 void integrations::cleanCache(int listRow)

@@ -77,6 +77,9 @@ public:
     // Forgets what the row's connector has looked up, before its sign-in or
     // credentials change. The platform-kept connectors keep nothing.
     Q_INVOKABLE void cleanCache(int listRow);
+    // Why a helpdesk's "Domain" text is refused, for the user; empty when
+    // it is a usable address.
+    Q_INVOKABLE QString helpdeskDomainProblem(const QString& domain) const;
     // Signs the connectors that sign in through the browser in again (after
     // the user's own sign-in).
     Q_INVOKABLE void renewSignIns();

@@ -1,11 +1,13 @@
 #include "integrations/lookupcache.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zuv {
 
-lookupCache::lookupCache(int missRetrySeconds)
+lookupCache::lookupCache(int missRetrySeconds, onFailure failed)
     : m_missRetrySeconds(missRetrySeconds)
+    , m_onFailure(failed)
 {
 }
 
@@ -16,7 +18,7 @@ lookupCache::step lookupCache::check(const QString& key, qint64 now, bool autoOp
         if (at->found)
             return step::report;
         const qint64 since = std::llabs(now - at->lastCheck);
-        if (since <= m_missRetrySeconds) {
+        if (since <= retrySeconds(*at)) {
             if (elapsed)
                 *elapsed = since;
             at->openPending = at->openPending || autoOpen;
@@ -27,7 +29,16 @@ lookupCache::step lookupCache::check(const QString& key, qint64 now, bool autoOp
     asked.lastCheck = now;
     asked.openPending = false;
     asked.answered = false;
+    asked.failed = false;
     return step::send;
+}
+
+qint64 lookupCache::retrySeconds(const entry& asked) const
+{
+    if (!asked.failed)
+        return m_missRetrySeconds;
+    const int doublings = std::min(asked.failures - 1, 16);
+    return std::min(firstFailureSeconds << doublings, longestFailureSeconds);
 }
 
 std::optional<lookupCache::record> lookupCache::found(const QString& key) const
@@ -47,6 +58,8 @@ bool lookupCache::finish(const QString& key, quint64 generation, const std::opti
     ended.openPending = false;
     ended.found = found;
     ended.answered = true;
+    ended.failures = 0;
+    ended.failed = false;
     return true;
 }
 
@@ -58,8 +71,18 @@ bool lookupCache::answered(const QString& key) const
 
 void lookupCache::fail(const QString& key, quint64 generation)
 {
-    if (generation == m_generation)
-        m_entries.remove(key);
+    const auto at = m_entries.find(key);
+    if (generation != m_generation || at == m_entries.end())
+        return;
+    if (m_onFailure == onFailure::askAgain) {
+        m_entries.erase(at);
+        return;
+    }
+    at->found.reset();
+    at->openPending = false;
+    at->answered = false;
+    at->failed = true;
+    ++at->failures;
 }
 
 void lookupCache::clear()

@@ -141,8 +141,18 @@ void salesforce::verificationRequest(const QJsonObject& reply)
     }
     QUrl page = onLoginHost(QStringLiteral("/setup/connect"));
     page.setQuery(QStringLiteral("user_code=") + QString::fromLatin1(utility::escape(userCode)), QUrl::TolerantMode);
+    showDeviceSignIn(userCode, page);
     m_context.openUrl(page);
     m_pollTimer->start(pollIntervalMs);
+}
+
+void salesforce::showDeviceSignIn(const QString& userCode, const QUrl& page)
+{
+    if (userCode == m_userCode && page == m_verificationPage)
+        return;
+    m_userCode = userCode;
+    m_verificationPage = page;
+    Q_EMIT deviceSignInChanged();
 }
 
 void salesforce::checkUserCode()
@@ -243,6 +253,7 @@ void salesforce::endSignIn(bool success)
     m_pollTimer->stop();
     m_pollTimer->setInterval(pollIntervalMs);
     m_deviceCode.clear();
+    showDeviceSignIn({}, {});
     if (success)
         m_renewalTimer->start();
     Q_EMIT salesforceAuthorizationFinished(success);

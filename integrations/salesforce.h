@@ -31,6 +31,11 @@ class timer;
 class salesforce : public QObject
 {
     Q_OBJECT
+    // While a device sign-in waits: the code the user enters and the page
+    // to enter it on (with the code in it), for a user whose browser did not
+    // open; both empty otherwise.
+    Q_PROPERTY(QString userCode READ userCode NOTIFY deviceSignInChanged)
+    Q_PROPERTY(QUrl verificationPage READ verificationPage NOTIFY deviceSignInChanged)
 
 public:
     static constexpr int pollIntervalMs = 5000;
@@ -51,6 +56,9 @@ public:
     explicit salesforce(const zuv::integrationsContext& context, QObject* parent = nullptr);
     ~salesforce() override;
 
+    QString userCode() const { return m_userCode; }
+    QUrl verificationPage() const { return m_verificationPage; }
+
 public Q_SLOTS:
     // The call-change rule for the calling call.
     void processCallChange();
@@ -66,6 +74,7 @@ Q_SIGNALS:
     // A sign-in gave an access token (true) or ended without one (false).
     void salesforceAuthorizationFinished(bool success);
     void salesforceInfoFound(const QString& number, const QString& name, const QString& url, bool autoOpen);
+    void deviceSignInChanged();
 
 private:
     // One look-up as it goes from request to request; holds copies only.
@@ -94,6 +103,8 @@ private:
     // access token or an instance outside the Salesforce domain.
     bool takeTokens(const QJsonObject& reply);
     void endSignIn(bool success);
+    // The code and page shown while the device sign-in waits; empty: none.
+    void showDeviceSignIn(const QString& userCode, const QUrl& page);
 
     void processContact(const lookUp& context, const QJsonObject& reply);
     void processContactDetails(lookUp context, const QJsonObject& reply);
@@ -116,10 +127,12 @@ private:
               const replyHandler& onReply);
 
     const zuv::integrationsContext& m_context;
-    lookupCache m_cache{missKeptMs / 1000};
+    lookupCache m_cache{missKeptMs / 1000, lookupCache::onFailure::backOff};
     QString m_accessToken;
     QUrl m_instanceUrl;
     QString m_deviceCode;
+    QString m_userCode;
+    QUrl m_verificationPage;
     // A refresh or a device flow is running.
     bool m_signingIn = false;
     std::unique_ptr<zuv::timer> m_pollTimer;

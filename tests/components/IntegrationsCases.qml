@@ -32,6 +32,8 @@ Item {
     Component { id: limeComponent; Integrations.LimeIntegrationDetails { listRow: 7; width: 600; height: 700 } }
     Component { id: detailsComponent; Modules.IntegrationDetails { width: 600; height: 700 } }
     Component { id: closeSpy; SignalSpy { signalName: "close" } }
+    Component { id: signInPanelComponent; Integrations.DeviceSignInPanel { width: 600 } }
+    TextInput { id: pasteProbe; visible: false }
 
     TestCase {
         id: testCase
@@ -179,26 +181,47 @@ Item {
                 { tag: "zendesk bad e-mail", page: zendeskComponent,
                   texts: { email: "agent@", domain: "acme.example.invalid", token: "t" }, canSave: false },
                 { tag: "zendesk bad domain", page: zendeskComponent,
-                  texts: { email: "agent@example.com", domain: "acme", token: "t" }, canSave: false },
+                  texts: { email: "agent@example.com", domain: "acme", token: "t" }, canSave: false,
+                  domainRefused: true },
                 { tag: "zendesk no token", page: zendeskComponent,
                   texts: { email: "agent@example.com", domain: "acme.example.invalid", token: "" }, canSave: false },
                 { tag: "supportpal complete", page: supportpalComponent,
                   texts: { domain: "help.example.invalid", token: "t", countryCode: "+46" }, canSave: true },
                 { tag: "supportpal no country code", page: supportpalComponent,
                   texts: { domain: "help.example.invalid", token: "t", countryCode: "" }, canSave: false },
-                { tag: "supportpal one label", page: supportpalComponent,
-                  texts: { domain: "localhost", token: "t", countryCode: "+46" }, canSave: false }
+                { tag: "supportpal localhost", page: supportpalComponent,
+                  texts: { domain: "localhost", token: "t", countryCode: "+46" }, canSave: true },
+                { tag: "supportpal address and port", page: supportpalComponent,
+                  texts: { domain: "127.0.0.1:8443", token: "t", countryCode: "+46" }, canSave: true },
+                { tag: "supportpal https and port", page: supportpalComponent,
+                  texts: { domain: "https://help.example.invalid:8443", token: "t", countryCode: "+46" },
+                  canSave: true },
+                { tag: "supportpal http to this machine", page: supportpalComponent,
+                  texts: { domain: "http://localhost:8080", token: "t", countryCode: "+46" }, canSave: true },
+                { tag: "supportpal http elsewhere", page: supportpalComponent,
+                  texts: { domain: "http://help.example.invalid", token: "t", countryCode: "+46" }, canSave: false,
+                  domainRefused: true },
+                { tag: "supportpal with a path", page: supportpalComponent,
+                  texts: { domain: "help.example.invalid/admin", token: "t", countryCode: "+46" }, canSave: false,
+                  domainRefused: true },
+                { tag: "supportpal port out of range", page: supportpalComponent,
+                  texts: { domain: "help.example.invalid:70000", token: "t", countryCode: "+46" }, canSave: false,
+                  domainRefused: true }
             ]
         }
 
         // Save is open with every credential acceptable or with none; a
-        // refused Save writes nothing, an open one writes and closes.
+        // refused Save writes nothing, an open one writes and closes. A host
+        // may have a port and a scheme; a refused domain says why under it.
         function test_helpdeskSaveRule(data) {
             const page = createTemporaryObject(data.page, cases)
             const closed = createTemporaryObject(closeSpy, cases, { target: page })
             for (const key in data.texts)
                 typeInto(page, key, data.texts[key])
             compare(page.canSave, data.canSave)
+            const problem = findChild(findChild(page, "domain"), "problem")
+            compare(problem.visible, data.domainRefused ?? false)
+            compare(problem.text !== "", data.domainRefused ?? false)
             page.save()
             compare(closed.count, data.canSave ? 1 : 0)
             const section = shared[page.sectionName]
@@ -206,6 +229,24 @@ Item {
                 if (key !== "token")
                     compare(section[key], data.canSave ? data.texts[key] : "", key)
             }
+        }
+
+        // A waiting device sign-in shows its code and page, whose address
+        // the button copies; no sign-in, no panel (as in the list now).
+        function test_deviceSignInPanel() {
+            const page = "https://login.example.invalid/setup/connect?user_code=WXYZ-1234"
+            const panel = createTemporaryObject(signInPanelComponent, cases, { userCode: "WXYZ-1234", page: page })
+            verify(panel.visible)
+            compare(findChild(panel, "userCode").text, "WXYZ-1234")
+            compare(findChild(panel, "verificationPage").text, page)
+            mouseClick(findChild(panel, "copyButton"))
+            pasteProbe.clear()
+            pasteProbe.paste()
+            compare(pasteProbe.text, page)
+            panel.userCode = ""
+            verify(!panel.visible)
+            const list = createTemporaryObject(listComponent, cases)
+            verify(!findChild(list, "deviceSignInPanel").visible)
         }
 
         // The events and the devices ticked are the page's until Save; the

@@ -1,11 +1,12 @@
 // The helpdesk connectors (SupportPal, Freshdesk, Zendesk) against the fake
 // services over HTTPS: a found person is reported and opened only when
-// asked, misses are kept for a minute and failures not at all, the caller's
+// asked, misses are kept for a minute and failures backed off, the caller's
 // number arrives as it was dialled, and nothing a reply names is opened
 // off the helpdesk's own host.
 #include "base/logger.h"
 #include "calls/call.h"
 #include "integrations/freshdesk.h"
+#include "integrations/helpdeskdomain.h"
 #include "integrations/supportpal.h"
 #include "integrations/zendesk.h"
 #include "tests/fakecrm/fakecrmprocess.h"
@@ -99,8 +100,12 @@ private Q_SLOTS:
     void personFound();
     void missKeptForAMinute_data();
     void missKeptForAMinute();
-    void failuresAskAgain_data();
-    void failuresAskAgain();
+    void failuresBackOff_data();
+    void failuresBackOff();
+    void noDigitsNotLookedUp_data();
+    void noDigitsNotLookedUp();
+    void domainRule_data();
+    void domainRule();
     void nothingSentWithoutSettings_data();
     void nothingSentWithoutSettings();
     void hostileReplies_data();
@@ -301,20 +306,21 @@ void tst_helpdesks::missKeptForAMinute()
     QVERIFY(m_context->opened.isEmpty());
 }
 
-void tst_helpdesks::failuresAskAgain_data()
+void tst_helpdesks::failuresBackOff_data()
 {
     familiesTimes("failure", {"service error", "wrong token", "no service"});
 }
 
-// A failed search reports the credentials as not working and is not kept:
-// the next look-up asks again and finds the person.
-void tst_helpdesks::failuresAskAgain()
+// A failed search reports the credentials as not working and logs once;
+// the number is asked again only after a back-off that doubles (4 s, 8 s),
+// and found once the service answers.
+void tst_helpdesks::failuresBackOff()
 {
     QFETCH(QString, family);
     QFETCH(QString, failure);
     signIn(family);
     if (failure == "service error")
-        QVERIFY(m_crm.setFailure(family, "GET", described(family).searchPath, 503, 0, 1));
+        QVERIFY(m_crm.setFailure(family, "GET", described(family).searchPath, 503));
     else if (failure == "wrong token")
         setToken(family, "wrong");
     else
@@ -322,17 +328,89 @@ void tst_helpdesks::failuresAskAgain()
     const auto connector = made(family, *m_context);
     QSignalSpy found(connector.get(), described(family).found);
     QSignalSpy authorization(connector.get(), described(family).authorization);
+    logTail log;
+    const qint64 first = zuv::lookupCache::firstFailureSeconds * 1000;
 
     connector->testNumber(ada, true);
     QTRY_COMPARE_WITH_TIMEOUT(authorization.size(), 1, scaledMs(10000));
     QCOMPARE(authorization.first().first().toBool(), false);
+    connector->testNumber(ada, true);
+    m_clock.advance(first);
+    connector->testNumber(ada, true);
+    QCOMPARE(authorization.size(), 1);
+
+    m_clock.advance(1000);
+    connector->testNumber(ada, true);
+    QTRY_COMPARE_WITH_TIMEOUT(authorization.size(), 2, scaledMs(10000));
+    QCOMPARE(authorization.last().first().toBool(), false);
+    m_clock.advance(first + 1000);
+    connector->testNumber(ada, true);
+    QCOMPARE(authorization.size(), 2);
+    QCOMPARE(log.text().count("numberChecked: search failed"), 1);
     QVERIFY(found.isEmpty());
 
     signIn(family);
+    QVERIFY(m_crm.clearFailures());
+    m_clock.advance(first);
     connector->testNumber(ada, true);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(10000));
     QCOMPARE(authorization.last().first().toBool(), true);
     QCOMPARE(m_context->opened.size(), 1);
+}
+
+void tst_helpdesks::noDigitsNotLookedUp_data()
+{
+    familiesTimes("number", {"anonymous", "Unknown", "+", " + "});
+}
+
+// A withheld caller is not searched: an empty filter would name the
+// service's first person, and that page would open for every such call.
+void tst_helpdesks::noDigitsNotLookedUp()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, number);
+    signIn(family);
+    const auto connector = made(family, *m_context);
+    QSignalSpy found(connector.get(), described(family).found);
+
+    connector->testNumber(number, true);
+    connector->testNumber(ada, false);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(10000));
+    QCOMPARE(found.first().at(0).toString(), ada);
+    QCOMPARE(searches(family).size(), 1);
+    QVERIFY(m_context->opened.isEmpty());
+}
+
+void tst_helpdesks::domainRule_data()
+{
+    QTest::addColumn<QString>("domain");
+    // The address searched; empty: refused, with a reason.
+    QTest::addColumn<QString>("address");
+    QTest::newRow("host") << "help.example.com" << "https://help.example.com";
+    QTest::newRow("host and port") << " help.example.com:8443 " << "https://help.example.com:8443";
+    QTest::newRow("https") << "https://help.example.com/" << "https://help.example.com";
+    QTest::newRow("address and port") << "127.0.0.1:8443" << "https://127.0.0.1:8443";
+    QTest::newRow("ipv6") << "[2001:db8::1]:8443" << "https://[2001:db8::1]:8443";
+    QTest::newRow("localhost") << "localhost" << "https://localhost";
+    QTest::newRow("http to this machine") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080";
+    QTest::newRow("http elsewhere") << "http://help.example.com" << "";
+    QTest::newRow("other scheme") << "ftp://help.example.com" << "";
+    QTest::newRow("one label") << "acme" << "";
+    QTest::newRow("path") << "help.example.com/admin" << "";
+    QTest::newRow("query") << "help.example.com?x=1" << "";
+    QTest::newRow("user") << "someone@help.example.com" << "";
+    QTest::newRow("port out of range") << "help.example.com:70000" << "";
+    QTest::newRow("blank inside") << "help example.com" << "";
+}
+
+// The "Domain" field takes a host with an optional port and scheme; what
+// it refuses it says why.
+void tst_helpdesks::domainRule()
+{
+    QFETCH(QString, domain);
+    QFETCH(QString, address);
+    QCOMPARE(zuv::helpdeskDomain::address(domain).toString(), address);
+    QCOMPARE(zuv::helpdeskDomain::problem(domain).isEmpty(), !address.isEmpty());
 }
 
 void tst_helpdesks::nothingSentWithoutSettings_data()

@@ -164,12 +164,17 @@ void tst_salesforce::deviceFlowWaitsAndSlowsDown()
     QVERIFY(m_crm.setDeviceAnswers({"authorization_pending", "slow_down"}));
     QVERIFY(m_crm.setAutoApprove(true));
     QSignalSpy finished(m_connector.get(), &zuv::salesforce::salesforceAuthorizationFinished);
+    QSignalSpy shown(m_connector.get(), &zuv::salesforce::deviceSignInChanged);
     m_connector->authenticate();
     m_connector->authenticate();
     WAIT_FOR(m_context->opened.size() == 1);
     const QUrl page = m_context->opened.constFirst();
     QCOMPARE(page.adjusted(QUrl::RemoveQuery).toString(), m_crm.baseUrl("salesforce") + "/setup/connect");
     QVERIFY(!QUrlQuery(page).queryItemValue("user_code").isEmpty());
+    // Shown while it waits, for a user whose browser did not open.
+    QCOMPARE(m_connector->userCode(), QUrlQuery(page).queryItemValue("user_code"));
+    QCOMPARE(m_connector->verificationPage(), page);
+    QCOMPARE(shown.size(), 1);
     QVERIFY(visit(page));
 
     QCOMPARE(m_clock->untilNext(), zuv::salesforce::pollIntervalMs);
@@ -185,6 +190,8 @@ void tst_salesforce::deviceFlowWaitsAndSlowsDown()
     QCOMPARE(finished.constFirst().constFirst().toBool(), true);
     QVERIFY(!section().refreshToken().isEmpty());
     QCOMPARE(m_context->opened.size(), 1);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(m_connector->userCode().isEmpty() && m_connector->verificationPage().isEmpty());
 
     QCOMPARE(tokenRequests({}).size(), 1); // the one device-code request
     const QJsonArray polls = tokenRequests("device");
@@ -212,6 +219,7 @@ void tst_salesforce::deviceFlowRefused()
     QCOMPARE(finished.constFirst().constFirst().toBool(), false);
     QCOMPARE(m_clock->armedTimers(), 0);
     QVERIFY(section().refreshToken().isEmpty());
+    QVERIFY(m_connector->userCode().isEmpty());
 }
 
 // Before the shortest idle timeout an org may set, the stored refresh token
@@ -303,7 +311,7 @@ void tst_salesforce::lookUp()
 }
 
 // A number nobody has is not searched again for a minute; a failed search
-// is no answer and the next look-up searches again.
+// is no answer and is searched again after the back-off.
 void tst_salesforce::missKeptFailureNot()
 {
     QVERIFY(signIn());
@@ -325,6 +333,11 @@ void tst_salesforce::missKeptFailureNot()
     m_connector->testNumber("+4930555010", true);
     QVERIFY(handled(before + 3));
     QCOMPARE(searches(), 3);
+    m_connector->testNumber("+4930555010", true);
+    m_clock->advance(zuv::lookupCache::firstFailureSeconds * 1000);
+    m_connector->testNumber("+4930555010", true);
+    QCOMPARE(searches(), 3);
+    m_clock->advance(1000);
     m_connector->testNumber("+4930555010", true);
     WAIT_FOR(found.size() == 1);
     QCOMPARE(searches(), 4);
@@ -425,7 +438,7 @@ void tst_salesforce::aHugeReplyIsAFailure_data()
 }
 
 // A search reply over the limit is a failure however it comes: nothing of
-// it is followed or kept, and the next look-up searches again.
+// it is followed or kept, and a look-up after the back-off searches again.
 void tst_salesforce::aHugeReplyIsAFailure()
 {
     QFETCH(QJsonObject, delivery);
@@ -442,6 +455,7 @@ void tst_salesforce::aHugeReplyIsAFailure()
     const int before = m_replies->size();
     m_connector->testNumber("+4930555010", true);
     QVERIFY(handled(before + 1));
+    m_clock->advance((zuv::lookupCache::firstFailureSeconds + 1) * 1000);
     m_connector->testNumber("+4930555010", true);
     QVERIFY(handled(before + 2));
     QCOMPARE(m_crm.requestsTo("salesforce", "GET", searchPath).size(), 2);

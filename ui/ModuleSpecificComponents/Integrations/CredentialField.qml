@@ -11,8 +11,11 @@ ColumnLayout {
     property alias text: edit.text
     property alias validator: edit.validator
     property bool password: false
-    // Filled in and, with a validator, acceptable to it.
-    readonly property bool acceptable: edit.text !== "" && edit.acceptableInput
+    // Why the text is refused (empty: it is not), shown under the field;
+    // for a rule that lies in C++, which no validator can hold.
+    property string problem
+    // Filled in, acceptable to the validator and without a problem.
+    readonly property bool acceptable: edit.text !== "" && edit.acceptableInput && problem === ""
 
     signal textEdited()
 
@@ -28,5 +31,13 @@ ColumnLayout {
         Layout.fillWidth: true
         echoMode: credentialField.password ? TextInput.Password : TextInput.Normal
         onTextEdited: credentialField.textEdited()
+    }
+
+    Components.Label {
+        objectName: "problem"
+        Layout.fillWidth: true
+        visible: text !== ""
+        error: true
+        text: credentialField.problem
     }
 }

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 
 // A connector's credentials, one field per entry of fields ({ key, label,
-// placeholder, password, validator, maximumWidth }), key naming the
-// section's property.
+// placeholder, password, validator, check, maximumWidth }), key naming the
+// section's property; check(text): why the text is refused, said under
+// the field.
 ColumnLayout {
     id: credentialFields
 
@@ -60,6 +61,7 @@ ColumnLayout {
             password: modelData.password ?? false
             validator: modelData.validator ?? null
             text: credentialFields.texts[modelData.key] ?? ""
+            problem: modelData.check && credentialField.text !== "" ? modelData.check(credentialField.text) : ""
             onTextEdited: credentialFields.__edit(credentialField.modelData.key, credentialField.text)
             onAcceptableChanged: credentialFields.__accept(credentialField.modelData.key, acceptable)
             Component.onCompleted: credentialFields.__accept(credentialField.modelData.key, acceptable)

@@ -10,10 +10,14 @@ IntegrationPage {
     id: helpdeskPage
 
     required property string sectionName
+    // The "Domain" field: a host, perhaps with a port; why another text is
+    // refused shows under it.
+    readonly property var domainField: ({ key: "domain", label: qsTr("Domain"), placeholder: qsTr("Type domain"),
+                                          check: text => helpdeskPage.registry.helpdeskDomainProblem(text) })
     // SupportPal's and Freshdesk's; Zendesk asks for others. The validators
     // are the shell's, from the root document.
     property var credentials: [
-        { key: "domain", label: qsTr("Domain"), placeholder: qsTr("Type domain"), validator: domainValidator },
+        domainField,
         { key: "token", label: qsTr("Token"), placeholder: qsTr("Type token"), password: true },
         { key: "countryCode", label: qsTr("Country code (ex. +46)"), placeholder: qsTr("Type country code"),
           maximumWidth: 200 }

@@ -5,7 +5,8 @@ import Components as Components
 
 // The CRM and helpdesk connectors, one row each, in the registry's row
 // order; a row opens its connector's page. The rows wait for the records the
-// platform keeps for the account.
+// platform keeps for the account. A waiting Salesforce sign-in shows its
+// code above them.
 Item {
     id: integrationsList
 
@@ -45,6 +46,12 @@ Item {
             error: true
             wrapMode: Text.Wrap
             text: qsTr("The company's CRM settings could not be loaded. Dynamics 365 and Lime show only what was set here.")
+        }
+
+        DeviceSignInPanel {
+            Layout.fillWidth: true
+            userCode: integrationsList.registry?.salesforceIntegration.userCode ?? ""
+            page: integrationsList.registry?.salesforceIntegration.verificationPage.toString() ?? ""
         }
 
         Components.AnimatedListView {

@@ -1,13 +1,15 @@
 import QtQuick
 
 HelpdeskIntegrationPage {
+    id: zendeskPage
+
     objectName: "zendeskIntegrationDetails"
     sectionName: "zendeskIntegration"
     icon: "qrc:///ui/Images/ZendeskIcon.png"
     name: "Zendesk"
     credentials: [
         { key: "email", label: qsTr("Email"), placeholder: qsTr("Type email"), validator: emailValidator },
-        { key: "domain", label: qsTr("Domain"), placeholder: qsTr("Type domain"), validator: domainValidator },
+        zendeskPage.domainField,
         { key: "token", label: qsTr("Token"), placeholder: qsTr("Type token"), password: true }
     ]
 }
