@@ -146,7 +146,7 @@ private:
     QNetworkAccessManager m_network;
     oauthGrant m_grant;
     QPointer<zuvPref::oauthIntegration> m_settings;
-    lookupCache m_cache{missRetrySeconds};
+    lookupCache m_cache{missRetrySeconds, lookupCache::onFailure::backOff};
     callTrigger m_trigger{callTrigger::keyedBy::number};
     // Context of the replies' handlers: goes first, so that no reply reaches
     // a connector being destroyed.

@@ -6,6 +6,7 @@
 #include "calls/call.h"
 #include "calls/phonedevice.h"
 #include "integrations/hubspot.h"
+#include "integrations/lookupcache.h"
 #include "integrations/oauthredirectlistener.h"
 #include "settings/hubspotintegration.h"
 #include "tests/integrations/oauthtestbed.h"
@@ -353,6 +354,10 @@ void tst_hubspot::aFailureIsNotRemembered()
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, scaledMs(waitMs));
     QCOMPARE(outcomeOf(ended, 0), outcome::failed);
     QCOMPARE(found.size(), 0);
+    // Not asked again while the failure's wait runs; then asked again.
+    m_hubspot->lookupNumber(ada, false);
+    QCOMPARE(m_bed.searches().size(), 1);
+    m_bed.clock.advance(zuv::lookupCache::firstFailureSeconds * 1000 + 1000);
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
     QCOMPARE(m_bed.searches().size(), 2);
@@ -387,6 +392,7 @@ void tst_hubspot::anExpiredTokenIsRenewedOnTheServicesWord()
     QCOMPARE(formValue(m_bed.tokenRequests().last(), "grant_type"), "refresh_token");
     QTRY_VERIFY_WITH_TIMEOUT(!authorized.isEmpty(), scaledMs(waitMs));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_bed.clock.advance(zuv::lookupCache::firstFailureSeconds * 1000 + 1000);
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
 }
@@ -472,6 +478,7 @@ void tst_hubspot::noTokenInTheLog()
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(m_bed.tokenRequests().size(), 3, scaledMs(waitMs));
     QSignalSpy found(m_hubspot.get(), &zuv::hubspot::contactInfoFound);
+    m_bed.clock.advance(zuv::lookupCache::firstFailureSeconds * 1000 + 1000);
     m_hubspot->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
     zuv::logger::instance()->setLogIntegrationsEvents(false);
@@ -511,6 +518,7 @@ void tst_hubspot::aHugeAnswerIsAFailure()
     QCOMPARE(outcomeOf(ended, 0), outcome::failed);
     QCOMPARE(found.size(), 0);
     QVERIFY(m_bed.context->opened.isEmpty());
+    m_bed.clock.advance(zuv::lookupCache::firstFailureSeconds * 1000 + 1000);
     m_hubspot->lookupNumber(ada, true);
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, scaledMs(waitMs));
     QCOMPARE(outcomeOf(ended, 1), outcome::failed);

@@ -4,6 +4,7 @@
 // answers remembered (a miss for a minute, a failure not at all), and
 // replies that would lead the token or the browser elsewhere.
 #include "base/logger.h"
+#include "integrations/lookupcache.h"
 #include "integrations/pipedrive.h"
 #include "settings/pipedriveintegration.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
@@ -283,6 +284,10 @@ void tst_pipedrive::aFailureIsNotRemembered()
         QTRY_VERIFY_WITH_TIMEOUT(authorized.contains(QVariantList{true}), scaledMs(waitMs));
     QCOMPARE(found.size(), 0);
     const int sentBefore = m_bed.searches().size();
+    // Not asked again while the failure's wait runs; then asked again.
+    m_pipedrive->lookupNumber(ada, false);
+    QCOMPARE(m_bed.searches().size(), sentBefore);
+    m_bed.clock.advance(zuv::lookupCache::firstFailureSeconds * 1000 + 1000);
     m_pipedrive->lookupNumber(ada, false);
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, scaledMs(waitMs));
     QCOMPARE(m_bed.searches().size(), sentBefore + 1);
