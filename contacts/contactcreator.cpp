@@ -116,8 +116,11 @@ void contactCreator::qmlEditSelectedContact()
 {
     reset();
     contact* entry = selectedEntry();
-    if (!entry)
+    if (!entry || !entry->isContact())
         return;
+    m_editedListId = entry->id();
+    m_editedBaseId = entry->baseId();
+    m_editedDepartmentId = entry->departmentId();
     QList<QSharedPointer<listItem>> copies;
     for (const QSharedPointer<listItem>& item : entry->fields()->items()) {
         auto copy = QSharedPointer<field>::create(m_context);
@@ -141,6 +144,9 @@ void contactCreator::reset()
     m_departmentContact = false;
     m_createdBaseId.clear();
     m_createdDepartmentId.clear();
+    m_editedListId.clear();
+    m_editedBaseId.clear();
+    m_editedDepartmentId.clear();
     setBusy(false);
     setErrorText(QString());
 }
@@ -238,11 +244,18 @@ void contactCreator::sendFinished()
 
 void contactCreator::update()
 {
-    contact* entry = selectedEntry();
-    if (!entry || !readyToSave("update"))
+    if (m_editedListId.isEmpty()) {
+        logger::instance()->warning(logger::classModule(this), "update: no contact loaded");
+        failSave(m_session, tr("The form holds no contact of the directory to save."));
+        return;
+    }
+    if (!readyToSave("update"))
         return;
     setErrorText(QString());
-    saveContact(entry->baseId(), entry->id(), entry->departmentId());
+    const contactsModel* grid = m_context->directoryGrid();
+    const QSharedPointer<contact> entry =
+        grid ? grid->contactById(m_editedListId).objectCast<contact>() : QSharedPointer<contact>();
+    saveContact(m_editedBaseId, m_editedListId, entry ? entry->departmentId() : m_editedDepartmentId);
 }
 
 // The entry's owner and fields stay as they are until the stored contact

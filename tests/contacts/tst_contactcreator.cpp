@@ -48,6 +48,8 @@ private Q_SLOTS:
     void createsEachKind();
     void editChains_data();
     void editChains();
+    void savesTheContactItLoaded_data();
+    void savesTheContactItLoaded();
     void refusedStepKeepsTheForm_data();
     void refusedStepKeepsTheForm();
     void privateContactNeedsTheOwnUser();
@@ -290,6 +292,59 @@ void tst_contactcreator::editChains()
     QVERIFY(!entry->fields()->contains(oldFieldId));
     const QString body = m_platform.requestsTo("PATCH", "/v1/contact/" + entry->baseId()).first()["body"].toString();
     QVERIFY(body.contains(owner.isEmpty() ? "&pbx_user_id=&" : "&pbx_user_id=" + owner + "&"));
+}
+
+void tst_contactcreator::savesTheContactItLoaded_data()
+{
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("selectedAtSave");
+    QTest::addColumn<bool>("patched");
+
+    QTest::newRow("another contact selected") << "alice" << "bob" << true;
+    QTest::newRow("a colleague selected") << "alice" << "colleague" << true;
+    QTest::newRow("nothing selected") << "alice" << "none" << true;
+    QTest::newRow("a colleague loaded") << "colleague" << "colleague" << false;
+}
+
+// A click in the list or an answered call moves the selection while the
+// form is open: the save still goes to the contact the form shows, and a
+// colleague is never patched as a contact.
+void tst_contactcreator::savesTheContactItLoaded()
+{
+    QFETCH(QString, loaded);
+    QFETCH(QString, selectedAtSave);
+    QFETCH(bool, patched);
+
+    auto colleague = QSharedPointer<zuv::contact>::create(&m_context);
+    colleague->setId("1002_user");
+    colleague->parseFromJSON({{"id", "1002"}, {"name", "Colleague"}, {"extension", "102"}});
+    m_grid->directory().append(colleague);
+    const QSharedPointer<zuv::contact> alice = created({"Alice", kind::commonContact, ""});
+    const QSharedPointer<zuv::contact> bob = created({"Bob", kind::commonContact, ""});
+    QVERIFY(alice && bob);
+    const QHash<QString, zuv::listItem*> entries{
+        {"alice", alice.data()}, {"bob", bob.data()}, {"colleague", colleague.data()}, {"none", nullptr}};
+    QVERIFY(m_platform.clearRequests());
+
+    m_context.selectedEntry = entries.value(loaded);
+    m_creator->qmlEditSelectedContact();
+    m_context.selectedEntry = entries.value(selectedAtSave);
+    m_creator->setContactName(m_creator->contactName() + " renamed");
+    m_creator->setCommonContact(true);
+    QCOMPARE(save([this] { m_creator->update(); }), patched);
+
+    QStringList sent;
+    for (const QJsonValue& request : m_platform.requests())
+        sent.append(request["method"].toString() + " " + request["path"].toString());
+    if (!patched) {
+        QCOMPARE(sent, QStringList());
+        QVERIFY(!m_creator->errorText().isEmpty());
+        return;
+    }
+    QCOMPARE(sent, (QStringList{"PATCH /v1/contact/" + alice->baseId(), "GET /v1/contact/" + alice->baseId()}));
+    QCOMPARE(alice->name(), "Alice renamed");
+    QCOMPARE(bob->name(), "Bob");
+    QCOMPARE(colleague->name(), "Colleague");
 }
 
 void tst_contactcreator::refusedStepKeepsTheForm_data()
