@@ -326,7 +326,7 @@ void contactCreator::linkDepartment(const QString& baseId, const QString& depart
 {
     networkRequest* request =
         sendStep("requestCreateDepartmentContact", QNetworkAccessManager::PostOperation,
-                 {creatorContactPart(), baseId, creatorDepartmentPart()}, "department_id=" + departmentId.toUtf8(),
+                 {creatorContactPart(), baseId, creatorDepartmentPart()}, "department_id=" + utility::escape(departmentId),
                  {{QStringLiteral("contactId"), baseId}, {QStringLiteral("session"), session}});
     if (!request)
         return;

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void editChains();
     void savesTheContactItLoaded_data();
     void savesTheContactItLoaded();
+    void departmentIdTravelsEncoded();
     void refusedStepKeepsTheForm_data();
     void refusedStepKeepsTheForm();
     void privateContactNeedsTheOwnUser();
@@ -345,6 +346,23 @@ void tst_contactcreator::savesTheContactItLoaded()
     QCOMPARE(alice->name(), "Alice renamed");
     QCOMPARE(bob->name(), "Bob");
     QCOMPARE(colleague->name(), "Colleague");
+}
+
+// A department id is one value of the link's body: its "&" and "=" start
+// no pair of their own, so no other department is linked (the platform
+// knows no department of that id and refuses the link).
+void tst_contactcreator::departmentIdTravelsEncoded()
+{
+    fill({"Linked", kind::departmentContact, "3&pbx_user_id=9"});
+    QVERIFY(!save([this] { m_creator->send(); }));
+    QStringList links;
+    for (const QJsonValue& request : m_platform.requests()) {
+        if (request["method"] == "POST" && request["path"].toString().endsWith("/department"))
+            links.append(request["body"].toString());
+    }
+    QCOMPARE(links, QStringList{"department_id=3%26pbx_user_id%3D9"});
+    const QSharedPointer<zuv::contact> entry = entryNamed("Linked");
+    QVERIFY(!entry || entry->departmentId() != "3");
 }
 
 void tst_contactcreator::refusedStepKeepsTheForm_data()
