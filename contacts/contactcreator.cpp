@@ -387,15 +387,21 @@ void contactCreator::contactDetailsFinished()
         return;
     }
     const QString listId = utility::parseString(object.value(QLatin1String("id"))) + QStringLiteral("_contact");
-    if (const QSharedPointer<listItem> known = grid->contactById(listId)) {
-        known->parseFromJSON(object);
+    QSharedPointer<listItem> stored = grid->contactById(listId);
+    if (stored) {
+        stored->parseFromJSON(object);
     } else {
         auto created = QSharedPointer<contact>::create(m_context);
         created->setId(listId);
         created->parseFromJSON(object);
         grid->directory().append(created);
+        stored = created;
     }
     grid->update();
+    // The form's own contact is shown once stored; an earlier chain's
+    // finishing does not move the selection away from what the user looks at.
+    if (session == m_session)
+        m_context->selectContact(stored);
     finishSave(session);
 }
 

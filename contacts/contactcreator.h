@@ -89,8 +89,8 @@ Q_SIGNALS:
     void busyChanged();
     void errorTextChanged();
     void canRemoveSelectedContactChanged();
-    // The form's contact is stored and in the directory; the editor is
-    // empty again.
+    // The form's contact is stored, in the directory and selected; the
+    // editor is empty again.
     void saved();
     // The form's contact was not (fully) stored; the editor keeps it.
     void saveFailed(const QString& error);

@@ -286,6 +286,26 @@ Item {
             verify(findChild(editor.contentItem, "tagInput").enabled)
         }
 
+        // The contact editor in the page's right pane goes once it closed, so
+        // the page shows the selected entry again, not an empty form.
+        function test_informationPageEditorCloses() {
+            directoryViewsFixture.makeOwnUser(directoryViewsFixture.addEntry({ id: "1", name: "Me" }, true))
+            const bob = directoryViewsFixture.addEntry({ id: "c5", name: "Bob", pbx_user_id: "1",
+                                                        creator_pbx_user_id: "1" }, false)
+            directoryViewsFixture.select(bob)
+            const page = createTemporaryObject(pageComponent, cases)
+            ZUVApplication.modules.contactCreator.qmlEditSelectedContact()
+            page.edit = true
+            const pane = findChild(page, "rightPane")
+            tryCompare(pane, "status", Loader.Ready)
+            compare(pane.item.objectName, "contactCreator")
+            compare(findChild(pane.item, "nameLine").text, "Bob")
+            mouseClick(findChild(pane.item, "cancelButton"))
+            compare(page.edit, false)
+            compare(pane.item, null)
+            compare(page.shown, bob)
+        }
+
         // Pictures of the pop-up and the user details in both styles, when
         // a folder for them is given (ZUV_SCREENSHOT_DIR).
         function test_screenshots_data() {

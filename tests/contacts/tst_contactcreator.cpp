@@ -204,6 +204,8 @@ void tst_contactcreator::createsEachKind()
     QCOMPARE(entry->numbers(), QStringList{"+49 170 1234567"});
     for (const QSharedPointer<zuv::listItem>& item : entry->fields()->items())
         QVERIFY2(!item->id().startsWith("new-"), qPrintable(item->id()));
+    // The views show the new contact.
+    QCOMPARE(m_context.selectedEntry, entry.data());
     // The editor is empty for the next contact.
     QVERIFY(m_creator->contactName().isEmpty());
     QCOMPARE(m_creator->fields()->count(), 0);
@@ -344,6 +346,7 @@ void tst_contactcreator::savesTheContactItLoaded()
     }
     QCOMPARE(sent, (QStringList{"PATCH /v1/contact/" + alice->baseId(), "GET /v1/contact/" + alice->baseId()}));
     QCOMPARE(alice->name(), "Alice renamed");
+    QCOMPARE(m_context.selectedEntry, alice.data());
     QCOMPARE(bob->name(), "Bob");
     QCOMPARE(colleague->name(), "Colleague");
 }
