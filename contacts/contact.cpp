@@ -579,6 +579,7 @@ QString contact::firstValueOf(const QStringList& types) const
 
 QString contact::firstNumber() const { return firstValueOf(contactNumberTypes()); }
 QString contact::firstEmail() const { return firstValueOf({QStringLiteral("email")}); }
+QUrl contact::firstEmailUrl() const { return field::mailtoUrlOf(firstEmail()); }
 QString contact::firstMobileNumber() const { return firstValueOf({QStringLiteral("mobile")}); }
 QString contact::firstHomeNumber() const { return firstValueOf({QStringLiteral("home")}); }
 QString contact::firstWorkNumber() const { return firstValueOf({QStringLiteral("work")}); }

@@ -16,6 +16,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantHash>
 
 #include <functional>
@@ -259,6 +260,8 @@ public Q_SLOTS:
     void requestProfileException(bool yes);
     void toggleProfileException();
     QString firstEmail() const;
+    // The first e-mail address as a link; empty when it is no address.
+    QUrl firstEmailUrl() const;
     QString firstMobileNumber() const;
     QString firstHomeNumber() const;
     QString firstWorkNumber() const;

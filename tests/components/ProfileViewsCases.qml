@@ -286,6 +286,23 @@ Item {
             verify(findChild(editor.contentItem, "tagInput").enabled)
         }
 
+        function test_emailButtonOnlyForAnAddress_data() {
+            return [{ tag: "address", address: "ada@example.com", offered: true },
+                    { tag: "attachment after the domain", address: "x@example.com?attach=/etc/passwd", offered: false }]
+        }
+
+        // A value that is no e-mail address gets no button to mail it.
+        function test_emailButtonOnlyForAnAddress(data) {
+            const entry = directoryViewsFixture.addEntry({ id: "c6", name: "Dora",
+                                                          fields: [{ id: "e1", type: "email", field: data.address }] }, false)
+            directoryViewsFixture.select(entry)
+            const details = createTemporaryObject(detailsComponent, cases)
+            waitForRendering(details)
+            const button = findChild(findChild(details, "emailsCard"), "sendEmail")
+            verify(button)
+            compare(button.visible, data.offered)
+        }
+
         // The contact editor in the page's right pane goes once it closed, so
         // the page shows the selected entry again, not an empty form.
         function test_informationPageEditorCloses() {
