@@ -281,6 +281,7 @@ private:
     zuv::listProxy* fieldView(std::unique_ptr<zuv::listProxy>& view, const QStringList& types) const;
     void setUpTimers();
     void forgetSearchText();
+    void fieldsChanged();
     const QString& searchText() const;
 
     void readTexts(const zuv::jsonRecord& record);
@@ -347,6 +348,8 @@ private:
     bool m_containsProfileException = false;
     bool m_hidden = false;
     bool m_isOwnUser = false;
+    // parseFromJSON is reading the record's fields.
+    bool m_readingRecord = false;
 
     QSharedPointer<zuv::profile> m_selectedProfile;
     QSharedPointer<zuv::schedule> m_nextEvent;

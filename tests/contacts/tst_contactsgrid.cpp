@@ -6,6 +6,7 @@
 #include "contacts/contact.h"
 #include "contacts/contactrowitem.h"
 #include "contacts/contactsmodel.h"
+#include "contacts/field.h"
 #include "settings/department.h"
 #include "settings/user.h"
 #include "tests/contacts/directoryfixture.h"
@@ -176,6 +177,8 @@ private Q_SLOTS:
     void contactByNumber_data();
     void contactByNumber();
     void lookUpsFollowDirectoryChanges();
+    void lookUpsFollowPushedFields_data();
+    void lookUpsFollowPushedFields();
     void oneEntryChangeTellsItsRowsOnly();
 };
 
@@ -505,6 +508,51 @@ void tst_contactsgrid::lookUpsFollowDirectoryChanges()
     model.clearAll();
     QVERIFY(!model.contactById("6_user"));
     QVERIFY(!model.contactByNumber("040777"));
+}
+
+void tst_contactsgrid::lookUpsFollowPushedFields_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("newNumberFinds");
+    QTest::addColumn<bool>("oldNumberFinds");
+
+    QTest::newRow("number added") << "add" << true << true;
+    QTest::newRow("number changed") << "change" << true << false;
+    QTest::newRow("number removed") << "remove" << false << false;
+}
+
+// The event channel changes one field of an entry: both the look-up by
+// number and a search narrowed since the last keystroke see it.
+void tst_contactsgrid::lookUpsFollowPushedFields()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, newNumberFinds);
+    QFETCH(bool, oldNumberFinds);
+
+    company subject;
+    contactsModel& model = subject.model;
+    const QSharedPointer<zuv::contact> bob = subject.entry("2_user");
+    QCOMPARE(model.contactByNumber("08-123 45"), bob);
+    QVERIFY(!model.contactByNumber("+4940777"));
+    subject.context.searchText = "4077";
+    model.onSearchTextChanged();
+    QVERIFY(!describe(*model.currentModel()).contains("E:2_user"));
+
+    if (change == "add") {
+        auto pushed = QSharedPointer<zuv::field>::create();
+        pushed->parseFromJSON({{"id", "f9"}, {"field", "+4940777"}, {"type", "mobile"}});
+        bob->fields()->append(pushed);
+    } else if (change == "change") {
+        qobject_cast<zuv::field*>(bob->fields()->getById("f0").data())->setValue("+4940777");
+    } else {
+        bob->fields()->remove("f0");
+    }
+
+    QCOMPARE(model.contactByNumber("+4940777") == bob, newNumberFinds);
+    QCOMPARE(model.contactByNumber("08-123 45") == bob, oldNumberFinds);
+    subject.context.searchText = "40777";
+    model.onSearchTextChanged();
+    QCOMPARE(describe(*model.currentModel()).contains("E:2_user"), newNumberFinds);
 }
 
 void tst_contactsgrid::oneEntryChangeTellsItsRowsOnly()
