@@ -169,6 +169,8 @@ private Q_SLOTS:
     void emptyDirectoryAndNoAccount();
     void collapseKeptBySectionIdAcrossLanguages();
     void departmentCollapseChangesOneBlock();
+    void sameNamedDepartmentsCollapseApart_data();
+    void sameNamedDepartmentsCollapseApart();
     void searchFilterAndRelevance();
     void navigation();
     void picker_data();
@@ -328,6 +330,38 @@ void tst_contactsgrid::departmentCollapseChangesOneBlock()
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(told.count(), 2);
     QCOMPARE(describe(*shown), describe(subject.model.buildContactsList({}, true)));
+}
+
+void tst_contactsgrid::sameNamedDepartmentsCollapseApart_data()
+{
+    QTest::addColumn<QString>("departmentId");
+    QTest::addColumn<QStringList>("hidden");
+
+    QTest::newRow("first Sales") << "3" << QStringList{"E:1_user", "E:2_user"};
+    QTest::newRow("second Sales") << "7" << QStringList{"E:6_user", "E:7_user"};
+}
+
+// Two departments of one name: their people do not interleave under a name
+// sort, each has its header, and each collapses its own people.
+void tst_contactsgrid::sameNamedDepartmentsCollapseApart()
+{
+    QFETCH(QString, departmentId);
+    QFETCH(QStringList, hidden);
+
+    company subject;
+    subject.model.directory().append(user(subject.context, {"6", "Abe", "Ash", "7", "Sales"}));
+    subject.model.directory().append(user(subject.context, {"7", "Bea", "Bo", "7", "Sales"}));
+    subject.model.sortAndUpdate(true);
+    QStringList rows{"H:Favorites", "E:5_user", "E:11_contact", "H:Users", "D:Art", "E:3_user",
+                     "D:Sales", "E:1_user", "E:2_user", "D:Sales", "E:6_user", "E:7_user",
+                     "D:Others", "E:4_user", "H:Contacts", "E:10_contact"};
+    QCOMPARE(describe(*subject.model.currentModel()), rows);
+
+    subject.model.collapseDepartment(true, departmentId);
+    for (const QString& row : hidden)
+        rows.removeOne(row);
+    QCOMPARE(describe(*subject.model.currentModel()), rows);
+    QCOMPARE(describe(*subject.model.currentModel()), describe(subject.model.buildContactsList({}, false)));
 }
 
 void tst_contactsgrid::searchFilterAndRelevance()
