@@ -33,11 +33,12 @@ Components.Module {
             return
         // A value typed but not added is saved too; one that cannot be added
         // stops the save rather than being dropped unseen.
-        const refused = [numbersCard, emailsCard, customCard, tagsCard].find(card => !card.takePending())
-        if (refused) {
-            errorText.text = qsTr("\"%1\" cannot be added to %2: correct it or clear it, then save.")
-                             .arg(refused.pendingText()).arg(refused.title)
-            return
+        for (const card of [numbersCard, emailsCard, customCard, tagsCard]) {
+            if (!card.takePending()) {
+                errorText.text = qsTr("\"%1\" cannot be added to %2: correct it or clear it, then save.")
+                                 .arg(card.pendingText()).arg(card.title)
+                return
+            }
         }
         editor.contactName = nameLine.text
         editor.commonContact = kind !== "private"
