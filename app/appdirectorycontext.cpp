@@ -112,4 +112,9 @@ contactsModel* appDirectoryContext::directoryGrid() const
     return m_hub.contactsModel();
 }
 
+void appDirectoryContext::selectContact(const QSharedPointer<listItem>& entry) const
+{
+    m_hub.setSelectedContact(entry);
+}
+
 } // namespace zuv

@@ -43,6 +43,7 @@ public:
     QString gridSearchText() const override;
     // Contact creator.
     contactsModel* directoryGrid() const override;
+    void selectContact(const QSharedPointer<listItem>& entry) const override;
 
 private:
     services& m_core;

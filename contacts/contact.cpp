@@ -79,10 +79,10 @@ contact::contact(const directoryContext* context)
     // A search runs over thousands of entries per keystroke: each keeps its
     // searchable text until it or its fields change.
     connect(this, &listItem::dataChanged, this, &contact::forgetSearchText);
-    connect(m_fields.get(), &QAbstractItemModel::dataChanged, this, &contact::forgetSearchText);
-    connect(m_fields.get(), &QAbstractItemModel::rowsInserted, this, &contact::forgetSearchText);
-    connect(m_fields.get(), &QAbstractItemModel::rowsRemoved, this, &contact::forgetSearchText);
-    connect(m_fields.get(), &QAbstractItemModel::modelReset, this, &contact::forgetSearchText);
+    connect(m_fields.get(), &QAbstractItemModel::dataChanged, this, &contact::fieldsChanged);
+    connect(m_fields.get(), &QAbstractItemModel::rowsInserted, this, &contact::fieldsChanged);
+    connect(m_fields.get(), &QAbstractItemModel::rowsRemoved, this, &contact::fieldsChanged);
+    connect(m_fields.get(), &QAbstractItemModel::modelReset, this, &contact::fieldsChanged);
 }
 
 contact::~contact() = default;
@@ -90,6 +90,15 @@ contact::~contact() = default;
 void contact::forgetSearchText()
 {
     m_searchText = QString();
+}
+
+// A pushed field is a change of the entry, so that the directory's look-up
+// by number and its search follow it; a whole record tells once, at its end.
+void contact::fieldsChanged()
+{
+    forgetSearchText();
+    if (!m_readingRecord)
+        Q_EMIT dataChanged();
 }
 
 // The values a search looks in, case-folded, each ended by a character no
@@ -293,7 +302,9 @@ bool contact::parseFromJSON(const QJsonObject& object)
     record.readText("nextcall_callerid_pbx_did_id", m_nextCallCallerId);
     if (!record.readText("force_callerid_pbx_did_id", m_forcedCallerId) && m_forcedCallerId.isEmpty())
         m_forcedCallerId = QStringLiteral("0");
+    m_readingRecord = true;
     readFields(record);
+    m_readingRecord = false;
     readProfileType(record);
     readSelectedProfile(record);
     const QJsonObject transcription = record.object("transcription");
@@ -377,7 +388,10 @@ void contact::readFields(const jsonRecord& record)
         if (!item->value().isEmpty() && !item->id().isEmpty())
             kept.append(item);
     }
-    m_fields->update(kept);
+    // Inserted rather than taken over: a field that a pushed event changes
+    // later tells the entry.
+    m_fields->clear();
+    m_fields->insert(0, kept);
 }
 
 void contact::readProfileType(const jsonRecord& record)
@@ -579,6 +593,7 @@ QString contact::firstValueOf(const QStringList& types) const
 
 QString contact::firstNumber() const { return firstValueOf(contactNumberTypes()); }
 QString contact::firstEmail() const { return firstValueOf({QStringLiteral("email")}); }
+QUrl contact::firstEmailUrl() const { return field::mailtoUrlOf(firstEmail()); }
 QString contact::firstMobileNumber() const { return firstValueOf({QStringLiteral("mobile")}); }
 QString contact::firstHomeNumber() const { return firstValueOf({QStringLiteral("home")}); }
 QString contact::firstWorkNumber() const { return firstValueOf({QStringLiteral("work")}); }

@@ -16,6 +16,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantHash>
 
 #include <functional>
@@ -259,6 +260,8 @@ public Q_SLOTS:
     void requestProfileException(bool yes);
     void toggleProfileException();
     QString firstEmail() const;
+    // The first e-mail address as a link; empty when it is no address.
+    QUrl firstEmailUrl() const;
     QString firstMobileNumber() const;
     QString firstHomeNumber() const;
     QString firstWorkNumber() const;
@@ -278,6 +281,7 @@ private:
     zuv::listProxy* fieldView(std::unique_ptr<zuv::listProxy>& view, const QStringList& types) const;
     void setUpTimers();
     void forgetSearchText();
+    void fieldsChanged();
     const QString& searchText() const;
 
     void readTexts(const zuv::jsonRecord& record);
@@ -344,6 +348,8 @@ private:
     bool m_containsProfileException = false;
     bool m_hidden = false;
     bool m_isOwnUser = false;
+    // parseFromJSON is reading the record's fields.
+    bool m_readingRecord = false;
 
     QSharedPointer<zuv::profile> m_selectedProfile;
     QSharedPointer<zuv::schedule> m_nextEvent;

@@ -116,8 +116,11 @@ void contactCreator::qmlEditSelectedContact()
 {
     reset();
     contact* entry = selectedEntry();
-    if (!entry)
+    if (!entry || !entry->isContact())
         return;
+    m_editedListId = entry->id();
+    m_editedBaseId = entry->baseId();
+    m_editedDepartmentId = entry->departmentId();
     QList<QSharedPointer<listItem>> copies;
     for (const QSharedPointer<listItem>& item : entry->fields()->items()) {
         auto copy = QSharedPointer<field>::create(m_context);
@@ -141,6 +144,9 @@ void contactCreator::reset()
     m_departmentContact = false;
     m_createdBaseId.clear();
     m_createdDepartmentId.clear();
+    m_editedListId.clear();
+    m_editedBaseId.clear();
+    m_editedDepartmentId.clear();
     setBusy(false);
     setErrorText(QString());
 }
@@ -238,11 +244,18 @@ void contactCreator::sendFinished()
 
 void contactCreator::update()
 {
-    contact* entry = selectedEntry();
-    if (!entry || !readyToSave("update"))
+    if (m_editedListId.isEmpty()) {
+        logger::instance()->warning(logger::classModule(this), "update: no contact loaded");
+        failSave(m_session, tr("The form holds no contact of the directory to save."));
+        return;
+    }
+    if (!readyToSave("update"))
         return;
     setErrorText(QString());
-    saveContact(entry->baseId(), entry->id(), entry->departmentId());
+    const contactsModel* grid = m_context->directoryGrid();
+    const QSharedPointer<contact> entry =
+        grid ? grid->contactById(m_editedListId).objectCast<contact>() : QSharedPointer<contact>();
+    saveContact(m_editedBaseId, m_editedListId, entry ? entry->departmentId() : m_editedDepartmentId);
 }
 
 // The entry's owner and fields stay as they are until the stored contact
@@ -313,7 +326,7 @@ void contactCreator::linkDepartment(const QString& baseId, const QString& depart
 {
     networkRequest* request =
         sendStep("requestCreateDepartmentContact", QNetworkAccessManager::PostOperation,
-                 {creatorContactPart(), baseId, creatorDepartmentPart()}, "department_id=" + departmentId.toUtf8(),
+                 {creatorContactPart(), baseId, creatorDepartmentPart()}, "department_id=" + utility::escape(departmentId),
                  {{QStringLiteral("contactId"), baseId}, {QStringLiteral("session"), session}});
     if (!request)
         return;
@@ -374,15 +387,21 @@ void contactCreator::contactDetailsFinished()
         return;
     }
     const QString listId = utility::parseString(object.value(QLatin1String("id"))) + QStringLiteral("_contact");
-    if (const QSharedPointer<listItem> known = grid->contactById(listId)) {
-        known->parseFromJSON(object);
+    QSharedPointer<listItem> stored = grid->contactById(listId);
+    if (stored) {
+        stored->parseFromJSON(object);
     } else {
         auto created = QSharedPointer<contact>::create(m_context);
         created->setId(listId);
         created->parseFromJSON(object);
         grid->directory().append(created);
+        stored = created;
     }
     grid->update();
+    // The form's own contact is shown once stored; an earlier chain's
+    // finishing does not move the selection away from what the user looks at.
+    if (session == m_session)
+        m_context->selectContact(stored);
     finishSave(session);
 }
 

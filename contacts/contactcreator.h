@@ -67,8 +67,11 @@ public Q_SLOTS:
     void qmlCreateField(const QString& type, const QString& value);
     // Removes it from the editor only; null does nothing.
     void qmlRemoveField(zuv::field* field);
+    // Loads the selected entry when it is a contact; a colleague is no
+    // contact of the form.
     void qmlEditSelectedContact();
-    // Saves the editor into the selected entry.
+    // Saves the editor into the contact it loaded, whatever is selected by
+    // now.
     void update();
     // Creates a new contact.
     void send();
@@ -86,8 +89,8 @@ Q_SIGNALS:
     void busyChanged();
     void errorTextChanged();
     void canRemoveSelectedContactChanged();
-    // The form's contact is stored and in the directory; the editor is
-    // empty again.
+    // The form's contact is stored, in the directory and selected; the
+    // editor is empty again.
     void saved();
     // The form's contact was not (fully) stored; the editor keeps it.
     void saveFailed(const QString& error);
@@ -146,6 +149,11 @@ private:
     // department the platform holds for it.
     QString m_createdBaseId;
     QString m_createdDepartmentId;
+    // The contact qmlEditSelectedContact loaded: its list id, platform id
+    // and department then. Empty when the editor holds a new contact.
+    QString m_editedListId;
+    QString m_editedBaseId;
+    QString m_editedDepartmentId;
 };
 
 } // namespace zuv

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace zuv {
 
@@ -138,6 +139,9 @@ bool compareByFolderAndName(const contact& a, const contact& b, bool byDepartmen
             return bWithout;
         if (a.department() != b.department())
             return a.department() < b.department();
+        // Departments of one name stay apart.
+        if (a.departmentId() != b.departmentId())
+            return a.departmentId() < b.departmentId();
     }
     const int byName = QString::compare(a.name(), b.name(), Qt::CaseInsensitive);
     if (byName != 0)
@@ -152,19 +156,21 @@ zuvPref::department* gridDepartmentOf(zuvPref::user* prefs, const QString& depar
 
 // The users of the grid or the picker under their department headers: with
 // grouping, a user whose department is hidden or unknown is left out unless
-// searching, and a collapsed department shows its header only.
+// searching, and a collapsed department shows its header only. A header
+// stands for one department id, as the collapse does: two departments of one
+// name get one each.
 void layOutUsers(gridRowLayout& layout, const gridEntries& users, zuvPref::user* prefs, bool hasDepartments,
                  bool searching)
 {
     const bool grouping = prefs && prefs->showContactsDepartments();
-    QString lastDepartment;
+    std::optional<QString> lastDepartmentId;
     for (const gridEntry& entry : users) {
         const zuvPref::department* department = grouping ? gridDepartmentOf(prefs, entry->departmentId()) : nullptr;
         if ((department && department->visible()) || searching) {
-            if (grouping && hasDepartments && entry->department() != lastDepartment
+            if (grouping && hasDepartments && lastDepartmentId != entry->departmentId()
                 && !entry->department().isEmpty()) {
                 layout.header(createDepartmentRow(entry->departmentId(), entry->department()));
-                lastDepartment = entry->department();
+                lastDepartmentId = entry->departmentId();
             }
         } else if (grouping) {
             continue;

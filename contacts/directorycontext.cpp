@@ -27,6 +27,7 @@ public:
     zuvPref::user* gridPreferences() const override { return nullptr; }
     QString gridSearchText() const override { return {}; }
     contactsModel* directoryGrid() const override { return nullptr; }
+    void selectContact(const QSharedPointer<listItem>&) const override {}
 };
 
 } // namespace

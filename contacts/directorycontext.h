@@ -70,8 +70,10 @@ public:
     virtual QString gridSearchText() const = 0;
 
     // The contact creator: the grid whose directory takes the contacts it
-    // stored.
+    // stored, and the hub's selection, which takes the contact the form
+    // stored so that the views show it.
     virtual zuv::contactsModel* directoryGrid() const = 0;
+    virtual void selectContact(const QSharedPointer<zuv::listItem>& entry) const = 0;
 };
 
 } // namespace zuv

@@ -2,6 +2,8 @@
 
 #include "calls/jsonrecord.h"
 
+#include <QRegularExpression>
+
 namespace zuv {
 
 field::field(const directoryContext* /*context*/)
@@ -17,6 +19,19 @@ void field::setText(QString& member, const QString& value)
 void field::setValue(const QString& value) { setText(m_value, value); }
 void field::setType(const QString& value) { setText(m_type, value); }
 void field::setLabel(const QString& value) { setText(m_label, value); }
+
+QUrl field::mailtoUrlOf(const QString& address)
+{
+    // The local part as mail accepts it unquoted; a domain of letters,
+    // digits and hyphens in dot-separated labels.
+    static const QRegularExpression form(
+        QStringLiteral(R"(^[\p{L}\p{N}!#$%&'*+/=?^_`{|}~.-]{1,64}@[\p{L}\p{N}-]+(\.[\p{L}\p{N}-]+)*$)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    constexpr qsizetype longestAddress = 254;
+    if (address.size() > longestAddress || !form.match(address).hasMatch())
+        return {};
+    return QUrl::fromEncoded("mailto:" + QUrl::toPercentEncoding(address, "@"), QUrl::StrictMode);
+}
 
 QString field::displayText() const
 {

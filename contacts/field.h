@@ -3,6 +3,7 @@
 #include "base/listitem.h"
 
 #include <QString>
+#include <QUrl>
 
 namespace zuv {
 
@@ -18,6 +19,8 @@ class field : public zuv::listItem
     // "work", "mobile", "number", "home", "email", "tag" or "custom".
     Q_PROPERTY(QString type READ type WRITE setType NOTIFY dataChanged)
     Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY dataChanged)
+    // The value as an e-mail link; empty when it is no e-mail address.
+    Q_PROPERTY(QUrl mailtoUrl READ mailtoUrl NOTIFY dataChanged)
 
 public:
     // The context is taken for symmetry with the other directory items; a
@@ -42,6 +45,13 @@ public:
 
     // Whether the value contains word, ignoring case; the empty word matches.
     bool matches(const QString& word) const;
+
+    QUrl mailtoUrl() const { return mailtoUrlOf(m_value); }
+    // "mailto:" and the address with every character but letters, digits,
+    // "-._~" and its "@" percent-encoded, so that no part of it reaches the
+    // mail program as a header or an attachment; empty when it is no
+    // e-mail address.
+    static QUrl mailtoUrlOf(const QString& address);
 
 private:
     void setText(QString& member, const QString& value);

@@ -307,6 +307,49 @@ Item {
             verify(contactsFixture.entry("77_contact") !== null)
         }
 
+        // A number and an e-mail typed but not added with "+" are saved, and
+        // the new contact is shown rather than the one selected before.
+        function test_formSavesWhatItsLinesHold() {
+            models.selectedContact = contactsFixture.entry("2_user")
+            contactsFixture.setReply("POST /contact", 200, { id: 78 })
+            contactsFixture.setReply("GET /contact/78", 200, {
+                id: 78, name: "Desk",
+                fields: [{ id: "1", type: "home", field: "+4930555" }, { id: "2", type: "email", field: "desk@example.com" }]
+            })
+            const form = createTemporaryObject(formComponent, cases)
+            const closed = createTemporaryObject(spyComponent, cases, { target: form, signalName: "close" })
+            findChild(form, "nameLine").text = "Desk"
+            findChild(findChild(form, "numbersCard"), "newFieldValue").text = "+4930555"
+            findChild(findChild(form, "emailsCard"), "newFieldValue").text = "desk@example.com"
+            mouseClick(findChild(form, "saveButton"))
+            tryCompare(closed, "count", 1)
+            const posted = contactsFixture.requests.filter(request => request.startsWith("POST /contact "))
+            compare(posted.length, 1)
+            verify(posted[0].includes("fields[0][type]=home&fields[0][field]=%2B4930555"), posted[0])
+            verify(posted[0].includes("fields[1][type]=email&fields[1][field]=desk%40example.com"), posted[0])
+            compare(models.selectedContact, contactsFixture.entry("78_contact"))
+        }
+
+        function test_formRefusesALineItCannotAdd_data() {
+            return [{ tag: "number", card: "numbersCard", text: "call me" },
+                    { tag: "email", card: "emailsCard", text: "desk@" }]
+        }
+
+        // Save says what it would drop and sends nothing; the line keeps it.
+        function test_formRefusesALineItCannotAdd(data) {
+            const form = createTemporaryObject(formComponent, cases)
+            const closed = createTemporaryObject(spyComponent, cases, { target: form, signalName: "close" })
+            findChild(form, "nameLine").text = "Desk"
+            const line = findChild(findChild(form, data.card), "newFieldValue")
+            line.text = data.text
+            mouseClick(findChild(form, "saveButton"))
+            verify(findChild(form, "saveError").text.includes(data.text), findChild(form, "saveError").text)
+            compare(line.text, data.text)
+            compare(closed.count, 0)
+            // A save under way sets busy at once.
+            verify(!ZUVApplication.modules.contactCreator.busy)
+        }
+
         // Pictures of the views for a look (ZUV_SCREENSHOT_DIR): contacts-<view>-<style>.png.
         function test_views_data() {
             const rows = []

@@ -286,6 +286,43 @@ Item {
             verify(findChild(editor.contentItem, "tagInput").enabled)
         }
 
+        function test_emailButtonOnlyForAnAddress_data() {
+            return [{ tag: "address", address: "ada@example.com", offered: true },
+                    { tag: "attachment after the domain", address: "x@example.com?attach=/etc/passwd", offered: false }]
+        }
+
+        // A value that is no e-mail address gets no button to mail it.
+        function test_emailButtonOnlyForAnAddress(data) {
+            const entry = directoryViewsFixture.addEntry({ id: "c6", name: "Dora",
+                                                          fields: [{ id: "e1", type: "email", field: data.address }] }, false)
+            directoryViewsFixture.select(entry)
+            const details = createTemporaryObject(detailsComponent, cases)
+            waitForRendering(details)
+            const button = findChild(findChild(details, "emailsCard"), "sendEmail")
+            verify(button)
+            compare(button.visible, data.offered)
+        }
+
+        // The contact editor in the page's right pane goes once it closed, so
+        // the page shows the selected entry again, not an empty form.
+        function test_informationPageEditorCloses() {
+            directoryViewsFixture.makeOwnUser(directoryViewsFixture.addEntry({ id: "1", name: "Me" }, true))
+            const bob = directoryViewsFixture.addEntry({ id: "c5", name: "Bob", pbx_user_id: "1",
+                                                        creator_pbx_user_id: "1" }, false)
+            directoryViewsFixture.select(bob)
+            const page = createTemporaryObject(pageComponent, cases)
+            ZUVApplication.modules.contactCreator.qmlEditSelectedContact()
+            page.edit = true
+            const pane = findChild(page, "rightPane")
+            tryCompare(pane, "status", Loader.Ready)
+            compare(pane.item.objectName, "contactCreator")
+            compare(findChild(pane.item, "nameLine").text, "Bob")
+            mouseClick(findChild(pane.item, "cancelButton"))
+            compare(page.edit, false)
+            compare(pane.item, null)
+            compare(page.shown, bob)
+        }
+
         // Pictures of the pop-up and the user details in both styles, when
         // a folder for them is given (ZUV_SCREENSHOT_DIR).
         function test_screenshots_data() {

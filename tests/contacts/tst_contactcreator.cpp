@@ -48,6 +48,9 @@ private Q_SLOTS:
     void createsEachKind();
     void editChains_data();
     void editChains();
+    void savesTheContactItLoaded_data();
+    void savesTheContactItLoaded();
+    void departmentIdTravelsEncoded();
     void refusedStepKeepsTheForm_data();
     void refusedStepKeepsTheForm();
     void privateContactNeedsTheOwnUser();
@@ -201,6 +204,8 @@ void tst_contactcreator::createsEachKind()
     QCOMPARE(entry->numbers(), QStringList{"+49 170 1234567"});
     for (const QSharedPointer<zuv::listItem>& item : entry->fields()->items())
         QVERIFY2(!item->id().startsWith("new-"), qPrintable(item->id()));
+    // The views show the new contact.
+    QCOMPARE(m_context.selectedEntry, entry.data());
     // The editor is empty for the next contact.
     QVERIFY(m_creator->contactName().isEmpty());
     QCOMPARE(m_creator->fields()->count(), 0);
@@ -290,6 +295,77 @@ void tst_contactcreator::editChains()
     QVERIFY(!entry->fields()->contains(oldFieldId));
     const QString body = m_platform.requestsTo("PATCH", "/v1/contact/" + entry->baseId()).first()["body"].toString();
     QVERIFY(body.contains(owner.isEmpty() ? "&pbx_user_id=&" : "&pbx_user_id=" + owner + "&"));
+}
+
+void tst_contactcreator::savesTheContactItLoaded_data()
+{
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("selectedAtSave");
+    QTest::addColumn<bool>("patched");
+
+    QTest::newRow("another contact selected") << "alice" << "bob" << true;
+    QTest::newRow("a colleague selected") << "alice" << "colleague" << true;
+    QTest::newRow("nothing selected") << "alice" << "none" << true;
+    QTest::newRow("a colleague loaded") << "colleague" << "colleague" << false;
+}
+
+// A click in the list or an answered call moves the selection while the
+// form is open: the save still goes to the contact the form shows, and a
+// colleague is never patched as a contact.
+void tst_contactcreator::savesTheContactItLoaded()
+{
+    QFETCH(QString, loaded);
+    QFETCH(QString, selectedAtSave);
+    QFETCH(bool, patched);
+
+    auto colleague = QSharedPointer<zuv::contact>::create(&m_context);
+    colleague->setId("1002_user");
+    colleague->parseFromJSON({{"id", "1002"}, {"name", "Colleague"}, {"extension", "102"}});
+    m_grid->directory().append(colleague);
+    const QSharedPointer<zuv::contact> alice = created({"Alice", kind::commonContact, ""});
+    const QSharedPointer<zuv::contact> bob = created({"Bob", kind::commonContact, ""});
+    QVERIFY(alice && bob);
+    const QHash<QString, zuv::listItem*> entries{
+        {"alice", alice.data()}, {"bob", bob.data()}, {"colleague", colleague.data()}, {"none", nullptr}};
+    QVERIFY(m_platform.clearRequests());
+
+    m_context.selectedEntry = entries.value(loaded);
+    m_creator->qmlEditSelectedContact();
+    m_context.selectedEntry = entries.value(selectedAtSave);
+    m_creator->setContactName(m_creator->contactName() + " renamed");
+    m_creator->setCommonContact(true);
+    QCOMPARE(save([this] { m_creator->update(); }), patched);
+
+    QStringList sent;
+    for (const QJsonValue& request : m_platform.requests())
+        sent.append(request["method"].toString() + " " + request["path"].toString());
+    if (!patched) {
+        QCOMPARE(sent, QStringList());
+        QVERIFY(!m_creator->errorText().isEmpty());
+        return;
+    }
+    QCOMPARE(sent, (QStringList{"PATCH /v1/contact/" + alice->baseId(), "GET /v1/contact/" + alice->baseId()}));
+    QCOMPARE(alice->name(), "Alice renamed");
+    QCOMPARE(m_context.selectedEntry, alice.data());
+    QCOMPARE(bob->name(), "Bob");
+    QCOMPARE(colleague->name(), "Colleague");
+}
+
+// A department id is one value of the link's body: its "&" and "=" start
+// no pair of their own, so no other department is linked (the platform
+// knows no department of that id and refuses the link).
+void tst_contactcreator::departmentIdTravelsEncoded()
+{
+    fill({"Linked", kind::departmentContact, "3&pbx_user_id=9"});
+    QVERIFY(!save([this] { m_creator->send(); }));
+    QStringList links;
+    for (const QJsonValue& request : m_platform.requests()) {
+        if (request["method"] == "POST" && request["path"].toString().endsWith("/department"))
+            links.append(request["body"].toString());
+    }
+    QCOMPARE(links, QStringList{"department_id=3%26pbx_user_id%3D9"});
+    const QSharedPointer<zuv::contact> entry = entryNamed("Linked");
+    QVERIFY(!entry || entry->departmentId() != "3");
 }
 
 void tst_contactcreator::refusedStepKeepsTheForm_data()

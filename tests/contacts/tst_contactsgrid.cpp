@@ -6,6 +6,7 @@
 #include "contacts/contact.h"
 #include "contacts/contactrowitem.h"
 #include "contacts/contactsmodel.h"
+#include "contacts/field.h"
 #include "settings/department.h"
 #include "settings/user.h"
 #include "tests/contacts/directoryfixture.h"
@@ -168,6 +169,8 @@ private Q_SLOTS:
     void emptyDirectoryAndNoAccount();
     void collapseKeptBySectionIdAcrossLanguages();
     void departmentCollapseChangesOneBlock();
+    void sameNamedDepartmentsCollapseApart_data();
+    void sameNamedDepartmentsCollapseApart();
     void searchFilterAndRelevance();
     void navigation();
     void picker_data();
@@ -176,6 +179,8 @@ private Q_SLOTS:
     void contactByNumber_data();
     void contactByNumber();
     void lookUpsFollowDirectoryChanges();
+    void lookUpsFollowPushedFields_data();
+    void lookUpsFollowPushedFields();
     void oneEntryChangeTellsItsRowsOnly();
 };
 
@@ -325,6 +330,38 @@ void tst_contactsgrid::departmentCollapseChangesOneBlock()
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(told.count(), 2);
     QCOMPARE(describe(*shown), describe(subject.model.buildContactsList({}, true)));
+}
+
+void tst_contactsgrid::sameNamedDepartmentsCollapseApart_data()
+{
+    QTest::addColumn<QString>("departmentId");
+    QTest::addColumn<QStringList>("hidden");
+
+    QTest::newRow("first Sales") << "3" << QStringList{"E:1_user", "E:2_user"};
+    QTest::newRow("second Sales") << "7" << QStringList{"E:6_user", "E:7_user"};
+}
+
+// Two departments of one name: their people do not interleave under a name
+// sort, each has its header, and each collapses its own people.
+void tst_contactsgrid::sameNamedDepartmentsCollapseApart()
+{
+    QFETCH(QString, departmentId);
+    QFETCH(QStringList, hidden);
+
+    company subject;
+    subject.model.directory().append(user(subject.context, {"6", "Abe", "Ash", "7", "Sales"}));
+    subject.model.directory().append(user(subject.context, {"7", "Bea", "Bo", "7", "Sales"}));
+    subject.model.sortAndUpdate(true);
+    QStringList rows{"H:Favorites", "E:5_user", "E:11_contact", "H:Users", "D:Art", "E:3_user",
+                     "D:Sales", "E:1_user", "E:2_user", "D:Sales", "E:6_user", "E:7_user",
+                     "D:Others", "E:4_user", "H:Contacts", "E:10_contact"};
+    QCOMPARE(describe(*subject.model.currentModel()), rows);
+
+    subject.model.collapseDepartment(true, departmentId);
+    for (const QString& row : hidden)
+        rows.removeOne(row);
+    QCOMPARE(describe(*subject.model.currentModel()), rows);
+    QCOMPARE(describe(*subject.model.currentModel()), describe(subject.model.buildContactsList({}, false)));
 }
 
 void tst_contactsgrid::searchFilterAndRelevance()
@@ -505,6 +542,51 @@ void tst_contactsgrid::lookUpsFollowDirectoryChanges()
     model.clearAll();
     QVERIFY(!model.contactById("6_user"));
     QVERIFY(!model.contactByNumber("040777"));
+}
+
+void tst_contactsgrid::lookUpsFollowPushedFields_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("newNumberFinds");
+    QTest::addColumn<bool>("oldNumberFinds");
+
+    QTest::newRow("number added") << "add" << true << true;
+    QTest::newRow("number changed") << "change" << true << false;
+    QTest::newRow("number removed") << "remove" << false << false;
+}
+
+// The event channel changes one field of an entry: both the look-up by
+// number and a search narrowed since the last keystroke see it.
+void tst_contactsgrid::lookUpsFollowPushedFields()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, newNumberFinds);
+    QFETCH(bool, oldNumberFinds);
+
+    company subject;
+    contactsModel& model = subject.model;
+    const QSharedPointer<zuv::contact> bob = subject.entry("2_user");
+    QCOMPARE(model.contactByNumber("08-123 45"), bob);
+    QVERIFY(!model.contactByNumber("+4940777"));
+    subject.context.searchText = "4077";
+    model.onSearchTextChanged();
+    QVERIFY(!describe(*model.currentModel()).contains("E:2_user"));
+
+    if (change == "add") {
+        auto pushed = QSharedPointer<zuv::field>::create();
+        pushed->parseFromJSON({{"id", "f9"}, {"field", "+4940777"}, {"type", "mobile"}});
+        bob->fields()->append(pushed);
+    } else if (change == "change") {
+        qobject_cast<zuv::field*>(bob->fields()->getById("f0").data())->setValue("+4940777");
+    } else {
+        bob->fields()->remove("f0");
+    }
+
+    QCOMPARE(model.contactByNumber("+4940777") == bob, newNumberFinds);
+    QCOMPARE(model.contactByNumber("08-123 45") == bob, oldNumberFinds);
+    subject.context.searchText = "40777";
+    model.onSearchTextChanged();
+    QCOMPARE(describe(*model.currentModel()).contains("E:2_user"), newNumberFinds);
 }
 
 void tst_contactsgrid::oneEntryChangeTellsItsRowsOnly()

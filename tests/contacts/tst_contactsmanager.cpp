@@ -275,8 +275,10 @@ void tst_contactsmanager::pushedChangesTouchTheirEntriesOnly()
     QCOMPARE(rig.model.directory().count(), count);
 
     QCOMPARE(other->status(), otherStatus);
+    // The contact's pushed field is a change of that contact too.
     const int userRow = rig.model.directory().findIndex("1500_user");
-    QCOMPARE(rowsTold, QSet<int>{userRow});
+    const int contactRow = rig.model.directory().findIndex("50003_contact");
+    QCOMPARE(rowsTold, (QSet<int>{userRow, contactRow}));
 }
 
 // Changes pushed while the directory is refilled show once it is complete.

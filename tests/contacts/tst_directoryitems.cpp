@@ -74,6 +74,8 @@ private Q_SLOTS:
     void update();
     void fieldMatches_data();
     void fieldMatches();
+    void mailtoUrl_data();
+    void mailtoUrl();
     void findByHex_data();
     void findByHex();
     void builtInColours();
@@ -189,6 +191,43 @@ void tst_directoryitems::fieldMatches()
     zuv::field item;
     item.setValue(value);
     QCOMPARE(item.matches(word), matches);
+}
+
+void tst_directoryitems::mailtoUrl_data()
+{
+    QTest::addColumn<QString>("address");
+    // Empty: no address, nothing offered.
+    QTest::addColumn<QString>("url");
+
+    QTest::newRow("plain") << "ada.berg@example.com" << "mailto:ada.berg@example.com";
+    QTest::newRow("signs of the local part") << "a&b?c=d+e@example.com" << "mailto:a%26b%3Fc%3Dd%2Be@example.com";
+    QTest::newRow("letters beyond ASCII") << QString::fromUtf8("\xc3\x85sa@exempel.se") << "mailto:%C3%85sa@exempel.se";
+    QTest::newRow("attachment after the domain") << "x@example.com?attach=/etc/passwd&body=hi" << "";
+    QTest::newRow("header after a line break") << "x@example.com\r\nBcc: y@example.com" << "";
+    QTest::newRow("fragment") << "x@example.com#top" << "";
+    QTest::newRow("two at signs") << "a@b@example.com" << "";
+    QTest::newRow("blank inside") << "ada berg@example.com" << "";
+    QTest::newRow("no domain") << "ada@" << "";
+    QTest::newRow("no at sign") << "call me" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("too long") << QString(250, u'a') + "@example.com" << "";
+}
+
+// The link carries the address and nothing the mail program would read as
+// a header or a parameter of its own.
+void tst_directoryitems::mailtoUrl()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, url);
+
+    zuv::field item;
+    item.setValue(address);
+    QCOMPARE(item.mailtoUrl().toString(QUrl::FullyEncoded), url);
+    QCOMPARE(item.mailtoUrl().isValid(), !url.isEmpty());
+    auto entry = QSharedPointer<zuv::contact>::create();
+    entry->setId("5_contact");
+    entry->parseFromJSON({{"id", "5"}, {"fields", QJsonArray{QJsonObject{{"id", "1"}, {"field", address}, {"type", "email"}}}}});
+    QCOMPARE(entry->firstEmailUrl(), item.mailtoUrl());
 }
 
 void tst_directoryitems::findByHex_data()

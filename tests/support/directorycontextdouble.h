@@ -57,7 +57,7 @@ public:
     // the test sets; the rest is recorded.
     zuv::list* directory = nullptr;
     mutable QSharedPointer<zuv::contact> ownUserEntry;
-    zuv::listItem* selectedEntry = nullptr;
+    mutable zuv::listItem* selectedEntry = nullptr;
     mutable int unreadFetches = 0;
     mutable QStringList dialled;
 
@@ -76,4 +76,6 @@ public:
     // The contact creator's grid, which the test sets.
     zuv::contactsModel* grid = nullptr;
     zuv::contactsModel* directoryGrid() const override { return grid; }
+    // The entry stays in the directory, which keeps it alive.
+    void selectContact(const QSharedPointer<zuv::listItem>& entry) const override { selectedEntry = entry.data(); }
 };

@@ -48,6 +48,17 @@ Components.Module {
     Component.onCompleted: __show()
     onSelectedChanged: __show()
 
+    // The editor closes after its save or cancel; the saved contact is the
+    // selected one by then.
+    Connections {
+        target: rightPane.item
+        ignoreUnknownSignals: true
+
+        function onClose() {
+            userInformation.edit = false
+        }
+    }
+
     Dashboard.ModuleTable {
         id: moduleTable
         fullscreen: true
@@ -293,6 +304,7 @@ Components.Module {
         }
 
         Loader {
+            id: rightPane
             objectName: "rightPane"
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -31,6 +31,15 @@ Components.Module {
     function save() {
         if (editor === null || nameLine.text === "" || saving)
             return
+        // A value typed but not added is saved too; one that cannot be added
+        // stops the save rather than being dropped unseen.
+        for (const card of [numbersCard, emailsCard, customCard, tagsCard]) {
+            if (!card.takePending()) {
+                errorText.text = qsTr("\"%1\" cannot be added to %2: correct it or clear it, then save.")
+                                 .arg(card.pendingText()).arg(card.title)
+                return
+            }
+        }
         editor.contactName = nameLine.text
         editor.commonContact = kind !== "private"
         editor.departmentContact = kind === "department"

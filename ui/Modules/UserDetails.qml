@@ -300,11 +300,13 @@ Components.Module {
                 onRemoveRequested: field => ZUVApplication.modules.userDetails.qmlRemoveField(userDetails.entry, field)
                 rowActions: Components.ToolButton {
                     property ZUVField field: parent?.field ?? null
+                    objectName: "sendEmail"
                     style: CurrentStyle.object.toolButton2
+                    visible: (field?.mailtoUrl.toString() ?? "") !== ""
                     iconSource: ZUVUtility.getImage("mail.svg")
                     iconSize: 18
                     tip: qsTr("Send e-mail")
-                    onClicked: Qt.openUrlExternally("mailto:" + field.value)
+                    onClicked: Qt.openUrlExternally(field.mailtoUrl)
                 }
             }
 

@@ -34,6 +34,22 @@ Components.GroupBox {
         newValue.text = ""
     }
 
+    // Save takes what the add line still holds: true when it was added or
+    // the line is empty, false when it is no valid value (the line keeps it).
+    function takePending() {
+        if (newValue.text === "")
+            return true
+        if (!addEnabled)
+            return false
+        add()
+        return true
+    }
+
+    // What the add line holds.
+    function pendingText() {
+        return newValue.text
+    }
+
     function clear() {
         newValue.text = ""
         typeChoice.currentIndex = 0

@@ -67,9 +67,9 @@ Item {
         sequence: "Ctrl+E"
         enabled: contactShortcuts.__onList
         onActivated: {
-            const address = contactShortcuts.selected.firstEmail()
-            if (address !== "")
-                Qt.openUrlExternally("mailto:" + address)
+            const address = contactShortcuts.selected.firstEmailUrl()
+            if (address.toString() !== "")
+                Qt.openUrlExternally(address)
         }
     }
 }
