@@ -13,6 +13,7 @@
 #include <QJsonValue>
 #include <QNetworkRequest>
 
+#include <algorithm>
 #include <memory>
 
 namespace zuv {
@@ -45,6 +46,15 @@ QString chatMessage::link() const
     const QJsonArray& items = attachments();
     const QString url = items.isEmpty() ? QString() : items.first().toObject().value(QLatin1String("url")).toString();
     return url.isEmpty() ? m_content : url;
+}
+
+QString chatMessage::summary() const
+{
+    int length = std::min(int(m_content.size()), summaryLength);
+    // A cut between the two halves of a character drops the whole character.
+    if (length < m_content.size() && length > 0 && m_content.at(length - 1).isHighSurrogate())
+        --length;
+    return utility::toSafeDisplayHtml(m_content.left(length));
 }
 
 void chatMessage::setAuthorById(const QString& listId)

@@ -37,6 +37,10 @@ public:
     // its scheme.
     const QStringList& links() const { return m_links; }
     QString link() const;
+    // The room list's line: safe display text of the content's first
+    // summaryLength characters, cut before any layout.
+    QString summary() const;
+    static constexpr int summaryLength = 200;
 
     QSharedPointer<zuv::contact> author() const override;
 
