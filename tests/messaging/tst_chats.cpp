@@ -18,6 +18,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -737,14 +738,15 @@ void tst_chats::hostileTextShowsAsText()
     QCOMPARE(notice->data.value("contentText").toString(), message->content());
 }
 
-// Elements of the room list that are not rooms are left out; the rooms
-// around them are listed.
+// Elements of the room list that are not rooms are left out, with a log
+// record; the rooms around them are listed.
 void tst_chats::roomListDropsWhatIsNoRoom()
 {
     const QJsonArray rooms{QJsonObject{{"id", "7001"}, {"name", "Kept"}}, QJsonValue(), "9002", QJsonArray{1, 2},
                            QJsonObject{{"id", QJsonValue()}, {"name", "No id"}},
                            QJsonObject{{"id", "7002"}, {"name", "Kept too"}}};
     QVERIFY(m_session.platform.setReply("GET", "/user/chat/rooms", {{"status", 200}, {"json", rooms}}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("room list: elements that are no room dropped.*4"));
     const bool loaded = m_rig->load();
     QVERIFY(m_session.platform.setRoute({{"method", "GET"}, {"path", "/user/chat/rooms"}, {"handler", "chatRooms"}}));
     QVERIFY(loaded);
@@ -752,7 +754,8 @@ void tst_chats::roomListDropsWhatIsNoRoom()
 }
 
 // Thousands of rooms over a directory of thousands: each room finds its
-// members by id, so the list loads in a moment; an absurd list is refused.
+// members by id, so the list loads in a moment; an absurd list is refused
+// with a log record.
 void tst_chats::largeRoomListStaysQuick()
 {
     for (int user = 2000; user < 4000; ++user)
@@ -777,6 +780,7 @@ void tst_chats::largeRoomListStaysQuick()
     QVERIFY2(elapsed < scaledMs(4000), qPrintable(QString::number(elapsed)));
 
     QVERIFY(m_session.platform.setReply("GET", "/user/chat/rooms", {{"status", 200}, {"json", roomsOf(20000)}}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("room list refused: too many rooms.*20000"));
     const bool refused = m_rig->load();
     QVERIFY(m_session.platform.setRoute({{"method", "GET"}, {"path", "/user/chat/rooms"}, {"handler", "chatRooms"}}));
     QVERIFY(refused);
