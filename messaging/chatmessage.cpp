@@ -59,9 +59,14 @@ QString chatMessage::link() const
     return url.isEmpty() ? m_content : url;
 }
 
+QString chatMessage::leadingContent() const
+{
+    return leadingPart(m_content, summaryLength);
+}
+
 QString chatMessage::summary() const
 {
-    return utility::toSafeDisplayHtml(leadingPart(m_content, summaryLength));
+    return utility::toSafeDisplayHtml(leadingContent());
 }
 
 bool chatMessage::hasTextBesideLink() const

@@ -45,8 +45,11 @@ public:
     // its scheme.
     const QStringList& links() const { return m_links; }
     QString link() const;
-    // The room list's line: safe display text of the content's first
-    // summaryLength characters, cut before any layout.
+    // The content's first summaryLength characters, as written: what a
+    // notice shows.
+    QString leadingContent() const;
+    // The room list's line: safe display text of leadingContent, cut before
+    // any layout.
     QString summary() const;
     static constexpr int summaryLength = 200;
     QString shownText() const { return m_shownText; }

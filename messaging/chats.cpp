@@ -296,14 +296,15 @@ void chats::chatMessageCreate(const QJsonObject& object)
 void chats::showMessageNotification(const chatMessage& message)
 {
     const QSharedPointer<contact> author = message.author();
-    // The tray shows the body as plain text: the raw text, as written.
+    // The tray shows the body as plain text: the raw text, as written, cut
+    // before any layout.
     m_context.showNotification(chatMessageType + message.id(), QStringLiteral("withTextInput"),
                                notificationTimeoutMs,
                                {{QStringLiteral("itemId"), message.chatId()},
                                 {QStringLiteral("itemType"), chatMessageType},
                                 {QStringLiteral("headerText"), tr("Chat message")},
                                 {QStringLiteral("subHeaderText"), author ? author->fullName() : QString()},
-                                {QStringLiteral("contentText"), message.content()},
+                                {QStringLiteral("contentText"), message.leadingContent()},
                                 {QStringLiteral("iconName"), QStringLiteral("chat.svg")}});
 }
 

@@ -735,7 +735,7 @@ void tst_chats::hostileTextShowsAsText()
     const auto notice = std::find_if(m_rig->context.shown.cbegin(), m_rig->context.shown.cend(),
                                      [&](const auto& item) { return item.id == "chatMessage" + id; });
     QVERIFY(notice != m_rig->context.shown.cend());
-    QCOMPARE(notice->data.value("contentText").toString(), message->content());
+    QCOMPARE(notice->data.value("contentText").toString(), message->content().left(zuv::chatMessage::summaryLength));
 }
 
 // Elements of the room list that are not rooms are left out, with a log
