@@ -40,13 +40,11 @@ chat::chat(const messagingContext& context)
     , m_folder(tr("Most Recent"))
 {
     m_messages.setObjectName(QStringLiteral("chatMessagesListModel"));
+    m_members.setSourceModel(&m_memberEntries);
+    // Members are looked up by id: a view over the whole directory per room
+    // costs every room the directory's size.
     if (contactsModel* directory = m_context.directory())
-        m_members.setSourceModel(&directory->directory());
-    m_members.setFilterFunction([this](int row) {
-        contactsModel* directory = m_context.directory();
-        const QSharedPointer<listItem> entry = directory ? directory->directory().getAt(row) : nullptr;
-        return entry && entry.data() != m_context.ownUser() && m_memberIds.contains(entry->id());
-    });
+        connect(&directory->directory(), &list::countChanged, this, &chat::refilterMembers);
     connect(&m_messages, &list::countChanged, this, &chat::onMessagesCountChanged);
 }
 
@@ -106,7 +104,24 @@ bool chat::isOwn() const
 
 void chat::refilterMembers()
 {
-    m_members.invalidate();
+    contactsModel* directory = m_context.directory();
+    if (!directory)
+        return;
+    // The members in the directory's order, found by id.
+    const list& entries = directory->directory();
+    QList<int> rows;
+    for (const QString& id : std::as_const(m_memberIds)) {
+        const int row = entries.findIndex(id);
+        if (row >= 0 && entries.itemAt(row) != m_context.ownUser())
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    QList<QSharedPointer<listItem>> members;
+    members.reserve(rows.size());
+    for (const int row : std::as_const(rows))
+        members.append(entries.getAt(row));
+    if (members != m_memberEntries.items())
+        m_memberEntries.update(members);
 }
 
 bool chat::parseFromJSON(const QJsonObject& object)
@@ -153,7 +168,7 @@ bool chat::parseFromJSON(const QJsonObject& object)
         // The summary is display text, never the raw text.
         chatMessage last(m_context);
         last.setFromText(id(), m_lastMessageAuthorId + QStringLiteral("_user"), raw);
-        m_lastMessageContent = last.text();
+        m_lastMessageContent = last.summary();
     }
     Q_EMIT dataChanged();
     return true;
@@ -195,7 +210,7 @@ void chat::onMessagesCountChanged()
 {
     const QSharedPointer<chatMessage> newest = m_messages.getAt(0).objectCast<chatMessage>();
     if (newest) {
-        m_lastMessageContent = newest->text();
+        m_lastMessageContent = newest->summary();
         m_lastMessageCreated = newest->created();
     } else {
         m_lastMessageContent.clear();

@@ -22,8 +22,8 @@ namespace zuv {
 class contact;
 class networkRequest;
 
-// One chat room as this client keeps it: name, owner, members (a live view
-// of them in the directory), the messages loaded so far (row 0 the newest,
+// One chat room as this client keeps it: name, owner, members (their
+// directory entries, looked up by id), the messages loaded so far (row 0 the newest,
 // older pages appended), the platform's message count, the unread counter,
 // who is typing and the last message's summary line for the room list. The
 // rooms live in the hub's chats list, which the chats manager fills; the
@@ -36,7 +36,7 @@ class chat : public zuv::listItem
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY dataChanged)
     // Section of the room list.
     Q_PROPERTY(QString folder READ folder NOTIFY dataChanged)
-    // The last message as safe display text (see chatMessage::text).
+    // The last message as safe display text, cut short (chatMessage::summary).
     Q_PROPERTY(QString lastMessageContent READ lastMessageContent NOTIFY dataChanged)
     Q_PROPERTY(QDateTime lastMessageCreated READ lastMessageCreated NOTIFY dataChanged)
     // The own user is typing in this room (the input field sets it).
@@ -72,7 +72,7 @@ public:
     void setFolder(const QString& value);
     QString lastMessageContent() const { return m_lastMessageContent; }
     QDateTime lastMessageCreated() const { return m_lastMessageCreated; }
-    // text must be display text (chatMessage::text), never raw content.
+    // text must be display text (chatMessage::summary), never raw content.
     void setLastMessage(const QString& text, const QDateTime& created);
     QString lastMessageId() const { return m_lastMessageId; }
     void setLastMessageId(const QString& value);
@@ -203,6 +203,8 @@ private:
     QDateTime m_lastMessageCreated;
     zuv::list m_messages;
     QStringList m_memberIds;
+    // The directory's entries of the members other than the own user.
+    zuv::list m_memberEntries;
     zuv::listProxy m_members;
     QSharedPointer<zuv::contact> m_firstMember;
     QSharedPointer<zuv::contact> m_owner;

@@ -13,6 +13,7 @@
 #include <QJsonValue>
 #include <QNetworkRequest>
 
+#include <algorithm>
 #include <memory>
 
 namespace zuv {
@@ -23,6 +24,17 @@ bool isWebLink(const QString& link)
 {
     return link.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
         || link.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+// The first length characters of text; a cut between the two halves of a
+// character drops the whole character.
+QString leadingPart(const QString& text, int length)
+{
+    if (length >= text.size())
+        return text;
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(std::max(length, 0));
 }
 
 } // namespace
@@ -47,6 +59,37 @@ QString chatMessage::link() const
     return url.isEmpty() ? m_content : url;
 }
 
+QString chatMessage::leadingContent() const
+{
+    return leadingPart(m_content, summaryLength);
+}
+
+QString chatMessage::summary() const
+{
+    return utility::toSafeDisplayHtml(leadingContent());
+}
+
+bool chatMessage::hasTextBesideLink() const
+{
+    return (type() == Type::Image || type() == Type::WebPreview) && !m_textAsGiven
+        && m_content.trimmed() != utility::decodeHtmlEntities(m_links.value(0));
+}
+
+void chatMessage::buildShownText()
+{
+    m_isCut = !m_textAsGiven && m_content.size() > m_shownLength;
+    m_shownText = m_isCut ? utility::toSafeDisplayHtml(leadingPart(m_content, m_shownLength)) : text();
+}
+
+void chatMessage::showMore()
+{
+    if (!m_isCut)
+        return;
+    m_shownLength += shownPartLength;
+    buildShownText();
+    Q_EMIT dataChanged();
+}
+
 void chatMessage::setAuthorById(const QString& listId)
 {
     const contactsModel* directory = context().directory();
@@ -56,6 +99,7 @@ void chatMessage::setAuthorById(const QString& listId)
 void chatMessage::buildDisplayText()
 {
     m_links.clear();
+    m_textAsGiven = false;
     storeText(utility::toSafeDisplayHtml(m_content, &m_links));
     // The links are taken from escaped text: "&amp;" in an address is "&".
     const QString first = m_links.isEmpty() ? QString() : utility::decodeHtmlEntities(m_links.first());
@@ -66,6 +110,7 @@ void chatMessage::buildDisplayText()
         storeType(Type::Text);
         storeAttachments({});
     }
+    buildShownText();
 }
 
 bool chatMessage::parseFromJSON(const QJsonObject& object)
@@ -95,6 +140,10 @@ bool chatMessage::update(QSharedPointer<listItem> other)
         m_chatId = source->m_chatId;
         m_content = source->m_content;
         m_links = source->m_links;
+        m_shownText = source->m_shownText;
+        m_shownLength = source->m_shownLength;
+        m_isCut = source->m_isCut;
+        m_textAsGiven = source->m_textAsGiven;
     }
     Q_EMIT dataChanged();
     return true;
@@ -117,6 +166,8 @@ void chatMessage::setPlainText(const QString& chatId, const QString& authorId, c
     m_content = text;
     m_links.clear();
     storeText(text);
+    m_textAsGiven = true;
+    buildShownText();
     storeType(Type::Text);
     storeAttachments({});
     storeCreated(context().time()->now());
@@ -133,6 +184,8 @@ void chatMessage::setLocalText(bool own, const QString& text)
         m_author.reset();
     m_content = text;
     storeText(text);
+    m_textAsGiven = true;
+    buildShownText();
     Q_EMIT dataChanged();
 }
 

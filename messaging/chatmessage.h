@@ -25,6 +25,14 @@ class chatMessage : public zuv::chatMessageBase
     // What an Image or WebPreview message shows and opens: the url of the
     // first attachment when it has one, else content.
     Q_PROPERTY(QString link READ link NOTIFY dataChanged)
+    // What the message view lays out: the display text of the content's
+    // first part, longer with each showMore; all of text when it is short.
+    Q_PROPERTY(QString shownText READ shownText NOTIFY dataChanged)
+    // Part of the content is not in shownText.
+    Q_PROPERTY(bool isCut READ isCut NOTIFY dataChanged)
+    // An Image or WebPreview message whose content holds words beside its
+    // link: the view shows them with the preview.
+    Q_PROPERTY(bool hasTextBesideLink READ hasTextBesideLink NOTIFY dataChanged)
 
 public:
     // The context must outlive the message.
@@ -37,6 +45,18 @@ public:
     // its scheme.
     const QStringList& links() const { return m_links; }
     QString link() const;
+    // The content's first summaryLength characters, as written: what a
+    // notice shows.
+    QString leadingContent() const;
+    // The room list's line: safe display text of leadingContent, cut before
+    // any layout.
+    QString summary() const;
+    static constexpr int summaryLength = 200;
+    QString shownText() const { return m_shownText; }
+    bool isCut() const { return m_isCut; }
+    bool hasTextBesideLink() const;
+    // Characters of content that shownText adds at first and with each showMore.
+    static constexpr int shownPartLength = 4000;
 
     QSharedPointer<zuv::contact> author() const override;
 
@@ -62,16 +82,26 @@ public Q_SLOTS:
     // Sends text as a new message of the room chatId; it shows when the
     // platform's message event arrives.
     void answer(const QString& text);
+    // The next part of a cut content joins shownText.
+    void showMore();
 
 private:
     // Safe display text and link type of content.
     void buildDisplayText();
+    // shownText of the first shownLength characters of content; text as it
+    // stands when the program made it.
+    void buildShownText();
     void setAuthorById(const QString& listId);
 
     QSharedPointer<zuv::contact> m_author;
     QString m_chatId;
     QString m_content;
     QStringList m_links;
+    QString m_shownText;
+    int m_shownLength = shownPartLength;
+    bool m_isCut = false;
+    // text was made by the program (setPlainText, setLocalText), not from content.
+    bool m_textAsGiven = false;
 };
 
 } // namespace zuv

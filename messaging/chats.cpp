@@ -26,6 +26,9 @@ namespace zuv {
 namespace {
 
 constexpr int notificationTimeoutMs = 7000;
+// Far beyond any real company's rooms; a larger list is a faulty reply.
+constexpr qsizetype maxRooms = 10000;
+constexpr qsizetype maxRoomsReplyBytes = 64 * 1024 * 1024;
 const QString chatMessageType = QStringLiteral("chatMessage");
 
 QString userListId(const QJsonObject& object)
@@ -141,24 +144,47 @@ void chats::init()
 
 void chats::onRoomsReceived(const QByteArray& reply)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(reply);
     m_context.setSelectedChat(nullptr);
     list* all = m_context.chats();
     if (all) {
         all->clear();
-        QList<QSharedPointer<listItem>> rooms;
-        for (const QJsonValue& element : document.array()) {
-            QSharedPointer<chat> room = newChat();
-            room->parseFromJSON(element.toObject());
-            rooms.append(room);
-        }
-        all->update(rooms);
+        all->update(parseRooms(reply));
         // The assistant's room plugs in here: once the rooms and the
         // directory are loaded, the assistant adds its own room to the list.
         if (all->count() > 0)
             m_context.setSelectedChat(all->getAt(0));
     }
     Q_EMIT initialized();
+}
+
+QList<QSharedPointer<listItem>> chats::parseRooms(const QByteArray& reply)
+{
+    QList<QSharedPointer<listItem>> rooms;
+    if (reply.size() > maxRoomsReplyBytes) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("room list refused: reply too large"),
+                                    QString::number(reply.size()));
+        return rooms;
+    }
+    const QJsonArray elements = QJsonDocument::fromJson(reply).array();
+    if (elements.size() > maxRooms) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("room list refused: too many rooms"),
+                                    QString::number(elements.size()));
+        return rooms;
+    }
+    int dropped = 0;
+    for (const QJsonValue& element : elements) {
+        QSharedPointer<chat> room = newChat();
+        // An element without an id cannot be addressed: it is no room.
+        if (!element.isObject() || !room->parseFromJSON(element.toObject()) || room->id().isEmpty()) {
+            ++dropped;
+            continue;
+        }
+        rooms.append(room);
+    }
+    if (dropped > 0)
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("room list: elements that are no room dropped"),
+                                    QString::number(dropped));
+    return rooms;
 }
 
 void chats::chatMessageCreateEvent(const QJsonObject& object)
@@ -203,7 +229,7 @@ void chats::fetchLastMessage(const QString& messageId)
              const QSharedPointer<chatMessage> message =
                  parseMessage(QJsonDocument::fromJson(reply.readAll()).object());
              if (const QSharedPointer<chat> room = chatById(message->chatId()))
-                 room->setLastMessage(message->text(), message->created());
+                 room->setLastMessage(message->summary(), message->created());
          });
 }
 
@@ -239,7 +265,7 @@ void chats::chatMessageCreate(const QJsonObject& object)
     room->setLastMessageId(message->id());
     // The summary is drawn as rich text: the safe display text, never what
     // the author typed.
-    room->setLastMessage(message->text(), message->created());
+    room->setLastMessage(message->summary(), message->created());
 
     bool notify = false;
     bool playTone = false;
@@ -270,14 +296,15 @@ void chats::chatMessageCreate(const QJsonObject& object)
 void chats::showMessageNotification(const chatMessage& message)
 {
     const QSharedPointer<contact> author = message.author();
-    // The tray shows the body as plain text: the raw text, as written.
+    // The tray shows the body as plain text: the raw text, as written, cut
+    // before any layout.
     m_context.showNotification(chatMessageType + message.id(), QStringLiteral("withTextInput"),
                                notificationTimeoutMs,
                                {{QStringLiteral("itemId"), message.chatId()},
                                 {QStringLiteral("itemType"), chatMessageType},
                                 {QStringLiteral("headerText"), tr("Chat message")},
                                 {QStringLiteral("subHeaderText"), author ? author->fullName() : QString()},
-                                {QStringLiteral("contentText"), message.content()},
+                                {QStringLiteral("contentText"), message.leadingContent()},
                                 {QStringLiteral("iconName"), QStringLiteral("chat.svg")}});
 }
 
@@ -293,7 +320,7 @@ void chats::chatMessageUpdate(const QJsonObject& object)
     held->update(parsed);
     m_unreadChats.invalidate();
     if (room->lastMessageId() == held->id())
-        room->setLastMessage(held->text(), held->created());
+        room->setLastMessage(held->summary(), held->created());
 }
 
 void chats::chatMessageRemove(const QJsonObject& object)

@@ -110,6 +110,9 @@ private:
     QSharedPointer<zuv::chat> chatAt(int row) const;
     QSharedPointer<zuv::chat> newChat();
     void onRoomsReceived(const QByteArray& reply);
+    // The rooms of a list reply; none for a reply too large, and no
+    // element that is not a room, each with a log record.
+    QList<QSharedPointer<zuv::listItem>> parseRooms(const QByteArray& reply);
     void onRoomReceived(const QByteArray& reply);
     void onRoomCreated(const QByteArray& reply, const QStringList& memberIds);
     void fetchLastMessage(const QString& messageId);

@@ -14,7 +14,7 @@ Item {
 
     // A message as the delegates read it.
     function message(contact, secondsAfterStart, content, extra) {
-        return Object.assign({
+        const shown = Object.assign({
             id: "m" + secondsAfterStart,
             contact: contact,
             created: new Date(start.getTime() + secondsAfterStart * 1000),
@@ -24,6 +24,9 @@ Item {
             link: "",
             attachments: []
         }, extra ?? {})
+        if (shown.shownText === undefined)
+            shown.shownText = shown.text
+        return shown
     }
     // A room's message list (row 0 the newest); a null entry is a row the
     // list cannot give.

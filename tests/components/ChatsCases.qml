@@ -281,5 +281,74 @@ Item {
             tryVerify(() => sent.length === 2)
             compare(sent.slice().sort(), ["POST /chat/room/r1/user/3", "POST /chat/room/r1/user/4"])
         }
+
+        function test_longMessageLaysOutItsShownPart_data() {
+            return [ { tag: "50,000", size: 50000 }, { tag: "200,000", size: 200000 }, { tag: "1.5 MB", size: 1500000 } ]
+        }
+
+        // One unbroken long message costs the room list and the room view
+        // only what they show: the summary is cut before layout, the view
+        // shows a first part and more on request.
+        function test_longMessageLaysOutItsShownPart(data) {
+            const longText = "x".repeat(data.size)
+            const started = Date.now()
+            const chat = room("r1", { last_pbx_message_id: "m1", last_pbx_message_pbx_user_id: "2",
+                                      last_pbx_message_message: longText,
+                                      last_pbx_message_created: "2026-03-02T13:05:00Z" })
+            chatsFixture.addMessage(chat, { id: "m1", pbx_chat_room_id: "r1", message: longText, pbx_user_id: "2",
+                                            created: "2026-03-02T13:05:00Z" })
+            chatsFixture.setAllRowsCount(chat, 1)
+            const list = createTemporaryObject(listComponent, cases)
+            const line = findChild(rowOf(list, chat), "lastMessage")
+            verify(line.text.length < 2000)
+            const details = showRoom(chat)
+            details.messagesView.forceLayout()
+            const message = findChild(details.messagesView, "messageDelegate")
+            verify(message)
+            const shown = message.messageText.text.length
+            wait(0)
+            const stall = Date.now() - started
+            verify(stall < chatsFixture.scaledMs(3000), "stalled " + stall + " ms")
+            const more = findChild(message, "showMore")
+            verify(more.visible)
+            mouseClick(more)
+            verify(message.messageText.text.length > shown)
+        }
+
+        // A message with a link and words shows the words with the link's preview.
+        function test_linkWithWordsShowsTheWords() {
+            const chat = room("r1")
+            chatsFixture.addMessage(chat, { id: "m1", pbx_chat_room_id: "r1", pbx_user_id: "2",
+                                            message: "the plan is at http://127.0.0.1:1/plan please read it",
+                                            created: "2026-03-02T13:05:00Z" })
+            chatsFixture.setAllRowsCount(chat, 1)
+            const details = showRoom(chat)
+            details.messagesView.forceLayout()
+            const preview = findChild(details.messagesView, "webPreviewDelegate")
+            verify(preview)
+            verify(preview.words.visible)
+            verify(preview.words.textArea.text.includes("the plan is at"))
+            verify(preview.words.textArea.text.includes("please read it"))
+        }
+
+        function test_limitIsTold_data() {
+            return [
+                { tag: "far below", length: 2000, counter: "" },
+                { tag: "near", length: 2450, counter: "2450 / 2500" },
+                { tag: "paste beyond", length: 3000, counter: "Cut to 2500 characters" }
+            ]
+        }
+
+        // Near the limit the input counts; a paste beyond it is cut and says so.
+        function test_limitIsTold(data) {
+            const details = showRoom(room("r1"))
+            const field = details.input.textArea
+            field.insert(0, "y".repeat(data.length))
+            compare(field.length, Math.min(data.length, 2500))
+            const counter = findChild(details.input, "charactersCounter")
+            compare(counter.visible, data.counter !== "")
+            if (data.counter !== "")
+                compare(counter.text, data.counter)
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "chatsfixture.h"
 
 #include "platformrecorder.h"
+#include "tests/support/timescale.h"
 
 #include "app/application.h"
 #include "app/models.h"
@@ -123,6 +124,11 @@ QObject* chatsFixture::addRoom(const QJsonObject& record)
     m_app.models()->chats()->append(room);
     m_app.models()->visibleChats()->invalidate();
     return room.data();
+}
+
+int chatsFixture::scaledMs(int ms) const
+{
+    return ::scaledMs(ms);
 }
 
 QObject* chatsFixture::addMessage(QObject* item, const QJsonObject& record)

@@ -47,6 +47,8 @@ public:
     // Appends a room read from a platform room object to the hub's list and
     // returns the zuv::chat.
     Q_INVOKABLE QObject* addRoom(const QJsonObject& record);
+    // A bound of ms milliseconds on a quiet machine, scaled for this one.
+    Q_INVOKABLE int scaledMs(int ms) const;
     // Appends a message read from a platform message object below the
     // room's held messages (older than they); returns the zuv::chatMessage.
     Q_INVOKABLE QObject* addMessage(QObject* room, const QJsonObject& record);

@@ -106,7 +106,7 @@ demoChats& chatRoutes::chats()
             if (user["id"].toString() != company.demoUserId())
                 colleagues.append(user["id"].toString());
         }
-        m_chats = demoChats::generate(company.demoUserId(), colleagues, now());
+        m_chats = demoChats::generate(company.demoUserId(), colleagues, now(), m_origin);
     }
     return *m_chats;
 }

@@ -41,6 +41,8 @@ public:
 
     void addHandlers(handlerTable& handlers);
     void setPush(pushFunction push) { m_push = std::move(push); }
+    // The stand-in's own "http://host:port", which the demo messages' links name.
+    void setOrigin(const QString& origin) { m_origin = origin; }
     // Adds the counters of other areas to the "/unread" reply.
     void setOtherUnreadCounts(std::function<void(QJsonObject&)> add) { m_otherUnreadCounts = std::move(add); }
     // Back to the generated rooms; made again on the next request.
@@ -106,4 +108,5 @@ private:
     pushFunction m_push;
     std::function<void(QJsonObject&)> m_otherUnreadCounts;
     std::optional<demoChats> m_chats;
+    QString m_origin;
 };

@@ -21,7 +21,11 @@ const char* const pagingLines[] = {"Did you see the new price list?",
                                    "Sent you the contract, please check page 3.",
                                    "Done, two small changes.",
                                    "Thanks!",
-                                   "See https://example.com/orders for the list."};
+                                   "See {origin}/orders for the list."};
+
+// "{origin}" in a line stands for the stand-in's own address: the demo's
+// links lead nowhere outside this machine.
+const QString originMark = QStringLiteral("{origin}");
 
 // A message of a generated room: minutes before the start, the author (an
 // index into the plan's users: 0 the demo user, n the n-th colleague).
@@ -53,7 +57,7 @@ const roomPlan plans[] = {
      {{2880, 2, "Welcome to the Falcon project room!"},
       {2875, 3, "Thanks! Kick-off is on Monday at 10:00."},
       {2870, 0, "I'll bring the figures from last quarter."},
-      {1500, 4, "The draft is in the shared folder: https://example.com/falcon/draft"},
+      {1500, 4, "The draft is in the shared folder: {origin}/falcon/draft"},
       {1490, 0, "Great, I'll review it today."},
       {700, 2, "Reminder: feedback by Friday, please."},
       {30, 3, "Can someone check the latest numbers?"},
@@ -84,8 +88,10 @@ const roomPlan plans[] = {
 class chatsBuilder
 {
 public:
-    chatsBuilder(const QString& demoUserId, const QStringList& colleagues, const QDateTime& start)
+    chatsBuilder(const QString& demoUserId, const QStringList& colleagues, const QDateTime& start,
+                 const QString& origin)
         : m_users(QStringList{demoUserId} + colleagues)
+        , m_origin(origin)
     {
         m_result.start = start;
     }
@@ -101,6 +107,7 @@ public:
 private:
     // The plan's user; empty when the company is too small to have it.
     QString user(int index) const { return index >= 0 && index < m_users.size() ? m_users[index] : QString(); }
+    QString lineText(const char* text) const { return QString::fromUtf8(text).replace(originMark, m_origin); }
 
     void addPagingRoom()
     {
@@ -113,7 +120,7 @@ private:
         for (int k = 1; k <= pagingMessages; ++k) {
             const bool demoWrites = (k * 7) % 5 < 2 || other.isEmpty();
             const QString text =
-                QStringLiteral("%1 (#%2)").arg(QLatin1String(pagingLines[k % std::size(pagingLines)])).arg(k);
+                QStringLiteral("%1 (#%2)").arg(lineText(pagingLines[k % std::size(pagingLines)])).arg(k);
             m_result.addMessage(room, demoWrites ? user(0) : other, text, times[k - 1]);
         }
         room.unread.clear();
@@ -133,7 +140,7 @@ private:
         for (const line& each : plan.lines) {
             const QDateTime at = m_result.start.addSecs(-60 * each.minutesBefore);
             if (!user(each.author).isEmpty())
-                m_result.addMessage(room, user(each.author), each.text, at);
+                m_result.addMessage(room, user(each.author), lineText(each.text), at);
         }
         for (int index : plan.left)
             room.members.removeAll(user(index));
@@ -143,6 +150,7 @@ private:
     }
 
     QStringList m_users;
+    QString m_origin;
     demoChats m_result;
 };
 
@@ -174,9 +182,10 @@ qsizetype demoChats::room::messageRow(const QString& messageId) const
     return -1;
 }
 
-demoChats demoChats::generate(const QString& demoUserId, const QStringList& colleagues, const QDateTime& start)
+demoChats demoChats::generate(const QString& demoUserId, const QStringList& colleagues, const QDateTime& start,
+                              const QString& origin)
 {
-    return chatsBuilder(demoUserId, colleagues, start).build();
+    return chatsBuilder(demoUserId, colleagues, start, origin).build();
 }
 
 demoChats::room* demoChats::find(const QString& roomId)

@@ -41,8 +41,11 @@ struct demoChats
     };
 
     // colleagues: user ids other than the demo user, at least the seven
-    // the plan names (fewer leave those rooms out or short of members).
-    static demoChats generate(const QString& demoUserId, const QStringList& colleagues, const QDateTime& start);
+    // the plan names (fewer leave those rooms out or short of members);
+    // origin: the stand-in's own "http://host:port", which the messages'
+    // links name.
+    static demoChats generate(const QString& demoUserId, const QStringList& colleagues, const QDateTime& start,
+                              const QString& origin);
 
     QMap<int, room> rooms;
     // Message id -> room id.

@@ -93,6 +93,7 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
 bool fakePlatform::listen(quint16 port, QString* error)
 {
     m_port = listenOnLoopback(m_server, port, error);
+    m_chats->setOrigin(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
     return m_port != 0;
 }
 

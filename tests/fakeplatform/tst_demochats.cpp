@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QSet>
 #include <QTest>
 
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void refusals();
     void colleagues();
     void hostileFrames();
+    void linksStayOnThisMachine();
 
 private:
     int unreadTotal() { return m_client.send("GET", "/unread").object()["chatmessage"].toInt(-1); }
@@ -370,6 +373,31 @@ void tst_demochats::hostileFrames()
     const QString text = QJsonDocument::fromJson(inner.toUtf8()).array()[1].toObject().value("message").toString();
     QCOMPARE(text.front().unicode(), 0xdc80);
     QCOMPARE(m_platform.chatsState()["rooms"][2]["messages"][1]["message"].toString(), "Sure, after 3 pm.");
+}
+
+
+// Every link of the demo's messages names the stand-in itself, so that a
+// preview of it never reaches outside this machine.
+void tst_demochats::linksStayOnThisMachine()
+{
+    const QUrl standIn(m_platform.apiUrl());
+    const QRegularExpression link(QStringLiteral(R"([a-z][a-z0-9+.-]*://\S+)"), QRegularExpression::CaseInsensitiveOption);
+    int links = 0;
+    for (const QJsonValue& room : roomList(m_client.send("GET", "/user/chat/rooms"))) {
+        const QJsonObject page = m_client.send("GET", "/chat/room/" + room["id"].toString()
+                                                          + "/messages?limit=500&order=DESC&limit_from=0")
+                                     .object();
+        for (const QJsonValue& message : page["messages"].toArray()) {
+            auto found = link.globalMatch(message["message"].toString());
+            while (found.hasNext()) {
+                const QUrl url(found.next().captured());
+                QCOMPARE(url.host(), standIn.host());
+                QCOMPARE(url.port(), standIn.port());
+                ++links;
+            }
+        }
+    }
+    QVERIFY(links > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_demochats)

@@ -7,6 +7,7 @@
 #include "tests/support/manualclock.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void linkTyping();
     void hostileTextShowsAsText_data();
     void hostileTextShowsAsText();
+    void longTextShownInParts();
     void dayLabels_data();
     void dayLabels();
     void localAndPlainTexts();
@@ -132,35 +134,44 @@ void tst_chatmessage::linkTyping_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("links");
+    QTest::addColumn<bool>("besideLink");
 
     QTest::newRow("image in words") << "look at https://example.com/cat.PNG please" << int(Type::Image)
-                                    << "https://example.com/cat.PNG" << 1;
+                                    << "https://example.com/cat.PNG" << 1 << true;
+    QTest::newRow("page in words") << "the plan: https://example.com/plan" << int(Type::WebPreview)
+                                   << "https://example.com/plan" << 1 << true;
     QTest::newRow("capital scheme") << "HTTPS://example.com/page" << int(Type::WebPreview)
-                                    << "HTTPS://example.com/page" << 1;
+                                    << "HTTPS://example.com/page" << 1 << false;
+    QTest::newRow("link and blanks") << " https://example.com/page\n" << int(Type::WebPreview)
+                                     << "https://example.com/page" << 1 << false;
     QTest::newRow("ampersand in query") << "https://example.com/a?b=1&c=2" << int(Type::WebPreview)
-                                        << "https://example.com/a?b=1&c=2" << 1;
+                                        << "https://example.com/a?b=1&c=2" << 1 << false;
     QTest::newRow("two links") << "http://a.example.com and https://b.example.com/x.png" << int(Type::Text)
-                               << QString() << 2;
-    QTest::newRow("ftp only") << "ftp://files.example.com/x.png" << int(Type::Text) << QString() << 1;
+                               << QString() << 2 << false;
+    QTest::newRow("ftp only") << "ftp://files.example.com/x.png" << int(Type::Text) << QString() << 1 << false;
     QTest::newRow("ftp and web") << "ftp://files.example.com https://example.com" << int(Type::Text) << QString()
-                                 << 2;
-    QTest::newRow("mailto") << "mailto:x@example.com" << int(Type::Text) << QString() << 1;
-    QTest::newRow("no link") << "see you at 10" << int(Type::Text) << QString() << 0;
+                                 << 2 << false;
+    QTest::newRow("mailto") << "mailto:x@example.com" << int(Type::Text) << QString() << 1 << false;
+    QTest::newRow("no link") << "see you at 10" << int(Type::Text) << QString() << 0 << false;
 }
 
-// One web link makes an image or preview message whatever surrounds it;
-// every other scheme and every pair of links is text.
+// One web link makes an image or preview message whatever surrounds it,
+// and tells whether words surround it; every other scheme and every pair
+// of links is text.
 void tst_chatmessage::linkTyping()
 {
     QFETCH(QString, content);
     QFETCH(int, type);
     QFETCH(QString, url);
     QFETCH(int, links);
+    QFETCH(bool, besideLink);
 
     zuv::chatMessage message(*m_context);
     message.setFromText("9", "12_user", content);
     QCOMPARE(message.typeValue(), type);
     QCOMPARE(message.links().size(), links);
+    // The words around a single link are shown with its preview.
+    QCOMPARE(message.hasTextBesideLink(), besideLink);
     if (url.isEmpty()) {
         QVERIFY(message.attachments().isEmpty());
         QCOMPARE(message.link(), content);
@@ -205,6 +216,39 @@ void tst_chatmessage::hostileTextShowsAsText()
     QVERIFY(!text.contains("<i>"));
     QVERIFY(!text.contains("href=\"file", Qt::CaseInsensitive));
     QVERIFY(!text.contains("href=\"javascript", Qt::CaseInsensitive));
+}
+
+// A long text is laid out a part at a time: the view's text and the room
+// list's summary are cut before layout, never inside a character, and each
+// "Show more" adds a part until all is shown.
+void tst_chatmessage::longTextShownInParts()
+{
+    const int part = zuv::chatMessage::shownPartLength;
+    const QString smile = QStringLiteral("\U0001F642");
+    QString content = QString(zuv::chatMessage::summaryLength - 1, QChar('a')) + smile;
+    content += QString(part - content.size() - 1, QChar('b')) + smile + QString(part - 1, QChar('c'));
+    zuv::chatMessage message(*m_context);
+    message.parseFromJSON(record(content));
+    QVERIFY(message.isCut());
+    QCOMPARE(message.shownText(), QString(content.left(part - 1)));
+    QCOMPARE(message.summary(), QString(content.left(zuv::chatMessage::summaryLength - 1)));
+    QSignalSpy changed(&message, &zuv::chatMessage::dataChanged);
+    message.showMore();
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(!message.isCut());
+    QCOMPARE(message.shownText(), message.text());
+    message.showMore();
+    QCOMPARE(changed.size(), 1);
+
+    zuv::chatMessage unbroken(*m_context);
+    unbroken.parseFromJSON(record(QString(1500000, QChar('x'))));
+    QCOMPARE(unbroken.shownText().size(), part);
+    QCOMPARE(unbroken.summary().size(), zuv::chatMessage::summaryLength);
+
+    zuv::chatMessage brief(*m_context);
+    brief.parseFromJSON(record("<b>short</b>"));
+    QVERIFY(!brief.isCut());
+    QCOMPARE(brief.shownText(), brief.text());
 }
 
 void tst_chatmessage::dayLabels_data()

@@ -17,6 +17,8 @@
 #include "tests/messaging/testmessagingcontext.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -144,6 +146,8 @@ private Q_SLOTS:
     void failedSendKeepsText();
     void hostileTextShowsAsText_data();
     void hostileTextShowsAsText();
+    void roomListDropsWhatIsNoRoom();
+    void largeRoomListStaysQuick();
 
 private:
     // A member writes in the room; waits until the message is listed there.
@@ -724,11 +728,63 @@ void tst_chats::hostileTextShowsAsText()
     QVERIFY(!text.contains("<img", Qt::CaseInsensitive));
     QVERIFY(!text.contains("href=\"file:", Qt::CaseInsensitive));
     QVERIFY(!text.contains("<b>"));
-    QCOMPARE(room->lastMessageContent(), text);
+    // The room list's line is cut before any layout.
+    const QString summary = room->lastMessageContent();
+    QVERIFY(summary.size() <= 8 * zuv::chatMessage::summaryLength);
+    QVERIFY(text.startsWith(summary));
     const auto notice = std::find_if(m_rig->context.shown.cbegin(), m_rig->context.shown.cend(),
                                      [&](const auto& item) { return item.id == "chatMessage" + id; });
     QVERIFY(notice != m_rig->context.shown.cend());
-    QCOMPARE(notice->data.value("contentText").toString(), message->content());
+    QCOMPARE(notice->data.value("contentText").toString(), message->content().left(zuv::chatMessage::summaryLength));
+}
+
+// Elements of the room list that are not rooms are left out, with a log
+// record; the rooms around them are listed.
+void tst_chats::roomListDropsWhatIsNoRoom()
+{
+    const QJsonArray rooms{QJsonObject{{"id", "7001"}, {"name", "Kept"}}, QJsonValue(), "9002", QJsonArray{1, 2},
+                           QJsonObject{{"id", QJsonValue()}, {"name", "No id"}},
+                           QJsonObject{{"id", "7002"}, {"name", "Kept too"}}};
+    QVERIFY(m_session.platform.setReply("GET", "/user/chat/rooms", {{"status", 200}, {"json", rooms}}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("room list: elements that are no room dropped.*4"));
+    const bool loaded = m_rig->load();
+    QVERIFY(m_session.platform.setRoute({{"method", "GET"}, {"path", "/user/chat/rooms"}, {"handler", "chatRooms"}}));
+    QVERIFY(loaded);
+    QCOMPARE(m_rig->visibleIds(), (QStringList{"7001", "7002"}));
+}
+
+// Thousands of rooms over a directory of thousands: each room finds its
+// members by id, so the list loads in a moment; an absurd list is refused
+// with a log record.
+void tst_chats::largeRoomListStaysQuick()
+{
+    for (int user = 2000; user < 4000; ++user)
+        m_rig->context.addContact(QString::number(user) + "_user", QString::number(user), "User", "Many");
+    const auto roomsOf = [](int count) {
+        QJsonArray rooms;
+        for (int index = 0; index < count; ++index)
+            rooms.append(QJsonObject{{"id", QString::number(100000 + index)},
+                                     {"users", QJsonArray{QJsonObject{{"pbx_user_id", QString::number(2000 + index % 2000)}},
+                                                          QJsonObject{{"pbx_user_id", ownUserId}}}}});
+        return rooms;
+    };
+    QVERIFY(m_session.platform.setReply("GET", "/user/chat/rooms", {{"status", 200}, {"json", roomsOf(2000)}}));
+    QElapsedTimer stall;
+    stall.start();
+    const bool loaded = m_rig->load();
+    const qint64 elapsed = stall.elapsed();
+    QVERIFY(loaded);
+    QCOMPARE(m_rig->context.chatList.count(), 2000);
+    QCOMPARE(m_rig->room("100005")->members()->count(), 1);
+    QCOMPARE(m_rig->room("100005")->name(), QStringLiteral("User Many"));
+    QVERIFY2(elapsed < scaledMs(4000), qPrintable(QString::number(elapsed)));
+
+    QVERIFY(m_session.platform.setReply("GET", "/user/chat/rooms", {{"status", 200}, {"json", roomsOf(20000)}}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("room list refused: too many rooms.*20000"));
+    const bool refused = m_rig->load();
+    QVERIFY(m_session.platform.setRoute({{"method", "GET"}, {"path", "/user/chat/rooms"}, {"handler", "chatRooms"}}));
+    QVERIFY(refused);
+    QCOMPARE(m_rig->context.chatList.count(), 0);
 }
 
 QTEST_MAIN(tst_chats)

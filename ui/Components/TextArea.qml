@@ -15,6 +15,8 @@ Controls.TextArea {
     property bool frameVisible: false
 
     signal accepted()
+    // Text beyond charactersLimit was cut off.
+    signal limitCut()
 
     readonly property bool __multilinePlaceholderShown: multilinePlaceholder !== "" && length === 0
                                                         && preeditText === ""
@@ -35,8 +37,10 @@ Controls.TextArea {
 
     // Cut here rather than refuse the key, so that a long paste keeps its head.
     onTextChanged: {
-        if (length > charactersLimit)
+        if (length > charactersLimit) {
             remove(charactersLimit, length)
+            limitCut()
+        }
     }
 
     Keys.onPressed: (event) => {

@@ -1,6 +1,5 @@
 import QtQuick
 import Styles
-import zuv.utility 1.0
 import Components as Components
 import Effects as Effects
 
@@ -15,11 +14,11 @@ MessageDelegateBase {
     readonly property bool pictureLoading: !failed && picture.status !== Image.Ready
     readonly property real __pictureWidth: Math.min(picture.implicitWidth, maxBubbleWidth - 2 * __margin)
     readonly property alias picture: picture
-    readonly property alias fallbackText: fallbackText
+    readonly property Item fallbackText: fallback.textArea
 
     objectName: "imageDelegate"
-    contentWidth: failed ? Math.ceil(fallbackText.implicitWidth) : pictureLoading ? spinner.width : __pictureWidth
-    contentHeight: failed ? fallbackText.height
+    contentWidth: failed ? Math.ceil(fallback.textArea.implicitWidth) : pictureLoading ? spinner.width : __pictureWidth
+    contentHeight: failed ? fallback.height
                           : pictureLoading ? spinner.height
                                            : (picture.implicitWidth > 0
                                               ? Math.round(__pictureWidth * picture.implicitHeight / picture.implicitWidth)
@@ -53,16 +52,11 @@ MessageDelegateBase {
         color: imageDelegate.__style.userTimeTextColor
     }
 
-    Components.SelectableTextArea {
-        id: fallbackText
-        objectName: "fallbackText"
+    MessageText {
+        id: fallback
         visible: imageDelegate.failed
         width: parent.width
-        textFormat: TextEdit.RichText
-        wrapMode: TextEdit.Wrap
-        text: imageDelegate.message?.text ?? ""
-        font.pixelSize: 14
+        message: imageDelegate.message
         color: imageDelegate.isOwn ? imageDelegate.__style.ownTextColor : imageDelegate.__style.userTextColor
-        onLinkActivated: (link) => ZUVUtility.openWebLink(link)
     }
 }

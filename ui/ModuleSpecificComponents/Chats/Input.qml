@@ -33,6 +33,8 @@ Rectangle {
     // The chats manager that sends, edits and reports refused sends.
     property var manager: ZUVApplication.modules.chats
     property var __typingRoom: null
+    // The last paste was cut at the characters limit.
+    property bool __cutAtLimit: false
 
     function send() {
         const text = textArea.text
@@ -193,7 +195,10 @@ Rectangle {
                 onTextChanged: {
                     if (input.room)
                         input.room.writting = text !== ""
+                    if (length < charactersLimit)
+                        input.__cutAtLimit = false
                 }
+                onLimitCut: input.__cutAtLimit = true
                 onCursorRectangleChanged: {
                     if (cursorRectangle.y < flick.contentY)
                         flick.contentY = cursorRectangle.y
@@ -201,6 +206,19 @@ Rectangle {
                         flick.contentY = cursorRectangle.y + cursorRectangle.height - flick.height
                 }
             }
+        }
+
+        // Near the limit the count shows; a paste cut at the limit says so.
+        Text {
+            objectName: "charactersCounter"
+            Layout.alignment: Qt.AlignVCenter
+            visible: input.__cutAtLimit || textArea.length >= textArea.charactersLimit - 100
+            text: input.__cutAtLimit ? qsTr("Cut to %1 characters").arg(textArea.charactersLimit)
+                                     : qsTr("%1 / %2").arg(textArea.length).arg(textArea.charactersLimit)
+            textFormat: Text.PlainText
+            font.family: Fonts.regular
+            font.pixelSize: 11
+            color: input.__style.input.placeholderTextColor
         }
 
         Components.ToolButton {

@@ -1,10 +1,9 @@
 import QtQuick
 import Styles
-import zuv.utility 1.0
 import Components as Components
 
-// A text message: its safe display text as selectable rich text whose links
-// open outside the program; a message that is one emoji alone is drawn large.
+// A text message: its safe display text (MessageText); a message that is one
+// emoji alone is drawn large.
 MessageDelegateBase {
     id: messageDelegate
 
@@ -12,23 +11,19 @@ MessageDelegateBase {
     property var emojiModel: Components.Shell.emojiModel
     readonly property bool isSingleEmoji: message !== null && emojiModel !== null
                                           && emojiModel.find(message.content ?? "")
-    readonly property alias messageText: messageText
+    readonly property Item messageText: body.textArea
 
     objectName: "messageDelegate"
     editable: true
-    contentWidth: Math.ceil(messageText.implicitWidth)
-    contentHeight: messageText.height
+    contentWidth: Math.ceil(Math.max(body.textArea.implicitWidth, body.showMore.visible ? body.showMore.implicitWidth : 0))
+    contentHeight: body.height
 
-    Components.SelectableTextArea {
-        id: messageText
-        objectName: "messageText"
+    MessageText {
+        id: body
         width: parent.width
-        textFormat: TextEdit.RichText
-        wrapMode: TextEdit.Wrap
-        text: messageDelegate.message?.text ?? ""
+        message: messageDelegate.message
         font.pixelSize: messageDelegate.isSingleEmoji ? 24 : 14
         font.family: messageDelegate.isSingleEmoji ? Fonts.emoji : Fonts.regular
         color: messageDelegate.isOwn ? messageDelegate.__style.ownTextColor : messageDelegate.__style.userTextColor
-        onLinkActivated: (link) => ZUVUtility.openWebLink(link)
     }
 }

@@ -6,7 +6,8 @@ import Components as Components
 
 // A message that is a web page's link: the page's picture, title and
 // description as its preview fetches them; a click opens the page outside
-// the program. Every text of the page is shown as plain text.
+// the program. Every text of the page is shown as plain text. Words the
+// message holds beside its link are shown above the preview.
 MessageDelegateBase {
     id: webPreviewDelegate
 
@@ -15,20 +16,34 @@ MessageDelegateBase {
     readonly property alias titleText: titleText
     readonly property alias descriptionText: descriptionText
     readonly property bool pictureShown: preview.imageUrl !== "" && picture.status === Image.Ready
+    readonly property alias words: words
     readonly property int __pictureHeight: 150
+    readonly property real __cardTop: words.visible ? words.height + 8 : 0
 
     objectName: "webPreviewDelegate"
     fixedBubbleWidth: 440
-    contentHeight: __pictureHeight + 8 + titleText.height + 4 + descriptionText.height
+    contentHeight: __cardTop + __pictureHeight + 8 + titleText.height + 4 + descriptionText.height
 
     LinkPreview {
         id: preview
         url: webPreviewDelegate.link
     }
 
+    MessageText {
+        id: words
+        objectName: "words"
+        visible: webPreviewDelegate.message?.hasTextBesideLink ?? false
+        width: parent.width
+        message: webPreviewDelegate.message
+        color: webPreviewDelegate.isOwn ? webPreviewDelegate.__style.ownTextColor
+                                        : webPreviewDelegate.__style.userTextColor
+    }
+
     MouseArea {
         objectName: "openArea"
-        anchors.fill: parent
+        y: webPreviewDelegate.__cardTop
+        width: parent.width
+        height: parent.height - y
         cursorShape: Qt.PointingHandCursor
         onClicked: ZUVUtility.openWebLink(webPreviewDelegate.link)
     }
@@ -36,6 +51,7 @@ MessageDelegateBase {
     Image {
         id: picture
         objectName: "previewPicture"
+        y: webPreviewDelegate.__cardTop
         width: parent.width
         height: webPreviewDelegate.__pictureHeight
         source: preview.imageUrl
@@ -49,7 +65,7 @@ MessageDelegateBase {
         objectName: "brokenImage"
         visible: !webPreviewDelegate.pictureShown
         x: (parent.width - width) / 2
-        y: (webPreviewDelegate.__pictureHeight - height) / 2
+        y: webPreviewDelegate.__cardTop + (webPreviewDelegate.__pictureHeight - height) / 2
         source: ZUVUtility.getImage("broken_image.svg")
         iconSize: 64
         color: webPreviewDelegate.__style.userTimeTextColor
@@ -58,7 +74,7 @@ MessageDelegateBase {
     Text {
         id: titleText
         objectName: "previewTitle"
-        y: webPreviewDelegate.__pictureHeight + 8
+        y: webPreviewDelegate.__cardTop + webPreviewDelegate.__pictureHeight + 8
         width: parent.width
         text: preview.title
         textFormat: Text.PlainText
