@@ -282,6 +282,7 @@ void voicemail::download(bool autoplay, const QUrl& fileName)
     what.suffix = QStringLiteral(".wav");
     what.logName = QStringLiteral("voicemail/attachment");
     what.failureText = tr("Voicemail not downloaded");
+    what.maxBytes = downloadFile::voicemailMaxBytes;
     downloadFile::start(
         m_context, this, what, autoplay, fileName, [this] { setDownloading(false); },
         [this](bool play, const QString& path) { Q_EMIT downloadFinished(play, path); });
