@@ -89,11 +89,25 @@ bool isWordCharacter(QChar character)
     return character.isLetterOrNumber() || character == QLatin1Char('_');
 }
 
+bool isHexDigit(QChar character)
+{
+    return character.isDigit() || (character.toLower() >= QLatin1Char('a') && character.toLower() <= QLatin1Char('f'));
+}
+
+// A percent escape ("%2B" of an encoded "+") ends right before position.
+bool followsPercentEscape(QStringView text, qsizetype position)
+{
+    return position >= 3 && text[position - 3] == QLatin1Char('%') && isHexDigit(text[position - 2]) &&
+           isHexDigit(text[position - 1]);
+}
+
 // Digits of one run, which no letter or underscore touches: those inside a
-// hexadecimal id or a word are part of a name, not a number.
+// hexadecimal id or a word are part of a name, not a number. The letter of
+// a percent escape before them is no word: "%2B4670..." is an encoded number.
 bool isStandaloneRun(QStringView text, qsizetype begin, qsizetype end)
 {
-    return (begin == 0 || !isWordCharacter(text[begin - 1])) && (end == text.size() || !isWordCharacter(text[end]));
+    const bool startsFree = begin == 0 || !isWordCharacter(text[begin - 1]) || followsPercentEscape(text, begin);
+    return startsFree && (end == text.size() || !isWordCharacter(text[end]));
 }
 
 // Phone numbers and other long numbers keep only their last digits: enough

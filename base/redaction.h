@@ -8,7 +8,8 @@ namespace zuv {
 // credentials, passwords, tokens, keys and cookies, whether they stand in a
 // header, a JSON text, a form or query string, or the user part of a URL.
 // Runs of more than longestNumber digits that stand alone (no letter or
-// underscore next to them: phone numbers, not hexadecimal ids) keep only
+// underscore next to them, a percent escape before them counting as none:
+// phone numbers, also URL-encoded, not hexadecimal ids) keep only
 // their last keptDigits digits behind the mask.
 class redaction
 {
