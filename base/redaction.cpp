@@ -45,6 +45,10 @@ const QList<rule>& rules()
             // user:password@ in URLs
             {QRegularExpression(R"((\b[a-z][a-z0-9+.\-]*://[^/\s:@]+:)[^/\s@]+@)", ci),
              QStringLiteral("\\1***@")},
+            // What a mailto address carries after its recipient: a subject
+            // and a body (a transcript, a caller's number), also where the
+            // framework reports the address it could not open
+            {QRegularExpression(R"((\bmailto:[^?\s'"]*)\?[^\s'"]+)", ci), QStringLiteral("\\1?***")},
             // The event channel's path form: /<3 digits>/<token>/websocket
             {QRegularExpression(R"((/\d{3}/)[^\s?#]+?(/websocket\b))"),
              QStringLiteral("\\1***\\2")},
@@ -64,7 +68,8 @@ bool mayHoldSecret(QStringView text)
         QLatin1StringView("bearer"),        QLatin1StringView("token"),  QLatin1StringView("passw"),
         QLatin1StringView("pwd"),           QLatin1StringView("secret"), QLatin1StringView("key"),
         QLatin1StringView("cookie"),        QLatin1StringView("authorization"), QLatin1StringView("credential"),
-        QLatin1StringView("@"),             QLatin1StringView("/websocket"),    QLatin1StringView("/saml/authed/")};
+        QLatin1StringView("@"),             QLatin1StringView("/websocket"),    QLatin1StringView("/saml/authed/"),
+        QLatin1StringView("mailto:")};
     static const std::array<bool, 128> startsMarker = [] {
         std::array<bool, 128> starts{};
         for (const QLatin1StringView marker : markers)

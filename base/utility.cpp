@@ -517,6 +517,15 @@ bool utility::openWebLink(const QString& url)
     return QDesktopServices::openUrl(link);
 }
 
+bool utility::openMail(const QString& url)
+{
+    const QUrl address(url, QUrl::StrictMode);
+    if (address.isValid() && address.scheme() == QLatin1String("mailto") && QDesktopServices::openUrl(address))
+        return true;
+    logger::instance()->warning(QStringLiteral("utility"), QStringLiteral("no mail program took the e-mail"));
+    return false;
+}
+
 bool utility::isImageUrl(const QString& url)
 {
     static const QStringList extensions = {
