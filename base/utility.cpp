@@ -526,6 +526,15 @@ bool utility::openMail(const QString& url)
     return false;
 }
 
+QUrl utility::downloadFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QDir().mkpath(folder);
+    return QUrl::fromLocalFile(folder);
+}
+
 bool utility::isImageUrl(const QString& url)
 {
     static const QStringList extensions = {
