@@ -61,6 +61,7 @@ void networkRequest::setReply(QNetworkReply* reply)
     connect(reply, &QNetworkReply::finished, this, &networkRequest::finishedCheck, Qt::UniqueConnection);
     connect(reply, &QNetworkReply::errorOccurred, this, &networkRequest::errorOccurred, Qt::UniqueConnection);
     connect(reply, &QNetworkReply::downloadProgress, this, &networkRequest::downloadProgress, Qt::UniqueConnection);
+    connect(reply, &QNetworkReply::readyRead, this, &networkRequest::readyRead, Qt::UniqueConnection);
     connect(this, &networkRequest::finished, reply, &QObject::deleteLater, Qt::UniqueConnection);
     connect(this, &networkRequest::errorOccurred, reply, &QObject::deleteLater, Qt::UniqueConnection);
 }

@@ -92,6 +92,8 @@ Q_SIGNALS:
     // The reply failed: a network failure or an HTTP error status.
     void errorOccurred(QNetworkReply::NetworkError code);
     void downloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+    // More of the reply's body can be read.
+    void readyRead();
 
 private Q_SLOTS:
     void finishedCheck();

@@ -45,6 +45,10 @@ const QList<rule>& rules()
             // user:password@ in URLs
             {QRegularExpression(R"((\b[a-z][a-z0-9+.\-]*://[^/\s:@]+:)[^/\s@]+@)", ci),
              QStringLiteral("\\1***@")},
+            // What a mailto address carries after its recipient: a subject
+            // and a body (a transcript, a caller's number), also where the
+            // framework reports the address it could not open
+            {QRegularExpression(R"((\bmailto:[^?\s'"]*)\?[^\s'"]+)", ci), QStringLiteral("\\1?***")},
             // The event channel's path form: /<3 digits>/<token>/websocket
             {QRegularExpression(R"((/\d{3}/)[^\s?#]+?(/websocket\b))"),
              QStringLiteral("\\1***\\2")},
@@ -64,7 +68,8 @@ bool mayHoldSecret(QStringView text)
         QLatin1StringView("bearer"),        QLatin1StringView("token"),  QLatin1StringView("passw"),
         QLatin1StringView("pwd"),           QLatin1StringView("secret"), QLatin1StringView("key"),
         QLatin1StringView("cookie"),        QLatin1StringView("authorization"), QLatin1StringView("credential"),
-        QLatin1StringView("@"),             QLatin1StringView("/websocket"),    QLatin1StringView("/saml/authed/")};
+        QLatin1StringView("@"),             QLatin1StringView("/websocket"),    QLatin1StringView("/saml/authed/"),
+        QLatin1StringView("mailto:")};
     static const std::array<bool, 128> startsMarker = [] {
         std::array<bool, 128> starts{};
         for (const QLatin1StringView marker : markers)
@@ -89,11 +94,25 @@ bool isWordCharacter(QChar character)
     return character.isLetterOrNumber() || character == QLatin1Char('_');
 }
 
+bool isHexDigit(QChar character)
+{
+    return character.isDigit() || (character.toLower() >= QLatin1Char('a') && character.toLower() <= QLatin1Char('f'));
+}
+
+// A percent escape ("%2B" of an encoded "+") ends right before position.
+bool followsPercentEscape(QStringView text, qsizetype position)
+{
+    return position >= 3 && text[position - 3] == QLatin1Char('%') && isHexDigit(text[position - 2]) &&
+           isHexDigit(text[position - 1]);
+}
+
 // Digits of one run, which no letter or underscore touches: those inside a
-// hexadecimal id or a word are part of a name, not a number.
+// hexadecimal id or a word are part of a name, not a number. The letter of
+// a percent escape before them is no word: "%2B4670..." is an encoded number.
 bool isStandaloneRun(QStringView text, qsizetype begin, qsizetype end)
 {
-    return (begin == 0 || !isWordCharacter(text[begin - 1])) && (end == text.size() || !isWordCharacter(text[end]));
+    const bool startsFree = begin == 0 || !isWordCharacter(text[begin - 1]) || followsPercentEscape(text, begin);
+    return startsFree && (end == text.size() || !isWordCharacter(text[end]));
 }
 
 // Phone numbers and other long numbers keep only their last digits: enough

@@ -517,6 +517,24 @@ bool utility::openWebLink(const QString& url)
     return QDesktopServices::openUrl(link);
 }
 
+bool utility::openMail(const QString& url)
+{
+    const QUrl address(url, QUrl::StrictMode);
+    if (address.isValid() && address.scheme() == QLatin1String("mailto") && QDesktopServices::openUrl(address))
+        return true;
+    logger::instance()->warning(QStringLiteral("utility"), QStringLiteral("no mail program took the e-mail"));
+    return false;
+}
+
+QUrl utility::downloadFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QDir().mkpath(folder);
+    return QUrl::fromLocalFile(folder);
+}
+
 bool utility::isImageUrl(const QString& url)
 {
     static const QStringList extensions = {

@@ -111,6 +111,13 @@ public:
     // http, https or mailto; any other link is refused with a warning. True
     // when the desktop took it.
     Q_INVOKABLE static bool openWebLink(const QString& url);
+    // Hands a mailto address to the desktop's mail program. False, with a
+    // log record that names neither the address nor its text, when the
+    // desktop has no way to open it: the caller tells the user.
+    Q_INVOKABLE static bool openMail(const QString& url);
+    // The user's download folder as a file URL, made when missing: where a
+    // save dialog opens.
+    Q_INVOKABLE static QUrl downloadFolder();
 
     // True when the decoded path of url ends in an image file extension.
     Q_INVOKABLE static bool isImageUrl(const QString& url);

@@ -17,6 +17,7 @@ player::player(QQuickItem* parent)
         return;
     m_player = new QMediaPlayer(this);
     connect(m_player, &QMediaPlayer::positionChanged, this, &player::progressChanged);
+    connect(m_player, &QMediaPlayer::positionChanged, this, &player::mediaPositionChanged);
     connect(m_player, &QMediaPlayer::durationChanged, this, &player::durationChanged);
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &player::playbackStateChanged);
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
@@ -51,6 +52,15 @@ double player::progress() const
     if (!m_player || m_player->duration() == 0)
         return 0;
     return static_cast<double>(m_player->position()) / static_cast<double>(m_player->duration());
+}
+
+void player::mediaPositionChanged(qint64 milliseconds)
+{
+    const int seconds = static_cast<int>(milliseconds / 1000);
+    if (seconds == m_position)
+        return;
+    m_position = seconds;
+    Q_EMIT positionChanged();
 }
 
 player::State player::state() const

@@ -20,6 +20,8 @@ class player : public QQuickItem
     Q_PROPERTY(int duration READ duration NOTIFY durationChanged)
     // Position over length, 0 to 1.
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    // Whole seconds played: the bar's time, which must not wait for the length.
+    Q_PROPERTY(int position READ position NOTIFY positionChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
 
 public:
@@ -33,6 +35,7 @@ public:
     void setFileName(const QString& fileName);
     int duration() const;
     double progress() const;
+    int position() const { return m_position; }
     State state() const;
 
 public Q_SLOTS:
@@ -48,16 +51,19 @@ Q_SIGNALS:
     void fileNameChanged();
     void durationChanged();
     void progressChanged();
+    void positionChanged();
     void stateChanged();
 
 private:
     bool chooseOutput();
     void attachOutput(const QAudioDevice& device);
     void playbackStateChanged(QMediaPlayer::PlaybackState state);
+    void mediaPositionChanged(qint64 milliseconds);
 
     QMediaPlayer* m_player = nullptr;
     QAudioOutput* m_output = nullptr;
     QString m_fileName;
+    int m_position = 0;
 };
 
 } // namespace zuv

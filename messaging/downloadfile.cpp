@@ -4,16 +4,16 @@
 #include "base/logger.h"
 #include "contacts/directoryrequest.h"
 #include "messaging/chatnotice.h"
+#include "messaging/downloadstream.h"
 #include "messaging/messagingcontext.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
 namespace zuv {
 
@@ -25,6 +25,17 @@ bool isWholeCacheFile(const QString& path)
 {
     const QFileInfo info(path);
     return info.isFile() && !info.isSymLink();
+}
+
+// Moves what the reply holds into stream. The body of a refused request is
+// no download; it is left to the request's failure.
+QString takeBody(networkRequest& request, downloadStream& stream)
+{
+    if (request.httpStatusCode() >= 300 || !request.reply())
+        return {};
+    const QString error =
+        downloadStream::checkType(request.reply()->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    return error.isEmpty() ? stream.append(request.readAll()) : error;
 }
 
 } // namespace
@@ -43,23 +54,20 @@ QString downloadFile::cachePath(const QObject* caller, const QString& cacheDir, 
 
 QString downloadFile::write(const QString& target, const QByteArray& body)
 {
-    const QFileInfo info(target);
-    if (info.fileName().isEmpty())
-        return QStringLiteral("no file name");
-    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temporary.open())
-        return temporary.errorString();
-    if (temporary.write(body) != body.size() || !temporary.flush())
-        return temporary.errorString();
-    // A temporary file is private; the saved one gets the usual rights.
-    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ReadOther);
-    temporary.close();
-    std::error_code error;
-    std::filesystem::rename(QFileInfo(temporary.fileName()).filesystemFilePath(), info.filesystemFilePath(), error);
-    if (error)
-        return QString::fromStdString(error.message());
-    temporary.setAutoRemove(false);
+    downloadStream stream(target, body.size(), true);
+    QString error = stream.open();
+    if (error.isEmpty())
+        error = stream.append(body);
+    return error.isEmpty() ? stream.commit() : error;
+}
+
+QString downloadFile::makeCacheDir(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        return QStringLiteral("cannot make ") + path;
+    // Audio of the user's calls is theirs alone, as their settings are.
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return QStringLiteral("cannot restrict ") + path;
     return {};
 }
 
@@ -86,30 +94,53 @@ void downloadFile::start(const messagingContext& context, const QObject* item, c
         written(autoplay, target);
         return;
     }
-    const auto onReply = [module, target, toCache, cacheDir, autoplay, logName = what.logName, ended, written,
-                          fail](networkRequest& request) {
+    const QString data = QStringLiteral("fileName: ") + target;
+    auto stream = std::make_shared<downloadStream>(target, what.maxBytes, toCache);
+    QString opened = toCache ? makeCacheDir(cacheDir) : QString();
+    if (opened.isEmpty())
+        opened = stream->open();
+    if (!opened.isEmpty()) {
+        fail(data + QStringLiteral(", ") + opened);
         ended();
-        if (toCache)
-            QDir().mkpath(cacheDir);
-        const QString error = write(target, request.readAll());
+        return;
+    }
+    // The first fault of the body, told when the request ends.
+    auto bodyError = std::make_shared<QString>();
+    const auto onReply = [module, data, target, autoplay, logName = what.logName, ended, written, fail, stream,
+                          bodyError](networkRequest& request) {
+        ended();
+        QString error = *bodyError;
+        if (error.isEmpty())
+            error = takeBody(request, *stream);
+        if (error.isEmpty())
+            error = stream->commit();
         if (!error.isEmpty()) {
-            fail(QStringLiteral("fileName: ") + target + QStringLiteral(", ") + error);
+            stream->discard();
+            fail(data + QStringLiteral(", ") + error);
             return;
         }
-        logger::instance()->info(module, QStringLiteral("downloading ") + logName + QStringLiteral(" finished"),
-                                 QStringLiteral("fileName: ") + target);
+        logger::instance()->info(module, QStringLiteral("downloading ") + logName + QStringLiteral(" finished"), data);
         written(autoplay, target);
     };
     networkRequest* sent = directoryRequest::send(item, context.rest(), QStringLiteral("download"),
                                                   QNetworkAccessManager::GetOperation, what.segments, {}, onReply);
     if (!sent) {
-        fail(QStringLiteral("fileName: ") + target);
+        stream->discard();
+        fail(data);
         ended();
         return;
     }
-    QObject::connect(sent, &networkRequest::errorOccurred, item, [ended, fail, target] {
+    QObject::connect(sent, &networkRequest::readyRead, item, [sent, stream, bodyError] {
+        if (!bodyError->isEmpty())
+            return;
+        *bodyError = takeBody(*sent, *stream);
+        if (!bodyError->isEmpty() && sent->reply())
+            sent->reply()->abort();
+    });
+    QObject::connect(sent, &networkRequest::errorOccurred, item, [ended, fail, data, stream, bodyError] {
         ended();
-        fail(QStringLiteral("fileName: ") + target);
+        stream->discard();
+        fail(bodyError->isEmpty() ? data : data + QStringLiteral(", ") + *bodyError);
     });
 }
 

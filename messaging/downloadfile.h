@@ -32,7 +32,13 @@ public:
         QString logName;
         // Told to the user when the download fails.
         QString failureText;
+        // A longer body fails the download.
+        qint64 maxBytes = 0;
     };
+
+    // Longest voicemail (or its ticket attachment) and call recording taken.
+    static constexpr qint64 voicemailMaxBytes = 100LL * 1024 * 1024;
+    static constexpr qint64 recordingMaxBytes = 512LL * 1024 * 1024;
 
     // Runs when the download is over either way; clears the busy flag.
     using endedHandler = std::function<void()>;
@@ -47,17 +53,20 @@ public:
     static QString cachePath(const QObject* caller, const QString& cacheDir, const QString& prefix, const QString& id,
                              const QString& suffix);
 
-    // Writes body to target through a temporary file in target's folder that
-    // is renamed over it, so readers never see a partial file and a symlink
-    // at target is replaced, not followed. Returns an empty text on
-    // success, else what failed; then no file is left and an existing
-    // target is unchanged.
+    // Writes body to target, readable by the user only, through a temporary
+    // file in target's folder that is renamed over it, so readers never see
+    // a partial file and a symlink at target is replaced, not followed.
+    // Returns an empty text on success, else what failed; then no file is
+    // left and an existing target is unchanged.
     static QString write(const QString& target, const QByteArray& body);
+    // Makes the cache folder, readable by the user only. Empty or what failed.
+    static QString makeCacheDir(const QString& path);
 
     // Downloads what into fileName (a local file URL the user chose) or,
     // when that is empty, into the cache file. A play (empty fileName) whose
     // cache file is already there announces it without a request; a chosen
-    // file is always downloaded. ended runs once the download is over (at
+    // file is always downloaded. The body streams into a temporary file
+    // and must be audio within what.maxBytes. ended runs once the download is over (at
     // once when nothing is sent), written after a whole write; both only
     // while item lives. A failure is logged and told to the user.
     static void start(const zuv::messagingContext& context, const QObject* item, const source& what, bool autoplay,

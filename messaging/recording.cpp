@@ -100,7 +100,7 @@ void recording::download(bool autoplay, const QUrl& fileName)
         m_context, this,
         {{QStringLiteral("recording"), QStringLiteral("stored"), id(), QStringLiteral("wav")},
          QStringLiteral("recording_"), id(), QStringLiteral(".wav"), QStringLiteral("recording"),
-         tr("Recording not downloaded")},
+         tr("Recording not downloaded"), downloadFile::recordingMaxBytes},
         autoplay, fileName, [this] { setDownloading(false); },
         [this](bool play, const QString& path) { Q_EMIT downloadFinished(play, path); });
 }

@@ -88,7 +88,11 @@ QString voicemail::notificationText() const
 std::pair<QString, QString> voicemail::splitCallerId(const QString& callerId)
 {
     QString name = between(callerId, u'"', u'"');
-    const QString number = between(callerId, u'<', u'>');
+    // A quoted name may hold brackets: the number is looked for outside it.
+    QString rest = callerId;
+    if (const qsizetype open = callerId.indexOf(u'"'); open >= 0 && callerId.indexOf(u'"', open + 1) > open)
+        rest.remove(open, callerId.indexOf(u'"', open + 1) - open + 1);
+    const QString number = between(rest, u'<', u'>');
     if (!name.isEmpty() && name.compare(number, Qt::CaseInsensitive) == 0)
         name.clear();
     return {name, number};
@@ -278,6 +282,7 @@ void voicemail::download(bool autoplay, const QUrl& fileName)
     what.suffix = QStringLiteral(".wav");
     what.logName = QStringLiteral("voicemail/attachment");
     what.failureText = tr("Voicemail not downloaded");
+    what.maxBytes = downloadFile::voicemailMaxBytes;
     downloadFile::start(
         m_context, this, what, autoplay, fileName, [this] { setDownloading(false); },
         [this](bool play, const QString& path) { Q_EMIT downloadFinished(play, path); });

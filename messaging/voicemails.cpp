@@ -108,16 +108,32 @@ int voicemails::rowsHeld() const
 void voicemails::init()
 {
     // Each sign-in asks again: the next account has a mailbox of its own.
+    // Until the answer comes nothing may name the previous mailbox.
     m_initialized = false;
-    directoryRequest::send(this, m_context.rest(), QStringLiteral("init"), QNetworkAccessManager::GetOperation,
-                           {QStringLiteral("user"), QStringLiteral("mailbox")}, {}, [this](networkRequest& reply) {
-                               const QJsonObject mailbox = QJsonDocument::fromJson(reply.readAll()).object();
-                               if (!mailbox.contains(QLatin1String("uniqueid")))
-                                   return;
-                               m_mailboxId = utility::parseString(mailbox.value(QLatin1String("uniqueid")));
-                               m_initialized = true;
-                               reset(false);
-                           });
+    m_mailboxId.clear();
+    networkRequest* sent = directoryRequest::send(
+        this, m_context.rest(), QStringLiteral("init"), QNetworkAccessManager::GetOperation,
+        {QStringLiteral("user"), QStringLiteral("mailbox")}, {}, [this](networkRequest& reply) {
+            const QJsonObject mailbox = QJsonDocument::fromJson(reply.readAll()).object();
+            const QString id = utility::parseString(mailbox.value(QLatin1String("uniqueid")));
+            if (id.isEmpty()) {
+                mailboxFailed();
+                return;
+            }
+            m_mailboxId = id;
+            m_initialized = true;
+            reset(false);
+        });
+    if (sent)
+        connect(sent, &networkRequest::errorOccurred, this, &voicemails::mailboxFailed);
+    else
+        mailboxFailed();
+}
+
+void voicemails::mailboxFailed()
+{
+    clearList(false);
+    chatNotice::showFailure(m_context, tr("Voicemails could not be loaded"));
 }
 
 void voicemails::requestNextRows()

@@ -97,6 +97,8 @@ private:
     // Empties the list and drops the pages on their way; the selection
     // goes too unless keepSelection.
     void clearList(bool keepSelection);
+    // The mailbox is unknown: nothing of a previous one stays, and the user hears why.
+    void mailboxFailed();
     // Asks the first page at once, or searchDelayMs after the last call.
     void restart(bool delayed);
     void setAllRowsCount(int value);

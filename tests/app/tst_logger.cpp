@@ -243,6 +243,11 @@ void tst_logger::redaction_data()
     QTest::newRow("other scripts' digits") << QString::fromUtf8("٠١٢٣٤٥٦٧")
                                           << QString::fromUtf8("***٥٦٧");
     QTest::newRow("digits inside an id untouched") << "id a1234567b, x_12345678, 1234567z" << "id a1234567b, x_12345678, 1234567z";
+    QTest::newRow("URL-encoded numbers") << "tel:%2B46701234567, x=%0A0701234567%2C"
+                                         << "tel:%2B***567, x=%0A***567%2C";
+    QTest::newRow("mailto subject and body")
+        << "Unable to launch 'mailto:?subject=Call%20from%20%2B46701234567&body=Hello%20there' now"
+        << "Unable to launch 'mailto:?***' now";
     QTest::newRow("number beside a secret") << "password=hunter2 for 0046701234567" << "password=*** for ***567";
 }
 

@@ -64,7 +64,7 @@ void tst_utility::methodTable()
         "isDateValid(QString)", "sanitizePhoneNumber(QString,bool,bool)", "sanitizePhoneNumber(QString,bool)",
         "sanitizePhoneNumber(QString)", "formatSecs(int)", "fixLinks(QString,QStringList*)", "fixLinks(QString)",
         "fixEmoji(QString)", "decodeHtmlEntities(QString)", "toDisplayHtml(QString,QStringList*)",
-        "toDisplayHtml(QString)", "openWebLink(QString)", "isImageUrl(QString)", "qmlUrlToFilePath(QString)",
+        "toDisplayHtml(QString)", "openWebLink(QString)", "openMail(QString)", "downloadFolder()", "isImageUrl(QString)", "qmlUrlToFilePath(QString)",
         "validateFile(QString,QString)", "numberFromLink(QString)", "randomString()", "localDir()",
         "sharedDir()", "cacheDir()", "assetsDir()", "getImage(QString)", "formatDate(QDateTime,QString)",
         "inputKeyToShortcutSequence(int,int)"};

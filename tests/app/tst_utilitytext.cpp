@@ -68,6 +68,7 @@ private Q_SLOTS:
     void toSafeDisplayHtml();
     void openWebLink_data();
     void openWebLink();
+    void openMail();
 };
 
 void tst_utilitytext::formatSecs_data()
@@ -372,6 +373,32 @@ void tst_utilitytext::openWebLink()
         handed += handover->opened.size();
     QCOMPARE(handed, opened ? 1 : 0);
     QCOMPARE(log.text().contains("refused to open a link"), !opened);
+}
+
+// An e-mail reaches the desktop's handler; without any way to open it the
+// caller hears false, and the log names neither the number nor the text.
+void tst_utilitytext::openMail()
+{
+    const QString url = "mailto:?subject=Call%20from%20%2B46701234567&body=private%20words";
+    {
+        desktopHandover handover("mailto");
+        QVERIFY(utility::openMail(url));
+        QCOMPARE(handover.opened, QList<QUrl>{QUrl(url)});
+    }
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", "/nonexistent");
+    qunsetenv("BROWSER");
+    logTail log;
+    const bool opened = utility::openMail(url);
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
+    QVERIFY(!opened);
+    QVERIFY(log.text().contains("no mail program took the e-mail"));
+    QVERIFY(!log.text().contains("46701234567"));
+    QVERIFY(!log.text().contains("private"));
+    QVERIFY(!utility::openMail("https://example.com"));
 }
 
 QTEST_GUILESS_MAIN(tst_utilitytext)

@@ -16,6 +16,7 @@ Item {
         id: fakePlayer
         property int state: ZUVPlayer.Stopped
         property real progress: 0
+        property int position: 0
         property int duration: 60
         property var calls: []
         function play() { calls.push("play") }
@@ -52,6 +53,8 @@ Item {
             fakePlayer.calls = []
             fakePlayer.state = ZUVPlayer.Stopped
             fakePlayer.progress = 0
+            fakePlayer.position = 0
+            fakePlayer.duration = 60
             recorder.playerOnly = false
             recorder.__recording = false
             recorder.fileName = "/tmp/record.mp3"
@@ -104,9 +107,20 @@ Item {
             tryCompare(fill, "width", Math.round(area.width * 0.25))
         }
 
-        function test_timeShowsPlayedSeconds() {
-            fakePlayer.progress = 0.5
-            compare(findChild(bar, "timeText").text, "00:30")
+        // The time follows the seconds played, also before the length is known.
+        function test_timeShowsPlayedSeconds_data() {
+            return [
+                { tag: "half way", progress: 0.5, position: 30, duration: 60, text: "00:30" },
+                { tag: "length not known yet", progress: 0, position: 12, duration: 0, text: "00:12" },
+                { tag: "shorter than a second", progress: 0.6, position: 0, duration: 0, text: "00:00" },
+            ]
+        }
+
+        function test_timeShowsPlayedSeconds(data) {
+            fakePlayer.progress = data.progress
+            fakePlayer.duration = data.duration
+            fakePlayer.position = data.position
+            compare(findChild(bar, "timeText").text, data.text)
         }
 
         function test_playerStopCloses() {

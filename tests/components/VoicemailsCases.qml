@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Dialogs
 import Styles
 import zuv.utility 1.0
 import Modules as Modules
@@ -339,6 +340,11 @@ Item {
             choose(rowAt(page, 0), "download")
             compare(list.saveDialog.title, "Set a file name")
             compare(list.saveDialog.nameFilters, ["Sound file (*.wav)"])
+            // A save dialog in the download folder, with a name to save under.
+            compare(list.saveDialog.fileMode, FileDialog.SaveFile)
+            compare(list.saveDialog.acceptLabel, "Save")
+            compare(list.saveDialog.currentFolder, ZUVUtility.downloadFolder())
+            compare(String(list.saveDialog.selectedFile), ZUVUtility.downloadFolder() + "/voicemail.wav")
             list.playFrom(item)
             const target = ZUVUtility.cacheDir() + "/chosen_v1.wav"
             list.saveDialog.selectedFile = "file://" + target

@@ -63,7 +63,10 @@ bool platformRecorder::takeRequest(QTcpSocket* socket, QByteArray& buffer)
     m_requests.append(QString::fromUtf8(requestLine.value(0) + ' ' + path + (body.isEmpty() ? QByteArray() : ' ' + body)));
     const QString route = QString::fromUtf8(requestLine.value(0) + ' ' + path.split('?').value(0));
     const reply answer = m_replies.value(route, reply{200, QByteArrayLiteral("{}")});
-    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nContent-Type: application/json\r\n"
+    // The audio downloads accept audio only.
+    const bool audio = route.endsWith(QLatin1String("/wav")) || route.endsWith(QLatin1String("/download"));
+    const QByteArray type = audio ? "audio/wav" : "application/json";
+    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nContent-Type: " + type + "\r\n"
                   "Content-Length: " + QByteArray::number(answer.json.size()) + "\r\n\r\n" + answer.json);
     Q_EMIT requestsChanged();
     return true;

@@ -1,14 +1,23 @@
 // Downloaded files: cache names only from safe ids, whole writes through a
 // temporary file that replace (never follow) a planted link and leave
-// nothing behind on failure, and the download's start without a request.
+// nothing behind on failure, the download's start without a request, and
+// bodies from a local HTTP peer streamed to disk, refused for their type,
+// size or status, with the cache readable by the user only.
+#include "backend/restapimanager.h"
 #include "messaging/downloadfile.h"
 #include "tests/messaging/testmessagingcontext.h"
+#include "tests/support/timescale.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -24,6 +33,83 @@ bool plant(const QString& path, const QByteArray& body)
     return file.open(QIODevice::WriteOnly) && file.write(body) == body.size();
 }
 
+constexpr int waitMs = 10000;
+
+// Answers each request with one canned HTTP reply; the last heldBack bytes
+// of the body wait for release(), so a test sees the file while the body is
+// on its way.
+class httpStub : public QObject
+{
+public:
+    httpStub()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            auto request = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, request] {
+                request->append(socket->readAll());
+                if (!request->contains("\r\n\r\n") || m_socket == socket)
+                    return;
+                m_socket = socket;
+                socket->write(m_head + m_body.first(m_body.size() - m_heldBack));
+            });
+        });
+    }
+
+    void answer(int status, const QByteArray& type, const QByteArray& body, qsizetype heldBack = 0)
+    {
+        m_head = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + type +
+                 "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+        m_body = body;
+        m_heldBack = heldBack;
+    }
+    void release()
+    {
+        if (m_socket)
+            m_socket->write(m_body.last(m_heldBack));
+    }
+    QString apiUrl() const { return "http://127.0.0.1:" + QString::number(m_server.serverPort()) + "/v1"; }
+
+private:
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_socket;
+    QByteArray m_head;
+    QByteArray m_body;
+    qsizetype m_heldBack = 0;
+};
+
+// A download of recording 7 against the stub, into the cache or a chosen file.
+struct downloadRig
+{
+    downloadRig()
+    {
+        qputenv("ZUV_API_URL", stub.apiUrl().toUtf8());
+        rest = std::make_unique<zuv::restAPIManager>();
+        context.restManager = rest.get();
+        context.cacheFolder = folder.filePath("cache");
+    }
+
+    void start(QObject* item, qint64 maxBytes, const QUrl& chosen = {})
+    {
+        zuv::downloadFile::start(context, item,
+                                 {{"recording", "stored", "7", "wav"}, "recording_", "7", ".wav", "recording", "No",
+                                  maxBytes},
+                                 false, chosen, [this] { ++ended; }, [this](bool, const QString& path) { written = path; });
+    }
+    QStringList cacheEntries() const
+    {
+        return QDir(context.cacheFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    httpStub stub;
+    QTemporaryDir folder;
+    std::unique_ptr<zuv::restAPIManager> rest;
+    testMessagingContext context;
+    int ended = 0;
+    QString written;
+};
+
 } // namespace
 
 class tst_downloadfile : public QObject
@@ -38,6 +124,9 @@ private Q_SLOTS:
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
     void startWithoutRequest();
+    void downloads_data();
+    void downloads();
+    void bodyStreamsToDisk();
 };
 
 void tst_downloadfile::cacheNames_data()
@@ -162,6 +251,88 @@ void tst_downloadfile::startWithoutRequest()
     }
     QVERIFY(!QFile::exists(folder.filePath("chosen.wav")));
     QCOMPARE(contents(folder.filePath("recording_7.wav")), QByteArray("cached"));
+}
+
+void tst_downloadfile::downloads_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("audio into the cache") << 200 << QByteArray("audio/wav") << 1000 << false << true;
+    QTest::newRow("audio into a chosen file") << 200 << QByteArray("audio/x-wav; rate=8000") << 600 << true << true;
+    QTest::newRow("unnamed bytes") << 200 << QByteArray("application/octet-stream") << 10 << false << true;
+    QTest::newRow("a web page") << 200 << QByteArray("text/html") << 10 << false << false;
+    QTest::newRow("a web page for a chosen file") << 200 << QByteArray("text/html") << 10 << true << false;
+    QTest::newRow("over the cap") << 200 << QByteArray("audio/wav") << 1001 << false << false;
+    QTest::newRow("refused") << 404 << QByteArray("audio/wav") << 10 << false << false;
+}
+
+// A whole body of audio within the cap lands in the file, the cache one
+// and its folder readable by the user only; anything else leaves nothing
+// and tells the user.
+void tst_downloadfile::downloads()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, type);
+    QFETCH(int, size);
+    QFETCH(bool, chosen);
+    QFETCH(bool, kept);
+    downloadRig rig;
+    const QByteArray body(size, 'a');
+    rig.stub.answer(status, type, body);
+    const QString chosenFile = rig.folder.filePath("cache/chosen.wav");
+    if (chosen)
+        QVERIFY(QDir().mkpath(rig.context.cacheFolder));
+    rig.start(this, 1000, chosen ? QUrl::fromLocalFile(chosenFile) : QUrl());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.ended, 1, scaledMs(waitMs));
+
+    const QString target = chosen ? chosenFile : rig.folder.filePath("cache/recording_7.wav");
+    QCOMPARE(rig.written, kept ? target : QString());
+    QCOMPARE(rig.context.shown.size(), kept ? 0 : 1);
+    QCOMPARE(rig.cacheEntries(), kept ? QStringList{QFileInfo(target).fileName()} : QStringList());
+    if (!kept)
+        return;
+    QCOMPARE(contents(target), body);
+    // The user's own bits repeat the owner's.
+    const QFileDevice::Permissions ownBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    const QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions saved = userOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QCOMPARE(QFileInfo(target).permissions() & ~ownBits, chosen ? saved : userOnly);
+    if (!chosen)
+        QCOMPARE(QFileInfo(rig.context.cacheFolder).permissions() & ~ownBits, userOnly | QFileDevice::ExeOwner);
+}
+
+// The body goes to disk as it comes: while its end is still held back, the
+// part received is already in the temporary file.
+void tst_downloadfile::bodyStreamsToDisk()
+{
+    downloadRig rig;
+    QByteArray body(400000, 'b');
+    body[0] = 'R';
+    rig.stub.answer(200, "audio/wav", body, 100000);
+    rig.start(this, 1000000);
+    // The file being written may have no name yet: it is found among the
+    // open files.
+    const auto partial = [&rig] {
+        const QString cache = rig.context.cacheFolder + u'/';
+        const QDir open("/proc/self/fd");
+        for (const QFileInfo& fd : open.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            // The file keeps a small buffer of its own.
+            if (fd.symLinkTarget().startsWith(cache) && fd.size() > 250000)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(partial(), scaledMs(waitMs));
+    QCOMPARE(rig.ended, 0);
+    rig.stub.release();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.ended, 1, scaledMs(waitMs));
+    QCOMPARE(rig.written, rig.folder.filePath("cache/recording_7.wav"));
+    QCOMPARE(contents(rig.written), body);
+    QCOMPARE(rig.cacheEntries(), QStringList{"recording_7.wav"});
 }
 
 QTEST_GUILESS_MAIN(tst_downloadfile)

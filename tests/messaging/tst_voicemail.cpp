@@ -174,6 +174,8 @@ void tst_voicemail::splitCallerId_data()
     QTest::newRow("empty") << "" << "" << "";
     QTest::newRow("unclosed quote") << "\"Bo <1003>" << "" << "1003";
     QTest::newRow("unclosed bracket") << "\"Bo\" <1003" << "Bo" << "";
+    QTest::newRow("brackets in the name") << "\"<name with <>\" <+4930111>" << "<name with <>" << "+4930111";
+    QTest::newRow("number before a bracketed name") << "<1003> \"<x>\"" << "<x>" << "1003";
     QTest::newRow("first pair only") << "\"A\" \"B\" <1> <2>" << "A" << "1";
 }
 

@@ -157,6 +157,7 @@ private Q_SLOTS:
     void ticketActions();
     void refusedTicketChanges();
     void downloads();
+    void failedRestartForgetsMailbox();
     void removal();
     void removalCountsUnheardOnce_data();
     void removalCountsUnheardOnce();
@@ -516,6 +517,26 @@ void tst_voicemails::refusedTicketChanges()
 
 // A removal waits for the platform: refused, the row stays; done, the row
 // and the selection go and the count follows.
+// A start whose mailbox request fails keeps nothing of the mailbox before:
+// the list empties, the user is told, and "remove all" names no mailbox.
+void tst_voicemails::failedRestartForgetsMailbox()
+{
+    m_rig->context.setSelectedVoicemail(m_rig->at(0));
+    QVERIFY(m_session.platform.setFailure("GET", "/user/mailbox", 500, 0, 1));
+    QSignalSpy replied(m_session.rest.get(), &QNetworkAccessManager::finished);
+    m_rig->manager->init();
+    QVERIFY(replies(replied, 1));
+    WAIT_FOR(m_rig->notices("Voicemails could not be loaded") == 1);
+    QCOMPARE(m_rig->rows(), 0);
+    QVERIFY(!m_rig->context.selectedVoicemail());
+
+    m_rig->manager->qmlRemoveAll();
+    QCOMPARE(m_rig->notices("Voicemails not removed"), 1);
+    m_rig->manager->requestNextRows();
+    QVERIFY(!m_rig->manager->loading());
+    QVERIFY(requestsTo("DELETE", "/mailbox/" + mailbox + "/voicemail").isEmpty());
+}
+
 void tst_voicemails::removal()
 {
     const voicemailPtr item = m_rig->at(3);

@@ -8,12 +8,14 @@ import Styles
 Item {
     id: mediaBar
 
-    // A ZUVPlayer, or anything with its state, progress, duration and slots
+    // A ZUVPlayer, or anything with its state, progress, position, duration and slots
     // (the tests' double): untyped.
     required property var player
     property QtObject style: CurrentStyle.object.mediaPlayer
     property bool recording: false
     property bool playEnabled: true
+    // The time shown: the seconds played, or what the owner counts instead.
+    property int seconds: player.position
     default property alias buttons: middleButtons.children
 
     readonly property bool __playing: player.state === ZUVPlayer.Playing
@@ -111,7 +113,7 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
-        text: ZUVUtility.formatSecs(Math.round(mediaBar.player.progress * mediaBar.player.duration))
+        text: ZUVUtility.formatSecs(mediaBar.seconds)
         font.family: Fonts.medium
         font.weight: Font.Medium
         font.pixelSize: 13

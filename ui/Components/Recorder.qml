@@ -42,6 +42,8 @@ Rectangle {
         player: filePlayer
         style: recorderBar.style
         recording: recorderBar.__recording
+        // While it records, the time is the recording's length.
+        seconds: recorderBar.__recording ? fileRecorder.duration : filePlayer.position
         playEnabled: !recorderBar.__recording && recorderBar.fileName !== ""
 
         ToolButton {

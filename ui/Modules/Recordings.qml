@@ -15,6 +15,7 @@ Item {
 
     Voicemails.PlayableList {
         id: playableList
+        saveFileName: "recording.wav"
         anchors.fill: parent
         manager: recordingsPage.manager
         model: ZUVApplication.models.recordings

@@ -81,6 +81,7 @@ Item {
 
         Voicemails.PlayableList {
             id: playableList
+            saveFileName: "voicemail.wav"
             Layout.fillWidth: true
             Layout.fillHeight: true
             manager: voicemailsPage.manager

@@ -32,7 +32,10 @@ Row {
 
     function sendAsEmail() {
         __diagnostics.sendDiagnosticsText(emailDiagnostics)
-        Qt.openUrlExternally(Utility.mailtoUrl(subject, fullText))
+        if (!ZUVUtility.openMail(Utility.mailtoUrl(subject, fullText)))
+            Components.Shell.madeMessageBox()?.show(qsTr("Information"),
+                                                    qsTr("No e-mail program is set up on this computer. Copy the text to the clipboard instead."),
+                                                    true, false, null)
     }
 
     function copyToClipboard() {

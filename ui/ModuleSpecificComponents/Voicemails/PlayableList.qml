@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Dialogs
-import Qt.labs.platform as Platform
+import zuv.utility 1.0
 import Components as Components
 
 // What the voicemail and the recordings pages share: the paged list in day
@@ -17,6 +17,8 @@ ColumnLayout {
     property alias delegate: rows.delegate
     property bool removeAllVisible: true
     property string removeAllQuestion: ""
+    // The name the save dialog offers.
+    property string saveFileName: "audio.wav"
     readonly property alias list: rows
     readonly property alias searchBar: searchBar
     readonly property alias player: player
@@ -32,8 +34,12 @@ ColumnLayout {
         autoplayListener.target = item
     }
 
+    // The dialog opens in the user's download folder with a name to save under.
     function saveFrom(item) {
         __saveItem = item
+        const folder = ZUVUtility.downloadFolder()
+        saveDialog.currentFolder = folder
+        saveDialog.selectedFile = folder + "/" + saveFileName
         saveDialog.open()
     }
 
@@ -124,7 +130,8 @@ ColumnLayout {
         objectName: "saveDialog"
         title: qsTr("Set a file name")
         fileMode: FileDialog.SaveFile
-        currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+        acceptLabel: qsTr("Save")
+        defaultSuffix: "wav"
         nameFilters: [qsTr("Sound file (*.wav)")]
         onAccepted: {
             const item = playableList.__saveItem
