@@ -222,7 +222,9 @@ void tst_automrun::webPage()
 
     if (opened.isEmpty()) {
         QCOMPARE(m_desktop.opened, QList<QUrl>());
-        QVERIFY(log.text().contains(logLine("web address refused: only http and https are opened", address)));
+        // The log keeps no mailto subject or body: a caller's number may be in them.
+        const QString logged = address.startsWith("mailto:") ? address.section('?', 0, 0) + "?***" : address;
+        QVERIFY(log.text().contains(logLine("web address refused: only http and https are opened", logged)));
         return;
     }
     QCOMPARE(m_desktop.opened.size(), 1);
