@@ -48,6 +48,8 @@ public:
     QString colorHex() const { return m_colorHex; }
     QString linkedQueueId() const { return m_linkedQueueId; }
     bool containsLinkedQueues() const { return !m_linkedQueueId.isEmpty(); }
+    // Listed under "Queue opening hours", even with no queue named.
+    bool listedWithQueues() const { return m_listedWithQueues; }
     QDateTime openUntil() const { return m_openUntil; }
     QDateTime nextOpen() const { return m_nextOpen; }
     zuv::list* exceptions() { return &m_exceptions; }
@@ -110,6 +112,7 @@ private:
     QString m_activeScheduleName;
     QString m_colorHex;
     QString m_linkedQueueId;
+    bool m_listedWithQueues = false;
     QDateTime m_openUntil;
     QDateTime m_nextOpen;
     zuv::list m_exceptions;
