@@ -304,10 +304,11 @@ bool logger::passesRepeats(const entry& record)
     const qint64 nowMs = m_time.load()->now().toMSecsSinceEpoch();
     QList<repeatFilter::summary> repeats;
     QList<repeatFilter::summary> floods;
-    // A repeat held back is not counted again against its module.
+    // A repeat held back is not counted again against its module; a flood
+    // of one level does not hold back the module's records of another.
     const bool passes = m_repeats.pass({record.level, record.moduleName, record.description, record.data}, nowMs,
                                        &repeats) &&
-        m_moduleFlood.pass({QtWarningMsg, record.moduleName, {}, {}}, nowMs, &floods);
+        m_moduleFlood.pass({record.level, record.moduleName, {}, {}}, nowMs, &floods);
     for (const repeatFilter::summary& summary : std::as_const(repeats)) {
         const repeatFilter::record& repeated = summary.repeated;
         writeEntry({recordTime(), repeated.level, repeated.moduleName, currentThreadId(), repeated.description,

@@ -34,8 +34,8 @@ class timeSource;
 // of description and data; the newest record even when it alone is longer):
 // the day file holds them all. A record repeated in a burst is written a few
 // times and then summed up in one record (see repeatFilter); so is a flood of
-// distinct records of one module: recordsPerModuleSecond of them pass in a
-// second, and one record then tells how many were held back.
+// distinct records of one module and level: recordsPerModuleSecond of them
+// pass in a second, and one record then tells how many were held back.
 class logger : public QObject
 {
     Q_OBJECT
@@ -168,7 +168,7 @@ private:
     // Description and data in the record list; used on the main thread only.
     qsizetype m_keptCharacters = 0;
     repeatFilter m_repeats;
-    // Follows modules only: its records carry the module name alone.
+    // Follows modules: its records carry the level and module name alone.
     repeatFilter m_moduleFlood{recordsPerModuleSecond};
     std::atomic<timeSource*> m_time;
     bool m_flushQueued = false;

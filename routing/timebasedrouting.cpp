@@ -174,20 +174,24 @@ QStringList timeBasedRouting::exceptionPath(const QString& exceptionId) const
 void timeBasedRouting::requestScheduleDetails()
 {
     directoryRequest::send(this, m_context.rest(), QStringLiteral("requestScheduleDetails"),
-                           QNetworkAccessManager::GetOperation, exceptionPath(), {}, [this](networkRequest& reply) {
-                               // The list is shared: a late reply of a routing no longer open must
-                               // not replace the exceptions of the one open now.
-                               if (m_context.selectedTimeBasedRouting() != this) {
-                                   logger::instance()->debug(logger::classModule(this),
-                                                             QStringLiteral("exceptions of a routing no longer open dropped"), id());
-                                   return;
-                               }
-                               parseScheduleDetails(reply.readAll());
-                           });
+                           QNetworkAccessManager::GetOperation, exceptionPath(), {},
+                           [this](networkRequest& reply) { takeScheduleDetails(reply); });
     if (scheduler* calendar = m_context.calendar()) {
         calendar->refreshWeek();
         calendar->clearSchedules();
     }
+}
+
+void timeBasedRouting::takeScheduleDetails(networkRequest& reply)
+{
+    // The list is shared: a late reply of a routing no longer open must not
+    // replace the exceptions of the one open now.
+    if (m_context.selectedTimeBasedRouting() != this) {
+        logger::instance()->debug(logger::classModule(this), QStringLiteral("exceptions of a closed routing dropped"),
+                                  id());
+        return;
+    }
+    parseScheduleDetails(reply.readAll());
 }
 
 void timeBasedRouting::requestExceptions()
