@@ -301,15 +301,24 @@ void logger::write(int level, const QString& moduleName, const QString& descript
 
 bool logger::passesRepeats(const entry& record)
 {
-    QList<repeatFilter::summary> due;
-    const bool passes = m_repeats.pass({record.level, record.moduleName, record.description, record.data},
-                                       m_time.load()->now().toMSecsSinceEpoch(), &due);
-    for (const repeatFilter::summary& summary : std::as_const(due)) {
+    const qint64 nowMs = m_time.load()->now().toMSecsSinceEpoch();
+    QList<repeatFilter::summary> repeats;
+    QList<repeatFilter::summary> floods;
+    // A repeat held back is not counted again against its module; a flood
+    // of one level does not hold back the module's records of another.
+    const bool passes = m_repeats.pass({record.level, record.moduleName, record.description, record.data}, nowMs,
+                                       &repeats) &&
+        m_moduleFlood.pass({record.level, record.moduleName, {}, {}}, nowMs, &floods);
+    for (const repeatFilter::summary& summary : std::as_const(repeats)) {
         const repeatFilter::record& repeated = summary.repeated;
         writeEntry({recordTime(), repeated.level, repeated.moduleName, currentThreadId(), repeated.description,
                     QStringLiteral("repeated %1 more times").arg(summary.repeats)},
                    QMessageLogContext());
     }
+    for (const repeatFilter::summary& summary : std::as_const(floods))
+        writeEntry({recordTime(), QtWarningMsg, summary.repeated.moduleName, currentThreadId(),
+                    QStringLiteral("log flood"), QStringLiteral("%1 more records held back").arg(summary.repeats)},
+                   QMessageLogContext());
     return passes;
 }
 

@@ -33,7 +33,9 @@ class timeSource;
 // The record list holds only the newest records (keptRecords, keptCharacters
 // of description and data; the newest record even when it alone is longer):
 // the day file holds them all. A record repeated in a burst is written a few
-// times and then summed up in one record (see repeatFilter).
+// times and then summed up in one record (see repeatFilter); so is a flood of
+// distinct records of one module and level: recordsPerModuleSecond of them
+// pass in a second, and one record then tells how many were held back.
 class logger : public QObject
 {
     Q_OBJECT
@@ -52,6 +54,7 @@ class logger : public QObject
 public:
     static constexpr int keptRecords = 10000;
     static constexpr qsizetype keptCharacters = 4 * 1024 * 1024;
+    static constexpr int recordsPerModuleSecond = 100;
 
     // Creates the logger on first use; it lives until the process ends.
     static logger* instance();
@@ -131,8 +134,8 @@ private:
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
     void write(int level, const QString& moduleName, const QString& description, const QString& data,
                const QMessageLogContext& context);
-    // Writes the summaries of repeats whose window has ended; false when the
-    // record itself is a repeat held back.
+    // Writes the summaries of repeats and module floods whose window has
+    // ended; false when the record itself is held back.
     bool passesRepeats(const entry& record);
     void writeEntry(const entry& record, const QMessageLogContext& context);
     void passOn(const entry& record, const QMessageLogContext& context) const;
@@ -165,6 +168,8 @@ private:
     // Description and data in the record list; used on the main thread only.
     qsizetype m_keptCharacters = 0;
     repeatFilter m_repeats;
+    // Follows modules: its records carry the level and module name alone.
+    repeatFilter m_moduleFlood{recordsPerModuleSecond};
     std::atomic<timeSource*> m_time;
     bool m_flushQueued = false;
     logFileWriter m_fileWriter;

@@ -20,7 +20,7 @@ bool repeatFilter::pass(const record& made, qint64 nowMs, QList<summary>* due)
     m_lastMs = nowMs;
     const auto found = m_windows.find(made);
     if (found != m_windows.end()) {
-        if (found->passed < passedPerWindow) {
+        if (found->passed < m_passed) {
             ++found->passed;
             return true;
         }

@@ -33,8 +33,14 @@ public:
     // A flood, not an ordinary run of the same record (reconnections, rows
     // of a list): tests and people count those.
     static constexpr qint64 windowMs = 1000;
-    // Copies of one record that pass within its window.
+    // Copies of one record that pass within its window, unless the filter
+    // is made with another number.
     static constexpr int passedPerWindow = 50;
+
+    explicit repeatFilter(int passed = passedPerWindow)
+        : m_passed(passed)
+    {
+    }
     // Records followed at once: more distinct ones within a window are not
     // held back, so the filter keeps a bounded memory.
     static constexpr int followedRecords = 256;
@@ -57,6 +63,7 @@ private:
 
     void endWindows(qint64 nowMs, QList<summary>* due);
 
+    const int m_passed;
     QMutex m_mutex;
     QHash<record, window> m_windows;
     // The earliest end of a window followed; no window ends before.

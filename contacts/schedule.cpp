@@ -80,6 +80,12 @@ bool schedule::isActiveNow() const
     return series().covering(now(), m_occurrence).has_value();
 }
 
+QDateTime schedule::currentEnd() const
+{
+    const std::optional<scheduleSeries::occurrence> inEffect = series().covering(now(), m_occurrence);
+    return inEffect ? inEffect->end : m_end;
+}
+
 QSharedPointer<schedule> schedule::nextOccurrence() const
 {
     if (!isRepeatable())

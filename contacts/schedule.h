@@ -31,6 +31,9 @@ class schedule : public zuv::listItem
     Q_PROPERTY(QString displayName READ displayName NOTIFY dataChanged)
     Q_PROPERTY(QDateTime start READ start NOTIFY dataChanged)
     Q_PROPERTY(QDateTime end READ end NOTIFY dataChanged)
+    // The end of the occurrence in effect now; the entry's own end when none
+    // is. Read anew like secondsToStart.
+    Q_PROPERTY(QDateTime currentEnd READ currentEnd NOTIFY secondsToStartChanged)
     // No repeated occurrence starts at or after it; invalid: never ends.
     Q_PROPERTY(QDateTime repeatEveryEnd READ repeatEveryEnd NOTIFY dataChanged)
     Q_PROPERTY(QString repeat READ repeat NOTIFY dataChanged)
@@ -101,6 +104,7 @@ public:
     int secondsToStart() const;
     // Whether an occurrence of the series covers the current time.
     bool isActiveNow() const;
+    QDateTime currentEnd() const;
     // A new entry at the series' next occurrence, or null when there is none.
     QSharedPointer<zuv::schedule> nextOccurrence() const;
     // New entries, one per occurrence of the series that meets the range,

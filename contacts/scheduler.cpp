@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaType>
+#include <QTextBoundaryFinder>
 
 #include <limits>
 #include <memory>
@@ -31,6 +32,19 @@ constexpr int schedulerMonthCells = 42;
 constexpr int schedulerNameLength = 30;
 const QString schedulerViewKey = QStringLiteral("View");
 const QString schedulerOwnerKey = QStringLiteral("Owner");
+
+// The first schedulerNameLength characters as a reader counts them, so that
+// no emoji or accented letter is split.
+QString schedulerCutName(const QString& text)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (clusters.toNextBoundary() != -1) {
+        if (++count == schedulerNameLength)
+            return text.left(clusters.position());
+    }
+    return text;
+}
 
 QDateTime schedulerStartOfDay(const QDateTime& time)
 {
@@ -428,7 +442,7 @@ networkRequest* scheduler::requestCreateSchedule(const profile* chosen, const QD
         logger::instance()->warning(logger::classModule(this), "create: the profile has no calendar", owner.id());
         return nullptr;
     }
-    const QString name = description == owner.name() ? QString() : description.left(schedulerNameLength);
+    const QString name = description == owner.name() ? QString() : schedulerCutName(description);
     QByteArray body = "start=" + utility::escape(schedulerTimestamp(from)) + "&end="
         + utility::escape(schedulerTimestamp(to)) + "&repeat_every=" + QByteArray::number(repeatEvery)
         + "&repeat=" + utility::escape(repeat) + "&name=" + utility::escape(name);

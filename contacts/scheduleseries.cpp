@@ -148,7 +148,15 @@ scheduleSeries::occurrence scheduleSeries::occurrenceAt(qint64 index) const
     if (index == 0)
         return {0, m_firstStart, m_firstEnd};
     const QDate date = dateOf(index);
-    return {index, seriesLocalTime(date, m_startTime), seriesLocalTime(date.addDays(m_spanDays), m_endTime)};
+    const QDateTime start = seriesLocalTime(date, m_startTime);
+    const QDateTime end = seriesLocalTime(date.addDays(m_spanDays), m_endTime);
+    if (end >= start)
+        return {index, start, end};
+    // A start pushed past a skipped hour takes its end along, keeping the
+    // wall-clock length.
+    const qint64 wallLength = QDateTime(date, m_startTime, Qt::UTC)
+                                  .secsTo(QDateTime(date.addDays(m_spanDays), m_endTime, Qt::UTC));
+    return {index, start, start.addSecs(wallLength)};
 }
 
 std::optional<scheduleSeries::occurrence> scheduleSeries::at(qint64 index) const

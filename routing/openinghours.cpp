@@ -60,8 +60,9 @@ bool openingHours::compareRoutings(const listItem* left, const listItem* right)
     const auto* second = qobject_cast<const timeBasedRouting*>(right);
     if (!first || !second)
         return first && !second;
-    if (first->containsLinkedQueues() != second->containsLinkedQueues())
-        return first->containsLinkedQueues();
+    // By section, so that each section heading shows once.
+    if (first->listedWithQueues() != second->listedWithQueues())
+        return first->listedWithQueues();
     return first->name().toLower() < second->name().toLower();
 }
 

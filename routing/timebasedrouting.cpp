@@ -81,7 +81,8 @@ bool timeBasedRouting::parseFromJSON(const QJsonObject& object)
     const QJsonObject active = objectAt(object, QStringLiteral("active_schedule"));
     if (!active.isEmpty())
         takeActiveSchedule(active);
-    if (object.contains(QLatin1String("linked_queues"))) {
+    m_listedWithQueues = object.contains(QLatin1String("linked_queues"));
+    if (m_listedWithQueues) {
         m_sectionName = tr("Queue opening hours");
         const QJsonObject linked = object.value(QLatin1String("linked_queues")).toArray().first().toObject();
         if (linked.contains(QLatin1String("ast_queue_id")))
@@ -174,11 +175,23 @@ void timeBasedRouting::requestScheduleDetails()
 {
     directoryRequest::send(this, m_context.rest(), QStringLiteral("requestScheduleDetails"),
                            QNetworkAccessManager::GetOperation, exceptionPath(), {},
-                           [this](networkRequest& reply) { parseScheduleDetails(reply.readAll()); });
+                           [this](networkRequest& reply) { takeScheduleDetails(reply); });
     if (scheduler* calendar = m_context.calendar()) {
         calendar->refreshWeek();
         calendar->clearSchedules();
     }
+}
+
+void timeBasedRouting::takeScheduleDetails(networkRequest& reply)
+{
+    // The list is shared: a late reply of a routing no longer open must not
+    // replace the exceptions of the one open now.
+    if (m_context.selectedTimeBasedRouting() != this) {
+        logger::instance()->debug(logger::classModule(this), QStringLiteral("exceptions of a closed routing dropped"),
+                                  id());
+        return;
+    }
+    parseScheduleDetails(reply.readAll());
 }
 
 void timeBasedRouting::requestExceptions()
@@ -285,8 +298,9 @@ void timeBasedRouting::requestCreateSoundFileException(const QDateTime& startDat
 
 void timeBasedRouting::requestUpdateException(const QDateTime& startDate, const QDateTime& endDate)
 {
-    const listItem* exception = m_context.selectedTbrSchedule();
-    if (!m_context.selectedTimeBasedRouting() || !exception) {
+    const auto* exception = qobject_cast<const schedule*>(m_context.selectedTbrSchedule());
+    if (!m_context.selectedTimeBasedRouting() || !exception || exception->parentId() != id() ||
+        exception->id().isEmpty()) {
         failSave(tr("Choose the exception to change."));
         return;
     }
@@ -300,6 +314,11 @@ void timeBasedRouting::requestRemoveException(const QString& exceptionId)
         logger::instance()->warning(logger::classModule(this), QStringLiteral("exception not removed"), reason);
         Q_EMIT exceptionRemoveFailed(reason);
     };
+    // Without an id the path would name the whole collection.
+    if (exceptionId.isEmpty()) {
+        fail(tr("The exception was not removed: it has no id."));
+        return;
+    }
     networkRequest* sent = directoryRequest::send(this, m_context.rest(), QStringLiteral("removeException"),
                                                   QNetworkAccessManager::DeleteOperation, exceptionPath(exceptionId),
                                                   {}, [this](networkRequest&) { Q_EMIT exceptionRemoved(); });

@@ -48,6 +48,8 @@ public:
     QString colorHex() const { return m_colorHex; }
     QString linkedQueueId() const { return m_linkedQueueId; }
     bool containsLinkedQueues() const { return !m_linkedQueueId.isEmpty(); }
+    // Listed under "Queue opening hours", even with no queue named.
+    bool listedWithQueues() const { return m_listedWithQueues; }
     QDateTime openUntil() const { return m_openUntil; }
     QDateTime nextOpen() const { return m_nextOpen; }
     zuv::list* exceptions() { return &m_exceptions; }
@@ -85,7 +87,8 @@ Q_SIGNALS:
     void exceptionRemoveFailed(const QString& reason);
 
 public Q_SLOTS:
-    // The routing's exceptions into the routing schedules.
+    // The routing's exceptions into the routing schedules; the reply is
+    // dropped when another routing was opened meanwhile.
     void requestScheduleDetails();
     // The allowed exception kinds into exceptions.
     void requestExceptions();
@@ -93,12 +96,16 @@ public Q_SLOTS:
     void requestCreateException(const QDateTime& startDate, const QDateTime& endDate, int exceptionIndex);
     // Row soundFileIndex of the visible sound files.
     void requestCreateSoundFileException(const QDateTime& startDate, const QDateTime& endDate, int soundFileIndex);
-    // Moves the selected exception.
+    // Moves the selected exception, when it is one of this routing's and
+    // has an id.
     void requestUpdateException(const QDateTime& startDate, const QDateTime& endDate);
+    // An empty id sends nothing and fails.
     void requestRemoveException(const QString& exceptionId);
 
 private:
     QStringList exceptionPath(const QString& exceptionId = {}) const;
+    // The exception list's reply, taken only while this routing is open.
+    void takeScheduleDetails(zuv::networkRequest& reply);
     void takeActiveSchedule(const QJsonObject& object);
     void sendCreate(const QByteArray& body);
     void sendSave(QNetworkAccessManager::Operation verb, const QStringList& path, const QByteArray& body);
@@ -110,6 +117,7 @@ private:
     QString m_activeScheduleName;
     QString m_colorHex;
     QString m_linkedQueueId;
+    bool m_listedWithQueues = false;
     QDateTime m_openUntil;
     QDateTime m_nextOpen;
     zuv::list m_exceptions;

@@ -8,6 +8,7 @@
 #include "base/logger.h"
 #include "base/utility.h"
 #include "platform/crashhandler.h"
+#include "tests/support/tickingclock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,9 @@ constexpr int answerTimeoutMs = 20000;
 [[noreturn]] void crash(zuv::logger* log, int records)
 {
     log->reporter().setUserTag("4711");
+    // Every record written, however many are made in a second.
+    static tickingClock clock;
+    log->setTimeSource(&clock);
     for (int i = 0; i < records; ++i)
         log->info("crashchild", QStringLiteral("record %1").arg(i), "data field of record");
     log->warning("crashchild", "last words", "data field of the warning");

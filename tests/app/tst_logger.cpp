@@ -6,6 +6,7 @@
 #include "base/redaction.h"
 #include "base/repeatfilter.h"
 #include "tests/support/manualclock.h"
+#include "tests/support/tickingclock.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,14 @@ QList<QByteArray> records(const QByteArray& content)
     return result;
 }
 
+// The logger on a ticking clock until the end of the scope.
+struct tickingTime
+{
+    tickingTime() { logger::instance()->setTimeSource(&clock); }
+    ~tickingTime() { logger::instance()->setTimeSource(zuv::timeSource::system()); }
+    tickingClock clock;
+};
+
 void setModified(const QString& path, int daysAgo)
 {
     QFile file(path);
@@ -75,6 +84,7 @@ private Q_SLOTS:
     void concurrentRecordsDoNotInterleave();
     void recordsKeepTheirOrder();
     void repeatsAreSummedUp();
+    void moduleFloodIsCapped();
     void keptRecordsAreBounded();
 
 private:
@@ -299,6 +309,7 @@ void tst_logger::concurrentRecordsDoNotInterleave()
 {
     constexpr int threads = 8;
     constexpr int perThread = 1500;
+    const tickingTime ticking;
     const int before = records(todaysFile()).size();
     QList<QThread*> workers;
     for (int t = 0; t < threads; ++t) {
@@ -340,6 +351,7 @@ void tst_logger::concurrentRecordsDoNotInterleave()
 void tst_logger::recordsKeepTheirOrder()
 {
     constexpr int perSide = 30000;
+    const tickingTime ticking;
     const QString filler(80, QChar('o'));
     const QString longData(3 * 1024 * 1024, QChar('L'));
     const int before = records(todaysFile()).size();
@@ -385,12 +397,43 @@ void tst_logger::repeatsAreSummedUp()
     QVERIFY(all.last().endsWith("after the burst "));
 }
 
+// Distinct records of one module in a flood: a second's share is written,
+// the rest summed up after the second; other modules are not held back.
+void tst_logger::moduleFloodIsCapped()
+{
+    manualClock clock;
+    logger::instance()->setTimeSource(&clock);
+    const auto machineTime = qScopeGuard([] { logger::instance()->setTimeSource(zuv::timeSource::system()); });
+    constexpr int flood = 5000;
+    const int before = records(todaysFile()).size();
+    for (int i = 0; i < flood; ++i) {
+        logger::instance()->info("class zuv::websocket", "unknown event", QStringLiteral("event %1").arg(i));
+        if (i == flood / 2)
+            logger::instance()->info("calm", "still written");
+    }
+    QList<QByteArray> all = records(todaysFile());
+    QCOMPARE(all.size() - before, logger::recordsPerModuleSecond + 1);
+    QVERIFY(all.last().contains("still written"));
+    QVERIFY(all.at(all.size() - 2).endsWith("event " + QByteArray::number(logger::recordsPerModuleSecond - 1)));
+
+    clock.advance(zuv::repeatFilter::windowMs);
+    logger::instance()->info("calm", "after the flood");
+    all = records(todaysFile());
+    QCOMPARE(all.size() - before, logger::recordsPerModuleSecond + 3);
+    const QByteArray summary = all.at(all.size() - 2);
+    QVERIFY2(summary.contains("class zuv::websocket") && summary.contains("log flood")
+                 && summary.endsWith(QByteArray::number(flood - logger::recordsPerModuleSecond) + " more records held back"),
+             summary);
+    QVERIFY(all.last().contains("after the flood"));
+}
+
 // A bridge logging 100,000 lines from its own thread while the main thread
 // is busy: the file gets them all, the viewer's list only the newest, and
 // the main thread never holds more than the list does.
 void tst_logger::keptRecordsAreBounded()
 {
     constexpr int lines = 100000;
+    const tickingTime ticking;
     const int before = records(todaysFile()).size();
     QThread* bridge = QThread::create([] {
         for (int i = 0; i < lines; ++i)

@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "base/logmodulename.h"
 #include "base/logrecord.h"
+#include "tests/support/tickingclock.h"
 
 #include <QClipboard>
 #include <QSet>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -280,6 +282,9 @@ void tst_logviewer::readsWhileOtherThreadsWrite()
     logger* log = logger::instance();
     constexpr int threads = 4;
     constexpr int perThread = 400;
+    tickingClock clock;
+    log->setTimeSource(&clock);
+    const auto machineTime = qScopeGuard([] { logger::instance()->setTimeSource(zuv::timeSource::system()); });
     QList<QThread*> workers;
     for (int t = 0; t < threads; ++t) {
         workers << QThread::create([t] {

@@ -39,9 +39,10 @@ private Q_SLOTS:
     void downloadsAndOpensOnlyWhenAsked();
     void failedDownloadOffersItAgain();
     void remindLaterHidesUntilTheNextFind();
+    void versionTextIsPlain();
 
 private:
-    void offer(const QString& sha1);
+    void offer(const QString& sha1, const QString& versionText = "2.3.0");
     QQuickItem* child(const char* name) const;
     QString message() const { return child("__updateMessage")->property("text").toString(); }
     void click(const char* name);
@@ -86,14 +87,14 @@ void tst_updatewindow::init()
     m_desktop.opened.clear();
 }
 
-// Offers 2.3.0 of beta whose package has that checksum.
-void tst_updatewindow::offer(const QString& sha1)
+// Offers that version of beta whose package has that checksum.
+void tst_updatewindow::offer(const QString& sha1, const QString& versionText)
 {
     const QJsonObject download{{"platform", "Q_OS_LINUX"},
                                {"url", m_platform.url(packagePath).toString()},
                                {"sha1", sha1},
                                {"length", package.size()}};
-    const QJsonObject release{{"version", "2.3.0"}, {"branch", "beta"}, {"platforms", QJsonArray{download}}};
+    const QJsonObject release{{"version", versionText}, {"branch", "beta"}, {"platforms", QJsonArray{download}}};
     QVERIFY(m_platform.setReply("GET", betaVersions, {{"json", QJsonObject{{"versions", QJsonArray{release}}}}},
                                 false));
     zuv::updater* updater = m_app.modules()->updater();
@@ -101,7 +102,7 @@ void tst_updatewindow::offer(const QString& sha1)
     updater->checkUpdates("beta");
     QVERIFY(found.wait(scaledMs(5000)));
     QTRY_VERIFY(m_window->isVisible());
-    QCOMPARE(message(), "New version 2.3.0 is available");
+    QCOMPARE(message(), "New version " + versionText + " is available");
 }
 
 QQuickItem* tst_updatewindow::child(const char* name) const
@@ -165,6 +166,16 @@ void tst_updatewindow::remindLaterHidesUntilTheNextFind()
     click("__remindLaterButton");
     QVERIFY(!m_window->isVisible());
     offer(QString(40, '0'));
+}
+
+// The channel's text is shown as it came, never as markup.
+void tst_updatewindow::versionTextIsPlain()
+{
+    // As markup each of the eight breaks would start a line; as text the
+    // line only wraps.
+    constexpr int breaks = 8;
+    offer(QString(40, '0'), "9.0.0" + QString("<br>").repeated(breaks));
+    QVERIFY(child("__updateMessage")->property("lineCount").toInt() < breaks);
 }
 
 int main(int argc, char** argv)

@@ -291,13 +291,18 @@ Item {
             shared.tutorialViewed = viewed
         }
 
-        function test_assistantNavigatesAndCollapses() {
-            sideMenu.expanded = true
-            mouseClick(named(sideMenu, "sideMenu_assistant"))
-            verify(!sideMenu.expanded)
-            tryCompare(navigationSpy, "count", 1)
-            compare(navigationSpy.signalArguments[0][0], "assistant")
-            compare(sideMenu.currentButtonId, "")
+        // No assistant exists yet: the button is disabled, says so on
+        // hover, and a click opens nothing.
+        function test_assistantDisabledWithItsReason() {
+            const button = named(sideMenu, "sideMenu_assistant")
+            verify(!button.enabled)
+            mouseMove(button)
+            const tip = findChild(sideMenu, "sideMenu_assistantTip")
+            tryVerify(() => tip.visible)
+            compare(tip.text, "The AI assistant is not available yet")
+            mouseClick(button)
+            wait(0)
+            compare(navigationSpy.count, 0)
         }
 
         function test_ownUserEditNavigatesToUserDetails() {

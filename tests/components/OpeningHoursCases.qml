@@ -89,8 +89,8 @@ Item {
         }
 
         // The routing "t1" opened, with two destinations (the second a
-        // voicemail) and one exception of the condition type given.
-        function openedRouting(conditionType) {
+        // voicemail) and one exception of the condition type and id given.
+        function openedRouting(conditionType, exceptionId) {
             const routing = openingHoursFixture.addRouting({ id: "t1", name: "Main" })
             openingHoursFixture.setReply("GET /user/tbr/t1/exception/allowed", 200, [
                 { id: "k1", name: "Closed", condition_type: "standard",
@@ -99,7 +99,7 @@ Item {
                   destination: { app_name: "voicemail", name: "Sales", pbx_destination_id: "502" } }
             ])
             openingHoursFixture.setReply("GET /user/tbr/t1/exception", 200, [
-                { id: "e1", condition_type: conditionType ?? "temp",
+                { id: exceptionId ?? "e1", condition_type: conditionType ?? "temp",
                   schedule: { id: "s1", name: "Holiday", start: "2027-03-08T08:00:00Z", end: "2027-03-08T17:30:00Z" } }
             ])
             ZUVApplication.models.selectedTimeBasedRouting = routing
@@ -227,6 +227,7 @@ Item {
             const editor = createEditor(start, end)
             const closes = signalSpy(editor, "close")
             compare(editor.state, "init")
+            compare(editor.title, "Create exception")
             compare(findChild(editor, "pickerHeader").text, "Select destination")
             compare(findChild(rowAt(editor.picker.rows, 1), "rowLabel").text, "Voicemail, Sales")
             verify(!findChild(editor, "saveButton").enabled, "nothing picked")
@@ -296,8 +297,10 @@ Item {
             const editor = editExisting()
             const closes = signalSpy(editor, "close")
             compare(editor.state, "read")
+            compare(editor.title, "Edit exception")
             verify(!editor.picker.visible)
             verify(findChild(editor, "removeButton").visible)
+            verify(findChild(editor, "removeButton").enabled)
             verify(!findChild(editor, "readOnlyText").visible)
             const start = new Date(Date.UTC(2027, 2, 8, 8, 0))
             compare(findChild(editor, "fromFields").time(), start)
@@ -331,6 +334,19 @@ Item {
             box.__answer(true)
             tryCompare(closes, "count", 1)
             compare(ZUVApplication.models.selectedTbrSchedule, null)
+        }
+
+        // An exception without an id cannot be removed: its path would
+        // name the whole collection.
+        function test_removeNeedsAnId() {
+            openedRouting("temp", "")
+            const editor = editExisting()
+            const remove = findChild(editor, "removeButton")
+            verify(remove.visible)
+            verify(!remove.enabled)
+            editor.__remove()
+            tryVerify(() => findChild(editor, "failureText").visible)
+            verify(!openingHoursFixture.requests.some(request => request.startsWith("DELETE")))
         }
 
         function test_standardIsReadOnly() {

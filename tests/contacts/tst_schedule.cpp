@@ -34,6 +34,8 @@ private Q_SLOTS:
     void occurrences();
     void activeNow_data();
     void activeNow();
+    void currentEnd_data();
+    void currentEnd();
     void rangeMatchesTheWalk_data();
     void rangeMatchesTheWalk();
     void secondsToStart_data();
@@ -133,6 +135,11 @@ void tst_schedule::occurrences_data()
                           "repeat_every": 1})")
         << QStringList{"2026-03-27 09:00-10:00", "2026-03-28 09:00-10:00", "2026-03-29 09:00-10:00",
                        "2026-03-30 09:00-10:00", "2026-03-31 09:00-10:00", "2026-04-01 09:00-10:00"};
+    QTest::newRow("daily in the hour the change to summer time skips")
+        << QByteArray(R"({"start": "2026-03-27T02:30:00+01:00", "end": "2026-03-27T03:15:00+01:00",
+                          "repeat": "daily", "repeat_every": 1})")
+        << QStringList{"2026-03-27 02:30-03:15", "2026-03-28 02:30-03:15", "2026-03-29 03:30-04:15",
+                       "2026-03-30 02:30-03:15", "2026-03-31 02:30-03:15", "2026-04-01 02:30-03:15"};
     QTest::newRow("weekly over the change to winter time, overnight")
         << QByteArray(R"({"start": "2026-10-17T20:00:00Z", "end": "2026-10-18T05:00:00Z", "repeat": "weekly",
                           "repeat_every": 1})")
@@ -248,6 +255,37 @@ void tst_schedule::activeNow()
     manualClock clock(now);
     m_context.clock = &clock;
     QCOMPARE(entry(record)->isActiveNow(), active);
+    m_context.clock = zuv::timeSource::system();
+}
+
+void tst_schedule::currentEnd_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("end");
+
+    const QByteArray lunch(R"({"start": "2026-02-02T11:00:00+01:00", "end": "2026-02-02T12:00:00+01:00",
+                               "repeat": "daily", "repeat_every": 1})");
+    QTest::newRow("daily lunch, months on") << lunch << localTime("2026-12-17 11:30") << localTime("2026-12-17 12:00");
+    QTest::newRow("daily lunch, first day") << lunch << localTime("2026-02-02 11:30") << localTime("2026-02-02 12:00");
+    QTest::newRow("none in effect: its own end") << lunch << localTime("2026-12-17 13:00")
+                                                 << localTime("2026-02-02 12:00");
+    QTest::newRow("overnight, after midnight")
+        << QByteArray(R"({"start": "2026-01-05T22:00:00+01:00", "end": "2026-01-06T02:00:00+01:00",
+                          "repeat": "daily", "repeat_every": 1})")
+        << localTime("2026-02-10 01:00") << localTime("2026-02-10 02:00");
+}
+
+// What a contact's row shows as "ends".
+void tst_schedule::currentEnd()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QDateTime, now);
+
+    manualClock clock(now);
+    m_context.clock = &clock;
+    const QSharedPointer<zuv::schedule> item = entry(record);
+    QTEST(item->currentEnd().toLocalTime(), "end");
     m_context.clock = zuv::timeSource::system();
 }
 

@@ -515,6 +515,10 @@ void tst_scheduler::createSendsTheForm_data()
     QTest::newRow("short") << "Dentist" << QDateTime() << "Dentist" << QString();
     QTest::newRow("40 characters: the first 30")
         << "0123456789012345678901234567890123456789" << QDateTime() << "012345678901234567890123456789" << QString();
+    QTest::newRow("an emoji as the 30th character stays whole")
+        << QString(29, 'a') + "\U0001F600bbb" << QDateTime() << QString(29, 'a') + "\U0001F600" << QString();
+    QTest::newRow("accented letters count once")
+        << QString("e\u0301").repeated(31) << QDateTime() << QString("e\u0301").repeated(30) << QString();
     QTest::newRow("the profile's name: empty") << "@profile" << QDateTime() << "" << QString();
     QTest::newRow("with an end") << "Course" << QDateTime(QDate(2026, 3, 1), QTime(0, 0)) << "Course"
                                  << "2026-02-28T23:00:00Z";

@@ -131,6 +131,7 @@ private Q_SLOTS:
     void cleanup();
     void exceptionRoundTrip();
     void listOrderAndSearch();
+    void eachSectionHeadedOnce();
     void failedListKeepsRoutings();
     void scheduleEvents_data();
     void scheduleEvents();
@@ -142,6 +143,9 @@ private Q_SLOTS:
     void exceptionNotSent();
     void exceptionRemoval_data();
     void exceptionRemoval();
+    void exceptionWithoutIdNotRemoved_data();
+    void exceptionWithoutIdNotRemoved();
+    void lateExceptionsOfEarlierRoutingDropped();
     void exceptionsAcrossMonthEndAndDst();
 
 private:
@@ -205,8 +209,9 @@ void tst_openinghours::exceptionRoundTrip()
 {
     m_rig->manager->init();
     WAIT_FOR(m_rig->context.routingList.count() == 6);
-    QCOMPARE(m_rig->visibleNames(), (QStringList{"Backoffice hours", "Sales hours", "Support hours",
-                                                 "Holiday switchboard", "Main line", "Reception"}));
+    // Reception is listed with an empty queue list: in the queue section.
+    QCOMPARE(m_rig->visibleNames(), (QStringList{"Backoffice hours", "Reception", "Sales hours", "Support hours",
+                                                 "Holiday switchboard", "Main line"}));
     QVERIFY(!m_rig->routing("2200002")->containsLinkedQueues());
 
     const routingPtr routing = m_rig->routing("901");
@@ -298,6 +303,25 @@ void tst_openinghours::listOrderAndSearch()
         return renamed;
     }());
     QCOMPARE(m_rig->visibleNames(), (QStringList{"alpha2", "beta", "Zulu"}));
+}
+
+// A routing listed with an empty queue list sits in the queue section, not
+// among the others, where the heading would show a second time.
+void tst_openinghours::eachSectionHeadedOnce()
+{
+    QVERIFY(m_session.platform.setReply("GET", "/user/tbr", jsonReply(QJsonDocument::fromJson(R"([
+        {"id": "1", "name": "alpha"},
+        {"id": "2", "name": "beta", "linked_queues": []},
+        {"id": "3", "name": "gamma", "linked_queues": [{"ast_queue_id": "q1"}]},
+        {"id": "4", "name": "delta"}])").array())));
+    m_rig->manager->init();
+    WAIT_FOR(m_rig->context.routingList.count() == 4);
+    QCOMPARE(m_rig->visibleNames(), (QStringList{"beta", "gamma", "alpha", "delta"}));
+    QStringList sections;
+    const zuv::listProxy* rows = m_rig->manager->visibleTimeBasedRoutings();
+    for (int row = 0; row < rows->count(); ++row)
+        sections.append(rows->getAt(row).objectCast<zuv::timeBasedRouting>()->sectionName());
+    QCOMPARE(sections, (QStringList{"Queue opening hours", "Queue opening hours", "Opening hours", "Opening hours"}));
 }
 
 void tst_openinghours::failedListKeepsRoutings()
@@ -527,6 +551,66 @@ void tst_openinghours::exceptionRemoval()
     WAIT_FOR(done.count() + failed.count() == 1);
     QCOMPARE(done.count(), removed ? 1 : 0);
     QCOMPARE(requestsTo("DELETE", "/user/tbr/1/exception/501").size(), 1);
+}
+
+void tst_openinghours::exceptionWithoutIdNotRemoved_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("empty id") << QByteArray(R"([{"id": "", "schedule": {"name": "Blank"}}])");
+    QTest::newRow("no id") << QByteArray(R"([{"schedule": {"name": "Blank"}}])");
+    QTest::newRow("null id") << QByteArray(R"([{"id": null, "schedule": {"name": "Blank"}}])");
+}
+
+// Without an id the path would name the whole exception collection.
+void tst_openinghours::exceptionWithoutIdNotRemoved()
+{
+    QFETCH(QByteArray, reply);
+    QVERIFY(load());
+    selectFirstRouting();
+    const routingPtr routing = m_rig->routing("1");
+    routing->parseScheduleDetails(reply);
+    m_rig->context.scheduleSelection = m_rig->context.scheduleList.getAt(0);
+    m_rig->rest.sent.clear();
+    QSignalSpy removeFailed(routing.data(), &zuv::timeBasedRouting::exceptionRemoveFailed);
+    QSignalSpy saveFailed(routing.data(), &zuv::timeBasedRouting::exceptionSaveFailed);
+
+    routing->requestRemoveException(m_rig->context.scheduleList.getAt(0)->id());
+    routing->requestUpdateException(local(2026, 1, 5, 9), local(2026, 1, 5, 10));
+
+    QCOMPARE(removeFailed.count(), 1);
+    QCOMPARE(saveFailed.count(), 1);
+    QCOMPARE(m_rig->rest.sent, QStringList());
+}
+
+// Routing 1 opened, then routing 2 before 1's exceptions came: 1's late
+// reply leaves 2's list, and 1 changes none of 2's entries.
+void tst_openinghours::lateExceptionsOfEarlierRoutingDropped()
+{
+    QVERIFY(load());
+    QVERIFY(m_session.platform.setReply("GET", "/user/tbr/1/exception", jsonReply(QJsonDocument::fromJson(R"([
+        {"id": 11, "condition_type": "temp", "schedule": {"name": "First's"}}])").array())));
+    QVERIFY(m_session.platform.setFailure("GET", "/user/tbr/1/exception", 0, 400, 1));
+    QVERIFY(m_session.platform.setReply("GET", "/user/tbr/2/exception", jsonReply(QJsonDocument::fromJson(R"([
+        {"id": 21, "condition_type": "temp", "schedule": {"name": "Second's"}}])").array())));
+    const routingPtr first = m_rig->routing("1");
+    const routingPtr second = m_rig->routing("2");
+    QSignalSpy answered(&m_rig->rest, &QNetworkAccessManager::finished);
+
+    m_rig->context.routingSelection = first;
+    first->requestScheduleDetails();
+    m_rig->context.routingSelection = second;
+    second->requestScheduleDetails();
+    WAIT_FOR(answered.count() == 2);
+    QCOMPARE(requestsTo("GET", "/user/tbr/1/exception").size(), 1);
+
+    QCOMPARE(m_rig->context.scheduleList.count(), 1);
+    QCOMPARE(m_rig->context.scheduleList.getAt(0)->id(), "21");
+    m_rig->context.scheduleSelection = m_rig->context.scheduleList.getAt(0);
+    m_rig->rest.sent.clear();
+    QSignalSpy failed(first.data(), &zuv::timeBasedRouting::exceptionSaveFailed);
+    first->requestUpdateException(local(2026, 1, 5, 9), local(2026, 1, 5, 10));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(m_rig->rest.sent, QStringList());
 }
 
 void tst_openinghours::exceptionsAcrossMonthEndAndDst()

@@ -4,6 +4,7 @@
 // services, with bridge doubles started as its bridge programs and a clock
 // of the test's own for their supervisors.
 #include "base/list.h"
+#include "base/logger.h"
 #include "backend/auth.h"
 #include "backend/services.h"
 #include "settings/audio.h"
@@ -14,6 +15,7 @@
 #include "tests/support/callselectiondouble.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
+#include "tests/support/tickingclock.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,6 +27,9 @@
 
 class headsetRig
 {
+    // The bridges' records are awaited in the log: none may be rationed
+    // away, however fast the cases run.
+    tickingClock m_logClock;
     // First made, last gone: the programs stay in place while they run.
     QTemporaryDir m_programs;
     std::map<QString, int> m_reports;
@@ -39,6 +44,7 @@ public:
     // others are missing.
     headsetRig(zuv::sip* softphone, const QList<zuv::HeadsetType::Enum>& installed)
     {
+        zuv::logger::instance()->setTimeSource(&m_logClock);
         for (const zuv::HeadsetType::Enum type : installed)
             QFile::link(QStringLiteral(ZUV_BRIDGE_DOUBLE), m_programs.filePath(zuv::headsetProgramName(type)));
         // The built-in record, whatever an earlier run saved: the one the test chooses on.
@@ -47,6 +53,12 @@ public:
             services.settings(), services.connectionManager(), &login, softphone, selection, &calls,
             m_programs.path(), &clock);
         manager->startBridges();
+    }
+
+    ~headsetRig()
+    {
+        manager.reset();
+        zuv::logger::instance()->setTimeSource(zuv::timeSource::system());
     }
 
     zuvPref::audio* audio() { return services.settings()->selectedUserLocal()->audio(); }

@@ -91,7 +91,7 @@ Components.Module {
     }
 
     objectName: "exceptionDetails"
-    title: qsTr("Create exception")
+    title: edit ? qsTr("Edit exception") : qsTr("Create exception")
     state: edit ? "read" : picker.picked ? "create" : "init"
 
     Component.onCompleted: {
@@ -190,7 +190,9 @@ Components.Module {
             objectName: "removeButton"
             style: CurrentStyle.object.module.headerButtonStyle
             visible: exceptionDetails.edit && !exceptionDetails.readOnly
+            // Without an id there is nothing the platform could remove.
             enabled: !exceptionDetails.busy && exceptionDetails.exception !== null
+                     && (exceptionDetails.exception.id ?? "") !== ""
             iconSource: ZUVUtility.getImage("delete.svg")
             tip: qsTr("Remove")
             onClicked: Components.Shell.madeMessageBox()?.show(

@@ -110,6 +110,8 @@ Item {
             Text {
                 objectName: "__updateMessage"
                 Layout.fillWidth: true
+                // The version text comes from the update channel.
+                textFormat: Text.PlainText
                 font.family: Fonts.regular
                 font.pixelSize: 13
                 color: "#757575"

@@ -443,18 +443,29 @@ Item {
                 Layout.fillHeight: true
             }
 
-            Components.ToolButton {
-                objectName: "sideMenu_assistant"
+            // The assistant's panel is not part of the program yet: the
+            // button stays disabled, and the holder shows why on hover.
+            Item {
                 Layout.preferredWidth: sideMenu.collapsedWidth
                 Layout.preferredHeight: sideMenu.collapsedWidth
-                style: sideMenu.style.button
-                radius: 0
-                iconSource: ZUVUtility.getImage("sparkle.svg")
-                tip: qsTr("AI assistant")
-                onClicked: {
-                    sideMenu.__diagnostics.sendDiagnosticsText("sideMenu_assistant")
-                    ZUVApplication.navigateTo("assistant")
-                    sideMenu.collapse()
+
+                Components.ToolButton {
+                    objectName: "sideMenu_assistant"
+                    anchors.fill: parent
+                    enabled: false
+                    style: sideMenu.style.button
+                    radius: 0
+                    iconSource: ZUVUtility.getImage("sparkle.svg")
+                }
+
+                HoverHandler {
+                    id: __assistantHover
+                }
+
+                Components.ToolTip {
+                    objectName: "sideMenu_assistantTip"
+                    visible: __assistantHover.hovered
+                    text: qsTr("The AI assistant is not available yet")
                 }
             }
 

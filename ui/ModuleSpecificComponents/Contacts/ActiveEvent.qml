@@ -22,6 +22,6 @@ PresenceRow {
     iconSource: schedule ? (schedule.icon?.cacheUrl ?? "") : (profile?.icon?.cacheUrl ?? "")
     iconColor: schedule ? (schedule.color?.hex ?? "#FF0000") : (profile?.color ?? "")
     name: schedule ? schedule.name : (profile?.name ?? "")
-    timeText: schedule ? " " + qsTr("ends") + " " + __time(schedule.end) : ""
+    timeText: schedule ? " " + qsTr("ends") + " " + __time(schedule.currentEnd) : ""
     tip: qsTr("Current profile: ") + name
 }
