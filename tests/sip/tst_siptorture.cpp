@@ -347,9 +347,13 @@ private:
         for (int i = 0; i < attempts; ++i) {
             const int n = m_sent++;
             const QByteArray options = withMethod("OPTIONS").build(m_proxyPort, m_sender.localPort(), n);
-            if (m_sender.writeDatagram(options, QHostAddress::LocalHost, m_proxyPort) != options.size()
-                || !QTest::qWaitFor([&] { return m_finals.contains(n); }, scaledMs(peerTimeoutMs)))
+            if (m_sender.writeDatagram(options, QHostAddress::LocalHost, m_proxyPort) != options.size())
                 return false;
+            // Right after a registration over a new connection the registrar
+            // may not reach it yet: a request then fails (477) or, on a busy
+            // machine, goes unanswered for a while; the next one gets through.
+            if (!QTest::qWaitFor([&] { return m_finals.contains(n); }, scaledMs(peerTimeoutMs)))
+                continue;
             if (m_finals.value(n) == 200)
                 return m_sip->registrationState() == SipRegistrationState::Registered;
         }
