@@ -389,6 +389,18 @@ Item {
             compare(lastRequest()[1], data.toData ?? {})
         }
 
+        // Closing the contact form leaves the contacts list in front, where
+        // the saved contact is selected, while the home view comes back.
+        function test_contactCreatorCloseKeepsContactsTab() {
+            const board = createDashboard(false)
+            request("contactCreator")
+            compare(board.listSwitcher.currentIndex, 0)
+            board.moduleItem.close("", {})
+            tryCompare(board, "currentModuleName", "queueDetails")
+            compare(board.listSwitcher.currentIndex, 0)
+            verify(!board.listSwitcher.holdAutoNavigation)
+        }
+
         // The home view opens at start while the contacts tab stays selected.
         function test_startKeepsContactsTab() {
             const board = createDashboard(false)

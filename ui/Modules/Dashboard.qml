@@ -64,6 +64,10 @@ Item {
     }
 
     function __closeModule(closing, previous, initData) {
+        // The list in front stays: after a save it shows the stored contact
+        // selected, rather than the queues tab of the home view.
+        if (closing === "contactCreator")
+            listSwitcher.holdAutoNavigation = true
         const next = moduleTable.afterClose(closing, previous, initData, moduleLoader.previousModuleName)
         if (next.module !== "")
             ZUVApplication.navigateTo(next.module, next.startData)
