@@ -188,7 +188,8 @@ Item {
                 { tag: "supportpal complete", page: supportpalComponent,
                   texts: { domain: "help.example.invalid", token: "t", countryCode: "+46" }, canSave: true },
                 { tag: "supportpal no country code", page: supportpalComponent,
-                  texts: { domain: "help.example.invalid", token: "t", countryCode: "" }, canSave: false },
+                  texts: { domain: "help.example.invalid", token: "t", countryCode: "" }, canSave: false,
+                  missing: "Country code" },
                 { tag: "supportpal localhost", page: supportpalComponent,
                   texts: { domain: "localhost", token: "t", countryCode: "+46" }, canSave: true },
                 { tag: "supportpal address and port", page: supportpalComponent,
@@ -222,6 +223,12 @@ Item {
             const problem = findChild(findChild(page, "domain"), "problem")
             compare(problem.visible, data.domainRefused ?? false)
             compare(problem.text !== "", data.domainRefused ?? false)
+            // A field left empty among filled ones is named as what Save needs.
+            const missing = findChild(page, "missingFields")
+            const empties = Object.keys(data.texts).filter(key => data.texts[key] === "")
+            compare(missing.visible, empties.length > 0 && empties.length < Object.keys(data.texts).length)
+            if (data.missing)
+                verify(missing.text.includes(data.missing), missing.text)
             page.save()
             compare(closed.count, data.canSave ? 1 : 0)
             const section = shared[page.sectionName]

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Components as Components
 
 // A connector's credentials, one field per entry of fields ({ key, label,
 // placeholder, password, validator, check, maximumWidth }), key naming the
@@ -12,6 +13,10 @@ ColumnLayout {
     // Every field filled in and acceptable.
     readonly property bool complete: (fields ?? []).every(field => accepted[field.key] === true)
     readonly property bool empty: Object.values(texts).every(text => text === "")
+    // The labels of the fields still empty while others are filled in: why
+    // Save is closed, when no field says it under itself.
+    readonly property var missing: empty ? [] : (fields ?? []).filter(field => (texts[field.key] ?? "") === "")
+                                                                 .map(field => field.label)
 
     // What the page holds: key to text.
     property var texts: ({})
@@ -66,5 +71,15 @@ ColumnLayout {
             onAcceptableChanged: credentialFields.__accept(credentialField.modelData.key, acceptable)
             Component.onCompleted: credentialFields.__accept(credentialField.modelData.key, acceptable)
         }
+    }
+
+    Components.Label {
+        objectName: "missingFields"
+        Layout.fillWidth: true
+        visible: text !== ""
+        error: true
+        text: credentialFields.missing.length === 0 ? ""
+            : qsTr("To save, fill in: %1. To turn the integration off, empty every field.")
+                  .arg(credentialFields.missing.join(", "))
     }
 }
