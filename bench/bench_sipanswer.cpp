@@ -1,8 +1,9 @@
 // How fast the engine answers an incoming INVITE, measured on the wire: sipp
 // places sequential calls through kamailio to the registered engine and, in
-// the interleaved rounds between, the same number to baresip (auto-answer),
-// the baseline. kamailio times each answer from the relayed INVITE leaving to
-// the 180 and the 200 arriving; every call is a sample.
+// the interleaved rounds between, the same number to the baselines: a bare
+// liblinphone core (bench_sipanswer_core, the goal's baseline) and baresip
+// (auto-answer). kamailio times each answer from the relayed INVITE leaving
+// to the 180 and the 200 arriving; every call is a sample.
 // Run by hand: build/bench/bench_sipanswer [pairs of rounds] [calls per round]
 #include "benchfigures.h"
 #include "sip/engine/account.h"
@@ -10,6 +11,7 @@
 #include "sip/engine/linphoneendpoint.h"
 #include "tests/sip/engineconfig.h"
 #include "tests/support/baresipprocess.h"
+#include "tests/support/peerprocess.h"
 #include "tests/support/sippeers.h"
 
 #include <QCoreApplication>
@@ -55,10 +57,11 @@ public:
     QObject context;
 };
 
-// One round: calls sequential calls to user; kamailio's answer times of the
-// round go to the figures of their status, in ms.
-void runRound(sipPeers& peers, const QString& user, int calls, const std::function<void(int, double)>& add,
-              QTextStream& out)
+// The answer times kamailio measured in one round: status and ms.
+using answerSamples = std::vector<std::pair<int, double>>;
+
+// One round: calls sequential calls to user.
+answerSamples runRound(sipPeers& peers, const QString& user, int calls, QTextStream& out)
 {
     const qsizetype before = peers.proxy().answerTimes().size();
     sippProcess* caller = peers.callTo(QStringLiteral("uac-hangup"), user, sipTransport::udp, [calls](sippProcess& sipp) {
@@ -72,14 +75,51 @@ void runRound(sipPeers& peers, const QString& user, int calls, const std::functi
     });
     if (!caller) {
         out << "the caller did not start: " << peers.errorString() << Qt::endl;
-        return;
+        return {};
     }
     if (!caller->waitForFinished(calls * 2000 + 10000) || !caller->succeeded())
         out << "the caller failed: " << caller->report().left(2000) << Qt::endl;
     caller->deleteLater();
+    answerSamples samples;
     const auto answers = peers.proxy().answerTimes();
     for (qsizetype i = before; i < answers.size(); ++i)
-        add(answers[i].status, double(answers[i].us) / 1000.0);
+        samples.emplace_back(answers[i].status, double(answers[i].us) / 1000.0);
+    return samples;
+}
+
+// The engine's figures against one baseline.
+struct answerFigures
+{
+    benchFigure ringing;
+    benchFigure answered;
+
+    explicit answerFigures(const QString& baseline)
+        : ringing(QStringLiteral("INVITE to 180 against ") + baseline, QStringLiteral("ms"))
+        , answered(QStringLiteral("INVITE to 200 against ") + baseline, QStringLiteral("ms"))
+    {
+    }
+
+    benchFigure* of(int status) { return status == 180 ? &ringing : status == 200 ? &answered : nullptr; }
+
+    // Each sample to the figure of its status, on one side (addProgram or addBaseline).
+    void add(const answerSamples& samples, void (benchFigure::*side)(double))
+    {
+        for (const auto& [status, ms] : samples)
+            if (benchFigure* figure = of(status))
+                (figure->*side)(ms);
+    }
+};
+
+// The bare core as a process of its own, registered as user; false when it did not register.
+bool startBareCore(peerProcess& core, const QString& folder, const QString& user, const QString& password,
+                   const QString& registrar, QTextStream& out)
+{
+    core.keepOutput();
+    core.start(QStringLiteral(ZUV_SIPANSWER_CORE), {folder, registrar, user, password});
+    if (core.waitForOutput("registered\n", 15000))
+        return true;
+    out << "the bare liblinphone core did not register: " << core.output() << Qt::endl;
+    return false;
 }
 
 } // namespace
@@ -123,33 +163,36 @@ int main(int argc, char** argv)
         out << "the engine did not register" << Qt::endl;
         return 1;
     }
-    baresipProcess baseline;
-    if (!baseline.start(QStringLiteral("baseline"), peers.proxy().harnessPassword(),
-                        peers.proxy().address(sipTransport::udp))) {
-        out << "baresip did not start: " << baseline.errorString() << Qt::endl;
+    peerProcess bareCore;
+    if (!startBareCore(bareCore, home.filePath(QStringLiteral("core")), QStringLiteral("core"),
+                       peers.proxy().harnessPassword(), peers.proxy().address(sipTransport::udp), out))
+        return 1;
+    baresipProcess baresip;
+    if (!baresip.start(QStringLiteral("baseline"), peers.proxy().harnessPassword(),
+                       peers.proxy().address(sipTransport::udp))) {
+        out << "baresip did not start: " << baresip.errorString() << Qt::endl;
         return 1;
     }
 
-    benchFigure ringing(QStringLiteral("INVITE to 180"), QStringLiteral("ms"));
-    benchFigure answered(QStringLiteral("INVITE to 200"), QStringLiteral("ms"));
-    auto figureOf = [&ringing, &answered](int status) { return status == 180 ? &ringing : status == 200 ? &answered : nullptr; };
+    answerFigures againstCore(QStringLiteral("a bare liblinphone core"));
+    answerFigures againstBaresip(QStringLiteral("baresip"));
     interleave(
         pairs,
         [&] {
-            runRound(peers, QStringLiteral("alice"), calls, [&figureOf](int status, double ms) {
-                if (benchFigure* figure = figureOf(status))
-                    figure->addProgram(ms);
-            }, out);
+            const answerSamples samples = runRound(peers, QStringLiteral("alice"), calls, out);
+            againstCore.add(samples, &benchFigure::addProgram);
+            againstBaresip.add(samples, &benchFigure::addProgram);
         },
         [&] {
-            runRound(peers, QStringLiteral("baseline"), calls, [&figureOf](int status, double ms) {
-                if (benchFigure* figure = figureOf(status))
-                    figure->addBaseline(ms);
-            }, out);
+            againstCore.add(runRound(peers, QStringLiteral("core"), calls, out), &benchFigure::addBaseline);
+            againstBaresip.add(runRound(peers, QStringLiteral("baseline"), calls, out), &benchFigure::addBaseline);
         });
-    out << "INVITE to answer on the wire at kamailio, engine (program) against baresip (baseline); " << pairs
-        << " interleaved pairs of rounds of " << calls << " sequential calls" << Qt::endl;
-    ringing.print(out);
-    answered.print(out);
+    out << "INVITE to answer on the wire at kamailio, engine (program) against a bare liblinphone core and "
+           "against baresip (baselines); "
+        << pairs << " interleaved pairs of rounds of " << calls << " sequential calls" << Qt::endl;
+    againstCore.ringing.print(out);
+    againstBaresip.ringing.print(out);
+    againstCore.answered.print(out);
+    againstBaresip.answered.print(out);
     return 0;
 }

@@ -7,9 +7,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/SourceIncludes.cmake)
 string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 set(library_headers "^(linphone|linphone\\+\\+|mediastreamer2|belle-sip|bctoolbox|ortp|belr|belcard)/")
 # Files that exist to meet the library itself: a program whose own copy of
-# the library's read calls comes first, and the screen's benchmark, whose
-# baseline is the library's own parse.
-set(library_users "^(tests/sip/tst_engineunscreened\\.cpp|bench/bench_sipscreen\\.cpp)$")
+# the library's read calls comes first, the screen's benchmark, whose
+# baseline is the library's own parse, and the bare core the answer
+# benchmark measures the engine against.
+set(library_users "^(tests/sip/tst_engineunscreened\\.cpp|bench/bench_sipscreen\\.cpp|bench/sipanswer_core\\.cpp)$")
 
 set(violations "")
 foreach(folder IN LISTS FOLDERS)
