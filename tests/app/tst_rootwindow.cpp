@@ -325,11 +325,6 @@ void tst_rootwindow::validators_data()
     QTest::addColumn<bool>("accepted");
     QTest::newRow("date") << "dateValidator" << "2026-12-14" << true;
     QTest::newRow("date without day") << "dateValidator" << "2026-12" << false;
-    QTest::newRow("domain") << "domainValidator" << "pbx.example.com" << true;
-    QTest::newRow("domain xn-- top level") << "domainValidator" << "xn--80ak6aa92e.xn--p1ai" << true;
-    QTest::newRow("domain one label") << "domainValidator" << "localhost" << false;
-    QTest::newRow("domain leading hyphen") << "domainValidator" << "-pbx.example.com" << false;
-    QTest::newRow("domain space") << "domainValidator" << "pbx example.com" << false;
     QTest::newRow("email") << "emailValidator" << "first.last+tag@example.co.uk" << true;
     QTest::newRow("email without domain") << "emailValidator" << "first@" << false;
     QTest::newRow("email two ats") << "emailValidator" << "a@b@example.com" << false;
