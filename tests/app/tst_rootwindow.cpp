@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void validators_data();
     void validators();
     void widthModes();
+    void operatorModeFitsTheScreen();
     void pageKeepsItsSizeWhileTheWidthAnimates();
     void pageBlursWhileAPopupIsOpen();
     void popupsMadeOnFirstUse();
@@ -367,6 +369,24 @@ void tst_rootwindow::widthModes()
     QTRY_COMPARE(window()->width(), 944);
     window()->resize(1000, 800);
     QTRY_COMPARE(window()->width(), 1000);
+}
+
+// The operator mode fills what the screen leaves free, also on a screen
+// smaller than full HD, and leaves the window as it found it.
+void tst_rootwindow::operatorModeFitsTheScreen()
+{
+    const QRect before = window()->geometry();
+    const QRect available = window()->screen()->availableGeometry();
+    QVERIFY(available.width() < 1920);
+    evaluate("window.enableFullscreen()");
+    QTRY_COMPARE(window()->frameGeometry(), available);
+    QVERIFY(window()->minimumWidth() <= available.width());
+    QVERIFY(window()->minimumHeight() <= available.height());
+    screenshot("operator-window");
+
+    evaluate("window.disableFullscreen()");
+    QTRY_COMPARE(window()->geometry(), before);
+    QCOMPARE(window()->minimumSize(), QSize(944, 754));
 }
 
 void tst_rootwindow::pageKeepsItsSizeWhileTheWidthAnimates()
