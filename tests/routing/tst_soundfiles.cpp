@@ -339,7 +339,10 @@ void tst_soundfiles::readPermission()
     m_rig->manager->init();
     if (loads) {
         WAIT_FOR(m_rig->rows() == 1 && m_rig->manager->voices()->count() == 1);
-        QCOMPARE(soundRequests(), QStringList({"GET /sound", "GET /sound/tts/language"}));
+        // The two go out side by side; either may arrive first.
+        QStringList sent = soundRequests();
+        sent.sort();
+        QCOMPARE(sent, QStringList({"GET /sound", "GET /sound/tts/language"}));
         return;
     }
     // A request the stand-in has not logged yet would come after this one.
