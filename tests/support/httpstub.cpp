@@ -8,7 +8,7 @@
 namespace {
 
 // What is handed to the socket at a time; more follows as it drains.
-constexpr qint64 pieceBytes = 256 * 1024;
+constexpr qint64 chunkBytes = 256 * 1024;
 
 } // namespace
 
@@ -75,13 +75,13 @@ void httpStub::start(QTcpSocket* socket)
 
 void httpStub::sendMore()
 {
-    if (!m_socket || m_socket->bytesToWrite() > pieceBytes)
+    if (!m_socket || m_socket->bytesToWrite() > chunkBytes)
         return;
     const qint64 size = m_filled > 0 ? m_filled : m_body.size();
     const qint64 end = m_released ? size : size - m_heldBack;
-    const qint64 piece = std::min(pieceBytes, end - m_sent);
-    if (piece <= 0)
+    const qint64 chunk = std::min(chunkBytes, end - m_sent);
+    if (chunk <= 0)
         return;
-    m_socket->write(m_filled > 0 ? QByteArray(piece, m_fill) : m_body.mid(m_sent, piece));
-    m_sent += piece;
+    m_socket->write(m_filled > 0 ? QByteArray(chunk, m_fill) : m_body.mid(m_sent, chunk));
+    m_sent += chunk;
 }

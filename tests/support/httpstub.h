@@ -9,7 +9,7 @@
 class QTcpSocket;
 
 // An HTTP peer on the loopback that answers each request with one canned
-// reply. The body goes out in pieces as the peer takes them, so a body far
+// reply. The body goes out in chunks as the peer takes them, so a body far
 // larger than memory should hold costs the test little; the last heldBack
 // bytes wait for release(), so a test sees a download while its body is on
 // its way.
