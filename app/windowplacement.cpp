@@ -121,6 +121,22 @@ windowPlacement::storedPlace windowPlacement::stored() const
     return {m_record->windowScreenId(), m_record->windowGeometry(), m_record->windowVisibility()};
 }
 
+windowPlacement::operatorPlace windowPlacement::operatorPlaceIn(const QRect& available, const QMargins& frame)
+{
+    static constexpr QSize fullHd(1920, 1080);
+    const QRect geometry = available.marginsRemoved(frame);
+    return {geometry, fullHd.boundedTo(geometry.size())};
+}
+
+void windowPlacement::fitOperatorMode()
+{
+    if (!m_window || !m_window->screen())
+        return;
+    const operatorPlace place = operatorPlaceIn(m_window->screen()->availableGeometry(), m_window->frameMargins());
+    m_window->setMinimumSize(place.minimumSize);
+    m_window->setGeometry(place.geometry);
+}
+
 void windowPlacement::restore(int fixedWidth)
 {
     if (!m_window || !m_record)

@@ -3,6 +3,7 @@
 #include "settings/user.h"
 
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -63,6 +64,15 @@ public:
         std::optional<QWindow::Visibility> visibility;
     };
 
+    // Where the operator mode puts the window.
+    struct operatorPlace
+    {
+        // What the screen leaves free, less the window's frame.
+        QRect geometry;
+        // Full HD, as far as the screen has room for it.
+        QSize minimumSize;
+    };
+
     explicit windowPlacement(QObject* parent = nullptr);
 
     QWindow* window() const { return m_window; }
@@ -83,6 +93,14 @@ public:
     static std::optional<plan> planFor(const storedPlace& stored, const QList<screenArea>& screens, int current,
                                        int fixedWidth, const QSize& minimumSize);
 
+    // The operator place of a window with this frame on a screen that
+    // leaves available free.
+    static operatorPlace operatorPlaceIn(const QRect& available, const QMargins& frame);
+
+    // Gives the window its operator place on its screen now, so that all of
+    // the operator layout is on screen also where the screen is smaller
+    // than full HD.
+    Q_INVOKABLE void fitOperatorMode();
     // Puts the window where the record says (see planFor).
     Q_INVOKABLE void restore(int fixedWidth);
     // Stores the window's place now, when saving.

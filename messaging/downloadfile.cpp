@@ -38,6 +38,18 @@ QString takeBody(networkRequest& request, downloadStream& stream)
     return error.isEmpty() ? stream.append(request.readAll()) : error;
 }
 
+// Makes the cache folder, readable by the user only, and opens stream in
+// it. Empty or what failed.
+QString openInCache(downloadStream& stream, const QString& cacheDir)
+{
+    if (!QDir().mkpath(cacheDir))
+        return QStringLiteral("cannot make ") + cacheDir;
+    // Audio of the user's calls is theirs alone, as their settings are.
+    if (!QFile::setPermissions(cacheDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return QStringLiteral("cannot restrict ") + cacheDir;
+    return stream.open();
+}
+
 } // namespace
 
 QString downloadFile::cachePath(const QObject* caller, const QString& cacheDir, const QString& prefix,
@@ -52,23 +64,46 @@ QString downloadFile::cachePath(const QObject* caller, const QString& cacheDir, 
     return cacheDir + u'/' + prefix + id + suffix;
 }
 
-QString downloadFile::write(const QString& target, const QByteArray& body)
+void downloadFile::fetch(const QObject* caller, restAPIManager* rest, const QStringList& segments,
+                         const QString& target, const QString& cacheDir, qint64 maxBytes,
+                         const fetchedHandler& fetched)
 {
-    downloadStream stream(target, body.size(), true);
-    QString error = stream.open();
-    if (error.isEmpty())
-        error = stream.append(body);
-    return error.isEmpty() ? stream.commit() : error;
-}
-
-QString downloadFile::makeCacheDir(const QString& path)
-{
-    if (!QDir().mkpath(path))
-        return QStringLiteral("cannot make ") + path;
-    // Audio of the user's calls is theirs alone, as their settings are.
-    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        return QStringLiteral("cannot restrict ") + path;
-    return {};
+    auto stream = std::make_shared<downloadStream>(target, maxBytes, !cacheDir.isEmpty());
+    const QString opened = cacheDir.isEmpty() ? stream->open() : openInCache(*stream, cacheDir);
+    if (!opened.isEmpty()) {
+        fetched(opened);
+        return;
+    }
+    // The first fault of the body, told when the request ends.
+    auto bodyError = std::make_shared<QString>();
+    const auto onReply = [fetched, stream, bodyError](networkRequest& request) {
+        QString error = *bodyError;
+        if (error.isEmpty())
+            error = takeBody(request, *stream);
+        if (error.isEmpty())
+            error = stream->commit();
+        if (!error.isEmpty())
+            stream->discard();
+        fetched(error);
+    };
+    networkRequest* sent = directoryRequest::send(caller, rest, QStringLiteral("download"),
+                                                  QNetworkAccessManager::GetOperation, segments, {}, onReply);
+    if (!sent) {
+        stream->discard();
+        fetched(QStringLiteral("not sent"));
+        return;
+    }
+    QObject::connect(sent, &networkRequest::readyRead, caller, [sent, stream, bodyError] {
+        if (!bodyError->isEmpty())
+            return;
+        *bodyError = takeBody(*sent, *stream);
+        if (!bodyError->isEmpty() && sent->reply())
+            sent->reply()->abort();
+    });
+    QObject::connect(sent, &networkRequest::errorOccurred, caller, [fetched, stream, bodyError] {
+        stream->discard();
+        fetched(bodyError->isEmpty() ? QStringLiteral("request failed") : *bodyError);
+    });
 }
 
 void downloadFile::start(const messagingContext& context, const QObject* item, const source& what, bool autoplay,
@@ -95,53 +130,17 @@ void downloadFile::start(const messagingContext& context, const QObject* item, c
         return;
     }
     const QString data = QStringLiteral("fileName: ") + target;
-    auto stream = std::make_shared<downloadStream>(target, what.maxBytes, toCache);
-    QString opened = toCache ? makeCacheDir(cacheDir) : QString();
-    if (opened.isEmpty())
-        opened = stream->open();
-    if (!opened.isEmpty()) {
-        fail(data + QStringLiteral(", ") + opened);
-        ended();
-        return;
-    }
-    // The first fault of the body, told when the request ends.
-    auto bodyError = std::make_shared<QString>();
-    const auto onReply = [module, data, target, autoplay, logName = what.logName, ended, written, fail, stream,
-                          bodyError](networkRequest& request) {
-        ended();
-        QString error = *bodyError;
-        if (error.isEmpty())
-            error = takeBody(request, *stream);
-        if (error.isEmpty())
-            error = stream->commit();
-        if (!error.isEmpty()) {
-            stream->discard();
-            fail(data + QStringLiteral(", ") + error);
-            return;
-        }
-        logger::instance()->info(module, QStringLiteral("downloading ") + logName + QStringLiteral(" finished"), data);
-        written(autoplay, target);
-    };
-    networkRequest* sent = directoryRequest::send(item, context.rest(), QStringLiteral("download"),
-                                                  QNetworkAccessManager::GetOperation, what.segments, {}, onReply);
-    if (!sent) {
-        stream->discard();
-        fail(data);
-        ended();
-        return;
-    }
-    QObject::connect(sent, &networkRequest::readyRead, item, [sent, stream, bodyError] {
-        if (!bodyError->isEmpty())
-            return;
-        *bodyError = takeBody(*sent, *stream);
-        if (!bodyError->isEmpty() && sent->reply())
-            sent->reply()->abort();
-    });
-    QObject::connect(sent, &networkRequest::errorOccurred, item, [ended, fail, data, stream, bodyError] {
-        ended();
-        stream->discard();
-        fail(bodyError->isEmpty() ? data : data + QStringLiteral(", ") + *bodyError);
-    });
+    fetch(item, context.rest(), what.segments, target, toCache ? cacheDir : QString(), what.maxBytes,
+          [module, data, target, autoplay, logName = what.logName, ended, written, fail](const QString& error) {
+              ended();
+              if (!error.isEmpty()) {
+                  fail(data + QStringLiteral(", ") + error);
+                  return;
+              }
+              logger::instance()->info(module, QStringLiteral("downloading ") + logName + QStringLiteral(" finished"),
+                                       data);
+              written(autoplay, target);
+          });
 }
 
 } // namespace zuv

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -12,10 +11,11 @@ class QObject;
 namespace zuv {
 
 class messagingContext;
+class restAPIManager;
 
 // Audio and attachments fetched from the platform into a file: the cache
-// name of an item, a write that never leaves a half-written file, and the
-// request that ties them together for the items that download.
+// name of an item, a fetch that never leaves a half-written file, and the
+// download that ties them together for the items of the chat layer.
 class downloadFile
 {
 public:
@@ -53,22 +53,28 @@ public:
     static QString cachePath(const QObject* caller, const QString& cacheDir, const QString& prefix, const QString& id,
                              const QString& suffix);
 
-    // Writes body to target, readable by the user only, through a temporary
-    // file in target's folder that is renamed over it, so readers never see
-    // a partial file and a symlink at target is replaced, not followed.
-    // Returns an empty text on success, else what failed; then no file is
-    // left and an existing target is unchanged.
-    static QString write(const QString& target, const QByteArray& body);
-    // Makes the cache folder, readable by the user only. Empty or what failed.
-    static QString makeCacheDir(const QString& path);
+    // Runs once a fetch is over: empty when the whole body is in the
+    // target, else what failed; then nothing is left and an earlier target
+    // is unchanged.
+    using fetchedHandler = std::function<void(const QString& error)>;
+
+    // GETs segments below rest's API base into target. The body streams
+    // into a temporary file beside it (never whole into memory) and must be
+    // audio within maxBytes; a body of another type or size ends the request
+    // at once. A non-empty cacheDir is the folder of target, made when
+    // missing, and keeps the file readable by the user only; without it the
+    // file gets the usual rights of a saved file. fetched runs once, only
+    // while caller lives; at once when nothing is sent.
+    static void fetch(const QObject* caller, zuv::restAPIManager* rest, const QStringList& segments,
+                      const QString& target, const QString& cacheDir, qint64 maxBytes, const fetchedHandler& fetched);
 
     // Downloads what into fileName (a local file URL the user chose) or,
     // when that is empty, into the cache file. A play (empty fileName) whose
     // cache file is already there announces it without a request; a chosen
-    // file is always downloaded. The body streams into a temporary file
-    // and must be audio within what.maxBytes. ended runs once the download is over (at
-    // once when nothing is sent), written after a whole write; both only
-    // while item lives. A failure is logged and told to the user.
+    // file is always downloaded, as fetch does, within what.maxBytes. ended
+    // runs once the download is over (at once when nothing is sent), written
+    // after a whole write; both only while item lives. A failure is logged
+    // and told to the user.
     static void start(const zuv::messagingContext& context, const QObject* item, const source& what, bool autoplay,
                       const QUrl& fileName, const endedHandler& ended, const writtenHandler& written);
 };

@@ -176,16 +176,12 @@ void soundFiles::downloadTTSSound(const QString& soundId)
     // One file, replaced by every generation.
     const QString fileName =
         downloadFile::cachePath(this, m_context.cacheDir(), {}, QStringLiteral("ttsFile"), QStringLiteral(".mp3"));
-    const auto failed = [this](bool writeFailed, const QString& data) {
-        logger::instance()->warning(logger::classModule(this),
-                                    writeFailed
-                                        ? QStringLiteral("downloading tts file failed. Couldn't open file in write mode")
-                                        : QStringLiteral("downloading tts file failed"),
-                                    data);
+    const auto failed = [this](const QString& data) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("downloading tts file failed"), data);
         Q_EMIT downloadingTTSSoundFailed(tr("The spoken text could not be downloaded"));
     };
     if (fileName.isEmpty()) {
-        failed(false, QStringLiteral("no file to write to"));
+        failed(QStringLiteral("no file to write to"));
         return;
     }
     soundDownload::start(

@@ -41,7 +41,7 @@ void soundItem::download()
             setLocked(false);
             Q_EMIT downloadFinished(fileName);
         },
-        [this](bool, const QString& data) { fail(data); });
+        [this](const QString& data) { fail(data); });
 }
 
 } // namespace zuv

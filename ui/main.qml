@@ -48,12 +48,6 @@ Modules.UlmoraWindow {
     EmojiModel { id: emojiModel }
 
     RegularExpressionValidator { id: dateValidator; regularExpression: /^\d{4}-\d{2}-\d{2}$/ }
-    // Labels of letters, digits and inner hyphens; the top level may be an
-    // internationalised "xn--" label.
-    RegularExpressionValidator {
-        id: domainValidator
-        regularExpression: /^(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\.)+(?:[A-Za-z]{2,63}|xn--[A-Za-z0-9-]{1,59})$/
-    }
     RegularExpressionValidator {
         id: emailValidator
         regularExpression: /^[A-Za-z0-9._%+-]+@(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\.)+(?:[A-Za-z]{2,63}|xn--[A-Za-z0-9-]{1,59})$/

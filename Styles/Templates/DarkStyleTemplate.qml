@@ -179,9 +179,11 @@ StyleTemplate {
     toolButton4.borderHoveredColor: "#4A4A4A"
     toolButton4.borderDisabledColor: "#4A4A4A"
 
-    switcher.backgroundNormalColor: "#2A2A2A"
-    switcher.backgroundCheckedColor: "#777777"
-    switcher.backgroundDisabledColor: "#B7B7B7"
+    // Off: a track that shows on the dark faces; on: brighter than off;
+    // disabled: dimmer than both, so it never reads as on.
+    switcher.backgroundNormalColor: "#707070"
+    switcher.backgroundCheckedColor: "#B7B7B7"
+    switcher.backgroundDisabledColor: "#3A3A3A"
     switcher.indicatorIconNormalColor: "#FFFFFF"
     switcher.indicatorIconDisabledColor: "#818181"
 

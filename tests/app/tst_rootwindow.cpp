@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void validators_data();
     void validators();
     void widthModes();
+    void operatorModeFitsTheScreen();
     void pageKeepsItsSizeWhileTheWidthAnimates();
     void pageBlursWhileAPopupIsOpen();
     void popupsMadeOnFirstUse();
@@ -325,11 +327,6 @@ void tst_rootwindow::validators_data()
     QTest::addColumn<bool>("accepted");
     QTest::newRow("date") << "dateValidator" << "2026-12-14" << true;
     QTest::newRow("date without day") << "dateValidator" << "2026-12" << false;
-    QTest::newRow("domain") << "domainValidator" << "pbx.example.com" << true;
-    QTest::newRow("domain xn-- top level") << "domainValidator" << "xn--80ak6aa92e.xn--p1ai" << true;
-    QTest::newRow("domain one label") << "domainValidator" << "localhost" << false;
-    QTest::newRow("domain leading hyphen") << "domainValidator" << "-pbx.example.com" << false;
-    QTest::newRow("domain space") << "domainValidator" << "pbx example.com" << false;
     QTest::newRow("email") << "emailValidator" << "first.last+tag@example.co.uk" << true;
     QTest::newRow("email without domain") << "emailValidator" << "first@" << false;
     QTest::newRow("email two ats") << "emailValidator" << "a@b@example.com" << false;
@@ -372,6 +369,24 @@ void tst_rootwindow::widthModes()
     QTRY_COMPARE(window()->width(), 944);
     window()->resize(1000, 800);
     QTRY_COMPARE(window()->width(), 1000);
+}
+
+// The operator mode fills what the screen leaves free, also on a screen
+// smaller than full HD, and leaves the window as it found it.
+void tst_rootwindow::operatorModeFitsTheScreen()
+{
+    const QRect before = window()->geometry();
+    const QRect available = window()->screen()->availableGeometry();
+    QVERIFY(available.width() < 1920);
+    evaluate("window.enableFullscreen()");
+    QTRY_COMPARE(window()->frameGeometry(), available);
+    QVERIFY(window()->minimumWidth() <= available.width());
+    QVERIFY(window()->minimumHeight() <= available.height());
+    screenshot("operator-window");
+
+    evaluate("window.disableFullscreen()");
+    QTRY_COMPARE(window()->geometry(), before);
+    QCOMPARE(window()->minimumSize(), QSize(944, 754));
 }
 
 void tst_rootwindow::pageKeepsItsSizeWhileTheWidthAnimates()

@@ -21,6 +21,8 @@ class tst_windowplacement : public QObject
 private Q_SLOTS:
     void plan_data();
     void plan();
+    void operatorPlace_data();
+    void operatorPlace();
 };
 
 void tst_windowplacement::plan_data()
@@ -94,6 +96,37 @@ void tst_windowplacement::plan()
     QCOMPARE(place->screen, screen);
     QCOMPARE(place->geometry.value_or(QRect()), geometry);
     QCOMPARE(place->visibility ? int(*place->visibility) : -1, shownAs);
+}
+
+void tst_windowplacement::operatorPlace_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QSize>("minimumSize");
+
+    QTest::newRow("full HD laptop with a panel") << laptop.available << QMargins() << QRect(0, 0, 1920, 1040)
+                                                 << QSize(1920, 1040);
+    QTest::newRow("1600x1000 with a frame") << QRect(0, 0, 1600, 1000) << QMargins(1, 30, 1, 1)
+                                            << QRect(1, 30, 1598, 969) << QSize(1598, 969);
+    QTest::newRow("small monitor to the right") << monitor.available << QMargins(2, 2, 2, 2)
+                                                << QRect(1922, 2, 1276, 1020) << QSize(1276, 1020);
+    QTest::newRow("larger than full HD") << QRect(0, 0, 2560, 1400) << QMargins(0, 24, 0, 0)
+                                         << QRect(0, 24, 2560, 1376) << QSize(1920, 1080);
+}
+
+// The operator window fills what its screen leaves free, its frame inside
+// it, and asks for no more than that.
+void tst_windowplacement::operatorPlace()
+{
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, geometry);
+    QFETCH(QSize, minimumSize);
+    const windowPlacement::operatorPlace place = windowPlacement::operatorPlaceIn(available, frame);
+    QCOMPARE(place.geometry, geometry);
+    QCOMPARE(place.minimumSize, minimumSize);
+    QVERIFY(available.contains(place.geometry.marginsAdded(frame)));
 }
 
 QTEST_GUILESS_MAIN(tst_windowplacement)

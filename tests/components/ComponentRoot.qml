@@ -36,8 +36,7 @@ Item {
     GlobalListPopup { id: globalListPopup }
     MessageBox { id: messageBox }
     TextEditor { id: textEditor }
-    // The shell's validators, standing in for the root document's.
-    RegularExpressionValidator { id: domainValidator; regularExpression: /^(?:[A-Za-z0-9-]+\.)+[A-Za-z]{2,}$/ }
+    // The shell's validator, standing in for the root document's.
     RegularExpressionValidator { id: emailValidator; regularExpression: /^[^\s@]+@(?:[A-Za-z0-9-]+\.)+[A-Za-z]{2,}$/ }
 
     Component.onCompleted: {

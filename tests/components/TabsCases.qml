@@ -133,11 +133,32 @@ Item {
             callsTab.checked = false
         }
 
-        function test_unreadDot() {
-            compare(chatsTab.unreadDot.visible, false)
-            compare(chatsTab.unreadDot.animateInterval, 19000)
-            chatsTab.unreadDot.count = 3
-            compare(chatsTab.unreadDot.visible, true)
+        function test_unreadDot_data() {
+            return [
+                { tag: "short title", text: "Chats", barWidth: 301 },
+                { tag: "title wider than its tab", text: "VOICEMAIL AND RECORDINGS", barWidth: 240 }
+            ]
+        }
+
+        // The badge stands beside the title, clear of its last letter and
+        // inside the tab.
+        function test_unreadDot(data) {
+            const title = chatsTab.text
+            chatsTab.text = data.text
+            tabBar.width = data.barWidth
+            tryVerify(() => !isPolishScheduled(tabBar))
+            const dot = chatsTab.unreadDot
+            const label = chatsTab.children[0]
+            compare(dot.visible, false)
+            compare(dot.animateInterval, 19000)
+            dot.count = 3
+            compare(dot.visible, true)
+            const dotBox = dot.mapToItem(chatsTab, 0, 0, dot.width, dot.height)
+            const textRight = label.x + label.width - label.rightPadding
+            verify(dotBox.x >= textRight, `badge at ${dotBox.x}, text ends at ${textRight}`)
+            verify(dotBox.x + dotBox.width <= chatsTab.width, `badge ends at ${dotBox.x + dotBox.width}`)
+            verify(label.x >= 0)
+            chatsTab.text = title
         }
 
         function test_tipWhileHovered_data() {

@@ -5,15 +5,14 @@
 // size or status, with the cache readable by the user only.
 #include "backend/restapimanager.h"
 #include "messaging/downloadfile.h"
+#include "messaging/downloadstream.h"
 #include "tests/messaging/testmessagingcontext.h"
+#include "tests/support/httpstub.h"
 #include "tests/support/timescale.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,49 +34,16 @@ bool plant(const QString& path, const QByteArray& body)
 
 constexpr int waitMs = 10000;
 
-// Answers each request with one canned HTTP reply; the last heldBack bytes
-// of the body wait for release(), so a test sees the file while the body is
-// on its way.
-class httpStub : public QObject
+// A whole body through the stream into target, the cache's way. Empty or
+// what failed.
+QString writeWhole(const QString& target, const QByteArray& body)
 {
-public:
-    httpStub()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* socket = m_server.nextPendingConnection();
-            auto request = std::make_shared<QByteArray>();
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket, request] {
-                request->append(socket->readAll());
-                if (!request->contains("\r\n\r\n") || m_socket == socket)
-                    return;
-                m_socket = socket;
-                socket->write(m_head + m_body.first(m_body.size() - m_heldBack));
-            });
-        });
-    }
-
-    void answer(int status, const QByteArray& type, const QByteArray& body, qsizetype heldBack = 0)
-    {
-        m_head = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + type +
-                 "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-        m_body = body;
-        m_heldBack = heldBack;
-    }
-    void release()
-    {
-        if (m_socket)
-            m_socket->write(m_body.last(m_heldBack));
-    }
-    QString apiUrl() const { return "http://127.0.0.1:" + QString::number(m_server.serverPort()) + "/v1"; }
-
-private:
-    QTcpServer m_server;
-    QPointer<QTcpSocket> m_socket;
-    QByteArray m_head;
-    QByteArray m_body;
-    qsizetype m_heldBack = 0;
-};
+    zuv::downloadStream stream(target, body.size(), true);
+    QString error = stream.open();
+    if (error.isEmpty())
+        error = stream.append(body);
+    return error.isEmpty() ? stream.commit() : error;
+}
 
 // A download of recording 7 against the stub, into the cache or a chosen file.
 struct downloadRig
@@ -161,9 +127,9 @@ void tst_downloadfile::writeReplacesWhole()
 {
     QTemporaryDir folder;
     const QString target = folder.filePath("a.wav");
-    QCOMPARE(zuv::downloadFile::write(target, "first"), QString());
+    QCOMPARE(writeWhole(target, "first"), QString());
     QCOMPARE(contents(target), QByteArray("first"));
-    QCOMPARE(zuv::downloadFile::write(target, "second, longer"), QString());
+    QCOMPARE(writeWhole(target, "second, longer"), QString());
     QCOMPARE(contents(target), QByteArray("second, longer"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.wav"});
 }
@@ -178,7 +144,7 @@ void tst_downloadfile::plantedLinkIsReplacedNotFollowed()
     const QString target = folder.filePath("save.wav");
     QVERIFY(QFile::link(victim, target));
 
-    QCOMPARE(zuv::downloadFile::write(target, "audio"), QString());
+    QCOMPARE(writeWhole(target, "audio"), QString());
     QCOMPARE(contents(victim), QByteArray("precious"));
     QVERIFY(!QFileInfo(target).isSymLink());
     QCOMPARE(contents(target), QByteArray("audio"));
@@ -200,7 +166,7 @@ void tst_downloadfile::failedWriteLeavesNothing()
     QVERIFY(plant(folder.filePath("taken/inside"), "kept"));
     QVERIFY(plant(folder.filePath("old.wav"), "old"));
 
-    QVERIFY(!zuv::downloadFile::write(folder.filePath(name), "audio").isEmpty());
+    QVERIFY(!writeWhole(folder.filePath(name), "audio").isEmpty());
     const QStringList expected{"old.wav", "taken"};
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected);
     QCOMPARE(contents(folder.filePath("taken/inside")), QByteArray("kept"));

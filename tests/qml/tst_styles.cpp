@@ -128,6 +128,7 @@ private Q_SLOTS:
     void bindingsFollowTheSwitch();
     void brandedImagesAreInstalled();
     void noticeTextsStandOutFromTheNotice();
+    void switchStatesStandApart();
 
 private:
     int type() const { return m_current->property("type").toInt(); }
@@ -260,8 +261,8 @@ void tst_styles::values_data()
     row("callTravel.haloColor", "#1A4E64", "#B7B7B7");
     row("tabBar.highlightColor", "#1A4E64", "#777777");
     row("pageIndicator.activeDotColor", "#1A4E64", "#151515");
-    row("switcher.backgroundPressedColor", "#1A4E64", "#777777");
-    row("switcher.backgroundCheckedColor", "#1A4E64", "#777777");
+    row("switcher.backgroundPressedColor", "#1A4E64", "#3C8DAD");
+    row("switcher.backgroundCheckedColor", "#1A4E64", "#3C8DAD");
     row("tileStat.progressColor", "#1A4E64", "#FFFFFF");
     row("tileStat.valueTextColor2", "#EA5B0C", "#B7B7B7");
     // A checked colour is its pressed twin, whichever name a layer set.
@@ -456,6 +457,34 @@ void tst_styles::noticeTextsStandOutFromTheNotice()
             const double ratio = contrast(valueAt(style, path).value<QColor>(), face);
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("style %1, %2: %3").arg(styleType).arg(path).arg(ratio)));
         }
+    }
+}
+
+// On a module's face in either style a switch shows its track and knob when
+// off, the brand's colour when on, and, disabled, a grey dimmer than both.
+void tst_styles::switchStatesStandApart()
+{
+    for (int styleType : {0, 1}) {
+        QObject* style = styleOfType(styleType);
+        const auto colour = [style](const char* path) { return valueAt(style, path).value<QColor>(); };
+        const QColor face = colour("module.backgroundColor1");
+        const QColor knob = colour("switcher.indicatorIconNormalColor");
+        const QColor off = colour("switcher.backgroundNormalColor");
+        const QColor on = colour("switcher.backgroundCheckedColor");
+        const QColor disabled = colour("switcher.backgroundDisabledColor");
+        const QString where = QStringLiteral("style %1").arg(styleType);
+        const auto atLeast = [&where](double ratio, double bound, const char* what) {
+            QVERIFY2(ratio >= bound, qPrintable(QStringLiteral("%1, %2: %3").arg(where, what).arg(ratio)));
+        };
+        atLeast(contrast(off, face), 3, "off track on the face");
+        atLeast(contrast(on, face), 3, "on track on the face");
+        atLeast(contrast(knob, off), 3, "knob on the off track");
+        atLeast(contrast(knob, on), 3, "knob on the on track");
+        QVERIFY2(on.hsvSaturationF() >= 0.4, qPrintable(where + ": on has no colour"));
+        QVERIFY2(off.hsvSaturationF() < 0.1 && disabled.hsvSaturationF() < 0.1,
+                 qPrintable(where + ": off or disabled coloured like on"));
+        QVERIFY2(contrast(disabled, face) < std::min(contrast(off, face), contrast(on, face)),
+                 qPrintable(where + ": disabled not dimmer than off and on"));
     }
 }
 

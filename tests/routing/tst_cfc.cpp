@@ -178,7 +178,7 @@ void tst_cfc::init()
     QVERIFY(platform.setReply("PATCH", "/cfc/7", {{"json", QJsonObject()}}));
     QVERIFY(platform.setReply("PATCH", "/cfc/8", {{"json", QJsonObject()}}));
     for (const QString& id : {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")})
-        QVERIFY(platform.setReply("GET", "/cfc/7/sound/" + id + "/file/wav", {{"body", "RIFF audio of " + id}}));
+        QVERIFY(platform.setReply("GET", "/cfc/7/sound/" + id + "/file/wav", {{"body", "RIFF audio of " + id}, {"contentType", "audio/wav"}}));
     QVERIFY(platform.setReply("POST", "/cfc/7/sound", {{"json", QJsonObject{{"id", 77}}}}));
     m_rig = std::make_unique<cfcRig>(m_session);
 }

@@ -16,6 +16,7 @@
 #include "tests/support/manualclock.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -287,10 +288,10 @@ void tst_soundfiles::requests()
     QVERIFY(load({QJsonObject{{"id", 41}, {"name", "Welcome"}}}, {voice("25", "Swedish", "female")}));
     QVERIFY(m_platform.clearRequests());
     QVERIFY(m_platform.setReply("POST", "/sound/tts/generate", {{"json", QJsonObject{{"sound_id", "tts-9"}}}}));
-    QVERIFY(m_platform.setReply("GET", "/sound/tts/{id}/download", {{"body", "ID3"}}));
+    QVERIFY(m_platform.setReply("GET", "/sound/tts/{id}/download", {{"body", "ID3"}, {"contentType", "audio/mpeg"}}));
     QVERIFY(m_platform.setReply("POST", "/sound/tts/{id}/save", {{"json", QJsonObject{{"id", 90}}}}));
     QVERIFY(m_platform.setReply("POST", "/sound", {{"json", QJsonObject{{"id", 91}}}}));
-    QVERIFY(m_platform.setReply("GET", "/sound/{id}/file/wav", {{"body", "RIFF"}}));
+    QVERIFY(m_platform.setReply("GET", "/sound/{id}/file/wav", {{"body", "RIFF"}, {"contentType", "audio/wav"}}));
     const QString recorded = m_rig->recording("sound");
     QVERIFY(!recorded.isEmpty());
 
@@ -338,7 +339,10 @@ void tst_soundfiles::readPermission()
     m_rig->manager->init();
     if (loads) {
         WAIT_FOR(m_rig->rows() == 1 && m_rig->manager->voices()->count() == 1);
-        QCOMPARE(soundRequests(), QStringList({"GET /sound", "GET /sound/tts/language"}));
+        // The two go out side by side; either may arrive first.
+        QStringList sent = soundRequests();
+        sent.sort();
+        QCOMPARE(sent, QStringList({"GET /sound", "GET /sound/tts/language"}));
         return;
     }
     // A request the stand-in has not logged yet would come after this one.
@@ -381,7 +385,7 @@ void tst_soundfiles::voiceOutOfRange()
     QFETCH(int, voiceIndex);
     QVERIFY(load({}, {voice("3", "English", "male"), voice("25", "Swedish", "female")}));
     QVERIFY(m_platform.setReply("POST", "/sound/tts/generate", {{"json", QJsonObject{{"sound_id", 5}}}}));
-    QVERIFY(m_platform.setReply("GET", "/sound/tts/{id}/download", {{"body", "ID3"}}));
+    QVERIFY(m_platform.setReply("GET", "/sound/tts/{id}/download", {{"body", "ID3"}, {"contentType", "audio/mpeg"}}));
     QVERIFY(m_platform.clearRequests());
     QSignalSpy failed(m_rig->manager.get(), &zuv::soundFiles::generatingTTSSoundFailed);
     QSignalSpy downloaded(m_rig->manager.get(), &zuv::soundFiles::downloadingTTSSoundFinished);
@@ -401,7 +405,7 @@ void tst_soundfiles::textToSpeechToNewFile()
                  {voice("25", "Swedish", "female")}));
     const QByteArray spoken("ID3 spoken text");
     QVERIFY(m_platform.setReply("POST", "/sound/tts/generate", {{"json", QJsonObject{{"sound_id", 4711}}}}));
-    QVERIFY(m_platform.setReply("GET", "/sound/tts/4711/download", {{"body", QString::fromLatin1(spoken)}}));
+    QVERIFY(m_platform.setReply("GET", "/sound/tts/4711/download", {{"body", QString::fromLatin1(spoken)}, {"contentType", "audio/mpeg"}}));
     QVERIFY(m_platform.setReply("POST", "/sound/tts/4711/save", {{"json", QJsonObject{{"id", "88"}}}}));
     zuv::soundFiles& manager = *m_rig->manager;
     manager.setSearchText("open");
@@ -498,15 +502,16 @@ void tst_soundfiles::generationFailures()
 void tst_soundfiles::ttsFileNotWritten()
 {
     QVERIFY(m_rig->blockCache());
-    QVERIFY(m_platform.setReply("GET", "/sound/tts/{id}/download", {{"body", "ID3"}}));
+    QVERIFY(m_platform.setReply("GET", "/sound/tts/{id}/download", {{"body", "ID3"}, {"contentType", "audio/mpeg"}}));
     zuv::soundFiles& manager = *m_rig->manager;
     QSignalSpy downloaded(&manager, &zuv::soundFiles::downloadingTTSSoundFinished);
     QSignalSpy failed(&manager, &zuv::soundFiles::downloadingTTSSoundFailed);
     manager.downloadTTSSound("4711");
-    QVERIFY(failed.wait(scaledMs(waitMs)));
+    QCOMPARE(failed.count(), 1);
     QVERIFY(!failed.first().at(0).toString().isEmpty());
     QCOMPARE(downloaded.count(), 0);
-    QCOMPARE(requestsTo("GET", "/sound/tts/4711/download").size(), 1);
+    // Nothing is fetched that could not be kept.
+    QCOMPARE(requestsTo("GET", "/sound/tts/4711/download").size(), 0);
 }
 
 void tst_soundfiles::saveFailures_data()
@@ -586,7 +591,7 @@ void tst_soundfiles::download()
 {
     QVERIFY(load({QJsonObject{{"id", 41}, {"name", "Welcome"}}}, {}));
     const QByteArray audio("RIFF....WAVEfmt ");
-    QVERIFY(m_platform.setReply("GET", "/sound/41/file/wav", {{"body", QString::fromLatin1(audio)}}));
+    QVERIFY(m_platform.setReply("GET", "/sound/41/file/wav", {{"body", QString::fromLatin1(audio)}, {"contentType", "audio/wav"}}));
     // The reply waits, so that the second click finds the file locked.
     QVERIFY(m_platform.setFailure("GET", "/sound/41/file/wav", 0, 300, 1));
     const soundFilePtr file = m_rig->at(0);
@@ -610,22 +615,26 @@ void tst_soundfiles::downloadFailures_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("cacheBlocked");
     QTest::addColumn<int>("sent");
-    QTest::newRow("refused") << "41" << 404 << false << 1;
-    QTest::newRow("not written") << "41" << 0 << true << 1;
-    QTest::newRow("id leaving the cache") << "../41" << 0 << false << 0;
+    QTest::newRow("refused") << "41" << 404 << "audio/wav" << false << 1;
+    QTest::newRow("a web page") << "41" << 0 << "text/html" << false << 1;
+    QTest::newRow("not written") << "41" << 0 << "audio/wav" << true << 0;
+    QTest::newRow("id leaving the cache") << "../41" << 0 << "audio/wav" << false << 0;
 }
 
+// Each failure is told, unlocks the file and leaves nothing in the cache.
 void tst_soundfiles::downloadFailures()
 {
     QFETCH(QString, id);
     QFETCH(int, status);
+    QFETCH(QString, type);
     QFETCH(bool, cacheBlocked);
     QFETCH(int, sent);
     if (cacheBlocked)
         QVERIFY(m_rig->blockCache());
-    QVERIFY(m_platform.setReply("GET", "/sound/{id}/file/wav", {{"body", "RIFF"}}));
+    QVERIFY(m_platform.setReply("GET", "/sound/{id}/file/wav", {{"body", "RIFF"}, {"contentType", type}}));
     if (status)
         QVERIFY(m_platform.setFailure("GET", "/sound/{id}/file/wav", status));
     auto file = QSharedPointer<zuv::soundFile>::create(m_rig->context);
@@ -638,6 +647,8 @@ void tst_soundfiles::downloadFailures()
     QVERIFY(!file->locked());
     QCOMPARE(finished.count(), 0);
     QCOMPARE(soundRequests().size(), sent);
+    QCOMPARE(QDir(m_rig->context.cacheFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_soundfiles)

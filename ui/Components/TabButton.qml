@@ -15,6 +15,9 @@ MouseArea {
     property alias rightPadding: __label.rightPadding
 
     readonly property QtObject __buttonStyle: style.buttonStyle
+    // Room the badge takes beside the text while it shows.
+    readonly property int __badgeGap: 2
+    readonly property real __badgeRoom: __unreadDot.visible ? __badgeGap + __unreadDot.width : 0
 
     implicitWidth: 100
     implicitHeight: 42
@@ -31,8 +34,10 @@ MouseArea {
         id: __label
         textFormat: Text.PlainText
 
+        // Text and badge stand together in the middle.
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, tabButton.width)
+        anchors.horizontalCenterOffset: -tabButton.__badgeRoom / 2
+        width: Math.min(implicitWidth, tabButton.width - tabButton.__badgeRoom)
         leftPadding: 14
         rightPadding: 14
         horizontalAlignment: Text.AlignHCenter
@@ -47,15 +52,15 @@ MouseArea {
              : tabButton.__buttonStyle.textNormalColor
     }
 
-    // Centred on the text's top right corner; the dot moves itself up and down.
+    // Beside the text's top right corner, clear of its last letter; the dot
+    // moves itself up and down.
     Item {
-        x: __label.x + __label.width - __label.rightPadding
+        x: __label.x + __label.width - __label.rightPadding + tabButton.__badgeGap
         y: __label.y + __label.topPadding - __unreadDot.height / 2
 
         CounterDot {
             id: __unreadDot
 
-            x: -width / 2
             animateInterval: 19000
         }
     }

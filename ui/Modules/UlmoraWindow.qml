@@ -83,9 +83,9 @@ Window {
 
     function enableFullscreen() {
         beforeMaximizedGeometry = Qt.rect(x, y, width, height)
-        minimumWidth = 1920
-        minimumHeight = 1080
         maximumWidth = __widthUnbounded
+        // Full HD where the screen has room; never larger than the screen.
+        __placement.fitOperatorMode()
         showMaximized()
     }
 

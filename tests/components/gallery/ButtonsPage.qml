@@ -64,6 +64,7 @@ Item {
                 Switcher { checked: true }
                 Switcher { }
                 Switcher { enabled: false }
+                Switcher { enabled: false; checked: true }
             }
             Slider { value: 0.4 }
         }
@@ -75,7 +76,7 @@ Item {
                 width: 260
                 height: 42
                 TabButton { text: "Chats"; unreadDot.count: 4 }
-                TabButton { text: "Calls" }
+                TabButton { text: "Calls"; unreadDot.count: 12 }
                 TabButton { text: "Queues" }
             }
             TabBar {
