@@ -74,6 +74,14 @@ QString decodedText(const QString& s)
     return QString::fromUtf8(percentDecoded(s.toUtf8()));
 }
 
+// Without a "%" and a lone surrogate, which the round trip through UTF-8
+// would replace, decoding gives the text back as it was: most texts of a
+// record are read without it.
+bool decodesToItself(QStringView s)
+{
+    return std::none_of(s.begin(), s.end(), [](QChar c) { return c == u'%' || c.isSurrogate(); });
+}
+
 constexpr std::array<QLatin1String, 4> linkSchemes = {QLatin1String("tel:"), QLatin1String("callto:"),
                                                      QLatin1String("sip:"), QLatin1String("sips:")};
 
@@ -277,8 +285,10 @@ QString utility::parseString(const QJsonValue& value)
         // Signed whole part; "+ 0.0" keeps -0.5 from printing as "-0".
         return QString::number(std::trunc(number) + 0.0, 'f', 0);
     }
-    default:
-        return decodedText(value.toString());
+    default: {
+        QString text = value.toString();
+        return decodesToItself(text) ? text : decodedText(text);
+    }
     }
 }
 

@@ -166,8 +166,10 @@ int heldIn(const QJsonObject& records)
 
 // ---------------------------------------------------------------------------
 // The clients. Each tells the driver on standard output, one line per step:
-// "loaded <heap kB before the list> <heap kB> <calls> <held>" once the
-// start-up list is in, "merged <heap kB> <calls> <held>" after each snapshot.
+// "loaded <heap kB before the list> <heap kB> <calls> <held> <report ns>"
+// once the start-up list is in, "merged <heap kB> <calls> <held> <report ns>"
+// after each snapshot. The report's own CPU time (counting the list, asking
+// the allocator, which walks a fragmented heap slowly) is no part of a step.
 
 // Bytes the allocator has handed out and not had back, in kB.
 qint64 heapInUseKb()
@@ -182,8 +184,11 @@ void tellLater(const QByteArray& step, std::function<std::pair<int, int>()> coun
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [step, counts] {
+            const qint64 reportStart = processCpuNs();
             const auto [calls, held] = counts();
-            std::printf("%s %lld %d %d\n", step.constData(), static_cast<long long>(heapInUseKb()), calls, held);
+            const qint64 heap = heapInUseKb();
+            std::printf("%s %lld %d %d %lld\n", step.constData(), static_cast<long long>(heap), calls, held,
+                        static_cast<long long>(processCpuNs() - reportStart));
             std::fflush(stdout);
         },
         Qt::QueuedConnection);
@@ -465,7 +470,7 @@ bool startSide(side& each, int calls)
     each.client.start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--client"), each.kind, each.platform.apiUrl(), each.platform.eventsUrl()});
     const std::optional<QList<QByteArray>> loaded = nextLine(each.client, "loaded");
-    if (!loaded || loaded->size() != 5 || !awaitEventConnections(each.platform, "authenticated", authenticated + 1))
+    if (!loaded || loaded->size() != 6 || !awaitEventConnections(each.platform, "authenticated", authenticated + 1))
         return false;
     each.heapBeforeKb = loaded->at(1).toLongLong();
     each.round = 0;
@@ -500,9 +505,9 @@ bool pushNext(side& each, const QList<std::pair<QString, int>>& frames, int call
         return false;
     const std::optional<QList<QByteArray>> merged = nextLine(each.client, "merged");
     const qint64 nanoseconds = clock.nsecsElapsed();
-    const qint64 cpu = cpuNanoseconds(pid) - cpuBefore;
-    if (!merged || merged->size() != 4)
+    if (!merged || merged->size() != 5)
         return false;
+    const qint64 cpu = cpuNanoseconds(pid) - cpuBefore - merged->at(4).toLongLong();
     each.consistent = each.consistent && merged->at(2).toInt() == calls && merged->at(3).toInt() == held;
     add({nanoseconds / 1e3 / calls, cpu / 1e3 / calls, double(merged->at(1).toLongLong() - each.heapBeforeKb) / calls});
     return true;

@@ -10,12 +10,22 @@ namespace zuv {
 
 namespace {
 
-template<typename Key>
-void addRow(QHash<Key, QList<int>>& index, const Key& key, int row)
+template<typename Key, typename Rows>
+void addRow(QHash<Key, Rows>& index, const Key& key, int row)
 {
-    QList<int>& rows = index[key];
-    if (rows.isEmpty() || rows.constLast() != row)
+    Rows& rows = index[key];
+    if (rows.isEmpty() || rows.last() != row)
         rows.append(row);
+}
+
+template<typename Key, typename Rows>
+void addRowsOf(QList<int>& found, const QHash<Key, Rows>& index, const Key& key)
+{
+    const auto rows = index.constFind(key);
+    if (rows == index.cend())
+        return;
+    for (const int row : *rows)
+        found.append(row);
 }
 
 } // namespace
@@ -65,6 +75,8 @@ void callIndex::rebuild()
     m_byLegSipCallId.clear();
     m_byLegDialogCallId.clear();
     m_items.reserve(m_calls->count());
+    m_byGuid.reserve(m_calls->count());
+    m_byLegId.reserve(m_calls->count());
     for (int row = 0; row < m_calls->count(); ++row)
         add(row);
     m_stale = false;
@@ -73,7 +85,7 @@ void callIndex::rebuild()
 // Keys a row had before stay: a look-up checks every candidate again.
 void callIndex::add(int row)
 {
-    call* item = m_calls->getAt(row).objectCast<call>().data();
+    call* item = qobject_cast<call*>(m_calls->itemAt(row));
     if (row == m_items.size())
         m_items.append(item);
     else
@@ -112,15 +124,15 @@ callIndex::rows callIndex::candidates(const QString& guid, const QString& legId,
 {
     rows found;
     if (!guid.isEmpty())
-        found += m_byGuid.value(guid);
+        addRowsOf(found, m_byGuid, guid);
     if (!legId.isEmpty())
-        found += m_byLegId.value(legId);
+        addRowsOf(found, m_byLegId, legId);
     if (legSipCallId != -1)
-        found += m_byLegSipCallId.value(legSipCallId);
+        addRowsOf(found, m_byLegSipCallId, legSipCallId);
     if (!legDialogCallId.isEmpty())
-        found += m_byLegDialogCallId.value(legDialogCallId);
+        addRowsOf(found, m_byLegDialogCallId, legDialogCallId);
     if (sipCallId != -1)
-        found += m_byLegSipCallId.value(sipCallId);
+        addRowsOf(found, m_byLegSipCallId, sipCallId);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;

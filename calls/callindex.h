@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
+#include <QVarLengthArray>
 
 namespace zuv {
 
@@ -34,6 +35,9 @@ public:
 
 private:
     using rows = QList<int>;
+    // Most keys name one row: that one is kept without an allocation, as
+    // the index is built anew for each snapshot.
+    using keyRows = QVarLengthArray<int, 1>;
 
     void rebuild();
     void add(int row);
@@ -44,10 +48,10 @@ private:
     const zuv::list* m_calls;
     // The call at each row; null where the row holds another kind of item.
     QList<call*> m_items;
-    QHash<QString, rows> m_byGuid;
-    QHash<QString, rows> m_byLegId;
-    QHash<int, rows> m_byLegSipCallId;
-    QHash<QString, rows> m_byLegDialogCallId;
+    QHash<QString, keyRows> m_byGuid;
+    QHash<QString, keyRows> m_byLegId;
+    QHash<int, keyRows> m_byLegSipCallId;
+    QHash<QString, keyRows> m_byLegDialogCallId;
     bool m_stale = true;
 };
 

@@ -65,11 +65,13 @@ void jsonRecord::require(std::initializer_list<const char*> keys) const
                                     missing.join(QStringLiteral(", ")));
 }
 
+// Each reader looks its key up once: a record never holds an undefined
+// value, so that stands for an absent key.
 bool jsonRecord::readText(const char* key, QString& field) const
 {
-    if (!has(key))
-        return false;
     const QJsonValue v = value(key);
+    if (v.isUndefined())
+        return false;
     if (!v.isString() && !v.isDouble() && !v.isNull())
         reportUnreadable(key);
     field = utility::parseString(v);
@@ -78,9 +80,9 @@ bool jsonRecord::readText(const char* key, QString& field) const
 
 bool jsonRecord::readInt(const char* key, int& field) const
 {
-    if (!has(key))
-        return false;
     const QJsonValue v = value(key);
+    if (v.isUndefined())
+        return false;
     // -1 is also a value the platform sends; only a value that is not one
     // of the readable forms is reported.
     const int number = utility::parseInt(v, -1);
@@ -102,9 +104,9 @@ bool jsonRecord::readFlag(const char* key, bool& field) const
 
 bool jsonRecord::readFlagWith(const char* key, bool& field, bool (*parse)(const QJsonValue&, bool)) const
 {
-    if (!has(key))
-        return false;
     const QJsonValue v = value(key);
+    if (v.isUndefined())
+        return false;
     if (!v.isBool() && !v.isDouble() && !v.isString())
         reportUnreadable(key);
     field = parse(v, false);
@@ -113,9 +115,9 @@ bool jsonRecord::readFlagWith(const char* key, bool& field, bool (*parse)(const 
 
 bool jsonRecord::readDateTime(const char* key, QDateTime& field) const
 {
-    if (!has(key))
-        return false;
     const QJsonValue v = value(key);
+    if (v.isUndefined())
+        return false;
     field = utility::parseDateTime(v);
     const bool blank = v.isNull() || (v.isString() && v.toString().isEmpty());
     if (!field.isValid() && !blank)
@@ -145,9 +147,9 @@ std::optional<QDateTime> jsonRecord::dateTime(const char* key) const
 
 QJsonObject jsonRecord::object(const char* key) const
 {
-    if (!has(key))
-        return {};
     const QJsonValue v = value(key);
+    if (v.isUndefined())
+        return {};
     if (!v.isObject())
         reportUnreadable(key);
     return v.toObject();
@@ -155,9 +157,9 @@ QJsonObject jsonRecord::object(const char* key) const
 
 QJsonArray jsonRecord::array(const char* key) const
 {
-    if (!has(key))
-        return {};
     const QJsonValue v = value(key);
+    if (v.isUndefined())
+        return {};
     if (!v.isArray())
         reportUnreadable(key);
     return v.toArray();

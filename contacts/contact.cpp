@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace zuv {
 
@@ -71,21 +72,49 @@ QByteArray contactFlagBody(const char* key, bool yes)
 
 contact::contact(const directoryContext* context)
     : m_context(context ? context : &directoryContext::none())
-    , m_avatars(std::make_unique<list>())
-    , m_schedules(std::make_unique<list>())
-    , m_fields(std::make_unique<list>())
+    , m_nextEventFetchMs(nextEventFetchMs + int(QRandomGenerator::global()->bounded(nextEventFetchSpreadMs)))
 {
-    setUpTimers();
     // A search runs over thousands of entries per keystroke: each keeps its
     // searchable text until it or its fields change.
     connect(this, &listItem::dataChanged, this, &contact::forgetSearchText);
-    connect(m_fields.get(), &QAbstractItemModel::dataChanged, this, &contact::fieldsChanged);
-    connect(m_fields.get(), &QAbstractItemModel::rowsInserted, this, &contact::fieldsChanged);
-    connect(m_fields.get(), &QAbstractItemModel::rowsRemoved, this, &contact::fieldsChanged);
-    connect(m_fields.get(), &QAbstractItemModel::modelReset, this, &contact::fieldsChanged);
 }
 
 contact::~contact() = default;
+
+list* contact::avatars() const
+{
+    if (!m_avatars)
+        m_avatars = std::make_unique<list>();
+    return m_avatars.get();
+}
+
+list* contact::schedules() const
+{
+    if (!m_schedules)
+        m_schedules = std::make_unique<list>();
+    return m_schedules.get();
+}
+
+// The plain items move into the list before it is watched: making it
+// changes nothing.
+list* contact::fields() const
+{
+    if (m_fields)
+        return m_fields.get();
+    m_fields = std::make_unique<list>();
+    m_fields->insert(0, std::exchange(m_fieldItems, {}));
+    auto* self = const_cast<contact*>(this);
+    connect(m_fields.get(), &QAbstractItemModel::dataChanged, self, &contact::fieldsChanged);
+    connect(m_fields.get(), &QAbstractItemModel::rowsInserted, self, &contact::fieldsChanged);
+    connect(m_fields.get(), &QAbstractItemModel::rowsRemoved, self, &contact::fieldsChanged);
+    connect(m_fields.get(), &QAbstractItemModel::modelReset, self, &contact::fieldsChanged);
+    return m_fields.get();
+}
+
+const QList<QSharedPointer<listItem>>& contact::fieldItems() const
+{
+    return m_fields ? m_fields->items() : m_fieldItems;
+}
 
 void contact::forgetSearchText()
 {
@@ -110,7 +139,7 @@ const QString& contact::searchText() const
     QString text(u'\0');
     for (const QString* value : {&m_name, &m_surname, &m_extension, &m_textNote, &m_department})
         text += value->toCaseFolded() + u'\0';
-    for (const QSharedPointer<listItem>& item : m_fields->items()) {
+    for (const QSharedPointer<listItem>& item : fieldItems()) {
         if (const auto* typed = qobject_cast<const field*>(item.data()))
             text += typed->value().toCaseFolded() + u'\0';
     }
@@ -123,7 +152,7 @@ listProxy* contact::fieldView(std::unique_ptr<listProxy>& view, const QStringLis
     if (view)
         return view.get();
     view = std::make_unique<listProxy>();
-    view->setSourceModel(m_fields.get());
+    view->setSourceModel(fields());
     view->setFilterFunction([this, types](int row) {
         const auto* item = qobject_cast<const field*>(m_fields->itemAt(row));
         return item && types.contains(item->type());
@@ -142,7 +171,7 @@ listProxy* contact::searchTags() const { return fieldView(m_searchTags, {QString
 QStringList contact::numbers() const
 {
     QStringList values;
-    for (const QSharedPointer<listItem>& item : m_fields->items()) {
+    for (const QSharedPointer<listItem>& item : fieldItems()) {
         const auto* typed = qobject_cast<const field*>(item.data());
         if (typed && contactNumberTypes().contains(typed->type()))
             values.append(typed->value());
@@ -164,21 +193,6 @@ listProxy* contact::profiles() const
         return item && !m_baseId.isEmpty() && item->userId() == m_baseId;
     });
     return m_profilesView.get();
-}
-
-void contact::setUpTimers()
-{
-    m_nextEventCheckTimer = m_context->time()->createTimer();
-    m_nextEventCheckTimer->setInterval(nextEventCheckMs);
-    connect(m_nextEventCheckTimer.get(), &timer::timeout, this, &contact::checkNextEvent);
-
-    // The random part spreads the requests of many entries whose events
-    // began at the same moment.
-    m_nextEventFetchTimer = m_context->time()->createTimer();
-    m_nextEventFetchTimer->setSingleShot(true);
-    m_nextEventFetchTimer->setInterval(nextEventFetchMs
-                                       + int(QRandomGenerator::global()->bounded(nextEventFetchSpreadMs)));
-    connect(m_nextEventFetchTimer.get(), &timer::timeout, this, &contact::requestUpdateNextEvent);
 }
 
 void contact::setText(QString& member, const QString& value)
@@ -262,13 +276,16 @@ void contact::qmlSetSelectedProfile(profile* value)
 
 void contact::setNextEvent(const QSharedPointer<schedule>& value)
 {
-    if (store(m_nextEvent, value))
-        Q_EMIT dataChanged();
+    if (!store(m_nextEvent, value))
+        return;
+    scheduleNextEventCheck();
+    Q_EMIT dataChanged();
 }
 
 void contact::setSelectedAvatar(avatar* value)
 {
-    m_selectedAvatar = value ? m_avatars->getById(value->id()).objectCast<avatar>() : QSharedPointer<avatar>();
+    m_selectedAvatar =
+        value && m_avatars ? m_avatars->getById(value->id()).objectCast<avatar>() : QSharedPointer<avatar>();
     Q_EMIT dataChanged();
 }
 
@@ -316,8 +333,10 @@ bool contact::parseFromJSON(const QJsonObject& object)
         m_department = tr("Others");
     if (m_status == ContactStatus::Idle && m_waitingForIdle)
         raiseIdleNotice();
-    if (isUser())
-        m_nextEventCheckTimer->start();
+    if (isUser()) {
+        m_nextEventCheckAt = m_context->time()->now().addMSecs(nextEventCheckMs);
+        scheduleNextEventCheck();
+    }
     // The profiles view reads the base id.
     if (m_baseId != previousBaseId && m_profilesView)
         m_profilesView->invalidate();
@@ -390,6 +409,10 @@ void contact::readFields(const jsonRecord& record)
     }
     // Inserted rather than taken over: a field that a pushed event changes
     // later tells the entry.
+    if (!m_fields) {
+        m_fieldItems = kept;
+        return;
+    }
     m_fields->clear();
     m_fields->insert(0, kept);
 }
@@ -462,7 +485,7 @@ void contact::readSchedules(const jsonRecord& record)
         }
         // An empty array keeps the schedules the entry has.
         if (!parsed.isEmpty())
-            m_schedules->update(parsed);
+            schedules()->update(parsed);
         return;
     }
 }
@@ -540,6 +563,8 @@ QSharedPointer<schedule> contact::activeSchedule() const
 {
     QSharedPointer<schedule> picked;
     int smallest = INT_MAX;
+    if (!m_schedules)
+        return picked;
     for (const QSharedPointer<listItem>& item : m_schedules->items()) {
         QSharedPointer<schedule> candidate = item.objectCast<schedule>();
         if (candidate && candidate->profilePriority() < smallest && candidate->isActiveNow()) {
@@ -577,13 +602,13 @@ void contact::addLocalAvatar(const QString& url)
     local->setCacheUrl(url);
     local->setActive(true);
     m_selectedAvatar = local;
-    m_avatars->append(local);
+    avatars()->append(local);
     Q_EMIT dataChanged();
 }
 
 QString contact::firstValueOf(const QStringList& types) const
 {
-    for (const QSharedPointer<listItem>& item : m_fields->items()) {
+    for (const QSharedPointer<listItem>& item : fieldItems()) {
         const auto* typed = qobject_cast<const field*>(item.data());
         if (typed && types.contains(typed->type()))
             return typed->value();
@@ -600,7 +625,7 @@ QString contact::firstWorkNumber() const { return firstValueOf({QStringLiteral("
 
 QString contact::getValueFromFieldId(const QString& fieldId) const
 {
-    for (const QSharedPointer<listItem>& item : m_fields->items()) {
+    for (const QSharedPointer<listItem>& item : fieldItems()) {
         if (item->id() == fieldId)
             return static_cast<const field*>(item.data())->value();
     }
@@ -717,8 +742,46 @@ bool contact::nextEventBegun() const
 
 void contact::checkNextEvent()
 {
-    if (nextEventBegun())
-        m_nextEventFetchTimer->start();
+    if (!nextEventBegun())
+        return;
+    if (!m_nextEventFetchTimer) {
+        m_nextEventFetchTimer = m_context->time()->createTimer();
+        m_nextEventFetchTimer->setSingleShot(true);
+        m_nextEventFetchTimer->setInterval(m_nextEventFetchMs);
+        connect(m_nextEventFetchTimer.get(), &timer::timeout, this, &contact::requestUpdateNextEvent);
+    }
+    m_nextEventFetchTimer->start();
+}
+
+// A running timer stays as it is: when it falls before a check that a later
+// parse moved, it only waits on.
+void contact::scheduleNextEventCheck()
+{
+    if (!m_nextEvent || m_nextEventCheckAt.isNull())
+        return;
+    if (!m_nextEventCheckTimer) {
+        m_nextEventCheckTimer = m_context->time()->createTimer();
+        m_nextEventCheckTimer->setSingleShot(true);
+        connect(m_nextEventCheckTimer.get(), &timer::timeout, this, &contact::nextEventCheckDue);
+    }
+    if (m_nextEventCheckTimer->isActive())
+        return;
+    const QDateTime now = m_context->time()->now();
+    // Checks that fell while there was nothing to check are passed over.
+    if (m_nextEventCheckAt <= now) {
+        const qint64 missed = m_nextEventCheckAt.msecsTo(now) / nextEventCheckMs + 1;
+        m_nextEventCheckAt = m_nextEventCheckAt.addMSecs(missed * nextEventCheckMs);
+    }
+    m_nextEventCheckTimer->start(int(now.msecsTo(m_nextEventCheckAt)));
+}
+
+void contact::nextEventCheckDue()
+{
+    if (m_context->time()->now() >= m_nextEventCheckAt) {
+        checkNextEvent();
+        m_nextEventCheckAt = m_nextEventCheckAt.addMSecs(nextEventCheckMs);
+    }
+    scheduleNextEventCheck();
 }
 
 void contact::requestUpdateNextEvent()

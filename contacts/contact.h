@@ -10,6 +10,7 @@
 #include "contacts/profile.h"
 #include "contacts/schedule.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -195,9 +196,13 @@ public:
     // otherwise filter the hub's profiles once per entry for every profile
     // a load adds, and only the entries a view shows are ever asked.
     zuv::listProxy* profiles() const;
-    zuv::list* avatars() const { return m_avatars.get(); }
-    zuv::list* schedules() const { return m_schedules.get(); }
-    zuv::list* fields() const { return m_fields.get(); }
+    // The lists are made on their first read too: most entries never have
+    // avatars of their own or schedules, and a directory of thousands
+    // would pay for a model each. Until a view or a change asks for
+    // fields(), the fields are kept as plain items.
+    zuv::list* avatars() const;
+    zuv::list* schedules() const;
+    zuv::list* fields() const;
     // The field views are made on their first read, like the profiles view:
     // only the entries a view shows are asked for them.
     zuv::listProxy* emails() const;
@@ -279,10 +284,11 @@ private:
     void setText(QString& member, const QString& value);
     void setFlag(bool& member, bool value);
     zuv::listProxy* fieldView(std::unique_ptr<zuv::listProxy>& view, const QStringList& types) const;
-    void setUpTimers();
     void forgetSearchText();
     void fieldsChanged();
     const QString& searchText() const;
+    // The fields in their order, whether or not their list is made yet.
+    const QList<QSharedPointer<zuv::listItem>>& fieldItems() const;
 
     void readTexts(const zuv::jsonRecord& record);
     void readAvatar();
@@ -301,6 +307,11 @@ private:
     // Whether the known next event has begun.
     bool nextEventBegun() const;
     void checkNextEvent();
+    // The checks fall every nextEventCheckMs from the last parse of a user;
+    // the timer runs only while there is a next event to check, so a parse
+    // costs no timer of its own and restarts none.
+    void scheduleNextEventCheck();
+    void nextEventCheckDue();
 
     QString folderName(int index) const;
     QStringList notePath() const;
@@ -355,9 +366,11 @@ private:
     QSharedPointer<zuv::schedule> m_nextEvent;
     QSharedPointer<zuv::avatar> m_selectedAvatar;
 
-    std::unique_ptr<zuv::list> m_avatars;
-    std::unique_ptr<zuv::list> m_schedules;
-    std::unique_ptr<zuv::list> m_fields;
+    mutable std::unique_ptr<zuv::list> m_avatars;
+    mutable std::unique_ptr<zuv::list> m_schedules;
+    mutable std::unique_ptr<zuv::list> m_fields;
+    // The fields while m_fields is not made.
+    mutable QList<QSharedPointer<zuv::listItem>> m_fieldItems;
     // What matchesSearchText looks in, case-folded; null until asked and
     // after every change of the entry or its fields.
     mutable QString m_searchText;
@@ -370,6 +383,11 @@ private:
     mutable std::unique_ptr<zuv::listProxy> m_customFields;
     mutable std::unique_ptr<zuv::listProxy> m_searchTags;
 
+    // When the next check falls; null until the first parse of a user.
+    QDateTime m_nextEventCheckAt;
+    // Drawn once per entry, so that the requests of many entries spread.
+    int m_nextEventFetchMs = 0;
+    // Made when first needed.
     std::unique_ptr<zuv::timer> m_nextEventCheckTimer;
     std::unique_ptr<zuv::timer> m_nextEventFetchTimer;
 };

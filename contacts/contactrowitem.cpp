@@ -58,7 +58,7 @@ void contactRowItem::setEntry(QSharedPointer<contact>& member, QMetaObject::Conn
     disconnect(relay);
     member = value;
     if (member)
-        relay = connect(member.data(), &listItem::dataChanged, this, &contactRowItem::changed);
+        relay = connect(member.data(), &listItem::dataChanged, this, &contactRowItem::entryChanged);
     changed();
 }
 
@@ -74,11 +74,23 @@ QString contactRowItem::rowId() const
 
 void contactRowItem::changed()
 {
+    m_contact1Id = m_contact1 ? m_contact1->id() : QString();
+    m_contact2Id = m_contact2 ? m_contact2->id() : QString();
     const QString next = rowId();
     if (next != id())
         setId(next);
     else
         Q_EMIT dataChanged();
+}
+
+void contactRowItem::entryChanged()
+{
+    const bool sameIds = (!m_contact1 || m_contact1->id() == m_contact1Id)
+                         && (!m_contact2 || m_contact2->id() == m_contact2Id);
+    if (sameIds)
+        Q_EMIT dataChanged();
+    else
+        changed();
 }
 
 bool contactRowItem::parseFromJSON(const QJsonObject&)

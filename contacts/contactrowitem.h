@@ -67,6 +67,9 @@ private:
                   const QSharedPointer<zuv::contact>& value);
     // Tells the change once: through the new id when the id moved.
     void changed();
+    // An entry changed: its presence and the like leave the row's id, which
+    // is built again only when an entry's id moved.
+    void entryChanged();
 
     QString m_header;
     QString m_departmentName;
@@ -77,6 +80,9 @@ private:
     QSharedPointer<zuv::contact> m_contact2;
     QMetaObject::Connection m_relay1;
     QMetaObject::Connection m_relay2;
+    // The entries' ids that the row's id was built from.
+    QString m_contact1Id;
+    QString m_contact2Id;
 };
 
 } // namespace zuv

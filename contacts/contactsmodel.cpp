@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <numeric>
 #include <optional>
 
 namespace zuv {
@@ -126,27 +127,76 @@ int gridSearchRelevance(const contact& entry, const QString& searchText)
     return at >= 0 ? INT_MAX - int(at) : 0;
 }
 
-// Strict weak ordering: names equal but for case fall through to the
-// surnames, so that the stable sort is well defined.
-bool compareByFolderAndName(const contact& a, const contact& b, bool byDepartment)
+// What the directory's order reads of an item, read once per sort rather
+// than at each of its many comparisons.
+struct orderKey
 {
-    if (a.folderIndex() != b.folderIndex())
-        return a.folderIndex() < b.folderIndex();
-    if (a.folderIndex() != 0 && a.isUser() && byDepartment) {
-        const bool aWithout = a.departmentId().isEmpty();
-        const bool bWithout = b.departmentId().isEmpty();
+    bool entry = false;
+    bool user = false;
+    int folder = 0;
+    QString department;
+    QString departmentId;
+    QString name;
+    QString surname;
+};
+
+orderKey orderKeyOf(const listItem& item)
+{
+    const auto* entry = qobject_cast<const contact*>(&item);
+    if (!entry)
+        return {};
+    return {true,
+            entry->isUser(),
+            entry->folderIndex(),
+            entry->department(),
+            entry->departmentId(),
+            entry->name(),
+            entry->surname()};
+}
+
+// Strict weak ordering: names equal but for case fall through to the
+// surnames, so that the stable sort is well defined. Anything that is no
+// entry goes last.
+bool compareByFolderAndName(const orderKey& a, const orderKey& b, bool byDepartment)
+{
+    if (!a.entry || !b.entry)
+        return a.entry && !b.entry;
+    if (a.folder != b.folder)
+        return a.folder < b.folder;
+    if (a.folder != 0 && a.user && byDepartment) {
+        const bool aWithout = a.departmentId.isEmpty();
+        const bool bWithout = b.departmentId.isEmpty();
         if (aWithout != bWithout)
             return bWithout;
-        if (a.department() != b.department())
-            return a.department() < b.department();
+        if (a.department != b.department)
+            return a.department < b.department;
         // Departments of one name stay apart.
-        if (a.departmentId() != b.departmentId())
-            return a.departmentId() < b.departmentId();
+        if (a.departmentId != b.departmentId)
+            return a.departmentId < b.departmentId;
     }
-    const int byName = QString::compare(a.name(), b.name(), Qt::CaseInsensitive);
+    const int byName = QString::compare(a.name, b.name, Qt::CaseInsensitive);
     if (byName != 0)
         return byName < 0;
-    return QString::compare(a.surname(), b.surname(), Qt::CaseInsensitive) < 0;
+    return QString::compare(a.surname, b.surname, Qt::CaseInsensitive) < 0;
+}
+
+// The place of each item in the stable order by folder and name.
+QHash<const listItem*, int> folderAndNameRanks(const QList<QSharedPointer<listItem>>& items, bool byDepartment)
+{
+    QList<orderKey> keys;
+    keys.reserve(items.size());
+    for (const QSharedPointer<listItem>& item : items)
+        keys.append(orderKeyOf(*item));
+    QList<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys, byDepartment](int left, int right) {
+        return compareByFolderAndName(keys.at(left), keys.at(right), byDepartment);
+    });
+    QHash<const listItem*, int> ranks;
+    ranks.reserve(items.size());
+    for (int rank = 0; rank < order.size(); ++rank)
+        ranks.insert(items.at(order.at(rank)).data(), rank);
+    return ranks;
 }
 
 zuvPref::department* gridDepartmentOf(zuvPref::user* prefs, const QString& departmentId)
@@ -357,15 +407,22 @@ void contactsModel::sortAndUpdate(bool initDepartments)
     }
     const QString text = searchText();
     if (text.isEmpty() || !prefs->alternativeContactsSorting()) {
+        // The list sorts by the ranks: its stable sort of the same order
+        // gives the same rows, and announces them as any sort does. An item
+        // held twice has no rank of its own, so then each comparison reads
+        // the entries.
         const bool byDepartment = prefs->showContactsDepartments();
-        m_directory.sort(false, [byDepartment](const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) {
-            const auto* left = qobject_cast<const contact*>(a.data());
-            const auto* right = qobject_cast<const contact*>(b.data());
-            // Anything that is no entry goes last.
-            if (!left || !right)
-                return left && !right;
-            return compareByFolderAndName(*left, *right, byDepartment);
-        });
+        const QHash<const listItem*, int> ranks = folderAndNameRanks(m_directory.items(), byDepartment);
+        if (ranks.size() == m_directory.count()) {
+            m_directory.sort(false, [&ranks](const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) {
+                return ranks.value(a.data()) < ranks.value(b.data());
+            });
+        } else {
+            m_directory.sort(false, [byDepartment](const QSharedPointer<listItem>& a,
+                                                   const QSharedPointer<listItem>& b) {
+                return compareByFolderAndName(orderKeyOf(*a), orderKeyOf(*b), byDepartment);
+            });
+        }
     } else {
         QHash<const listItem*, int> relevance;
         relevance.reserve(m_directory.count());

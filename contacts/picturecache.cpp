@@ -4,7 +4,11 @@
 #include "backend/restapimanager.h"
 #include "base/utility.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
@@ -24,15 +28,56 @@ QString pictureCache::pathOf(const QString& fileName)
     return utility::cacheDir() + '/' + fileName;
 }
 
+namespace {
+
+// A file read as an image, as it was then: each load of the directory asks
+// for the same pictures, and decoding each again would cost more than the
+// rest of the load.
+struct readableFile
+{
+    qint64 size = -1;
+    QDateTime modified;
+
+    bool operator==(const readableFile&) const = default;
+};
+
+QMutex readableLock;
+QHash<QString, readableFile> readableFiles;
+
+readableFile readableAs(const QFileInfo& file)
+{
+    return {file.size(), file.lastModified()};
+}
+
+} // namespace
+
 QString pictureCache::urlOf(const QString& path)
 {
-    if (QImage(path).isNull())
+    const QFileInfo file(path);
+    if (!file.exists())
         return {};
+    const readableFile now = readableAs(file);
+    {
+        const QMutexLocker locked(&readableLock);
+        if (readableFiles.value(path) == now)
+            return QUrl::fromLocalFile(path).toString();
+    }
+    const bool readable = !QImage(path).isNull();
+    const QMutexLocker locked(&readableLock);
+    if (!readable) {
+        readableFiles.remove(path);
+        return {};
+    }
+    readableFiles.insert(path, now);
     return QUrl::fromLocalFile(path).toString();
 }
 
 pictureCache::outcome pictureCache::store(const QString& path, const QByteArray& body)
 {
+    {
+        const QMutexLocker locked(&readableLock);
+        readableFiles.remove(path);
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
         return outcome::notWritten;

@@ -171,15 +171,18 @@ void schedule::findProfile()
         m_name = m_profile->name();
 }
 
+// Only the profile's name and icon and colour ids are read: a profile item
+// made for them, with its calendars, would cost more than the schedule.
 void schedule::takeFromTemporaryProfile(const QJsonObject& profileObject)
 {
-    zuv::profile temporary(m_context);
-    temporary.parseFromJSON(profileObject);
+    const jsonRecord profileRecord(profileObject, zuv::profile::staticMetaObject);
     if (m_name.isEmpty())
-        m_name = temporary.name();
+        profileRecord.readText("name", m_name);
     if (m_icon && m_color)
         return;
-    m_icon = lookUp<zuv::icon>(m_context->icons(), temporary.iconId());
+    QString iconId;
+    profileRecord.readText("pbx_icon_id", iconId);
+    m_icon = lookUp<zuv::icon>(m_context->icons(), iconId);
     const jsonRecord record(profileObject, this);
     QString colorId;
     record.readText("pbx_color_id", colorId);

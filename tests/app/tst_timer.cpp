@@ -15,6 +15,7 @@ private Q_SLOTS:
     void firesInDueOrderAtTheirMoment();
     void timerOutlivesItsClock();
     void systemTimerFires();
+    void systemTimerRounds();
 };
 
 void tst_timer::repeatingAndSingleShot()
@@ -109,6 +110,40 @@ void tst_timer::systemTimerFires()
     const QDateTime before = QDateTime::currentDateTimeUtc();
     const QDateTime now = zuv::timeSource::system()->now();
     QVERIFY(before <= now && now <= QDateTime::currentDateTimeUtc());
+}
+
+// A repeating system timer goes on round after round until stopped; a
+// single-shot one that its receiver starts again fires again; a receiver
+// may end its timer.
+void tst_timer::systemTimerRounds()
+{
+    const std::unique_ptr<zuv::timer> repeating = zuv::timeSource::system()->createTimer();
+    QSignalSpy rounds(repeating.get(), &zuv::timer::timeout);
+    repeating->start(5);
+    QTRY_VERIFY_WITH_TIMEOUT(rounds.size() >= 3, scaledMs(5000));
+    QVERIFY(repeating->isActive());
+    repeating->stop();
+    QVERIFY(!repeating->isActive());
+
+    const std::unique_ptr<zuv::timer> once = zuv::timeSource::system()->createTimer();
+    once->setSingleShot(true);
+    int shots = 0;
+    connect(once.get(), &zuv::timer::timeout, this, [&] {
+        if (++shots < 3)
+            once->start(5);
+    });
+    once->start(5);
+    QTRY_COMPARE_WITH_TIMEOUT(shots, 3, scaledMs(5000));
+    QVERIFY(!once->isActive());
+
+    std::unique_ptr<zuv::timer> ended = zuv::timeSource::system()->createTimer();
+    bool gone = false;
+    connect(ended.get(), &zuv::timer::timeout, this, [&] {
+        ended.reset();
+        gone = true;
+    });
+    ended->start(5);
+    QTRY_VERIFY_WITH_TIMEOUT(gone, scaledMs(5000));
 }
 
 QTEST_GUILESS_MAIN(tst_timer)

@@ -63,6 +63,11 @@ void tst_utilityreaders::parseString_data()
     QTest::newRow("percent before non-hex") << QJsonValue("%zz%4") << "%zz%4" << false;
     QTest::newRow("plain text") << QJsonValue(QString::fromUtf8("Åsa Öberg")) << QString::fromUtf8("Åsa Öberg")
                                 << false;
+    QTest::newRow("beyond the basic plane") << QJsonValue(QString::fromUtf8("a\U0001F600b"))
+                                            << QString::fromUtf8("a\U0001F600b") << false;
+    // Read through UTF-8, as every text is: the lone half is replaced.
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    QTest::newRow("lone surrogate") << QJsonValue(lone) << QString::fromUtf8(lone.toUtf8()) << false;
 }
 
 void tst_utilityreaders::parseString()

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -100,6 +101,9 @@ private Q_SLOTS:
     void activeSchedule();
     void nextEventRefetch_data();
     void nextEventRefetch();
+    void fieldsListMadeOnFirstRead();
+    void nextEventCheckFollowsTheLastParse_data();
+    void nextEventCheckFollowsTheLastParse();
     void setFavoriteTellsTheGrid();
     void avatarsAndUpdate();
 
@@ -381,6 +385,30 @@ void tst_contact::fields()
     QCOMPARE(user->fields()->count(), fields);
     // The views' types are exact: "Work" is none of them.
     QCOMPARE(user->allNumbers()->count(), numbers);
+}
+
+// The fields' list is made on its first read without telling a change;
+// records parsed later fill it, and its changes are the entry's.
+void tst_contact::fieldsListMadeOnFirstRead()
+{
+    const auto numberField = [](const char* id, const char* value) {
+        return QJsonObject{{"id", id}, {"field", value}, {"type", "work"}};
+    };
+    const auto user = entry("7_user", {{"id", "7"}, {"fields", QJsonArray{numberField("1", "+4611")}}});
+    QCOMPARE(user->firstNumber(), QString("+4611"));
+    QVERIFY(user->matchesSearchText("4611"));
+    QSignalSpy changes(user.get(), &zuv::listItem::dataChanged);
+    QCOMPARE(idsOf(*user->fields()), QStringList{"1"});
+    QCOMPARE(changes.count(), 0);
+
+    user->parseFromJSON({{"fields", QJsonArray{numberField("2", "+4622")}}});
+    QCOMPARE(idsOf(*user->fields()), QStringList{"2"});
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(user->hasNumber("+4622"));
+    qobject_cast<zuv::field*>(user->fields()->itemAt(0))->setValue("+4633");
+    QCOMPARE(changes.count(), 2);
+    QVERIFY(user->matchesSearchText("4633"));
+    QVERIFY(!user->matchesSearchText("4622"));
 }
 
 void tst_contact::schedules_data()
@@ -714,6 +742,53 @@ void tst_contact::nextEventRefetch()
         QCOMPARE(nextEventRequests().first().query(QUrl::FullyEncoded),
                  "timezone=" + QString::fromLatin1(zone.toUtf8().toPercentEncoding()));
     }
+}
+
+void tst_contact::nextEventCheckFollowsTheLastParse_data()
+{
+    QTest::addColumn<int>("secondParseSecs"); // -1: none
+    QTest::addColumn<int>("eventSetSecs");
+    QTest::addColumn<int>("checkSecs");
+
+    // Without the second parse the check at 300 s would find the event.
+    QTest::newRow("a parse moves the check") << 200 << 250 << 500;
+    QTest::newRow("checks without an event pass") << -1 << 1000 << 1200;
+    QTest::newRow("an event set at a check's moment") << -1 << 600 << 900;
+}
+
+// The check runs every 300 s from the last parse of a user, whether or not
+// a next event was known meanwhile; a begun event is asked for 5 to 15 s
+// after the check that found it.
+void tst_contact::nextEventCheckFollowsTheLastParse()
+{
+    QFETCH(int, secondParseSecs);
+    QFETCH(int, eventSetSecs);
+    QFETCH(int, checkSecs);
+
+    m_rest->setAccessToken("token");
+    const QDateTime start = m_clock.now();
+    const auto user = entry("7_user", {{"id", "7"}});
+    const auto advanceTo = [&](int secs) { m_clock.advance(m_clock.now().msecsTo(start.addSecs(secs))); };
+    if (secondParseSecs >= 0) {
+        advanceTo(secondParseSecs);
+        user->parseFromJSON({{"status", 1}});
+    }
+    advanceTo(eventSetSecs);
+    QSharedPointer<zuv::schedule> next = zuv::schedule::create(m_context.get());
+    next->parseFromJSON({{"id", "n1"},
+                         {"start", m_clock.now().addSecs(-60).toString(Qt::ISODate)},
+                         {"end", m_clock.now().addSecs(600).toString(Qt::ISODate)}});
+    user->setNextEvent(next);
+
+    const auto fetches = [this] {
+        return std::count_if(m_rest->sent.cbegin(), m_rest->sent.cend(), [](const QUrl& url) {
+            return url.path() == QLatin1String("/v1/user/7/profile/schedule/next");
+        });
+    };
+    advanceTo(checkSecs + 4);
+    QCOMPARE(fetches(), 0);
+    advanceTo(checkSecs + 16);
+    QCOMPARE(fetches(), 1);
 }
 
 void tst_contact::setFavoriteTellsTheGrid()

@@ -182,6 +182,8 @@ private Q_SLOTS:
     void lookUpsFollowPushedFields_data();
     void lookUpsFollowPushedFields();
     void oneEntryChangeTellsItsRowsOnly();
+    void rowIdFollowsItsEntries();
+    void sortKeepsEqualEntriesInTheirOrder();
 };
 
 void tst_contactsgrid::sectionsAndDepartments_data()
@@ -615,6 +617,61 @@ void tst_contactsgrid::oneEntryChangeTellsItsRowsOnly()
         QCOMPARE(popupChanged.first().at(0).toModelIndex().row(), popupRow);
         QCOMPARE(gridReset.count() + gridRemoved.count(), 0);
     }
+}
+
+// A row tells each change of its entries once; its id follows their ids.
+void tst_contactsgrid::rowIdFollowsItsEntries()
+{
+    auto first = QSharedPointer<zuv::contact>::create();
+    first->setId("1_user");
+    auto second = QSharedPointer<zuv::contact>::create();
+    second->setId("2_user");
+    zuv::contactRowItem row;
+    row.setContact1(first);
+    row.setContact2(second);
+    const QString before = row.id();
+    QCOMPARE(before, row.rowId());
+    QSignalSpy told(&row, &zuv::listItem::dataChanged);
+
+    first->setStatus(zuv::ContactStatus::Busy);
+    second->setName("Bo");
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(row.id(), before);
+
+    second->setId("3_user");
+    QCOMPARE(told.size(), 3);
+    QVERIFY(row.id().endsWith("_contact2_3_user"));
+    QCOMPARE(row.id(), row.rowId());
+    first->setId("4_user");
+    QVERIFY(row.id().contains("_contact1_4_user_"));
+    QCOMPARE(row.id(), row.rowId());
+}
+
+// The order is stable, also with an entry the directory holds twice.
+void tst_contactsgrid::sortKeepsEqualEntriesInTheirOrder()
+{
+    company subject;
+    zuv::list& directory = subject.model.directory();
+    const QSharedPointer<zuv::contact> ada = subject.entry("1_user");
+    const auto twin = user(subject.context, {"6", "Ada", "Lovelace", "3", "Sales", false, {}});
+    const auto order = [&directory] {
+        QStringList ids;
+        for (const QSharedPointer<zuv::listItem>& item : directory.items())
+            ids << item->id();
+        return ids;
+    };
+    directory.insert(0, {twin});
+    subject.model.sortAndUpdate();
+    const QStringList once = order();
+    QVERIFY(once.indexOf("6_user") < once.indexOf("1_user"));
+    QCOMPARE(once.indexOf("1_user"), once.indexOf("6_user") + 1);
+
+    directory.append(twin);
+    directory.insert(0, {ada});
+    subject.model.sortAndUpdate();
+    const QStringList twice = order();
+    const qsizetype first = twice.indexOf("1_user");
+    QCOMPARE(twice.mid(first, 4), (QStringList{"1_user", "6_user", "1_user", "6_user"}));
 }
 
 QTEST_GUILESS_MAIN(tst_contactsgrid)

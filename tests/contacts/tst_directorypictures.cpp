@@ -7,6 +7,7 @@
 #include "base/utility.h"
 #include "contacts/avatar.h"
 #include "contacts/icon.h"
+#include "contacts/picturecache.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/contacts/directoryfixture.h"
 #include "tests/support/directorycontextdouble.h"
@@ -16,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -89,6 +91,7 @@ private Q_SLOTS:
     // Last: stops the stand-in.
     void fromTheCacheWithoutThePlatform_data();
     void fromTheCacheWithoutThePlatform();
+    void changedFileReadAgain();
 
 private:
     fakePlatformProcess m_platform;
@@ -280,6 +283,27 @@ void tst_directorypictures::fromTheCacheWithoutThePlatform()
     const QSharedPointer<zuv::listItem> item = makePicture(kind, record, &m_context);
     QCOMPARE(cacheUrlOf(*item), QUrl::fromLocalFile(cacheFile(fileName)).toString());
     QCOMPARE(m_rest->sent.size(), sentBefore);
+}
+
+// A file once read as a picture is read again after it changed or went.
+void tst_directorypictures::changedFileReadAgain()
+{
+    const QString path = cacheFile("changing.png");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path));
+    QCOMPARE(zuv::pictureCache::urlOf(path), QUrl::fromLocalFile(path).toString());
+    QCOMPARE(zuv::pictureCache::urlOf(path), QUrl::fromLocalFile(path).toString());
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("no picture") > 0);
+    }
+    QCOMPARE(zuv::pictureCache::urlOf(path), QString());
+    QVERIFY(picture.save(path));
+    QCOMPARE(zuv::pictureCache::urlOf(path), QUrl::fromLocalFile(path).toString());
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(zuv::pictureCache::urlOf(path), QString());
 }
 
 QTEST_MAIN(tst_directorypictures)
