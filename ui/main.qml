@@ -6,8 +6,6 @@ import com.chat 1.0
 import Styles
 import Components as Components
 import Modules as Modules
-import ModuleSpecificComponents.Transcriptions as Transcriptions
-import ModuleSpecificComponents.Sms as Sms
 
 Modules.UlmoraWindow {
     id: window
@@ -41,11 +39,17 @@ Modules.UlmoraWindow {
         Components.Shell.messageBoxLoader = messageBoxLoader
         Components.Shell.listPopupLoader = listPopupLoader
         Components.Shell.textEditor = textEditor
-        Components.Shell.emojiModel = emojiModel
+        Components.Shell.emojiModel = Qt.binding(() => emojiModelLoader.item)
         Components.Shell.closing = Qt.binding(() => window.isClosing)
     }
-    // The emoji of the chat's pickers and messages.
-    EmojiModel { id: emojiModel }
+    // The emoji of the chat's pickers and messages, made with the dashboards
+    // between frames.
+    Loader {
+        id: emojiModelLoader
+        active: rootLoader.active
+        asynchronous: true
+        sourceComponent: EmojiModel {}
+    }
 
     RegularExpressionValidator { id: dateValidator; regularExpression: /^\d{4}-\d{2}-\d{2}$/ }
     RegularExpressionValidator {
@@ -357,24 +361,35 @@ Modules.UlmoraWindow {
         active: false
         source: "qrc:///ui/Modules/LogsReader.qml"
     }
-    // The transcription and voicemail popups (transcriptionSummaryPopup,
-    // transcriptionPopup, handleVoicemailPopup) and schedulerInfoPopup go here.
-    Transcriptions.TranscriptionSummaryPopup {
-        id: transcriptionSummaryPopup
-    }
-    Transcriptions.VoicemailTranscriptPopup {
-        id: transcriptionPopup
-    }
-    // The message templates; the SMS editor opens it by this name.
-    Sms.MessageTemplatesPopup {
-        id: messageTemplatesPopup
-    }
-    // The shared voicemail's ticket popup, made with the dashboards; the rows
-    // reach it by this name.
+    // The popups of the dashboards' views, made with the dashboards (and like
+    // them, bit by bit between frames); the views reach them by these names.
+    // The schedulerInfoPopup goes here.
+    readonly property var transcriptionSummaryPopup: transcriptionSummaryPopupLoader.item
+    readonly property var transcriptionPopup: transcriptionPopupLoader.item
+    readonly property var messageTemplatesPopup: messageTemplatesPopupLoader.item
     readonly property var handleVoicemailPopup: handleVoicemailPopupLoader.item
+    Loader {
+        id: transcriptionSummaryPopupLoader
+        active: rootLoader.active
+        asynchronous: true
+        source: "qrc:///ui/ModuleSpecificComponents/Transcriptions/TranscriptionSummaryPopup.qml"
+    }
+    Loader {
+        id: transcriptionPopupLoader
+        active: rootLoader.active
+        asynchronous: true
+        source: "qrc:///ui/ModuleSpecificComponents/Transcriptions/VoicemailTranscriptPopup.qml"
+    }
+    Loader {
+        id: messageTemplatesPopupLoader
+        active: rootLoader.active
+        asynchronous: true
+        source: "qrc:///ui/ModuleSpecificComponents/Sms/MessageTemplatesPopup.qml"
+    }
     Loader {
         id: handleVoicemailPopupLoader
         active: rootLoader.active
+        asynchronous: true
         source: "qrc:///ui/ModuleSpecificComponents/Voicemails/HandleVoicemailPopup.qml"
     }
     Loader {
@@ -394,6 +409,9 @@ Modules.UlmoraWindow {
     }
     Connections {
         target: dataLoaderScreenLoader.item
+        function onFadeOutStarted() {
+            ZUVApplication.markStartup("loading screen fades")
+        }
         function onClosed() {
             if (!(ZUVApplication.settings.selectedUserShared?.tutorialViewed ?? true))
                 window.guidedTour().show()

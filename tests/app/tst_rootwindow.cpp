@@ -117,10 +117,12 @@ void tst_rootwindow::firstStartAndSignIn()
     // Nor the popups, windows and screens that the sign-in screen does not show.
     QCOMPARE(evaluate("[exitConfirmationLoader, logoutConfirmationLoader, mergePickerLoader, conferencePickerLoader,"
                       " logViewerLoader, guidedTourLoader, transferLoader, messageBoxLoader, listPopupLoader,"
-                      " updateWindowLoader, trayNotificationsLoader, dataLoaderScreenLoader]"
-                      ".some(loader => loader.active)")
+                      " updateWindowLoader, trayNotificationsLoader, dataLoaderScreenLoader, emojiModelLoader,"
+                      " transcriptionSummaryPopupLoader, transcriptionPopupLoader, messageTemplatesPopupLoader,"
+                      " handleVoicemailPopupLoader]"
+                      ".every(loader => !loader.active)")
                  .toBool(),
-             false);
+             true);
 
     screenshot("signin");
     // Nor the softphone engine, whose library the sign-in screen never needs.
@@ -148,6 +150,12 @@ void tst_rootwindow::firstStartAndSignIn()
     // machine that is busy with the sign-in's loads.
     QTRY_COMPARE_WITH_TIMEOUT(evaluate("rootLoader.status === Loader.Ready").toBool(), true, 20000);
     QCOMPARE(evaluate("rootLoader.item.objectName").toString(), QString("dashboard"));
+    // The dashboards' popups and the chat's emoji came with them, under the
+    // names the views reach them by.
+    QTRY_COMPARE(evaluate("[transcriptionSummaryPopup, transcriptionPopup, messageTemplatesPopup, handleVoicemailPopup,"
+                          " Components.Shell.emojiModel].every(made => made !== null)")
+                     .toBool(),
+                 true);
     // The sign-in started the engine, which loaded its module. Where the
     // machine has no sound devices the dashboard says so at once; the user
     // closes the message.

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "media/player.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 using zuv::application;
@@ -68,6 +70,20 @@ QVariantMap requiredProperties(const QString& url, QObject* page)
     };
     const auto found = table.constFind(url);
     return found == table.constEnd() ? QVariantMap() : (*found)(page);
+}
+
+// The engine's disk cache, where it keeps what it compiled at run time; a
+// folder of the test's own (QML_DISK_CACHE_PATH, set before the engine).
+QTemporaryDir diskCache;
+
+// Whether the engine compiled the document at run time: it then stores the
+// result in its disk cache, under the SHA-1 of the document's path. A
+// document compiled ahead of time is found in the program and never stored.
+bool compiledAtRunTime(const QUrl& url)
+{
+    const QString path = url.scheme() == "qrc" ? ':' + url.path() : url.toLocalFile();
+    const QByteArray name = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QFile::exists(diskCache.filePath(QString::fromLatin1(name) + ".qmlc"));
 }
 
 // A singleton is created by its module only, never as a document of its own.
@@ -138,6 +154,7 @@ void tst_qmlload::mainDocument()
 {
     QVERIFY(m_app.rootWindow());
     QCOMPARE(m_app.engine().rootObjects().size(), 1);
+    QVERIFY2(!compiledAtRunTime(QUrl("qrc:/ui/main.qml")), "the main document was compiled at run time");
     QCoreApplication::processEvents();
     const QStringList warnings = takeWarnings();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
@@ -180,6 +197,12 @@ void tst_qmlload::document()
     QCoreApplication::processEvents();
     const QStringList warnings = takeWarnings();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    // The program's documents are compiled ahead of time; the installed
+    // styles, files beside the program, only at run time.
+    if (url.startsWith("qrc:"))
+        QVERIFY2(!compiledAtRunTime(QUrl(url)), "compiled at run time: a document outside the modules compiled ahead of time");
+    else
+        QVERIFY(compiledAtRunTime(QUrl(url)));
 }
 
 void tst_qmlload::styleSingleton()
@@ -197,6 +220,7 @@ void tst_qmlload::styleSingleton()
 
 int main(int argc, char** argv)
 {
+    qputenv("QML_DISK_CACHE_PATH", diskCache.path().toLocal8Bit());
     application app(zuv::appInfo::instanceId, argc, argv);
     tst_qmlload test(app);
     return QTest::qExec(&test, argc, argv);
