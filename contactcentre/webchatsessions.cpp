@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <limits>
 
 namespace zuv {
@@ -63,6 +64,29 @@ QDateTime metaTimestamp(const QJsonObject& object)
     if (!meta.contains(QLatin1String("timestamp")))
         return {};
     return utility::parseDateTime(meta.value(QLatin1String("timestamp")));
+}
+
+// Whether the platform's pages, the latest end first, reach a after b.
+bool pagedAfter(const webchatHistory& a, const webchatHistory& b)
+{
+    if (a.endedWhen() != b.endedWhen())
+        return a.endedWhen() < b.endedWhen();
+    return a.sessionId().toLongLong() < b.sessionId().toLongLong();
+}
+
+// The own history lists the later start first: each row shows its start
+// time under the day heading of its start, so the list runs in the order it
+// shows, one heading per day. Rows without a start go last; equal starts in
+// the pages' order.
+bool listedAbove(const webchatHistory& upper, const webchatHistory& lower)
+{
+    const QDateTime upperStart = upper.createdWhen();
+    const QDateTime lowerStart = lower.createdWhen();
+    if (upperStart.isValid() != lowerStart.isValid())
+        return upperStart.isValid();
+    if (upperStart != lowerStart)
+        return upperStart > lowerStart;
+    return pagedAfter(lower, upper);
 }
 
 } // namespace
@@ -672,10 +696,9 @@ void webchatSessions::getHistory(bool forceLoadFromStart)
         return;
     setIsLoadingHistory(true);
     apiUrl::queryItems query{{QStringLiteral("limit"), QString::number(historyPageSize)}};
-    if (!forceLoadFromStart && rows->count() > 0) {
-        const auto* oldest = qobject_cast<const webchatHistory*>(rows->itemAt(rows->count() - 1));
-        if (oldest)
-            query.append({QStringLiteral("from_session_id"), oldest->sessionId()});
+    if (!forceLoadFromStart) {
+        if (const webchatHistory* last = lastPagedHistoryRow())
+            query.append({QStringLiteral("from_session_id"), last->sessionId()});
     }
     logger::instance()->debug(eventsModule, QStringLiteral("Sending request to get history for session"));
     networkRequest* sent = get({QStringLiteral("user"), QStringLiteral("webchat"), QStringLiteral("history")}, query,
@@ -711,14 +734,26 @@ void webchatSessions::onHistoryReceived(const QByteArray& reply)
 void webchatSessions::insertHistorySorted(const QSharedPointer<webchatHistory>& row)
 {
     list* rows = m_context.webchatSessionHistory();
-    int at = 0;
-    while (at < rows->count()) {
-        const auto* held = qobject_cast<const webchatHistory*>(rows->itemAt(at));
-        if (!held || !(held->endedWhen() > row->endedWhen()))
-            break;
-        ++at;
+    const QList<QSharedPointer<listItem>>& items = rows->items();
+    const auto at = std::partition_point(items.cbegin(), items.cend(), [&row](const QSharedPointer<listItem>& held) {
+        const auto* listed = qobject_cast<const webchatHistory*>(held.data());
+        return listed && listedAbove(*listed, *row);
+    });
+    rows->insertItem(int(at - items.cbegin()), row);
+}
+
+// The list's order is not the pages' order, so the next page's start is
+// looked for: the row the pages brought last.
+const webchatHistory* webchatSessions::lastPagedHistoryRow() const
+{
+    const list* rows = m_context.webchatSessionHistory();
+    const webchatHistory* last = nullptr;
+    for (const QSharedPointer<listItem>& item : rows->items()) {
+        const auto* row = qobject_cast<const webchatHistory*>(item.data());
+        if (row && (!last || pagedAfter(*row, *last)))
+            last = row;
     }
-    rows->insertItem(at, row);
+    return last;
 }
 
 } // namespace zuv

@@ -148,6 +148,9 @@ private:
     void watch(const QSharedPointer<zuv::webchatSession>& session);
     void onHistoryReceived(const QByteArray& reply);
     void insertHistorySorted(const QSharedPointer<zuv::webchatHistory>& row);
+    // The held history row that the platform's pages reach last; null when
+    // none is held.
+    const zuv::webchatHistory* lastPagedHistoryRow() const;
     // Sends a GET under the API base; onReply runs on success. Null when
     // nothing was sent.
     zuv::networkRequest* get(const QStringList& segments, const zuv::apiUrl::queryItems& query,
