@@ -24,7 +24,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <limits>
 
 namespace zuv {
 
@@ -51,10 +50,24 @@ bool registerQueueType()
     return qRegisterMetaType<QSharedPointer<queue>>() > 0;
 }
 
-// A chat with messages the agent has not read yet.
-bool hasUnread(webchatSession& session)
+// A chat the user holds with messages the user has not read yet. Below the
+// platform's count of 1 the session's count is that of its unread messages,
+// so the one figure covers both.
+bool countsAsUnread(const webchatSession& session)
 {
-    return session.unreadMessageCount() > 0 || session.unreadMessages()->count() > 0;
+    return session.isReserved() && session.isAssignedToMe() && session.unreadMessageCount() > 0;
+}
+
+// A chat nobody has taken in a queue the user serves.
+bool waitsForUser(const webchatSession& session)
+{
+    return !session.isReserved() && session.iAmMemberOfQueue();
+}
+
+// An id that is no number counts as 0, as its decimal reading gives.
+qlonglong waitingOrder(const listItem& session)
+{
+    return session.id().toLongLong();
 }
 
 // The timestamp of an event's "meta", invalid without one.
@@ -221,14 +234,15 @@ QSharedPointer<webchatSession> webchatSessions::addOrUpdateSession(const QShared
     if (!session || !all)
         return nullptr;
     QSharedPointer<webchatSession> listed = sessionById(session->id());
-    if (listed) {
-        listed->update(session);
-    } else {
+    if (!listed) {
         watch(session);
         all->append(session);
-        listed = session;
+        offerAsNextWaiting(session);
+        return session;
     }
-    updateNextWaitingSession();
+    listed->update(session);
+    if (!m_loadingChannels)
+        updateNextWaitingSession();
     return listed;
 }
 
@@ -246,7 +260,10 @@ void webchatSessions::watch(const QSharedPointer<webchatSession>& session)
         else
             m_context.unselectWebchatSession(listed);
     });
-    connect(item, &webchatSession::unreadMessageCountChanged, this, &webchatSessions::updateUnreadCount);
+    connect(item, &webchatSession::unreadMessageCountChanged, this, [this, item] {
+        if (sessionById(item->id()).data() == item)
+            noteUnreadOf(*item);
+    });
     connect(item, &webchatSession::unloadRequested, this, [this, item] {
         removeSession(sessionById(item->id()).data() == item ? sessionById(item->id()) : nullptr);
     });
@@ -260,41 +277,58 @@ void webchatSessions::removeSession(const QSharedPointer<webchatSession>& sessio
     m_context.unselectWebchatSession(session);
     if (list* all = m_context.webchatSessions())
         all->remove(session->id());
+    if (m_loadingChannels)
+        return;
     updateNextWaitingSession();
     updateUnreadCount();
 }
 
 void webchatSessions::updateUnreadCount()
 {
-    int count = 0;
+    m_unreadSessionIds.clear();
     if (const list* all = m_context.webchatSessions()) {
         for (const QSharedPointer<listItem>& item : all->items()) {
-            auto* session = qobject_cast<webchatSession*>(item.data());
-            if (session && session->isReserved() && session->isAssignedToMe() && hasUnread(*session))
-                ++count;
+            const auto* session = qobject_cast<const webchatSession*>(item.data());
+            if (session && countsAsUnread(*session))
+                m_unreadSessionIds.insert(session->id());
         }
     }
-    m_context.setUnreadWebchatMessagesCount(count);
+    m_context.setUnreadWebchatMessagesCount(int(m_unreadSessionIds.size()));
+}
+
+// One chat's messages were added or read: only its own place in the count
+// changes, so a chat of many messages costs no walk of every chat per message.
+void webchatSessions::noteUnreadOf(const webchatSession& session)
+{
+    if (countsAsUnread(session))
+        m_unreadSessionIds.insert(session.id());
+    else
+        m_unreadSessionIds.remove(session.id());
+    m_context.setUnreadWebchatMessagesCount(int(m_unreadSessionIds.size()));
 }
 
 void webchatSessions::updateNextWaitingSession()
 {
     QSharedPointer<listItem> next;
-    qlonglong smallest = std::numeric_limits<qlonglong>::max();
     if (const list* all = m_context.webchatSessions()) {
         for (const QSharedPointer<listItem>& item : all->items()) {
             const auto* session = qobject_cast<const webchatSession*>(item.data());
-            if (!session || session->isReserved() || !session->iAmMemberOfQueue())
-                continue;
-            // An id that is no number counts as 0, as its decimal reading gives.
-            const qlonglong id = session->id().toLongLong();
-            if (!next || id < smallest) {
+            if (session && waitsForUser(*session) && (!next || waitingOrder(*session) < waitingOrder(*next)))
                 next = item;
-                smallest = id;
-            }
         }
     }
     m_context.setNextWaitingWebchatSession(next);
+}
+
+// A chat joining the list is the next one only if it comes before the one
+// offered now, so listing many chats needs no search after each.
+void webchatSessions::offerAsNextWaiting(const QSharedPointer<webchatSession>& session)
+{
+    if (!waitsForUser(*session))
+        return;
+    const listItem* next = m_context.nextWaitingWebchatSession();
+    if (!next || waitingOrder(*session) < waitingOrder(*next))
+        m_context.setNextWaitingWebchatSession(session);
 }
 
 // --- channel load -------------------------------------------------------------
@@ -312,6 +346,8 @@ void webchatSessions::init()
 // no longer open leave.
 void webchatSessions::webchatChannelsReceived(const QByteArray& reply)
 {
+    // The next waiting chat and the unread count are settled once, at the end.
+    m_loadingChannels = true;
     QSet<QString> open;
     const QJsonObject items = replyObject(reply).value(QLatin1String("items")).toObject();
     for (const QJsonValue& channel : items.value(QLatin1String("channels")).toArray()) {
@@ -327,6 +363,8 @@ void webchatSessions::webchatChannelsReceived(const QByteArray& reply)
                 removeSession(item.objectCast<webchatSession>());
         }
     }
+    m_loadingChannels = false;
+    updateNextWaitingSession();
     updateUnreadCount();
     setIsInitialized(true);
 }
@@ -657,8 +695,8 @@ int webchatSessions::unreadSessionsInRows(int first, int end) const
         return 0;
     int count = 0;
     for (int row = std::max(first, 0); row < std::min(end, reserved->count()); ++row) {
-        auto* session = qobject_cast<webchatSession*>(reserved->getAt(row).data());
-        if (session && hasUnread(*session))
+        const auto* session = qobject_cast<const webchatSession*>(reserved->getAt(row).data());
+        if (session && countsAsUnread(*session))
             ++count;
     }
     return count;

@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -85,8 +86,12 @@ public:
     void removeSession(const QSharedPointer<zuv::webchatSession>& session);
     // Counts the held chats with unread messages into the hub.
     void updateUnreadCount();
+    // The count after one chat's unread messages changed.
+    void noteUnreadOf(const zuv::webchatSession& session);
     // The waiting chat with the smallest id into the hub.
     void updateNextWaitingSession();
+    // The hub's next waiting chat becomes session when it comes first.
+    void offerAsNextWaiting(const QSharedPointer<zuv::webchatSession>& session);
     // The listed session (null when none) after a session object was parsed
     // and added or merged.
     QSharedPointer<zuv::webchatSession> onSessionCreated(const QJsonObject& object);
@@ -174,6 +179,10 @@ private:
     int m_allHistoryRowsCount = -1;
     bool m_isLoadingHistory = false;
     bool m_isDisplayingHistory = false;
+    // Set while a channel load lists its chats.
+    bool m_loadingChannels = false;
+    // The held chats with unread messages.
+    QSet<QString> m_unreadSessionIds;
     std::unique_ptr<zuv::tone> m_newMessageTone;
 };
 
