@@ -197,15 +197,19 @@ bool webchatSession::parseFromJSON(const QJsonObject& object)
 
 void webchatSession::parseInputs(const QJsonArray& inputs)
 {
+    QList<QSharedPointer<listItem>> parsed;
+    parsed.reserve(inputs.size());
     for (const QJsonValue& value : inputs) {
         auto input = QSharedPointer<webchatSessionData>::create();
         if (!input->parseFromJSON(value.toObject()))
             continue;
         if (input->state().isEmpty() && m_defaultInputState && !m_defaultInputState->isEmpty())
             input->setState(*m_defaultInputState);
-        m_inputs.append(input);
         applyVisitorInput(*input);
+        parsed.append(input);
     }
+    // The whole form in one insertion.
+    m_inputs.insert(m_inputs.count(), parsed);
 }
 
 void webchatSession::applyVisitorInput(const webchatSessionData& input)
