@@ -535,10 +535,12 @@ QSharedPointer<zuv::queue> webchatSession::queueOfChannel() const
     const list* queues = m_context.queues();
     if (!queues || m_omnigroupId.isEmpty())
         return nullptr;
+    // Every chat's filters ask this of every queue: no share is taken until
+    // the queue is found.
     for (const QSharedPointer<listItem>& item : queues->items()) {
-        auto found = item.objectCast<zuv::queue>();
-        if (found && found->pbxOmnigroupId() == m_omnigroupId)
-            return found;
+        const auto* candidate = qobject_cast<const zuv::queue*>(item.data());
+        if (candidate && candidate->pbxOmnigroupId() == m_omnigroupId)
+            return item.staticCast<zuv::queue>();
     }
     return nullptr;
 }
