@@ -184,10 +184,11 @@ networkRequest* webchatSessions::get(const QStringList& segments, const apiUrl::
 
 // --- sessions ---------------------------------------------------------------
 
-QSharedPointer<webchatSession> webchatSessions::sessionAt(int row) const
+// The views filter every row they are shown: no share is taken to look.
+const webchatSession* webchatSessions::sessionAt(int row) const
 {
     const list* all = m_context.webchatSessions();
-    return all ? all->getAt(row).objectCast<webchatSession>() : nullptr;
+    return all ? qobject_cast<const webchatSession*>(all->itemAt(row)) : nullptr;
 }
 
 QSharedPointer<webchatSession> webchatSessions::sessionById(const QString& id) const
@@ -210,14 +211,14 @@ void webchatSessions::selectSession(const listItem* session)
 
 bool webchatSessions::acceptsReservedSession(int row) const
 {
-    const QSharedPointer<webchatSession> session = sessionAt(row);
+    const webchatSession* session = sessionAt(row);
     return session && session->isReserved() && session->isAssignedToMe();
 }
 
 bool webchatSessions::acceptsUnreservedSession(int row) const
 {
-    const QSharedPointer<webchatSession> session = sessionAt(row);
-    return session && session->iAmMemberOfQueue() && !session->isReserved();
+    const webchatSession* session = sessionAt(row);
+    return session && waitsForUser(*session);
 }
 
 void webchatSessions::refilterSessionViews() const

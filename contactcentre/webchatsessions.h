@@ -160,7 +160,7 @@ private:
     // nothing was sent.
     zuv::networkRequest* get(const QStringList& segments, const zuv::apiUrl::queryItems& query,
                              const std::function<void(zuv::networkRequest&)>& onReply) const;
-    QSharedPointer<zuv::webchatSession> sessionAt(int row) const;
+    const zuv::webchatSession* sessionAt(int row) const;
     QSharedPointer<zuv::webchatMessage> parseMessage(const QJsonObject& object) const;
     // The listed message with the id of message in its listed session.
     messageAt findMessage(const zuv::webchatMessage& message) const;
