@@ -1,10 +1,10 @@
-// The queues manager's two steady loads with 100 queues and 300 waiting
+// The queues manager's two steady loads with 100 queues and 500 waiting
 // callers: the one-second tick (every caller's waiting time, every queue's
-// longest wait, every agent's timers) and a "Queue" event that lists 300
-// callers of one queue (290 known with new waiting times, 10 new, 10 gone).
-// The program's manager over the queue items in their lists, each queue
-// with its callers view, against plain structs in std::vector and QHash
-// doing the same counting and merging without models or signals.
+// longest wait, every agent's timers) and a "Queue" event that lists the 203
+// callers of the busiest queue (193 known with new waiting times, 10 new, 10
+// gone). The program's manager over the queue items in their lists, each
+// queue with its callers view, against plain structs in std::vector and
+// QHash doing the same counting and merging without models or signals.
 // Run by hand: build-rel/bench/bench_queues [pairs]
 
 #include "backend/websocket.h"
@@ -28,7 +28,9 @@ namespace {
 constexpr int queueCount = 100;
 constexpr int callersPerQueue = 3;
 constexpr int membersPerQueue = 5;
-constexpr int eventCallers = 300;
+constexpr int totalCallers = 500;
+// The busiest queue's callers: the rest of the 500 once its event has come.
+constexpr int eventCallers = totalCallers - (queueCount - 1) * callersPerQueue;
 constexpr int changedPerEvent = 10;
 
 QString queueId(int queue)
@@ -78,8 +80,8 @@ QJsonArray loadRecords(const QDateTime& now)
     return queues;
 }
 
-// The "Queue" event of a round: 300 callers of q0, the window moved on by
-// ten since the round before.
+// The "Queue" event of a round: the busiest queue's callers, the window
+// moved on by ten since the round before.
 QJsonObject eventOf(int round, const QDateTime& now)
 {
     QJsonArray callers;
@@ -226,15 +228,21 @@ void benchTick(QTextStream& out, int pairs)
 {
     program subject;
     baseline plain;
+    // The busiest queue's event brings the callers up to 500.
+    const QJsonObject busiest = eventOf(0, QDateTime::currentDateTimeUtc());
+    subject.events.queueEvent(busiest);
+    plain.apply(busiest);
     benchFigure figure(QStringLiteral("tick, %1 queues, %2 callers, %3 agents")
                            .arg(queueCount)
-                           .arg(queueCount * callersPerQueue)
+                           .arg(subject.context.callerList.count())
                            .arg(queueCount * membersPerQueue),
                        "µs");
     interleave(
         pairs, [&] { figure.addProgram(elapsedUs([&] { subject.manager.updateData(); })); },
         [&] { figure.addBaseline(elapsedUs([&] { plain.tick(QDateTime::currentDateTimeUtc()); })); });
     figure.print(out);
+    if (subject.context.callerList.count() != int(plain.callers.size()))
+        out << "  callers differ: " << subject.context.callerList.count() << " and " << plain.callers.size() << "\n";
 }
 
 void benchEvent(QTextStream& out, int pairs)
@@ -242,7 +250,7 @@ void benchEvent(QTextStream& out, int pairs)
     program subject;
     baseline plain;
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    // The first event brings the 300 callers; the measured ones change them.
+    // The first event brings the busiest queue's callers; the measured ones change them.
     subject.events.queueEvent(eventOf(0, now));
     plain.apply(eventOf(0, now));
     QList<QJsonObject> events;
@@ -253,7 +261,7 @@ void benchEvent(QTextStream& out, int pairs)
                            .arg(eventCallers)
                            .arg(eventCallers - changedPerEvent)
                            .arg(changedPerEvent)
-                           .arg(eventCallers + queueCount * callersPerQueue),
+                           .arg(totalCallers),
                        "µs");
     int programRound = 0;
     int baselineRound = 0;

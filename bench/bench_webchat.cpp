@@ -1,7 +1,8 @@
-// The live web chat with 200 chats listed: listing the 200 session records,
-// opening a chat of 2,000 messages (20 platform pages parsed into the
-// session, runs of one author, then everything read as the chat expands)
-// and a visitor's message event arriving as a row of that chat.
+// The live web chat with 200 and with 800 chats listed: listing the session
+// records, opening a chat of 2,000 messages (20 platform pages parsed into
+// the session, runs of one author, then everything read as the chat
+// expands) among them, and a visitor's message event arriving as a row of
+// that chat among 200.
 // The program's manager and session items in the hub's lists, against a
 // plain Qt model of structs filled from the same JSON with an id index.
 // Run by hand: build-rel/bench/bench_webchat [pairs]
@@ -28,7 +29,10 @@
 
 namespace {
 
-constexpr int sessionCount = 200;
+// How many chats are listed: the figures at each size show whether listing
+// grows with the list and whether opening one chat does.
+constexpr int listSizes[] = {200, 800};
+constexpr int sessionCount = listSizes[0];
 constexpr int chatMessages = 2000;
 constexpr int pageSize = 100;
 const QString ownId = QStringLiteral("7");
@@ -44,10 +48,10 @@ QJsonObject sessionRecord(int id)
                                  QJsonObject{{"input_key", "email"}, {"input_value", "v@example.com"}}}}};
 }
 
-QJsonArray sessionRecords()
+QJsonArray sessionRecords(int count)
 {
     QJsonArray records;
-    for (int id = 1; id <= sessionCount; ++id)
+    for (int id = 1; id <= count; ++id)
         records.append(sessionRecord(id));
     return records;
 }
@@ -232,12 +236,12 @@ struct baseline
     QHash<QString, int> rowOfSession;
 };
 
-void benchList(QTextStream& out, int pairs)
+void benchList(QTextStream& out, int pairs, int count)
 {
     program subject;
     baseline plain;
-    const QJsonArray records = sessionRecords();
-    benchFigure figure(QStringLiteral("%1 live chats listed from their session records").arg(sessionCount), "µs");
+    const QJsonArray records = sessionRecords(count);
+    benchFigure figure(QStringLiteral("%1 live chats listed from their session records").arg(count), "µs");
     interleave(
         pairs, [&] { figure.addProgram(elapsedUs([&] { subject.list(records); })); },
         [&] { figure.addBaseline(elapsedUs([&] { plain.list(records); })); });
@@ -247,17 +251,17 @@ void benchList(QTextStream& out, int pairs)
             << "\n";
 }
 
-void benchOpen(QTextStream& out, int pairs)
+void benchOpen(QTextStream& out, int pairs, int count)
 {
     program subject;
     baseline plain;
-    const QJsonArray records = sessionRecords();
+    const QJsonArray records = sessionRecords(count);
     subject.list(records);
     plain.list(records);
     benchFigure figure(QStringLiteral("chat of %1 messages opened (%2 pages parsed, runs, read) among %3")
                            .arg(chatMessages)
                            .arg(chatMessages / pageSize)
-                           .arg(sessionCount),
+                           .arg(count),
                        "ms");
     // Each round opens a chat it has not opened yet, so every message is new.
     int programRound = 0;
@@ -265,7 +269,7 @@ void benchOpen(QTextStream& out, int pairs)
     interleave(
         pairs,
         [&] {
-            const QString id = QString::number(2 * (programRound++ % (sessionCount / 2)) + 1);
+            const QString id = QString::number(2 * (programRound++ % (count / 2)) + 1);
             subject.manager.removeSession(subject.manager.sessionById(id));
             subject.manager.onSessionCreated(sessionRecord(id.toInt()));
             const QList<QByteArray> pages = messagePages(id);
@@ -276,7 +280,7 @@ void benchOpen(QTextStream& out, int pairs)
                     << chat->unreadMessageCount() << " unread\n";
         },
         [&] {
-            const QList<QByteArray> pages = messagePages(QString::number(2 * (baselineRound++ % (sessionCount / 2)) + 1));
+            const QList<QByteArray> pages = messagePages(QString::number(2 * (baselineRound++ % (count / 2)) + 1));
             std::unique_ptr<plainChat> chat;
             figure.addBaseline(elapsedUs([&] { chat = plain.open(pages); }) / 1e3);
             if (chat->rowCount() != chatMessages)
@@ -289,7 +293,7 @@ void benchAppend(QTextStream& out, int pairs)
 {
     program subject;
     baseline plain;
-    const QJsonArray records = sessionRecords();
+    const QJsonArray records = sessionRecords(sessionCount);
     subject.list(records);
     plain.list(records);
     const QString id = QStringLiteral("1");
@@ -331,8 +335,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int pairs = argc > 1 ? QByteArray(argv[1]).toInt() : 30;
     QTextStream out(stdout);
-    benchList(out, pairs);
-    benchOpen(out, pairs);
+    for (int count : listSizes)
+        benchList(out, pairs, count);
+    for (int count : listSizes)
+        benchOpen(out, pairs, count);
     benchAppend(out, pairs);
     return 0;
 }

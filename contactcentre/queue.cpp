@@ -165,7 +165,8 @@ void queue::setWaitLongest(int value)
 
 void queue::setLongestWaitingSecs(int value)
 {
-    set(m_longestWaitingSecs, value);
+    if (store(m_longestWaitingSecs, value))
+        Q_EMIT longestWaitingSecsChanged();
 }
 
 void queue::setWaitAvg(int value)
@@ -593,13 +594,15 @@ bool queue::update(QSharedPointer<listItem> other)
     m_noticeLevel = source->m_noticeLevel;
     m_warningLevel = source->m_warningLevel;
     m_criticalLevel = source->m_criticalLevel;
-    m_longestWaitingSecs = source->m_longestWaitingSecs;
+    const bool longestChanged = store(m_longestWaitingSecs, source->m_longestWaitingSecs);
     m_historyFilter = source->m_historyFilter;
     m_members.assign(&source->m_members);
     m_ownMember = source->m_ownMember;
     if (source->m_permissions.loaded())
         m_permissions.copyFrom(source->m_permissions);
     Q_EMIT dataChanged();
+    if (longestChanged)
+        Q_EMIT longestWaitingSecsChanged();
     return true;
 }
 

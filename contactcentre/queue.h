@@ -51,7 +51,9 @@ class queue : public zuv::queueEntry, public QEnableSharedFromThis<zuv::queue>
     Q_PROPERTY(int memberTotal READ memberTotal WRITE setMemberTotal NOTIFY dataChanged)
     Q_PROPERTY(int memberAvailable READ memberAvailable WRITE setMemberAvailable NOTIFY dataChanged)
     Q_PROPERTY(int waitLongest READ waitLongest WRITE setWaitLongest NOTIFY dataChanged)
-    Q_PROPERTY(int longestWaitingSecs READ longestWaitingSecs NOTIFY dataChanged)
+    // Seconds since the earliest waiting caller came. Ticks every second, so
+    // it has a signal of its own and leaves the rest of the row alone.
+    Q_PROPERTY(int longestWaitingSecs READ longestWaitingSecs NOTIFY longestWaitingSecsChanged)
     Q_PROPERTY(int waitAvg READ waitAvg WRITE setWaitAvg NOTIFY dataChanged)
     Q_PROPERTY(int serviceLevelTime READ serviceLevelTime WRITE setServiceLevelTime NOTIFY dataChanged)
     // A fraction; views show it times 100 as a percentage.
@@ -208,6 +210,7 @@ public:
 Q_SIGNALS:
     void allCdrRowsCountChanged();
     void allWebchatsRowsCountChanged();
+    void longestWaitingSecsChanged();
 
 public Q_SLOTS:
     void resortMembers();

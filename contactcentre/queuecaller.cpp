@@ -63,20 +63,23 @@ bool queueCaller::update(QSharedPointer<zuv::listItem> other)
     const queueCaller* source = updateSource<queueCaller>(other);
     if (!source)
         return false;
-    m_number = source->m_number;
-    m_name = source->m_name;
-    m_waitColor = source->m_waitColor;
-    m_added = source->m_added;
-    const int waited = m_waitTime;
-    m_waitTime = source->m_waitTime;
-    m_position = source->m_position;
+    // Most events bring only the platform's newer waiting time, which has a
+    // signal of its own: the lists and every queue's view of them hear of a
+    // caller only when something else changed.
+    bool changed = false;
+    const auto take = [&changed](auto& field, const auto& value) { changed = store(field, value) || changed; };
+    take(m_number, source->m_number);
+    take(m_name, source->m_name);
+    take(m_waitColor, source->m_waitColor);
+    take(m_added, source->m_added);
+    take(m_position, source->m_position);
+    take(m_contact, source->m_contact);
+    take(m_queue, source->m_queue);
+    take(m_queueId, source->m_queueId);
     setDeprecated(source->deprecated());
-    m_contact = source->m_contact;
-    m_queue = source->m_queue;
-    m_queueId = source->m_queueId;
-    Q_EMIT dataChanged();
-    if (m_waitTime != waited)
-        Q_EMIT waitTimeChanged();
+    if (changed)
+        Q_EMIT dataChanged();
+    setWaitTime(source->m_waitTime);
     return true;
 }
 

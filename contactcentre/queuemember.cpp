@@ -57,7 +57,11 @@ void queueMember::setPriority(int value) { assign(m_priority, value); }
 void queueMember::setWarpuptime(int value) { assign(m_warpuptime, value); }
 void queueMember::setCallsTaken(int value) { assign(m_callsTaken, value); }
 void queueMember::setWebchatsTaken(int value) { assign(m_webchatsTaken, value); }
-void queueMember::setLastCall(int value) { assign(m_lastCall, value); }
+void queueMember::setLastCall(int value)
+{
+    if (store(m_lastCall, value))
+        Q_EMIT lastCallChanged();
+}
 void queueMember::setAvgCallLength(int value) { assign(m_avgCallLength, value); }
 void queueMember::setSkills(int value) { assign(m_skills, value); }
 
@@ -136,7 +140,7 @@ bool queueMember::update(QSharedPointer<zuv::listItem> other)
     m_priority = source->m_priority;
     m_warpuptime = source->m_warpuptime;
     m_callsTaken = source->m_callsTaken;
-    m_lastCall = source->m_lastCall;
+    const bool lastCallMoved = store(m_lastCall, source->m_lastCall);
     m_avgCallLength = source->m_avgCallLength;
     m_skills = source->m_skills;
     setDeprecated(source->deprecated());
@@ -147,6 +151,8 @@ bool queueMember::update(QSharedPointer<zuv::listItem> other)
     if (source->m_webchatsTaken > 0)
         m_webchatsTaken = source->m_webchatsTaken;
     Q_EMIT dataChanged();
+    if (lastCallMoved)
+        Q_EMIT lastCallChanged();
     return true;
 }
 

@@ -37,7 +37,8 @@ class queueMember : public zuv::listItem
     Q_PROPERTY(int callsTaken READ callsTaken WRITE setCallsTaken NOTIFY dataChanged)
     Q_PROPERTY(int webchatsTaken READ webchatsTaken WRITE setWebchatsTaken NOTIFY dataChanged)
     // Seconds since the agent's last call.
-    Q_PROPERTY(int lastCall READ lastCall WRITE setLastCall NOTIFY dataChanged)
+    // Seconds since the agent's last call; ticks every second like durBridged.
+    Q_PROPERTY(int lastCall READ lastCall WRITE setLastCall NOTIFY lastCallChanged)
     Q_PROPERTY(int avgCallLength READ avgCallLength WRITE setAvgCallLength NOTIFY dataChanged)
     Q_PROPERTY(int skills READ skills WRITE setSkills NOTIFY dataChanged)
     // Seconds of the current call; -1 until known. Ticks every second, so it
@@ -97,6 +98,7 @@ public:
 
 Q_SIGNALS:
     void durBridgedChanged();
+    void lastCallChanged();
 
 public Q_SLOTS:
     void remove();

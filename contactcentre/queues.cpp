@@ -18,6 +18,7 @@
 #include "contactcentre/queuemember.h"
 #include "settings/user.h"
 
+#include <QHash>
 #include <QJsonDocument>
 
 namespace zuv {
@@ -387,37 +388,39 @@ void queues::onNotificationUiEvent(const QString& itemId, const QString& itemTyp
     }
 }
 
+// One walk over the callers of all queues counts their waits on and gathers
+// each queue's longest, so a tick costs each caller once, not a walk of
+// every queue's view.
 void queues::updateData()
 {
-    if (const list* callers = m_context.queuesCallers()) {
-        for (const QSharedPointer<listItem>& item : callers->items()) {
-            if (auto* caller = qobject_cast<queueCaller*>(item.data()))
-                caller->setWaitTime(caller->waitTime() + 1);
-        }
-    }
     const list* all = m_context.queues();
-    if (!all || all->count() == 0)
+    if (!all)
         return;
     const QDateTime now = m_context.time()->now();
+    // By the queue that listed the caller: hashing a pointer costs far less
+    // than hashing an id.
+    QHash<const queue*, callerWaits> waits;
+    waits.reserve(all->count());
+    if (const list* callers = m_context.queuesCallers()) {
+        for (const QSharedPointer<listItem>& item : callers->items()) {
+            auto* caller = qobject_cast<queueCaller*>(item.data());
+            if (!caller)
+                continue;
+            caller->setWaitTime(caller->waitTime() + 1);
+            callerWaits& ofQueue = waits[caller->queueItem()];
+            ofQueue.longest = qMax(ofQueue.longest, int(caller->added().secsTo(now)));
+            ofQueue.maxWait = qMax(ofQueue.maxWait, caller->waitTime());
+        }
+    }
     for (const QSharedPointer<listItem>& item : all->items()) {
         if (auto* entry = qobject_cast<queue*>(item.data()))
-            tickQueue(*entry, now);
+            tickQueue(*entry, waits.value(entry), now);
     }
 }
 
-void queues::tickQueue(queue& item, const QDateTime& now)
+void queues::tickQueue(queue& item, const callerWaits& waits, const QDateTime& now)
 {
-    int longest = 0;
-    int maxWait = 0;
-    const listProxy* callers = item.callers();
-    for (int row = 0, rows = callers->count(); row < rows; ++row) {
-        const auto* caller = qobject_cast<const queueCaller*>(callers->getAt(row).data());
-        if (!caller)
-            continue;
-        longest = qMax(longest, int(caller->added().secsTo(now)));
-        maxWait = qMax(maxWait, caller->waitTime());
-    }
-    item.setLongestWaitingSecs(longest);
+    item.setLongestWaitingSecs(waits.longest);
     noticeLongWait(item, now);
     for (const QSharedPointer<listItem>& entry : item.members()->items()) {
         auto* member = qobject_cast<queueMember*>(entry.data());
@@ -427,8 +430,8 @@ void queues::tickQueue(queue& item, const QDateTime& now)
         if (member->lastCall() > 0)
             member->setLastCall(member->lastCall() + 1);
     }
-    if (item.waitLongest() < maxWait)
-        item.setWaitLongest(maxWait);
+    if (item.waitLongest() < waits.maxWait)
+        item.setWaitLongest(waits.maxWait);
 }
 
 void queues::noticeLongWait(const queue& item, const QDateTime& now)

@@ -108,7 +108,13 @@ private:
     bool queueOrderLessThan(const QSharedPointer<zuv::listItem>& a, const QSharedPointer<zuv::listItem>& b,
                             const QJsonArray& order) const;
     QSharedPointer<zuv::queue> queueById(const QString& id) const;
-    void tickQueue(zuv::queue& item, const QDateTime& now);
+    // The waits of one queue's callers at a tick.
+    struct callerWaits
+    {
+        int longest = 0; // seconds since the earliest caller came
+        int maxWait = 0; // the longest counted waiting time
+    };
+    void tickQueue(zuv::queue& item, const callerWaits& waits, const QDateTime& now);
     void noticeLongWait(const zuv::queue& item, const QDateTime& now);
     void openQueue(const QSharedPointer<zuv::listItem>& item) const;
     // The visible queue's id at a row that steps from id's row.

@@ -48,26 +48,54 @@ QJsonObject replyObject(networkRequest& request)
 webchatSession::webchatSession(const contactCentreContext& context)
     : m_context(context)
 {
-    m_unreadMessages.setSourceModel(&m_messages);
-    m_unreadMessages.setFilterFunction([this](int row) {
+}
+
+webchatSession::~webchatSession() = default;
+
+listProxy* webchatSession::unreadMessages()
+{
+    if (m_unreadMessages)
+        return m_unreadMessages.get();
+    m_unreadMessages = std::make_unique<listProxy>();
+    m_unreadMessages->setSourceModel(&m_messages);
+    m_unreadMessages->setFilterFunction([this](int row) {
         const webchatMessage* message = messageAt(m_messages, row);
         return message && !message->isRead();
     });
-    m_partialInputs.setSourceModel(&m_inputs);
-    m_partialInputs.setFilterFunction([this](int row) {
+    connect(m_unreadMessages.get(), &listProxy::countChanged, this, &webchatSession::noteUnreadMessageCount);
+    return m_unreadMessages.get();
+}
+
+listProxy* webchatSession::partialInputs()
+{
+    if (m_partialInputs)
+        return m_partialInputs.get();
+    m_partialInputs = std::make_unique<listProxy>();
+    m_partialInputs->setSourceModel(&m_inputs);
+    m_partialInputs->setFilterFunction([this](int row) {
         const auto* input = static_cast<const webchatSessionData*>(m_inputs.itemAt(row));
         return input && input->state() == visitorFormState && input->key() != QLatin1String("name");
     });
-    m_partialInputs.setSortFunction([this](const QModelIndex& left, const QModelIndex& right) {
+    m_partialInputs->setSortFunction([this](const QModelIndex& left, const QModelIndex& right) {
         const auto* a = static_cast<const webchatSessionData*>(m_inputs.itemAt(left.row()));
         const auto* b = static_cast<const webchatSessionData*>(m_inputs.itemAt(right.row()));
         return a && b && inputRank(a->key()) < inputRank(b->key());
     });
-    connect(&m_inputs, &list::countChanged, &m_partialInputs, &listProxy::invalidate);
-    connect(&m_unreadMessages, &listProxy::countChanged, this, &webchatSession::noteUnreadMessageCount);
+    connect(&m_inputs, &list::countChanged, m_partialInputs.get(), &listProxy::invalidate);
+    return m_partialInputs.get();
 }
 
-webchatSession::~webchatSession() = default;
+void webchatSession::refilterPartialInputs()
+{
+    if (m_partialInputs)
+        m_partialInputs->invalidate();
+}
+
+void webchatSession::refilterUnreadMessages()
+{
+    if (m_unreadMessages)
+        m_unreadMessages->invalidate();
+}
 
 void webchatSession::setMessageText(const QString& value)
 {
@@ -119,7 +147,9 @@ void webchatSession::setRemoteIsTyping(bool value)
 
 int webchatSession::unreadMessageCount() const
 {
-    return m_unreadMessageCount >= 1 ? m_unreadMessageCount : m_unreadMessages.count();
+    if (m_unreadMessageCount >= 1)
+        return m_unreadMessageCount;
+    return m_unreadMessages ? m_unreadMessages->count() : 0;
 }
 
 void webchatSession::setUnreadMessageCount(int value)
@@ -160,22 +190,26 @@ bool webchatSession::parseFromJSON(const QJsonObject& object)
         setAssignedAgentId(*agent);
     parseInputs(record.array("input"));
     takeChannelName();
-    m_partialInputs.invalidate();
+    refilterPartialInputs();
     Q_EMIT dataChanged();
     return true;
 }
 
 void webchatSession::parseInputs(const QJsonArray& inputs)
 {
+    QList<QSharedPointer<listItem>> parsed;
+    parsed.reserve(inputs.size());
     for (const QJsonValue& value : inputs) {
         auto input = QSharedPointer<webchatSessionData>::create();
         if (!input->parseFromJSON(value.toObject()))
             continue;
         if (input->state().isEmpty() && m_defaultInputState && !m_defaultInputState->isEmpty())
             input->setState(*m_defaultInputState);
-        m_inputs.append(input);
         applyVisitorInput(*input);
+        parsed.append(input);
     }
+    // The whole form in one insertion.
+    m_inputs.insert(m_inputs.count(), parsed);
 }
 
 void webchatSession::applyVisitorInput(const webchatSessionData& input)
@@ -236,7 +270,7 @@ bool webchatSession::update(QSharedPointer<zuv::listItem> other)
     }
     if (!source->m_channelName.isEmpty())
         setChannelName(source->m_channelName);
-    m_partialInputs.invalidate();
+    refilterPartialInputs();
     Q_EMIT dataChanged();
     return true;
 }
@@ -295,7 +329,7 @@ void webchatSession::onMessagesReceived(const QJsonObject& reply)
         updateDeliveredStatusForLatestReceivedMessage();
     }
     setIsLoading(false);
-    m_unreadMessages.invalidate();
+    refilterUnreadMessages();
     Q_EMIT dataChanged();
 }
 
@@ -314,6 +348,8 @@ void webchatSession::addMessage(const QSharedPointer<webchatMessage>& message)
     message->setPreviousMessage(m_messages.getAt(previousRow).staticCast<webchatMessage>());
     message->setIsRead(isExpanded());
     message->setSession(sharedFromThis());
+    // The unread count follows the list from its first message on.
+    unreadMessages();
     if (existing < 0)
         m_messages.append(message);
     else
@@ -499,10 +535,12 @@ QSharedPointer<zuv::queue> webchatSession::queueOfChannel() const
     const list* queues = m_context.queues();
     if (!queues || m_omnigroupId.isEmpty())
         return nullptr;
+    // Every chat's filters ask this of every queue: no share is taken until
+    // the queue is found.
     for (const QSharedPointer<listItem>& item : queues->items()) {
-        auto found = item.objectCast<zuv::queue>();
-        if (found && found->pbxOmnigroupId() == m_omnigroupId)
-            return found;
+        const auto* candidate = qobject_cast<const zuv::queue*>(item.data());
+        if (candidate && candidate->pbxOmnigroupId() == m_omnigroupId)
+            return item.staticCast<zuv::queue>();
     }
     return nullptr;
 }
@@ -581,7 +619,7 @@ void webchatSession::markAllMessagesRead()
 {
     for (int row = 0; row < m_messages.count(); ++row)
         messageAt(m_messages, row)->setIsRead(true);
-    m_unreadMessages.invalidate();
+    refilterUnreadMessages();
     Q_EMIT dataChanged();
 }
 

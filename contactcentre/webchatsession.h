@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 Q_MOC_INCLUDE("contacts/contact.h")
@@ -86,9 +87,9 @@ public:
     QSharedPointer<zuv::contact> assignedAgent() const { return m_assignedAgent; }
     zuv::contact* assignedAgentItem() const { return m_assignedAgent.data(); }
     zuv::list* messages() { return &m_messages; }
-    zuv::listProxy* unreadMessages() { return &m_unreadMessages; }
+    zuv::listProxy* unreadMessages();
     zuv::list* inputs() { return &m_inputs; }
-    zuv::listProxy* partialInputs() { return &m_partialInputs; }
+    zuv::listProxy* partialInputs();
     QString channelName() const { return m_channelName; }
     void setChannelName(const QString& value);
     QString remoteName() const { return m_remoteName; }
@@ -183,12 +184,18 @@ private:
     QSharedPointer<zuv::queue> queueOfChannel() const;
     void markAllMessagesRead();
     void noteUnreadMessageCount();
+    // Sort and filter the views again, where they exist.
+    void refilterPartialInputs();
+    void refilterUnreadMessages();
 
     const zuv::contactCentreContext& m_context;
+    // Both views are made on first use (the unread one with the first
+    // message): a chat that is only listed needs neither, and setting one up
+    // costs more than the rest of the chat.
     zuv::list m_messages;
-    zuv::listProxy m_unreadMessages;
+    std::unique_ptr<zuv::listProxy> m_unreadMessages;
     zuv::list m_inputs;
-    zuv::listProxy m_partialInputs;
+    std::unique_ptr<zuv::listProxy> m_partialInputs;
     QSharedPointer<QString> m_defaultInputState;
     QSharedPointer<zuv::contact> m_assignedAgent;
     // Platform user id of the assigned agent; kept even when the directory

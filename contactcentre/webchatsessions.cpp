@@ -23,7 +23,7 @@
 #include <QSet>
 #include <QUrl>
 
-#include <limits>
+#include <algorithm>
 
 namespace zuv {
 
@@ -50,10 +50,24 @@ bool registerQueueType()
     return qRegisterMetaType<QSharedPointer<queue>>() > 0;
 }
 
-// A chat with messages the agent has not read yet.
-bool hasUnread(webchatSession& session)
+// A chat the user holds with messages the user has not read yet. Below the
+// platform's count of 1 the session's count is that of its unread messages,
+// so the one figure covers both.
+bool countsAsUnread(const webchatSession& session)
 {
-    return session.unreadMessageCount() > 0 || session.unreadMessages()->count() > 0;
+    return session.isReserved() && session.isAssignedToMe() && session.unreadMessageCount() > 0;
+}
+
+// A chat nobody has taken in a queue the user serves.
+bool waitsForUser(const webchatSession& session)
+{
+    return !session.isReserved() && session.iAmMemberOfQueue();
+}
+
+// An id that is no number counts as 0, as its decimal reading gives.
+qlonglong waitingOrder(const listItem& session)
+{
+    return session.id().toLongLong();
 }
 
 // The timestamp of an event's "meta", invalid without one.
@@ -63,6 +77,29 @@ QDateTime metaTimestamp(const QJsonObject& object)
     if (!meta.contains(QLatin1String("timestamp")))
         return {};
     return utility::parseDateTime(meta.value(QLatin1String("timestamp")));
+}
+
+// Whether the platform's pages, the latest end first, reach a after b.
+bool pagedAfter(const webchatHistory& a, const webchatHistory& b)
+{
+    if (a.endedWhen() != b.endedWhen())
+        return a.endedWhen() < b.endedWhen();
+    return a.sessionId().toLongLong() < b.sessionId().toLongLong();
+}
+
+// The own history lists the later start first: each row shows its start
+// time under the day heading of its start, so the list runs in the order it
+// shows, one heading per day. Rows without a start go last; equal starts in
+// the pages' order.
+bool listedAbove(const webchatHistory& upper, const webchatHistory& lower)
+{
+    const QDateTime upperStart = upper.createdWhen();
+    const QDateTime lowerStart = lower.createdWhen();
+    if (upperStart.isValid() != lowerStart.isValid())
+        return upperStart.isValid();
+    if (upperStart != lowerStart)
+        return upperStart > lowerStart;
+    return pagedAfter(lower, upper);
 }
 
 } // namespace
@@ -147,10 +184,11 @@ networkRequest* webchatSessions::get(const QStringList& segments, const apiUrl::
 
 // --- sessions ---------------------------------------------------------------
 
-QSharedPointer<webchatSession> webchatSessions::sessionAt(int row) const
+// The views filter every row they are shown: no share is taken to look.
+const webchatSession* webchatSessions::sessionAt(int row) const
 {
     const list* all = m_context.webchatSessions();
-    return all ? all->getAt(row).objectCast<webchatSession>() : nullptr;
+    return all ? qobject_cast<const webchatSession*>(all->itemAt(row)) : nullptr;
 }
 
 QSharedPointer<webchatSession> webchatSessions::sessionById(const QString& id) const
@@ -173,14 +211,14 @@ void webchatSessions::selectSession(const listItem* session)
 
 bool webchatSessions::acceptsReservedSession(int row) const
 {
-    const QSharedPointer<webchatSession> session = sessionAt(row);
+    const webchatSession* session = sessionAt(row);
     return session && session->isReserved() && session->isAssignedToMe();
 }
 
 bool webchatSessions::acceptsUnreservedSession(int row) const
 {
-    const QSharedPointer<webchatSession> session = sessionAt(row);
-    return session && session->iAmMemberOfQueue() && !session->isReserved();
+    const webchatSession* session = sessionAt(row);
+    return session && waitsForUser(*session);
 }
 
 void webchatSessions::refilterSessionViews() const
@@ -197,14 +235,15 @@ QSharedPointer<webchatSession> webchatSessions::addOrUpdateSession(const QShared
     if (!session || !all)
         return nullptr;
     QSharedPointer<webchatSession> listed = sessionById(session->id());
-    if (listed) {
-        listed->update(session);
-    } else {
+    if (!listed) {
         watch(session);
         all->append(session);
-        listed = session;
+        offerAsNextWaiting(session);
+        return session;
     }
-    updateNextWaitingSession();
+    listed->update(session);
+    if (!m_loadingChannels)
+        updateNextWaitingSession();
     return listed;
 }
 
@@ -222,7 +261,10 @@ void webchatSessions::watch(const QSharedPointer<webchatSession>& session)
         else
             m_context.unselectWebchatSession(listed);
     });
-    connect(item, &webchatSession::unreadMessageCountChanged, this, &webchatSessions::updateUnreadCount);
+    connect(item, &webchatSession::unreadMessageCountChanged, this, [this, item] {
+        if (sessionById(item->id()).data() == item)
+            noteUnreadOf(*item);
+    });
     connect(item, &webchatSession::unloadRequested, this, [this, item] {
         removeSession(sessionById(item->id()).data() == item ? sessionById(item->id()) : nullptr);
     });
@@ -236,41 +278,58 @@ void webchatSessions::removeSession(const QSharedPointer<webchatSession>& sessio
     m_context.unselectWebchatSession(session);
     if (list* all = m_context.webchatSessions())
         all->remove(session->id());
+    if (m_loadingChannels)
+        return;
     updateNextWaitingSession();
     updateUnreadCount();
 }
 
 void webchatSessions::updateUnreadCount()
 {
-    int count = 0;
+    m_unreadSessionIds.clear();
     if (const list* all = m_context.webchatSessions()) {
         for (const QSharedPointer<listItem>& item : all->items()) {
-            auto* session = qobject_cast<webchatSession*>(item.data());
-            if (session && session->isReserved() && session->isAssignedToMe() && hasUnread(*session))
-                ++count;
+            const auto* session = qobject_cast<const webchatSession*>(item.data());
+            if (session && countsAsUnread(*session))
+                m_unreadSessionIds.insert(session->id());
         }
     }
-    m_context.setUnreadWebchatMessagesCount(count);
+    m_context.setUnreadWebchatMessagesCount(int(m_unreadSessionIds.size()));
+}
+
+// One chat's messages were added or read: only its own place in the count
+// changes, so a chat of many messages costs no walk of every chat per message.
+void webchatSessions::noteUnreadOf(const webchatSession& session)
+{
+    if (countsAsUnread(session))
+        m_unreadSessionIds.insert(session.id());
+    else
+        m_unreadSessionIds.remove(session.id());
+    m_context.setUnreadWebchatMessagesCount(int(m_unreadSessionIds.size()));
 }
 
 void webchatSessions::updateNextWaitingSession()
 {
     QSharedPointer<listItem> next;
-    qlonglong smallest = std::numeric_limits<qlonglong>::max();
     if (const list* all = m_context.webchatSessions()) {
         for (const QSharedPointer<listItem>& item : all->items()) {
             const auto* session = qobject_cast<const webchatSession*>(item.data());
-            if (!session || session->isReserved() || !session->iAmMemberOfQueue())
-                continue;
-            // An id that is no number counts as 0, as its decimal reading gives.
-            const qlonglong id = session->id().toLongLong();
-            if (!next || id < smallest) {
+            if (session && waitsForUser(*session) && (!next || waitingOrder(*session) < waitingOrder(*next)))
                 next = item;
-                smallest = id;
-            }
         }
     }
     m_context.setNextWaitingWebchatSession(next);
+}
+
+// A chat joining the list is the next one only if it comes before the one
+// offered now, so listing many chats needs no search after each.
+void webchatSessions::offerAsNextWaiting(const QSharedPointer<webchatSession>& session)
+{
+    if (!waitsForUser(*session))
+        return;
+    const listItem* next = m_context.nextWaitingWebchatSession();
+    if (!next || waitingOrder(*session) < waitingOrder(*next))
+        m_context.setNextWaitingWebchatSession(session);
 }
 
 // --- channel load -------------------------------------------------------------
@@ -288,6 +347,8 @@ void webchatSessions::init()
 // no longer open leave.
 void webchatSessions::webchatChannelsReceived(const QByteArray& reply)
 {
+    // The next waiting chat and the unread count are settled once, at the end.
+    m_loadingChannels = true;
     QSet<QString> open;
     const QJsonObject items = replyObject(reply).value(QLatin1String("items")).toObject();
     for (const QJsonValue& channel : items.value(QLatin1String("channels")).toArray()) {
@@ -303,6 +364,8 @@ void webchatSessions::webchatChannelsReceived(const QByteArray& reply)
                 removeSession(item.objectCast<webchatSession>());
         }
     }
+    m_loadingChannels = false;
+    updateNextWaitingSession();
     updateUnreadCount();
     setIsInitialized(true);
 }
@@ -633,8 +696,8 @@ int webchatSessions::unreadSessionsInRows(int first, int end) const
         return 0;
     int count = 0;
     for (int row = std::max(first, 0); row < std::min(end, reserved->count()); ++row) {
-        auto* session = qobject_cast<webchatSession*>(reserved->getAt(row).data());
-        if (session && hasUnread(*session))
+        const auto* session = qobject_cast<const webchatSession*>(reserved->getAt(row).data());
+        if (session && countsAsUnread(*session))
             ++count;
     }
     return count;
@@ -672,10 +735,9 @@ void webchatSessions::getHistory(bool forceLoadFromStart)
         return;
     setIsLoadingHistory(true);
     apiUrl::queryItems query{{QStringLiteral("limit"), QString::number(historyPageSize)}};
-    if (!forceLoadFromStart && rows->count() > 0) {
-        const auto* oldest = qobject_cast<const webchatHistory*>(rows->itemAt(rows->count() - 1));
-        if (oldest)
-            query.append({QStringLiteral("from_session_id"), oldest->sessionId()});
+    if (!forceLoadFromStart) {
+        if (const webchatHistory* last = lastPagedHistoryRow())
+            query.append({QStringLiteral("from_session_id"), last->sessionId()});
     }
     logger::instance()->debug(eventsModule, QStringLiteral("Sending request to get history for session"));
     networkRequest* sent = get({QStringLiteral("user"), QStringLiteral("webchat"), QStringLiteral("history")}, query,
@@ -711,14 +773,26 @@ void webchatSessions::onHistoryReceived(const QByteArray& reply)
 void webchatSessions::insertHistorySorted(const QSharedPointer<webchatHistory>& row)
 {
     list* rows = m_context.webchatSessionHistory();
-    int at = 0;
-    while (at < rows->count()) {
-        const auto* held = qobject_cast<const webchatHistory*>(rows->itemAt(at));
-        if (!held || !(held->endedWhen() > row->endedWhen()))
-            break;
-        ++at;
+    const QList<QSharedPointer<listItem>>& items = rows->items();
+    const auto at = std::partition_point(items.cbegin(), items.cend(), [&row](const QSharedPointer<listItem>& held) {
+        const auto* listed = qobject_cast<const webchatHistory*>(held.data());
+        return listed && listedAbove(*listed, *row);
+    });
+    rows->insertItem(int(at - items.cbegin()), row);
+}
+
+// The list's order is not the pages' order, so the next page's start is
+// looked for: the row the pages brought last.
+const webchatHistory* webchatSessions::lastPagedHistoryRow() const
+{
+    const list* rows = m_context.webchatSessionHistory();
+    const webchatHistory* last = nullptr;
+    for (const QSharedPointer<listItem>& item : rows->items()) {
+        const auto* row = qobject_cast<const webchatHistory*>(item.data());
+        if (row && (!last || pagedAfter(*row, *last)))
+            last = row;
     }
-    rows->insertItem(at, row);
+    return last;
 }
 
 } // namespace zuv

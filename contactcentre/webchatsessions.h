@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -85,8 +86,12 @@ public:
     void removeSession(const QSharedPointer<zuv::webchatSession>& session);
     // Counts the held chats with unread messages into the hub.
     void updateUnreadCount();
+    // The count after one chat's unread messages changed.
+    void noteUnreadOf(const zuv::webchatSession& session);
     // The waiting chat with the smallest id into the hub.
     void updateNextWaitingSession();
+    // The hub's next waiting chat becomes session when it comes first.
+    void offerAsNextWaiting(const QSharedPointer<zuv::webchatSession>& session);
     // The listed session (null when none) after a session object was parsed
     // and added or merged.
     QSharedPointer<zuv::webchatSession> onSessionCreated(const QJsonObject& object);
@@ -148,11 +153,14 @@ private:
     void watch(const QSharedPointer<zuv::webchatSession>& session);
     void onHistoryReceived(const QByteArray& reply);
     void insertHistorySorted(const QSharedPointer<zuv::webchatHistory>& row);
+    // The held history row that the platform's pages reach last; null when
+    // none is held.
+    const zuv::webchatHistory* lastPagedHistoryRow() const;
     // Sends a GET under the API base; onReply runs on success. Null when
     // nothing was sent.
     zuv::networkRequest* get(const QStringList& segments, const zuv::apiUrl::queryItems& query,
                              const std::function<void(zuv::networkRequest&)>& onReply) const;
-    QSharedPointer<zuv::webchatSession> sessionAt(int row) const;
+    const zuv::webchatSession* sessionAt(int row) const;
     QSharedPointer<zuv::webchatMessage> parseMessage(const QJsonObject& object) const;
     // The listed message with the id of message in its listed session.
     messageAt findMessage(const zuv::webchatMessage& message) const;
@@ -171,6 +179,10 @@ private:
     int m_allHistoryRowsCount = -1;
     bool m_isLoadingHistory = false;
     bool m_isDisplayingHistory = false;
+    // Set while a channel load lists its chats.
+    bool m_loadingChannels = false;
+    // The held chats with unread messages.
+    QSet<QString> m_unreadSessionIds;
     std::unique_ptr<zuv::tone> m_newMessageTone;
 };
 

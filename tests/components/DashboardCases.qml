@@ -412,6 +412,19 @@ Item {
             verify(!board.listSwitcher.holdAutoNavigation)
         }
 
+        // The queues list starts hidden behind the contacts tab; once its tab
+        // is chosen, its "Show all callers" button opens the all-callers view.
+        function test_queuesListShowsAllCallers() {
+            const board = createDashboard(false)
+            board.listSwitcher.currentIndex = 2
+            settle()
+            const button = findChild(board, "showAllCallersButton")
+            verify(button.height > 0)
+            mouseClick(button)
+            tryVerify(() => board.moduleItem && board.moduleItem.objectName === "allCallers")
+            compare(board.currentModuleName, "allCallers")
+        }
+
         function test_tabOpensModule_data() {
             return [
                 { tag: "calls", tab: 3, to: "callDetails", list: "calls" },

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void newCallerText_data();
     void newCallerText();
     void departedCallerLeavesAndIsWithdrawn();
+    void knownCallerTellsWhatChanged();
     void membersKeptInPlaceOrReplaced();
     void memberOrder_data();
     void memberOrder();
@@ -283,6 +284,30 @@ void tst_queue::departedCallerLeavesAndIsWithdrawn()
     sales->updateFromEvent({{"callers", QJsonArray{}}});
     QCOMPARE(m_context->callerList.count(), 1);
     QCOMPARE(m_context->removed.size(), 3);
+}
+
+// An event that only counts a caller's wait on tells the waiting time, not
+// every view of the callers' list; a caller whose record changed tells the list.
+void tst_queue::knownCallerTellsWhatChanged()
+{
+    const auto sales = makeQueue();
+    sales->updateFromEvent({{"callers", QJsonArray{caller("c1", "5", "111")}}});
+    const auto listed = m_context->callerList.getById("c1").objectCast<zuv::queueCaller>();
+    QSignalSpy rowChanged(&m_context->callerList, &QAbstractItemModel::dataChanged);
+    QSignalSpy waited(listed.data(), &zuv::queueCaller::waitTimeChanged);
+
+    QJsonObject later = caller("c1", "5", "111");
+    later["wait_time"] = 9;
+    sales->updateFromEvent({{"callers", QJsonArray{later}}});
+    QCOMPARE(listed->waitTime(), 9);
+    QCOMPARE(waited.count(), 1);
+    QCOMPARE(rowChanged.count(), 0);
+
+    later["number"] = "222";
+    sales->updateFromEvent({{"callers", QJsonArray{later}}});
+    QCOMPARE(listed->number(), QString("222"));
+    QCOMPARE(rowChanged.count(), 1);
+    QCOMPARE(waited.count(), 1);
 }
 
 void tst_queue::membersKeptInPlaceOrReplaced()

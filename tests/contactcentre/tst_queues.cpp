@@ -307,8 +307,8 @@ void tst_queues::nextAndPrevious()
 }
 
 // One second on the manager's clock: waiting times and agent timers count
-// on, the longest wait follows the callers, the server's longest wait is
-// only ever raised.
+// on, each telling its own signal, the longest wait follows the callers, the
+// server's longest wait is only ever raised.
 void tst_queues::tickCountsOn()
 {
     const QDateTime now = manualClock().now();
@@ -340,10 +340,17 @@ void tst_queues::tickCountsOn()
     QCOMPARE(rig.member("q1", "m2")->durBridged(), 0);
     QCOMPARE(rig.member("q1", "m2")->lastCall(), 8);
 
+    // The views hear of each ticking figure through its own signal.
+    QSignalSpy waited(rig.caller("c1").data(), &zuv::queueCaller::waitTimeChanged);
+    QSignalSpy longest(rig.queue("q1").data(), &zuv::queue::longestWaitingSecsChanged);
+    QSignalSpy sinceCall(rig.member("q1", "m2").data(), &zuv::queueMember::lastCallChanged);
     rig.clock.advance(2000);
     QCOMPARE(rig.caller("c1")->waitTime(), 43);
     QCOMPARE(rig.queue("q1")->longestWaitingSecs(), 53);
     QCOMPARE(rig.member("q1", "m2")->lastCall(), 10);
+    QCOMPARE(waited.count(), 2);
+    QCOMPARE(longest.count(), 2);
+    QCOMPARE(sinceCall.count(), 2);
 }
 
 // The notice comes on the first tick past the service level, then at most

@@ -55,6 +55,30 @@ bool unique(const QStringList& ids)
     return QSet<QString>(ids.begin(), ids.end()).size() == ids.size();
 }
 
+// The history rows run from the latest start to the earliest, and each day
+// heading stands over one unbroken run of rows.
+bool inStartOrderUnderOneHeadingPerDay(const zuv::list& rows)
+{
+    QStringList headings;
+    for (int row = 0; row < rows.count(); ++row) {
+        const auto* current = qobject_cast<const zuv::webchatHistory*>(rows.itemAt(row));
+        const auto* above = qobject_cast<const zuv::webchatHistory*>(rows.itemAt(row - 1));
+        if (above && current->createdWhen() > above->createdWhen()) {
+            qWarning() << "row" << row << "started after the row above it:" << current->createdWhen()
+                       << above->createdWhen();
+            return false;
+        }
+        if (headings.isEmpty() || headings.constLast() != current->section()) {
+            if (headings.contains(current->section())) {
+                qWarning() << "heading" << current->section() << "again at row" << row;
+                return false;
+            }
+            headings.append(current->section());
+        }
+    }
+    return true;
+}
+
 // The manager, the queues and the groups on a context of their own, signed
 // in at the stand-in as the demo user.
 struct webchatRig
@@ -148,6 +172,7 @@ private Q_SLOTS:
     void ownHistoryPagesToTheEnd();
     void queueWebchatHistoryPagesToTheEnd_data();
     void queueWebchatHistoryPagesToTheEnd();
+    void ownHistoryInStartOrderUnderOneHeadingPerDay();
 
 private:
     // A visitor opens a chat at Sales; waits until it is listed.
@@ -576,10 +601,7 @@ void tst_webchatlive::ownHistoryPagesToTheEnd()
     QCOMPARE(rows.count(), manager.allHistoryRowsCount());
     QVERIFY(unique(idsOf(rows.items())));
     QCOMPARE(m_session.platform.requestsTo("GET", path).size(), pages);
-    for (int row = 1; row < rows.count(); ++row) {
-        QVERIFY(!(qobject_cast<const zuv::webchatHistory*>(rows.itemAt(row))->endedWhen()
-                  > qobject_cast<const zuv::webchatHistory*>(rows.itemAt(row - 1))->endedWhen()));
-    }
+    QVERIFY(inStartOrderUnderOneHeadingPerDay(rows));
     manager.getHistory();
     QCOMPARE(m_session.platform.requestsTo("GET", path).size(), pages);
 
@@ -641,6 +663,44 @@ void tst_webchatlive::queueWebchatHistoryPagesToTheEnd()
     const int sent = m_session.platform.requestsTo("GET", path).size();
     next();
     QCOMPARE(m_session.platform.requestsTo("GET", path).size(), sent);
+}
+
+// Chats that overlap, one of them over midnight, are listed by their start
+// under the heading of their start's day, however the pages (the latest end
+// first) bring them. Last of the tests: it moves the stand-in's clock on.
+void tst_webchatlive::ownHistoryInStartOrderUnderOneHeadingPerDay()
+{
+    fakePlatformProcess& platform = m_session.platform;
+    const auto advance = [&platform](qint64 seconds) {
+        QVERIFY(platform.advanceWebchats(int(seconds)).value("ok").toBool());
+    };
+    const QDateTime now =
+        QDateTime::fromString(platform.webchatsState().value("now").toString(), Qt::ISODate).toLocalTime();
+    QVERIFY(now.isValid());
+    QDateTime tenToMidnight(now.date(), QTime(23, 50));
+    if (tenToMidnight < now)
+        tenToMidnight = tenToMidnight.addDays(1);
+    advance(now.secsTo(tenToMidnight));
+    const int lateEvening = platform.openWebchat(salesChannel);
+    advance(15 * 60);
+    const int pastMidnight = platform.openWebchat(salesChannel);
+    advance(60);
+    QVERIFY(platform.endWebchat(pastMidnight));
+    advance(4 * 60);
+    QVERIFY(platform.endWebchat(lateEvening));
+
+    zuv::webchatSessions& manager = *m_rig->manager;
+    zuv::list& rows = m_rig->context.webchatHistoryList;
+    int pages = 0;
+    do {
+        manager.getHistory();
+        WAIT_FOR(!manager.isLoadingHistory());
+        QVERIFY(++pages < 50);
+    } while (rows.count() < manager.allHistoryRowsCount());
+    QVERIFY(unique(idsOf(rows.items())));
+    QCOMPARE(sessionIdAt(rows, 0), QString::number(pastMidnight));
+    QCOMPARE(sessionIdAt(rows, 1), QString::number(lateEvening));
+    QVERIFY(inStartOrderUnderOneHeadingPerDay(rows));
 }
 
 QTEST_GUILESS_MAIN(tst_webchatlive)

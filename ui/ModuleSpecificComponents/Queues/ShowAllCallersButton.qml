@@ -11,8 +11,10 @@ Rectangle {
 
     signal clicked()
 
+    // Implicit, not fixed: a layout sizes by it, and one that hides and shows
+    // the button again would otherwise leave it 0 px high and deaf to clicks.
     implicitWidth: label.implicitWidth + arrow.width + 32
-    height: 28
+    implicitHeight: 28
     radius: height / 2
     color: tapArea.pressed ? __style.backgroundPressedColor
          : tapArea.containsMouse ? __style.backgroundHoveredColor : __style.backgroundNormalColor
