@@ -191,6 +191,17 @@ Item {
             compare(uiEvents.count, 1)
         }
 
+        // Cards whose fades end on the same frame all go, none is left
+        // behind invisible, holding its id.
+        function test_cardsClosingTogetherAllGo() {
+            const first = show("t1", "default", 7000)
+            const second = show("t2", "default", 7000)
+            hideTimer(first).triggered()
+            hideTimer(second).triggered()
+            tryCompare(tray.stack, "count", 0)
+            compare(show("t1", "default", 0) !== null, true)
+        }
+
         function test_noActionButtonWithoutCaption() {
             const notification = show("nb", "default", 0, { itemId: "1" })
             compare(findChild(notification, "actionButton").visible, false)
