@@ -97,12 +97,12 @@ void tst_notificationburst::burstStaysOnOneSurface()
             data.insert("group", QString::number(i % groups));
         m_app.showNotification(ids.constLast(), type, 7000, data);
     }
-    QCoreApplication::processEvents();
 
     QCOMPARE(m_stack->count(), notificationStack::shownLimit);
     QCOMPARE(m_stack->count() + m_stack->hiddenCount(), open);
+    // Cards are made asynchronously.
+    QTRY_COMPARE(itemsNamed(m_surface->contentItem(), "closeButton").size(), notificationStack::shownLimit);
     const QList<QQuickItem*> cards = itemsNamed(m_surface->contentItem(), "closeButton");
-    QCOMPARE(cards.size(), notificationStack::shownLimit);
     QVERIFY(m_surface->isVisible());
     QCOMPARE(QGuiApplication::allWindows().size(), m_windows);
     QCOMPARE(visibleWindows(), m_visibleWindows + 1);

@@ -307,8 +307,9 @@ void tst_rootwindow::notificationButtonReachesTheApplication()
         qobject_cast<QQuickWindow*>(evaluate("trayNotificationsLoader.item.surface").value<QObject*>());
     QVERIFY(popup);
     QTRY_VERIFY(popup->isExposed());
-    const QPointer<QQuickItem> button = itemNamed(popup->contentItem(), "actionButton");
-    QVERIFY(button);
+    // Cards are made asynchronously.
+    QPointer<QQuickItem> button;
+    QTRY_VERIFY((button = itemNamed(popup->contentItem(), "actionButton")));
     QTRY_VERIFY(button->isVisible() && button->width() > 0);
     QTest::mouseClick(popup, Qt::LeftButton, {},
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());

@@ -34,7 +34,7 @@ Item {
             compare(tray.cards.count, 0)
         }
 
-        // The card showing the notification `id`; null when none does.
+        // The card showing the notification `id`; null when none does (yet).
         function card(id) {
             for (let i = 0; i < tray.cards.count; ++i) {
                 if (tray.cards.itemAt(i).notificationId === id)
@@ -43,8 +43,14 @@ Item {
             return null
         }
 
+        // Shows a notification and waits for its card, which is made
+        // asynchronously; null when it makes none.
         function show(id, type, timeout, data) {
+            const count = tray.stack.count
             ZUVApplication.showNotification(id, type, timeout, data ?? { itemId: "item-" + id, itemType: "kind" })
+            if (tray.stack.count === count)
+                return card(id)
+            tryVerify(() => card(id) !== null)
             return card(id)
         }
 

@@ -94,6 +94,9 @@ Item {
                 delegate: Loader {
                     id: __card
 
+                    // A card's documents compile and its items come off the
+                    // GUI thread's critical path: a burst never waits for one.
+                    asynchronous: true
                     required property string notificationId
                     required property string type
                     required property int timeout
