@@ -450,6 +450,8 @@ void queue::notifyNewCaller(const QSharedPointer<queueCaller>& caller) const
     const QJsonObject data{
         {QStringLiteral("itemId"), caller->id()},
         {QStringLiteral("itemType"), QStringLiteral("queueCall")},
+        // One card per queue, however many callers arrive.
+        {QStringLiteral("group"), id()},
         {QStringLiteral("headerText"), tr("Queue call")},
         {QStringLiteral("subHeaderText"), tr("%1 in %2").arg(callerText, m_name)},
         {QStringLiteral("contentText"), QString()},

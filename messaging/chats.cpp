@@ -302,6 +302,8 @@ void chats::showMessageNotification(const chatMessage& message)
                                notificationTimeoutMs,
                                {{QStringLiteral("itemId"), message.chatId()},
                                 {QStringLiteral("itemType"), chatMessageType},
+                                // One card per room, however many messages come.
+                                {QStringLiteral("group"), message.chatId()},
                                 {QStringLiteral("headerText"), tr("Chat message")},
                                 {QStringLiteral("subHeaderText"), author ? author->fullName() : QString()},
                                 {QStringLiteral("contentText"), message.leadingContent()},

@@ -9,6 +9,7 @@
 #include "settings/updater.h"
 #include "settings/user.h"
 #include "tests/app/platformapp.h"
+#include "tests/support/itemtree.h"
 
 #include <QFile>
 #include <QImage>
@@ -296,7 +297,7 @@ void tst_rootwindow::everyModuleOpensInBothDashboards()
     QTRY_COMPARE(evaluate("rootLoader.item?.objectName ?? ''").toString(), QString("dashboard"));
 }
 
-// A press on a desktop notification's button, in its own window, reaches the
+// A press on a desktop notification's button, on the notification surface, reaches the
 // application as the item's event and closes the notification.
 void tst_rootwindow::notificationButtonReachesTheApplication()
 {
@@ -305,19 +306,20 @@ void tst_rootwindow::notificationButtonReachesTheApplication()
     shared()->notifications()->setCallersWaiting(false);
     for (int row = 0; row < m_app.models()->queues()->rowCount(); ++row)
         m_app.removeNotification("queue_" + m_app.models()->queues()->getAt(row)->id());
-    QTRY_COMPARE(evaluate("trayNotificationsLoader.item.windows.length").toInt(), 0);
+    QTRY_COMPARE(evaluate("trayNotificationsLoader.item.stack.count").toInt(), 0);
     QSignalSpy events(&m_app, &application::notificationUiEvent);
     m_app.showNotification("buttonTest", "default", 0,
                            QJsonObject{{"itemId", "item7"}, {"itemType", "notification"},
                                        {"header", "Queue is full"}, {"buttonName", "Open"}});
-    QTRY_COMPARE(evaluate("trayNotificationsLoader.item.windows.length").toInt(), 1);
-    // The window is destroyed with its entry once it has closed.
+    QTRY_COMPARE(evaluate("trayNotificationsLoader.item.stack.count").toInt(), 1);
+    // The card is destroyed with its entry once it has closed; the surface hides.
     const QPointer<QQuickWindow> popup =
-        qobject_cast<QQuickWindow*>(evaluate("trayNotificationsLoader.item.windows[0]").value<QObject*>());
+        qobject_cast<QQuickWindow*>(evaluate("trayNotificationsLoader.item.surface").value<QObject*>());
     QVERIFY(popup);
     QTRY_VERIFY(popup->isExposed());
-    auto* button = popup->findChild<QQuickItem*>("actionButton");
-    QVERIFY(button);
+    // Cards are made asynchronously.
+    QPointer<QQuickItem> button;
+    QTRY_VERIFY((button = itemNamed(popup->contentItem(), "actionButton")));
     QTRY_VERIFY(button->isVisible() && button->width() > 0);
     QTest::mouseClick(popup, Qt::LeftButton, {},
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
@@ -325,7 +327,8 @@ void tst_rootwindow::notificationButtonReachesTheApplication()
     QCOMPARE(events[0][0].toString(), QString("item7"));
     QCOMPARE(events[0][1].toString(), QString("notification"));
     QCOMPARE(events[0][2].toJsonObject(), QJsonObject());
-    QTRY_VERIFY(popup.isNull() || !popup->isVisible());
+    QTRY_VERIFY(button.isNull());
+    QTRY_VERIFY(!popup->isVisible());
 }
 
 void tst_rootwindow::validators_data()

@@ -48,11 +48,9 @@ Item {
         id: notificationComponent
         NotificationWindow {
             qScreen: QScreens[0]
-            notificationId: "1"
         }
     }
 
-    SignalSpy { id: hideFinishedSpy; signalName: "hideAnimationFinished" }
 
     TestCase {
         name: "Popups"
@@ -234,46 +232,29 @@ Item {
             compare(editorConnection.enabled, false)
         }
 
-        function createNotification(timeout) {
-            const notification = createTemporaryObject(notificationComponent, null, { timeout: timeout })
-            hideFinishedSpy.clear()
-            hideFinishedSpy.target = notification
+        function createNotification() {
+            const notification = createTemporaryObject(notificationComponent, null, { contentHeight: 44 })
             notification.show()
             compare(notification.visible, true)
-            tryCompare(notification, "opacity", 1)
             return notification
         }
 
+        // The surface stands in the bottom right corner and grows upwards
+        // with what it holds.
         function test_notificationPlacedAtScreenRight() {
-            const notification = createNotification(0)
+            const notification = createNotification()
             const area = QScreens[0].availableGeometry
             compare(notification.x, area.x + area.width - 340 - 20)
             compare(notification.width, 340)
-            compare(notification.height, 44)
-        }
-
-        function test_notificationTimeout() {
-            const notification = createNotification(0)
-            const timer = findChild(notification, "hideTimer")
-            compare(timer.running, false)
-            notification.timeout = 3000
-            compare(timer.running, true)
-            compare(timer.interval, 3000)
-            timer.triggered()
-            tryCompare(notification, "visible", false)
-            compare(notification.opacity, 0)
-            compare(hideFinishedSpy.count, 1)
-        }
-
-        function test_notificationHideFades() {
-            const notification = createNotification(0)
-            notification.hide()
-            tryCompare(hideFinishedSpy, "count", 1)
-            compare(notification.visible, false)
+            tryCompare(notification, "height", 44)
+            tryCompare(notification, "y", area.y + area.height - 44 - 20)
+            notification.contentHeight = 100
+            tryCompare(notification, "height", 100)
+            tryCompare(notification, "y", area.y + area.height - 100 - 20)
         }
 
         function test_notificationClosesWhenProgramQuits() {
-            const notification = createNotification(0)
+            const notification = createNotification()
             // Going to the tray is a close of the main window too.
             window.closing()
             compare(notification.visible, true)

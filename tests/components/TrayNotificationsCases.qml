@@ -28,14 +28,36 @@ Item {
         }
 
         function cleanup() {
-            while (tray.entries.count > 0)
-                ZUVApplication.removeNotification(tray.entries.get(0).notificationId)
-            compare(tray.windows.length, 0)
+            while (tray.stack.count > 0)
+                ZUVApplication.removeNotification(tray.cards.itemAt(0).notificationId)
+            compare(tray.stack.hiddenCount, 0)
+            compare(tray.cards.count, 0)
         }
 
+        // The card showing the notification `id`; null when none does (yet).
+        function card(id) {
+            for (let i = 0; i < tray.cards.count; ++i) {
+                if (tray.cards.itemAt(i).notificationId === id)
+                    return tray.cards.itemAt(i).item
+            }
+            return null
+        }
+
+        // Shows a notification and waits for its card, which is made
+        // asynchronously; null when it makes none.
         function show(id, type, timeout, data) {
+            const count = tray.stack.count
             ZUVApplication.showNotification(id, type, timeout, data ?? { itemId: "item-" + id, itemType: "kind" })
-            return tray.windows[tray.indexOf(id)]
+            if (tray.stack.count === count)
+                return card(id)
+            tryVerify(() => card(id) !== null)
+            return card(id)
+        }
+
+        // Where a card stands on the screen.
+        function placeOf(notification) {
+            const inSurface = notification.mapToItem(tray.surface.contentItem, 0, 0)
+            return Qt.point(tray.surface.x + inSurface.x, tray.surface.y + inSurface.y)
         }
 
         function hideTimer(notification) {
@@ -43,9 +65,9 @@ Item {
         }
 
         function closeAndWait(notification) {
-            const count = tray.entries.count
+            const count = tray.stack.count
             mouseClick(findChild(notification, "closeButton"))
-            tryCompare(tray.entries, "count", count - 1)
+            tryCompare(tray.stack, "count", count - 1)
         }
 
         function test_stacksUpwardsAndGlidesDown() {
@@ -55,29 +77,30 @@ Item {
             const bottom = area.y + area.height
             compare(first.height, 58)
             compare(second.height, 150)
+            compare(tray.surface.visible, true)
             for (const notification of [first, second, third]) {
-                compare(notification.x, area.x + area.width - 340 - 20)
+                compare(placeOf(notification).x, area.x + area.width - 340 - 20)
                 compare(notification.visible, true)
             }
-            tryCompare(first, "y", bottom - 58 - 20)
-            tryCompare(second, "y", first.y - 150 - 20)
-            tryCompare(third, "y", second.y - 150 - 20)
+            tryVerify(() => placeOf(first).y === bottom - 58 - 20)
+            tryVerify(() => placeOf(second).y === placeOf(first).y - 150 - 20)
+            tryVerify(() => placeOf(third).y === placeOf(second).y - 150 - 20)
 
             closeAndWait(first)
-            tryCompare(second, "y", bottom - 150 - 20)
-            tryCompare(third, "y", bottom - 2 * (150 + 20))
+            tryVerify(() => placeOf(second).y === bottom - 150 - 20)
+            tryVerify(() => placeOf(third).y === bottom - 2 * (150 + 20))
         }
 
         function test_sameIdShownOnceUntilClosed() {
             const first = show("same", "default", 0, { headerText: "first" })
             show("same", "withCall", 0, { headerText: "second" })
-            compare(tray.entries.count, 1)
-            compare(tray.windows.length, 1)
+            compare(tray.stack.count, 1)
+            compare(tray.cards.count, 1)
             compare(findChild(first, "headerText").text, "first")
 
             closeAndWait(first)
             const again = show("same", "default", 0, { headerText: "again" })
-            compare(tray.entries.count, 1)
+            compare(tray.stack.count, 1)
             compare(findChild(again, "headerText").text, "again")
         }
 
@@ -97,7 +120,7 @@ Item {
                 return
             compare(timer.interval, data.timeout)
             timer.triggered()
-            tryCompare(tray.entries, "count", 0)
+            tryCompare(tray.stack, "count", 0)
             compare(uiEvents.count, 0)
         }
 
@@ -106,7 +129,7 @@ Item {
             const timer = hideTimer(notification)
             const input = findChild(notification, "replyInput")
             compare(timer.running, true)
-            notification.requestActivate()
+            tray.surface.requestActivate()
             input.forceActiveFocus()
             tryCompare(input, "activeFocus", true)
             compare(timer.running, false)
@@ -125,14 +148,14 @@ Item {
             input.accepted()
             compare(uiEvents.count, 0)
             compare(notification.closing, false)
-            compare(tray.entries.count, 1)
+            compare(tray.stack.count, 1)
 
             input.text = "On my way"
             input.accepted()
             compare(uiEvents.count, 1)
             compare(uiEvents.signalArguments[0][2], { inputText: "On my way" })
             compare(input.text, "")
-            tryCompare(tray.entries, "count", 0)
+            tryCompare(tray.stack, "count", 0)
         }
 
         function test_answerShownOnlyWhenCallCanBeAnswered_data() {
@@ -170,8 +193,19 @@ Item {
             compare(uiEvents.signalArguments[0][2], data.sent)
             // A second press while the window fades sends nothing more.
             mouseClick(button, 2, 2)
-            tryCompare(tray.entries, "count", 0)
+            tryCompare(tray.stack, "count", 0)
             compare(uiEvents.count, 1)
+        }
+
+        // Cards whose fades end on the same frame all go, none is left
+        // behind invisible, holding its id.
+        function test_cardsClosingTogetherAllGo() {
+            const first = show("t1", "default", 7000)
+            const second = show("t2", "default", 7000)
+            hideTimer(first).triggered()
+            hideTimer(second).triggered()
+            tryCompare(tray.stack, "count", 0)
+            compare(show("t1", "default", 0) !== null, true)
         }
 
         function test_noActionButtonWithoutCaption() {
@@ -186,7 +220,7 @@ Item {
 
         function test_unknownTypeDroppedAndLogged() {
             show("odd", "fancy", 0)
-            compare(tray.entries.count, 0)
+            compare(tray.stack.count, 0)
             tryVerify(() => logRecords.count > 0
                       && logRecords.objectAt(0).listItem.description === "Notification of unknown type dropped")
             const record = logRecords.objectAt(0).listItem
@@ -194,16 +228,16 @@ Item {
             compare(JSON.parse(record.data), { id: "odd", type: "fancy" })
 
             show("odd", "default", 0)
-            compare(tray.entries.count, 1)
+            compare(tray.stack.count, 1)
         }
 
         function test_removeRequestClosesAtOnce() {
             show("x", "default", 0)
             show("y", "default", 0)
             ZUVApplication.removeNotification("x")
-            compare(tray.entries.count, 1)
-            compare(tray.entries.get(0).notificationId, "y")
-            compare(tray.windows.length, 1)
+            compare(tray.stack.count, 1)
+            compare(tray.cards.count, 1)
+            compare(tray.cards.itemAt(0).notificationId, "y")
         }
 
         function test_othersTextsArePlain() {
@@ -231,7 +265,7 @@ Item {
             })
             compare(findChild(notification, "subHeaderText").text, MarkupProbe.name(base))
             compare(findChild(notification, "contentText").text, MarkupProbe.number(base))
-            waitForRendering(notification.contentItem)
+            waitForRendering(notification)
             MarkupProbe.send(base)
             tryVerify(() => MarkupProbe.sent(callsFixture.requests))
             compare(MarkupProbe.pictures(callsFixture.requests), [])
@@ -244,11 +278,75 @@ Item {
         }
 
         function test_closeWithMainWindow() {
-            const notification = show("m", "default", 0)
+            show("m", "default", 0)
+            compare(tray.surface.visible, true)
+            // Going to the tray is a close of the main window too.
+            window.closing()
+            compare(tray.surface.visible, true)
             window.isClosing = true
             window.closing()
             window.isClosing = false
-            compare(notification.visible, false)
+            compare(tray.surface.visible, false)
+        }
+
+        // A burst: a handful of cards, one per group, the rest counted above
+        // them and shown, oldest first, as cards close; all on one surface.
+        function test_burstShowsAHandfulAndCountsTheRest() {
+            for (let i = 0; i < 10; ++i)
+                show("n" + i, "default", 0, { itemId: "v" + i, itemType: "voicemail", headerText: "n" + i })
+            compare(tray.stack.count, tray.stack.limit)
+            compare(tray.cards.count, tray.stack.limit)
+            compare(tray.stack.hiddenCount, 10 - tray.stack.limit)
+            const waiting = findChild(tray.surface.contentItem, "waitingCount")
+            compare(waiting.visible, true)
+            compare(waiting.text, "+" + (10 - tray.stack.limit) + " more")
+            // The oldest at the bottom, the newest shown on top.
+            compare(tray.cards.itemAt(tray.cards.count - 1).notificationId, "n0")
+            compare(tray.cards.itemAt(0).notificationId, "n" + (tray.stack.limit - 1))
+
+            mouseClick(findChild(card("n0"), "closeButton"))
+            tryCompare(tray.stack, "hiddenCount", 10 - tray.stack.limit - 1)
+            compare(tray.stack.count, tray.stack.limit)
+            compare(tray.cards.itemAt(0).notificationId, "n" + tray.stack.limit)
+        }
+
+        function test_groupSharesOneCard() {
+            for (let i = 0; i < 5; ++i) {
+                show("m" + i, "withTextInput", 7000, {
+                    itemId: "room1", itemType: "kind", group: "room1", contentText: "message " + i
+                })
+            }
+            compare(tray.stack.count, 1)
+            const notification = card("m4")
+            verify(notification)
+            compare(findChild(notification, "contentText").text, "message 4")
+            compare(findChild(notification, "groupCount").visible, true)
+            compare(findChild(notification, "groupCount").text, "+4 more")
+
+            // The reply goes to the room, and the card closes over all five.
+            const input = findChild(notification, "replyInput")
+            input.text = "Coming"
+            input.accepted()
+            compare(uiEvents.count, 1)
+            compare(uiEvents.signalArguments[0][0], "room1")
+            tryCompare(tray.stack, "count", 0)
+            show("m0", "default", 0)
+            compare(tray.stack.count, 1)
+        }
+
+        // A message that comes as its room's card fades out takes the card
+        // over: it shows again and is not lost with the older ones.
+        function test_newerOfGroupKeepsAFadingCard() {
+            const data = (text) => ({ itemId: "room2", itemType: "kind", group: "room2", contentText: text })
+            const notification = show("f0", "withTextInput", 7000, data("first"))
+            tryCompare(notification, "opacity", 1)
+            hideTimer(notification).triggered()
+            show("f1", "withTextInput", 7000, data("second"))
+            compare(notification.closing, false)
+            tryCompare(notification, "opacity", 1)
+            compare(tray.stack.count, 1)
+            compare(findChild(notification, "contentText").text, "second")
+            compare(hideTimer(notification).running, true)
         }
     }
 }

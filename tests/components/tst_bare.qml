@@ -31,7 +31,6 @@ Item {
         id: notificationComponent
         NotificationWindow {
             qScreen: QScreens[0]
-            notificationId: "1"
         }
     }
 

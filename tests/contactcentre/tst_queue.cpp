@@ -215,6 +215,7 @@ void tst_queue::newCallerNotifiesAgentsOnce()
     QCOMPARE(shown.timeout, 10000);
     QCOMPARE(shown.data["itemId"].toString(), "c3");
     QCOMPARE(shown.data["itemType"].toString(), "queueCall");
+    QCOMPARE(shown.data["group"].toString(), item->id());
     QCOMPARE(shown.data["headerText"].toString(), "Queue call");
     QCOMPARE(shown.data["buttonName"].toString(), "Pick up");
     QCOMPARE(shown.data["iconName"].toString(), "group.svg");

@@ -347,6 +347,7 @@ void tst_webchatlive::newChatNoticeOpensItsQueue()
                                      [&](const auto& shown) { return shown.id == "webchatSession" + chat->id(); });
     QVERIFY(notice != m_rig->context.shown.end());
     QCOMPARE(notice->data.value("itemId").toString(), salesQueue);
+    QCOMPARE(notice->data.value("group").toString(), salesQueue);
     QCOMPARE(notice->data.value("subHeaderText").toString(), m_rig->queue(salesQueue)->name());
 
     m_rig->manager->onSessionNotificationUiEvent(salesQueue, "queueWebchatChat", {{"action", "close"}});

@@ -184,6 +184,7 @@ private Q_SLOTS:
         const auto shown = context->shown.constFirst();
         QCOMPARE(shown.id, QString("webchatMessage31"));
         QCOMPARE(shown.type, QString("withTextInput"));
+        QCOMPARE(shown.data.value("group").toString(), QString("8"));
         QCOMPARE(shown.data.value("subHeaderText").toString(), QString("Anonymous"));
         QCOMPARE(shown.data.value("contentText").toString(), QString("100%25 sure"));
     }

@@ -488,6 +488,7 @@ void tst_chats::noticeOnlyWhileInactive()
     QCOMPARE(notice->timeout, 7000);
     QCOMPARE(notice->data.value("itemId").toString(), falconRoom);
     QCOMPARE(notice->data.value("itemType").toString(), QString("chatMessage"));
+    QCOMPARE(notice->data.value("group").toString(), falconRoom);
     QCOMPARE(notice->data.value("subHeaderText").toString(), message->author()->fullName());
     QCOMPARE(notice->data.value("contentText").toString(), text);
     QCOMPARE(notice->data.value("iconName").toString(), QString("chat.svg"));

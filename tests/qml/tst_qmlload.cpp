@@ -38,11 +38,10 @@ void captureConsole(QtMsgType type, const QMessageLogContext& context, const QSt
         previousHandler(type, context, message);
 }
 
-// A tray notification window as the notification module opens one.
+// A tray notification card as the notification module makes one.
 QVariantMap trayNotification(QObject*)
 {
-    return {{"qScreen", QVariant::fromValue<QObject*>(QGuiApplication::primaryScreen())},
-            {"notificationId", QStringLiteral("1")},
+    return {{"notificationId", QStringLiteral("1")},
             {"entryTimeout", 0},
             {"entryData", QVariantMap{{"headerText", QStringLiteral("Header")}}}};
 }
@@ -52,8 +51,7 @@ QVariantMap requiredProperties(const QString& url, QObject* page)
 {
     static const QHash<QString, std::function<QVariantMap(QObject*)>> table = {
         {"qrc:/ui/Components/NotificationWindow.qml", [](QObject*) {
-             return QVariantMap{{"qScreen", QVariant::fromValue<QObject*>(QGuiApplication::primaryScreen())},
-                                {"notificationId", QStringLiteral("1")}};
+             return QVariantMap{{"qScreen", QVariant::fromValue<QObject*>(QGuiApplication::primaryScreen())}};
          }},
         {"qrc:/ui/ModuleSpecificComponents/TrayNotifications/Notification.qml", trayNotification},
         {"qrc:/ui/ModuleSpecificComponents/TrayNotifications/Default.qml", trayNotification},

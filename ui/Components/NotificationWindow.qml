@@ -1,78 +1,34 @@
 import QtQuick
 import QtQuick.Window
-import Styles
 import zuv.objects 1.0
 
-// A desktop notification: a window of its own, on top of everything, so that
-// it shows while the main window is hidden in the tray.
+// The one surface of the desktop notifications: a window of its own, on top
+// of everything, so that they show while the main window is hidden in the
+// tray. It stands in the bottom right corner of the screen's available area
+// and grows upwards with what it holds; the notifications are items in it,
+// never windows of their own.
 Window {
     id: notificationWindow
 
-    property int timeout: 0
     required property ZUVScreen qScreen
-    required property string notificationId
     readonly property int rightMargin: 20
-    // Of the fades and of the glide to a new place.
-    property int animationDuration: 120
-
-    signal hideAnimationFinished()
-
-    function show() {
-        visible = true
-        raise()
-        hideAnimation.stop()
-        showAnimation.start()
-    }
-
-    function hide() {
-        showAnimation.stop()
-        hideAnimation.start()
-    }
-
-    function __hidden() {
-        hideAnimationFinished()
-        visible = false
-    }
+    // The height of what the window holds. The window glides to it, so that
+    // what stays in place on screen does not jump while the stack changes.
+    property real contentHeight: 0
+    property int animationDuration: 250
 
     flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
     transientParent: null
     width: 340
-    height: 44
+    height: Math.max(1, contentHeight)
     color: "transparent"
     visible: false
-    opacity: 0
     x: qScreen.availableGeometry.x + qScreen.availableGeometry.width - width - rightMargin
+    y: qScreen.availableGeometry.y + qScreen.availableGeometry.height - height - rightMargin
+    onVisibleChanged: if (visible) raise()
 
-    Behavior on y {
+    Behavior on height {
         NumberAnimation { duration: notificationWindow.animationDuration; easing.type: Easing.InOutQuad }
-    }
-
-    NumberAnimation {
-        id: showAnimation
-        target: notificationWindow
-        property: "opacity"
-        to: 1
-        duration: notificationWindow.animationDuration
-        easing.type: Easing.InOutQuad
-    }
-
-    SequentialAnimation {
-        id: hideAnimation
-        NumberAnimation {
-            target: notificationWindow
-            property: "opacity"
-            to: 0
-            duration: notificationWindow.animationDuration
-            easing.type: Easing.InOutQuad
-        }
-        ScriptAction { script: notificationWindow.__hidden() }
-    }
-
-    Timer {
-        objectName: "hideTimer"
-        interval: notificationWindow.timeout
-        running: notificationWindow.timeout > 0
-        onTriggered: notificationWindow.hide()
     }
 
     // Closes with the main window only when the program quits, not when the
@@ -83,11 +39,5 @@ Window {
             if (Shell.closing)
                 notificationWindow.close()
         }
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        color: "#525252"
-        radius: CurrentStyle.object.popupWindow.formRadius
     }
 }

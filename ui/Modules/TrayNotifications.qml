@@ -1,15 +1,20 @@
 import QtQuick
+import QtQuick.Window
+import Styles
+import zuv.components 1.0
+import Components as Components
 
-// Turns the application's notification requests into desktop notification
-// windows, stacked upwards from the bottom right corner of the primary screen,
-// the oldest at the bottom.
+// Turns the application's notification requests into cards on the one
+// notification surface in the bottom right corner of the primary screen,
+// stacked upwards, the oldest at the bottom. The stack decides what shows:
+// a handful of cards, one per group, and above them how many wait.
 Item {
     id: trayNotifications
 
-    // The open notifications: at most one entry per id.
-    readonly property alias entries: __entries
-    // The window of each entry, in the entries' order.
-    property var windows: []
+    readonly property ZUVNotificationStack stack: __stack
+    readonly property Window surface: __surface
+    // One loader per card showing, in the stack's order (the newest first).
+    readonly property alias cards: __cards
 
     readonly property var __documents: ({
         "default": Qt.resolvedUrl("../ModuleSpecificComponents/TrayNotifications/Default.qml"),
@@ -17,34 +22,12 @@ Item {
         "withTextInput": Qt.resolvedUrl("../ModuleSpecificComponents/TrayNotifications/WithTextInput.qml")
     })
 
-    function indexOf(id) {
-        for (let i = 0; i < __entries.count; ++i) {
-            if (__entries.get(i).notificationId === id)
-                return i
-        }
-        return -1
-    }
-
+    // The main window hands on the request that made this module.
     function show(id, type, timeout, data) {
-        if (indexOf(id) >= 0)
-            return
-        // A type without a window would hold its id forever: nothing could close it.
-        if (!__documents.hasOwnProperty(type)) {
-            tolvenLog.warning("TrayNotifications", "Notification of unknown type dropped",
-                              JSON.stringify({ id: id, type: type }))
-            return
-        }
-        __entries.append({ notificationId: id, type: type, timeout: timeout,
-                           dataJson: JSON.stringify(data ?? {}) })
+        __stack.show(id, type, timeout, data ?? {})
     }
 
-    function remove(id) {
-        const index = indexOf(id)
-        if (index >= 0)
-            __entries.remove(index)
-    }
-
-    ListModel { id: __entries }
+    ZUVNotificationStack { id: __stack }
 
     Connections {
         target: ZUVApplication
@@ -52,51 +35,104 @@ Item {
             trayNotifications.show(id, type, timeout, data)
         }
         function onRequestRemoveNotification(id) {
-            trayNotifications.remove(id)
+            __stack.remove(id)
         }
     }
 
-    Instantiator {
-        model: __entries
-        onObjectAdded: (index, object) => {
-            const list = trayNotifications.windows.slice()
-            list.splice(index, 0, object.item)
-            trayNotifications.windows = list
-        }
-        onObjectRemoved: (index, object) => {
-            const list = trayNotifications.windows.slice()
-            list.splice(index, 1)
-            trayNotifications.windows = list
-        }
+    Components.NotificationWindow {
+        id: __surface
 
-        delegate: Loader {
-            id: __entry
+        qScreen: QScreens[0]
+        visible: __stack.count > 0
+        contentHeight: __column.height
 
-            required property int index
-            required property string notificationId
-            required property string type
-            required property int timeout
-            required property string dataJson
+        Column {
+            id: __column
 
-            readonly property var __below: index > 0 ? trayNotifications.windows[index - 1] ?? null : null
+            width: parent.width
+            // Room for the group counts over the cards' top edges.
+            topPadding: 9
+            spacing: 20
 
-            Component.onCompleted: {
-                setSource(trayNotifications.__documents[type], {
-                    qScreen: QScreens[0],
-                    notificationId: notificationId,
-                    entryTimeout: timeout,
-                    entryData: JSON.parse(dataJson)
-                })
-                if (item)
-                    item.stackBottom = Qt.binding(() => __entry.__below ? __entry.__below.y : __entry.item.screenBottom)
+            // Cards that close and cards that come push the others along.
+            move: Transition {
+                NumberAnimation { property: "y"; duration: __surface.animationDuration; easing.type: Easing.InOutQuad }
             }
 
-            // Removed on the next turn of the event loop: the window that
-            // emits the signal is destroyed with its entry.
-            Connections {
-                target: __entry.item
-                function onHideAnimationFinished() {
-                    Qt.callLater(trayNotifications.remove, __entry.notificationId)
+            Item {
+                width: parent.width
+                height: 22
+                visible: __stack.hiddenCount > 0
+
+                Rectangle {
+                    anchors.right: parent.right
+                    width: __waiting.implicitWidth + 20
+                    height: parent.height
+                    radius: height / 2
+                    color: CurrentStyle.object.trayNotification.backgroundColor
+                    border.width: 1
+                    border.color: CurrentStyle.object.trayNotification.borderColor
+
+                    Text {
+                        id: __waiting
+                        objectName: "waitingCount"
+                        anchors.centerIn: parent
+                        text: qsTr("+%1 more").arg(__stack.hiddenCount)
+                        font.family: Fonts.medium
+                        font.weight: Font.Medium
+                        font.pixelSize: 12
+                        color: CurrentStyle.object.trayNotification.textColor
+                    }
+                }
+            }
+
+            Repeater {
+                id: __cards
+
+                model: __stack
+
+                delegate: Loader {
+                    id: __card
+
+                    // A card's documents compile and its items come off the
+                    // GUI thread's critical path: a burst never waits for one.
+                    asynchronous: true
+                    required property string notificationId
+                    required property string type
+                    required property int timeout
+                    required property var entryData
+                    required property string groupKey
+                    required property int groupCount
+
+                    function __load() {
+                        setSource(trayNotifications.__documents[type], {
+                            notificationId: notificationId,
+                            entryTimeout: timeout,
+                            entryData: entryData,
+                            groupCount: groupCount
+                        })
+                    }
+
+                    Component.onCompleted: __load()
+                    onTypeChanged: __load()
+
+                    Binding { target: __card.item; property: "notificationId"; value: __card.notificationId; when: __card.item !== null }
+                    Binding { target: __card.item; property: "entryTimeout"; value: __card.timeout; when: __card.item !== null }
+                    Binding { target: __card.item; property: "entryData"; value: __card.entryData; when: __card.item !== null }
+                    Binding { target: __card.item; property: "groupCount"; value: __card.groupCount; when: __card.item !== null }
+
+                    // Dismissed on the next turn of the event loop: the card
+                    // that emits the signal goes with its row. A call of its
+                    // own for each card, so that cards closing together are
+                    // not taken for one call.
+                    Connections {
+                        target: __card.item
+                        function onHideAnimationFinished() {
+                            const key = __card.groupKey
+                            const shown = __card.notificationId
+                            Qt.callLater(() => __stack.dismiss(key, shown))
+                        }
+                    }
                 }
             }
         }

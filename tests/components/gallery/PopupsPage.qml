@@ -114,11 +114,21 @@ Item {
     Component {
         id: notificationComponent
         NotificationWindow {
+            id: galleryNotification
             qScreen: QScreens[0]
-            notificationId: "gallery"
-            timeout: 5000
-            y: qScreen.availableGeometry.y + qScreen.availableGeometry.height - height - 20
-            onHideAnimationFinished: destroy()
+            contentHeight: 44
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 10
+                color: "#525252"
+            }
+
+            Timer {
+                running: true
+                interval: 5000
+                onTriggered: galleryNotification.destroy()
+            }
         }
     }
 }
