@@ -129,14 +129,20 @@ Item {
             const timer = hideTimer(notification)
             const input = findChild(notification, "replyInput")
             compare(timer.running, true)
-            tray.surface.requestActivate()
-            input.forceActiveFocus()
+            // The surface shows without the keyboard; a press into the
+            // reply field hands it over, until the surface hides.
+            verify(tray.surface.flags & Qt.WindowDoesNotAcceptFocus)
+            mouseClick(input)
+            verify(!(tray.surface.flags & Qt.WindowDoesNotAcceptFocus))
             tryCompare(input, "activeFocus", true)
             compare(timer.running, false)
 
             input.focus = false
             compare(timer.running, true)
             compare(timer.interval, 7000)
+            timer.triggered()
+            tryCompare(tray.surface, "visible", false)
+            verify(tray.surface.flags & Qt.WindowDoesNotAcceptFocus)
         }
 
         function test_emptyReplySendsNothing() {

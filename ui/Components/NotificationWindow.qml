@@ -17,7 +17,15 @@ Window {
     property real contentHeight: 0
     property int animationDuration: 250
 
-    flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
+    // Hands the surface the keyboard, for a reply typed into it, until it
+    // hides; until then it shows without taking the keyboard from the window
+    // the user works in.
+    function takeKeyboard() {
+        flags = flags & ~Qt.WindowDoesNotAcceptFocus
+        requestActivate()
+    }
+
+    flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     transientParent: null
     width: 340
     height: Math.max(1, contentHeight)
@@ -25,7 +33,12 @@ Window {
     visible: false
     x: qScreen.availableGeometry.x + qScreen.availableGeometry.width - width - rightMargin
     y: qScreen.availableGeometry.y + qScreen.availableGeometry.height - height - rightMargin
-    onVisibleChanged: if (visible) raise()
+    onVisibleChanged: {
+        if (visible)
+            raise()
+        else
+            flags = flags | Qt.WindowDoesNotAcceptFocus
+    }
 
     Behavior on height {
         NumberAnimation { duration: notificationWindow.animationDuration; easing.type: Easing.InOutQuad }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Styles
 import Components as Components
 import zuv.utility 1.0
@@ -57,6 +58,7 @@ Notification {
             placeholderText: qsTr("Type your message here")
             style: withTextInput.style.input
             onAccepted: withTextInput.sendReply()
+            onPressed: (withTextInput.Window.window as Components.NotificationWindow)?.takeKeyboard()
         }
 
         Components.ToolButton {
