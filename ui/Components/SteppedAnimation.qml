@@ -31,6 +31,9 @@ Item {
     property int frameRate: 15
     // Repeats while it runs; otherwise plays once at each restart().
     property bool loops: true
+    // One that plays once plays too whenever it may move again: it starts to
+    // show, or its window comes back.
+    property bool playsOnShow: false
 
     // It may move: active, shown, and its window neither hidden nor minimised.
     readonly property bool running: active && visible && Window.visibility !== Window.Hidden
@@ -89,7 +92,7 @@ Item {
     }
 
     onRunningChanged: {
-        if (running && loops) {
+        if (running && (loops || playsOnShow)) {
             restart()
         } else if (!running) {
             __playing = false
@@ -98,7 +101,7 @@ Item {
         }
     }
     Component.onCompleted: {
-        if (loops)
+        if (loops || playsOnShow)
             restart()
     }
 }
