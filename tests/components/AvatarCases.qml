@@ -72,26 +72,85 @@ Item {
 
         function test_halo_data() {
             return [
-                { tag: "in a call", animateBorder: true, showFrame: true, animations: true, rings: 3, badge: true },
-                { tag: "idle", animateBorder: false, showFrame: true, animations: true, rings: 0, badge: false },
-                { tag: "no frame", animateBorder: true, showFrame: false, animations: true, rings: 0, badge: false },
-                { tag: "animations off", animateBorder: true, showFrame: true, animations: false, rings: 0, badge: true }
+                { tag: "in a call", animateBorder: true, showFrame: true, animations: true, halo: true, badge: true },
+                { tag: "idle", animateBorder: false, showFrame: true, animations: true, halo: false, badge: false },
+                { tag: "no frame", animateBorder: true, showFrame: false, animations: true, halo: false, badge: false },
+                { tag: "animations off", animateBorder: true, showFrame: true, animations: false, halo: false, badge: true }
             ]
         }
 
-        // Halos pulse only in a call, with a frame and animations on; the
+        // The halo pulses only in a call, with a frame and animations on; the
         // badge needs only the call and the frame.
         function test_halo(data) {
             ZUVApplication.settings.selectedUserShared.enableAnimations = data.animations
             const avatar = make({ initials: "AL", animateBorder: data.animateBorder, showFrame: data.showFrame })
-            compare(avatar.haloShown, data.rings > 0)
-            let rings = 0
-            for (let i = 0; i < avatar.children.length; ++i)
-                if (avatar.children[i].ringIndex !== undefined)
-                    ++rings
-            compare(rings, data.rings)
+            compare(avatar.haloShown, data.halo)
+            const halo = findChild(avatar, "__halo")
+            compare(halo !== null, data.halo)
+            if (data.halo)
+                verify(halo.pulsing)
             const badge = findChild(avatar, "__badge")
             tryCompare(badge, "visible", data.badge)
+        }
+
+        function makeHalo(properties) {
+            const avatar = make(Object.assign({ initials: "AL", animateBorder: true }, properties))
+            const halo = findChild(avatar, "__halo")
+            verify(halo)
+            return halo
+        }
+
+        function ringsAtRest(halo) {
+            for (let i = 0; i < 3; ++i) {
+                const ring = findChild(halo, "__ring" + i)
+                compare(ring.opacity, 0, "ring " + i)
+                verify(!ring.visible, "ring " + i)
+            }
+        }
+
+        // A call on screen does not animate forever: the rings grow and fade
+        // for their rounds, then rest unseen and nothing steps any more.
+        function test_haloRestsAfterItsRounds_data() {
+            return [
+                { tag: "in talk", isRinging: false },
+                { tag: "ringing", isRinging: true }
+            ]
+        }
+
+        function test_haloRestsAfterItsRounds(data) {
+            const halo = makeHalo({ isRinging: data.isRinging })
+            halo.rounds = 1
+            verify(halo.pulsing)
+            const ring = findChild(halo, "__ring0")
+            tryVerify(() => ring.opacity > 0 && ring.scale > 0.8, 20000)
+            tryVerify(() => !halo.pulsing, 20000)
+            ringsAtRest(halo)
+            compare(findChild(halo, "__pulse").__ticker.running, false)
+        }
+
+        // Hidden, in a hidden or minimised window, it rests at once; shown
+        // again it pulses anew. So does a call that starts or stops ringing.
+        function test_haloPulsesAgainOnNews_data() {
+            return [
+                { tag: "hidden", hide: halo => halo.parent.parent.visible = false,
+                  show: halo => halo.parent.parent.visible = true },
+                { tag: "window hidden", hide: halo => halo.Window.window.hide(),
+                  show: halo => halo.Window.window.show() },
+                { tag: "window minimised", hide: halo => halo.Window.window.showMinimized(),
+                  show: halo => halo.Window.window.showNormal() },
+                { tag: "ringing stops", hide: halo => halo.rounds = 0,
+                  show: halo => { halo.rounds = 3; halo.isRinging = false } }
+            ]
+        }
+
+        function test_haloPulsesAgainOnNews(data) {
+            const halo = makeHalo({ isRinging: true })
+            verify(halo.pulsing)
+            data.hide(halo)
+            tryVerify(() => !halo.pulsing, 20000)
+            ringsAtRest(halo)
+            data.show(halo)
+            tryVerify(() => halo.pulsing, 20000)
         }
 
         function test_ringingBadge() {
@@ -105,6 +164,9 @@ Item {
 
     TestCase {
         name: "AvatarTone"
+        // Both cases wait for the window: a case that runs at once may end
+        // the run before the other starts.
+        when: windowShown
 
         function test_initials_data() {
             return [

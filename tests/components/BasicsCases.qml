@@ -173,6 +173,26 @@ Item {
             compare(bounce.running, false)
         }
 
+        // It hops a few times and then rests, until it shows again.
+        function test_counterRestsAfterItsHops() {
+            const bounce = findChild(counterDot, "__bounce")
+            bounce.hops = 2
+            counterDot.animateInterval = 50
+            counterDot.count = 3
+            verify(bounce.__again.running)
+            tryVerify(() => !bounce.__again.running, 20000)
+            tryVerify(() => !bounce.playing, 20000)
+            compare(bounce.__hopped, 2)
+            compare(counterDot.y, counterDot.minHeight)
+            counterDot.count = 0
+            counterDot.count = 1
+            verify(bounce.playing)
+            verify(bounce.__again.running)
+            counterDot.count = 0
+            counterDot.animateInterval = 25000
+            bounce.hops = 3
+        }
+
         function test_dimFadesOutThenReportsHidden_data() {
             return [
                 { tag: "animations on", animations: true },

@@ -67,6 +67,25 @@ Item {
             tryCompare(placeholder, "text", "first")
         }
 
+        // After its rounds it rests on the first text; shown again, it
+        // goes round again.
+        function test_placeholderRestsAfterItsRounds() {
+            placeholder.interval = 20
+            placeholder.fadeDuration = 10
+            placeholder.rounds = 2
+            placeholder.texts = ["first", "second"]
+            const wait = findChild(placeholder, "__wait")
+            verify(wait.running)
+            tryVerify(() => !wait.running && !findChild(placeholder, "__cycle").playing, 20000)
+            compare(placeholder.__fades, 4)
+            compare(placeholder.text, "first")
+            compare(placeholder.opacity, 1)
+            placeholder.visible = false
+            placeholder.visible = true
+            verify(wait.running)
+            placeholder.rounds = 3
+        }
+
         function test_placeholderWithOneTextNeverFades() {
             placeholder.texts = ["only"]
             compare(findChild(placeholder, "__cycle").running, false)

@@ -164,6 +164,23 @@ Item {
             compare(ids(models.visibleQueues), ["802", "803"])
         }
 
+        // Rows take turns between callers and web chats only while they can
+        // be seen: hidden, or in a minimised window, nothing wakes for them.
+        function test_turnsOnlyWhileShown() {
+            queuesModuleFixture.load(records)
+            const view = createTemporaryObject(queuesComponent, cases)
+            const turns = findChild(view, "webchatCountTurns")
+            verify(turns.running)
+            view.visible = false
+            verify(!turns.running)
+            view.visible = true
+            verify(turns.running)
+            view.Window.window.showMinimized()
+            tryVerify(() => !turns.running, 20000)
+            view.Window.window.showNormal()
+            tryVerify(() => turns.running, 20000)
+        }
+
         // "All queues" hides and shows every queue; a single queue's eye
         // brings the "All queues" eye along, which starts shown on every page.
         function test_allQueuesEye() {

@@ -20,6 +20,11 @@ Item {
         anchors.fill: parent
     }
 
+    Component {
+        id: snowfallComponent
+        Authorization.Snowfall { width: 300; height: 200 }
+    }
+
     TestCase {
         name: "SignInScreens"
         when: windowShown
@@ -32,6 +37,21 @@ Item {
         }
 
         // The forms follow their buttons and the platform's request for a code.
+        // Snow falls for a while each time it shows: every flake ends its
+        // fall below the bottom, and nothing moves any more.
+        function test_snowfallEnds() {
+            const snowfall = createTemporaryObject(snowfallComponent, cases, { snowFor: 500, slowestFall: 1600 })
+            verify(snowfall.snowing)
+            const flakes = () => Array.from(snowfall.children).filter(child => child instanceof Image)
+            compare(flakes().length, 24)
+            tryVerify(() => flakes().some(flake => flake.y > 0), 20000)
+            tryVerify(() => !snowfall.snowing, 20000)
+            flakes().forEach(flake => compare(flake.y, snowfall.height))
+            snowfall.visible = false
+            snowfall.visible = true
+            verify(snowfall.snowing)
+        }
+
         function test_formSwitching() {
             auth.showForm("NewUserAuth")
             mouseClick(findChild(auth, "ssoButton"))

@@ -62,6 +62,10 @@ private:
     }
     void type(const QString& field, const QString& text)
     {
+        // A desktop notice of the program may have come up meanwhile, a
+        // window of its own that the offscreen platform makes active.
+        m_view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&m_view));
         click(field);
         QTRY_VERIFY(item(field)->hasActiveFocus());
         QTest::keyClick(&m_view, Qt::Key_A, Qt::ControlModifier);

@@ -1,7 +1,8 @@
 import QtQuick
 
 // Makes the item it is placed in hop to draw the eye: up quickly and down
-// with a bounce, when it starts to show and then every interval.
+// with a bounce, when it starts to show and then every interval, a few
+// times; then it rests until it shows again.
 SteppedAnimation {
     id: bounce
 
@@ -11,21 +12,30 @@ SteppedAnimation {
     property real peakY: -7
     // The pause between two hops, in ms.
     property int interval: 25000
+    // Hops each time it starts to show.
+    property int hops: 3
+
+    // Hops since it started to show.
+    property int __hopped: 0
 
     readonly property Timer __again: Timer {
         interval: bounce.interval + bounce.duration
         repeat: true
-        running: bounce.running
+        running: bounce.running && bounce.__hopped < bounce.hops
         onTriggered: bounce.restart()
     }
 
     loops: false
+    playsOnShow: true
     duration: 1000
-    onRunningChanged: {
-        if (running)
-            restart()
+    onPlayingChanged: {
+        if (playing)
+            ++__hopped
     }
-    Component.onCompleted: restart()
+    onRunningChanged: {
+        if (!running)
+            __hopped = 0
+    }
 
     SequentialAnimation {
         NumberAnimation {

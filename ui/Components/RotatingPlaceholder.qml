@@ -1,7 +1,8 @@
 import QtQuick
 import Styles
 
-// A hint that shows its texts in turn, fading from one to the next.
+// A hint that shows its texts in turn, fading from one to the next, a few
+// rounds each time it starts to show; then it rests on the first.
 Text {
     id: rotatingPlaceholder
 
@@ -9,7 +10,10 @@ Text {
     property list<string> texts
     property int interval: 10000
     property int fadeDuration: 500
+    property int rounds: 3
     property int __current: 0
+    // Fades since it started to show.
+    property int __fades: 0
 
     function __showNext() {
         __current = (__current + 1) % texts.length
@@ -36,6 +40,10 @@ Text {
         // The text changes while it is faded out; stopped mid-fade, the pass
         // is at its end and the text fully shown.
         onPlayingChanged: __swapped = false
+        onRunningChanged: {
+            if (!running)
+                rotatingPlaceholder.__fades = 0
+        }
         onProgressChanged: {
             if (playing && progress >= 0.5 && !__swapped) {
                 __swapped = true
@@ -65,8 +73,13 @@ Text {
 
     // The time each text shows, between the fades.
     Timer {
+        objectName: "__wait"
         interval: rotatingPlaceholder.interval
         running: __fade.running && !__fade.playing
-        onTriggered: __fade.restart()
+                 && rotatingPlaceholder.__fades < rotatingPlaceholder.rounds * rotatingPlaceholder.texts.length
+        onTriggered: {
+            ++rotatingPlaceholder.__fades
+            __fade.restart()
+        }
     }
 }

@@ -8,10 +8,12 @@ import QtQuick
 // while nothing moves. Place it inside the item that moves (not in a
 // positioner), so that it follows that item's visibility.
 //
-// A looping animation plays while it runs and goes back to its start when
-// it stops; one that plays once plays at each restart() and stays at its
-// end: both should begin and end at rest. The animation is driven by its
-// progress (an AnimationController): it should give every from value, and
+// A looping animation plays while it runs and comes to rest when it stops;
+// one that plays once plays at each restart() and stays at its end: both
+// should begin and end at rest, with the same values at both ends. The
+// animation is driven by its progress (an AnimationController), and every
+// pass is taken to its end before it is left or played again (see
+// __settle): it should give every from value, and
 // hold no actions (ScriptAction, PropertyAction), which stepping back over
 // would run again, and no PauseAnimation, which the animation timer keeps
 // after the controller let it go (Qt 6.4): a hold, an animation from a value
@@ -31,6 +33,9 @@ Item {
     property int frameRate: 15
     // Repeats while it runs; otherwise plays once at each restart().
     property bool loops: true
+    // One that plays once plays too whenever it may move again: it starts to
+    // show, or its window comes back.
+    property bool playsOnShow: false
 
     // It may move: active, shown, and its window neither hidden nor minimised.
     readonly property bool running: active && visible && Window.visibility !== Window.Hidden
@@ -67,7 +72,7 @@ Item {
     function restart() {
         if (!running)
             return
-        __controller.progress = 0
+        __settle()
         // Picks up targets and values that changed since the last pass.
         if (__taken)
             __controller.reload()
@@ -75,30 +80,48 @@ Item {
         __elapsed = 0
         __startedAt = Date.now()
         __playing = true
+        __controller.progress = 0
+    }
+
+    // Takes the pass under way to its end, where Qt lets it go. One left
+    // short of its end stays counted as running by Qt's animation timer
+    // (Qt 6.4), which then draws the window at every frame the display
+    // offers for as long as any Timer of the program waits.
+    function __settle() {
+        __controller.progress = 1
     }
 
     function __step() {
         __elapsed = Date.now() - __startedAt
         if (!loops && __elapsed >= duration) {
-            __controller.progress = 1
+            __settle()
             __playing = false
             finished()
             return
         }
-        __controller.progress = duration > 0 ? (__elapsed % duration) / duration : 0
+        const progress = duration > 0 ? (__elapsed % duration) / duration : 0
+        // A new round: the one before ends first.
+        if (progress < __controller.progress)
+            __settle()
+        __controller.progress = progress
     }
 
     onRunningChanged: {
-        if (running && loops) {
+        if (running && (loops || playsOnShow)) {
             restart()
         } else if (!running) {
             __playing = false
             __elapsed = 0
-            __controller.progress = loops ? 0 : 1
+            __settle()
+            // A looping animation ends where it starts; bindings that follow
+            // the progress go back to the start.
+            if (loops && !animation)
+                __controller.progress = 0
         }
     }
     Component.onCompleted: {
-        if (loops)
+        if (loops || playsOnShow)
             restart()
     }
+    Component.onDestruction: __settle()
 }

@@ -39,9 +39,11 @@ Item {
                 color: thinkingIndicator.dotColor
                 opacity: thinkingIndicator.__restOpacity
 
-                // Back at the start of the wave when the clock stops, at rest.
+                // At the end of the wave, which is its start, when the clock
+                // stops: a controller left short of its end keeps Qt's
+                // animation timer drawing (see SteppedAnimation).
                 AnimationController {
-                    progress: __wave.progress
+                    progress: __wave.playing ? __wave.progress : 1
 
                     // Holds at rest stand for pauses, which the controller cannot take.
                     SequentialAnimation {

@@ -59,10 +59,14 @@ Item {
         }
     }
 
+    // Only while the rows can be seen: a program left alone in the tray or
+    // on another tab does not wake for them.
     Timer {
+        objectName: "webchatCountTurns"
         interval: 8000
         repeat: true
-        running: true
+        running: queues.visible && queues.Window.visibility !== Window.Hidden
+                 && queues.Window.visibility !== Window.Minimized
         onTriggered: queues.showWebchatSessionsCount = !queues.showWebchatSessionsCount
     }
 

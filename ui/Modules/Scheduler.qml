@@ -104,10 +104,15 @@ Components.Module {
         onTriggered: schedulerModule.__showCurrent()
     }
 
+    // The clock of the views, only while they can be seen; at once when they
+    // show again.
     Timer {
+        objectName: "clockTimer"
         interval: 5000
         repeat: true
-        running: true
+        triggeredOnStart: true
+        running: schedulerModule.visible && schedulerModule.Window.visibility !== Window.Hidden
+                 && schedulerModule.Window.visibility !== Window.Minimized
         onTriggered: schedulerModule.currentDate = new Date()
     }
 

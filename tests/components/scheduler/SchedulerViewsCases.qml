@@ -328,6 +328,20 @@ Item {
                                        + "end=2027-03-05T07:00:00Z"), changes[0])
         }
 
+        // The views' clock runs only while they can be seen, and catches up
+        // at once when they show again.
+        function test_clockOnlyWhileShown() {
+            const calendar = shownWeek()
+            const clock = findChild(calendar, "clockTimer")
+            verify(clock.running)
+            calendar.visible = false
+            verify(!clock.running)
+            calendar.currentDate = new Date(2000, 0, 1)
+            calendar.visible = true
+            verify(clock.running)
+            tryVerify(() => calendar.currentDate.getFullYear() > 2000, 20000)
+        }
+
         function test_monthView() {
             const calendar = shownWeek()
             mouseClick(findChild(calendar, "monthTab"))

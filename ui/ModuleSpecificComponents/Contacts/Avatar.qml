@@ -34,17 +34,13 @@ MouseArea {
     cursorShape: Qt.PointingHandCursor
     hoverEnabled: true
 
-    Repeater {
-        model: avatar.haloShown ? 3 : 0
+    Loader {
+        anchors.fill: parent
+        active: avatar.haloShown
 
-        AvatarHalo {
-            required property int index
-
-            anchors.centerIn: parent
-            width: avatar.width
-            height: avatar.height
+        sourceComponent: AvatarHalo {
+            objectName: "__halo"
             color: frame.border.color
-            ringIndex: index
             isRinging: avatar.isRinging
         }
     }

@@ -1,36 +1,57 @@
 import QtQuick
+import Components as Components
 
-// One ring of a picture's halo: it waits its turn, grows past the picture
-// while it fades in and out, and rests before the next round. Rings start
-// one step apart, so three of them pulse in a wave; ringing is faster.
-Rectangle {
+// The halo of a picture while its person is in a call: three rings, one step
+// apart, grow past the picture while they fade in and out, so they pulse in
+// a wave; ringing is faster. It pulses a few rounds when it starts to show
+// and when ringing starts or stops, then rests unseen (the call badge stays
+// as the mark), so a program left alone with calls on screen draws nothing.
+Item {
     id: halo
 
-    property int ringIndex: 0
     property bool isRinging: false
+    property color color: "transparent"
+    // Rounds of one pulse before it rests.
+    property int rounds: 3
+
+    readonly property bool pulsing: __pulse.playing
 
     readonly property int __step: isRinging ? 300 : 600
     readonly property int __grow: isRinging ? 800 : 1400
     readonly property int __fadeIn: isRinging ? 200 : 350
-    readonly property int __fadeOut: isRinging ? 600 : 1050
     readonly property int __rest: isRinging ? 900 : 1800
+    readonly property int __round: __grow + __rest
 
-    radius: width / 2
-    opacity: 0
-    scale: 0.8
+    onIsRingingChanged: __pulse.restart()
 
-    SequentialAnimation {
-        running: halo.visible
-        loops: Animation.Infinite
+    Components.SteppedAnimation {
+        id: __pulse
 
-        PauseAnimation { duration: halo.ringIndex * halo.__step }
-        ParallelAnimation {
-            NumberAnimation { target: halo; property: "scale"; from: 0.8; to: 1.13; duration: halo.__grow }
-            SequentialAnimation {
-                NumberAnimation { target: halo; property: "opacity"; from: 0; to: 0.35; duration: halo.__fadeIn }
-                NumberAnimation { target: halo; property: "opacity"; to: 0; duration: halo.__fadeOut }
-            }
+        objectName: "__pulse"
+        loops: false
+        playsOnShow: true
+        duration: halo.rounds * halo.__round
+    }
+
+    Repeater {
+        model: 3
+
+        Rectangle {
+            required property int index
+            // Ms into this ring's growth in the round under way; below zero
+            // or past the growth it waits, unseen.
+            readonly property real __t: __pulse.playing ? __pulse.elapsed % halo.__round - index * halo.__step : -1
+            readonly property bool __growing: __t >= 0 && __t < halo.__grow
+
+            objectName: "__ring" + index
+            anchors.fill: parent
+            radius: width / 2
+            color: halo.color
+            scale: __growing ? 0.8 + 0.33 * __t / halo.__grow : 0.8
+            opacity: !__growing ? 0
+                                : __t < halo.__fadeIn ? 0.35 * __t / halo.__fadeIn
+                                                      : 0.35 * (1 - (__t - halo.__fadeIn) / (halo.__grow - halo.__fadeIn))
+            visible: opacity > 0
         }
-        PauseAnimation { duration: Math.max(0, halo.__rest - halo.ringIndex * halo.__step) }
     }
 }

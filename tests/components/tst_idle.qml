@@ -1,0 +1,80 @@
+import QtQuick
+import QtTest
+import Components
+import ModuleSpecificComponents.Contacts as Contacts
+
+// A program at rest draws nothing. Run on an X server of the test's own with
+// OpenGL, whose threaded render loop draws every frame the display offers
+// for as long as Qt's animation timer counts an animation as running; the
+// offscreen platform draws only what changed and would not show it.
+Item {
+    id: idle
+
+    width: 400
+    height: 300
+
+    property int frames: 0
+
+    Connections {
+        target: idle.Window.window
+        function onFrameSwapped() { ++idle.frames }
+    }
+
+    // A timer that waits, as the program's hourly ones do: alone it leaves
+    // the window at rest.
+    Component {
+        id: waitingTimer
+        Timer { interval: 3600000; repeat: true; running: true }
+    }
+
+    Component { id: placeholderComponent; RotatingPlaceholder { width: 200; interval: 50; fadeDuration: 100; texts: ["a", "b"] } }
+    Component { id: counterComponent; CounterDot { x: 100; y: 50; count: 3; animateInterval: 50 } }
+    Component { id: thinkingComponent; ThinkingIndicator { y: 100 } }
+    Component { id: loaderComponent; TranscriptionLoader { y: 130 } }
+    Component { id: sliderComponent; TextSlider { y: 200; width: 40; height: 20; text: "a text longer than its place"; animateAlways: true } }
+    Component { id: spinnerComponent; LoadingIndicator { x: 300 } }
+    Component { id: avatarComponent; Contacts.Avatar { x: 300; y: 100; width: 58; height: 58; initials: "AL"; animateBorder: true } }
+
+    TestCase {
+        name: "Idle"
+        when: windowShown
+
+        function init() {
+            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+        }
+
+        // Frames drawn in a second from now; a busy machine draws fewer.
+        function framesInASecond() {
+            frames = 0
+            wait(1000)
+            return frames
+        }
+
+        // Each moving part, once it has moved and come to rest (hidden, or
+        // at the end of its bound), leaves nothing that keeps the window
+        // drawn while a timer waits.
+        function test_restDrawsNothing_data() {
+            return [
+                { tag: "rotating hint", component: placeholderComponent },
+                { tag: "counter hop", component: counterComponent },
+                { tag: "thinking dots", component: thinkingComponent },
+                { tag: "transcription bars", component: loaderComponent },
+                { tag: "sliding text", component: sliderComponent },
+                { tag: "spinner", component: spinnerComponent },
+                { tag: "call halo", component: avatarComponent }
+            ]
+        }
+
+        function test_restDrawsNothing(data) {
+            const moving = createTemporaryObject(data.component, idle)
+            verify(moving)
+            // Several steps, mid-pass and across a round.
+            wait(700)
+            moving.visible = false
+            createTemporaryObject(waitingTimer, idle)
+            wait(200)
+            const drawn = framesInASecond()
+            verify(drawn < 10, drawn + " frames drawn at rest")
+        }
+    }
+}
