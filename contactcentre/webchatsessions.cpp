@@ -108,6 +108,7 @@ bool listedAbove(const webchatHistory& upper, const webchatHistory& lower)
 webchatSessions::webchatSessions(const contactCentreContext& context, websocket* events, const queues* queueManager,
                                  const omnigroups* groups, QObject* parent)
     : QObject(parent), m_context(context), m_queues(queueManager),
+      m_defaultInputState(QSharedPointer<QString>::create(QStringLiteral("start"))),
       m_newMessageTone(std::make_unique<tone>(
           QUrl::fromLocalFile(utility::assetsDir() + QStringLiteral("/tones/notificationNewChatMessage.wav"))
               .toString()))
@@ -384,7 +385,7 @@ QSharedPointer<webchatSession> webchatSessions::onSessionCreated(const QJsonObje
 QSharedPointer<webchatSession> webchatSessions::parseSession(const QJsonObject& object) const
 {
     auto session = QSharedPointer<webchatSession>::create(m_context);
-    session->setDefaultInputState(QSharedPointer<QString>::create(QStringLiteral("start")));
+    session->setDefaultInputState(m_defaultInputState);
     session->parseFromJSON(object);
     if (!session->createdWhen().isValid()) {
         const QDateTime created = metaTimestamp(object);
@@ -406,6 +407,7 @@ QList<QSharedPointer<webchatSession>> webchatSessions::listSessions(const QJsonA
     QList<QSharedPointer<listItem>> joining;
     // A record may repeat a chat of the same load: it updates the first.
     QHash<QString, QSharedPointer<webchatSession>> joiningById;
+    joiningById.reserve(records.size());
     bool updated = false;
     for (const QJsonValue& record : records) {
         const QSharedPointer<webchatSession> session = parseSession(record.toObject());

@@ -190,6 +190,9 @@ private:
     bool m_loadingChannels = false;
     // The held chats with unread messages.
     QSet<QString> m_unreadSessionIds;
+    // The state of a visitor's input that arrives without one, shared by
+    // every session parsed here.
+    QSharedPointer<QString> m_defaultInputState;
     std::unique_ptr<zuv::tone> m_newMessageTone;
 };
 
