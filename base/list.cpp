@@ -21,6 +21,17 @@ constexpr int scansBeforeIndexing = 16;
 // cost memory (a call's legs, its parties).
 constexpr int smallestIndexedList = 16;
 
+// The row kept for key: the given row when the key is new.
+template <typename Key>
+int firstRow(QHash<Key, int>& rows, const Key& key, int row)
+{
+    const qsizetype before = rows.size();
+    int& kept = rows[key];
+    if (rows.size() != before)
+        kept = row;
+    return kept;
+}
+
 } // namespace
 
 list::list(QObject* parent)
@@ -423,14 +434,13 @@ void list::indexRows(int first) const
 {
     for (int row = first; row < count(); ++row) {
         const listItem* item = m_items.at(row).data();
-        const QString id = item->id();
+        const QString& id = item->id();
         m_indexedIds.append(id);
-        if (!m_firstRowOfId.contains(id))
-            m_firstRowOfId.insert(id, row);
-        if (m_firstRowOfItem.contains(item))
+        // One look-up each: a new key is added with the row, a known one
+        // keeps its first row.
+        firstRow(m_firstRowOfId, id, row);
+        if (firstRow(m_firstRowOfItem, item, row) != row)
             m_repeatedItems.insert(item);
-        else
-            m_firstRowOfItem.insert(item, row);
     }
 }
 

@@ -99,11 +99,11 @@ struct program
         context.queueList.append(queue);
     }
 
+    // As a channel load lists its chats.
     void list(const QJsonArray& records)
     {
         context.webchatSessionList.clear();
-        for (const QJsonValue& record : records)
-            manager.onSessionCreated(record.toObject());
+        manager.listSessions(records);
     }
 
     // A held chat of the list, filled page by page as the replies come,

@@ -52,14 +52,21 @@ webchatSession::webchatSession(const contactCentreContext& context)
 
 webchatSession::~webchatSession() = default;
 
+list* webchatSession::messages()
+{
+    if (!m_messages)
+        m_messages = std::make_unique<list>();
+    return m_messages.get();
+}
+
 listProxy* webchatSession::unreadMessages()
 {
     if (m_unreadMessages)
         return m_unreadMessages.get();
     m_unreadMessages = std::make_unique<listProxy>();
-    m_unreadMessages->setSourceModel(&m_messages);
+    m_unreadMessages->setSourceModel(messages());
     m_unreadMessages->setFilterFunction([this](int row) {
-        const webchatMessage* message = messageAt(m_messages, row);
+        const webchatMessage* message = messageAt(*messages(), row);
         return message && !message->isRead();
     });
     connect(m_unreadMessages.get(), &listProxy::countChanged, this, &webchatSession::noteUnreadMessageCount);
@@ -290,14 +297,14 @@ void webchatSession::fetchMessages()
 {
     if (isLoading())
         return;
-    if (m_messageTotal >= 0 && m_messages.count() >= m_messageTotal)
+    if (m_messageTotal >= 0 && messages()->count() >= m_messageTotal)
         return;
     m_messagesRequested = true;
     setIsLoading(true);
     networkRequest* sent = send(QStringLiteral("Sending request to fetchMessages for session: ["),
                                 {QStringLiteral("message")},
                                 {{QStringLiteral("limit"), QString::number(messagePageSize)},
-                                 {QStringLiteral("limit_from"), QString::number(m_messages.count())}},
+                                 {QStringLiteral("limit_from"), QString::number(messages()->count())}},
                                 std::nullopt, QNetworkAccessManager::GetOperation);
     if (!sent) {
         onMessagesFailed();
@@ -343,17 +350,17 @@ void webchatSession::addMessage(const QSharedPointer<webchatMessage>& message)
     const bool unsent = message->id() == QLatin1String("0");
     if (unsent && message->eventType() != QLatin1String("text"))
         return;
-    const int existing = unsent ? -1 : m_messages.findIndex(message->id());
-    const int previousRow = existing < 0 ? m_messages.count() - 1 : existing - 1;
-    message->setPreviousMessage(m_messages.getAt(previousRow).staticCast<webchatMessage>());
+    const int existing = unsent ? -1 : messages()->findIndex(message->id());
+    const int previousRow = existing < 0 ? messages()->count() - 1 : existing - 1;
+    message->setPreviousMessage(messages()->getAt(previousRow).staticCast<webchatMessage>());
     message->setIsRead(isExpanded());
     message->setSession(sharedFromThis());
     // The unread count follows the list from its first message on.
     unreadMessages();
     if (existing < 0)
-        m_messages.append(message);
+        messages()->append(message);
     else
-        m_messages.getAt(existing)->update(message);
+        messages()->getAt(existing)->update(message);
     Q_EMIT dataChanged();
 }
 
@@ -393,23 +400,23 @@ void webchatSession::onMessageSent(const QSharedPointer<webchatMessage>& local, 
     if (local->id() == QLatin1String("0"))
         return;
     int copies = 0;
-    for (int row = m_messages.count() - 1; row >= 0; --row) {
-        const webchatMessage* message = messageAt(m_messages, row);
+    for (int row = messages()->count() - 1; row >= 0; --row) {
+        const webchatMessage* message = messageAt(*messages(), row);
         if (message->isOwn() && message->id() == local->id())
             ++copies;
     }
-    const int localRow = int(m_messages.items().indexOf(local));
+    const int localRow = int(messages()->items().indexOf(local));
     if (copies < 2 || localRow < 0)
         return;
-    m_messages.remove(localRow);
+    messages()->remove(localRow);
     relinkPrevious(localRow);
 }
 
 // The message that followed a removed one now follows the one before it.
 void webchatSession::relinkPrevious(int row)
 {
-    if (webchatMessage* next = messageAt(m_messages, row))
-        next->setPreviousMessage(m_messages.getAt(row - 1).staticCast<webchatMessage>());
+    if (webchatMessage* next = messageAt(*messages(), row))
+        next->setPreviousMessage(messages()->getAt(row - 1).staticCast<webchatMessage>());
 }
 
 void webchatSession::setStatus(const QString& status)
@@ -559,8 +566,8 @@ void webchatSession::markOwnMessagesDeliveredUpTo(const QSharedPointer<webchatMe
 {
     if (!message)
         return;
-    for (int row = 0; row < m_messages.count(); ++row) {
-        webchatMessage* item = messageAt(m_messages, row);
+    for (int row = 0; row < messages()->count(); ++row) {
+        webchatMessage* item = messageAt(*messages(), row);
         if (item->isOwn())
             item->setIsDelivered(true);
         if (item->id() == message->id())
@@ -573,8 +580,8 @@ void webchatSession::markVisitorMessagesDeliveredUpTo(const QSharedPointer<webch
     if (!message)
         return;
     const int upTo = message->id().toInt();
-    for (int row = m_messages.count() - 1; row >= 0; --row) {
-        webchatMessage* item = messageAt(m_messages, row);
+    for (int row = messages()->count() - 1; row >= 0; --row) {
+        webchatMessage* item = messageAt(*messages(), row);
         if (item->isOwn())
             continue;
         if (item->isDelivered())
@@ -587,8 +594,8 @@ void webchatSession::markVisitorMessagesDeliveredUpTo(const QSharedPointer<webch
 void webchatSession::onMessageEditingChanged(const QSharedPointer<webchatMessage>& message, bool editing)
 {
     const QString editedId = message ? message->id() : QString();
-    for (int row = 0; row < m_messages.count(); ++row) {
-        webchatMessage* item = messageAt(m_messages, row);
+    for (int row = 0; row < messages()->count(); ++row) {
+        webchatMessage* item = messageAt(*messages(), row);
         if (item->isOwn())
             item->setIsEditing(editing && item->id() == editedId, false);
     }
@@ -596,7 +603,7 @@ void webchatSession::onMessageEditingChanged(const QSharedPointer<webchatMessage
 
 bool webchatSession::isOldestMessage(const QString& messageId) const
 {
-    return m_messages.count() > 0 && m_messages.itemAt(0)->id() == messageId;
+    return m_messages && m_messages->count() > 0 && m_messages->itemAt(0)->id() == messageId;
 }
 
 void webchatSession::onIsSelectedChanged(bool newValue)
@@ -617,8 +624,8 @@ void webchatSession::onIsExpandedChanged(bool newValue)
 
 void webchatSession::markAllMessagesRead()
 {
-    for (int row = 0; row < m_messages.count(); ++row)
-        messageAt(m_messages, row)->setIsRead(true);
+    for (int row = 0; row < messages()->count(); ++row)
+        messageAt(*messages(), row)->setIsRead(true);
     refilterUnreadMessages();
     Q_EMIT dataChanged();
 }
@@ -633,8 +640,8 @@ void webchatSession::updateDeliveredStatusForLatestReceivedMessage()
         return;
     }
     m_deliveredStatusDeferred = false;
-    for (int row = m_messages.count() - 1; row >= 0; --row) {
-        webchatMessage* item = messageAt(m_messages, row);
+    for (int row = messages()->count() - 1; row >= 0; --row) {
+        webchatMessage* item = messageAt(*messages(), row);
         if (item->isOwn())
             continue;
         if (!item->isDelivered())

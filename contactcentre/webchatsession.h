@@ -86,7 +86,7 @@ public:
     void setIsReserveRequested(bool value);
     QSharedPointer<zuv::contact> assignedAgent() const { return m_assignedAgent; }
     zuv::contact* assignedAgentItem() const { return m_assignedAgent.data(); }
-    zuv::list* messages() { return &m_messages; }
+    zuv::list* messages();
     zuv::listProxy* unreadMessages();
     zuv::list* inputs() { return &m_inputs; }
     zuv::listProxy* partialInputs();
@@ -189,10 +189,10 @@ private:
     void refilterUnreadMessages();
 
     const zuv::contactCentreContext& m_context;
-    // Both views are made on first use (the unread one with the first
-    // message): a chat that is only listed needs neither, and setting one up
-    // costs more than the rest of the chat.
-    zuv::list m_messages;
+    // The messages and both views are made on first use (the unread view
+    // with the first message): a chat that is only listed needs none of
+    // them, and each costs more than the rest of the chat.
+    std::unique_ptr<zuv::list> m_messages;
     std::unique_ptr<zuv::listProxy> m_unreadMessages;
     zuv::list m_inputs;
     std::unique_ptr<zuv::listProxy> m_partialInputs;

@@ -18,6 +18,7 @@
 #include "media/tone.h"
 #include "settings/user.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -107,6 +108,7 @@ bool listedAbove(const webchatHistory& upper, const webchatHistory& lower)
 webchatSessions::webchatSessions(const contactCentreContext& context, websocket* events, const queues* queueManager,
                                  const omnigroups* groups, QObject* parent)
     : QObject(parent), m_context(context), m_queues(queueManager),
+      m_defaultInputState(QSharedPointer<QString>::create(QStringLiteral("start"))),
       m_newMessageTone(std::make_unique<tone>(
           QUrl::fromLocalFile(utility::assetsDir() + QStringLiteral("/tones/notificationNewChatMessage.wav"))
               .toString()))
@@ -352,10 +354,9 @@ void webchatSessions::webchatChannelsReceived(const QByteArray& reply)
     QSet<QString> open;
     const QJsonObject items = replyObject(reply).value(QLatin1String("items")).toObject();
     for (const QJsonValue& channel : items.value(QLatin1String("channels")).toArray()) {
-        for (const QJsonValue& session : channel.toObject().value(QLatin1String("sessions")).toArray()) {
-            if (const QSharedPointer<webchatSession> listed = onSessionCreated(session.toObject()))
-                open.insert(listed->id());
-        }
+        const QJsonArray sessions = channel.toObject().value(QLatin1String("sessions")).toArray();
+        for (const QSharedPointer<webchatSession>& listed : listSessions(sessions))
+            open.insert(listed->id());
     }
     if (const list* all = m_context.webchatSessions()) {
         const QList<QSharedPointer<listItem>> held = all->items();
@@ -378,15 +379,60 @@ void webchatSessions::requestGetSession(int sessionId)
 
 QSharedPointer<webchatSession> webchatSessions::onSessionCreated(const QJsonObject& object)
 {
+    return addOrUpdateSession(parseSession(object));
+}
+
+QSharedPointer<webchatSession> webchatSessions::parseSession(const QJsonObject& object) const
+{
     auto session = QSharedPointer<webchatSession>::create(m_context);
-    session->setDefaultInputState(QSharedPointer<QString>::create(QStringLiteral("start")));
+    session->setDefaultInputState(m_defaultInputState);
     session->parseFromJSON(object);
     if (!session->createdWhen().isValid()) {
         const QDateTime created = metaTimestamp(object);
         if (created.isValid())
             session->setCreatedWhen(created);
     }
-    return addOrUpdateSession(session);
+    return session;
+}
+
+// The new chats join in one insertion, so the views and the list's index
+// hear of the load once rather than once per chat.
+QList<QSharedPointer<webchatSession>> webchatSessions::listSessions(const QJsonArray& records)
+{
+    list* all = m_context.webchatSessions();
+    if (!all)
+        return {};
+    QList<QSharedPointer<webchatSession>> listed;
+    listed.reserve(records.size());
+    QList<QSharedPointer<listItem>> joining;
+    // A record may repeat a chat of the same load: it updates the first.
+    QHash<QString, QSharedPointer<webchatSession>> joiningById;
+    joiningById.reserve(records.size());
+    bool updated = false;
+    for (const QJsonValue& record : records) {
+        const QSharedPointer<webchatSession> session = parseSession(record.toObject());
+        QSharedPointer<webchatSession> kept = sessionById(session->id());
+        if (!kept)
+            kept = joiningById.value(session->id());
+        if (kept) {
+            kept->update(session);
+            updated = true;
+            listed.append(kept);
+            continue;
+        }
+        joiningById.insert(session->id(), session);
+        joining.append(session);
+        listed.append(session);
+    }
+    all->insert(all->count(), joining);
+    for (const QSharedPointer<listItem>& item : std::as_const(joining)) {
+        const QSharedPointer<webchatSession> session = item.staticCast<webchatSession>();
+        watch(session);
+        offerAsNextWaiting(session);
+    }
+    if (updated && !m_loadingChannels)
+        updateNextWaitingSession();
+    return listed;
 }
 
 // --- participant state ----------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "contactcentre/omnigroup.h"
 #include "contactcentre/queue.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -95,6 +96,9 @@ public:
     // The listed session (null when none) after a session object was parsed
     // and added or merged.
     QSharedPointer<zuv::webchatSession> onSessionCreated(const QJsonObject& object);
+    // A channel load's session records, as onSessionCreated each, the new
+    // chats appended in one insertion; the listed session of each record.
+    QList<QSharedPointer<zuv::webchatSession>> listSessions(const QJsonArray& records);
     // The listed session the event concerns; null when none.
     QSharedPointer<zuv::webchatSession> onParticipantStateChanged(const QJsonObject& object);
     void triggerNewWebchatSessionNotification(const QSharedPointer<zuv::webchatSession>& session);
@@ -161,6 +165,9 @@ private:
     zuv::networkRequest* get(const QStringList& segments, const zuv::apiUrl::queryItems& query,
                              const std::function<void(zuv::networkRequest&)>& onReply) const;
     const zuv::webchatSession* sessionAt(int row) const;
+    // A session object with its start taken from the event's meta when
+    // the record has none.
+    QSharedPointer<zuv::webchatSession> parseSession(const QJsonObject& object) const;
     QSharedPointer<zuv::webchatMessage> parseMessage(const QJsonObject& object) const;
     // The listed message with the id of message in its listed session.
     messageAt findMessage(const zuv::webchatMessage& message) const;
@@ -183,6 +190,9 @@ private:
     bool m_loadingChannels = false;
     // The held chats with unread messages.
     QSet<QString> m_unreadSessionIds;
+    // The state of a visitor's input that arrives without one, shared by
+    // every session parsed here.
+    QSharedPointer<QString> m_defaultInputState;
     std::unique_ptr<zuv::tone> m_newMessageTone;
 };
 

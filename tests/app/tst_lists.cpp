@@ -263,6 +263,21 @@ void tst_lists::sameItemTwiceReportsEachRowOnce()
     changed.clear();
     item->setName("Anne");
     QCOMPARE(changed.count(), 1);
+
+    // A list long enough for an index: a row appended for an item it
+    // already holds reports as well.
+    checkedList indexed;
+    indexed.model.insert(0, items("0,1,2,3,4,5,6,7,8,9,a,b,c,d,e,f"));
+    for (int lookUp = 0; lookUp < 20; ++lookUp)
+        indexed.model.findIndex("f");
+    const QSharedPointer<nameItem> held = indexed.model.getAt(3).staticCast<nameItem>();
+    indexed.model.append(held);
+    QSignalSpy indexedChanged(&indexed.model, &list::dataChanged);
+    held->setName("Three");
+    QCOMPARE(indexedChanged.count(), 2);
+    QCOMPARE(indexedChanged.at(0).at(0).toModelIndex().row(), 3);
+    QCOMPARE(indexedChanged.at(1).at(0).toModelIndex().row(), 16);
+    QCOMPARE(indexed.model.findIndex("3"), 3);
 }
 
 void tst_lists::move_data()

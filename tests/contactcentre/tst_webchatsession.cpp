@@ -293,6 +293,8 @@ void tst_webchatsession::addMessage()
     QFETCH(QString, lastPrevious);
 
     auto chat = session();
+    // A chat only listed has no messages yet, and no oldest one.
+    QVERIFY(!chat->isOldestMessage(rows.first()));
     for (const QJsonObject& record : added)
         chat->addMessage(message(record));
     QCOMPARE(ids(*chat->messages()), rows);

@@ -81,6 +81,41 @@ private Q_SLOTS:
         QCOMPARE(second, first);
     }
 
+    // A load's records: a listed chat and a repeated record update in place,
+    // the new chats join in record order as one insertion, the views and
+    // the next waiting chat follow.
+    void loadListsNewChatsAtOnce()
+    {
+        const auto listed = session("5");
+        QSignalSpy inserted(&context->webchatSessionList, &QAbstractItemModel::rowsInserted);
+        const QJsonArray records{QJsonObject{{"session_id", "9"}, {"omnigroup_id", "g1"}},
+                                 QJsonObject{{"session_id", "5"}, {"omnigroup_id", "g1"}, {"language", "sv"}},
+                                 QJsonObject{{"session_id", "3"}, {"omnigroup_id", "g1"}},
+                                 QJsonObject{{"session_id", "9"}, {"omnigroup_id", "g1"}, {"language", "fi"}},
+                                 QJsonObject{{"session_id", "4"}, {"omnigroup_id", "g1"}, {"pbx_user_id", "7"}}};
+        const QList<QSharedPointer<zuv::webchatSession>> result = manager->listSessions(records);
+
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+        QCOMPARE(inserted.at(0).at(2).toInt(), 3);
+        QStringList ids;
+        for (const QSharedPointer<zuv::listItem>& item : context->webchatSessionList.items())
+            ids << item->id();
+        QCOMPARE(ids, QStringList({"5", "9", "3", "4"}));
+        QCOMPARE(result.size(), 5);
+        QCOMPARE(result.at(1), listed);
+        QCOMPARE(listed->language(), QString("sv"));
+        QCOMPARE(result.at(3), result.at(0));
+        QCOMPARE(result.at(0)->language(), QString("fi"));
+        QCOMPARE(context->nextWaitingWebchatSession(), result.at(2).data());
+        QCOMPARE(context->unreservedWebchatList.count(), 3);
+        QCOMPARE(context->reservedWebchatList.count(), 1);
+
+        // Joined chats are watched as one added alone: selecting one selects it in the hub.
+        result.at(4)->setIsSelected(true);
+        QCOMPARE(context->selectedWebchatSession(), result.at(4).data());
+    }
+
     // Smallest id among the unreserved chats of the user's queues; taking
     // one moves it to the reserved view and the next one comes up.
     void nextWaitingChatAndViews()
