@@ -33,19 +33,6 @@ constexpr int roomMessages = 10000;
 constexpr int liveMessages = 1000;
 const QString roomId = QStringLiteral("9001");
 
-// Resident memory of the process in KiB; 0 when unknown.
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.simplified().split(' ').value(1).toLongLong();
-    }
-    return 0;
-}
-
 // Runs the event loop until done() holds; false when no event came for 30 s.
 bool await(const std::function<bool()>& done)
 {

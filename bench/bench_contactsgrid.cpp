@@ -159,18 +159,6 @@ plainEntry plainOf(const zuv::contact& entry)
     return plain;
 }
 
-QString residentSetSize()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return QString::fromLatin1(line.mid(6).trimmed());
-    }
-    return QStringLiteral("unknown");
-}
-
 // Numbers the calls would ask for: each stored number in one of the forms
 // a caller id arrives in, and unknown ones.
 QStringList askedNumbers(const QList<plainEntry>& entries)
@@ -313,6 +301,6 @@ int main(int argc, char** argv)
         });
     rebuild.print(out, 3);
     out << "  indexed " << plainIds.size() << " ids, " << plainNumbers.size() << " numbers (baseline)\n";
-    out << "process RSS: " << residentSetSize() << "\n";
+    out << "process RSS: " << residentKiB() << " kB\n";
     return 0;
 }

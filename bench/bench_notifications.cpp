@@ -97,18 +97,6 @@ Window {
 }
 )";
 
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.simplified().split(' ').value(1).toLongLong();
-    }
-    return 0;
-}
-
 void runEventsFor(int ms)
 {
     QElapsedTimer timer;
@@ -126,7 +114,7 @@ class watch
 {
 public:
     watch()
-        : m_startKb(residentKb())
+        : m_startKb(residentKiB())
         , m_peakKb(m_startKb)
         , m_windows(QGuiApplication::allWindows().size())
     {
@@ -157,7 +145,7 @@ private:
         const bool first = m_sinceFirstBurst.isValid() && m_sinceFirstBurst.elapsed() < 1000;
         qint64& longest = first ? m_firstStallMs : m_stallMs;
         longest = std::max(longest, m_sinceTick.restart());
-        m_peakKb = std::max(m_peakKb, residentKb());
+        m_peakKb = std::max(m_peakKb, residentKiB());
         m_windows = std::max(m_windows, QGuiApplication::allWindows().size());
     }
 
@@ -222,9 +210,9 @@ int runChild(zuv::application& app, bool program, const scenario& burst)
     runEventsFor(500);
     watch figures;
     int sent = sendBurst(app, burst, 1, figures, capKb);
-    const qint64 afterFirstKb = residentKb();
+    const qint64 afterFirstKb = residentKiB();
     sent += sendBurst(app, burst, 2, figures, capKb);
-    QTextStream(stdout) << figures.startKb() << ' ' << figures.peakKb() << ' ' << afterFirstKb << ' ' << residentKb()
+    QTextStream(stdout) << figures.startKb() << ' ' << figures.peakKb() << ' ' << afterFirstKb << ' ' << residentKiB()
                         << ' ' << figures.firstStallMs() << ' ' << figures.stallMs() << ' ' << figures.windows() << ' '
                         << sent << '\n';
     return 0;

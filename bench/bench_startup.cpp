@@ -134,18 +134,6 @@ double cpuSeconds(pid_t pid)
     return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
-double residentMib(pid_t pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
-}
-
 // What a start waits for, and the clock's readings (ms) when it saw them.
 struct windowTimes
 {
@@ -461,7 +449,7 @@ std::optional<startSample> startOnce(frameWatcher& watcher, const launch& what, 
                            &QEventLoop::quit);
         settle.exec();
         const double seconds = (clock.nsecsElapsed() / 1e6 - anchorMs) / 1000;
-        sample.rssMib = residentMib(pid);
+        sample.rssMib = double(residentKiB(pid)) / 1024;
         sample.cpuPercent = 100 * (cpuSeconds(pid) - anchorCpu) / seconds;
     }
     endStart(pid, reaped);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QTextStream>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/types.h>
 #include <time.h>
 
 // Samples of one figure, taken for the program and for its baseline in
@@ -99,4 +102,18 @@ inline void interleave(int pairs, const std::function<void()>& program, const st
             program();
         }
     }
+}
+
+// Resident memory of a process (this one when pid is 0) in KiB, from
+// /proc/<pid>/status; 0 when unknown.
+inline qint64 residentKiB(pid_t pid = 0)
+{
+    QFile status(pid ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.simplified().split(' ').value(1).toLongLong();
+    }
+    return 0;
 }
