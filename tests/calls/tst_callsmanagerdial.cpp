@@ -332,9 +332,9 @@ void tst_callsmanagerdial::dialling()
     else
         m_manager->call(number, QVariant::fromValue<QObject*>(m_devices.getById(given).data()));
     if (!posted.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), posted, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), posted, scaledMs(5000));
     if (!dialled.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(engineRequests("makeCall"), dialled, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(engineRequests("makeCall"), dialled, scaledMs(5000));
     settle();
     QCOMPARE(posts("/v1/account/"), posted);
     QCOMPARE(engineRequests("makeCall"), dialled);
@@ -342,7 +342,7 @@ void tst_callsmanagerdial::dialling()
     if (given.isEmpty() && !posted.isEmpty()) {
         QVERIFY(m_platform.clearRequests());
         m_manager->activateClientAndCall(number);
-        QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), posted, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), posted, scaledMs(5000));
         QCOMPARE(m_raised, 1);
     }
 }
@@ -392,8 +392,8 @@ void tst_callsmanagerdial::pendingActions()
 
     selectDevice("soft-1");
     const QString at = QStringLiteral("@sip.example.org:5060;transport=udp");
-    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("makeCall"), (QStringList{"sip:202" + at, "sip:201" + at}), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/channel/"), QStringList{"DELETE /v1/channel/ch-1 "}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("makeCall"), (QStringList{"sip:202" + at, "sip:201" + at}), scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/channel/"), QStringList{"DELETE /v1/channel/ch-1 "}, scaledMs(5000));
     QCOMPARE(m_pending.count(), 1);
     QCOMPARE(m_pending.getAt(0).objectCast<pendingCmdlAction>()->type(), QStringLiteral("login"));
 }
@@ -421,7 +421,7 @@ void tst_callsmanagerdial::pendingCallWithProvisioningRefused()
     m_pending.append(
         QSharedPointer<pendingCmdlAction>::create("call", utility::numberFromLink("tel:+46701234567;ext=22")));
     m_manager->init();
-    QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), QStringList{posted}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), QStringList{posted}, scaledMs(5000));
     QCOMPARE(m_pending.count(), 0);
     QVERIFY(!m_manager->provisioned());
     settle();
@@ -458,11 +458,11 @@ void tst_callsmanagerdial::tooLongNumbers()
     const QString exten = "exten=" + QString::fromLatin1(utility::sanitizePhoneNumber(number));
     const QString at = QStringLiteral("@sip.example.org:5060;transport=udp");
     if (selected == QLatin1String("soft-1"))
-        QTRY_COMPARE_WITH_TIMEOUT(engineRequests("makeCall"), QStringList{"sip:200" + at}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(engineRequests("makeCall"), QStringList{"sip:200" + at}, scaledMs(5000));
     else if (refused)
-        QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), QStringList{"POST /v1/account/desk-1/call exten=200"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), QStringList{"POST /v1/account/desk-1/call exten=200"}, scaledMs(5000));
     else
-        QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/").size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/").size(), 3, scaledMs(5000));
     settle();
     QCOMPARE(m_notices, refused ? QStringList(2, "Number not dialled") : QStringList());
     QCOMPARE(log.text().count("number not dialled: too long"), refused ? 2 : 0);
@@ -513,7 +513,7 @@ void tst_callsmanagerdial::provisioning()
     QVERIFY(!log.text().contains("s3cr3t-pass"));
     QVERIFY(!log.text().contains("ai-k3y"));
     if (account) {
-        QTRY_COMPARE_WITH_TIMEOUT(engineRequests("accountCreate").size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(engineRequests("accountCreate").size(), 1, scaledMs(5000));
         const QString port = reply.value("port").toVariant().toString();
         QString registrar;
         m_fake->onSipThread([&] { registrar = m_fake->engine()->accountConfig()->registrarUri; });
@@ -522,7 +522,7 @@ void tst_callsmanagerdial::provisioning()
     // A later start asks only while no account was made, and never makes a second.
     QVERIFY(started(devices, softphoneAccount));
     QCOMPARE(m_platform.requestsTo("GET", "/v1/user/provisioning").size(), account ? 0 : 1);
-    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("accountCreate").size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("accountCreate").size(), 1, scaledMs(5000));
     settle();
     QCOMPARE(engineRequests("accountCreate").size(), 1);
 }
@@ -537,16 +537,16 @@ void tst_callsmanagerdial::failedStartUpRequestsRetried()
     for (const char* path : {"/user/accounts", "/user/cid", "/user/provisioning"})
         QVERIFY(m_platform.setFailure("GET", path, 503, 0, 1));
     m_manager->init();
-    QTRY_COMPARE_WITH_TIMEOUT(m_platform.requestsTo("GET", "/v1/user/provisioning").size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform.requestsTo("GET", "/v1/user/provisioning").size(), 1, scaledMs(5000));
     settle();
     QCOMPARE(m_devices.count(), 0);
     QVERIFY(!m_manager->provisioned());
 
     m_time.advance(1000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_manager->provisioned(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices.count(), 3, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_numbers.count(), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("accountCreate").size(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->provisioned(), scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices.count(), 3, scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_numbers.count(), 1, scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("accountCreate").size(), 1, scaledMs(5000));
 }
 
 // The engine's reports about its calls against what the platform lists.
@@ -559,14 +559,14 @@ void tst_callsmanagerdial::softphoneCallReports()
 
     // The INVITE of a listed call names a leg it has: that leg gets the id.
     const int slot = ring("Bob", "sip:300@h", "g-1", "ch-2");
-    QTRY_VERIFY_WITH_TIMEOUT(listed->findChannel({}, slot + 100), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(listed->findChannel({}, slot + 100), scaledMs(5000));
     QCOMPARE(m_calls.count(), 1);
     QCOMPARE(listed->channels()->count(), 2);
     QCOMPARE(listed->findChannel({}, slot + 100)->id(), QStringLiteral("ch-2"));
 
     // A listed call's INVITE naming an unknown leg: one more ringing leg, still one row.
     const int second = ring("Bob", "sip:300@h", "g-1", "ch-7");
-    QTRY_VERIFY_WITH_TIMEOUT(listed->findChannel({}, second + 100), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(listed->findChannel({}, second + 100), scaledMs(5000));
     QCOMPARE(m_calls.count(), 1);
     QCOMPARE(listed->channels()->count(), 3);
     QCOMPARE(listed->findChannel({}, second + 100)->status(), ChannelStatus::Ring);
@@ -576,7 +576,7 @@ void tst_callsmanagerdial::softphoneCallReports()
     QSignalSpy announced(m_manager.get(), &calls::newIncomingCall);
     m_context.set.isWindowActive = [] { return false; };
     const int own = ring("Eve", "sip:400@h", "g-9", "ch-9");
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, scaledMs(5000));
     m_context.set.isWindowActive = [] { return true; };
     const callPointer incoming = findCall(m_calls, "g-9");
     QVERIFY(incoming);
@@ -588,7 +588,7 @@ void tst_callsmanagerdial::softphoneCallReports()
     // Answered by the engine: its leg is up and active.
     m_fake->facade()->answer(own + 100);
     m_fake->onSipThread([&] { m_fake->engine()->setCallState(own, engine::callState::confirmed, 200); });
-    QTRY_VERIFY_WITH_TIMEOUT(incoming->activeChannel(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(incoming->activeChannel(), scaledMs(5000));
     QCOMPARE(incoming->activeChannel()->status(), ChannelStatus::Up);
 
     // A hang-up of an id no listed call carries changes nothing; the
@@ -597,13 +597,13 @@ void tst_callsmanagerdial::softphoneCallReports()
     settle();
     QCOMPARE(m_calls.count(), 2);
     m_fake->onSipThread([&] { m_fake->engine()->setCallState(own, engine::callState::disconnected, 200); });
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, scaledMs(5000));
     QVERIFY(!findCall(m_calls, "g-9"));
 
     // An outgoing call of the softphone: listed at once, the platform's
     // later record with its program call id merges into it.
     m_manager->call("250");
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, scaledMs(5000));
     const callPointer placed = m_calls.getAt(1).objectCast<zuv::call>();
     QCOMPARE(placed->direction(), QStringLiteral("OUT"));
     QCOMPARE(placed->firstCallContact()->number(), QStringLiteral("250"));
@@ -612,14 +612,14 @@ void tst_callsmanagerdial::softphoneCallReports()
     // Held and resumed while only the softphone knows the call: no platform
     // answer to wait for, so the resume is not blocked.
     m_fake->onSipThread([&] { m_fake->engine()->setCallState(placedId - 100, engine::callState::confirmed, 200); });
-    QTRY_VERIFY_WITH_TIMEOUT(placed->activeChannel(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(placed->activeChannel(), scaledMs(5000));
     placed->toggleHold();
     QVERIFY(placed->hold());
     QVERIFY(!placed->holdBlocked());
     placed->toggleHold();
     QVERIFY(!placed->hold());
-    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("setHold").size(), 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!engineRequests("reinvite").isEmpty(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("setHold").size(), 1, scaledMs(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!engineRequests("reinvite").isEmpty(), scaledMs(5000));
     QJsonObject listedLeg = leg("ch-20", 4, "soft-1");
     listedLeg.insert("pjsip_callid", placedId);
     QVERIFY(m_session.putCall(callWith(QJsonArray{listedLeg}, "OUT"), "g-20"));
@@ -657,10 +657,10 @@ void tst_callsmanagerdial::directSipCallIsOneCall()
         slot = m_fake->engine()->incomingCall("Bob", "sip:300@192.0.2.7", {{"Call-ID", dialog}});
     });
     if (!listedFirst) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, scaledMs(5000));
         QVERIFY(listed(ChannelStatus::Ring));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-5") && findCall(m_calls, "g-5")->findChannel({}, slot + 100), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-5") && findCall(m_calls, "g-5")->findChannel({}, slot + 100), scaledMs(5000));
     const callPointer joined = findCall(m_calls, "g-5");
     settle();
     QCOMPARE(m_calls.count(), 1);
@@ -669,9 +669,9 @@ void tst_callsmanagerdial::directSipCallIsOneCall()
 
     // Answered from its row: the engine answers, then the platform lists the leg up.
     joined->answer();
-    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("answer").size(), 2, 5000); // 180, then 200
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("answer").size(), 2, scaledMs(5000)); // 180, then 200
     m_fake->onSipThread([&] { m_fake->engine()->setCallState(slot, engine::callState::confirmed, 200); });
-    QTRY_VERIFY_WITH_TIMEOUT(joined->activeChannel(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(joined->activeChannel(), scaledMs(5000));
     QVERIFY(listed(ChannelStatus::Up));
     settle();
     QCOMPARE(m_calls.count(), 1);
@@ -680,11 +680,11 @@ void tst_callsmanagerdial::directSipCallIsOneCall()
     QVERIFY(engineRequests("setHold").isEmpty());
 
     joined->toggleHold();
-    QTRY_VERIFY_WITH_TIMEOUT(joined->hold(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(joined->hold(), scaledMs(5000));
     QCOMPARE(engineRequests("setHold").size(), 1);
     joined->toggleHold();
-    QTRY_VERIFY_WITH_TIMEOUT(!joined->hold(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("reinvite").size(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!joined->hold(), scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("reinvite").size(), 1, scaledMs(5000));
     settle();
     QCOMPARE(engineRequests("setHold").size(), 1);
     QCOMPARE(m_calls.count(), 1);
@@ -826,9 +826,9 @@ void tst_callsmanagerdial::endOfCallRunsOnce()
     const QJsonObject record = callWith(QJsonArray{leg("ch-1", 6), leg("ch-2", 5, "soft-1")});
     QVERIFY(m_session.putCall(record, "g-1"));
     const int slot = ring("Ada", "sip:0701@h", "g-1", "ch-2");
-    QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->findChannel({}, slot + 100), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->findChannel({}, slot + 100), scaledMs(5000));
     m_fake->onSipThread([&] { m_fake->engine()->setCallState(slot, engine::callState::disconnected, 486); });
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, scaledMs(5000));
     QCOMPARE(copied, QStringList{"hung up 0701"});
 
     // Listed again, then ended by the platform.
@@ -866,14 +866,14 @@ void tst_callsmanagerdial::platformEndsTheSoftphoneLeg()
     QVERIFY(started());
     QVERIFY(m_session.putCall(callWith(QJsonArray{leg("ch-2", 5, "soft-1")}), "g-1"));
     const int slot = ring("Ada", "sip:0701@h", "g-1", "ch-2");
-    QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->findChannel({}, slot + 100), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->findChannel({}, slot + 100), scaledMs(5000));
     if (answered) {
         m_fake->facade()->answer(slot + 100);
         m_fake->onSipThread([&] { m_fake->engine()->setCallState(slot, engine::callState::confirmed, 200); });
-        QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->activeChannel(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->activeChannel(), scaledMs(5000));
     }
     const int direct = ring("Bo", "sip:0702@h", QString(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, scaledMs(5000));
 
     QVERIFY(m_session.pushed([&] { return m_platform.endCall("g-1") >= 0; }));
     settle();
@@ -920,7 +920,7 @@ void tst_callsmanagerdial::answerBeforeTheInvite()
                               (QStringList{QStringLiteral("%1 180").arg(slot), QStringLiteral("%1 200").arg(slot)}),
                               5000);
     m_fake->onSipThread([&] { m_fake->engine()->setCallState(slot, engine::callState::confirmed, 200); });
-    QTRY_VERIFY_WITH_TIMEOUT(listed->activeChannel(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(listed->activeChannel(), scaledMs(5000));
     QCOMPARE(listed->activeChannel()->sipCallId(), slot + 100);
     QCOMPARE(posts("/v1/channel"), QStringList());
 }
