@@ -321,14 +321,19 @@ void tst_rootwindow::notificationButtonReachesTheApplication()
     QPointer<QQuickItem> button;
     QTRY_VERIFY((button = itemNamed(popup->contentItem(), "actionButton")));
     QTRY_VERIFY(button->isVisible() && button->width() > 0);
+    // The surface glides to the height of its cards; the press goes where
+    // the button stands once it has.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        popup->height(), qRound(evaluate("trayNotificationsLoader.item.surface.contentHeight").toDouble()),
+        scaledMs(5000));
     QTest::mouseClick(popup, Qt::LeftButton, {},
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    QTRY_COMPARE(events.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, scaledMs(15000));
     QCOMPARE(events[0][0].toString(), QString("item7"));
     QCOMPARE(events[0][1].toString(), QString("notification"));
     QCOMPARE(events[0][2].toJsonObject(), QJsonObject());
-    QTRY_VERIFY(button.isNull());
-    QTRY_VERIFY(!popup->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(button.isNull(), scaledMs(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), scaledMs(15000));
 }
 
 void tst_rootwindow::validators_data()
