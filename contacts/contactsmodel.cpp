@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <numeric>
 #include <optional>
 
 namespace zuv {
@@ -178,25 +177,6 @@ bool compareByFolderAndName(const orderKey& a, const orderKey& b, bool byDepartm
     if (byName != 0)
         return byName < 0;
     return QString::compare(a.surname, b.surname, Qt::CaseInsensitive) < 0;
-}
-
-// The place of each item in the stable order by folder and name.
-QHash<const listItem*, int> folderAndNameRanks(const QList<QSharedPointer<listItem>>& items, bool byDepartment)
-{
-    QList<orderKey> keys;
-    keys.reserve(items.size());
-    for (const QSharedPointer<listItem>& item : items)
-        keys.append(orderKeyOf(*item));
-    QList<int> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys, byDepartment](int left, int right) {
-        return compareByFolderAndName(keys.at(left), keys.at(right), byDepartment);
-    });
-    QHash<const listItem*, int> ranks;
-    ranks.reserve(items.size());
-    for (int rank = 0; rank < order.size(); ++rank)
-        ranks.insert(items.at(order.at(rank)).data(), rank);
-    return ranks;
 }
 
 zuvPref::department* gridDepartmentOf(zuvPref::user* prefs, const QString& departmentId)
@@ -407,22 +387,16 @@ void contactsModel::sortAndUpdate(bool initDepartments)
     }
     const QString text = searchText();
     if (text.isEmpty() || !prefs->alternativeContactsSorting()) {
-        // The list sorts by the ranks: its stable sort of the same order
-        // gives the same rows, and announces them as any sort does. An item
-        // held twice has no rank of its own, so then each comparison reads
-        // the entries.
+        // Each item's keys are read once, not at each of the sort's comparisons.
         const bool byDepartment = prefs->showContactsDepartments();
-        const QHash<const listItem*, int> ranks = folderAndNameRanks(m_directory.items(), byDepartment);
-        if (ranks.size() == m_directory.count()) {
-            m_directory.sort(false, [&ranks](const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) {
-                return ranks.value(a.data()) < ranks.value(b.data());
-            });
-        } else {
-            m_directory.sort(false, [byDepartment](const QSharedPointer<listItem>& a,
-                                                   const QSharedPointer<listItem>& b) {
-                return compareByFolderAndName(orderKeyOf(*a), orderKeyOf(*b), byDepartment);
-            });
-        }
+        QHash<const listItem*, orderKey> keys;
+        keys.reserve(m_directory.count());
+        for (const QSharedPointer<listItem>& item : m_directory.items())
+            keys.insert(item.data(), orderKeyOf(*item));
+        m_directory.sort(false, [&keys, byDepartment](const QSharedPointer<listItem>& a,
+                                                      const QSharedPointer<listItem>& b) {
+            return compareByFolderAndName(*keys.constFind(a.data()), *keys.constFind(b.data()), byDepartment);
+        });
     } else {
         QHash<const listItem*, int> relevance;
         relevance.reserve(m_directory.count());
