@@ -4,6 +4,8 @@
 #include "base/utility.h"
 
 #include <QLatin1String>
+#include <QMutex>
+#include <QSet>
 #include <QStringList>
 
 namespace zuv {
@@ -29,6 +31,23 @@ QString typeName(const QJsonValue& value)
         return QStringLiteral("undefined");
     }
 }
+
+// What warned so far, as "class\x1fwhat\x1fkey"; records are read on more
+// than one thread.
+struct reportedKeys
+{
+    QMutex mutex;
+    QSet<QByteArray> keys;
+};
+
+reportedKeys& reported()
+{
+    static reportedKeys instance;
+    return instance;
+}
+
+const char* const missingKeys = "missing keys";
+const char* const unreadableValue = "unreadable value";
 
 } // namespace
 
@@ -57,11 +76,11 @@ void jsonRecord::require(std::initializer_list<const char*> keys) const
 {
     QStringList missing;
     for (const char* key : keys) {
-        if (!has(key))
+        if (!has(key) && firstReport(missingKeys, key))
             missing.append(QLatin1String(key));
     }
     if (!missing.isEmpty())
-        logger::instance()->warning(ownerModule(), QStringLiteral("missing keys"),
+        logger::instance()->warning(ownerModule(), QLatin1String(missingKeys),
                                     missing.join(QStringLiteral(", ")));
 }
 
@@ -78,6 +97,17 @@ bool jsonRecord::readText(const char* key, QString& field) const
     return true;
 }
 
+bool jsonRecord::readVerbatim(const char* key, QString& field) const
+{
+    const QJsonValue v = value(key);
+    if (v.isUndefined())
+        return false;
+    if (!v.isString() && !v.isNull())
+        reportUnreadable(key);
+    field = v.toString();
+    return true;
+}
+
 bool jsonRecord::readInt(const char* key, int& field) const
 {
     const QJsonValue v = value(key);
@@ -89,6 +119,20 @@ bool jsonRecord::readInt(const char* key, int& field) const
     if (number == -1 && utility::parseInt(v, 0) == 0)
         reportUnreadable(key);
     field = number;
+    return true;
+}
+
+bool jsonRecord::readDouble(const char* key, double& field) const
+{
+    const QJsonValue v = value(key);
+    if (v.isUndefined())
+        return false;
+    bool readable = v.isDouble();
+    if (v.isString())
+        v.toString().toDouble(&readable);
+    if (!readable)
+        reportUnreadable(key);
+    field = utility::parseDouble(v);
     return true;
 }
 
@@ -128,6 +172,11 @@ bool jsonRecord::readDateTime(const char* key, QDateTime& field) const
 std::optional<QString> jsonRecord::text(const char* key) const
 {
     return optional<QString>(key, &jsonRecord::readText);
+}
+
+std::optional<QString> jsonRecord::verbatim(const char* key) const
+{
+    return optional<QString>(key, &jsonRecord::readVerbatim);
 }
 
 std::optional<int> jsonRecord::integer(const char* key) const
@@ -170,10 +219,29 @@ QString jsonRecord::ownerModule() const
     return QStringLiteral("class ") + QString::fromLatin1(m_ownerClass->className());
 }
 
+bool jsonRecord::firstReport(const char* what, const char* key) const
+{
+    const QByteArray name = QByteArray(m_ownerClass->className()) + '\x1f' + what + '\x1f' + key;
+    reportedKeys& all = reported();
+    const QMutexLocker lock(&all.mutex);
+    const qsizetype before = all.keys.size();
+    all.keys.insert(name);
+    return all.keys.size() != before;
+}
+
 void jsonRecord::reportUnreadable(const char* key) const
 {
-    logger::instance()->warning(ownerModule(), QStringLiteral("unreadable value"),
+    if (!firstReport(unreadableValue, key))
+        return;
+    logger::instance()->warning(ownerModule(), QLatin1String(unreadableValue),
                                 QLatin1String(key) + QStringLiteral(": ") + typeName(value(key)));
+}
+
+void jsonRecord::forgetReports()
+{
+    reportedKeys& all = reported();
+    const QMutexLocker lock(&all.mutex);
+    all.keys.clear();
 }
 
 } // namespace zuv

@@ -4,6 +4,7 @@
 #include "calls/call.h"
 #include "calls/callcontact.h"
 #include "calls/channel.h"
+#include "calls/jsonrecord.h"
 #include "tests/calls/callsfixtures.h"
 #include "tests/calls/directoryentry.h"
 #include "tests/support/logtail.h"
@@ -52,6 +53,7 @@ class tst_call : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void parse_data();
     void parse();
     void malformedRecords_data();
@@ -97,6 +99,12 @@ void tst_call::initTestCase()
     m_fixture.directory.append(entryDouble::person("u7_user", "Ada", "Lundqvist"));
     m_fixture.directory.append(entryDouble::person("c5_contact", "Reception", "", "200"));
     m_fixture.directory.append(entryDouble::person("c6_contact", "Bo", "Ekman", "201"));
+}
+
+// Every test sees the warnings of its own records.
+void tst_call::init()
+{
+    zuv::jsonRecord::forgetReports();
 }
 
 void tst_call::parse_data()
@@ -196,10 +204,11 @@ void tst_call::malformedRecords_data()
                                                 "recording: number", "atxfer: array", "local: object",
                                                 "remote: string"}
                                  << "" << -1 << false << 0 << QStringList{} << "" << 0;
-    // Unreadable parts of nested records and lists are skipped; the rest is read.
+    // Unreadable parts of nested records and lists are skipped; the rest is
+    // read. A key warns once per class: the recording's duration no more.
     QTest::newRow("bad nested values") << "bad-nested"
-                                       << QStringList{"duration: string", "id: object", "duration: array",
-                                                      "local: array", "remote: array"}
+                                       << QStringList{"duration: string", "id: object", "local: array",
+                                                      "remote: array"}
                                        << "IN" << 0 << true << -1 << QStringList{"ch-ok"} << "ch-ok" << 1;
     QTest::newRow("not a date") << "not-a-date" << QStringList{"added: string"} << "OUT" << 0 << false << 0
                                 << QStringList{} << "" << 0;

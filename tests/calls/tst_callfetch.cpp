@@ -7,6 +7,7 @@
 #include "calls/callcontact.h"
 #include "calls/callhistory.h"
 #include "calls/calltravel.h"
+#include "calls/jsonrecord.h"
 #include "calls/transcriptionmessage.h"
 #include "settings/user.h"
 #include "tests/calls/callsfixtures.h"
@@ -122,6 +123,7 @@ void tst_callfetch::initTestCase()
 
 void tst_callfetch::init()
 {
+    zuv::jsonRecord::forgetReports();
     QVERIFY2(m_platform.reset(), qPrintable(m_platform.errorString()));
     QVERIFY(m_platform.setReply("GET", "/user/call/{number}", jsonReply(fixture("history-reply.json"))));
     QVERIFY(m_platform.setReply("GET", "/user/calltravel/{guid}", jsonReply(fixture("calltravel-reply.json"))));

@@ -7,6 +7,7 @@
 #include "backend/restapimanager.h"
 #include "calls/callhistory.h"
 #include "calls/calltravel.h"
+#include "calls/jsonrecord.h"
 #include "settings/autom.h"
 #include "settings/user.h"
 #include "tests/calls/boundrow.h"
@@ -111,6 +112,7 @@ void tst_callhistory::initTestCase()
 
 void tst_callhistory::init()
 {
+    zuv::jsonRecord::forgetReports();
     QVERIFY2(m_platform.reset(), qPrintable(m_platform.errorString()));
     m_selectedLocalUser = &m_localUser;
 }

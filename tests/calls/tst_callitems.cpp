@@ -4,6 +4,7 @@
 #include "base/list.h"
 #include "calls/callcontact.h"
 #include "calls/channel.h"
+#include "calls/jsonrecord.h"
 #include "calls/outgoingnumber.h"
 #include "calls/phonedevice.h"
 #include "calls/transcription.h"
@@ -159,6 +160,7 @@ void tst_callitems::initTestCase()
 
 void tst_callitems::init()
 {
+    zuv::jsonRecord::forgetReports();
     m_lookups.clear();
 }
 

@@ -2,6 +2,7 @@
 // reply becomes the timeline (shown steps, widths, joined edges, queue
 // warnings, times) for a finished and a live call, and steps refreshed in place.
 #include "calls/calltravel.h"
+#include "calls/jsonrecord.h"
 #include "tests/calls/boundrow.h"
 #include "tests/calls/directoryentry.h"
 #include "tests/support/logtail.h"
@@ -84,6 +85,7 @@ private:
 
 void tst_calltravel::init()
 {
+    zuv::jsonRecord::forgetReports();
     m_fixture.directory.clear();
     m_fixture.queues.clear();
     m_fixture.directory.insert(0, {entryDouble::person("12_user", "Ada", "Lovelace", "201"),

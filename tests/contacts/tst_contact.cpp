@@ -2,6 +2,7 @@
 // "/combifetch", the contact of "/user/contacts" and the own user with its
 // profiles; its look-ups, its idle notice and its next-event timers.
 #include "backend/restapimanager.h"
+#include "calls/jsonrecord.h"
 #include "contacts/avatar.h"
 #include "contacts/contact.h"
 #include "contacts/field.h"
@@ -117,6 +118,7 @@ private:
 
 void tst_contact::init()
 {
+    zuv::jsonRecord::forgetReports();
     m_rest = std::make_unique<recordingRest>();
     m_context = std::make_unique<directoryContextDouble>();
     m_context->clock = &m_clock;

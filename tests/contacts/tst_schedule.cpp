@@ -4,6 +4,7 @@
 // the removal request against the platform stand-in.
 #include "backend/restapimanager.h"
 #include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "contacts/calendar.h"
 #include "contacts/color.h"
 #include "contacts/dayschedules.h"
@@ -30,6 +31,7 @@ class tst_schedule : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void occurrences_data();
     void occurrences();
     void activeNow_data();
@@ -107,6 +109,12 @@ void tst_schedule::initTestCase()
         "pbx_icon_id": "5", "pbx_calendar": [{"pbx_calendar_id": "pc", "origin": "api"}]})")
                              .object());
     m_context.profileList.append(lunch);
+}
+
+// Every test sees the warnings of its own records.
+void tst_schedule::init()
+{
+    zuv::jsonRecord::forgetReports();
 }
 
 void tst_schedule::occurrences_data()
