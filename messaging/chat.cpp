@@ -5,6 +5,7 @@
 #include "backend/restapimanager.h"
 #include "base/logger.h"
 #include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
 #include "messaging/chatmessage.h"
@@ -28,9 +29,9 @@ const QString chatIdKey = QStringLiteral("chatId");
 const QString generationKey = QStringLiteral("generation");
 const QString userIdKey = QStringLiteral("userId");
 
-QString userListId(const QJsonValue& pbxUserId)
+QString userListId(const jsonRecord& record)
 {
-    return utility::parseString(pbxUserId) + QStringLiteral("_user");
+    return record.text("pbx_user_id").value_or(QString()) + QStringLiteral("_user");
 }
 
 } // namespace
@@ -126,25 +127,20 @@ void chat::refilterMembers()
 
 bool chat::parseFromJSON(const QJsonObject& object)
 {
-    if (object.contains(QLatin1String("id")))
-        setId(utility::parseString(object.value(QLatin1String("id"))));
-    if (object.contains(QLatin1String("created")))
-        m_created = utility::parseDateTime(object.value(QLatin1String("created")));
-    if (object.contains(QLatin1String("name")))
-        m_name = utility::parseString(object.value(QLatin1String("name")));
-    if (object.contains(QLatin1String("unread_count")))
-        m_unreadCount = utility::parseInt(object.value(QLatin1String("unread_count")));
-    if (object.contains(QLatin1String("pbx_user_id"))) {
+    const jsonRecord record(object, this);
+    if (const std::optional<QString> id = record.text("id"))
+        setId(*id);
+    record.readDateTime("created", m_created);
+    record.readText("name", m_name);
+    record.readInt("unread_count", m_unreadCount);
+    if (record.has("pbx_user_id")) {
         const contactsModel* directory = m_context.directory();
-        m_owner = directory ? directory->contactById(userListId(object.value(QLatin1String("pbx_user_id"))))
-                                  .objectCast<contact>()
-                            : nullptr;
+        m_owner = directory ? directory->contactById(userListId(record)).objectCast<contact>() : nullptr;
     }
     // The platform may list members the room was started with: each once,
     // so that the same people find this room again.
-    const QJsonArray users = object.value(QLatin1String("users")).toArray();
-    for (const QJsonValue& user : users) {
-        const QString id = userListId(user.toObject().value(QLatin1String("pbx_user_id")));
+    for (const QJsonValue& user : record.array("users")) {
+        const QString id = userListId(jsonRecord(user.toObject(), this));
         if (!m_memberIds.contains(id))
             m_memberIds.append(id);
     }
@@ -159,12 +155,11 @@ bool chat::parseFromJSON(const QJsonObject& object)
         }
         m_name = names.join(QStringLiteral(", "));
     }
-    if (object.contains(QLatin1String("last_pbx_message_id")))
-        m_lastMessageId = utility::parseString(object.value(QLatin1String("last_pbx_message_id")));
+    record.readText("last_pbx_message_id", m_lastMessageId);
     if (!m_lastMessageId.isEmpty()) {
-        m_lastMessageCreated = utility::parseDateTime(object.value(QLatin1String("last_pbx_message_created")));
-        const QString raw = utility::parseString(object.value(QLatin1String("last_pbx_message_message")));
-        m_lastMessageAuthorId = utility::parseString(object.value(QLatin1String("last_pbx_message_pbx_user_id")));
+        m_lastMessageCreated = record.dateTime("last_pbx_message_created").value_or(QDateTime());
+        const QString raw = record.text("last_pbx_message_message").value_or(QString());
+        m_lastMessageAuthorId = record.text("last_pbx_message_pbx_user_id").value_or(QString());
         // The summary is display text, never the raw text.
         chatMessage last(m_context);
         last.setFromText(id(), m_lastMessageAuthorId + QStringLiteral("_user"), raw);

@@ -6,6 +6,7 @@
 #include "base/logger.h"
 #include "base/timesource.h"
 #include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
 
@@ -115,17 +116,16 @@ void chatMessage::buildDisplayText()
 
 bool chatMessage::parseFromJSON(const QJsonObject& object)
 {
-    if (object.contains(QLatin1String("id")))
-        setId(utility::parseString(object.value(QLatin1String("id"))));
-    if (object.contains(QLatin1String("pbx_chat_room_id")))
-        m_chatId = utility::parseString(object.value(QLatin1String("pbx_chat_room_id")));
-    if (object.contains(QLatin1String("message")))
-        m_content = utility::parseString(object.value(QLatin1String("message")));
-    if (object.contains(QLatin1String("created")))
-        storeCreated(utility::parseDateTime(object.value(QLatin1String("created"))));
+    const jsonRecord record(object, this);
+    if (const std::optional<QString> id = record.text("id"))
+        setId(*id);
+    record.readText("pbx_chat_room_id", m_chatId);
+    record.readText("message", m_content);
+    if (const std::optional<QDateTime> created = record.dateTime("created"))
+        storeCreated(*created);
     buildDisplayText();
-    if (object.contains(QLatin1String("pbx_user_id")))
-        setAuthorById(utility::parseString(object.value(QLatin1String("pbx_user_id"))) + QStringLiteral("_user"));
+    if (const std::optional<QString> authorId = record.text("pbx_user_id"))
+        setAuthorById(*authorId + QStringLiteral("_user"));
     Q_EMIT dataChanged();
     return true;
 }
@@ -191,8 +191,9 @@ void chatMessage::setLocalText(bool own, const QString& text)
 
 bool chatMessage::setWidget(const QJsonObject& payload)
 {
-    storeType(typeFromKind(utility::parseString(payload.value(QLatin1String("kind")))));
-    storeAttachments(payload.value(QLatin1String("items")).toArray());
+    const jsonRecord record(payload, this);
+    storeType(typeFromKind(record.text("kind").value_or(QString())));
+    storeAttachments(record.array("items"));
     m_author.reset();
     Q_EMIT dataChanged();
     return true;

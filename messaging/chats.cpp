@@ -6,6 +6,7 @@
 #include "base/logger.h"
 #include "base/timesource.h"
 #include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
 #include "contacts/directoryrequest.h"
@@ -33,13 +34,13 @@ const QString chatMessageType = QStringLiteral("chatMessage");
 
 QString userListId(const QJsonObject& object)
 {
-    const QString userId = utility::parseStringOrDefault(object, QStringLiteral("pbx_user_id"));
+    const QString userId = jsonRecord(object, chats::staticMetaObject).text("pbx_user_id").value_or(QString());
     return userId.isEmpty() ? QString() : userId + QStringLiteral("_user");
 }
 
 QString roomIdOf(const QJsonObject& object)
 {
-    return utility::parseStringOrDefault(object, QStringLiteral("pbx_chat_room_id"));
+    return jsonRecord(object, chats::staticMetaObject).text("pbx_chat_room_id").value_or(QString());
 }
 
 } // namespace

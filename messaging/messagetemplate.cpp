@@ -1,6 +1,6 @@
 #include "messaging/messagetemplate.h"
 
-#include "base/utility.h"
+#include "calls/jsonrecord.h"
 
 namespace zuv {
 
@@ -29,14 +29,12 @@ QString messageTemplate::displayText() const
 
 bool messageTemplate::parseFromJSON(const QJsonObject& object)
 {
-    const auto text = [&object](const QString& key, QString& field) {
-        field = utility::parseStringOrDefault(object, key, field);
-    };
-    if (object.contains(QLatin1String("id")))
-        setId(utility::parseString(object.value(QLatin1String("id"))));
-    text(QStringLiteral("name"), m_name);
-    text(QStringLiteral("text"), m_text);
-    text(QStringLiteral("type"), m_type);
+    const jsonRecord record(object, this);
+    if (const std::optional<QString> id = record.text("id"))
+        setId(*id);
+    record.readText("name", m_name);
+    record.readText("text", m_text);
+    record.readText("type", m_type);
     Q_EMIT dataChanged();
     return true;
 }

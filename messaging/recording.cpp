@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
 #include "messaging/downloadfile.h"
@@ -54,23 +55,17 @@ void recording::setDownloading(bool value)
 
 bool recording::parseFromJSON(const QJsonObject& object)
 {
-    const auto text = [&object](const char* key, QString& field) {
-        const QLatin1String name(key);
-        if (object.contains(name))
-            field = utility::parseString(object.value(name));
-    };
-    if (object.contains(QLatin1String("id")))
-        setId(utility::parseString(object.value(QLatin1String("id"))));
-    text("pbx_cdr_id", m_cdrId);
-    text("direction", m_direction);
-    text("remote_pbx_user_id", m_remoteUserId);
-    text("remote_pbx_contact_id", m_remoteContactId);
-    text("remote_name", m_remoteNameText);
-    text("remote_callerid", m_remoteCallerId);
-    if (object.contains(QLatin1String("added")))
-        m_added = utility::parseDateTime(object.value(QLatin1String("added")));
-    if (object.contains(QLatin1String("duration")))
-        m_duration = utility::parseInt(object.value(QLatin1String("duration")));
+    const jsonRecord record(object, this);
+    if (const std::optional<QString> id = record.text("id"))
+        setId(*id);
+    record.readText("pbx_cdr_id", m_cdrId);
+    record.readText("direction", m_direction);
+    record.readText("remote_pbx_user_id", m_remoteUserId);
+    record.readText("remote_pbx_contact_id", m_remoteContactId);
+    record.readText("remote_name", m_remoteNameText);
+    record.readText("remote_callerid", m_remoteCallerId);
+    record.readDateTime("added", m_added);
+    record.readInt("duration", m_duration);
 
     const contactsModel* directory = m_context.directory();
     const QString listId = !m_remoteUserId.isEmpty()      ? m_remoteUserId + QStringLiteral("_user")

@@ -1,6 +1,6 @@
 #include "messaging/smsdestination.h"
 
-#include "base/utility.h"
+#include "calls/jsonrecord.h"
 
 namespace zuv {
 
@@ -19,8 +19,7 @@ void smsDestination::setDestination(const QString& text)
 
 bool smsDestination::parseFromJSON(const QJsonObject& object)
 {
-    if (object.contains(QLatin1String("destination")))
-        m_destination = utility::parseString(object.value(QLatin1String("destination")));
+    jsonRecord(object, this).readText("destination", m_destination);
     setId(m_destination);
     Q_EMIT dataChanged();
     return true;

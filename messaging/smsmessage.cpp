@@ -1,6 +1,6 @@
 #include "messaging/smsmessage.h"
 
-#include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "messaging/smsdestination.h"
 
 #include <QJsonArray>
@@ -32,21 +32,14 @@ void smsMessage::addDestination(const QString& number)
 
 bool smsMessage::parseFromJSON(const QJsonObject& object)
 {
-    const auto text = [&object](const QString& key, QString& field) {
-        field = utility::parseStringOrDefault(object, key, field);
-    };
-    const auto time = [&object](const char* key, QDateTime& field) {
-        const QLatin1String name(key);
-        if (object.contains(name))
-            field = utility::parseDateTime(object.value(name));
-    };
-    if (object.contains(QLatin1String("id")))
-        setId(utility::parseString(object.value(QLatin1String("id"))));
-    time("added", m_added);
-    time("confirmed", m_confirmed);
-    text(QStringLiteral("sender"), m_sender);
-    text(QStringLiteral("body"), m_body);
-    for (const QJsonValue& element : object.value(QLatin1String("destinations")).toArray()) {
+    const jsonRecord record(object, this);
+    if (const std::optional<QString> id = record.text("id"))
+        setId(*id);
+    record.readDateTime("added", m_added);
+    record.readDateTime("confirmed", m_confirmed);
+    record.readText("sender", m_sender);
+    record.readText("body", m_body);
+    for (const QJsonValue& element : record.array("destinations")) {
         auto destination = QSharedPointer<smsDestination>::create();
         destination->parseFromJSON(element.toObject());
         m_destinations.append(destination);

@@ -3,6 +3,7 @@
 #include "backend/networkrequest.h"
 #include "base/logger.h"
 #include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
 #include "contacts/directoryrequest.h"
@@ -132,21 +133,16 @@ QSharedPointer<contact> voicemail::contactById(const QString& listId) const
 
 bool voicemail::parseFromJSON(const QJsonObject& object)
 {
-    const auto text = [&object](QLatin1String key, QString& field) {
-        if (object.contains(key))
-            field = utility::parseString(object.value(key));
-    };
-    if (object.contains(QLatin1String("id")))
-        setId(utility::parseString(object.value(QLatin1String("id"))));
-    text(QLatin1String("callerid"), m_callerId);
-    if (object.contains(QLatin1String("datetime")))
-        m_added = utility::parseDateTime(object.value(QLatin1String("datetime")));
-    if (object.contains(QLatin1String("duration")))
-        m_duration = utility::parseInt(object.value(QLatin1String("duration")), -1);
-    text(QLatin1String("folder"), m_folder);
-    text(QLatin1String("remote_pbx_user_id"), m_remoteUserId);
-    text(QLatin1String("remote_pbx_contact_id"), m_remoteContactId);
-    text(QLatin1String("transcript_text"), m_transcriptText);
+    const jsonRecord record(object, this);
+    if (const std::optional<QString> id = record.text("id"))
+        setId(*id);
+    record.readText("callerid", m_callerId);
+    record.readDateTime("datetime", m_added);
+    record.readInt("duration", m_duration);
+    record.readText("folder", m_folder);
+    record.readText("remote_pbx_user_id", m_remoteUserId);
+    record.readText("remote_pbx_contact_id", m_remoteContactId);
+    record.readText("transcript_text", m_transcriptText);
 
     std::tie(m_name, m_number) = splitCallerId(m_callerId);
     if (!m_remoteUserId.isEmpty())
@@ -162,28 +158,21 @@ bool voicemail::parseFromJSON(const QJsonObject& object)
 
 bool voicemail::parseTicket(const QJsonObject& object)
 {
-    if (object.contains(QLatin1String("id")))
-        m_ticketId = utility::parseString(object.value(QLatin1String("id")));
-    if (object.contains(QLatin1String("cms_ticket_state")))
-        m_ticketState = ticketStateFromString(utility::parseString(object.value(QLatin1String("cms_ticket_state"))));
-    if (object.contains(QLatin1String("cms_department_name")))
-        m_cmsDepartmentName = utility::parseString(object.value(QLatin1String("cms_department_name")));
-    if (object.contains(QLatin1String("owner_user_id"))) {
-        const QString ownerId = utility::parseString(object.value(QLatin1String("owner_user_id")));
-        m_ticketOwner = ownerId.isEmpty() ? nullptr : contactById(ownerId + QStringLiteral("_user"));
-    }
-    if (object.contains(QLatin1String("added_utc"))) {
-        m_added = utility::parseDateTime(object.value(QLatin1String("added_utc")));
-        if (m_added.isValid())
-            m_sectionName = utility::formatDate(m_added, sectionFormat);
-    }
-    if (object.contains(QLatin1String("attachment")))
-        parseAttachments(object.value(QLatin1String("attachment")).toObject());
-    if (object.contains(QLatin1String("message")))
-        parseLatestMessage(object.value(QLatin1String("message")).toObject());
-    if (object.contains(QLatin1String("cms_department_id")))
-        m_departmentPermissions =
-            m_context.departmentPermission(utility::parseString(object.value(QLatin1String("cms_department_id"))));
+    const jsonRecord record(object, this);
+    record.readText("id", m_ticketId);
+    if (const std::optional<QString> state = record.text("cms_ticket_state"))
+        m_ticketState = ticketStateFromString(*state);
+    record.readText("cms_department_name", m_cmsDepartmentName);
+    if (const std::optional<QString> ownerId = record.text("owner_user_id"))
+        m_ticketOwner = ownerId->isEmpty() ? nullptr : contactById(*ownerId + QStringLiteral("_user"));
+    if (record.readDateTime("added_utc", m_added) && m_added.isValid())
+        m_sectionName = utility::formatDate(m_added, sectionFormat);
+    if (record.has("attachment"))
+        parseAttachments(record.value("attachment").toObject());
+    if (record.has("message"))
+        parseLatestMessage(record.value("message").toObject());
+    if (const std::optional<QString> departmentId = record.text("cms_department_id"))
+        m_departmentPermissions = m_context.departmentPermission(*departmentId);
     return true;
 }
 
