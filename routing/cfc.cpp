@@ -3,7 +3,7 @@
 #include "backend/networkrequest.h"
 #include "base/logger.h"
 #include "base/timesource.h"
-#include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "contacts/directoryrequest.h"
 #include "routing/soundupload.h"
 
@@ -11,21 +11,6 @@
 #include <QJsonDocument>
 
 namespace zuv {
-
-namespace {
-
-// Only a plain yes grants: true, a number other than 0 or a text reading as
-// one. A false, a null or an unreadable text must not open a switch.
-bool grants(const QJsonValue& value)
-{
-    if (value.isBool())
-        return value.toBool();
-    if (value.isDouble())
-        return value.toDouble() != 0;
-    return value.isString() && utility::parseInt(value, 0) != 0;
-}
-
-} // namespace
 
 cfc::cfc(const routingContext& context)
     : m_context(context)
@@ -64,31 +49,24 @@ void cfc::setSelectedSoundInactive(cfcSound* sound)
 
 void cfc::readRecord(const QJsonObject& object)
 {
-    const auto text = [&object](const QString& key, QString& field) {
-        field = utility::parseStringOrDefault(object, key, field);
-    };
-    setId(utility::parseStringOrDefault(object, QStringLiteral("id"), id()));
-    text(QStringLiteral("name"), m_name);
-    text(QStringLiteral("description"), m_description);
-    text(QStringLiteral("pbx_destination_id_on"), m_destinationIdOn);
-    text(QStringLiteral("pbx_destination_id_off"), m_destinationIdOff);
-    text(QStringLiteral("pbx_soundfile_id_on"), m_soundFileIdOn);
-    text(QStringLiteral("pbx_soundfile_id_off"), m_soundFileIdOff);
-    text(QStringLiteral("number"), m_number);
-    if (object.contains(QLatin1String("state")))
-        m_state = utility::parseInt(object.value(QLatin1String("state")), -1);
-    if (object.contains(QLatin1String("permissions"))) {
-        const QJsonObject permissions = object.value(QLatin1String("permissions")).toObject();
-        const auto flag = [&permissions](const char* key, bool& field) {
-            const QLatin1String name(key);
-            if (permissions.contains(name))
-                field = grants(permissions.value(name));
-        };
-        flag("close", m_permissionClose);
-        flag("open", m_permissionOpen);
-        flag("update", m_permissionUpdate);
-        flag("update_inactive", m_permissionUpdateInactive);
-    }
+    const jsonRecord record(object, this);
+    if (const std::optional<QString> id = record.text("id"))
+        setId(*id);
+    record.readText("name", m_name);
+    record.readText("description", m_description);
+    record.readText("pbx_destination_id_on", m_destinationIdOn);
+    record.readText("pbx_destination_id_off", m_destinationIdOff);
+    record.readText("pbx_soundfile_id_on", m_soundFileIdOn);
+    record.readText("pbx_soundfile_id_off", m_soundFileIdOff);
+    record.readText("number", m_number);
+    record.readInt("state", m_state);
+    // Only a plain yes grants: a false, a null or a word must not open a
+    // switch.
+    const jsonRecord permissions(record.object("permissions"), this);
+    permissions.readFlag("close", m_permissionClose);
+    permissions.readFlag("open", m_permissionOpen);
+    permissions.readFlag("update", m_permissionUpdate);
+    permissions.readFlag("update_inactive", m_permissionUpdateInactive);
 }
 
 bool cfc::parseFromJSON(const QJsonObject& object)

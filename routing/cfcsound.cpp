@@ -1,7 +1,7 @@
 #include "routing/cfcsound.h"
 
 #include "base/logger.h"
-#include "base/utility.h"
+#include "calls/jsonrecord.h"
 
 namespace zuv {
 
@@ -25,16 +25,13 @@ void cfcSound::setAdded(const QDateTime& added)
 
 bool cfcSound::parseFromJSON(const QJsonObject& object)
 {
-    const auto time = [&object](const char* key, QDateTime& field) {
-        const QLatin1String name(key);
-        if (object.contains(name))
-            field = utility::parseDateTime(object.value(name));
-    };
-    setId(utility::parseStringOrDefault(object, QStringLiteral("id"), id()));
-    m_name = utility::parseStringOrDefault(object, QStringLiteral("name"), m_name);
-    m_description = utility::parseStringOrDefault(object, QStringLiteral("description"), m_description);
-    time("added", m_added);
-    time("updated", m_updated);
+    const jsonRecord record(object, this);
+    if (const std::optional<QString> id = record.text("id"))
+        setId(*id);
+    record.readText("name", m_name);
+    record.readText("description", m_description);
+    record.readDateTime("added", m_added);
+    record.readDateTime("updated", m_updated);
     Q_EMIT dataChanged();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "routing/soundfile.h"
 
-#include "base/utility.h"
+#include "calls/jsonrecord.h"
 
 namespace zuv {
 
@@ -28,15 +28,11 @@ QString soundFile::displayText() const
 
 bool soundFile::parseFromJSON(const QJsonObject& object)
 {
-    const auto text = [&object](const char* key, QString& field) {
-        const QLatin1String name(key);
-        if (object.contains(name))
-            field = utility::parseString(object.value(name));
-    };
-    if (object.contains(QLatin1String("id")))
-        setId(utility::parseString(object.value(QLatin1String("id"))));
-    text("name", m_name);
-    text("description", m_description);
+    const jsonRecord record(object, this);
+    if (const std::optional<QString> id = record.text("id"))
+        setId(*id);
+    record.readText("name", m_name);
+    record.readText("description", m_description);
     return true;
 }
 

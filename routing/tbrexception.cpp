@@ -1,6 +1,6 @@
 #include "routing/tbrexception.h"
 
-#include "base/utility.h"
+#include "calls/jsonrecord.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -130,28 +130,22 @@ QString tbrException::destinationLabel() const
 
 bool tbrException::parseFromJSON(const QJsonObject& object)
 {
-    const auto take = [](const QString& key, QString& field, const QJsonObject& from) {
-        if (from.contains(key))
-            field = utility::parseString(from.value(key));
-    };
-    if (object.contains(QLatin1String("id")))
-        setId(utility::parseString(object.value(QLatin1String("id"))));
-    take(QStringLiteral("name"), m_name, object);
-    take(QStringLiteral("condition_type"), m_conditionType, object);
-    if (object.contains(QLatin1String("pbx_color_hex"))) {
-        m_colorHex = utility::parseString(object.value(QLatin1String("pbx_color_hex")));
-        if (m_colorHex.isEmpty())
-            m_colorHex = defaultColorHex;
-    }
-    const QJsonValue destination = object.value(QLatin1String("destination"));
-    if (destination.isObject()) {
-        const QJsonObject fields = destination.toObject();
-        take(QStringLiteral("app_name"), m_destinationAppName, fields);
-        take(QStringLiteral("description"), m_destinationDescription, fields);
-        take(QStringLiteral("extension"), m_destinationExtension, fields);
-        take(QStringLiteral("id"), m_destinationId, fields);
-        take(QStringLiteral("name"), m_destinationName, fields);
-        take(QStringLiteral("pbx_destination_id"), m_destinationPbxDestinationId, fields);
+    const jsonRecord record(object, this);
+    if (const std::optional<QString> id = record.text("id"))
+        setId(*id);
+    record.readText("name", m_name);
+    record.readText("condition_type", m_conditionType);
+    if (record.readText("pbx_color_hex", m_colorHex) && m_colorHex.isEmpty())
+        m_colorHex = defaultColorHex;
+    // Only an object names a destination: null or another value leaves it.
+    if (record.value("destination").isObject()) {
+        const jsonRecord destination(record.object("destination"), this);
+        destination.readText("app_name", m_destinationAppName);
+        destination.readText("description", m_destinationDescription);
+        destination.readText("extension", m_destinationExtension);
+        destination.readText("id", m_destinationId);
+        destination.readText("name", m_destinationName);
+        destination.readText("pbx_destination_id", m_destinationPbxDestinationId);
     }
     Q_EMIT dataChanged();
     return true;

@@ -3,6 +3,7 @@
 #include "backend/networkrequest.h"
 #include "base/logger.h"
 #include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "contacts/directoryrequest.h"
 #include "contacts/schedule.h"
 #include "contacts/scheduler.h"
@@ -72,25 +73,21 @@ void timeBasedRouting::takeActiveSchedule(const QJsonObject& object)
 
 bool timeBasedRouting::parseFromJSON(const QJsonObject& object)
 {
-    if (object.contains(idKey))
-        setId(utility::parseString(object.value(idKey)));
-    if (object.contains(QLatin1String("name")))
-        m_name = utility::parseString(object.value(QLatin1String("name")));
-    if (object.contains(QLatin1String("pbx_color_hex")))
-        m_colorHex = utility::parseString(object.value(QLatin1String("pbx_color_hex")));
+    const jsonRecord record(object, this);
+    if (const std::optional<QString> id = record.text("id"))
+        setId(*id);
+    record.readText("name", m_name);
+    record.readText("pbx_color_hex", m_colorHex);
     const QJsonObject active = objectAt(object, QStringLiteral("active_schedule"));
     if (!active.isEmpty())
         takeActiveSchedule(active);
     m_listedWithQueues = object.contains(QLatin1String("linked_queues"));
     if (m_listedWithQueues) {
         m_sectionName = tr("Queue opening hours");
-        const QJsonObject linked = object.value(QLatin1String("linked_queues")).toArray().first().toObject();
-        if (linked.contains(QLatin1String("ast_queue_id")))
-            m_linkedQueueId = utility::parseString(linked.value(QLatin1String("ast_queue_id")));
-        if (linked.contains(QLatin1String("open_until")))
-            m_openUntil = utility::parseDateTime(linked.value(QLatin1String("open_until")));
-        if (linked.contains(QLatin1String("next_open")))
-            m_nextOpen = utility::parseDateTime(linked.value(QLatin1String("next_open")));
+        const jsonRecord linked(record.array("linked_queues").first().toObject(), this);
+        linked.readText("ast_queue_id", m_linkedQueueId);
+        linked.readDateTime("open_until", m_openUntil);
+        linked.readDateTime("next_open", m_nextOpen);
     } else {
         m_sectionName = tr("Opening hours");
     }
@@ -100,9 +97,10 @@ bool timeBasedRouting::parseFromJSON(const QJsonObject& object)
 
 bool timeBasedRouting::parseFromEvent(const QJsonObject& object)
 {
-    const QString routingKey = QStringLiteral("pbx_app_tbr_id");
+    const char* const routingKey = "pbx_app_tbr_id";
     if (object.contains(QLatin1String("queue")))
-        m_linkedQueueId = utility::parseString(objectAt(object, QStringLiteral("queue")).value(QLatin1String("ast_queue_id")));
+        m_linkedQueueId =
+            jsonRecord(objectAt(object, QStringLiteral("queue")), this).text("ast_queue_id").value_or(QString());
     if (object.contains(QLatin1String("active_schedule"))) {
         const QJsonObject active = objectAt(object, QStringLiteral("active_schedule"));
         if (active.isEmpty()) {
@@ -111,8 +109,8 @@ bool timeBasedRouting::parseFromEvent(const QJsonObject& object)
             m_activeSchedule.reset();
         } else {
             takeActiveSchedule(active);
-            if (active.contains(routingKey))
-                setId(utility::parseString(active.value(routingKey)));
+            if (const std::optional<QString> id = jsonRecord(active, this).text(routingKey))
+                setId(*id);
         }
     }
     if (object.contains(QLatin1String("next_schedule"))) {
@@ -121,26 +119,22 @@ bool timeBasedRouting::parseFromEvent(const QJsonObject& object)
             m_nextOpen = QDateTime();
             m_nextSchedule.reset();
         } else {
-            if (next.contains(routingKey))
-                setId(utility::parseString(next.value(routingKey)));
-            if (next.contains(QLatin1String("start")))
-                m_nextOpen = utility::parseDateTime(next.value(QLatin1String("start")));
+            const jsonRecord nextRecord(next, this);
+            if (const std::optional<QString> id = nextRecord.text(routingKey))
+                setId(*id);
+            nextRecord.readDateTime("start", m_nextOpen);
             m_nextSchedule = scheduleFrom(next);
         }
     }
     if (object.contains(QLatin1String("open_hours"))) {
-        const QJsonObject hours = objectAt(object, QStringLiteral("open_hours"));
-        if (hours.contains(idKey))
-            setId(utility::parseString(hours.value(idKey)));
-        if (hours.contains(QLatin1String("name")))
-            m_name = utility::parseString(hours.value(QLatin1String("name")));
-        if (hours.contains(QLatin1String("open_until")))
-            m_openUntil = utility::parseDateTime(hours.value(QLatin1String("open_until")));
-        if (hours.contains(QLatin1String("next_open")))
-            m_nextOpen = utility::parseDateTime(hours.value(QLatin1String("next_open")));
+        const jsonRecord hours(objectAt(object, QStringLiteral("open_hours")), this);
+        if (const std::optional<QString> id = hours.text("id"))
+            setId(*id);
+        hours.readText("name", m_name);
+        hours.readDateTime("open_until", m_openUntil);
+        hours.readDateTime("next_open", m_nextOpen);
     }
-    if (object.contains(QLatin1String("pbx_color_hex")))
-        m_colorHex = utility::parseString(object.value(QLatin1String("pbx_color_hex")));
+    jsonRecord(object, this).readText("pbx_color_hex", m_colorHex);
     Q_EMIT dataChanged();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "routing/ttslanguage.h"
 
-#include "base/utility.h"
+#include "calls/jsonrecord.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -86,19 +86,15 @@ QString ttsLanguage::displayText() const
 
 bool ttsLanguage::parseFromJSON(const QJsonObject& object)
 {
-    const auto text = [&object](const char* key, QString& field) {
-        const QLatin1String name(key);
-        if (object.contains(name))
-            field = utility::parseString(object.value(name));
-    };
+    const jsonRecord record(object, this);
     QString id = this->id();
-    text("id", id);
-    text("country", m_country);
-    text("extended_type", m_extendedType);
-    text("gender", m_gender);
-    text("language", m_language);
-    text("language_code", m_languageCode);
-    text("type", m_type);
+    record.readText("id", id);
+    record.readText("country", m_country);
+    record.readText("extended_type", m_extendedType);
+    record.readText("gender", m_gender);
+    record.readText("language", m_language);
+    record.readText("language_code", m_languageCode);
+    record.readText("type", m_type);
     {
         // One signal for the whole record.
         const QSignalBlocker quiet(this);
