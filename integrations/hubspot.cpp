@@ -3,6 +3,7 @@
 #include "base/deployment.h"
 #include "base/logger.h"
 #include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "integrations/oauthredirectlistener.h"
 #include "settings/hubspotintegration.h"
 #include "settings/user.h"
@@ -43,9 +44,10 @@ oauthGrant::service hubspotService()
             hubspotModule};
 }
 
-QString propertyValue(const QJsonObject& properties, const QString& name)
+// A contact's property is an object that holds its value.
+QString propertyValue(const jsonRecord& properties, const char* name)
 {
-    return utility::parseString(properties.value(name).toObject().value(QStringLiteral("value")));
+    return jsonRecord(properties.object(name), hubspot::staticMetaObject).text("value").value_or(QString());
 }
 
 } // namespace
@@ -146,13 +148,13 @@ void hubspot::readSearch(const QJsonObject& answer, const lookup& running)
     auto found = std::make_shared<contact>(contact{running, {}, {}, {}, {}, {}});
     const QJsonArray contacts = answer.value(QStringLiteral("contacts")).toArray();
     if (!contacts.isEmpty()) {
-        const QJsonObject first = contacts.first().toObject();
-        const QJsonObject properties = first.value(QStringLiteral("properties")).toObject();
-        found->contactId = utility::parseString(first.value(QStringLiteral("vid")));
-        found->firstName = propertyValue(properties, QStringLiteral("firstname"));
-        found->lastName = propertyValue(properties, QStringLiteral("lastname"));
-        found->companyId = propertyValue(properties, QStringLiteral("associatedcompanyid"));
-        found->company = propertyValue(properties, QStringLiteral("company"));
+        const jsonRecord first(contacts.first().toObject(), this);
+        const jsonRecord properties(first.object("properties"), this);
+        found->contactId = first.text("vid").value_or(QString());
+        found->firstName = propertyValue(properties, "firstname");
+        found->lastName = propertyValue(properties, "lastname");
+        found->companyId = propertyValue(properties, "associatedcompanyid");
+        found->company = propertyValue(properties, "company");
         grant().note(QStringLiteral("contactId: %1, firstname: %2, lastname: %3")
                          .arg(found->contactId, found->firstName, found->lastName));
         grant().note(QStringLiteral("companyId: %1, company: %2").arg(found->companyId, found->company));

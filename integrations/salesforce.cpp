@@ -9,6 +9,7 @@
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
 #include "calls/call.h"
+#include "calls/jsonrecord.h"
 #include "integrations/integrationscontext.h"
 #include "integrations/replysizelimit.h"
 #include "settings/salesforceintegration.h"
@@ -43,17 +44,6 @@ QString soslTerm(const QString& text)
         escaped += c;
     }
     return escaped;
-}
-
-QString text(const QJsonObject& object, const char* key)
-{
-    return utility::parseString(object.value(QLatin1String(key)));
-}
-
-// Tokens, codes and addresses are taken as they stand, never decoded.
-QString opaque(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key)).toString();
 }
 
 QUrl onLoginHost(const QString& path)
@@ -132,9 +122,11 @@ void salesforce::requestDeviceCode()
 // that the reply could point anywhere.
 void salesforce::verificationRequest(const QJsonObject& reply)
 {
-    const QString userCode = opaque(reply, "user_code");
-    m_deviceCode = opaque(reply, "device_code");
-    if (userCode.isEmpty() || m_deviceCode.isEmpty() || opaque(reply, "verification_uri").isEmpty()) {
+    // Tokens, codes and addresses are taken as they stand, never decoded.
+    const jsonRecord record(reply, this);
+    const QString userCode = record.verbatim("user_code").value_or(QString());
+    m_deviceCode = record.verbatim("device_code").value_or(QString());
+    if (userCode.isEmpty() || m_deviceCode.isEmpty() || record.verbatim("verification_uri").value_or(QString()).isEmpty()) {
         logger::instance()->warning(logger::classModule(this), QStringLiteral("verificationRequest: no device code"));
         endSignIn(false);
         return;
@@ -173,7 +165,8 @@ void salesforce::checkUserCode()
 
 void salesforce::checkTokens(const QJsonObject& reply)
 {
-    const QString error = opaque(reply, "error");
+    const jsonRecord record(reply, this);
+    const QString error = record.verbatim("error").value_or(QString());
     if (error == QLatin1String("authorization_pending")) {
         m_pollTimer->start();
         return;
@@ -183,7 +176,7 @@ void salesforce::checkTokens(const QJsonObject& reply)
         return;
     }
     zuvPref::salesforceIntegration* settings = section();
-    const QString refresh = opaque(reply, "refresh_token");
+    const QString refresh = record.verbatim("refresh_token").value_or(QString());
     if (!error.isEmpty() || refresh.isEmpty() || !settings || !takeTokens(reply)) {
         logger::instance()->warning(logger::classModule(this), QStringLiteral("device sign-in ended without a session"), error);
         endSignIn(false);
@@ -220,7 +213,7 @@ void salesforce::refreshTokenFinished(const QJsonObject& reply, bool succeeded)
         endSignIn(true);
         return;
     }
-    const QString error = opaque(reply, "error");
+    const QString error = jsonRecord(reply, this).verbatim("error").value_or(QString());
     logger::instance()->warning(logger::classModule(this), QStringLiteral("renewal of the session failed"), error);
     if (error.isEmpty()) {
         endSignIn(false);
@@ -233,8 +226,9 @@ void salesforce::refreshTokenFinished(const QJsonObject& reply, bool succeeded)
 
 bool salesforce::takeTokens(const QJsonObject& reply)
 {
-    const QString access = opaque(reply, "access_token");
-    const QUrl instance(opaque(reply, "instance_url"));
+    const jsonRecord record(reply, this);
+    const QString access = record.verbatim("access_token").value_or(QString());
+    const QUrl instance(record.verbatim("instance_url").value_or(QString()));
     if (access.isEmpty())
         return false;
     if (!trusted(instance)) {
@@ -296,15 +290,15 @@ void salesforce::testNumber(const QString& number, bool autoOpen)
 
 void salesforce::processContact(const lookUp& context, const QJsonObject& reply)
 {
-    const QJsonObject first = reply.value(QLatin1String("searchRecords")).toArray().at(0).toObject();
-    const QJsonObject attributes = first.value(QLatin1String("attributes")).toObject();
-    const QString id = text(first, "Id");
-    const QString type = text(attributes, "type");
+    const jsonRecord first(jsonRecord(reply, this).array("searchRecords").at(0).toObject(), this);
+    const jsonRecord attributes(first.object("attributes"), this);
+    const QString id = first.text("Id").value_or(QString());
+    const QString type = attributes.text("type").value_or(QString());
     const bool isLead = type.compare(QLatin1String("lead"), Qt::CaseInsensitive) == 0;
     const bool isContact = type.compare(QLatin1String("contact"), Qt::CaseInsensitive) == 0;
     // A record address is a path on the instance; one naming a host of
     // its own is not followed.
-    const QUrl path(text(attributes, "url"));
+    const QUrl path(attributes.text("url").value_or(QString()));
     if (id.isEmpty() || (!isLead && !isContact) || !path.isRelative() || !path.host().isEmpty()
         || !path.path().startsWith(QLatin1Char('/'))) {
         missed(context, false);
@@ -330,8 +324,9 @@ void salesforce::processContact(const lookUp& context, const QJsonObject& reply)
 
 void salesforce::processContactDetails(lookUp context, const QJsonObject& reply)
 {
-    context.contactName = text(reply, "Name");
-    const QString accountId = text(reply, "AccountId");
+    const jsonRecord record(reply, this);
+    context.contactName = record.text("Name").value_or(QString());
+    const QString accountId = record.text("AccountId").value_or(QString());
     const QUrl account = apiUrl::build(m_instanceUrl, {QStringLiteral("services"), QStringLiteral("data"),
                                                        QStringLiteral("v53.0"), QStringLiteral("sobjects"),
                                                        QStringLiteral("Account"), accountId});
@@ -349,20 +344,24 @@ void salesforce::processContactDetails(lookUp context, const QJsonObject& reply)
 
 void salesforce::processAccount(const lookUp& context, const QJsonObject& reply)
 {
-    if (!reply.contains(QLatin1String("Name"))) {
+    const std::optional<QString> name = jsonRecord(reply, this).text("Name");
+    if (!name) {
         missed(context, false);
         return;
     }
-    found(context, {context.contactName + QLatin1Char(' ') + text(reply, "Name"), context.contactUrl});
+    found(context, {context.contactName + QLatin1Char(' ') + *name, context.contactUrl});
 }
 
 void salesforce::processLeadDetails(const lookUp& context, const QJsonObject& reply)
 {
-    if (!reply.contains(QLatin1String("Name")) || !reply.contains(QLatin1String("Company"))) {
+    const jsonRecord record(reply, this);
+    const std::optional<QString> name = record.text("Name");
+    const std::optional<QString> company = record.text("Company");
+    if (!name || !company) {
         missed(context, false);
         return;
     }
-    found(context, {text(reply, "Name") + QLatin1Char(' ') + text(reply, "Company"), context.contactUrl});
+    found(context, {*name + QLatin1Char(' ') + *company, context.contactUrl});
 }
 
 // A look-up that ran while the cache was cleaned still tells the views, but
