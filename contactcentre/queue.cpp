@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "contactcentre/queuecaller.h"
 #include "contactcentre/queuemember.h"
 #include "contactcentre/webchathistory.h"
@@ -18,20 +19,6 @@
 #include <algorithm>
 
 namespace zuv {
-
-namespace {
-
-QString readText(const QJsonValue& value)
-{
-    return utility::parseString(value);
-}
-
-int readInt(const QJsonValue& value)
-{
-    return utility::parseInt(value, -1);
-}
-
-} // namespace
 
 queue::queue(const contactCentreContext& context)
     : m_context(context), m_cdrPager(context, &m_history, cdrRowsPerPage, cdrSource()),
@@ -262,36 +249,35 @@ void queue::historyFiltersChanged()
 bool queue::parseFromJSON(const QJsonObject& object)
 {
     const QString oldId = id();
-    const auto read = [&object](const char* key, auto& field, auto convert) {
-        const auto found = object.constFind(QLatin1String(key));
-        if (found != object.constEnd())
-            field = convert(*found);
-    };
+    const jsonRecord record(object, this);
     QString newId = oldId;
-    read("id", newId, readText);
+    record.readText("id", newId);
     setId(newId);
-    read("name", m_name, readText);
-    read("strategy", m_strategy, readText);
-    read("pbx_queue_number", m_number, readText);
-    read("pbx_queue_type", m_type, readText);
-    read("pbx_omnigroup_id", m_pbxOmnigroupId, readText);
-    read("maxlen", m_maxLen, readInt);
-    read("waiting", m_waiting, readInt);
-    read("completed", m_completed, readInt);
-    read("abandoned", m_abandoned, readInt);
-    read("total", m_total, readInt);
-    read("talktime", m_talkTime, readInt);
-    read("holdtime", m_holdTime, readInt);
-    read("member_total", m_memberTotal, readInt);
-    read("member_available", m_memberAvailable, readInt);
-    read("wait_longest", m_waitLongest, readInt);
-    read("wait_avg", m_waitAvg, readInt);
-    read("service_level", m_serviceLevel, utility::parseDouble);
-    read("service_level_time", m_serviceLevelTime, readInt);
-    read("webchat_channel_id", m_webchatChannelId, readText);
-    // A JSON true counts as much as the "1" some replies carry.
-    read("transcription", m_transcriptionEnabled,
-         [](const QJsonValue& value) { return utility::parseFlag(value.toObject().value(QLatin1String("enabled"))); });
+    record.readText("name", m_name);
+    record.readText("strategy", m_strategy);
+    record.readText("pbx_queue_number", m_number);
+    record.readText("pbx_queue_type", m_type);
+    record.readText("pbx_omnigroup_id", m_pbxOmnigroupId);
+    record.readInt("maxlen", m_maxLen);
+    record.readInt("waiting", m_waiting);
+    record.readInt("completed", m_completed);
+    record.readInt("abandoned", m_abandoned);
+    record.readInt("total", m_total);
+    record.readInt("talktime", m_talkTime);
+    record.readInt("holdtime", m_holdTime);
+    record.readInt("member_total", m_memberTotal);
+    record.readInt("member_available", m_memberAvailable);
+    record.readInt("wait_longest", m_waitLongest);
+    record.readInt("wait_avg", m_waitAvg);
+    record.readDouble("service_level", m_serviceLevel);
+    record.readInt("service_level_time", m_serviceLevelTime);
+    record.readText("webchat_channel_id", m_webchatChannelId);
+    // A JSON true counts as much as the "1" some replies carry; a
+    // transcription record without the flag is off.
+    if (record.has("transcription")) {
+        m_transcriptionEnabled = false;
+        jsonRecord(record.object("transcription"), this).readFlag("enabled", m_transcriptionEnabled);
+    }
     if (object.contains(QLatin1String("wait_colors")))
         parseWaitColors(object.value(QLatin1String("wait_colors")).toObject());
     if (object.contains(QLatin1String("access")))
@@ -328,14 +314,12 @@ void queue::parseWaitColors(const QJsonObject& colors)
 
 void queue::parseTbr(const QJsonObject& tbr)
 {
-    m_tbrId = readText(tbr.value(QLatin1String("id")));
-    m_tbrName = readText(tbr.value(QLatin1String("name")));
-    if (tbr.contains(QLatin1String("open_until")))
-        m_tbrOpenUntil = utility::parseDateTime(tbr.value(QLatin1String("open_until")));
-    if (tbr.contains(QLatin1String("next_open")))
-        m_tbrNextOpen = utility::parseDateTime(tbr.value(QLatin1String("next_open")));
-    if (tbr.contains(QLatin1String("pbx_color_hex")))
-        m_tbrColorHex = readText(tbr.value(QLatin1String("pbx_color_hex")));
+    const jsonRecord record(tbr, this);
+    m_tbrId = record.text("id").value_or(QString());
+    m_tbrName = record.text("name").value_or(QString());
+    record.readDateTime("open_until", m_tbrOpenUntil);
+    record.readDateTime("next_open", m_tbrNextOpen);
+    record.readText("pbx_color_hex", m_tbrColorHex);
 }
 
 void queue::readStoredSettings()
@@ -357,7 +341,7 @@ void queue::readStoredSettings()
 int queue::storedSettingsRow(const QJsonArray& order) const
 {
     for (int row = 0; row < order.size(); ++row) {
-        if (readText(order.at(row).toObject().value(QLatin1String("id"))) == id())
+        if (utility::parseString(order.at(row).toObject().value(QLatin1String("id"))) == id())
             return row;
     }
     return -1;
@@ -682,7 +666,7 @@ void queue::requestJoinMembers(const QJsonArray& userIds)
     if (!directory)
         return;
     for (const QJsonValue& userId : userIds) {
-        const auto* entry = qobject_cast<const contact*>(directory->contactById(readText(userId)).data());
+        const auto* entry = qobject_cast<const contact*>(directory->contactById(utility::parseString(userId)).data());
         if (!entry)
             continue;
         directoryRequest::send(this, m_context.rest(), QStringLiteral("requestJoinMembers"),

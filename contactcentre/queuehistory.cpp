@@ -4,6 +4,7 @@
 #include "base/list.h"
 #include "base/logger.h"
 #include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "contactcentre/queue.h"
 #include "contactcentre/queuenotice.h"
 #include "contacts/contact.h"
@@ -20,11 +21,6 @@ namespace {
 const QString answered = QStringLiteral("ANSWERED");
 const QString statusNew = QStringLiteral("new");
 const QString statusHandled = QStringLiteral("handled");
-
-QString textOf(const QJsonObject& object, const QString& key)
-{
-    return utility::parseString(object.value(key));
-}
 
 } // namespace
 
@@ -174,35 +170,28 @@ void queueHistory::setHandledUpdated(const QDateTime& value)
 
 bool queueHistory::parseFromJSON(const QJsonObject& object)
 {
-    const auto text = [&object](const char* key, QString& field) {
-        if (object.contains(QLatin1String(key)))
-            field = textOf(object, QLatin1String(key));
-    };
-    const auto number = [&object](const char* key, int& field) {
-        if (object.contains(QLatin1String(key)))
-            field = utility::parseInt(object.value(QLatin1String(key)), -1);
-    };
-    if (object.contains(QLatin1String("id"))) {
+    const jsonRecord record(object, this);
+    if (const std::optional<QString> id = record.text("id")) {
         // The whole record is told once, at the end.
         const QSignalBlocker quiet(this);
-        setId(textOf(object, QStringLiteral("id")));
+        setId(*id);
     }
-    if (object.contains(QLatin1String("calldate")))
-        m_callDate = utility::parseDateTime(object.value(QLatin1String("calldate")));
-    text("callerid", m_srcNumber);
-    text("did", m_dstNumber);
-    text("ast_queue_id", m_queueId);
-    text("disposition", m_disposition);
-    text("reason", m_reason);
-    text("answered_by", m_answeredBy);
-    text("pbx_user_id", m_userId);
-    text("call_guid", m_callGuid);
-    number("talk_time", m_talkTime);
-    number("wait_time", m_waitTime);
-    text("transcript_id", m_transcriptionId);
-    text("transcript_status", m_transcriptionStatus);
-    if (object.contains(QLatin1String("handled")))
-        parseHandled(object.value(QLatin1String("handled")).toObject());
+    record.readDateTime("calldate", m_callDate);
+    record.readText("callerid", m_srcNumber);
+    record.readText("did", m_dstNumber);
+    record.readText("ast_queue_id", m_queueId);
+    record.readText("disposition", m_disposition);
+    record.readText("reason", m_reason);
+    record.readText("answered_by", m_answeredBy);
+    record.readText("pbx_user_id", m_userId);
+    record.readText("call_guid", m_callGuid);
+    record.readInt("talk_time", m_talkTime);
+    record.readInt("wait_time", m_waitTime);
+    record.readText("transcript_id", m_transcriptionId);
+    record.readText("transcript_status", m_transcriptionStatus);
+    // null is a call no one handled yet.
+    if (record.has("handled"))
+        parseHandled(record.value("handled").toObject());
 
     if (contactsModel* directory = m_context.directory()) {
         if (!m_srcNumber.isEmpty())
@@ -254,13 +243,14 @@ bool queueHistory::update(QSharedPointer<listItem> other)
 
 void queueHistory::parseHandled(const QJsonObject& handled)
 {
-    m_handledAdded = utility::parseDateTime(handled.value(QLatin1String("added")));
-    m_handledUpdated = utility::parseDateTime(handled.value(QLatin1String("updated")));
-    m_handledNote = textOf(handled, QStringLiteral("note"));
-    m_handledUserId = textOf(handled, QStringLiteral("pbx_user_id"));
-    m_handledCreatedBy = textOf(handled, QStringLiteral("created_by"));
-    m_handledAssignedUserId = textOf(handled, QStringLiteral("assigned_pbx_user_id"));
-    const QString status = textOf(handled, QStringLiteral("status"));
+    const jsonRecord record(handled, this);
+    m_handledAdded = record.dateTime("added").value_or(QDateTime());
+    m_handledUpdated = record.dateTime("updated").value_or(QDateTime());
+    m_handledNote = record.text("note").value_or(QString());
+    m_handledUserId = record.text("pbx_user_id").value_or(QString());
+    m_handledCreatedBy = record.text("created_by").value_or(QString());
+    m_handledAssignedUserId = record.text("assigned_pbx_user_id").value_or(QString());
+    const QString status = record.text("status").value_or(QString());
     m_handledStatus = status.isEmpty() ? statusNew : status;
     m_containsHandled = !handled.isEmpty();
 }

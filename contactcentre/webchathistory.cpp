@@ -3,6 +3,7 @@
 #include "backend/networkrequest.h"
 #include "base/logger.h"
 #include "base/utility.h"
+#include "calls/jsonrecord.h"
 #include "contactcentre/omnigroup.h"
 #include "contactcentre/webchathistoryevent.h"
 #include "contactcentre/webchatmessage.h"
@@ -45,10 +46,9 @@ QString capitalisedName(const QString& value)
     return words.join(QLatin1Char(' '));
 }
 
-QDateTime localDateTime(const QJsonObject& object, const QString& key)
+QDateTime localDateTime(const jsonRecord& record, const char* key)
 {
-    const QString text = utility::parseStringOrDefault(object, key);
-    return text.isEmpty() ? QDateTime() : utility::parseDateTime(text).toLocalTime();
+    return record.dateTime(key).value_or(QDateTime()).toLocalTime();
 }
 
 } // namespace
@@ -134,24 +134,22 @@ void webchatHistory::applyVisitorInput(const webchatSessionData& input)
 bool webchatHistory::parseFromJSON(const QJsonObject& object)
 {
     m_source = object;
-    if (object.contains(QStringLiteral("session_id"))) {
-        m_sessionId = utility::parseString(object.value(QStringLiteral("session_id")));
+    const jsonRecord record(object, this);
+    if (record.readText("session_id", m_sessionId))
         setId(QStringLiteral("webchat_") + m_sessionId);
-    }
-    if (object.contains(QStringLiteral("omnigroup_id")))
-        m_omnigroupId = utility::parseString(object.value(QStringLiteral("omnigroup_id")));
-    m_language = utility::parseStringOrDefault(object, QStringLiteral("language"));
-    const QString agentId = utility::parseStringOrDefault(object, QStringLiteral("pbx_user_id"));
+    record.readText("omnigroup_id", m_omnigroupId);
+    m_language = record.text("language").value_or(QString());
+    const QString agentId = record.text("pbx_user_id").value_or(QString());
     const bool answered = !agentId.isEmpty() && agentId != QLatin1String("0");
     if (answered)
         setAssignedAgentId(agentId);
     m_disposition = answered ? QStringLiteral("ANSWERED") : QStringLiteral("NOANSWERED");
     m_handledStatus = answered ? QStringLiteral("handled") : QStringLiteral("new");
-    if (const QDateTime created = localDateTime(object, QStringLiteral("created_utc")); created.isValid())
+    if (const QDateTime created = localDateTime(record, "created_utc"); created.isValid())
         setCreatedWhen(created);
-    if (const QDateTime ended = localDateTime(object, QStringLiteral("terminated_utc")); ended.isValid())
+    if (const QDateTime ended = localDateTime(record, "terminated_utc"); ended.isValid())
         setEndedWhen(ended);
-    if (const QDateTime active = localDateTime(object, QStringLiteral("last_activity_utc")); active.isValid())
+    if (const QDateTime active = localDateTime(record, "last_activity_utc"); active.isValid())
         m_lastActivity = active;
     const list* groups = m_context.omnigroups();
     const auto* group =
