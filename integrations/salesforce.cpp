@@ -126,7 +126,8 @@ void salesforce::verificationRequest(const QJsonObject& reply)
     const jsonRecord record(reply, this);
     const QString userCode = record.verbatim("user_code").value_or(QString());
     m_deviceCode = record.verbatim("device_code").value_or(QString());
-    if (userCode.isEmpty() || m_deviceCode.isEmpty() || record.verbatim("verification_uri").value_or(QString()).isEmpty()) {
+    const bool verifiable = !record.verbatim("verification_uri").value_or(QString()).isEmpty();
+    if (userCode.isEmpty() || m_deviceCode.isEmpty() || !verifiable) {
         logger::instance()->warning(logger::classModule(this), QStringLiteral("verificationRequest: no device code"));
         endSignIn(false);
         return;

@@ -68,14 +68,16 @@ void tst_jsonrecord::readers_data()
     const QJsonValue absent(QJsonValue::Undefined);
     const QJsonValue null(QJsonValue::Null);
 
-    QTest::newRow("text: a string, percent-decoded") << "text" << QJsonValue("Ada%20Lind") << QVariant("Ada Lind") << "";
+    QTest::newRow("text: a string, percent-decoded") << "text" << QJsonValue("Ada%20Lind") << QVariant("Ada Lind")
+                                                     << "";
     QTest::newRow("text: a number as its whole part") << "text" << QJsonValue(-12.7) << QVariant("-12") << "";
     QTest::newRow("text: null") << "text" << null << QVariant(QString()) << "";
     QTest::newRow("text: a boolean") << "text" << QJsonValue(true) << QVariant(QString()) << "boolean";
     QTest::newRow("text: an array") << "text" << QJsonValue(QJsonArray{"x"}) << QVariant(QString()) << "array";
     QTest::newRow("text: absent") << "text" << absent << QVariant() << "";
 
-    QTest::newRow("verbatim: a string as it stands") << "verbatim" << QJsonValue("a%2Fb+c") << QVariant("a%2Fb+c") << "";
+    QTest::newRow("verbatim: a string as it stands") << "verbatim" << QJsonValue("a%2Fb+c") << QVariant("a%2Fb+c")
+                                                     << "";
     QTest::newRow("verbatim: null") << "verbatim" << null << QVariant(QString()) << "";
     QTest::newRow("verbatim: a number") << "verbatim" << QJsonValue(42) << QVariant(QString()) << "number";
     QTest::newRow("verbatim: an object") << "verbatim" << QJsonValue(QJsonObject{}) << QVariant(QString())
