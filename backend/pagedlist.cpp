@@ -76,11 +76,17 @@ bool pagedList::fetchMore(list* rows, const sender& send, const reader& read)
 
 void pagedList::accept(list& rows, const page& received)
 {
-    QList<QSharedPointer<listItem>> batch;
+    // A live row shifts the platform's pages by one, so a page can repeat
+    // only the oldest rows held: two pages' worth are searched, which keeps
+    // paging a long list linear and builds no index of it.
     QSet<QString> ids;
+    for (int row = std::max(0, rows.count() - 2 * m_pageSize); row < rows.count(); ++row)
+        ids.insert(rows.itemAt(row)->id());
+    QList<QSharedPointer<listItem>> batch;
+    batch.reserve(received.rows.size());
     for (const QSharedPointer<listItem>& row : received.rows) {
         const QString id = row->id();
-        if (!id.isEmpty() && (rows.contains(id) || ids.contains(id)))
+        if (!id.isEmpty() && ids.contains(id))
             continue;
         ids.insert(id);
         batch.append(row);
