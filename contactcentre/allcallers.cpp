@@ -85,6 +85,11 @@ void allCallers::updateFilters(bool answered, bool handled, bool unhandled)
     reload();
 }
 
+void allCallers::insertCdr(const QSharedPointer<queueHistory>& record)
+{
+    m_cdr.push(record);
+}
+
 void allCallers::reset()
 {
     m_cdr.reset();

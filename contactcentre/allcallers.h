@@ -52,6 +52,8 @@ public Q_SLOTS:
     void requestNextCdrRows();
     void requestNextWebchatRows();
     void updateFilters(bool answered, bool handled, bool unhandled);
+    // A pushed call record goes on top and counts.
+    void insertCdr(const QSharedPointer<zuv::queueHistory>& record);
 
 private:
     void reset();

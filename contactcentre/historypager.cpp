@@ -4,60 +4,55 @@
 #include "base/list.h"
 #include "base/utility.h"
 #include "contactcentre/contactcentrecontext.h"
+#include "contacts/directoryrequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSet>
 
 namespace zuv {
 
 historyPager::historyPager(const contactCentreContext& context, list* rows, int pageSize, source from,
                            QObject* parent)
-    : QObject(parent), m_context(context), m_rows(rows), m_pageSize(pageSize), m_source(std::move(from)),
-      m_rowsCount(pageSize)
+    : QObject(parent), m_context(context), m_rows(rows), m_source(std::move(from)), m_pages(pageSize)
 {
+    connect(&m_pages, &pagedList::totalChanged, this, &historyPager::rowsCountChanged);
 }
 
 void historyPager::requestNext()
 {
-    if (!m_rows || m_rows->count() >= m_rowsCount)
-        return;
-    m_request.send(this, m_context.rest(), QStringLiteral("requestNext"), m_source.segments,
-                   m_source.query(m_pageSize, m_rows->count()),
-                   [this](networkRequest& reply) { onPage(reply.readAll()); });
+    m_pages.fetchMore(
+        m_rows,
+        [this](int limit, int offset) {
+            return directoryRequest::send(this, m_context.rest(), QStringLiteral("requestNext"),
+                                          QNetworkAccessManager::GetOperation, m_source.segments, {}, {},
+                                          m_source.query(limit, offset));
+        },
+        [this](networkRequest& reply) { return readPage(reply.readAll()); });
 }
 
 void historyPager::reset()
 {
-    // A page still on its way belongs to the old filter.
-    m_request.reset();
-    m_rowsCount = m_pageSize;
-    if (m_rows)
-        m_rows->clear();
+    m_pages.reset(m_rows);
 }
 
-void historyPager::onPage(const QByteArray& reply)
+void historyPager::push(const QSharedPointer<listItem>& row)
+{
+    if (m_rows && row)
+        m_pages.push(*m_rows, 0, row, {});
+}
+
+std::optional<pagedList::page> historyPager::readPage(const QByteArray& reply) const
 {
     const QJsonObject object = QJsonDocument::fromJson(reply).object();
-    m_rowsCount = utility::parseInt(object.value(m_source.countKey), m_source.missingCount);
-    if (object.contains(m_source.rowsKey)) {
-        const QJsonArray elements = object.value(m_source.rowsKey).toArray();
-        QList<QSharedPointer<listItem>> batch;
-        QSet<QString> batchIds;
-        for (const QJsonValue& element : elements) {
-            const QSharedPointer<listItem> row = m_source.makeRow(element.toObject());
-            // A record pushed while the page was on its way shifts the
-            // platform's order by one: its neighbour may come twice.
-            if (row && !m_rows->contains(row->id()) && !batchIds.contains(row->id())) {
-                batchIds.insert(row->id());
-                batch.append(row);
-            }
-        }
-        m_rows->insert(m_rows->count(), batch);
-        if (elements.size() < m_pageSize)
-            m_rowsCount = m_rows->count();
+    pagedList::page received;
+    received.total = utility::parseInt(object.value(m_source.countKey), m_source.missingCount);
+    const QJsonArray elements = object.value(m_source.rowsKey).toArray();
+    received.received = elements.size();
+    for (const QJsonValue& element : elements) {
+        if (const QSharedPointer<listItem> row = m_source.makeRow(element.toObject()))
+            received.rows.append(row);
     }
-    Q_EMIT rowsCountChanged();
+    return received;
 }
 
 } // namespace zuv

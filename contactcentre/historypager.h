@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/apiurl.h"
-#include "contacts/pagerequest.h"
+#include "backend/pagedlist.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace zuv {
 
@@ -17,12 +18,8 @@ class contactCentreContext;
 class list;
 class listItem;
 
-// Loads a history list page by page from the platform: at most one page
-// request is outstanding, the next page starts at the rows the list holds
-// (so rows pushed in between move it on), and paging ends when the reported
-// total is reached or a page comes back short. reset() starts again from an
-// empty list; a page asked for before it is dropped when it arrives, so rows
-// of an older filter never mix with the new ones.
+// Loads a history list page by page from the platform, as pagedList
+// pages: the source says where a page comes from and how its rows read.
 class historyPager : public QObject
 {
     Q_OBJECT
@@ -51,11 +48,13 @@ public:
     historyPager(const contactCentreContext& context, zuv::list* rows, int pageSize, source from,
                  QObject* parent = nullptr);
 
-    int pageSize() const { return m_pageSize; }
+    int pageSize() const { return m_pages.pageSize(); }
     // Rows that can be loaded for the current filter, as last reported.
-    int rowsCount() const { return m_rowsCount; }
-    bool loading() const { return m_request.loading(); }
+    int rowsCount() const { return m_pages.total(); }
+    bool loading() const { return m_pages.loading(); }
     zuv::list* rows() const { return m_rows; }
+    // A row the event channel announced goes on top and counts.
+    void push(const QSharedPointer<zuv::listItem>& row);
 
 public Q_SLOTS:
     // Asks for the next page unless one is outstanding or none is left.
@@ -65,18 +64,15 @@ public Q_SLOTS:
     void reset();
 
 Q_SIGNALS:
-    // After every page reply that was kept (rowsCount may be the same).
     void rowsCountChanged();
 
 private:
-    void onPage(const QByteArray& reply);
+    std::optional<zuv::pagedList::page> readPage(const QByteArray& reply) const;
 
     const contactCentreContext& m_context;
     zuv::list* m_rows;
-    const int m_pageSize;
     const source m_source;
-    int m_rowsCount;
-    zuv::pageRequest m_request;
+    zuv::pagedList m_pages;
 };
 
 } // namespace zuv

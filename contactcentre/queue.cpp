@@ -540,10 +540,14 @@ bool queue::acceptsWebchatSession(int row) const
     return session && session->omnigroupId() == m_pbxOmnigroupId && !session->isReserved();
 }
 
+void queue::insertHistory(const QSharedPointer<queueHistory>& row)
+{
+    m_cdrPager.push(row);
+}
+
 void queue::insertWebchatHistory(const QSharedPointer<zuv::webchatHistory>& row)
 {
-    if (row)
-        m_webchatHistory.insertItem(0, row);
+    m_webchatPager.push(row);
 }
 
 bool queue::update(QSharedPointer<listItem> other)

@@ -204,7 +204,9 @@ public:
     void resetHistory();
     // Writes isHidden and sortMembersBy into the account's queue order.
     void updateQueueSettings();
-    // A pushed ended chat goes on top of webchatHistory.
+    // A pushed call record goes on top of history and counts.
+    void insertHistory(const QSharedPointer<zuv::queueHistory>& row);
+    // A pushed ended chat goes on top of webchatHistory and counts.
     void insertWebchatHistory(const QSharedPointer<zuv::webchatHistory>& row);
 
 Q_SIGNALS:

@@ -342,13 +342,14 @@ void queues::onQueueCdrEvent(const QJsonObject& payload)
     record->parseFromJSON(payload);
     record->setQueue(item);
     // A pushed record joins only the lists whose active filter it fits.
-    list* all = m_context.allQueuesHistory();
-    if (all && (!m_allCallers || activeFilter(*m_allCallers).accepts(*record)))
+    if (m_allCallers && activeFilter(*m_allCallers).accepts(*record))
+        m_allCallers->insertCdr(record);
+    else if (list* all = m_context.allQueuesHistory(); all && !m_allCallers)
         all->insertItem(0, record);
     if (activeFilter(*item).accepts(*record)) {
         auto copy = QSharedPointer<queueHistory>::create(m_context);
         copy->update(record);
-        item->history()->insertItem(0, copy);
+        item->insertHistory(copy);
     }
 }
 

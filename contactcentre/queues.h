@@ -47,7 +47,7 @@ public:
     // The all-queues history's filters, which pushed call records follow;
     // without it every pushed record joins the all-queues history. history
     // must outlive the manager.
-    void setAllCallers(const zuv::allCallers* history) { m_allCallers = history; }
+    void setAllCallers(zuv::allCallers* history) { m_allCallers = history; }
 
     // The queue named text (case-insensitively), else the first whose name
     // or number contains it; null when none.
@@ -122,7 +122,7 @@ private:
     void logEvent(const QString& description, const QJsonObject& payload) const;
 
     const zuv::contactCentreContext& m_context;
-    const zuv::allCallers* m_allCallers = nullptr;
+    zuv::allCallers* m_allCallers = nullptr;
     std::unique_ptr<zuv::timer> m_updateTimer;
     // When the long-wait notice was last shown, per queue id; survives loads.
     QHash<QString, QDateTime> m_longWaitNotified;

@@ -14,7 +14,7 @@
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSet>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,8 +25,6 @@ namespace zuv {
 
 namespace {
 
-const QString chatIdKey = QStringLiteral("chatId");
-const QString generationKey = QStringLiteral("generation");
 const QString userIdKey = QStringLiteral("userId");
 
 QString userListId(const jsonRecord& record)
@@ -47,6 +45,7 @@ chat::chat(const messagingContext& context)
     if (contactsModel* directory = m_context.directory())
         connect(&directory->directory(), &list::countChanged, this, &chat::refilterMembers);
     connect(&m_messages, &list::countChanged, this, &chat::onMessagesCountChanged);
+    connect(&m_pages, &pagedList::totalChanged, this, &listItem::dataChanged);
 }
 
 chat::~chat() = default;
@@ -65,7 +64,7 @@ void chat::setLastMessageId(const QString& value) { assign(m_lastMessageId, valu
 void chat::setIsBot(bool value) { assign(m_isBot, value); }
 void chat::setAiAutoTranslationEnabled(bool value) { assign(m_aiAutoTranslationEnabled, value); }
 void chat::setAiAnswerHintsEnabled(bool value) { assign(m_aiAnswerHintsEnabled, value); }
-void chat::setAllRowsCount(int value) { assign(m_allRowsCount, value); }
+void chat::setAllRowsCount(int value) { m_pages.setTotal(value); }
 void chat::setFirstMember(const QSharedPointer<contact>& value) { assign(m_firstMember, value); }
 void chat::setWrittingContact(const QSharedPointer<contact>& value) { assign(m_writtingContact, value); }
 
@@ -245,15 +244,14 @@ void chat::changeName(const QString& name)
 
 void chat::clear()
 {
-    ++m_generation;
+    const QSignalBlocker quiet(&m_pages);
+    m_pages.reset(&m_messages);
+    m_pages.setTotal(0);
     m_lastMessageId.clear();
     m_lastMessageContent.clear();
     m_lastMessageCreated = QDateTime();
-    m_allRowsCount = 0;
     m_unreadCount = 0;
-    m_loading = false;
     m_writting = false;
-    m_messages.clear();
     Q_EMIT dataChanged();
 }
 
@@ -375,71 +373,39 @@ bool chat::inChats() const
     return rooms && rooms->getById(id()).data() == this;
 }
 
+void chat::pushMessage(const QSharedPointer<listItem>& message)
+{
+    m_pages.push(m_messages, 0, message, {});
+}
+
 void chat::requestNextRows()
 {
-    if (m_loading || m_messages.count() >= m_allRowsCount)
-        return;
-    networkRequest* sent = send(QNetworkAccessManager::GetOperation,
-                                {QStringLiteral("chat"), QStringLiteral("room"), id(), QStringLiteral("messages")},
-                                {},
-                                {{QStringLiteral("limit"), QString::number(pageSize)},
-                                 {QStringLiteral("order"), QStringLiteral("DESC")},
-                                 {QStringLiteral("limit_from"), QString::number(m_messages.count())}});
-    if (!sent)
-        return;
-    m_loading = true;
-    sent->setValue(chatIdKey, id());
-    sent->setValue(generationKey, m_generation);
-    connect(sent, &networkRequest::finished, this, &chat::onPageReceived);
-    connect(sent, &networkRequest::errorOccurred, this, &chat::onPageFailed);
+    m_pages.fetchMore(
+        &m_messages,
+        [this](int limit, int offset) {
+            return send(QNetworkAccessManager::GetOperation,
+                        {QStringLiteral("chat"), QStringLiteral("room"), id(), QStringLiteral("messages")}, {},
+                        pagedList::newestFirst(limit, offset));
+        },
+        [this](networkRequest& reply) { return readPage(reply); });
 }
 
-bool chat::isCurrentPage(const networkRequest* request) const
+std::optional<pagedList::page> chat::readPage(networkRequest& reply) const
 {
-    return request && request->value(generationKey).toInt() == m_generation && inChats();
-}
-
-void chat::onPageFailed()
-{
-    if (isCurrentPage(qobject_cast<networkRequest*>(sender())))
-        m_loading = false;
-}
-
-void chat::onPageReceived()
-{
-    auto* request = qobject_cast<networkRequest*>(sender());
-    // A page asked before a reset, or for a room no longer listed, is dropped.
-    if (!isCurrentPage(request))
-        return;
-    const QJsonObject reply = QJsonDocument::fromJson(request->readAll()).object();
-    applyPage(reply);
-}
-
-void chat::applyPage(const QJsonObject& reply)
-{
-    const QJsonArray page = reply.value(QLatin1String("messages")).toArray();
-    // Each message that came live while the page was on its way shifts the
-    // offset by one: the page then repeats as many of the oldest held
-    // messages. Only that end is searched (up to two pages' worth), so that
-    // paging a long history stays linear.
-    QSet<QString> held;
-    const int newestSearched = std::max(0, int(m_messages.count()) - 2 * pageSize);
-    for (int row = newestSearched; row < m_messages.count(); ++row)
-        held.insert(m_messages.getAt(row)->id());
-    QList<QSharedPointer<listItem>> batch;
-    batch.reserve(page.size());
-    for (const QJsonValue& value : page) {
+    if (!inChats())
+        return std::nullopt;
+    const QJsonObject object = QJsonDocument::fromJson(reply.readAll()).object();
+    const QJsonArray messages = object.value(QLatin1String("messages")).toArray();
+    pagedList::page received;
+    received.received = messages.size();
+    received.rows.reserve(messages.size());
+    for (const QJsonValue& value : messages) {
         auto message = QSharedPointer<chatMessage>::create(m_context);
         message->parseFromJSON(value.toObject());
-        if (held.contains(message->id()))
-            continue;
-        held.insert(message->id());
-        batch.append(message);
+        received.rows.append(message);
     }
-    if (!batch.isEmpty())
-        m_messages.insert(m_messages.count(), batch);
-    setAllRowsCount(utility::parseInt(reply.value(QLatin1String("count"))));
-    m_loading = false;
+    received.total = utility::parseInt(object.value(QLatin1String("count")));
+    return received;
 }
 
 void chat::requestAnswerHint() {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/pagedlist.h"
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 Q_MOC_INCLUDE("contacts/contact.h")
@@ -89,10 +91,10 @@ public:
     void setAiAnswerHintsEnabled(bool value);
     int unreadCount() const { return m_unreadCount; }
     void setUnreadCount(int value);
-    int allRowsCount() const { return m_allRowsCount; }
+    int allRowsCount() const { return m_pages.total(); }
     void setAllRowsCount(int value);
     // A page request is in flight.
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_pages.loading(); }
 
     zuv::list* messages() { return &m_messages; }
     zuv::listProxy* members() { return &m_members; }
@@ -124,6 +126,8 @@ public:
     bool hasExactMembers(const QStringList& ids) const;
     // Posts the room's read mark.
     void requestMarkRead();
+    // A message the event channel announced goes on top and counts.
+    void pushMessage(const QSharedPointer<zuv::listItem>& message);
 
 public Q_SLOTS:
     // Asks the platform to rename the room; the name changes with the
@@ -167,13 +171,8 @@ private:
     void assign(T& field, const T& value);
     void refilterMembers();
     void onMessagesCountChanged();
-    void onPageReceived();
-    void onPageFailed();
-    // The reply is of the room's current generation and the room is still
-    // listed.
-    bool isCurrentPage(const zuv::networkRequest* request) const;
-    // Appends a page below the held messages, skipping any already held.
-    void applyPage(const QJsonObject& reply);
+    // The page of a room that is still listed; none for a room gone.
+    std::optional<zuv::pagedList::page> readPage(zuv::networkRequest& reply) const;
     void onRemoveMemberFinished();
     // Takes this room out of the hub's list on a later turn of the event
     // loop, never inside the reply that asked for it, and selects the first
@@ -185,11 +184,7 @@ private:
     void setPopupMembers(bool membersOnly, bool withMembers);
 
     const zuv::messagingContext& m_context;
-    int m_allRowsCount = pageSize;
     int m_unreadCount = 0;
-    // Counts resets: a page reply of an earlier generation is dropped.
-    int m_generation = 0;
-    bool m_loading = false;
     bool m_writting = false;
     bool m_isBot = false;
     bool m_aiAutoTranslationEnabled = true;
@@ -202,6 +197,8 @@ private:
     QString m_lastMessageContent;
     QDateTime m_lastMessageCreated;
     zuv::list m_messages;
+    // Cleared with the room: a page asked before is dropped.
+    zuv::pagedList m_pages{pageSize};
     QStringList m_memberIds;
     // The directory's entries of the members other than the own user.
     zuv::list m_memberEntries;

@@ -260,8 +260,7 @@ void chats::chatMessageCreate(const QJsonObject& object)
     const QSharedPointer<chat> room = chatById(message->chatId());
     if (!room)
         return;
-    room->setAllRowsCount(room->allRowsCount() + 1);
-    room->messages()->insertItem(0, message);
+    room->pushMessage(message);
     refreshVisibleChats();
     room->setLastMessageId(message->id());
     // The summary is drawn as rich text: the safe display text, never what

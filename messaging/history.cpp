@@ -36,6 +36,7 @@ history::history(const messagingContext& context, websocket* events, QObject* pa
         connect(events, &websocket::unreadCountEvent, this, &history::onUnreadCount);
         connect(events, &websocket::cdrEvent, this, &history::cdrEvent);
     }
+    connect(&m_pages, &pagedList::totalChanged, this, &history::allRowsCountChanged);
     connect(this, &history::showTypeChanged, this, &history::reset);
     connect(this, &history::searchTextChanged, this, &history::reset);
 }
@@ -60,26 +61,13 @@ void history::setShowType(const QString& type)
 
 void history::setSearchText(const QString& text)
 {
-    if (m_searchText == text)
-        return;
-    m_searchText = text;
-    Q_EMIT searchTextChanged();
-}
-
-void history::setAllRowsCount(int count)
-{
-    if (m_allRowsCount == count)
-        return;
-    m_allRowsCount = count;
-    Q_EMIT allRowsCountChanged();
+    if (m_pages.setSearch(text))
+        Q_EMIT searchTextChanged();
 }
 
 void history::clearRows()
 {
-    m_pages.reset();
-    if (list* rows = m_context.callHistory())
-        rows->clear();
-    setAllRowsCount(pageSize);
+    m_pages.reset(m_context.callHistory());
 }
 
 QSharedPointer<callHistory> history::newRow() const
@@ -108,37 +96,42 @@ void history::reset()
 
 void history::requestNextRows()
 {
-    const list* rows = m_context.callHistory();
-    if (!m_initialized || !rows || rows->count() >= m_allRowsCount)
+    if (!m_initialized)
         return;
     // Every value goes out percent-encoded as one query value.
-    m_pages.send(this, m_context.rest(), QStringLiteral("requestNextRows"),
-                 {QStringLiteral("user"), QStringLiteral("call"), QStringLiteral("history")},
-                 {{QStringLiteral("limit"), QString::number(pageSize)},
-                  {QStringLiteral("order"), QStringLiteral("DESC")},
-                  {QStringLiteral("limit_from"), QString::number(rows->count())},
-                  {QStringLiteral("show"), m_showType},
-                  {QStringLiteral("search"), m_searchText}},
-                 [this](networkRequest& reply) { parseRows(reply.readAll()); });
+    m_pages.fetchMore(
+        m_context.callHistory(),
+        [this](int limit, int offset) {
+            return directoryRequest::send(this, m_context.rest(), QStringLiteral("requestNextRows"),
+                                          QNetworkAccessManager::GetOperation,
+                                          {QStringLiteral("user"), QStringLiteral("call"), QStringLiteral("history")},
+                                          {}, {},
+                                          pagedList::newestFirst(limit, offset)
+                                              + apiUrl::queryItems{{QStringLiteral("show"), m_showType},
+                                                                   {QStringLiteral("search"), m_pages.search()}});
+        },
+        [this](networkRequest& reply) { return parseRows(reply.readAll()); });
 }
 
-void history::parseRows(const QByteArray& body)
+std::optional<pagedList::page> history::parseRows(const QByteArray& body)
 {
     const QJsonObject page = QJsonDocument::fromJson(body).object();
     if (page.contains(QLatin1String("unread_count")))
         m_context.setUnreadMissedCallsCount(utility::parseInt(page.value(QLatin1String("unread_count"))));
     if (utility::parseString(page.value(QLatin1String("show"))) != m_showType) {
         logger::instance()->warning(logger::classModule(this), QStringLiteral("requestNextRows: page of another filter"));
-        return;
+        return std::nullopt;
     }
-    list* rows = m_context.callHistory();
-    const QJsonArray received = page.value(QLatin1String("calls")).toArray();
-    for (const QJsonValue& value : received) {
+    pagedList::page received;
+    const QJsonArray calls = page.value(QLatin1String("calls")).toArray();
+    received.received = calls.size();
+    for (const QJsonValue& value : calls) {
         QSharedPointer<callHistory> row = newRow();
         row->parseFromJSON(value.toObject());
-        rows->append(row);
+        received.rows.append(row);
     }
-    setAllRowsCount(utility::parseInt(page.value(QLatin1String("count"))));
+    received.total = utility::parseInt(page.value(QLatin1String("count")));
+    return received;
 }
 
 bool history::belongsToFilter(const callHistory& row) const
@@ -156,17 +149,17 @@ bool history::belongsToFilter(const callHistory& row) const
     return false;
 }
 
-void history::insertByCallDate(const QSharedPointer<callHistory>& row) const
+int history::rowByCallDate(const callHistory& row) const
 {
-    list* rows = m_context.callHistory();
+    const list* rows = m_context.callHistory();
     int at = 0;
     while (at < rows->count()) {
         const auto* listed = qobject_cast<const callHistory*>(rows->itemAt(at));
-        if (listed && listed->callDate() <= row->callDate())
+        if (listed && listed->callDate() <= row.callDate())
             break;
         ++at;
     }
-    rows->insertItem(at, row);
+    return at;
 }
 
 void history::cdrEvent(const QJsonObject& object)
@@ -187,16 +180,14 @@ void history::cdrEvent(const QJsonObject& object)
             return;
         }
     }
-    const bool inserted = rows && belongsToFilter(*row);
-    if (inserted)
-        insertByCallDate(row);
+    if (rows && belongsToFilter(*row))
+        m_pages.push(*rows, rowByCallDate(*row), row,
+                     {row->srcNumber(), row->dstNumber(), row->orgSrcNumber(), row->remoteName()});
     if (isMissed(*row)) {
         m_context.setUnreadMissedCallsCount(m_context.unreadMissedCallsCount() + 1);
         if (preferences->notifications()->missedCall())
             showMissedCallNotice(*row);
     }
-    if (inserted)
-        setAllRowsCount(m_allRowsCount + 1);
 }
 
 void history::showMissedCallNotice(const callHistory& row)
@@ -257,11 +248,10 @@ void history::qmlRemoveCallHistory(callHistory* row)
         return;
     const QString id = row->id();
     list* rows = m_context.callHistory();
-    const bool removed = rows && rows->remove(id);
+    if (rows)
+        m_pages.remove(*rows, id);
     sendUnchecked(QStringLiteral("qmlRemoveCallHistory"), QNetworkAccessManager::DeleteOperation,
                   {QStringLiteral("call"), QStringLiteral("history"), id});
-    if (removed)
-        setAllRowsCount(m_allRowsCount - 1);
 }
 
 void history::qmlRemoveAll()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contacts/pagerequest.h"
+#include "backend/pagedlist.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace zuv {
@@ -49,10 +50,10 @@ public:
     history(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
     ~history() override;
 
-    int allRowsCount() const { return m_allRowsCount; }
+    int allRowsCount() const { return m_pages.total(); }
     QString showType() const { return m_showType; }
     void setShowType(const QString& type);
-    QString searchText() const { return m_searchText; }
+    QString searchText() const { return m_pages.search(); }
     void setSearchText(const QString& text);
     // A page request is in flight.
     bool loading() const { return m_pages.loading(); }
@@ -87,26 +88,24 @@ private Q_SLOTS:
 
 private:
     QSharedPointer<zuv::callHistory> newRow() const;
-    void parseRows(const QByteArray& body);
+    std::optional<zuv::pagedList::page> parseRows(const QByteArray& body);
     // Whether the row belongs to the current filter (the search is not asked).
     bool belongsToFilter(const zuv::callHistory& row) const;
-    void insertByCallDate(const QSharedPointer<zuv::callHistory>& row) const;
+    // The row below the listed calls that are newer.
+    int rowByCallDate(const zuv::callHistory& row) const;
     void showMissedCallNotice(const zuv::callHistory& row);
     // Fire and forget: a refusal is only logged.
     void sendUnchecked(const QString& operation, QNetworkAccessManager::Operation verb, const QStringList& segments);
-    void setAllRowsCount(int count);
     // Empties the list; replies to earlier page requests are dropped.
     void clearRows();
 
     const zuv::messagingContext& m_context;
     std::unique_ptr<zuv::timer> m_reloadTimer;
-    int m_allRowsCount = pageSize;
     bool m_initialized = false;
     QString m_showType = QStringLiteral("all");
-    QString m_searchText;
-    // Emptying the list resets it: page replies of an older list are
-    // dropped, never appended.
-    zuv::pageRequest m_pages;
+    // Holds the search; emptying the list resets it: page replies of an
+    // older list are dropped, never appended.
+    zuv::pagedList m_pages{pageSize};
     // Row id and number of the latest missed-call notices, oldest first: the
     // button rings back even when the filter has hidden the row since.
     QList<std::pair<QString, QString>> m_dialableNotices;

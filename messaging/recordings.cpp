@@ -30,6 +30,7 @@ recordings::recordings(const messagingContext& context, websocket* events, QObje
         connect(events, &websocket::unreadCountEvent, this, &recordings::onUnreadCount);
         connect(events, &websocket::recordingEvent, this, &recordings::recordingEvent);
     }
+    connect(&m_pages, &pagedList::totalChanged, this, &recordings::allRowsCountChanged);
     connect(this, &recordings::searchTextChanged, this, &recordings::reset);
 }
 
@@ -37,26 +38,13 @@ recordings::~recordings() = default;
 
 void recordings::setSearchText(const QString& text)
 {
-    if (m_searchText == text)
-        return;
-    m_searchText = text;
-    Q_EMIT searchTextChanged();
-}
-
-void recordings::setAllRowsCount(int count)
-{
-    if (m_allRowsCount == count)
-        return;
-    m_allRowsCount = count;
-    Q_EMIT allRowsCountChanged();
+    if (m_pages.setSearch(text))
+        Q_EMIT searchTextChanged();
 }
 
 void recordings::clearRows()
 {
-    m_pages.reset();
-    if (list* rows = m_context.recordings())
-        rows->clear();
-    setAllRowsCount(pageSize);
+    m_pages.reset(m_context.recordings());
 }
 
 networkRequest* recordings::send(const QString& operation, QNetworkAccessManager::Operation verb,
@@ -84,36 +72,40 @@ void recordings::reset()
 
 void recordings::requestNextRows()
 {
-    const list* rows = m_context.recordings();
-    if (!m_initialized || !rows || rows->count() >= m_allRowsCount)
+    if (!m_initialized)
         return;
-    m_pages.send(this, m_context.rest(), QStringLiteral("requestNextRows"), {QStringLiteral("user"), QStringLiteral("recordings")},
-                 {{QStringLiteral("limit"), QString::number(pageSize)},
-                  {QStringLiteral("order"), QStringLiteral("DESC")},
-                  {QStringLiteral("limit_from"), QString::number(rows->count())},
-                  {QStringLiteral("search"), m_searchText}},
-                 [this](networkRequest& reply) { onPageReceived(reply.readAll()); });
+    m_pages.fetchMore(
+        m_context.recordings(),
+        [this](int limit, int offset) {
+            return directoryRequest::send(this, m_context.rest(), QStringLiteral("requestNextRows"),
+                                          QNetworkAccessManager::GetOperation,
+                                          {QStringLiteral("user"), QStringLiteral("recordings")}, {}, {},
+                                          pagedList::newestFirst(limit, offset)
+                                              + apiUrl::queryItems{{QStringLiteral("search"), m_pages.search()}});
+        },
+        [this](networkRequest& reply) { return onPageReceived(reply.readAll()); });
 }
 
-void recordings::onPageReceived(const QByteArray& body)
+std::optional<pagedList::page> recordings::onPageReceived(const QByteArray& body)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
+    pagedList::page received;
     if (!document.isObject()) {
         logger::instance()->warning(logger::classModule(this), QStringLiteral("requestNextRows: reply is not an object"));
-        setAllRowsCount(-1);
-        return;
+        return received;
     }
     const QJsonObject page = document.object();
     if (page.contains(QLatin1String("unread_count")))
         m_context.setUnreadRecordingsCount(utility::parseInt(page.value(QLatin1String("unread_count"))));
-    setAllRowsCount(utility::parseInt(page.value(QLatin1String("count"))));
-    list* rows = m_context.recordings();
-    const QJsonArray received = page.value(QLatin1String("recordings")).toArray();
-    for (const QJsonValue& value : received) {
+    received.total = utility::parseInt(page.value(QLatin1String("count")));
+    const QJsonArray elements = page.value(QLatin1String("recordings")).toArray();
+    received.received = elements.size();
+    for (const QJsonValue& value : elements) {
         auto item = QSharedPointer<recording>::create(m_context);
         item->parseFromJSON(value.toObject());
-        rows->insertItem(rows->count(), item);
+        received.rows.append(item);
     }
+    return received;
 }
 
 void recordings::recordingEvent(const QJsonObject& object)
@@ -128,11 +120,10 @@ void recordings::recordingEvent(const QJsonObject& object)
     item->parseFromJSON(object);
     if (!rows || item->duration() < 0)
         return;
-    rows->insertItem(0, item);
+    m_pages.push(*rows, 0, item, {item->remoteName(), item->remoteCallerId()});
     m_context.setUnreadRecordingsCount(m_context.unreadRecordingsCount() + 1);
     if (preferences->notifications()->newRecording())
         showNotification(*item);
-    setAllRowsCount(m_allRowsCount + 1);
 }
 
 void recordings::showNotification(const recording& item) const
@@ -153,9 +144,8 @@ void recordings::qmlRemoveRecording(recording* item)
     const QString id = item->id();
     networkRequest* sent = send(QStringLiteral("qmlRemoveRecording"), QNetworkAccessManager::DeleteOperation,
                                 {QStringLiteral("recording"), QStringLiteral("stored"), id}, [this, id](networkRequest&) {
-                                    list* rows = m_context.recordings();
-                                    if (rows && rows->remove(id))
-                                        setAllRowsCount(m_allRowsCount - 1);
+                                    if (list* rows = m_context.recordings())
+                                        m_pages.remove(*rows, id);
                                 });
     const auto refused = [this] { chatNotice::showFailure(m_context, tr("Recording not removed")); };
     if (!sent)

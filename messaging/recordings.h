@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contacts/pagerequest.h"
+#include "backend/pagedlist.h"
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zuv {
 
@@ -42,8 +43,8 @@ public:
     recordings(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
     ~recordings() override;
 
-    int allRowsCount() const { return m_allRowsCount; }
-    QString searchText() const { return m_searchText; }
+    int allRowsCount() const { return m_pages.total(); }
+    QString searchText() const { return m_pages.search(); }
     void setSearchText(const QString& text);
     // A page request is in flight.
     bool loading() const { return m_pages.loading(); }
@@ -74,20 +75,17 @@ private Q_SLOTS:
 private:
     zuv::networkRequest* send(const QString& operation, QNetworkAccessManager::Operation verb,
                               const QStringList& segments, const std::function<void(zuv::networkRequest&)>& onReply);
-    void onPageReceived(const QByteArray& body);
-    void setAllRowsCount(int count);
+    std::optional<zuv::pagedList::page> onPageReceived(const QByteArray& body);
     // Empties the list; replies to earlier page requests are dropped.
     void clearRows();
     void showNotification(const zuv::recording& item) const;
 
     const zuv::messagingContext& m_context;
     std::unique_ptr<zuv::timer> m_reloadTimer;
-    int m_allRowsCount = pageSize;
     bool m_initialized = false;
-    QString m_searchText;
-    // Emptying the list resets it: page replies of an older list are
-    // dropped, never appended.
-    zuv::pageRequest m_pages;
+    // Holds the search; emptying the list resets it: page replies of an
+    // older list are dropped, never appended.
+    zuv::pagedList m_pages{pageSize};
 };
 
 } // namespace zuv

@@ -21,6 +21,7 @@ sms::sms(const messagingContext& context, websocket* events, QObject* parent)
     : QObject(parent)
     , m_context(context)
 {
+    connect(&m_pages, &pagedList::totalChanged, this, &sms::allRowsCountChanged);
     // Connected once: init runs again on every sign-in.
     if (events)
         connect(events, &websocket::smsConfirmationEvent, this, [this](const QJsonObject& payload) {
@@ -29,49 +30,41 @@ sms::sms(const messagingContext& context, websocket* events, QObject* parent)
         });
 }
 
-void sms::setAllRowsCount(int count)
-{
-    if (m_allRowsCount == count)
-        return;
-    m_allRowsCount = count;
-    Q_EMIT allRowsCountChanged();
-}
-
 void sms::init()
 {
-    m_pages.reset();
-    if (list* rows = m_context.smsMessages())
-        rows->clear();
-    setAllRowsCount(pageSize);
+    m_pages.reset(m_context.smsMessages());
     m_initialized = true;
     requestNextRows();
 }
 
 void sms::requestNextRows()
 {
-    const list* rows = m_context.smsMessages();
-    if (!m_initialized || m_pages.loading() || !rows || rows->count() >= m_allRowsCount)
+    if (!m_initialized)
         return;
-    m_pages.send(this, m_context.rest(), QStringLiteral("requestNextRows"), {QStringLiteral("user"), QStringLiteral("sms")},
-                 {{QStringLiteral("limit"), QString::number(pageSize)},
-                  {QStringLiteral("order"), QStringLiteral("DESC")},
-                  {QStringLiteral("limit_from"), QString::number(rows->count())}},
-                 [this](networkRequest& reply) { onPage(reply.readAll()); });
+    m_pages.fetchMore(
+        m_context.smsMessages(),
+        [this](int limit, int offset) {
+            return directoryRequest::send(this, m_context.rest(), QStringLiteral("requestNextRows"),
+                                          QNetworkAccessManager::GetOperation,
+                                          {QStringLiteral("user"), QStringLiteral("sms")}, {}, {},
+                                          pagedList::newestFirst(limit, offset));
+        },
+        [this](networkRequest& reply) { return onPage(reply.readAll()); });
 }
 
-void sms::onPage(const QByteArray& body)
+std::optional<pagedList::page> sms::onPage(const QByteArray& body) const
 {
     const QJsonObject page = QJsonDocument::fromJson(body).object();
-    list* rows = m_context.smsMessages();
-    QList<QSharedPointer<listItem>> batch;
-    for (const QJsonValue& element : page.value(QLatin1String("sms")).toArray()) {
+    pagedList::page received;
+    const QJsonArray elements = page.value(QLatin1String("sms")).toArray();
+    received.received = elements.size();
+    for (const QJsonValue& element : elements) {
         auto item = QSharedPointer<smsMessage>::create();
         item->parseFromJSON(element.toObject());
-        batch.append(item);
+        received.rows.append(item);
     }
-    if (rows)
-        rows->insert(rows->count(), batch);
-    setAllRowsCount(utility::parseInt(page.value(QLatin1String("count"))));
+    received.total = utility::parseInt(page.value(QLatin1String("count")));
+    return received;
 }
 
 networkRequest* sms::qmlSendRequest(const QString& sender, const QString& body, const QJsonArray& numbers)
@@ -158,11 +151,8 @@ bool sms::updateHeld(const QSharedPointer<smsMessage>& item) const
 
 void sms::insertNewest(const QSharedPointer<smsMessage>& item)
 {
-    list* rows = m_context.smsMessages();
-    if (!rows)
-        return;
-    rows->insertItem(0, item);
-    setAllRowsCount(m_allRowsCount + 1);
+    if (list* rows = m_context.smsMessages())
+        m_pages.push(*rows, 0, item, {});
 }
 
 QString sms::buildMobileNumbersString(contact* contact) const

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "contacts/pagerequest.h"
+#include "backend/pagedlist.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+
+#include <optional>
 
 Q_MOC_INCLUDE("backend/networkrequest.h")
 Q_MOC_INCLUDE("contacts/contact.h")
@@ -34,7 +36,7 @@ public:
     // context must outlive the manager; events may be null (no confirmations).
     sms(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
 
-    int allRowsCount() const { return m_allRowsCount; }
+    int allRowsCount() const { return m_pages.total(); }
     bool initialized() const { return m_initialized; }
     // A page request is in flight.
     bool loading() const { return m_pages.loading(); }
@@ -61,20 +63,18 @@ public Q_SLOTS:
 private:
     // "SmsConfirmation" of the event channel.
     void onSmsConfirmation(const QJsonObject& payload);
-    void onPage(const QByteArray& body);
+    std::optional<zuv::pagedList::page> onPage(const QByteArray& body) const;
     void onSent(zuv::networkRequest& reply);
     void requestMessage(const zuv::smsMessage& message);
     // The held message with the item's id takes its values; true when there was one.
     bool updateHeld(const QSharedPointer<zuv::smsMessage>& item) const;
     // A message that is new to the list goes on top and counts.
     void insertNewest(const QSharedPointer<zuv::smsMessage>& item);
-    void setAllRowsCount(int count);
 
     const zuv::messagingContext& m_context;
-    int m_allRowsCount = pageSize;
     bool m_initialized = false;
     // A new sign-in resets it: pages of the earlier list are dropped.
-    zuv::pageRequest m_pages;
+    zuv::pagedList m_pages{pageSize};
 };
 
 } // namespace zuv

@@ -44,6 +44,7 @@ voicemails::voicemails(const messagingContext& context, websocket* events, QObje
     m_reloadTimer->setSingleShot(true);
     m_reloadTimer->setInterval(searchDelayMs);
     connect(m_reloadTimer.get(), &timer::timeout, this, &voicemails::requestNextRows);
+    connect(&m_pages, &pagedList::totalChanged, this, &voicemails::allRowsCountChanged);
     connect(this, &voicemails::personalViewChanged, this, [this] { reset(false); });
     connectEvents(events);
     connect(this, &voicemails::searchTextChanged, this, [this] { reset(true); });
@@ -72,10 +73,8 @@ void voicemails::setPersonalView(bool value)
 
 void voicemails::setSearchText(const QString& value)
 {
-    if (m_searchText == value)
-        return;
-    m_searchText = value;
-    Q_EMIT searchTextChanged();
+    if (m_pages.setSearch(value))
+        Q_EMIT searchTextChanged();
 }
 
 void voicemails::setSearchType(Ticket::Enum value)
@@ -86,23 +85,9 @@ void voicemails::setSearchType(Ticket::Enum value)
     Q_EMIT searchTypeChanged();
 }
 
-void voicemails::setAllRowsCount(int value)
-{
-    if (m_allRowsCount == value)
-        return;
-    m_allRowsCount = value;
-    Q_EMIT allRowsCountChanged();
-}
-
 QSharedPointer<voicemail> voicemails::newItem() const
 {
     return QSharedPointer<voicemail>::create(m_context, m_mailboxId);
-}
-
-int voicemails::rowsHeld() const
-{
-    const list* rows = m_context.voicemails();
-    return rows ? rows->count() : 0;
 }
 
 void voicemails::init()
@@ -146,45 +131,51 @@ void voicemails::requestNextRows()
 
 void voicemails::requestPersonalVoicemailsRows()
 {
-    if (!m_initialized || m_pages.loading() || rowsHeld() >= m_allRowsCount)
+    if (!m_initialized)
         return;
     // The address encodes every query value once: a space goes out as %20.
     requestPage({QStringLiteral("mailbox"), m_mailboxId, QStringLiteral("voicemail")},
-                {{QStringLiteral("limit"), QString::number(pageSize)},
-                 {QStringLiteral("order"), QStringLiteral("DESC")},
-                 {QStringLiteral("limit_from"), QString::number(rowsHeld())},
-                 {QStringLiteral("search"), m_searchText}},
+                [this](int offset) {
+                    return pagedList::newestFirst(pageSize, offset)
+                        + apiUrl::queryItems{{QStringLiteral("search"), m_pages.search()}};
+                },
                 true);
 }
 
 void voicemails::requestCommonVoicemailsRows()
 {
-    if (m_pages.loading() || rowsHeld() >= m_allRowsCount)
-        return;
     requestPage({QStringLiteral("user"), QStringLiteral("cms"), QStringLiteral("ticket")},
-                {{QStringLiteral("limit"), QString::number(pageSize)},
-                 {QStringLiteral("limit_from"), QString::number(rowsHeld())},
-                 {QStringLiteral("search"), m_searchText},
-                 {QStringLiteral("filter[]"),
-                  QStringLiteral("cms_ticket_state=") + voicemail::ticketStateToString(m_searchType)},
-                 {QStringLiteral("filter[]"), QStringLiteral("cms_ticket_type=") + voicemail::sharedType},
-                 {QStringLiteral("order_by"), QStringLiteral("added_utc")},
-                 {QStringLiteral("order_dir"), QStringLiteral("DESC")}},
+                [this](int offset) -> apiUrl::queryItems {
+                    return {{QStringLiteral("limit"), QString::number(pageSize)},
+                            {QStringLiteral("limit_from"), QString::number(offset)},
+                            {QStringLiteral("search"), m_pages.search()},
+                            {QStringLiteral("filter[]"),
+                             QStringLiteral("cms_ticket_state=") + voicemail::ticketStateToString(m_searchType)},
+                            {QStringLiteral("filter[]"), QStringLiteral("cms_ticket_type=") + voicemail::sharedType},
+                            {QStringLiteral("order_by"), QStringLiteral("added_utc")},
+                            {QStringLiteral("order_dir"), QStringLiteral("DESC")}};
+                },
                 false);
 }
 
-void voicemails::requestPage(const QStringList& segments, const QList<std::pair<QString, QString>>& query,
+void voicemails::requestPage(const QStringList& segments, const std::function<apiUrl::queryItems(int offset)>& pageQuery,
                              bool personal)
 {
     // A page asked before a reset belongs to another list.
-    m_pages.send(this, m_context.rest(), QStringLiteral("requestNextRows"), segments, query,
-                 [this, personal](networkRequest& reply) { applyPage(reply, personal); });
+    m_pages.fetchMore(
+        m_context.voicemails(),
+        [this, segments, pageQuery](int, int offset) {
+            return directoryRequest::send(this, m_context.rest(), QStringLiteral("requestNextRows"),
+                                          QNetworkAccessManager::GetOperation, segments, {}, {}, pageQuery(offset));
+        },
+        [this, personal](networkRequest& reply) { return applyPage(reply, personal); });
 }
 
-void voicemails::applyPage(networkRequest& reply, bool personal)
+std::optional<pagedList::page> voicemails::applyPage(networkRequest& reply, bool personal)
 {
     const QJsonObject page = QJsonDocument::fromJson(reply.readAll()).object();
-    QList<QSharedPointer<listItem>> batch;
+    pagedList::page received;
+    QList<QSharedPointer<listItem>>& batch = received.rows;
     if (personal) {
         if (page.contains(QLatin1String("unread_count")))
             m_context.setUnreadVoicemailsCount(utility::parseInt(page.value(QLatin1String("unread_count"))));
@@ -201,9 +192,9 @@ void voicemails::applyPage(networkRequest& reply, bool personal)
             batch.append(item);
         }
     }
-    if (list* rows = m_context.voicemails(); rows && !batch.isEmpty())
-        rows->insert(rows->count(), batch);
-    setAllRowsCount(utility::parseInt(page.value(QLatin1String("count"))));
+    received.received = batch.size();
+    received.total = utility::parseInt(page.value(QLatin1String("count")));
+    return received;
 }
 
 void voicemails::clearSelectionOf(const QString& id) const
@@ -239,8 +230,7 @@ void voicemails::qmlRemoveVoicemail(voicemail* item)
             const auto* removed = qobject_cast<const voicemail*>(rows->getById(id).data());
             if (removed && removed->unread())
                 m_context.setUnreadVoicemailsCount(std::max(0, m_context.unreadVoicemailsCount() - 1));
-            if (rows->remove(id))
-                setAllRowsCount(m_allRowsCount - 1);
+            m_pages.remove(*rows, id);
         });
     // A message the platform keeps stays listed.
     const auto refused = [this] { chatNotice::showFailure(m_context, tr("Voicemail not removed")); };
@@ -274,13 +264,10 @@ void voicemails::playNotification()
 
 void voicemails::clearList(bool keepSelection)
 {
-    // Replies to pages asked so far belong to the old list.
-    m_pages.reset();
     if (!keepSelection)
         m_context.setSelectedVoicemail(nullptr);
-    if (list* rows = m_context.voicemails())
-        rows->clear();
-    setAllRowsCount(pageSize);
+    // Replies to pages asked so far belong to the old list.
+    m_pages.reset(m_context.voicemails());
 }
 
 void voicemails::reset(bool delayed)
@@ -343,11 +330,9 @@ void voicemails::voicemailEvent(const QJsonObject& object)
     item->parseFromJSON(object);
     // A personal message belongs to the mailbox list only; the shared list
     // and its count stay as the platform gave them.
-    if (m_personalView) {
-        if (list* rows = m_context.voicemails())
-            rows->insertItem(0, item);
-        setAllRowsCount(m_allRowsCount + 1);
-    }
+    list* rows = m_context.voicemails();
+    if (m_personalView && rows)
+        m_pages.push(*rows, 0, item, {item->callerId()});
     m_context.setUnreadVoicemailsCount(m_context.unreadVoicemailsCount() + 1);
     if (shared->notifications()->newVoicemail())
         showItemNotification(*item, tr("Voicemail"));

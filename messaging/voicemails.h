@@ -1,7 +1,7 @@
 #pragma once
 
+#include "backend/pagedlist.h"
 #include "base/ticket.h"
-#include "contacts/pagerequest.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace zuv {
@@ -49,10 +51,10 @@ public:
     voicemails(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
     ~voicemails() override;
 
-    int allRowsCount() const { return m_allRowsCount; }
+    int allRowsCount() const { return m_pages.total(); }
     bool personalView() const { return m_personalView; }
     void setPersonalView(bool value);
-    QString searchText() const { return m_searchText; }
+    QString searchText() const { return m_pages.search(); }
     void setSearchText(const QString& value);
     zuv::Ticket::Enum searchType() const { return m_searchType; }
     void setSearchType(zuv::Ticket::Enum value);
@@ -93,7 +95,6 @@ private Q_SLOTS:
 private:
     void connectEvents(zuv::websocket* events);
     QSharedPointer<zuv::voicemail> newItem() const;
-    int rowsHeld() const;
     // Empties the list and drops the pages on their way; the selection
     // goes too unless keepSelection.
     void clearList(bool keepSelection);
@@ -101,25 +102,24 @@ private:
     void mailboxFailed();
     // Asks the first page at once, or searchDelayMs after the last call.
     void restart(bool delayed);
-    void setAllRowsCount(int value);
-    void requestPage(const QStringList& segments, const QList<std::pair<QString, QString>>& query, bool personal);
-    void applyPage(zuv::networkRequest& reply, bool personal);
+    // The query of the page at offset comes from pageQuery.
+    void requestPage(const QStringList& segments, const std::function<zuv::apiUrl::queryItems(int offset)>& pageQuery,
+                     bool personal);
+    std::optional<zuv::pagedList::page> applyPage(zuv::networkRequest& reply, bool personal);
     void showItemNotification(const zuv::voicemail& item, const QString& title) const;
     void clearSelectionOf(const QString& id) const;
     bool sharedViewOnScreen() const { return !m_personalView && m_moduleVisible; }
 
     const zuv::messagingContext& m_context;
-    int m_allRowsCount = pageSize;
     bool m_initialized = false;
     bool m_personalView = true;
     bool m_moduleVisible = false;
     QString m_mailboxId;
-    QString m_searchText;
     std::unique_ptr<zuv::tone> m_notificationTone;
     zuv::Ticket::Enum m_searchType = zuv::Ticket::Added;
     std::unique_ptr<zuv::timer> m_reloadTimer;
-    // Reset with the list: a page asked before it is dropped.
-    zuv::pageRequest m_pages;
+    // Holds the search; reset with the list: a page asked before it is dropped.
+    zuv::pagedList m_pages{pageSize};
 };
 
 } // namespace zuv

@@ -333,15 +333,15 @@ Item {
         // The footer tells whether more pages follow; the end of the list asks for one.
         function test_pagingFooter() {
             const records = []
-            for (let i = 0; i < 12; ++i)
+            for (let i = 0; i < 50; ++i)
                 records.push(record(String(i + 1)))
-            const page = shownList(records, 30)
+            const page = shownList(records, 80)
             page.listView.forceLayout()
             const footerText = () => findChild(page.listView.footerItem, "footerText").text
             compare(footerText(), "Loading...")
             chatsFixture.clearRequests()
             page.listView.positionViewAtEnd()
-            tryVerify(() => chatsFixture.requests.some(request => request.includes("limit_from=12")))
+            tryVerify(() => chatsFixture.requests.some(request => request.includes("limit_from=50")))
             page.destroy()
             const full = shownList([record("1")])
             full.listView.forceLayout()

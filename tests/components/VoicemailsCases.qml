@@ -357,14 +357,18 @@ Item {
 
         function test_footer_data() {
             return [
-                { tag: "all there", count: 1, text: "No more data" },
-                { tag: "more on the platform", count: 120, text: "Loading..." }
+                { tag: "all there", rows: 1, count: 1, text: "No more data" },
+                { tag: "more on the platform", rows: 50, count: 120, text: "Loading..." }
             ]
         }
 
-        // The footer compares the rows held with the manager's allRowsCount.
+        // The footer compares the rows held with the manager's allRowsCount;
+        // a full page leaves more to come.
         function test_footer(data) {
-            const page = personalPage([message("v1")], data.count)
+            const messages = []
+            for (let i = 1; i <= data.rows; ++i)
+                messages.push(message("v" + i))
+            const page = personalPage(messages, data.count)
             const list = page.playableList.list
             list.positionViewAtEnd()
             tryVerify(() => findChild(list.footerItem, "footerText") !== null)

@@ -225,7 +225,8 @@ void tst_queueHistory::paging()
     QCOMPARE(cdrQueries(), expected);
     QTEST(m_context->allHistoryList.count(), "rows");
     QTEST(callers.allCdrRowsCount(), "count");
-    QCOMPARE(counted.size(), offsets.size());
+    // Told on a change only: every row's first page sets the count for good.
+    QCOMPARE(counted.size(), 1);
     const QStringList ids = idsOf(m_context->allHistoryList);
     QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
 }

@@ -47,11 +47,11 @@ QJsonObject record(const QString& id, const QDateTime& date, const QString& dire
             {"dst", out ? "+4930555" + id : "201"}};
 }
 
-// count records, one hour apart from the newest down.
-QJsonArray records(int count)
+// count records from the first on, one hour apart from the newest down.
+QJsonArray records(int count, int first = 0)
 {
     QJsonArray rows;
-    for (int row = 0; row < count; ++row)
+    for (int row = first; row < first + count; ++row)
         rows.append(record("r" + QString::number(row), newest.addSecs(-3600 * row)));
     return rows;
 }
@@ -210,6 +210,7 @@ void tst_history::firstPageAndPaging()
     QCOMPARE(m_rig->context.unreadMissedCalls, 6);
 
     for (int held = 50; held < 120; held += 50) {
+        QVERIFY(setPage("all", 120, records(50, held)));
         m_rig->manager->requestNextRows();
         m_rig->manager->requestNextRows();
         WAIT_FOR(m_rig->rows() > held && !m_rig->manager->loading());
