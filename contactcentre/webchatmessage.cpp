@@ -2,6 +2,7 @@
 
 #include "backend/networkrequest.h"
 #include "base/list.h"
+#include "base/localclock.h"
 #include "base/logger.h"
 #include "base/timesource.h"
 #include "base/utility.h"
@@ -156,7 +157,7 @@ void webchatMessage::updateMessageCreatedWhenText()
 {
     QString text;
     if (m_created.isValid()) {
-        const QDate today = m_context.time()->now().toLocalTime().date();
+        const QDate today = localClock::toLocal(m_context.time()->now()).date();
         const QDate day = m_created.date();
         if (day == today)
             text = m_created.toString(QStringLiteral("hh:mm"));
@@ -188,7 +189,7 @@ bool webchatMessage::parseFromJSON(const QJsonObject& object)
         m_isDelivered = utility::parseInt(object.value(QStringLiteral("delivered"))) == 1;
     const QDateTime created = utility::parseDateTime(object.value(QStringLiteral("created_utc")));
     if (created.isValid())
-        setCreated(created.toLocalTime());
+        setCreated(localClock::toLocal(created));
     const QString state = utility::parseStringOrDefault(object, QStringLiteral("msg_state"));
     if (state == QLatin1String("deleted"))
         setIsDeleted(true);

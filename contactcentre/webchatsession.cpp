@@ -1,6 +1,7 @@
 #include "contactcentre/webchatsession.h"
 
 #include "backend/networkrequest.h"
+#include "base/localclock.h"
 #include "base/logger.h"
 #include "calls/jsonrecord.h"
 #include "contactcentre/omnigroup.h"
@@ -189,9 +190,9 @@ bool webchatSession::parseFromJSON(const QJsonObject& object)
         m_reportedUnreadCount = unreadMessageCount();
     }
     if (const auto created = record.dateTime("created_utc"); created && created->isValid())
-        setCreatedWhen(created->toLocalTime());
+        setCreatedWhen(localClock::toLocal(*created));
     if (const auto ended = record.dateTime("terminated_utc"); ended && ended->isValid())
-        setEndedWhen(ended->toLocalTime());
+        setEndedWhen(localClock::toLocal(*ended));
     record.readText("language", m_language);
     if (const auto agent = record.text("pbx_user_id"); agent && !agent->isEmpty() && *agent != QLatin1String("0"))
         setAssignedAgentId(*agent);
