@@ -79,7 +79,7 @@ listProxy* webchatSession::partialInputs()
     if (m_partialInputs)
         return m_partialInputs.get();
     m_partialInputs = std::make_unique<listProxy>();
-    m_partialInputs->setSourceModel(&m_inputs);
+    m_partialInputs->setSourceModel(inputs());
     m_partialInputs->setFilterFunction([this](int row) {
         const auto* input = static_cast<const webchatSessionData*>(m_inputs.itemAt(row));
         return input && input->state() == visitorFormState && input->key() != QLatin1String("name");
@@ -89,7 +89,7 @@ listProxy* webchatSession::partialInputs()
         const auto* b = static_cast<const webchatSessionData*>(m_inputs.itemAt(right.row()));
         return a && b && inputRank(a->key()) < inputRank(b->key());
     });
-    connect(&m_inputs, &list::countChanged, m_partialInputs.get(), &listProxy::invalidate);
+    connect(inputs(), &list::countChanged, m_partialInputs.get(), &listProxy::invalidate);
     return m_partialInputs.get();
 }
 
@@ -266,15 +266,14 @@ bool webchatSession::update(QSharedPointer<zuv::listItem> other)
     if (!source->m_assignedAgentId.isEmpty())
         setAssignedAgentId(source->m_assignedAgentId);
     if (!source->m_inputs.items().isEmpty()) {
-        m_inputs.clear();
+        m_inputs.removeRange(0, m_inputs.count());
+        m_inputs.insert(0, source->m_inputs.items());
         m_remoteName.clear();
         m_remoteEmail.clear();
         m_remoteCustomerId.clear();
         m_remotePhonenumber.clear();
-        for (const QSharedPointer<listItem>& input : source->m_inputs.items()) {
-            m_inputs.append(input);
+        for (const QSharedPointer<listItem>& input : m_inputs.items())
             applyVisitorInput(*input.staticCast<webchatSessionData>());
-        }
     }
     if (!source->m_channelName.isEmpty())
         setChannelName(source->m_channelName);

@@ -256,6 +256,20 @@ void tst_webchatsession::updateCopiesNewValues()
     QCOMPARE(listed->remoteName(), QString("Vera"));
     QCOMPARE(ids(*listed->messages()), QStringList({"1"}));
 
+    QCOMPARE(ids(*listed->inputs()), QStringList({"start|name"}));
+
+    // A chat on screen already shows its inputs: the header's view follows.
+    auto shown = session({{"session_id", "s2"},
+                          {"input", QJsonArray{QJsonObject{{"input_key", "email"}, {"input_value", "a@b.example"}}}}});
+    QCOMPARE(ids(*shown->partialInputs()), QStringList({"start|email"}));
+    QVERIFY(shown->update(session({{"session_id", "s2"},
+                                   {"input", QJsonArray{QJsonObject{{"input_key", "order"}, {"input_value", "7"}},
+                                                        QJsonObject{{"input_key", "name"}, {"input_value", "V"}}}}})));
+    QCOMPARE(ids(*shown->inputs()), QStringList({"start|order", "start|name"}));
+    QCOMPARE(ids(*shown->partialInputs()), QStringList({"start|order"}));
+    QCOMPARE(shown->remoteEmail(), QString());
+    QCOMPARE(shown->remoteName(), QString("V"));
+
     QVERIFY(!listed->update(nullptr));
     QVERIFY(!listed->update(QSharedPointer<zuv::webchatSessionData>::create()));
 }
