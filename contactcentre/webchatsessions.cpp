@@ -18,7 +18,6 @@
 #include "media/tone.h"
 #include "settings/user.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -404,35 +403,57 @@ QList<QSharedPointer<webchatSession>> webchatSessions::listSessions(const QJsonA
         return {};
     QList<QSharedPointer<webchatSession>> listed;
     listed.reserve(records.size());
-    QList<QSharedPointer<listItem>> joining;
-    // A record may repeat a chat of the same load: it updates the first.
-    QHash<QString, QSharedPointer<webchatSession>> joiningById;
-    joiningById.reserve(records.size());
+    // Rows of listed whose chat is not listed yet.
+    QList<int> newRows;
     bool updated = false;
     for (const QJsonValue& record : records) {
         const QSharedPointer<webchatSession> session = parseSession(record.toObject());
-        QSharedPointer<webchatSession> kept = sessionById(session->id());
-        if (!kept)
-            kept = joiningById.value(session->id());
-        if (kept) {
+        if (const QSharedPointer<webchatSession> kept = sessionById(session->id())) {
             kept->update(session);
             updated = true;
             listed.append(kept);
             continue;
         }
-        joiningById.insert(session->id(), session);
-        joining.append(session);
+        newRows.append(int(listed.size()));
         listed.append(session);
     }
+    updated = mergeRepeatedChats(listed, newRows) || updated;
+    QList<QSharedPointer<listItem>> joining;
+    joining.reserve(newRows.size());
+    for (int row : std::as_const(newRows))
+        joining.append(listed.at(row));
     all->insert(all->count(), joining);
-    for (const QSharedPointer<listItem>& item : std::as_const(joining)) {
-        const QSharedPointer<webchatSession> session = item.staticCast<webchatSession>();
-        watch(session);
-        offerAsNextWaiting(session);
+    for (int row : std::as_const(newRows)) {
+        watch(listed.at(row));
+        offerAsNextWaiting(listed.at(row));
     }
     if (updated && !m_loadingChannels)
         updateNextWaitingSession();
     return listed;
+}
+
+// Found by sorting rather than by a hash of the ids: Qt's hash of a short
+// text costs more than the comparisons of the sort.
+bool webchatSessions::mergeRepeatedChats(QList<QSharedPointer<webchatSession>>& listed, QList<int>& newRows)
+{
+    QList<int> byId = newRows;
+    std::stable_sort(byId.begin(), byId.end(),
+                     [&listed](int left, int right) { return listed.at(left)->id() < listed.at(right)->id(); });
+    QList<bool> repeated(listed.size(), false);
+    bool merged = false;
+    for (qsizetype at = 1, first = 0; at < byId.size(); ++at) {
+        if (listed.at(byId.at(at))->id() != listed.at(byId.at(first))->id()) {
+            first = at;
+            continue;
+        }
+        const QSharedPointer<webchatSession> kept = listed.at(byId.at(first));
+        kept->update(listed.at(byId.at(at)));
+        listed[byId.at(at)] = kept;
+        repeated[byId.at(at)] = true;
+        merged = true;
+    }
+    newRows.removeIf([&repeated](int row) { return repeated.at(row); });
+    return merged;
 }
 
 // --- participant state ----------------------------------------------------------
