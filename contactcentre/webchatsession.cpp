@@ -1,6 +1,7 @@
 #include "contactcentre/webchatsession.h"
 
 #include "backend/networkrequest.h"
+#include "base/idkey.h"
 #include "base/localclock.h"
 #include "base/logger.h"
 #include "calls/jsonrecord.h"
@@ -16,6 +17,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 namespace zuv {
 
@@ -328,11 +330,13 @@ void webchatSession::onMessagesReceived(const QJsonObject& reply)
         m_messageTotal = record.integer("count").value_or(0);
     if (record.has("messages")) {
         setUnreadMessageCount(0);
+        QList<QSharedPointer<webchatMessage>> page;
         for (const QJsonValue& value : record.array("messages")) {
             auto message = QSharedPointer<webchatMessage>::create(m_context);
             if (message->parseFromJSON(value.toObject()))
-                addMessage(message);
+                page.append(message);
         }
+        addMessages(page);
         updateDeliveredStatusForLatestReceivedMessage();
     }
     setIsLoading(false);
@@ -340,28 +344,54 @@ void webchatSession::onMessagesReceived(const QJsonObject& reply)
     Q_EMIT dataChanged();
 }
 
-// Unsent messages all have the id "0": each is a row of its own until the
-// platform names it. A new row is filtered into the unread view as it is
-// inserted, and a merged one as it reports its change.
 void webchatSession::addMessage(const QSharedPointer<webchatMessage>& message)
 {
-    if (!message)
-        return;
-    const bool unsent = message->id() == QLatin1String("0");
-    if (unsent && message->eventType() != QLatin1String("text"))
-        return;
-    const int existing = unsent ? -1 : messages()->findIndex(message->id());
-    const int previousRow = existing < 0 ? messages()->count() - 1 : existing - 1;
-    message->setPreviousMessage(messages()->getAt(previousRow).staticCast<webchatMessage>());
-    message->setIsRead(isExpanded());
-    message->setSession(sharedFromThis());
-    // The unread count follows the list from its first message on.
-    unreadMessages();
-    if (existing < 0)
-        messages()->append(message);
-    else
-        messages()->getAt(existing)->update(message);
-    Q_EMIT dataChanged();
+    addMessages({message});
+}
+
+// Unsent messages all have the id "0": each is a row of its own until the
+// platform names it. The new messages join in one insertion, up to one that
+// repeats a message joining with them; a new row is filtered into the unread
+// view as it is inserted, and a merged one as it reports its change.
+void webchatSession::addMessages(const QList<QSharedPointer<webchatMessage>>& page)
+{
+    QList<QSharedPointer<listItem>> joining;
+    QSet<idKey> joiningIds;
+    const auto join = [&] {
+        if (joining.isEmpty())
+            return;
+        messages()->insert(messages()->count(), joining);
+        joining.clear();
+        joiningIds.clear();
+    };
+    bool taken = false;
+    for (const QSharedPointer<webchatMessage>& message : page) {
+        const bool unsent = message && message->id() == QLatin1String("0");
+        if (!message || (unsent && message->eventType() != QLatin1String("text")))
+            continue;
+        if (!unsent && joiningIds.contains(idKey{message->id()}))
+            join();
+        const int existing = unsent ? -1 : messages()->findIndex(message->id());
+        const QSharedPointer<listItem> previous = existing >= 0 ? messages()->getAt(existing - 1)
+                                                  : joining.isEmpty() ? messages()->getAt(messages()->count() - 1)
+                                                                      : joining.constLast();
+        message->setPreviousMessage(previous.staticCast<webchatMessage>());
+        message->setIsRead(isExpanded());
+        message->setSession(sharedFromThis());
+        // The unread count follows the list from its first message on.
+        unreadMessages();
+        taken = true;
+        if (existing >= 0) {
+            messages()->getAt(existing)->update(message);
+            continue;
+        }
+        joining.append(message);
+        if (!unsent)
+            joiningIds.insert(idKey{message->id()});
+    }
+    join();
+    if (taken)
+        Q_EMIT dataChanged();
 }
 
 void webchatSession::sendMessage(const QString& text)

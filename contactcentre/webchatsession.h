@@ -119,6 +119,9 @@ public:
 
     // Inserts the message, or merges it into the one with the same id.
     void addMessage(const QSharedPointer<zuv::webchatMessage>& message);
+    // As addMessage for each message of a page in turn; the new ones join
+    // the list together.
+    void addMessages(const QList<QSharedPointer<zuv::webchatMessage>>& page);
     // The agent with this platform user id took the chat.
     void setAssignedAgentId(const QString& userId);
     // The agent with this platform user id left the chat; another user
