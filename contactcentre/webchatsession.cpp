@@ -1,7 +1,7 @@
 #include "contactcentre/webchatsession.h"
 
 #include "backend/networkrequest.h"
-#include "base/idkey.h"
+#include "base/idhashkey.h"
 #include "base/localclock.h"
 #include "base/logger.h"
 #include "calls/jsonrecord.h"
@@ -356,7 +356,7 @@ void webchatSession::addMessage(const QSharedPointer<webchatMessage>& message)
 void webchatSession::addMessages(const QList<QSharedPointer<webchatMessage>>& page)
 {
     QList<QSharedPointer<listItem>> joining;
-    QSet<idKey> joiningIds;
+    QSet<idHashKey> joiningIds;
     const auto join = [&] {
         if (joining.isEmpty())
             return;
@@ -369,29 +369,32 @@ void webchatSession::addMessages(const QList<QSharedPointer<webchatMessage>>& pa
         const bool unsent = message && message->id() == QLatin1String("0");
         if (!message || (unsent && message->eventType() != QLatin1String("text")))
             continue;
-        if (!unsent && joiningIds.contains(idKey{message->id()}))
+        if (!unsent && joiningIds.contains(idHashKey{message->id()}))
             join();
-        const int existing = unsent ? -1 : messages()->findIndex(message->id());
-        const QSharedPointer<listItem> previous = existing >= 0 ? messages()->getAt(existing - 1)
-                                                  : joining.isEmpty() ? messages()->getAt(messages()->count() - 1)
-                                                                      : joining.constLast();
-        message->setPreviousMessage(previous.staticCast<webchatMessage>());
-        message->setIsRead(isExpanded());
-        message->setSession(sharedFromThis());
-        // The unread count follows the list from its first message on.
-        unreadMessages();
         taken = true;
+        const int existing = unsent ? -1 : messages()->findIndex(message->id());
         if (existing >= 0) {
+            adopt(*message, messages()->getAt(existing - 1));
             messages()->getAt(existing)->update(message);
             continue;
         }
+        adopt(*message, joining.isEmpty() ? messages()->getAt(messages()->count() - 1) : joining.constLast());
         joining.append(message);
         if (!unsent)
-            joiningIds.insert(idKey{message->id()});
+            joiningIds.insert(idHashKey{message->id()});
     }
     join();
     if (taken)
         Q_EMIT dataChanged();
+}
+
+void webchatSession::adopt(webchatMessage& message, const QSharedPointer<listItem>& previous)
+{
+    message.setPreviousMessage(previous.staticCast<webchatMessage>());
+    message.setIsRead(isExpanded());
+    message.setSession(sharedFromThis());
+    // The unread count follows the list from its first message on.
+    unreadMessages();
 }
 
 void webchatSession::sendMessage(const QString& text)

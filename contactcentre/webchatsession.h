@@ -185,6 +185,9 @@ private:
     void onSendFailed();
     void onMessageSent(const QSharedPointer<zuv::webchatMessage>& local, const QJsonObject& reply);
     void relinkPrevious(int row);
+    // A message joins this chat after previous (null: first), read when the
+    // chat is open.
+    void adopt(zuv::webchatMessage& message, const QSharedPointer<zuv::listItem>& previous);
     QSharedPointer<zuv::queue> queueOfChannel() const;
     void markAllMessagesRead();
     void noteUnreadMessageCount();

@@ -9,13 +9,13 @@ namespace zuv {
 // characters through a path that stalls on processors with wide vector
 // units (some forty times slower than a longer text there), and most ids
 // are that short: the key pads them to that length first.
-struct idKey
+struct idHashKey
 {
     QString id;
 
-    friend bool operator==(const idKey& left, const idKey& right) { return left.id == right.id; }
+    friend bool operator==(const idHashKey& left, const idHashKey& right) { return left.id == right.id; }
 };
 
-size_t qHash(const idKey& key, size_t seed = 0) noexcept;
+size_t qHash(const idHashKey& key, size_t seed = 0) noexcept;
 
 } // namespace zuv

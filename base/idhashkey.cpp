@@ -1,4 +1,4 @@
-#include "base/idkey.h"
+#include "base/idhashkey.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@ constexpr qsizetype quickLength = 8;
 
 } // namespace
 
-size_t qHash(const idKey& key, size_t seed) noexcept
+size_t qHash(const idHashKey& key, size_t seed) noexcept
 {
     const QString& id = key.id;
     if (id.size() >= quickLength)
