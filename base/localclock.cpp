@@ -14,8 +14,9 @@ using steadyClock = std::chrono::steady_clock;
 
 // How long a span is trusted before the zone is asked again.
 constexpr auto spanLifetime = std::chrono::seconds(1);
-// The widest span: where the zone names no change (UTC), or where its own
-// data and the C library differ, no two changes of one day go unseen.
+// A span reaches at most a day either side of its instant: where the zone
+// names no change (UTC) or is not the one the C library reads, only two
+// changes within a day, which no zone has, could then go unseen.
 constexpr qint64 widestHalfSpan = qint64(24) * 60 * 60 * 1000;
 
 // The C library's offset at that instant, through Qt as toLocalTime.
