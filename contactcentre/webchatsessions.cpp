@@ -2,6 +2,7 @@
 
 #include "backend/networkrequest.h"
 #include "backend/websocket.h"
+#include "base/idhashkey.h"
 #include "base/list.h"
 #include "base/listproxy.h"
 #include "base/logger.h"
@@ -18,6 +19,7 @@
 #include "media/tone.h"
 #include "settings/user.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -403,57 +405,35 @@ QList<QSharedPointer<webchatSession>> webchatSessions::listSessions(const QJsonA
         return {};
     QList<QSharedPointer<webchatSession>> listed;
     listed.reserve(records.size());
-    // Rows of listed whose chat is not listed yet.
-    QList<int> newRows;
+    QList<QSharedPointer<listItem>> joining;
+    // A record may repeat a chat of the same load: it updates the first.
+    QHash<idHashKey, QSharedPointer<webchatSession>> joiningById;
+    joiningById.reserve(records.size());
     bool updated = false;
     for (const QJsonValue& record : records) {
         const QSharedPointer<webchatSession> session = parseSession(record.toObject());
-        if (const QSharedPointer<webchatSession> kept = sessionById(session->id())) {
+        QSharedPointer<webchatSession> kept = sessionById(session->id());
+        if (!kept)
+            kept = joiningById.value(idHashKey{session->id()});
+        if (kept) {
             kept->update(session);
             updated = true;
             listed.append(kept);
             continue;
         }
-        newRows.append(int(listed.size()));
+        joiningById.insert(idHashKey{session->id()}, session);
+        joining.append(session);
         listed.append(session);
     }
-    updated = mergeRepeatedChats(listed, newRows) || updated;
-    QList<QSharedPointer<listItem>> joining;
-    joining.reserve(newRows.size());
-    for (int row : std::as_const(newRows))
-        joining.append(listed.at(row));
     all->insert(all->count(), joining);
-    for (int row : std::as_const(newRows)) {
-        watch(listed.at(row));
-        offerAsNextWaiting(listed.at(row));
+    for (const QSharedPointer<listItem>& item : std::as_const(joining)) {
+        const QSharedPointer<webchatSession> session = item.staticCast<webchatSession>();
+        watch(session);
+        offerAsNextWaiting(session);
     }
     if (updated && !m_loadingChannels)
         updateNextWaitingSession();
     return listed;
-}
-
-// Found by sorting rather than by a hash of the ids: Qt's hash of a short
-// text costs more than the comparisons of the sort.
-bool webchatSessions::mergeRepeatedChats(QList<QSharedPointer<webchatSession>>& listed, QList<int>& newRows)
-{
-    QList<int> byId = newRows;
-    std::stable_sort(byId.begin(), byId.end(),
-                     [&listed](int left, int right) { return listed.at(left)->id() < listed.at(right)->id(); });
-    QList<bool> repeated(listed.size(), false);
-    bool merged = false;
-    for (qsizetype at = 1, first = 0; at < byId.size(); ++at) {
-        if (listed.at(byId.at(at))->id() != listed.at(byId.at(first))->id()) {
-            first = at;
-            continue;
-        }
-        const QSharedPointer<webchatSession> kept = listed.at(byId.at(first));
-        kept->update(listed.at(byId.at(at)));
-        listed[byId.at(at)] = kept;
-        repeated[byId.at(at)] = true;
-        merged = true;
-    }
-    newRows.removeIf([&repeated](int row) { return repeated.at(row); });
-    return merged;
 }
 
 // --- participant state ----------------------------------------------------------

@@ -169,10 +169,6 @@ private:
     // the record has none.
     QSharedPointer<zuv::webchatSession> parseSession(const QJsonObject& object) const;
     QSharedPointer<zuv::webchatMessage> parseMessage(const QJsonObject& object) const;
-    // A load's records may repeat a chat: each repeat among newRows (rows of
-    // listed, in record order) updates the first record's session, which it
-    // then lists; the repeats leave newRows. True when any was merged.
-    static bool mergeRepeatedChats(QList<QSharedPointer<zuv::webchatSession>>& listed, QList<int>& newRows);
     // The listed message with the id of message in its listed session.
     messageAt findMessage(const zuv::webchatMessage& message) const;
     // An agent took or left a chat: the views, the next chat and the count follow.
