@@ -115,7 +115,7 @@ void list::move(int sourceIndex, int destinationIndex)
 int list::findIndex(const QString& id) const
 {
     if (indexReady())
-        return m_firstRowOfId.value(id, -1);
+        return m_firstRowOfId.value(idHashKey{id}, -1);
     for (int row = 0; row < count(); ++row) {
         if (m_items.at(row)->id() == id)
             return row;
@@ -438,7 +438,7 @@ void list::indexRows(int first) const
         m_indexedIds.append(id);
         // One look-up each: a new key is added with the row, a known one
         // keeps its first row.
-        firstRow(m_firstRowOfId, id, row);
+        firstRow(m_firstRowOfId, idHashKey{id}, row);
         if (firstRow(m_firstRowOfItem, item, row) != row)
             m_repeatedItems.insert(item);
     }

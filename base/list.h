@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/idhashkey.h"
 #include "base/listitem.h"
 
 #include <QAbstractListModel>
@@ -210,7 +211,7 @@ private:
     // First row of each id and of each item, the items held more than once,
     // and the id of each row when indexed. Built once look-ups are frequent,
     // dropped when rows shift.
-    mutable QHash<QString, int> m_firstRowOfId;
+    mutable QHash<zuv::idHashKey, int> m_firstRowOfId;
     mutable QHash<const listItem*, int> m_firstRowOfItem;
     mutable QSet<const listItem*> m_repeatedItems;
     mutable QList<QString> m_indexedIds;

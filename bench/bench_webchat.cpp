@@ -106,18 +106,20 @@ struct program
         manager.listSessions(records);
     }
 
-    // A held chat of the list, filled page by page as the replies come,
-    // then expanded.
+    // A held chat of the list, filled page by page as the replies come (as
+    // the session takes a reply), then expanded.
     QSharedPointer<zuv::webchatSession> open(const QString& id, const QList<QByteArray>& pages)
     {
         const QSharedPointer<zuv::webchatSession> chat = manager.sessionById(id);
-        for (const QByteArray& page : pages) {
-            const QJsonArray messages = QJsonDocument::fromJson(page).object().value("messages").toArray();
+        for (const QByteArray& reply : pages) {
+            const QJsonArray messages = QJsonDocument::fromJson(reply).object().value("messages").toArray();
+            QList<QSharedPointer<zuv::webchatMessage>> page;
             for (const QJsonValue& value : messages) {
                 auto message = QSharedPointer<zuv::webchatMessage>::create(context);
                 if (message->parseFromJSON(value.toObject()))
-                    chat->addMessage(message);
+                    page.append(message);
             }
+            chat->addMessages(page);
         }
         chat->setIsExpanded(true);
         return chat;

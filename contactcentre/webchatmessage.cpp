@@ -2,6 +2,7 @@
 
 #include "backend/networkrequest.h"
 #include "base/list.h"
+#include "base/localclock.h"
 #include "base/logger.h"
 #include "base/timesource.h"
 #include "base/utility.h"
@@ -156,7 +157,7 @@ void webchatMessage::updateMessageCreatedWhenText()
 {
     QString text;
     if (m_created.isValid()) {
-        const QDate today = m_context.time()->now().toLocalTime().date();
+        const QDate today = localClock::toLocal(m_context.time()->now()).date();
         const QDate day = m_created.date();
         if (day == today)
             text = m_created.toString(QStringLiteral("hh:mm"));
@@ -174,36 +175,38 @@ bool webchatMessage::parseFromJSON(const QJsonObject& object)
         logger::instance()->warning(logger::classModule(this), QStringLiteral("parseFromJSON: own user is null"));
         return false;
     }
-    const QJsonObject meta = object.value(QStringLiteral("meta")).toObject();
-    const QString eventType = utility::parseStringOrDefault(object, QStringLiteral("event_type"));
+    // One look-up per key: an absent key reads as undefined.
+    const auto field = [&object](const char* key) { return object.value(QLatin1String(key)); };
+    const QString eventType = utility::parseString(field("event_type"));
     if (!eventType.isEmpty())
         m_eventType = eventType;
-    if (object.contains(QStringLiteral("message_id")))
-        setId(utility::parseString(object.value(QStringLiteral("message_id"))));
-    if (object.contains(QStringLiteral("session_id")))
-        m_sessionId = utility::parseString(object.value(QStringLiteral("session_id")));
-    if (object.contains(QStringLiteral("msg_seqno")))
-        m_seqno = utility::parseInt(object.value(QStringLiteral("msg_seqno")));
-    if (object.contains(QStringLiteral("delivered")))
-        m_isDelivered = utility::parseInt(object.value(QStringLiteral("delivered"))) == 1;
-    const QDateTime created = utility::parseDateTime(object.value(QStringLiteral("created_utc")));
+    if (const QJsonValue id = field("message_id"); !id.isUndefined())
+        setId(utility::parseString(id));
+    if (const QJsonValue session = field("session_id"); !session.isUndefined())
+        m_sessionId = utility::parseString(session);
+    if (const QJsonValue seqno = field("msg_seqno"); !seqno.isUndefined())
+        m_seqno = utility::parseInt(seqno);
+    if (const QJsonValue delivered = field("delivered"); !delivered.isUndefined())
+        m_isDelivered = utility::parseInt(delivered) == 1;
+    const QDateTime created = utility::parseDateTime(field("created_utc"));
     if (created.isValid())
-        setCreated(created.toLocalTime());
-    const QString state = utility::parseStringOrDefault(object, QStringLiteral("msg_state"));
+        setCreated(localClock::toLocal(created));
+    const QString state = utility::parseString(field("msg_state"));
     if (state == QLatin1String("deleted"))
         setIsDeleted(true);
     else if (state == QLatin1String("updated"))
         setIsEdited(true);
-    const QString authorKey = QStringLiteral("pbx_user_id");
-    if (object.contains(authorKey))
-        m_pbxUserId = utility::parseString(object.value(authorKey));
-    else if (meta.contains(authorKey))
-        m_pbxUserId = utility::parseString(meta.value(authorKey));
+    const QLatin1String authorKey("pbx_user_id");
+    if (const QJsonValue author = object.value(authorKey); !author.isUndefined())
+        m_pbxUserId = utility::parseString(author);
+    else if (const QJsonValue metaAuthor = field("meta").toObject().value(authorKey); !metaAuthor.isUndefined())
+        m_pbxUserId = utility::parseString(metaAuthor);
     updateAuthor();
     // The text as typed: "100%25" is what the visitor wrote, not "100%".
-    const QString textKey = object.contains(QStringLiteral("text_msg")) ? QStringLiteral("text_msg")
-                                                                        : QStringLiteral("text");
-    const QString text = plainText(object.value(textKey));
+    QJsonValue typed = field("text_msg");
+    if (typed.isUndefined())
+        typed = field("text");
+    const QString text = plainText(typed);
     if (!text.isEmpty())
         m_textContent = text;
     updateIsFirst();

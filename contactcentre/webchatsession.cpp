@@ -1,6 +1,8 @@
 #include "contactcentre/webchatsession.h"
 
 #include "backend/networkrequest.h"
+#include "base/idhashkey.h"
+#include "base/localclock.h"
 #include "base/logger.h"
 #include "calls/jsonrecord.h"
 #include "contactcentre/omnigroup.h"
@@ -15,6 +17,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 namespace zuv {
 
@@ -78,7 +81,7 @@ listProxy* webchatSession::partialInputs()
     if (m_partialInputs)
         return m_partialInputs.get();
     m_partialInputs = std::make_unique<listProxy>();
-    m_partialInputs->setSourceModel(&m_inputs);
+    m_partialInputs->setSourceModel(inputs());
     m_partialInputs->setFilterFunction([this](int row) {
         const auto* input = static_cast<const webchatSessionData*>(m_inputs.itemAt(row));
         return input && input->state() == visitorFormState && input->key() != QLatin1String("name");
@@ -88,7 +91,7 @@ listProxy* webchatSession::partialInputs()
         const auto* b = static_cast<const webchatSessionData*>(m_inputs.itemAt(right.row()));
         return a && b && inputRank(a->key()) < inputRank(b->key());
     });
-    connect(&m_inputs, &list::countChanged, m_partialInputs.get(), &listProxy::invalidate);
+    connect(inputs(), &list::countChanged, m_partialInputs.get(), &listProxy::invalidate);
     return m_partialInputs.get();
 }
 
@@ -189,9 +192,9 @@ bool webchatSession::parseFromJSON(const QJsonObject& object)
         m_reportedUnreadCount = unreadMessageCount();
     }
     if (const auto created = record.dateTime("created_utc"); created && created->isValid())
-        setCreatedWhen(created->toLocalTime());
+        setCreatedWhen(localClock::toLocal(*created));
     if (const auto ended = record.dateTime("terminated_utc"); ended && ended->isValid())
-        setEndedWhen(ended->toLocalTime());
+        setEndedWhen(localClock::toLocal(*ended));
     record.readText("language", m_language);
     if (const auto agent = record.text("pbx_user_id"); agent && !agent->isEmpty() && *agent != QLatin1String("0"))
         setAssignedAgentId(*agent);
@@ -265,15 +268,14 @@ bool webchatSession::update(QSharedPointer<zuv::listItem> other)
     if (!source->m_assignedAgentId.isEmpty())
         setAssignedAgentId(source->m_assignedAgentId);
     if (!source->m_inputs.items().isEmpty()) {
-        m_inputs.clear();
+        m_inputs.removeRange(0, m_inputs.count());
+        m_inputs.insert(0, source->m_inputs.items());
         m_remoteName.clear();
         m_remoteEmail.clear();
         m_remoteCustomerId.clear();
         m_remotePhonenumber.clear();
-        for (const QSharedPointer<listItem>& input : source->m_inputs.items()) {
-            m_inputs.append(input);
+        for (const QSharedPointer<listItem>& input : m_inputs.items())
             applyVisitorInput(*input.staticCast<webchatSessionData>());
-        }
     }
     if (!source->m_channelName.isEmpty())
         setChannelName(source->m_channelName);
@@ -328,11 +330,13 @@ void webchatSession::onMessagesReceived(const QJsonObject& reply)
         m_messageTotal = record.integer("count").value_or(0);
     if (record.has("messages")) {
         setUnreadMessageCount(0);
+        QList<QSharedPointer<webchatMessage>> page;
         for (const QJsonValue& value : record.array("messages")) {
             auto message = QSharedPointer<webchatMessage>::create(m_context);
             if (message->parseFromJSON(value.toObject()))
-                addMessage(message);
+                page.append(message);
         }
+        addMessages(page);
         updateDeliveredStatusForLatestReceivedMessage();
     }
     setIsLoading(false);
@@ -340,28 +344,57 @@ void webchatSession::onMessagesReceived(const QJsonObject& reply)
     Q_EMIT dataChanged();
 }
 
-// Unsent messages all have the id "0": each is a row of its own until the
-// platform names it. A new row is filtered into the unread view as it is
-// inserted, and a merged one as it reports its change.
 void webchatSession::addMessage(const QSharedPointer<webchatMessage>& message)
 {
-    if (!message)
-        return;
-    const bool unsent = message->id() == QLatin1String("0");
-    if (unsent && message->eventType() != QLatin1String("text"))
-        return;
-    const int existing = unsent ? -1 : messages()->findIndex(message->id());
-    const int previousRow = existing < 0 ? messages()->count() - 1 : existing - 1;
-    message->setPreviousMessage(messages()->getAt(previousRow).staticCast<webchatMessage>());
-    message->setIsRead(isExpanded());
-    message->setSession(sharedFromThis());
+    addMessages({message});
+}
+
+// Unsent messages all have the id "0": each is a row of its own until the
+// platform names it. The new messages join in one insertion, up to one that
+// repeats a message joining with them; a new row is filtered into the unread
+// view as it is inserted, and a merged one as it reports its change.
+void webchatSession::addMessages(const QList<QSharedPointer<webchatMessage>>& page)
+{
+    QList<QSharedPointer<listItem>> joining;
+    QSet<idHashKey> joiningIds;
+    const auto join = [&] {
+        if (joining.isEmpty())
+            return;
+        messages()->insert(messages()->count(), joining);
+        joining.clear();
+        joiningIds.clear();
+    };
+    bool taken = false;
+    for (const QSharedPointer<webchatMessage>& message : page) {
+        const bool unsent = message && message->id() == QLatin1String("0");
+        if (!message || (unsent && message->eventType() != QLatin1String("text")))
+            continue;
+        if (!unsent && joiningIds.contains(idHashKey{message->id()}))
+            join();
+        taken = true;
+        const int existing = unsent ? -1 : messages()->findIndex(message->id());
+        if (existing >= 0) {
+            adopt(*message, messages()->getAt(existing - 1));
+            messages()->getAt(existing)->update(message);
+            continue;
+        }
+        adopt(*message, joining.isEmpty() ? messages()->getAt(messages()->count() - 1) : joining.constLast());
+        joining.append(message);
+        if (!unsent)
+            joiningIds.insert(idHashKey{message->id()});
+    }
+    join();
+    if (taken)
+        Q_EMIT dataChanged();
+}
+
+void webchatSession::adopt(webchatMessage& message, const QSharedPointer<listItem>& previous)
+{
+    message.setPreviousMessage(previous.staticCast<webchatMessage>());
+    message.setIsRead(isExpanded());
+    message.setSession(sharedFromThis());
     // The unread count follows the list from its first message on.
     unreadMessages();
-    if (existing < 0)
-        messages()->append(message);
-    else
-        messages()->getAt(existing)->update(message);
-    Q_EMIT dataChanged();
 }
 
 void webchatSession::sendMessage(const QString& text)

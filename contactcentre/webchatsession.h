@@ -3,6 +3,7 @@
 #include "backend/apiurl.h"
 #include "base/list.h"
 #include "base/listproxy.h"
+#include "base/listrows.h"
 #include "contactcentre/contactcentrecontext.h"
 #include "contactcentre/webchatlistitem.h"
 
@@ -88,7 +89,7 @@ public:
     zuv::contact* assignedAgentItem() const { return m_assignedAgent.data(); }
     zuv::list* messages();
     zuv::listProxy* unreadMessages();
-    zuv::list* inputs() { return &m_inputs; }
+    zuv::list* inputs() { return m_inputs.model(this); }
     zuv::listProxy* partialInputs();
     QString channelName() const { return m_channelName; }
     void setChannelName(const QString& value);
@@ -118,6 +119,9 @@ public:
 
     // Inserts the message, or merges it into the one with the same id.
     void addMessage(const QSharedPointer<zuv::webchatMessage>& message);
+    // As addMessage for each message of a page in turn; the new ones join
+    // the list together.
+    void addMessages(const QList<QSharedPointer<zuv::webchatMessage>>& page);
     // The agent with this platform user id took the chat.
     void setAssignedAgentId(const QString& userId);
     // The agent with this platform user id left the chat; another user
@@ -181,6 +185,9 @@ private:
     void onSendFailed();
     void onMessageSent(const QSharedPointer<zuv::webchatMessage>& local, const QJsonObject& reply);
     void relinkPrevious(int row);
+    // A message joins this chat after previous (null: first), read when the
+    // chat is open.
+    void adopt(zuv::webchatMessage& message, const QSharedPointer<zuv::listItem>& previous);
     QSharedPointer<zuv::queue> queueOfChannel() const;
     void markAllMessagesRead();
     void noteUnreadMessageCount();
@@ -189,12 +196,12 @@ private:
     void refilterUnreadMessages();
 
     const zuv::contactCentreContext& m_context;
-    // The messages and both views are made on first use (the unread view
-    // with the first message): a chat that is only listed needs none of
-    // them, and each costs more than the rest of the chat.
+    // The messages, the inputs' model and both views are made on first use
+    // (the unread view with the first message): a chat that is only listed
+    // needs none of them, and each costs more than the rest of the chat.
     std::unique_ptr<zuv::list> m_messages;
     std::unique_ptr<zuv::listProxy> m_unreadMessages;
-    zuv::list m_inputs;
+    zuv::listRows m_inputs;
     std::unique_ptr<zuv::listProxy> m_partialInputs;
     QSharedPointer<QString> m_defaultInputState;
     QSharedPointer<zuv::contact> m_assignedAgent;

@@ -2,6 +2,7 @@
 
 #include "backend/networkrequest.h"
 #include "backend/websocket.h"
+#include "base/idhashkey.h"
 #include "base/list.h"
 #include "base/listproxy.h"
 #include "base/logger.h"
@@ -406,21 +407,21 @@ QList<QSharedPointer<webchatSession>> webchatSessions::listSessions(const QJsonA
     listed.reserve(records.size());
     QList<QSharedPointer<listItem>> joining;
     // A record may repeat a chat of the same load: it updates the first.
-    QHash<QString, QSharedPointer<webchatSession>> joiningById;
+    QHash<idHashKey, QSharedPointer<webchatSession>> joiningById;
     joiningById.reserve(records.size());
     bool updated = false;
     for (const QJsonValue& record : records) {
         const QSharedPointer<webchatSession> session = parseSession(record.toObject());
         QSharedPointer<webchatSession> kept = sessionById(session->id());
         if (!kept)
-            kept = joiningById.value(session->id());
+            kept = joiningById.value(idHashKey{session->id()});
         if (kept) {
             kept->update(session);
             updated = true;
             listed.append(kept);
             continue;
         }
-        joiningById.insert(session->id(), session);
+        joiningById.insert(idHashKey{session->id()}, session);
         joining.append(session);
         listed.append(session);
     }

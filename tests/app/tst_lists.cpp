@@ -113,6 +113,7 @@ private Q_SLOTS:
     void takeOverKeepsItemsQuiet();
     void sortAnnouncesNewOrder();
     void lookUpsFollowEveryChange();
+    void indexTellsIdsThatPadAlikeApart();
 };
 
 void tst_lists::itemSettersSignalOnlyOnChange()
@@ -657,6 +658,26 @@ void tst_lists::lookUpsFollowEveryChange()
     QVERIFY(agreesWithScan());
     model.getById("a")->setId("z");
     QVERIFY(agreesWithScan());
+}
+
+// The index pads short ids before hashing them: ids that pad alike, and ids
+// either side of the padded length, are still told apart.
+void tst_lists::indexTellsIdsThatPadAlikeApart()
+{
+    list model;
+    QStringList ids = {"", "a", QString::fromUtf16(u"a\0", 2), QString::fromUtf16(u"a\0\0", 3),
+                       "1234567", "12345678", "123456789"};
+    for (int filler = 0; filler < 10; ++filler)
+        ids << QString::number(filler);
+    for (const QString& id : std::as_const(ids))
+        model.append(nameItem::make(id, "Name"));
+    // Enough look-ups that the later ones use the index.
+    for (int round = 0; round < 3; ++round) {
+        for (int row = 0; row < ids.size(); ++row)
+            QCOMPARE(model.findIndex(ids.at(row)), row);
+    }
+    QCOMPARE(model.findIndex(QString::fromUtf16(u"a\0\0\0", 4)), -1);
+    QCOMPARE(model.findIndex("123456"), -1);
 }
 
 QTEST_GUILESS_MAIN(tst_lists)

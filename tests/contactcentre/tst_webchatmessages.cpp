@@ -95,6 +95,8 @@ void tst_webchatmessages::parse_data()
     QTest::newRow("text_msg before text")
         << QByteArray(R"({"pbx_user_id": "0", "text_msg": "first", "text": "second"})") << "" << "0" << false << ""
         << "first";
+    QTest::newRow("null text_msg still before text")
+        << QByteArray(R"({"pbx_user_id": "0", "text_msg": null, "text": "second"})") << "" << "0" << false << "" << "";
 }
 
 void tst_webchatmessages::parse()

@@ -256,6 +256,20 @@ void tst_webchatsession::updateCopiesNewValues()
     QCOMPARE(listed->remoteName(), QString("Vera"));
     QCOMPARE(ids(*listed->messages()), QStringList({"1"}));
 
+    QCOMPARE(ids(*listed->inputs()), QStringList({"start|name"}));
+
+    // A chat on screen already shows its inputs: the header's view follows.
+    auto shown = session({{"session_id", "s2"},
+                          {"input", QJsonArray{QJsonObject{{"input_key", "email"}, {"input_value", "a@b.example"}}}}});
+    QCOMPARE(ids(*shown->partialInputs()), QStringList({"start|email"}));
+    QVERIFY(shown->update(session({{"session_id", "s2"},
+                                   {"input", QJsonArray{QJsonObject{{"input_key", "order"}, {"input_value", "7"}},
+                                                        QJsonObject{{"input_key", "name"}, {"input_value", "V"}}}}})));
+    QCOMPARE(ids(*shown->inputs()), QStringList({"start|order", "start|name"}));
+    QCOMPARE(ids(*shown->partialInputs()), QStringList({"start|order"}));
+    QCOMPARE(shown->remoteEmail(), QString());
+    QCOMPARE(shown->remoteName(), QString("V"));
+
     QVERIFY(!listed->update(nullptr));
     QVERIFY(!listed->update(QSharedPointer<zuv::webchatSessionData>::create()));
 }
@@ -266,23 +280,54 @@ void tst_webchatsession::addMessage_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("lastText");
     QTest::addColumn<QString>("lastPrevious");
+    // Row insertions when the messages come as one page.
+    QTest::addColumn<int>("pageInsertions");
 
     QJsonObject system = messageRecord(0, "0");
     system["event_type"] = "join";
-    QTest::newRow("unsent non-text ignored")
-        << QList<QJsonObject>{messageRecord(1, "0"), system} << QStringList{"1"} << "hello" << "";
-    QTest::newRow("unsent text taken") << QList<QJsonObject>{messageRecord(1, "0"), messageRecord(0, ownId)}
-                                       << QStringList{"1", "0"} << "hello" << "1";
-    QTest::newRow("two unsent texts are two rows")
-        << QList<QJsonObject>{messageRecord(0, ownId, "one"), messageRecord(0, ownId, "two")}
-        << QStringList{"0", "0"} << "two" << "0";
-    QTest::newRow("same id as last updates in place")
-        << QList<QJsonObject>{messageRecord(1, "0"), messageRecord(2, "0"), messageRecord(2, "0", "edited")}
-        << QStringList{"1", "2"} << "edited" << "1";
-    QTest::newRow("older id updates in place, links kept")
-        << QList<QJsonObject>{messageRecord(1, "0"), messageRecord(2, "0"), messageRecord(3, ownId),
-                              messageRecord(2, "0", "edited")}
-        << QStringList{"1", "2", "3"} << "hello" << "2";
+    struct addition
+    {
+        const char* name;
+        QList<QJsonObject> added;
+        QStringList rows;
+        QString lastText;
+        QString lastPrevious;
+        int pageInsertions;
+    };
+    const QList<addition> additions{
+        {"unsent non-text ignored", {messageRecord(1, "0"), system}, {"1"}, "hello", "", 1},
+        {"unsent text taken", {messageRecord(1, "0"), messageRecord(0, ownId)}, {"1", "0"}, "hello", "1", 1},
+        {"two unsent texts are two rows",
+         {messageRecord(0, ownId, "one"), messageRecord(0, ownId, "two")},
+         {"0", "0"},
+         "two",
+         "0",
+         1},
+        {"same id as last updates in place",
+         {messageRecord(1, "0"), messageRecord(2, "0"), messageRecord(2, "0", "edited")},
+         {"1", "2"},
+         "edited",
+         "1",
+         1},
+        {"older id updates in place, links kept",
+         {messageRecord(1, "0"), messageRecord(2, "0"), messageRecord(3, ownId), messageRecord(2, "0", "edited")},
+         {"1", "2", "3"},
+         "hello",
+         "2",
+         1},
+        {"new rows after an update in place",
+         {messageRecord(1, "0"), messageRecord(2, "0"), messageRecord(1, "0", "edited"), messageRecord(3, ownId)},
+         {"1", "2", "3"},
+         "hello",
+         "2",
+         2},
+    };
+    for (const addition& row : additions) {
+        QTest::addRow("%s, one by one", row.name)
+            << row.added << row.rows << row.lastText << row.lastPrevious << row.pageInsertions;
+        QTest::addRow("%s, as one page", row.name)
+            << row.added << row.rows << row.lastText << row.lastPrevious << row.pageInsertions;
+    }
 }
 
 void tst_webchatsession::addMessage()
@@ -291,12 +336,24 @@ void tst_webchatsession::addMessage()
     QFETCH(QStringList, rows);
     QFETCH(QString, lastText);
     QFETCH(QString, lastPrevious);
+    QFETCH(int, pageInsertions);
 
     auto chat = session();
     // A chat only listed has no messages yet, and no oldest one.
     QVERIFY(!chat->isOldestMessage(rows.first()));
-    for (const QJsonObject& record : added)
-        chat->addMessage(message(record));
+    QSignalSpy inserted(chat->messages(), &QAbstractItemModel::rowsInserted);
+    const bool asPage = QByteArray(QTest::currentDataTag()).endsWith("as one page");
+    QList<QSharedPointer<zuv::webchatMessage>> page;
+    for (const QJsonObject& record : added) {
+        if (asPage)
+            page.append(message(record));
+        else
+            chat->addMessage(message(record));
+    }
+    if (asPage) {
+        chat->addMessages(page);
+        QCOMPARE(inserted.count(), pageInsertions);
+    }
     QCOMPARE(ids(*chat->messages()), rows);
     for (int row = 0; row < chat->messages()->count(); ++row) {
         auto item = chat->messages()->getAt(row).staticCast<zuv::webchatMessage>();
@@ -309,6 +366,7 @@ void tst_webchatsession::addMessage()
     QCOMPARE(last->previousMessage() ? last->previousMessage()->id() : QString(), lastPrevious);
     QVERIFY(chat->isOldestMessage(rows.first()));
     QVERIFY(!chat->isOldestMessage("99"));
+    QCOMPARE(chat->unreadMessageCount(), chat->messages()->count());
 }
 
 void tst_webchatsession::unreadCount()

@@ -116,6 +116,31 @@ private Q_SLOTS:
         QCOMPARE(context->selectedWebchatSession(), result.at(4).data());
     }
 
+    // A chat repeated several times in one load: the first record's session
+    // stays, takes the later records in their order and stands for each.
+    void loadMergesRepeatsInRecordOrder()
+    {
+        const QJsonArray records{QJsonObject{{"session_id", "9"}, {"language", "a"}},
+                                 QJsonObject{{"session_id", "10"}, {"language", "x"}},
+                                 QJsonObject{{"session_id", "9"}, {"language", "b"}},
+                                 QJsonObject{{"session_id", "1"}},
+                                 QJsonObject{{"session_id", "9"}, {"language", "c"}},
+                                 QJsonObject{{"session_id", "10"}, {"language", "y"}}};
+        const QList<QSharedPointer<zuv::webchatSession>> result = manager->listSessions(records);
+
+        QStringList ids;
+        for (const QSharedPointer<zuv::listItem>& item : context->webchatSessionList.items())
+            ids << item->id();
+        QCOMPARE(ids, QStringList({"9", "10", "1"}));
+        QCOMPARE(result.size(), 6);
+        for (int row : {2, 4})
+            QCOMPARE(result.at(row), result.at(0));
+        QCOMPARE(result.at(5), result.at(1));
+        QCOMPARE(result.at(0)->language(), QString("c"));
+        QCOMPARE(result.at(1)->language(), QString("y"));
+        QCOMPARE(context->webchatSessionList.items().at(0), result.at(0));
+    }
+
     // Smallest id among the unreserved chats of the user's queues; taking
     // one moves it to the reserved view and the next one comes up.
     void nextWaitingChatAndViews()
