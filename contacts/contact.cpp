@@ -63,6 +63,19 @@ const QStringList& contactNumberTypes()
     return types;
 }
 
+// The field records that carry a value and an id, as fields.
+QList<QSharedPointer<listItem>> fieldsOf(const QJsonArray& elements, const directoryContext* context)
+{
+    QList<QSharedPointer<listItem>> kept;
+    for (const QJsonValue& element : elements) {
+        auto item = QSharedPointer<field>::create(context);
+        item->parseFromJSON(element.toObject());
+        if (!item->value().isEmpty() && !item->id().isEmpty())
+            kept.append(item);
+    }
+    return kept;
+}
+
 QByteArray contactFlagBody(const char* key, bool yes)
 {
     return QByteArray(key) + (yes ? "=1" : "=0");
@@ -74,9 +87,6 @@ contact::contact(const directoryContext* context)
     : m_context(context ? context : &directoryContext::none())
     , m_nextEventFetchMs(nextEventFetchMs + int(QRandomGenerator::global()->bounded(nextEventFetchSpreadMs)))
 {
-    // A search runs over thousands of entries per keystroke: each keeps its
-    // searchable text until it or its fields change.
-    connect(this, &listItem::dataChanged, this, &contact::forgetSearchText);
 }
 
 contact::~contact() = default;
@@ -95,14 +105,14 @@ list* contact::schedules() const
     return m_schedules.get();
 }
 
-// The plain items move into the list before it is watched: making it
+// The kept records become fields before the list is watched: making it
 // changes nothing.
 list* contact::fields() const
 {
     if (m_fields)
         return m_fields.get();
     m_fields = std::make_unique<list>();
-    m_fields->insert(0, std::exchange(m_fieldItems, {}));
+    m_fields->insert(0, fieldsOf(std::exchange(m_fieldRecords, {}), m_context));
     auto* self = const_cast<contact*>(this);
     connect(m_fields.get(), &QAbstractItemModel::dataChanged, self, &contact::fieldsChanged);
     connect(m_fields.get(), &QAbstractItemModel::rowsInserted, self, &contact::fieldsChanged);
@@ -111,9 +121,23 @@ list* contact::fields() const
     return m_fields.get();
 }
 
-const QList<QSharedPointer<listItem>>& contact::fieldItems() const
+// A kept record is read as a new field would read it, and left out as the
+// list would leave it out.
+void contact::visitFields(const std::function<bool(const QString&, const QString&, const QString&)>& visit) const
 {
-    return m_fields ? m_fields->items() : m_fieldItems;
+    if (m_fields) {
+        for (const QSharedPointer<listItem>& item : m_fields->items()) {
+            const auto* typed = qobject_cast<const field*>(item.data());
+            if (typed && !visit(typed->id(), typed->type(), typed->value()))
+                return;
+        }
+        return;
+    }
+    for (const QJsonValue& element : std::as_const(m_fieldRecords)) {
+        const field::values read = field::read(element.toObject());
+        if (!read.value.isEmpty() && !read.id.isEmpty() && !visit(read.id, read.type, read.value))
+            return;
+    }
 }
 
 void contact::forgetSearchText()
@@ -130,6 +154,16 @@ void contact::fieldsChanged()
         Q_EMIT dataChanged();
 }
 
+// A search runs over thousands of entries per keystroke: each keeps its
+// searchable text until it or its fields change. Every change of the entry
+// goes through here rather than through a connection of its own, which
+// each of thousands of entries would pay for.
+void contact::changed()
+{
+    forgetSearchText();
+    Q_EMIT dataChanged();
+}
+
 // The values a search looks in, case-folded, each ended by a character no
 // search word holds, so a word never matches across two values.
 const QString& contact::searchText() const
@@ -139,10 +173,10 @@ const QString& contact::searchText() const
     QString text(u'\0');
     for (const QString* value : {&m_name, &m_surname, &m_extension, &m_textNote, &m_department})
         text += value->toCaseFolded() + u'\0';
-    for (const QSharedPointer<listItem>& item : fieldItems()) {
-        if (const auto* typed = qobject_cast<const field*>(item.data()))
-            text += typed->value().toCaseFolded() + u'\0';
-    }
+    visitFields([&text](const QString&, const QString&, const QString& value) {
+        text += value.toCaseFolded() + u'\0';
+        return true;
+    });
     m_searchText = text;
     return m_searchText;
 }
@@ -171,11 +205,11 @@ listProxy* contact::searchTags() const { return fieldView(m_searchTags, {QString
 QStringList contact::numbers() const
 {
     QStringList values;
-    for (const QSharedPointer<listItem>& item : fieldItems()) {
-        const auto* typed = qobject_cast<const field*>(item.data());
-        if (typed && contactNumberTypes().contains(typed->type()))
-            values.append(typed->value());
-    }
+    visitFields([&values](const QString&, const QString& type, const QString& value) {
+        if (contactNumberTypes().contains(type))
+            values.append(value);
+        return true;
+    });
     return values;
 }
 
@@ -198,13 +232,13 @@ listProxy* contact::profiles() const
 void contact::setText(QString& member, const QString& value)
 {
     if (store(member, value))
-        Q_EMIT dataChanged();
+        changed();
 }
 
 void contact::setFlag(bool& member, bool value)
 {
     if (store(member, value))
-        Q_EMIT dataChanged();
+        changed();
 }
 
 void contact::setBaseId(const QString& value)
@@ -214,7 +248,7 @@ void contact::setBaseId(const QString& value)
     // The profiles view reads the base id.
     if (m_profilesView)
         m_profilesView->invalidate();
-    Q_EMIT dataChanged();
+    changed();
 }
 
 void contact::setOwnerId(const QString& value) { setText(m_ownerId, value); }
@@ -247,31 +281,31 @@ void contact::setHidden(bool value) { setFlag(m_hidden, value); }
 void contact::setStatus(ContactStatus::Enum value)
 {
     if (store(m_status, value))
-        Q_EMIT dataChanged();
+        changed();
 }
 
 void contact::setSelectedProfileType(ProfileType::Enum value)
 {
     if (store(m_selectedProfileType, value))
-        Q_EMIT dataChanged();
+        changed();
 }
 
 void contact::setFolderIndex(int value)
 {
     if (store(m_folderIndex, value))
-        Q_EMIT dataChanged();
+        changed();
 }
 
 void contact::setSelectedProfile(const QSharedPointer<profile>& value)
 {
     if (store(m_selectedProfile, value))
-        Q_EMIT dataChanged();
+        changed();
 }
 
 void contact::qmlSetSelectedProfile(profile* value)
 {
     m_selectedProfile = value ? hubProfile(value->id()) : QSharedPointer<profile>();
-    Q_EMIT dataChanged();
+    changed();
 }
 
 void contact::setNextEvent(const QSharedPointer<schedule>& value)
@@ -279,14 +313,14 @@ void contact::setNextEvent(const QSharedPointer<schedule>& value)
     if (!store(m_nextEvent, value))
         return;
     scheduleNextEventCheck();
-    Q_EMIT dataChanged();
+    changed();
 }
 
 void contact::setSelectedAvatar(avatar* value)
 {
     m_selectedAvatar =
         value && m_avatars ? m_avatars->getById(value->id()).objectCast<avatar>() : QSharedPointer<avatar>();
-    Q_EMIT dataChanged();
+    changed();
 }
 
 QString contact::avatarCacheUrl() const
@@ -340,7 +374,7 @@ bool contact::parseFromJSON(const QJsonObject& object)
     // The profiles view reads the base id.
     if (m_baseId != previousBaseId && m_profilesView)
         m_profilesView->invalidate();
-    Q_EMIT dataChanged();
+    changed();
     return true;
 }
 
@@ -399,22 +433,16 @@ void contact::readFields(const jsonRecord& record)
         record.reportUnreadable("fields");
         return;
     }
-    QList<QSharedPointer<listItem>> kept;
-    const QJsonArray elements = record.array("fields");
-    for (const QJsonValue& element : elements) {
-        auto item = QSharedPointer<field>::create(m_context);
-        item->parseFromJSON(element.toObject());
-        if (!item->value().isEmpty() && !item->id().isEmpty())
-            kept.append(item);
+    // Until the list is made the elements are only kept: most entries' fields
+    // are never shown, and their numbers and search text read the elements.
+    if (!m_fields) {
+        m_fieldRecords = record.array("fields");
+        return;
     }
     // Inserted rather than taken over: a field that a pushed event changes
     // later tells the entry.
-    if (!m_fields) {
-        m_fieldItems = kept;
-        return;
-    }
     m_fields->clear();
-    m_fields->insert(0, kept);
+    m_fields->insert(0, fieldsOf(record.array("fields"), m_context));
 }
 
 void contact::readProfileType(const jsonRecord& record)
@@ -534,7 +562,7 @@ bool contact::update(QSharedPointer<listItem> other)
 {
     if (!updateSource<contact>(other))
         return false;
-    Q_EMIT dataChanged();
+    changed();
     return true;
 }
 
@@ -592,7 +620,7 @@ void contact::setFavorite(bool yes)
     m_folderIndex = yes ? 0 : (isUser() ? 1 : 2);
     m_folder = folderName(m_folderIndex);
     m_context->directoryOrderChanged();
-    Q_EMIT dataChanged();
+    changed();
 }
 
 void contact::addLocalAvatar(const QString& url)
@@ -603,17 +631,19 @@ void contact::addLocalAvatar(const QString& url)
     local->setActive(true);
     m_selectedAvatar = local;
     avatars()->append(local);
-    Q_EMIT dataChanged();
+    changed();
 }
 
 QString contact::firstValueOf(const QStringList& types) const
 {
-    for (const QSharedPointer<listItem>& item : fieldItems()) {
-        const auto* typed = qobject_cast<const field*>(item.data());
-        if (typed && types.contains(typed->type()))
-            return typed->value();
-    }
-    return QString();
+    QString first;
+    visitFields([&](const QString&, const QString& type, const QString& value) {
+        if (!types.contains(type))
+            return true;
+        first = value;
+        return false;
+    });
+    return first;
 }
 
 QString contact::firstNumber() const { return firstValueOf(contactNumberTypes()); }
@@ -625,11 +655,14 @@ QString contact::firstWorkNumber() const { return firstValueOf({QStringLiteral("
 
 QString contact::getValueFromFieldId(const QString& fieldId) const
 {
-    for (const QSharedPointer<listItem>& item : fieldItems()) {
-        if (item->id() == fieldId)
-            return static_cast<const field*>(item.data())->value();
-    }
-    return QString();
+    QString found;
+    visitFields([&](const QString& id, const QString&, const QString& value) {
+        if (id != fieldId)
+            return true;
+        found = value;
+        return false;
+    });
+    return found;
 }
 
 QString contact::getNumberFromFieldId(const QString& fieldId) const
@@ -726,7 +759,7 @@ void contact::requestProfileException(bool yes)
          [this, yes](networkRequest& reply) {
              const QJsonObject object = QJsonDocument::fromJson(reply.readAll()).object();
              m_containsProfileException = yes && object.contains(QLatin1String("pbx_profile_exception_id"));
-             Q_EMIT dataChanged();
+             changed();
          });
 }
 

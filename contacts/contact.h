@@ -199,7 +199,8 @@ public:
     // The lists are made on their first read too: most entries never have
     // avatars of their own or schedules, and a directory of thousands
     // would pay for a model each. Until a view or a change asks for
-    // fields(), the fields are kept as plain items.
+    // fields(), the entry keeps the record's field elements and reads
+    // numbers and search text from them.
     zuv::list* avatars() const;
     zuv::list* schedules() const;
     zuv::list* fields() const;
@@ -285,10 +286,14 @@ private:
     void setFlag(bool& member, bool value);
     zuv::listProxy* fieldView(std::unique_ptr<zuv::listProxy>& view, const QStringList& types) const;
     void forgetSearchText();
+    // Forgets the search text and tells dataChanged.
+    void changed();
     void fieldsChanged();
     const QString& searchText() const;
-    // The fields in their order, whether or not their list is made yet.
-    const QList<QSharedPointer<zuv::listItem>>& fieldItems() const;
+    // Hands each field's id, type and value to visit in the fields' order,
+    // whether or not their list is made yet, until visit returns false.
+    void visitFields(const std::function<bool(const QString& id, const QString& type, const QString& value)>& visit)
+        const;
 
     void readTexts(const zuv::jsonRecord& record);
     void readAvatar();
@@ -369,8 +374,8 @@ private:
     mutable std::unique_ptr<zuv::list> m_avatars;
     mutable std::unique_ptr<zuv::list> m_schedules;
     mutable std::unique_ptr<zuv::list> m_fields;
-    // The fields while m_fields is not made.
-    mutable QList<QSharedPointer<zuv::listItem>> m_fieldItems;
+    // The record's field elements while m_fields is not made.
+    mutable QJsonArray m_fieldRecords;
     // What matchesSearchText looks in, case-folded; null until asked and
     // after every change of the entry or its fields.
     mutable QString m_searchText;
