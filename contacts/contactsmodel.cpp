@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <numeric>
 #include <optional>
 
 namespace zuv {
@@ -177,6 +178,33 @@ bool compareByFolderAndName(const orderKey& a, const orderKey& b, bool byDepartm
     if (byName != 0)
         return byName < 0;
     return QString::compare(a.surname, b.surname, Qt::CaseInsensitive) < 0;
+}
+
+// Each item's place in the directory's order as a number, equal for items
+// that the order does not tell apart (an item held twice among them): the
+// keys are read once and compared once per step of one sort, so that the
+// list's sort by these numbers puts the items exactly where a sort by the
+// keys would, comparing two numbers at each step.
+QHash<const listItem*, int> orderRanks(const QList<QSharedPointer<listItem>>& items, bool byDepartment)
+{
+    QList<orderKey> keys;
+    keys.reserve(items.size());
+    for (const QSharedPointer<listItem>& item : items)
+        keys.append(orderKeyOf(*item));
+    QList<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&keys, byDepartment](int a, int b) {
+        return compareByFolderAndName(keys.at(a), keys.at(b), byDepartment);
+    });
+    QHash<const listItem*, int> ranks;
+    ranks.reserve(items.size());
+    int rank = 0;
+    for (qsizetype at = 0; at < order.size(); ++at) {
+        if (at > 0 && compareByFolderAndName(keys.at(order.at(at - 1)), keys.at(order.at(at)), byDepartment))
+            ++rank;
+        ranks.insert(items.at(order.at(at)).data(), rank);
+    }
+    return ranks;
 }
 
 zuvPref::department* gridDepartmentOf(zuvPref::user* prefs, const QString& departmentId)
@@ -387,15 +415,9 @@ void contactsModel::sortAndUpdate(bool initDepartments)
     }
     const QString text = searchText();
     if (text.isEmpty() || !prefs->alternativeContactsSorting()) {
-        // Each item's keys are read once, not at each of the sort's comparisons.
-        const bool byDepartment = prefs->showContactsDepartments();
-        QHash<const listItem*, orderKey> keys;
-        keys.reserve(m_directory.count());
-        for (const QSharedPointer<listItem>& item : m_directory.items())
-            keys.insert(item.data(), orderKeyOf(*item));
-        m_directory.sort(false, [&keys, byDepartment](const QSharedPointer<listItem>& a,
-                                                      const QSharedPointer<listItem>& b) {
-            return compareByFolderAndName(*keys.constFind(a.data()), *keys.constFind(b.data()), byDepartment);
+        const QHash<const listItem*, int> ranks = orderRanks(m_directory.items(), prefs->showContactsDepartments());
+        m_directory.sort(false, [&ranks](const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) {
+            return ranks.value(a.data()) < ranks.value(b.data());
         });
     } else {
         QHash<const listItem*, int> relevance;
