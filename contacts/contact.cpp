@@ -149,6 +149,7 @@ void contact::forgetSearchText()
 // by number and its search follow it; a whole record tells once, at its end.
 void contact::fieldsChanged()
 {
+    ++m_numbersRevision;
     forgetSearchText();
     if (!m_readingRecord)
         Q_EMIT dataChanged();
@@ -260,7 +261,14 @@ void contact::setTextNote(const QString& value) { setText(m_textNote, value); }
 void contact::setCountry(const QString& value) { setText(m_country, value); }
 void contact::setOrigin(const QString& value) { setText(m_origin, value); }
 void contact::setAlias(const QString& value) { setText(m_alias, value); }
-void contact::setExtension(const QString& value) { setText(m_extension, value); }
+void contact::setExtension(const QString& value)
+{
+    if (!store(m_extension, value))
+        return;
+    ++m_numbersRevision;
+    changed();
+}
+
 void contact::setFolder(const QString& value) { setText(m_folder, value); }
 void contact::setCountryId(const QString& value) { setText(m_countryId, value); }
 void contact::setNextCallCallerId(const QString& value) { setText(m_nextCallCallerId, value); }
@@ -385,6 +393,8 @@ void contact::readTexts(const jsonRecord& record)
     record.readText("pbx_user_id", m_pbxUserId);
     record.readText("name", m_name);
     record.readText("origin", m_origin);
+    if (record.has("extension"))
+        ++m_numbersRevision;
     record.readText("extension", m_extension);
     record.readText("surname", m_surname);
     record.readText("note_text", m_textNote);
@@ -433,6 +443,7 @@ void contact::readFields(const jsonRecord& record)
         record.reportUnreadable("fields");
         return;
     }
+    ++m_numbersRevision;
     // Until the list is made the elements are only kept: most entries' fields
     // are never shown, and their numbers and search text read the elements.
     if (!m_fields) {

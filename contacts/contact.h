@@ -216,6 +216,10 @@ public:
     // The values of the number fields (work, mobile, number, home), in the
     // fields' order.
     QStringList numbers() const;
+    // Grows at every change that may have moved the extension or a field:
+    // the directory's look-up by number reads the numbers again only then,
+    // not at each presence change.
+    int numbersRevision() const { return m_numbersRevision; }
 
     // The owning user of a personal contact; empty for a common contact.
     QString pbxUserId() const { return m_pbxUserId; }
@@ -366,6 +370,7 @@ private:
     bool m_isOwnUser = false;
     // parseFromJSON is reading the record's fields.
     bool m_readingRecord = false;
+    int m_numbersRevision = 0;
 
     QSharedPointer<zuv::profile> m_selectedProfile;
     QSharedPointer<zuv::schedule> m_nextEvent;

@@ -798,11 +798,14 @@ void contactsModel::directoryRowsChanged(int first, int last)
         const auto known = m_keysOf.find(item);
         if (known == m_keysOf.end())
             continue;
+        const auto* entry = qobject_cast<const contact*>(item);
+        if (known->id == item->id() && (!entry || entry->numbersRevision() == known->numbersRevision))
+            continue;
         entryKeys now = keysOf(*item);
-        if (known->id != now.id || known->numbers != now.numbers) {
-            *known = std::move(now);
+        const bool moved = known->id != now.id || known->numbers != now.numbers;
+        *known = std::move(now);
+        if (moved)
             dropIndexes();
-        }
     }
 }
 
@@ -854,6 +857,7 @@ contactsModel::entryKeys contactsModel::keysOf(const listItem& item)
     if (!typed)
         return keys;
     const contact& entry = *typed;
+    keys.numbersRevision = entry.numbersRevision();
     const QString extension = gridNumberKey(entry.extension());
     if (!extension.isEmpty())
         keys.numbers.append(extension);

@@ -126,6 +126,8 @@ private:
     {
         QString id;
         QStringList numbers;
+        // The entry's numbersRevision when the numbers were read.
+        int numbersRevision = 0;
     };
 
     zuvPref::user* preferences() const;
