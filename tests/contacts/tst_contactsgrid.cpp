@@ -549,6 +549,12 @@ void tst_contactsgrid::lookUpsFollowDirectoryChanges()
     subject.entry("3_user")->setExtension("4712");
     QVERIFY(!model.contactByNumber("4711"));
     QCOMPARE(model.contactByNumber("4712")->id(), QString("3_user"));
+    // Numbers that changed while only the look-up by id was in use are found.
+    model.sortAndUpdate();
+    QVERIFY(model.contactById("3_user"));
+    subject.entry("3_user")->parseFromJSON({{"fields", numberFields({"+4940555"})}});
+    QCOMPARE(model.contactByNumber("040555")->id(), QString("3_user"));
+    QVERIFY(!model.contactByNumber("040999"));
 
     model.clearAll();
     QVERIFY(!model.contactById("6_user"));
