@@ -241,10 +241,13 @@ void contacts::readAside(const QByteArray& reply, const std::function<void(const
         reading->deleteLater();
         --m_readsAside;
         // Taken out of the future, so that the reply's JSON goes with the
-        // handler rather than with the watcher.
-        const QJsonObject object = reading->future().takeResult();
+        // handler rather than with the watcher, and freed on the pool as
+        // well: a large reply takes long to free, and the entries keep only
+        // parts of it, which are shared.
+        QJsonObject object = reading->future().takeResult();
         if (generation == m_loadGeneration)
             handler(object);
+        QThreadPool::globalInstance()->start([released = std::move(object)]() mutable { released = QJsonObject(); });
         if (m_readsAside == 0 && std::exchange(m_failAfterReads, false))
             failLoad();
     });
