@@ -486,6 +486,9 @@ void contact::readSelectedProfile(const jsonRecord& record)
 
 void contact::selectFromProfiles(const QJsonArray& profiles, const QString& activeId)
 {
+    // Past the active profile only the own user's record has more to add:
+    // a later element of the same id would find the hub's profile again.
+    const bool hubKeepsProfiles = m_context->profiles() != nullptr;
     for (const QJsonValue& element : profiles) {
         if (!element.isObject())
             continue;
@@ -495,6 +498,8 @@ void contact::selectFromProfiles(const QJsonArray& profiles, const QString& acti
         if (active) {
             if (QSharedPointer<profile> known = hubProfile(activeId)) {
                 m_selectedProfile = known;
+                if (hubKeepsProfiles && !m_isOwnUser)
+                    return;
                 continue;
             }
         } else if (!m_isOwnUser) {
@@ -503,8 +508,11 @@ void contact::selectFromProfiles(const QJsonArray& profiles, const QString& acti
         auto parsed = QSharedPointer<profile>::create(m_context);
         parsed->parseFromJSON(object);
         addToHubProfiles(parsed);
-        if (active)
-            m_selectedProfile = parsed;
+        if (!active)
+            continue;
+        m_selectedProfile = parsed;
+        if (hubKeepsProfiles && !m_isOwnUser)
+            return;
     }
 }
 

@@ -539,6 +539,11 @@ void tst_contact::selectedProfile_data()
     QTest::newRow("hub's profile reused")
         << QStringList{"p2"} << QJsonArray{QJsonObject{{"default_pbx_profile_id", "p2"}, {"profiles", both}}} << "p2"
         << true << QStringList{"p2"} << QStringList();
+    QTest::newRow("active id listed twice joins the hub once")
+        << QStringList()
+        << QJsonArray{QJsonObject{{"pbx_profile_id", "p1"},
+                                  {"profiles", QJsonArray{profile("p1"), profile("p2"), profile("p1")}}}}
+        << "p1" << true << QStringList{"p1"} << QStringList();
     QTest::newRow("numeric id never matches")
         << QStringList() << QJsonArray{QJsonObject{{"pbx_profile_id", "2"}, {"profiles", QJsonArray{profile(2)}}}}
         << "" << false << QStringList() << QStringList();
