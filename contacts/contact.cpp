@@ -565,16 +565,30 @@ void contact::raiseIdleNotice()
                                 idleNoticeTimeoutMs, data);
 }
 
+// A batch's profiles come after the list's, as they will stand in it.
 QSharedPointer<profile> contact::hubProfile(const QString& id) const
 {
     const list* hubProfiles = m_context->profiles();
-    return hubProfiles ? hubProfiles->getById(id).objectCast<profile>() : QSharedPointer<profile>();
+    if (!hubProfiles)
+        return nullptr;
+    if (QSharedPointer<profile> listed = hubProfiles->getById(id).objectCast<profile>())
+        return listed;
+    return m_profileBatch ? m_profileBatch->byId.value(id) : nullptr;
 }
 
 void contact::addToHubProfiles(const QSharedPointer<profile>& value) const
 {
-    if (list* hubProfiles = m_context->profiles())
+    list* hubProfiles = m_context->profiles();
+    if (!hubProfiles)
+        return;
+    if (!m_profileBatch) {
         hubProfiles->append(value);
+        return;
+    }
+    m_profileBatch->added.append(value);
+    // The first of an id is the one found, as in the list.
+    if (!m_profileBatch->byId.contains(value->id()))
+        m_profileBatch->byId.insert(value->id(), value);
 }
 
 bool contact::update(QSharedPointer<listItem> other)

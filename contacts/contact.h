@@ -11,6 +11,7 @@
 #include "contacts/schedule.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -233,6 +234,19 @@ public:
     // The "hide_user" flag; the directory manager acts on it.
     bool hidden() const { return m_hidden; }
     void setHidden(bool value);
+    // The profiles that the parses of a batch of new entries add to the
+    // hub's list, which their creator inserts in one go rather than one
+    // insertion per entry.
+    struct profileBatch
+    {
+        QList<QSharedPointer<zuv::listItem>> added;
+        QHash<QString, QSharedPointer<zuv::profile>> byId;
+    };
+    // While set, a parse adds its profiles to the batch rather than to the
+    // hub's list, and finds there those of the batch's earlier entries. The
+    // batch must outlive the setting. Tells nothing.
+    void setProfileBatch(profileBatch* batch) { m_profileBatch = batch; }
+
     bool isOwnUser() const { return m_isOwnUser; }
     // Set before the own user's record is parsed: then every profile of the
     // record joins the hub's list. Tells nothing.
@@ -370,6 +384,7 @@ private:
     bool m_isOwnUser = false;
     // parseFromJSON is reading the record's fields.
     bool m_readingRecord = false;
+    profileBatch* m_profileBatch = nullptr;
     int m_numbersRevision = 0;
 
     QSharedPointer<zuv::profile> m_selectedProfile;

@@ -269,18 +269,24 @@ void contacts::completeHalf()
 }
 
 // One entry per record, its list id the record's id and the kind's suffix,
-// added to the directory in one batch.
+// added to the directory in one batch; the profiles they add join the hub's
+// list in one batch before them.
 void contacts::appendEntries(const QJsonArray& array, const QString& suffix)
 {
     QList<QSharedPointer<listItem>> batch;
     batch.reserve(array.size());
+    contact::profileBatch profiles;
     for (const QJsonValue& value : array) {
         const QJsonObject object = value.toObject();
         auto created = QSharedPointer<contact>::create(m_context);
         created->setId(utility::parseString(object.value(QStringLiteral("id"))) + suffix);
+        created->setProfileBatch(&profiles);
         created->parseFromJSON(object);
+        created->setProfileBatch(nullptr);
         batch.append(created);
     }
+    if (list* hubProfiles = m_context->profiles())
+        hubProfiles->insert(hubProfiles->count(), profiles.added);
     m_directory->directory().insert(m_directory->directory().count(), batch);
 }
 
