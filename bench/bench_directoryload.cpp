@@ -6,7 +6,8 @@
 //   entries, sorted, the grid built), against a bare client sending the same
 //   GETs in the same order and parsing the replies into plain containers
 //   (QJsonDocument, QHash by list id). Wall time and this process's CPU time
-//   (the stand-in's is not counted);
+//   (the stand-in's is not counted), which includes the work of the load on
+//   the thread pool;
 // - memory per directory entry: the heap in use once the load is in, beyond
 //   what was in use before it, per entry (the bare client keeps its
 //   containers);
@@ -43,6 +44,7 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QUrlQuery>
 
 #include <malloc.h>
@@ -69,7 +71,10 @@ struct loadResult
     int entries = 0;
 };
 
-// A load that keeps what it loaded until done() is called.
+// A load that keeps what it loaded until done() is called. The wall time
+// ends where the load is usable; the CPU time and the heap are read once
+// the work the load handed to the thread pool (freeing its replies) is
+// done, so that they count all of it and no reply that is on its way out.
 loadResult timed(const std::function<int()>& load, const std::function<void()>& done)
 {
     const qint64 heapBefore = heapInUse();
@@ -79,6 +84,7 @@ loadResult timed(const std::function<int()>& load, const std::function<void()>& 
     loadResult result;
     result.entries = load();
     result.wallMs = double(clock.nsecsElapsed()) / 1e6;
+    QThreadPool::globalInstance()->waitForDone();
     result.cpuMs = double(processCpuNs() - cpuStart) / 1e6;
     result.heapBytes = double(heapInUse() - heapBefore);
     done();

@@ -63,6 +63,19 @@ const QStringList& contactNumberTypes()
     return types;
 }
 
+// The field records that carry a value and an id, as fields.
+QList<QSharedPointer<listItem>> fieldsOf(const QJsonArray& elements, const directoryContext* context)
+{
+    QList<QSharedPointer<listItem>> kept;
+    for (const QJsonValue& element : elements) {
+        auto item = QSharedPointer<field>::create(context);
+        item->parseFromJSON(element.toObject());
+        if (!item->value().isEmpty() && !item->id().isEmpty())
+            kept.append(item);
+    }
+    return kept;
+}
+
 QByteArray contactFlagBody(const char* key, bool yes)
 {
     return QByteArray(key) + (yes ? "=1" : "=0");
@@ -74,9 +87,6 @@ contact::contact(const directoryContext* context)
     : m_context(context ? context : &directoryContext::none())
     , m_nextEventFetchMs(nextEventFetchMs + int(QRandomGenerator::global()->bounded(nextEventFetchSpreadMs)))
 {
-    // A search runs over thousands of entries per keystroke: each keeps its
-    // searchable text until it or its fields change.
-    connect(this, &listItem::dataChanged, this, &contact::forgetSearchText);
 }
 
 contact::~contact() = default;
@@ -95,14 +105,14 @@ list* contact::schedules() const
     return m_schedules.get();
 }
 
-// The plain items move into the list before it is watched: making it
+// The kept records become fields before the list is watched: making it
 // changes nothing.
 list* contact::fields() const
 {
     if (m_fields)
         return m_fields.get();
     m_fields = std::make_unique<list>();
-    m_fields->insert(0, std::exchange(m_fieldItems, {}));
+    m_fields->insert(0, fieldsOf(std::exchange(m_fieldRecords, {}), m_context));
     auto* self = const_cast<contact*>(this);
     connect(m_fields.get(), &QAbstractItemModel::dataChanged, self, &contact::fieldsChanged);
     connect(m_fields.get(), &QAbstractItemModel::rowsInserted, self, &contact::fieldsChanged);
@@ -111,9 +121,23 @@ list* contact::fields() const
     return m_fields.get();
 }
 
-const QList<QSharedPointer<listItem>>& contact::fieldItems() const
+// A kept record is read as a new field would read it, and left out as the
+// list would leave it out.
+void contact::visitFields(const std::function<bool(const QString&, const QString&, const QString&)>& visit) const
 {
-    return m_fields ? m_fields->items() : m_fieldItems;
+    if (m_fields) {
+        for (const QSharedPointer<listItem>& item : m_fields->items()) {
+            const auto* typed = qobject_cast<const field*>(item.data());
+            if (typed && !visit(typed->id(), typed->type(), typed->value()))
+                return;
+        }
+        return;
+    }
+    for (const QJsonValue& element : std::as_const(m_fieldRecords)) {
+        const field::values read = field::read(element.toObject());
+        if (!read.value.isEmpty() && !read.id.isEmpty() && !visit(read.id, read.type, read.value))
+            return;
+    }
 }
 
 void contact::forgetSearchText()
@@ -125,9 +149,20 @@ void contact::forgetSearchText()
 // by number and its search follow it; a whole record tells once, at its end.
 void contact::fieldsChanged()
 {
+    ++m_numbersRevision;
     forgetSearchText();
     if (!m_readingRecord)
         Q_EMIT dataChanged();
+}
+
+// A search runs over thousands of entries per keystroke: each keeps its
+// searchable text until it or its fields change. Every change of the entry
+// goes through here rather than through a connection of its own, which
+// each of thousands of entries would pay for.
+void contact::changed()
+{
+    forgetSearchText();
+    Q_EMIT dataChanged();
 }
 
 // The values a search looks in, case-folded, each ended by a character no
@@ -139,10 +174,10 @@ const QString& contact::searchText() const
     QString text(u'\0');
     for (const QString* value : {&m_name, &m_surname, &m_extension, &m_textNote, &m_department})
         text += value->toCaseFolded() + u'\0';
-    for (const QSharedPointer<listItem>& item : fieldItems()) {
-        if (const auto* typed = qobject_cast<const field*>(item.data()))
-            text += typed->value().toCaseFolded() + u'\0';
-    }
+    visitFields([&text](const QString&, const QString&, const QString& value) {
+        text += value.toCaseFolded() + u'\0';
+        return true;
+    });
     m_searchText = text;
     return m_searchText;
 }
@@ -171,11 +206,11 @@ listProxy* contact::searchTags() const { return fieldView(m_searchTags, {QString
 QStringList contact::numbers() const
 {
     QStringList values;
-    for (const QSharedPointer<listItem>& item : fieldItems()) {
-        const auto* typed = qobject_cast<const field*>(item.data());
-        if (typed && contactNumberTypes().contains(typed->type()))
-            values.append(typed->value());
-    }
+    visitFields([&values](const QString&, const QString& type, const QString& value) {
+        if (contactNumberTypes().contains(type))
+            values.append(value);
+        return true;
+    });
     return values;
 }
 
@@ -198,13 +233,13 @@ listProxy* contact::profiles() const
 void contact::setText(QString& member, const QString& value)
 {
     if (store(member, value))
-        Q_EMIT dataChanged();
+        changed();
 }
 
 void contact::setFlag(bool& member, bool value)
 {
     if (store(member, value))
-        Q_EMIT dataChanged();
+        changed();
 }
 
 void contact::setBaseId(const QString& value)
@@ -214,7 +249,7 @@ void contact::setBaseId(const QString& value)
     // The profiles view reads the base id.
     if (m_profilesView)
         m_profilesView->invalidate();
-    Q_EMIT dataChanged();
+    changed();
 }
 
 void contact::setOwnerId(const QString& value) { setText(m_ownerId, value); }
@@ -226,7 +261,14 @@ void contact::setTextNote(const QString& value) { setText(m_textNote, value); }
 void contact::setCountry(const QString& value) { setText(m_country, value); }
 void contact::setOrigin(const QString& value) { setText(m_origin, value); }
 void contact::setAlias(const QString& value) { setText(m_alias, value); }
-void contact::setExtension(const QString& value) { setText(m_extension, value); }
+void contact::setExtension(const QString& value)
+{
+    if (!store(m_extension, value))
+        return;
+    ++m_numbersRevision;
+    changed();
+}
+
 void contact::setFolder(const QString& value) { setText(m_folder, value); }
 void contact::setCountryId(const QString& value) { setText(m_countryId, value); }
 void contact::setNextCallCallerId(const QString& value) { setText(m_nextCallCallerId, value); }
@@ -247,31 +289,31 @@ void contact::setHidden(bool value) { setFlag(m_hidden, value); }
 void contact::setStatus(ContactStatus::Enum value)
 {
     if (store(m_status, value))
-        Q_EMIT dataChanged();
+        changed();
 }
 
 void contact::setSelectedProfileType(ProfileType::Enum value)
 {
     if (store(m_selectedProfileType, value))
-        Q_EMIT dataChanged();
+        changed();
 }
 
 void contact::setFolderIndex(int value)
 {
     if (store(m_folderIndex, value))
-        Q_EMIT dataChanged();
+        changed();
 }
 
 void contact::setSelectedProfile(const QSharedPointer<profile>& value)
 {
     if (store(m_selectedProfile, value))
-        Q_EMIT dataChanged();
+        changed();
 }
 
 void contact::qmlSetSelectedProfile(profile* value)
 {
     m_selectedProfile = value ? hubProfile(value->id()) : QSharedPointer<profile>();
-    Q_EMIT dataChanged();
+    changed();
 }
 
 void contact::setNextEvent(const QSharedPointer<schedule>& value)
@@ -279,14 +321,14 @@ void contact::setNextEvent(const QSharedPointer<schedule>& value)
     if (!store(m_nextEvent, value))
         return;
     scheduleNextEventCheck();
-    Q_EMIT dataChanged();
+    changed();
 }
 
 void contact::setSelectedAvatar(avatar* value)
 {
     m_selectedAvatar =
         value && m_avatars ? m_avatars->getById(value->id()).objectCast<avatar>() : QSharedPointer<avatar>();
-    Q_EMIT dataChanged();
+    changed();
 }
 
 QString contact::avatarCacheUrl() const
@@ -340,7 +382,7 @@ bool contact::parseFromJSON(const QJsonObject& object)
     // The profiles view reads the base id.
     if (m_baseId != previousBaseId && m_profilesView)
         m_profilesView->invalidate();
-    Q_EMIT dataChanged();
+    changed();
     return true;
 }
 
@@ -351,6 +393,8 @@ void contact::readTexts(const jsonRecord& record)
     record.readText("pbx_user_id", m_pbxUserId);
     record.readText("name", m_name);
     record.readText("origin", m_origin);
+    if (record.has("extension"))
+        ++m_numbersRevision;
     record.readText("extension", m_extension);
     record.readText("surname", m_surname);
     record.readText("note_text", m_textNote);
@@ -399,22 +443,17 @@ void contact::readFields(const jsonRecord& record)
         record.reportUnreadable("fields");
         return;
     }
-    QList<QSharedPointer<listItem>> kept;
-    const QJsonArray elements = record.array("fields");
-    for (const QJsonValue& element : elements) {
-        auto item = QSharedPointer<field>::create(m_context);
-        item->parseFromJSON(element.toObject());
-        if (!item->value().isEmpty() && !item->id().isEmpty())
-            kept.append(item);
+    ++m_numbersRevision;
+    // Until the list is made the elements are only kept: most entries' fields
+    // are never shown, and their numbers and search text read the elements.
+    if (!m_fields) {
+        m_fieldRecords = record.array("fields");
+        return;
     }
     // Inserted rather than taken over: a field that a pushed event changes
     // later tells the entry.
-    if (!m_fields) {
-        m_fieldItems = kept;
-        return;
-    }
     m_fields->clear();
-    m_fields->insert(0, kept);
+    m_fields->insert(0, fieldsOf(record.array("fields"), m_context));
 }
 
 void contact::readProfileType(const jsonRecord& record)
@@ -447,6 +486,9 @@ void contact::readSelectedProfile(const jsonRecord& record)
 
 void contact::selectFromProfiles(const QJsonArray& profiles, const QString& activeId)
 {
+    // Past the active profile only the own user's record has more to add:
+    // a later element of the same id would find the hub's profile again.
+    const bool hubKeepsProfiles = m_context->profiles() != nullptr;
     for (const QJsonValue& element : profiles) {
         if (!element.isObject())
             continue;
@@ -456,6 +498,8 @@ void contact::selectFromProfiles(const QJsonArray& profiles, const QString& acti
         if (active) {
             if (QSharedPointer<profile> known = hubProfile(activeId)) {
                 m_selectedProfile = known;
+                if (hubKeepsProfiles && !m_isOwnUser)
+                    return;
                 continue;
             }
         } else if (!m_isOwnUser) {
@@ -464,8 +508,11 @@ void contact::selectFromProfiles(const QJsonArray& profiles, const QString& acti
         auto parsed = QSharedPointer<profile>::create(m_context);
         parsed->parseFromJSON(object);
         addToHubProfiles(parsed);
-        if (active)
-            m_selectedProfile = parsed;
+        if (!active)
+            continue;
+        m_selectedProfile = parsed;
+        if (hubKeepsProfiles && !m_isOwnUser)
+            return;
     }
 }
 
@@ -518,23 +565,37 @@ void contact::raiseIdleNotice()
                                 idleNoticeTimeoutMs, data);
 }
 
+// A batch's profiles come after the list's, as they will stand in it.
 QSharedPointer<profile> contact::hubProfile(const QString& id) const
 {
     const list* hubProfiles = m_context->profiles();
-    return hubProfiles ? hubProfiles->getById(id).objectCast<profile>() : QSharedPointer<profile>();
+    if (!hubProfiles)
+        return nullptr;
+    if (QSharedPointer<profile> listed = hubProfiles->getById(id).objectCast<profile>())
+        return listed;
+    return m_profileBatch ? m_profileBatch->byId.value(id) : nullptr;
 }
 
 void contact::addToHubProfiles(const QSharedPointer<profile>& value) const
 {
-    if (list* hubProfiles = m_context->profiles())
+    list* hubProfiles = m_context->profiles();
+    if (!hubProfiles)
+        return;
+    if (!m_profileBatch) {
         hubProfiles->append(value);
+        return;
+    }
+    m_profileBatch->added.append(value);
+    // The first of an id is the one found, as in the list.
+    if (!m_profileBatch->byId.contains(value->id()))
+        m_profileBatch->byId.insert(value->id(), value);
 }
 
 bool contact::update(QSharedPointer<listItem> other)
 {
     if (!updateSource<contact>(other))
         return false;
-    Q_EMIT dataChanged();
+    changed();
     return true;
 }
 
@@ -592,7 +653,7 @@ void contact::setFavorite(bool yes)
     m_folderIndex = yes ? 0 : (isUser() ? 1 : 2);
     m_folder = folderName(m_folderIndex);
     m_context->directoryOrderChanged();
-    Q_EMIT dataChanged();
+    changed();
 }
 
 void contact::addLocalAvatar(const QString& url)
@@ -603,17 +664,19 @@ void contact::addLocalAvatar(const QString& url)
     local->setActive(true);
     m_selectedAvatar = local;
     avatars()->append(local);
-    Q_EMIT dataChanged();
+    changed();
 }
 
 QString contact::firstValueOf(const QStringList& types) const
 {
-    for (const QSharedPointer<listItem>& item : fieldItems()) {
-        const auto* typed = qobject_cast<const field*>(item.data());
-        if (typed && types.contains(typed->type()))
-            return typed->value();
-    }
-    return QString();
+    QString first;
+    visitFields([&](const QString&, const QString& type, const QString& value) {
+        if (!types.contains(type))
+            return true;
+        first = value;
+        return false;
+    });
+    return first;
 }
 
 QString contact::firstNumber() const { return firstValueOf(contactNumberTypes()); }
@@ -625,11 +688,14 @@ QString contact::firstWorkNumber() const { return firstValueOf({QStringLiteral("
 
 QString contact::getValueFromFieldId(const QString& fieldId) const
 {
-    for (const QSharedPointer<listItem>& item : fieldItems()) {
-        if (item->id() == fieldId)
-            return static_cast<const field*>(item.data())->value();
-    }
-    return QString();
+    QString found;
+    visitFields([&](const QString& id, const QString&, const QString& value) {
+        if (id != fieldId)
+            return true;
+        found = value;
+        return false;
+    });
+    return found;
 }
 
 QString contact::getNumberFromFieldId(const QString& fieldId) const
@@ -726,7 +792,7 @@ void contact::requestProfileException(bool yes)
          [this, yes](networkRequest& reply) {
              const QJsonObject object = QJsonDocument::fromJson(reply.readAll()).object();
              m_containsProfileException = yes && object.contains(QLatin1String("pbx_profile_exception_id"));
-             Q_EMIT dataChanged();
+             changed();
          });
 }
 

@@ -11,6 +11,7 @@
 #include "contacts/schedule.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -199,7 +200,8 @@ public:
     // The lists are made on their first read too: most entries never have
     // avatars of their own or schedules, and a directory of thousands
     // would pay for a model each. Until a view or a change asks for
-    // fields(), the fields are kept as plain items.
+    // fields(), the entry keeps the record's field elements and reads
+    // numbers and search text from them.
     zuv::list* avatars() const;
     zuv::list* schedules() const;
     zuv::list* fields() const;
@@ -215,6 +217,10 @@ public:
     // The values of the number fields (work, mobile, number, home), in the
     // fields' order.
     QStringList numbers() const;
+    // Grows at every change that may have moved the extension or a field:
+    // the directory's look-up by number reads the numbers again only then,
+    // not at each presence change.
+    int numbersRevision() const { return m_numbersRevision; }
 
     // The owning user of a personal contact; empty for a common contact.
     QString pbxUserId() const { return m_pbxUserId; }
@@ -228,6 +234,19 @@ public:
     // The "hide_user" flag; the directory manager acts on it.
     bool hidden() const { return m_hidden; }
     void setHidden(bool value);
+    // The profiles that the parses of a batch of new entries add to the
+    // hub's list, which their creator inserts in one go rather than one
+    // insertion per entry.
+    struct profileBatch
+    {
+        QList<QSharedPointer<zuv::listItem>> added;
+        QHash<QString, QSharedPointer<zuv::profile>> byId;
+    };
+    // While set, a parse adds its profiles to the batch rather than to the
+    // hub's list, and finds there those of the batch's earlier entries. The
+    // batch must outlive the setting. Tells nothing.
+    void setProfileBatch(profileBatch* batch) { m_profileBatch = batch; }
+
     bool isOwnUser() const { return m_isOwnUser; }
     // Set before the own user's record is parsed: then every profile of the
     // record joins the hub's list. Tells nothing.
@@ -285,10 +304,14 @@ private:
     void setFlag(bool& member, bool value);
     zuv::listProxy* fieldView(std::unique_ptr<zuv::listProxy>& view, const QStringList& types) const;
     void forgetSearchText();
+    // Forgets the search text and tells dataChanged.
+    void changed();
     void fieldsChanged();
     const QString& searchText() const;
-    // The fields in their order, whether or not their list is made yet.
-    const QList<QSharedPointer<zuv::listItem>>& fieldItems() const;
+    // Hands each field's id, type and value to visit in the fields' order,
+    // whether or not their list is made yet, until visit returns false.
+    void visitFields(const std::function<bool(const QString& id, const QString& type, const QString& value)>& visit)
+        const;
 
     void readTexts(const zuv::jsonRecord& record);
     void readAvatar();
@@ -361,6 +384,8 @@ private:
     bool m_isOwnUser = false;
     // parseFromJSON is reading the record's fields.
     bool m_readingRecord = false;
+    profileBatch* m_profileBatch = nullptr;
+    int m_numbersRevision = 0;
 
     QSharedPointer<zuv::profile> m_selectedProfile;
     QSharedPointer<zuv::schedule> m_nextEvent;
@@ -369,8 +394,8 @@ private:
     mutable std::unique_ptr<zuv::list> m_avatars;
     mutable std::unique_ptr<zuv::list> m_schedules;
     mutable std::unique_ptr<zuv::list> m_fields;
-    // The fields while m_fields is not made.
-    mutable QList<QSharedPointer<zuv::listItem>> m_fieldItems;
+    // The record's field elements while m_fields is not made.
+    mutable QJsonArray m_fieldRecords;
     // What matchesSearchText looks in, case-folded; null until asked and
     // after every change of the entry or its fields.
     mutable QString m_searchText;

@@ -3,6 +3,8 @@
 #include "base/logger.h"
 #include "contacts/contact.h"
 
+#include <QStringBuilder>
+
 namespace zuv {
 
 contactRowItem::contactRowItem()
@@ -62,14 +64,15 @@ void contactRowItem::setEntry(QSharedPointer<contact>& member, QMetaObject::Conn
     changed();
 }
 
+// Built in one allocation: the grid makes a row per entry.
 QString contactRowItem::rowId() const
 {
-    QString value = QStringLiteral("header_") + m_header + QStringLiteral("_department_") + m_departmentName;
-    if (m_contact1)
-        value += QStringLiteral("_contact1_") + m_contact1->id();
-    if (m_contact2)
-        value += QStringLiteral("_contact2_") + m_contact2->id();
-    return value;
+    const QString none;
+    const QString& first = m_contact1 ? m_contact1->id() : none;
+    const QString& second = m_contact2 ? m_contact2->id() : none;
+    return QLatin1String("header_") % m_header % QLatin1String("_department_") % m_departmentName
+           % (m_contact1 ? QLatin1String("_contact1_") : QLatin1String()) % first
+           % (m_contact2 ? QLatin1String("_contact2_") : QLatin1String()) % second;
 }
 
 void contactRowItem::changed()

@@ -14,10 +14,14 @@
 #include "contacts/profile.h"
 #include "contacts/schedule.h"
 
+#include <QFutureWatcher>
 #include <QJsonDocument>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimeZone>
 
 #include <memory>
+#include <utility>
 
 namespace zuv {
 
@@ -75,6 +79,7 @@ contacts::contacts(const directoryContext* context, contactsModel* directory, we
 void contacts::init()
 {
     ++m_loadGeneration;
+    m_failAfterReads = false;
     m_usersLoaded = false;
     m_contactsLoaded = false;
     setBusy(true);
@@ -198,22 +203,61 @@ void contacts::requestContacts(int offset)
 
 void contacts::onUsers(const QByteArray& reply)
 {
-    const QJsonObject object = replyObject(reply);
-    if (object.contains(QStringLiteral("users")))
-        parseUsers(object.value(QStringLiteral("users")).toArray());
-    m_usersLoaded = true;
-    completeHalf();
+    readAside(reply, [this](const QJsonObject& object) {
+        if (object.contains(QStringLiteral("users")))
+            parseUsers(object.value(QStringLiteral("users")).toArray());
+        m_usersLoaded = true;
+        completeHalf();
+    });
 }
 
+// A full page asks for the next one before its entries are made, so that
+// the platform and the reading of the next page go on meanwhile.
 void contacts::onContacts(const QByteArray& reply, int offset)
 {
-    const QJsonObject object = replyObject(reply);
-    if (object.contains(QStringLiteral("contacts")) && parseContacts(object.value(QStringLiteral("contacts")).toArray())) {
-        requestContacts(offset + contactsPageSize);
-        return;
-    }
-    m_contactsLoaded = true;
-    completeHalf();
+    readAside(reply, [this, offset](const QJsonObject& object) {
+        const QJsonArray page = object.value(QStringLiteral("contacts")).toArray();
+        const bool full = object.contains(QStringLiteral("contacts")) && page.size() >= contactsPageSize;
+        if (full)
+            requestContacts(offset + contactsPageSize);
+        appendEntries(page, contactSuffix);
+        if (full)
+            return;
+        m_contactsLoaded = true;
+        completeHalf();
+    });
+}
+
+// The users and the contacts pages are the bulk of a load: their replies are
+// read into JSON on the thread pool, so that the GUI thread makes entries of
+// one reply while the next is read. The object comes back on this thread,
+// and only while its load is the current one.
+void contacts::readAside(const QByteArray& reply, const std::function<void(const QJsonObject&)>& handler)
+{
+    auto* reading = new QFutureWatcher<QJsonObject>(this);
+    const int generation = m_loadGeneration;
+    ++m_readsAside;
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading, generation, handler] {
+        reading->deleteLater();
+        --m_readsAside;
+        // Taken out of the future, so that the reply's JSON goes with the
+        // handler rather than with the watcher, and freed on the pool as
+        // well: a large reply takes long to free, and the entries keep only
+        // parts of it, which are shared.
+        QJsonObject object = reading->future().takeResult();
+        if (generation == m_loadGeneration)
+            handler(object);
+        QThreadPool::globalInstance()->start([released = std::move(object)]() mutable { released = QJsonObject(); });
+        if (m_readsAside == 0 && std::exchange(m_failAfterReads, false))
+            failLoad();
+    });
+    auto promise = std::make_shared<QPromise<QJsonObject>>();
+    reading->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, reply] {
+        promise->start();
+        promise->addResult(replyObject(reply));
+        promise->finish();
+    });
 }
 
 void contacts::completeHalf()
@@ -225,18 +269,24 @@ void contacts::completeHalf()
 }
 
 // One entry per record, its list id the record's id and the kind's suffix,
-// added to the directory in one batch.
+// added to the directory in one batch; the profiles they add join the hub's
+// list in one batch before them.
 void contacts::appendEntries(const QJsonArray& array, const QString& suffix)
 {
     QList<QSharedPointer<listItem>> batch;
     batch.reserve(array.size());
+    contact::profileBatch profiles;
     for (const QJsonValue& value : array) {
         const QJsonObject object = value.toObject();
         auto created = QSharedPointer<contact>::create(m_context);
         created->setId(utility::parseString(object.value(QStringLiteral("id"))) + suffix);
+        created->setProfileBatch(&profiles);
         created->parseFromJSON(object);
+        created->setProfileBatch(nullptr);
         batch.append(created);
     }
+    if (list* hubProfiles = m_context->profiles())
+        hubProfiles->insert(hubProfiles->count(), profiles.added);
     m_directory->directory().insert(m_directory->directory().count(), batch);
 }
 
@@ -250,12 +300,6 @@ void contacts::parseUsers(const QJsonArray& array)
     tieOwnUser("parseUsers: own user null after setOwnUser returned true");
 }
 
-bool contacts::parseContacts(const QJsonArray& array)
-{
-    appendEntries(array, contactSuffix);
-    return array.size() >= contactsPageSize;
-}
-
 // Held events are replayed in their order onto the complete directory.
 void contacts::endLoad()
 {
@@ -267,10 +311,16 @@ void contacts::endLoad()
 }
 
 // Once per load, however many of its requests fail.
+// A reply that came before the failure is still being read: the directory
+// takes it first, as it would have taken it at once.
 void contacts::failLoad()
 {
     if (!m_busy)
         return;
+    if (m_readsAside > 0) {
+        m_failAfterReads = true;
+        return;
+    }
     endLoad();
     Q_EMIT loadFailed();
 }

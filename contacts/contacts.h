@@ -68,8 +68,6 @@ private:
     void parseOwnUser(const QJsonObject& object);
     void appendEntries(const QJsonArray& array, const QString& suffix);
     void parseUsers(const QJsonArray& array);
-    // One page; true when it was full, so that another may follow.
-    bool parseContacts(const QJsonArray& array);
     void populate();
     void fieldCreateOrUpdate(const QJsonObject& object);
     void fieldRemove(const QJsonObject& object);
@@ -95,6 +93,7 @@ private:
     void onOwnUser(const QByteArray& reply);
     void onUsers(const QByteArray& reply);
     void onContacts(const QByteArray& reply, int offset);
+    void readAside(const QByteArray& reply, const std::function<void(const QJsonObject&)>& handler);
     void requestProfiles(const QString& baseId, int offset);
     void onProfiles(const QByteArray& reply, const QString& baseId, int offset);
     void completeHalf();
@@ -128,6 +127,10 @@ private:
     bool m_busy = false;
     // The directory is emptied and not yet complete again.
     bool m_refilling = false;
+    // Replies being read on the thread pool, and a failure of the load that
+    // waits for them.
+    int m_readsAside = 0;
+    bool m_failAfterReads = false;
     QList<std::function<void()>> m_heldEvents;
 };
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <numeric>
 #include <optional>
 
 namespace zuv {
@@ -177,6 +178,33 @@ bool compareByFolderAndName(const orderKey& a, const orderKey& b, bool byDepartm
     if (byName != 0)
         return byName < 0;
     return QString::compare(a.surname, b.surname, Qt::CaseInsensitive) < 0;
+}
+
+// Each item's place in the directory's order as a number, equal for items
+// that the order does not tell apart (an item held twice among them): the
+// keys are read once and compared once per step of one sort, so that the
+// list's sort by these numbers puts the items exactly where a sort by the
+// keys would, comparing two numbers at each step.
+QHash<const listItem*, int> orderRanks(const QList<QSharedPointer<listItem>>& items, bool byDepartment)
+{
+    QList<orderKey> keys;
+    keys.reserve(items.size());
+    for (const QSharedPointer<listItem>& item : items)
+        keys.append(orderKeyOf(*item));
+    QList<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&keys, byDepartment](int a, int b) {
+        return compareByFolderAndName(keys.at(a), keys.at(b), byDepartment);
+    });
+    QHash<const listItem*, int> ranks;
+    ranks.reserve(items.size());
+    int rank = 0;
+    for (qsizetype at = 0; at < order.size(); ++at) {
+        if (at > 0 && compareByFolderAndName(keys.at(order.at(at - 1)), keys.at(order.at(at)), byDepartment))
+            ++rank;
+        ranks.insert(items.at(order.at(at)).data(), rank);
+    }
+    return ranks;
 }
 
 zuvPref::department* gridDepartmentOf(zuvPref::user* prefs, const QString& departmentId)
@@ -387,15 +415,9 @@ void contactsModel::sortAndUpdate(bool initDepartments)
     }
     const QString text = searchText();
     if (text.isEmpty() || !prefs->alternativeContactsSorting()) {
-        // Each item's keys are read once, not at each of the sort's comparisons.
-        const bool byDepartment = prefs->showContactsDepartments();
-        QHash<const listItem*, orderKey> keys;
-        keys.reserve(m_directory.count());
-        for (const QSharedPointer<listItem>& item : m_directory.items())
-            keys.insert(item.data(), orderKeyOf(*item));
-        m_directory.sort(false, [&keys, byDepartment](const QSharedPointer<listItem>& a,
-                                                      const QSharedPointer<listItem>& b) {
-            return compareByFolderAndName(*keys.constFind(a.data()), *keys.constFind(b.data()), byDepartment);
+        const QHash<const listItem*, int> ranks = orderRanks(m_directory.items(), prefs->showContactsDepartments());
+        m_directory.sort(false, [&ranks](const QSharedPointer<listItem>& a, const QSharedPointer<listItem>& b) {
+            return ranks.value(a.data()) < ranks.value(b.data());
         });
     } else {
         QHash<const listItem*, int> relevance;
@@ -747,15 +769,15 @@ void contactsModel::watchDirectory()
     connect(&m_directory, &list::layoutChanged, this, &contactsModel::dropIndexes);
 }
 
-// Appended entries come after every indexed one, so the index grows in
+// Appended entries come after every indexed one, so the indexes grow in
 // place; an insertion elsewhere changes who comes first.
 void contactsModel::directoryRowsAppended(int first, int last)
 {
     m_matchesKept = false;
-    if (!m_indexed)
+    if (!m_idsIndexed && !m_numbersIndexed)
         return;
     if (last == m_directory.count() - 1)
-        indexRows(first, last);
+        indexRows(first, last, m_idsIndexed, m_numbersIndexed);
     else
         dropIndexes();
 }
@@ -776,62 +798,84 @@ void contactsModel::directoryRowsChanged(int first, int last)
         const auto known = m_keysOf.find(item);
         if (known == m_keysOf.end())
             continue;
-        entryKeys now = keysOf(*item);
-        if (known->id != now.id || known->numbers != now.numbers) {
-            *known = std::move(now);
-            dropIndexes();
+        bool moved = known->id != item->id();
+        known->id = item->id();
+        const auto* entry = qobject_cast<const contact*>(item);
+        if (entry && known->numbersRevision >= 0 && known->numbersRevision != entry->numbersRevision()) {
+            const QStringList before = known->numbers;
+            readNumbers(*known, *entry);
+            moved = moved || known->numbers != before;
         }
+        if (moved)
+            dropIndexes();
     }
 }
 
 // Rows moved or left: the indexes and the kept matches no longer hold.
 void contactsModel::dropIndexes()
 {
-    m_indexed = false;
+    m_idsIndexed = false;
+    m_numbersIndexed = false;
     m_matchesKept = false;
 }
 
-void contactsModel::ensureIndexes() const
+void contactsModel::ensureIdIndex() const
 {
-    if (m_indexed)
+    if (m_idsIndexed)
         return;
     m_byId.clear();
-    m_byNumber.clear();
     m_byId.reserve(m_directory.count());
-    m_byNumber.reserve(m_directory.count() * 2);
     m_keysOf.reserve(m_directory.count());
-    indexRows(0, m_directory.count() - 1);
-    m_indexed = true;
+    indexRows(0, m_directory.count() - 1, true, false);
+    m_idsIndexed = true;
 }
 
-void contactsModel::indexRows(int first, int last) const
+void contactsModel::ensureNumberIndex() const
+{
+    if (m_numbersIndexed)
+        return;
+    m_byNumber.clear();
+    m_byNumber.reserve(m_directory.count() * 2);
+    m_keysOf.reserve(m_directory.count());
+    indexRows(0, m_directory.count() - 1, false, true);
+    m_numbersIndexed = true;
+}
+
+// Only an entry has numbers.
+void contactsModel::indexRows(int first, int last, bool ids, bool numbers) const
 {
     for (int row = first; row <= last; ++row) {
         const QSharedPointer<listItem> item = m_directory.getAt(row);
-        auto known = m_keysOf.find(item.data());
-        if (known == m_keysOf.end())
-            known = m_keysOf.insert(item.data(), keysOf(*item));
-        const entryKeys& keys = *known;
-        if (!m_byId.contains(keys.id))
+        entryKeys& keys = keysOf(item.data());
+        if (ids && !m_byId.contains(keys.id))
             m_byId.insert(keys.id, item);
-        if (!keys.numbers.isEmpty()) {
-            const gridEntry entry = item.staticCast<contact>();
-            for (const QString& number : std::as_const(keys.numbers)) {
-                if (!m_byNumber.contains(number))
-                    m_byNumber.insert(number, entry);
-            }
+        const auto* typed = numbers ? qobject_cast<const contact*>(item.data()) : nullptr;
+        if (!typed)
+            continue;
+        if (keys.numbersRevision != typed->numbersRevision())
+            readNumbers(keys, *typed);
+        if (keys.numbers.isEmpty())
+            continue;
+        const gridEntry entry = item.staticCast<contact>();
+        for (const QString& number : std::as_const(keys.numbers)) {
+            if (!m_byNumber.contains(number))
+                m_byNumber.insert(number, entry);
         }
     }
 }
 
-// Only an entry has numbers.
-contactsModel::entryKeys contactsModel::keysOf(const listItem& item)
+contactsModel::entryKeys& contactsModel::keysOf(const listItem* item) const
 {
-    entryKeys keys{item.id(), {}};
-    const auto* typed = qobject_cast<const contact*>(&item);
-    if (!typed)
-        return keys;
-    const contact& entry = *typed;
+    auto known = m_keysOf.find(item);
+    if (known == m_keysOf.end())
+        known = m_keysOf.insert(item, {item->id(), {}});
+    return *known;
+}
+
+void contactsModel::readNumbers(entryKeys& keys, const contact& entry)
+{
+    keys.numbersRevision = entry.numbersRevision();
+    keys.numbers.clear();
     const QString extension = gridNumberKey(entry.extension());
     if (!extension.isEmpty())
         keys.numbers.append(extension);
@@ -841,12 +885,11 @@ contactsModel::entryKeys contactsModel::keysOf(const listItem& item)
         if (!number.isEmpty())
             keys.numbers.append(number);
     }
-    return keys;
 }
 
 QSharedPointer<listItem> contactsModel::contactById(const QString& listId) const
 {
-    ensureIndexes();
+    ensureIdIndex();
     return m_byId.value(listId);
 }
 
@@ -855,7 +898,7 @@ QSharedPointer<contact> contactsModel::contactByNumber(const QString& number) co
     const QString key = gridNumberKey(number);
     if (key.isEmpty())
         return nullptr;
-    ensureIndexes();
+    ensureNumberIndex();
     return m_byNumber.value(key);
 }
 

@@ -126,6 +126,9 @@ private:
     {
         QString id;
         QStringList numbers;
+        // The entry's numbersRevision when the numbers were read; -1 until
+        // the look-up by number first needs them.
+        int numbersRevision = -1;
     };
 
     zuvPref::user* preferences() const;
@@ -143,9 +146,12 @@ private:
     void directoryRowsAppended(int first, int last);
     void directoryRowsChanged(int first, int last);
     void dropIndexes();
-    void ensureIndexes() const;
-    void indexRows(int first, int last) const;
-    static entryKeys keysOf(const zuv::listItem& item);
+    void ensureIdIndex() const;
+    void ensureNumberIndex() const;
+    // Adds the rows to the index by id, to the index by number, or both.
+    void indexRows(int first, int last, bool ids, bool numbers) const;
+    entryKeys& keysOf(const zuv::listItem* item) const;
+    static void readNumbers(entryKeys& keys, const zuv::contact& entry);
 
     const zuv::directoryContext* m_context = nullptr;
     bool m_hasDepartments = false;
@@ -157,10 +163,12 @@ private:
     zuv::list m_oneColumnRows;
     zuv::list m_twoColumnRows;
 
-    // Look-up indexes over the directory: built on the first look-up after
-    // a change, extended in place by appends; an entry's own change drops
-    // them only when its id or numbers moved. First entry wins.
-    mutable bool m_indexed = false;
+    // Look-up indexes over the directory: each built on its first look-up
+    // after a change, so that a look-up by id reads no entry's numbers, and
+    // extended in place by appends; an entry's own change drops them only
+    // when its id or numbers moved. First entry wins.
+    mutable bool m_idsIndexed = false;
+    mutable bool m_numbersIndexed = false;
     mutable QHash<QString, QSharedPointer<zuv::listItem>> m_byId;
     mutable QHash<QString, QSharedPointer<zuv::contact>> m_byNumber;
     mutable QHash<const zuv::listItem*, entryKeys> m_keysOf;

@@ -54,6 +54,16 @@ bool field::parseFromJSON(const QJsonObject& object)
     return true;
 }
 
+field::values field::read(const QJsonObject& object)
+{
+    const jsonRecord record(object, staticMetaObject);
+    values read;
+    record.readText("id", read.id);
+    record.readText("field", read.value);
+    record.readText("type", read.type);
+    return read;
+}
+
 bool field::update(QSharedPointer<zuv::listItem> other)
 {
     const field* source = updateSource<field>(other);

@@ -43,6 +43,17 @@ public:
     // Takes over the other field's deprecated mark, id, texts and owner.
     bool update(QSharedPointer<zuv::listItem> other) override;
 
+    // A field record's id, value and type as parseFromJSON reads them into
+    // a new field, without making one: an entry reads its numbers and
+    // search text so until its field list is made.
+    struct values
+    {
+        QString id;
+        QString value;
+        QString type;
+    };
+    static values read(const QJsonObject& object);
+
     // Whether the value contains word, ignoring case; the empty word matches.
     bool matches(const QString& word) const;
 

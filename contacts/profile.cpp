@@ -11,13 +11,42 @@
 #include <QJsonArray>
 
 #include <memory>
+#include <utility>
 
 namespace zuv {
 
 profile::profile(const directoryContext* context)
     : m_context(context ? context : &directoryContext::none())
-    , m_calendars(new list(this))
 {
+}
+
+// The kept records become calendars the way a parse would have made them.
+list* profile::calendars() const
+{
+    if (m_calendars)
+        return m_calendars;
+    m_calendars = new list(const_cast<profile*>(this));
+    takeCalendars(std::exchange(m_calendarRecords, {}));
+    return m_calendars;
+}
+
+QSharedPointer<calendar> profile::apiCalendar() const
+{
+    calendars();
+    return m_apiCalendar;
+}
+
+void profile::takeCalendars(const QJsonArray& records) const
+{
+    QList<QSharedPointer<listItem>> batch;
+    for (const QJsonValue& value : records) {
+        auto item = QSharedPointer<calendar>::create(m_context);
+        item->parseFromJSON(value.toObject());
+        if (!m_apiCalendar && item->origin() == QLatin1String("api"))
+            m_apiCalendar = item;
+        batch.append(item);
+    }
+    m_calendars->update(batch);
 }
 
 bool profile::parseFromJSON(const QJsonObject& object)
@@ -39,15 +68,14 @@ bool profile::parseFromJSON(const QJsonObject& object)
     if (record.has("system") && !record.value("system").isNull())
         record.readText("system", m_system);
     if (record.has("pbx_calendar")) {
-        QList<QSharedPointer<listItem>> batch;
-        for (const QJsonValue& value : record.array("pbx_calendar")) {
-            auto item = QSharedPointer<calendar>::create(m_context);
-            item->parseFromJSON(value.toObject());
-            if (!m_apiCalendar && item->origin() == QLatin1String("api"))
-                m_apiCalendar = item;
-            batch.append(item);
+        // Records kept from an earlier parse are made first: the api
+        // calendar stays the first one ever parsed.
+        if (m_calendars || !m_calendarRecords.isEmpty()) {
+            calendars();
+            takeCalendars(record.array("pbx_calendar"));
+        } else {
+            m_calendarRecords = record.array("pbx_calendar");
         }
-        m_calendars->update(batch);
     }
     Q_EMIT dataChanged();
     return true;
@@ -76,8 +104,8 @@ void profile::takeValues(const profile& source)
     m_icon = source.m_icon;
     m_profileTypeId = source.m_profileTypeId;
     m_templateProfileId = source.m_templateProfileId;
-    m_apiCalendar = source.m_apiCalendar;
-    m_calendars->assign(source.m_calendars);
+    calendars()->assign(source.calendars());
+    m_apiCalendar = source.apiCalendar();
 }
 
 listItem* profile::copy() const

@@ -5,6 +5,7 @@
 #include "contacts/icon.h"
 #include "contacts/profileentry.h"
 
+#include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QSharedPointer>
 #include <QString>
@@ -51,10 +52,13 @@ public:
     QString iconId() const { return m_iconId; }
     QSharedPointer<zuv::icon> icon() const { return m_icon; }
     zuv::icon* iconItem() const { return m_icon.data(); }
-    zuv::list* calendars() const { return m_calendars; }
+    // Made on the first read of either: every user's profile in effect is
+    // parsed with the directory, and few of them are ever asked for their
+    // calendars.
+    zuv::list* calendars() const;
     // The first calendar of origin "api" the profile was parsed with: the
     // one its schedules are made in.
-    QSharedPointer<zuv::calendar> apiCalendar() const { return m_apiCalendar; }
+    QSharedPointer<zuv::calendar> apiCalendar() const;
 
     // Reads the keys present; the icon is looked up in the context's icon
     // list by "pbx_icon_id". Always true.
@@ -74,6 +78,9 @@ public Q_SLOTS:
 
 private:
     void takeValues(const profile& source);
+    // The records' calendars replace the list's; the first "api" one
+    // becomes the api calendar unless there is one.
+    void takeCalendars(const QJsonArray& records) const;
     void send(QNetworkAccessManager::Operation operation, const QStringList& segments) const;
 
     const zuv::directoryContext* m_context;
@@ -86,8 +93,10 @@ private:
     QString m_templateProfileId;
     int m_priority = 0;
     QSharedPointer<zuv::icon> m_icon;
-    zuv::list* m_calendars;
-    QSharedPointer<zuv::calendar> m_apiCalendar;
+    mutable zuv::list* m_calendars = nullptr;
+    mutable QSharedPointer<zuv::calendar> m_apiCalendar;
+    // The last parsed calendar records while m_calendars is not made.
+    mutable QJsonArray m_calendarRecords;
 };
 
 } // namespace zuv

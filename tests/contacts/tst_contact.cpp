@@ -103,6 +103,8 @@ private Q_SLOTS:
     void nextEventRefetch_data();
     void nextEventRefetch();
     void fieldsListMadeOnFirstRead();
+    void fieldsReadAlikeBeforeAndAfterTheList_data();
+    void fieldsReadAlikeBeforeAndAfterTheList();
     void nextEventCheckFollowsTheLastParse_data();
     void nextEventCheckFollowsTheLastParse();
     void setFavoriteTellsTheGrid();
@@ -413,6 +415,61 @@ void tst_contact::fieldsListMadeOnFirstRead()
     QVERIFY(!user->matchesSearchText("4622"));
 }
 
+// Until its list is made an entry reads its fields from the record: every
+// read gives what it gives once the list is made, malformed elements and
+// records parsed one after the other included.
+void tst_contact::fieldsReadAlikeBeforeAndAfterTheList_data()
+{
+    QTest::addColumn<QJsonArray>("first");
+    // Undefined: no second record.
+    QTest::addColumn<QJsonValue>("second");
+
+    const QJsonObject work{{"id", "1"}, {"field", "+49 30 111"}, {"type", "work"}};
+    const QJsonObject mail{{"id", "2"}, {"field", "Ada@Example.com"}, {"type", "email"}};
+    const QJsonValue none(QJsonValue::Undefined);
+    QTest::newRow("well formed") << QJsonArray{work, mail} << none;
+    QTest::newRow("malformed elements")
+        << QJsonArray{QJsonObject{{"id", 3}, {"field", 4711}, {"type", "mobile"}},
+                      QJsonObject{{"id", "4"}, {"field", QJsonObject{{"x", 1}}}, {"type", "work"}},
+                      QJsonObject{{"id", QJsonArray{5}}, {"field", "+49 40 5"}, {"type", "home"}},
+                      QJsonObject{{"id", "6"}, {"field", "+49 40 6"}, {"type", true}}, QJsonValue("text"),
+                      QJsonValue(), work}
+        << none;
+    QTest::newRow("a later record replaces")
+        << QJsonArray{work}
+        << QJsonValue(QJsonArray{QJsonObject{{"id", "7"}, {"field", "+49 89 7"}, {"type", "home"}}, mail});
+    QTest::newRow("a later empty record empties") << QJsonArray{work, mail} << QJsonValue(QJsonArray());
+    QTest::newRow("a later malformed record keeps") << QJsonArray{work, mail} << QJsonValue("x");
+}
+
+void tst_contact::fieldsReadAlikeBeforeAndAfterTheList()
+{
+    QFETCH(QJsonArray, first);
+    QFETCH(QJsonValue, second);
+
+    const auto reads = [](const zuv::contact& item) {
+        return QStringList{item.numbers().join(u'|'), item.firstNumber(),    item.firstEmail(),
+                           item.firstHomeNumber(),    item.firstWorkNumber(), item.firstMobileNumber(),
+                           item.getValueFromFieldId("1"), item.getValueFromFieldId("3"),
+                           item.getValueFromFieldId("7"), QString::number(item.matchesSearchText("ada@example")),
+                           QString::number(item.hasNumber("030111")), QString::number(item.hasNumber("0405"))};
+    };
+    const auto parsed = [&](const QString& id) {
+        auto item = entry(id, {{"id", id}, {"fields", first}});
+        if (!second.isUndefined())
+            item->parseFromJSON({{"fields", second}});
+        return item;
+    };
+    const auto fromRecords = parsed("1_user");
+    const QStringList before = reads(*fromRecords);
+    const auto fromList = parsed("2_user");
+    fromList->fields();
+    QCOMPARE(before, reads(*fromList));
+    // Making the list afterwards changes none of the reads.
+    fromRecords->fields();
+    QCOMPARE(reads(*fromRecords), before);
+}
+
 void tst_contact::schedules_data()
 {
     QTest::addColumn<QJsonObject>("record");
@@ -484,6 +541,11 @@ void tst_contact::selectedProfile_data()
     QTest::newRow("hub's profile reused")
         << QStringList{"p2"} << QJsonArray{QJsonObject{{"default_pbx_profile_id", "p2"}, {"profiles", both}}} << "p2"
         << true << QStringList{"p2"} << QStringList();
+    QTest::newRow("active id listed twice joins the hub once")
+        << QStringList()
+        << QJsonArray{QJsonObject{{"pbx_profile_id", "p1"},
+                                  {"profiles", QJsonArray{profile("p1"), profile("p2"), profile("p1")}}}}
+        << "p1" << true << QStringList{"p1"} << QStringList();
     QTest::newRow("numeric id never matches")
         << QStringList() << QJsonArray{QJsonObject{{"pbx_profile_id", "2"}, {"profiles", QJsonArray{profile(2)}}}}
         << "" << false << QStringList() << QStringList();

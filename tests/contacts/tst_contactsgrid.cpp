@@ -540,6 +540,21 @@ void tst_contactsgrid::lookUpsFollowDirectoryChanges()
     model.sortAndUpdate();
     subject.entry("3_user")->parseFromJSON({{"fields", numberFields({"+4940999"})}});
     QCOMPARE(model.contactByNumber("040999")->id(), QString("3_user"));
+    // A presence change keeps what is found; a changed extension moves, by a
+    // record or by its setter.
+    subject.entry("3_user")->parseFromJSON({{"status", 2}});
+    QCOMPARE(model.contactByNumber("040999")->id(), QString("3_user"));
+    subject.entry("3_user")->parseFromJSON({{"extension", "4711"}});
+    QCOMPARE(model.contactByNumber("4711")->id(), QString("3_user"));
+    subject.entry("3_user")->setExtension("4712");
+    QVERIFY(!model.contactByNumber("4711"));
+    QCOMPARE(model.contactByNumber("4712")->id(), QString("3_user"));
+    // Numbers that changed while only the look-up by id was in use are found.
+    model.sortAndUpdate();
+    QVERIFY(model.contactById("3_user"));
+    subject.entry("3_user")->parseFromJSON({{"fields", numberFields({"+4940555"})}});
+    QCOMPARE(model.contactByNumber("040555")->id(), QString("3_user"));
+    QVERIFY(!model.contactByNumber("040999"));
 
     model.clearAll();
     QVERIFY(!model.contactById("6_user"));

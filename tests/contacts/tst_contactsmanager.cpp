@@ -7,11 +7,13 @@
 #include "contacts/contacts.h"
 #include "contacts/contactsmodel.h"
 #include "contacts/field.h"
+#include "contacts/profile.h"
 #include "tests/calls/platformsession.h"
 #include "tests/support/directorycontextdouble.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -133,6 +135,7 @@ void tst_contactsmanager::signInLoadsTheDemoCompany()
     m_demo = std::make_unique<managerRig>(m_session);
     managerRig& rig = *m_demo;
     QSignalSpy busy(rig.manager.get(), &zuv::contacts::busyChanged);
+    QSignalSpy profilesAdded(&rig.context.profileList, &zuv::list::rowsInserted);
 
     QVERIFY(rig.load());
     QCOMPARE(rig.countEnding("_user"), 2000);
@@ -145,6 +148,25 @@ void tst_contactsmanager::signInLoadsTheDemoCompany()
     QVERIFY(rig.context.colorList.count() > 0);
     QVERIFY(rig.context.iconList.count() >= 6);
     QVERIFY(rig.context.profileList.count() >= 6);
+    // The own user's profiles join the hub one by one, every other user's
+    // profile in effect with the users' batch; each entry holds the hub's.
+    int ownProfiles = 0;
+    QSet<QString> profileIds;
+    for (const QSharedPointer<zuv::listItem>& item : rig.context.profileList.items()) {
+        ownProfiles += qobject_cast<const zuv::profile*>(item.data())->userId() == QStringLiteral("1001") ? 1 : 0;
+        profileIds.insert(item->id());
+    }
+    QCOMPARE(profilesAdded.size(), ownProfiles + 1);
+    QCOMPARE(profileIds.size(), rig.context.profileList.count());
+    int selected = 0;
+    for (const QSharedPointer<zuv::listItem>& item : rig.model.directory().items()) {
+        const QSharedPointer<zuv::profile> active = qobject_cast<const zuv::contact*>(item.data())->selectedProfile();
+        if (!active)
+            continue;
+        ++selected;
+        QCOMPARE(rig.context.profileList.getById(active->id()), active.staticCast<zuv::listItem>());
+    }
+    QCOMPARE(selected, 2000);
     QCOMPARE(rig.context.unreadFetches, 1);
     QCOMPARE(busy.size(), 2);
     QVERIFY(!rig.manager->busy());
