@@ -61,7 +61,7 @@ public:
     static constexpr int pageSize = 50;
 
     // The context must outlive the room.
-    explicit chat(const zuv::messagingContext& context = zuv::messagingContext::none());
+    explicit chat(zuv::messagingContext& context = zuv::messagingContext::none());
     ~chat() override;
 
     QDateTime created() const { return m_created; }
@@ -184,7 +184,7 @@ private:
                               const QByteArray& body = {}, const QList<std::pair<QString, QString>>& query = {});
     void setPopupMembers(bool membersOnly, bool withMembers);
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     int m_allRowsCount = pageSize;
     int m_unreadCount = 0;
     // Counts resets: a page reply of an earlier generation is dropped.

@@ -8,7 +8,7 @@
 
 namespace zuv {
 
-recording::recording(const messagingContext& context)
+recording::recording(messagingContext& context)
     : m_context(context)
 {
 }

@@ -32,7 +32,7 @@ public:
     static constexpr int pageSize = 50;
 
     // context must outlive the manager; events may be null (no confirmations).
-    sms(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
+    sms(zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
 
     int allRowsCount() const { return m_allRowsCount; }
     bool initialized() const { return m_initialized; }
@@ -70,7 +70,7 @@ private:
     void insertNewest(const QSharedPointer<zuv::smsMessage>& item);
     void setAllRowsCount(int count);
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     int m_allRowsCount = pageSize;
     bool m_initialized = false;
     // A new sign-in resets it: pages of the earlier list are dropped.

@@ -46,7 +46,7 @@ public:
 
     // context must outlive the manager; events may be null (no pushed
     // changes).
-    voicemails(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
+    voicemails(zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
     ~voicemails() override;
 
     int allRowsCount() const { return m_allRowsCount; }
@@ -108,7 +108,7 @@ private:
     void clearSelectionOf(const QString& id) const;
     bool sharedViewOnScreen() const { return !m_personalView && m_moduleVisible; }
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     int m_allRowsCount = pageSize;
     bool m_initialized = false;
     bool m_personalView = true;

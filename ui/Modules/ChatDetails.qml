@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
+import com.chat 1.0
 import Components as Components
 import ModuleSpecificComponents.Chats as ChatViews
 import ModuleSpecificComponents.Chats.MessageWidgets as MessageWidgets
+import zuv.messaging
 
 // The selected chat room: its header, its messages newest at the bottom
 // (older pages load as the user scrolls up), who is typing, and the field
@@ -12,7 +14,7 @@ import ModuleSpecificComponents.Chats.MessageWidgets as MessageWidgets
 Components.Module {
     id: chatDetails
 
-    readonly property var room: ZUVApplication.models.selectedChat
+    readonly property ZUVChat room: ZUVMessaging.selectedChat as ZUVChat
     readonly property bool isBot: room?.isBot ?? false
     readonly property alias header: roomHeader
     readonly property alias messagesView: messagesView

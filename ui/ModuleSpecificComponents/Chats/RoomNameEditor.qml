@@ -1,4 +1,6 @@
 import QtQuick
+import com.chat 1.0
+import zuv.messaging
 import Components as Components
 
 // The one-line field that renames a room; Enter renames it and closes.
@@ -6,7 +8,7 @@ Components.Popup {
     id: roomNameEditor
 
     // The zuv::chat renamed.
-    property var room: null
+    property ZUVChat room: null
     readonly property alias field: nameField
 
     function rename() {
@@ -21,7 +23,7 @@ Components.Popup {
 
     // Another room makes what was typed for this one meaningless.
     Connections {
-        target: ZUVApplication.models
+        target: ZUVMessaging
 
         function onSelectedChatChanged() {
             nameField.clear()

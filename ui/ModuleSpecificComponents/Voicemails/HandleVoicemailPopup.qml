@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
+import com.voicemail 1.0
 import Components as Components
+import zuv.messaging
 
 // The selected shared voicemail's ticket: its note, owner and state. Only a
 // user who may change the department's tickets can edit them; the others
@@ -10,7 +12,7 @@ import Components as Components
 Components.Popup {
     id: handlePopup
 
-    readonly property var ticket: ZUVApplication.models.selectedVoicemail
+    readonly property ZUVVoicemail ticket: ZUVMessaging.selectedVoicemail as ZUVVoicemail
     readonly property bool editable: ticket?.canUpdateCmsDepartment ?? false
     readonly property bool hasOwner: (ticket?.ticketOwner ?? null) !== null
     readonly property string storedNote: ticket?.ticketMessageText ?? ""
