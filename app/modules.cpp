@@ -139,8 +139,10 @@ void modules::startMessaging()
     // The own user and the global search as the hub holds them.
     connect(&m_hub, &models::ownUserChanged, &m_messaging,
             [this] { m_messaging.setOwnUser(qobject_cast<contact*>(m_hub.ownUser())); });
-    connect(&m_hub, &models::searchTextChanged, &m_messaging, [this] { m_messaging.setSearchText(m_hub.searchText()); });
-    connect(&m_messaging, &messagingContext::dialRequested, &m_calls, [this](const QString& number) { m_calls.call(number); });
+    connect(&m_hub, &models::searchTextChanged, &m_messaging,
+            [this] { m_messaging.setSearchText(m_hub.searchText()); });
+    connect(&m_messaging, &messagingContext::dialRequested, &m_calls,
+            [this](const QString& number) { m_calls.call(number); });
     m_directoryContext.setUnreadCounters(&m_messaging);
     messagingFeature::setQmlInstance(&m_messaging);
 }
@@ -154,8 +156,6 @@ modules::~modules()
     m_contactCentreContext.setWindow(nullptr);
     m_shell.setWindow(nullptr);
     m_directoryContext.setUnreadCounters(nullptr);
-    // The own call history's rows hold the calls' context.
-    m_messaging.clear();
     // The contact centre's items hold its context, which goes with the
     // registry; the hub outlives both.
     m_hub.setSelectedQueue(nullptr);
