@@ -2,11 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
-import com.chat 1.0
+import zuv.messaging
 import Components as Components
 import ModuleSpecificComponents.Chats as ChatViews
 import ModuleSpecificComponents.Chats.MessageWidgets as MessageWidgets
-import zuv.messaging
 
 // The selected chat room: its header, its messages newest at the bottom
 // (older pages load as the user scrolls up), who is typing, and the field

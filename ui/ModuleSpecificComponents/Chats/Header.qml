@@ -1,5 +1,5 @@
 import QtQuick
-import com.chat 1.0
+import zuv.messaging
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0

@@ -1,10 +1,9 @@
 import QtQuick
-import com.chat 1.0
+import zuv.messaging
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import Components as Components
-import zuv.messaging
 
 // The message field of the selected room. Enter sends, Shift or Ctrl with
 // Enter breaks the line; while an edit is pending the text replaces that

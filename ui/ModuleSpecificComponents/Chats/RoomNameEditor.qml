@@ -1,5 +1,4 @@
 import QtQuick
-import com.chat 1.0
 import zuv.messaging
 import Components as Components
 

@@ -2,9 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import com.voicemail 1.0
-import Components as Components
 import zuv.messaging
+import Components as Components
 
 // The selected shared voicemail's ticket: its note, owner and state. Only a
 // user who may change the department's tickets can edit them; the others

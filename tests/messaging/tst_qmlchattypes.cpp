@@ -29,7 +29,7 @@ void tst_qmlchattypes::chatTypesInQml()
     message.setFromText("9001", {}, "https://example.com/a.png");
 
     QQmlComponent component(&engine);
-    component.setData("import QtQml\nimport com.chat 1.0\nimport zuv.enums 1.0\n"
+    component.setData("import QtQml\nimport zuv.messaging\nimport zuv.enums 1.0\n"
                       "QtObject { property ZUVChat room; property ZUVChatMessage message;\n"
                       "  property bool image: message && message.type === ChatMessageType.Image\n"
                       "  property string link: message ? message.link : \"\" }",
@@ -42,7 +42,7 @@ void tst_qmlchattypes::chatTypesInQml()
 
     for (const char* type : {"ZUVChat", "ZUVChatMessage"}) {
         QQmlComponent creating(&engine);
-        creating.setData(QByteArray("import QtQml\nimport com.chat 1.0\n") + type + " {}",
+        creating.setData(QByteArray("import QtQml\nimport zuv.messaging\n") + type + " {}",
                          QUrl("qrc:/tests/newchat.qml"));
         QVERIFY(creating.isError());
         QVERIFY2(creating.errorString().contains(QString("Cannot create type %1 in QML").arg(type)),
