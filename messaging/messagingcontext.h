@@ -80,7 +80,6 @@ public:
     static messagingContext& none();
 
     zuv::restAPIManager* rest() const { return m_services.rest; }
-    zuv::websocket* events() const { return m_services.events; }
     // Never null.
     zuv::timeSource* time() const { return m_services.time; }
     // The company directory: look-ups by list id, the source of a room's
