@@ -7,6 +7,7 @@
 #include "calls/calls.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
+#include "messaging/messagingcontext.h"
 #include "settings/settings.h"
 
 namespace zuv {
@@ -89,7 +90,8 @@ listItem* appDirectoryContext::selectedContact() const
 
 void appDirectoryContext::fetchUnreadCounts() const
 {
-    m_hub.fetchUnreadCounts();
+    if (m_counters)
+        m_counters->fetchUnreadCounts();
 }
 
 void appDirectoryContext::call(const QString& number) const

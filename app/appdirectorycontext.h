@@ -6,6 +6,7 @@ namespace zuv {
 
 class application;
 class calls;
+class messagingContext;
 class models;
 class services;
 
@@ -22,6 +23,8 @@ public:
 
     // The main window's part (notifications); without it none is shown.
     void setWindow(application* window) { m_window = window; }
+    // Where the unread counters live; without it none is fetched.
+    void setUnreadCounters(messagingContext* counters) { m_counters = counters; }
 
     restAPIManager* rest() const override;
     timeSource* time() const override;
@@ -50,6 +53,7 @@ private:
     models& m_hub;
     calls& m_dialler;
     application* m_window = nullptr;
+    messagingContext* m_counters = nullptr;
 };
 
 } // namespace zuv

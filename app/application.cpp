@@ -96,11 +96,13 @@ application::application(const QString& appId, int& argc, char** argv)
     webchatSessions* webchat = m_modules.webchatSessions();
     connect(this, &application::notificationUiEvent, webchat, &webchatSessions::onMessageNotificationUiEvent);
     connect(this, &application::notificationUiEvent, webchat, &webchatSessions::onSessionNotificationUiEvent);
-    m_modules.messagingContext().setWindow(this);
-    connect(this, &application::notificationUiEvent, m_modules.chats(), &chats::onNotificationUiEvent);
-    connect(this, &application::notificationUiEvent, m_modules.recordings(), &recordings::onNotificationUiEvent);
-    connect(this, &application::notificationUiEvent, m_modules.history(), &history::onNotificationUiEvent);
-    voicemails* voicemail = m_modules.voicemails();
+    m_modules.shell().setWindow(this);
+    messagingFeature* messaging = m_modules.messaging();
+    connect(this, &application::notificationUiEvent, messaging->chatsManager(), &chats::onNotificationUiEvent);
+    connect(this, &application::notificationUiEvent, messaging->recordingsManager(),
+            &recordings::onNotificationUiEvent);
+    connect(this, &application::notificationUiEvent, messaging->historyManager(), &history::onNotificationUiEvent);
+    voicemails* voicemail = messaging->voicemailsManager();
     connect(this, &application::notificationUiEvent, voicemail, &voicemails::onNotificationUiEvent);
     connect(this, &application::currentModuleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);
     connect(this, &application::currentSubmoduleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);

@@ -182,7 +182,7 @@ private:
     std::shared_ptr<zuv::wavPlayer> m_tones = std::make_shared<zuv::wavPlayer>();
     zuv::sip m_sip;
     // Before the managers, which fill its lists from their constructors on.
-    zuv::models m_models{m_services.restAPIManager()};
+    zuv::models m_models;
     zuv::modules m_modules{m_services, m_models, m_sip};
     zuv::headsetsManager m_headsetsManager{m_services.settings(),
                                            m_services.connectionManager(),

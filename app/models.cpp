@@ -2,26 +2,16 @@
 
 #include "base/logger.h"
 #include "base/selection.h"
-#include "base/utility.h"
-#include "backend/apiurl.h"
-#include "backend/networkrequest.h"
-#include "backend/restapimanager.h"
 #include "contactcentre/queue.h"
 #include "contactcentre/queuecaller.h"
 #include "contacts/profileentry.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
 
 #include <functional>
-#include <memory>
 
 namespace zuv {
 
 namespace {
-
-constexpr int newRecordingsLimit = 10;
 
 // A view's filter: the item at the list's row is there and passes.
 listProxy::filterFunction itemFilter(const list& source, std::function<bool(const listItem&)> passes)
@@ -32,18 +22,10 @@ listProxy::filterFunction itemFilter(const list& source, std::function<bool(cons
     };
 }
 
-// An unreadable counter counts as none: -1 would end up in sums such as
-// the taskbar badge.
-int counterValue(const QJsonValue& value)
-{
-    return utility::parseInt(value, 0);
-}
-
 } // namespace
 
-models::models(restAPIManager* rest, QObject* parent)
+models::models(QObject* parent)
     : QObject(parent)
-    , m_rest(rest)
 {
     setUpViews();
     connectViews();
@@ -63,17 +45,11 @@ void models::forwardSignals()
 
 void models::setUpViews()
 {
-    m_newRecordings.setSourceModel(&m_recordings);
-    m_visibleChats.setSourceModel(&m_chats);
     m_ownProfiles.setSourceModel(&m_profiles);
     m_visibleQueues.setSourceModel(&m_queues);
     m_queuesOwnCallers.setSourceModel(&m_queuesCallers);
     m_reservedWebchatSessions.setSourceModel(&m_webchatSessions);
     m_unreservedWebchatSessions.setSourceModel(&m_webchatSessions);
-
-    // The view's own limit, unlike a filter on the row, follows rows that
-    // shift across it when recordings arrive at the top.
-    m_newRecordings.setCountLimit(newRecordingsLimit);
     m_ownProfiles.setFilterFunction(itemFilter(m_profiles, [this](const listItem& item) {
         const auto* profile = qobject_cast<const profileEntry*>(&item);
         return profile && m_ownUser && profile->userId() == ownUserBaseId();
@@ -101,7 +77,6 @@ void models::followOwnQueues()
 void models::connectViews()
 {
     connect(this, &models::ownUserChanged, &m_ownProfiles, &listProxy::invalidate);
-    connect(this, &models::searchTextChanged, &m_visibleChats, &listProxy::invalidate);
     connect(this, &models::searchTextChanged, &m_visibleQueues, &listProxy::invalidate);
     // A caller's row is filtered when it arrives or changes; a queue the
     // user joins or leaves (or one loaded after its callers) changes the
@@ -118,11 +93,6 @@ void models::setObjectNames()
 {
     m_languages.setObjectName(QStringLiteral("languagesListModel"));
     m_cfc.setObjectName(QStringLiteral("cfcListModel"));
-    m_recordings.setObjectName(QStringLiteral("recordingsListModel"));
-    m_voicemails.setObjectName(QStringLiteral("voicemailsListModel"));
-    m_callHistory.setObjectName(QStringLiteral("callHistoryListModel"));
-    m_chats.setObjectName(QStringLiteral("chatsListModel"));
-    m_smsMessages.setObjectName(QStringLiteral("smsMessagesListModel"));
     m_profiles.setObjectName(QStringLiteral("profilesListModel"));
     m_colors.setObjectName(QStringLiteral("colorsListModel"));
     m_queues.setObjectName(QStringLiteral("queuesListModel"));
@@ -178,21 +148,6 @@ void models::writeSelectedTbrSchedule(listItem* value)
     writeSelection(m_selectedTbrSchedule, value, selection::entryOf(m_routingSchedules, value), &models::selectedTbrScheduleChanged);
 }
 
-void models::writeSelectedVoicemail(listItem* value)
-{
-    writeSelection(m_selectedVoicemail, value, selection::entryOf(m_voicemails, value), &models::selectedVoicemailChanged);
-}
-
-void models::writeSelectedChat(listItem* value)
-{
-    writeSelection(m_selectedChat, value, selection::entryOf(m_chats, value), &models::selectedChatChanged);
-}
-
-void models::writeSelectedSmsMessage(listItem* value)
-{
-    writeSelection(m_selectedSmsMessage, value, selection::entryOf(m_smsMessages, value), &models::selectedSmsMessageChanged);
-}
-
 void models::writeSelectedContact(listItem* value)
 {
     writeSelection(m_selectedContact, value, contactOf(value), &models::selectedContactChanged);
@@ -243,21 +198,6 @@ void models::setSelectedCfc(QSharedPointer<listItem> value)
 void models::setSelectedSoundFile(QSharedPointer<listItem> value)
 {
     store(m_selectedSoundFile, std::move(value), &models::selectedSoundFileChanged);
-}
-
-void models::setSelectedTranscription(QSharedPointer<listItem> value)
-{
-    store(m_selectedTranscription, std::move(value), &models::selectedTranscriptionChanged);
-}
-
-void models::setSelectedChat(QSharedPointer<listItem> value)
-{
-    store(m_selectedChat, std::move(value), &models::selectedChatChanged);
-}
-
-void models::setSelectedSmsMessage(QSharedPointer<listItem> value)
-{
-    store(m_selectedSmsMessage, std::move(value), &models::selectedSmsMessageChanged);
 }
 
 void models::setSelectedContact(QSharedPointer<listItem> value)
@@ -325,65 +265,9 @@ QString models::ownUserBaseId() const
     return m_ownUser ? m_ownUser->baseId() : QString();
 }
 
-void models::setUnreadRecordingsCount(int value)
-{
-    store(m_unreadRecordingsCount, value, &models::unreadRecordingsCountChanged);
-}
-
-void models::setUnreadVoicemailsCount(int value)
-{
-    store(m_unreadVoicemailsCount, value, &models::unreadVoicemailsCountChanged);
-}
-
-void models::setUnreadTicketsCommonCount(int value)
-{
-    store(m_unreadTicketsCommonCount, value, &models::unreadTicketsCommonCountChanged);
-}
-
-void models::setUnreadMissedCallsCount(int value)
-{
-    store(m_unreadMissedCallsCount, value, &models::unreadMissedCallsCountChanged);
-}
-
-void models::setUnreadChatMessagesCount(int value)
-{
-    store(m_unreadChatMessagesCount, value, &models::unreadChatMessagesCountChanged);
-}
-
 void models::setUnreadWebchatMessagesCount(int value)
 {
     store(m_unreadWebchatMessagesCount, value, &models::unreadWebchatMessagesCountChanged);
-}
-
-void models::fetchUnreadCounts()
-{
-    const QUrl url = apiUrl::build(m_rest->apiBase(), {QStringLiteral("unread")});
-    auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
-    networkRequest* sent = request.get();
-    connect(sent, &networkRequest::finished, this, [this, sent] { readUnreadCounts(sent->readAll()); });
-    m_rest->send(std::move(request));
-}
-
-// Counters the reply does not name keep their values; the tickets' counter
-// is 0 unless the reply has a "ticket" object.
-void models::readUnreadCounts(const QByteArray& body)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject())
-        logger::instance()->warning(logger::classModule(this), "fetchUnreadCounts: reply is not a JSON object");
-    const QJsonObject counts = document.object();
-    readUnreadCount(counts, QStringLiteral("recording"), &models::setUnreadRecordingsCount);
-    readUnreadCount(counts, QStringLiteral("voicemail"), &models::setUnreadVoicemailsCount);
-    readUnreadCount(counts, QStringLiteral("chatmessage"), &models::setUnreadChatMessagesCount);
-    readUnreadCount(counts, QStringLiteral("callhistory"), &models::setUnreadMissedCallsCount);
-    const QJsonValue ticket = counts.value(QStringLiteral("ticket"));
-    setUnreadTicketsCommonCount(ticket.isObject() ? counterValue(ticket.toObject().value(QStringLiteral("common_vm"))) : 0);
-}
-
-void models::readUnreadCount(const QJsonObject& counts, const QString& key, void (models::*set)(int))
-{
-    if (counts.contains(key))
-        (this->*set)(counterValue(counts.value(key)));
 }
 
 void models::selectLanguage(const QString& languageId)

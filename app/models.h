@@ -14,17 +14,13 @@
 #include <QSharedPointer>
 #include <QString>
 
-class QByteArray;
-class QJsonObject;
-
 namespace zuv {
-
-class restAPIManager;
 
 // The one place through which QML reaches the shared collections: the lists
 // that the managers fill in place, the views over them, the current
-// selections, the unread counters and the global search text. It exists
-// before any manager, so managers can connect to it in their constructors.
+// selections, the unread counters and the global search text; the messaging
+// feature keeps its own (messagingFeature). It exists before any manager, so
+// managers can connect to it in their constructors.
 //
 // A selection holds its item as the item's list holds it (shared), so a
 // selected item outlives its removal from the list until the selection
@@ -49,29 +45,6 @@ class models : public QObject
     Q_PROPERTY(zuv::listItem* selectedTimeBasedRouting READ selectedTimeBasedRouting WRITE writeSelectedTimeBasedRouting NOTIFY selectedTimeBasedRoutingChanged)
     // Looked up in routingSchedules.
     Q_PROPERTY(zuv::listItem* selectedTbrSchedule READ selectedTbrSchedule WRITE writeSelectedTbrSchedule NOTIFY selectedTbrScheduleChanged)
-    // Recordings, voicemail and call history
-    Q_PROPERTY(zuv::list* recordings READ recordings CONSTANT)
-    // The first ten rows of recordings.
-    Q_PROPERTY(zuv::listProxy* newRecordings READ newRecordings CONSTANT)
-    Q_PROPERTY(int unreadRecordingsCount READ unreadRecordingsCount WRITE setUnreadRecordingsCount NOTIFY unreadRecordingsCountChanged)
-    Q_PROPERTY(zuv::list* voicemails READ voicemails CONSTANT)
-    Q_PROPERTY(zuv::listItem* selectedVoicemail READ selectedVoicemail WRITE writeSelectedVoicemail NOTIFY selectedVoicemailChanged)
-    Q_PROPERTY(int unreadVoicemailsCount READ unreadVoicemailsCount WRITE setUnreadVoicemailsCount NOTIFY unreadVoicemailsCountChanged)
-    // Unread shared voicemail tickets.
-    Q_PROPERTY(int unreadTicketsCommonCount READ unreadTicketsCommonCount WRITE setUnreadTicketsCommonCount NOTIFY unreadTicketsCommonCountChanged)
-    Q_PROPERTY(zuv::list* callHistory READ callHistory CONSTANT)
-    Q_PROPERTY(int unreadMissedCallsCount READ unreadMissedCallsCount WRITE setUnreadMissedCallsCount NOTIFY unreadMissedCallsCountChanged)
-    // Messaging
-    Q_PROPERTY(zuv::list* messageTemplates READ messageTemplates CONSTANT)
-    Q_PROPERTY(zuv::list* transcriptions READ transcriptions CONSTANT)
-    // Set by the transcriptions manager only.
-    Q_PROPERTY(zuv::listItem* selectedTranscription READ selectedTranscription NOTIFY selectedTranscriptionChanged)
-    Q_PROPERTY(zuv::list* chats READ chats CONSTANT)
-    Q_PROPERTY(zuv::listProxy* visibleChats READ visibleChats CONSTANT)
-    Q_PROPERTY(zuv::listItem* selectedChat READ selectedChat WRITE writeSelectedChat NOTIFY selectedChatChanged)
-    Q_PROPERTY(int unreadChatMessagesCount READ unreadChatMessagesCount WRITE setUnreadChatMessagesCount NOTIFY unreadChatMessagesCountChanged)
-    Q_PROPERTY(zuv::list* smsMessages READ smsMessages CONSTANT)
-    Q_PROPERTY(zuv::listItem* selectedSmsMessage READ selectedSmsMessage WRITE writeSelectedSmsMessage NOTIFY selectedSmsMessageChanged)
     // Directory and presence
     Q_PROPERTY(zuv::list* profiles READ profiles CONSTANT)
     // The profiles of the signed-in user.
@@ -128,8 +101,7 @@ class models : public QObject
     Q_PROPERTY(zuv::list* assistantMessages READ assistantMessages CONSTANT)
 
 public:
-    // Requests go through rest, which must outlive the hub.
-    explicit models(restAPIManager* rest, QObject* parent = nullptr);
+    explicit models(QObject* parent = nullptr);
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& value);
@@ -139,15 +111,6 @@ public:
     zuv::list* soundFiles() { return &m_soundFiles; }
     zuv::list* cfc() { return &m_cfc; }
     zuv::list* timeBasedRoutings() { return &m_timeBasedRoutings; }
-    zuv::list* recordings() { return &m_recordings; }
-    zuv::listProxy* newRecordings() { return &m_newRecordings; }
-    zuv::list* voicemails() { return &m_voicemails; }
-    zuv::list* callHistory() { return &m_callHistory; }
-    zuv::list* messageTemplates() { return &m_messageTemplates; }
-    zuv::list* transcriptions() { return &m_transcriptions; }
-    zuv::list* chats() { return &m_chats; }
-    zuv::listProxy* visibleChats() { return &m_visibleChats; }
-    zuv::list* smsMessages() { return &m_smsMessages; }
     zuv::list* profiles() { return &m_profiles; }
     zuv::listProxy* ownProfiles() { return &m_ownProfiles; }
     zuv::list* colors() { return &m_colors; }
@@ -188,10 +151,6 @@ public:
     zuv::listItem* selectedSoundFile() const { return m_selectedSoundFile.data(); }
     zuv::listItem* selectedTimeBasedRouting() const { return m_selectedTimeBasedRouting.data(); }
     zuv::listItem* selectedTbrSchedule() const { return m_selectedTbrSchedule.data(); }
-    zuv::listItem* selectedVoicemail() const { return m_selectedVoicemail.data(); }
-    zuv::listItem* selectedTranscription() const { return m_selectedTranscription.data(); }
-    zuv::listItem* selectedChat() const { return m_selectedChat.data(); }
-    zuv::listItem* selectedSmsMessage() const { return m_selectedSmsMessage.data(); }
     zuv::directoryEntry* ownUser() const { return m_ownUser.data(); }
     zuv::listItem* selectedContact() const { return m_selectedContact.data(); }
     zuv::listItem* draggingContact() const { return m_draggingContact.data(); }
@@ -211,9 +170,6 @@ public:
     void writeSelectedSoundFile(zuv::listItem* value);
     void writeSelectedTimeBasedRouting(zuv::listItem* value);
     void writeSelectedTbrSchedule(zuv::listItem* value);
-    void writeSelectedVoicemail(zuv::listItem* value);
-    void writeSelectedChat(zuv::listItem* value);
-    void writeSelectedSmsMessage(zuv::listItem* value);
     void writeSelectedContact(zuv::listItem* value);
     void writeDraggingContact(zuv::listItem* value);
     void writeContactDragTarget(zuv::listItem* value);
@@ -231,9 +187,6 @@ public:
     void setSelectedLanguage(QSharedPointer<zuv::listItem> value);
     void setSelectedCfc(QSharedPointer<zuv::listItem> value);
     void setSelectedSoundFile(QSharedPointer<zuv::listItem> value);
-    void setSelectedTranscription(QSharedPointer<zuv::listItem> value);
-    void setSelectedChat(QSharedPointer<zuv::listItem> value);
-    void setSelectedSmsMessage(QSharedPointer<zuv::listItem> value);
     void setSelectedContact(QSharedPointer<zuv::listItem> value);
     void setDraggingContact(QSharedPointer<zuv::listItem> value);
     void setContactDragTarget(QSharedPointer<zuv::listItem> value);
@@ -262,21 +215,8 @@ public:
     QString ownUserBaseId() const;
 
     // Unread counters: store and signal only on change.
-    int unreadRecordingsCount() const { return m_unreadRecordingsCount; }
-    void setUnreadRecordingsCount(int value);
-    int unreadVoicemailsCount() const { return m_unreadVoicemailsCount; }
-    void setUnreadVoicemailsCount(int value);
-    int unreadTicketsCommonCount() const { return m_unreadTicketsCommonCount; }
-    void setUnreadTicketsCommonCount(int value);
-    int unreadMissedCallsCount() const { return m_unreadMissedCallsCount; }
-    void setUnreadMissedCallsCount(int value);
-    int unreadChatMessagesCount() const { return m_unreadChatMessagesCount; }
-    void setUnreadChatMessagesCount(int value);
     int unreadWebchatMessagesCount() const { return m_unreadWebchatMessagesCount; }
     void setUnreadWebchatMessagesCount(int value);
-    // Asks the platform for the unread counters; a successful reply sets
-    // those it names. A failed request changes nothing.
-    void fetchUnreadCounts();
 
     // Selects the language with that id; an unknown id selects none.
     Q_INVOKABLE void selectLanguage(const QString& languageId);
@@ -295,15 +235,6 @@ Q_SIGNALS:
     void selectedSoundFileChanged();
     void selectedTimeBasedRoutingChanged();
     void selectedTbrScheduleChanged();
-    void unreadRecordingsCountChanged();
-    void selectedVoicemailChanged();
-    void unreadVoicemailsCountChanged();
-    void unreadTicketsCommonCountChanged();
-    void unreadMissedCallsCountChanged();
-    void selectedTranscriptionChanged();
-    void selectedChatChanged();
-    void unreadChatMessagesCountChanged();
-    void selectedSmsMessageChanged();
     void ownUserChanged();
     void selectedContactChanged();
     void draggingContactChanged();
@@ -329,8 +260,6 @@ private:
     void followOwnQueues();
     // The subsystems' own signals as the hub's.
     void forwardSignals();
-    void readUnreadCounts(const QByteArray& body);
-    void readUnreadCount(const QJsonObject& counts, const QString& key, void (models::*set)(int));
     // The directory entry with value's list id; null for null.
     QSharedPointer<zuv::listItem> contactOf(const zuv::listItem* value) const;
 
@@ -342,7 +271,6 @@ private:
     template <typename T>
     void writeSelection(QSharedPointer<T>& selection, const T* value, QSharedPointer<T> found, notifier changed);
 
-    restAPIManager* m_rest;
     QString m_searchText;
 
     // Lists before the views over them, so that the views go first.
@@ -350,13 +278,6 @@ private:
     zuv::list m_soundFiles;
     zuv::list m_cfc;
     zuv::list m_timeBasedRoutings;
-    zuv::list m_recordings;
-    zuv::list m_voicemails;
-    zuv::list m_callHistory;
-    zuv::list m_messageTemplates;
-    zuv::list m_transcriptions;
-    zuv::list m_chats;
-    zuv::list m_smsMessages;
     zuv::list m_profiles;
     zuv::list m_colors;
     zuv::contactsModel m_contactsModel;
@@ -377,8 +298,6 @@ private:
     zuv::list m_routingSchedules;
     zuv::list m_icons;
 
-    zuv::listProxy m_newRecordings;
-    zuv::listProxy m_visibleChats;
     zuv::listProxy m_ownProfiles;
     zuv::listProxy m_visibleQueues;
     zuv::listProxy m_queuesOwnCallers;
@@ -392,10 +311,6 @@ private:
     QSharedPointer<zuv::listItem> m_selectedSoundFile;
     QSharedPointer<zuv::listItem> m_selectedTimeBasedRouting;
     QSharedPointer<zuv::listItem> m_selectedTbrSchedule;
-    QSharedPointer<zuv::listItem> m_selectedVoicemail;
-    QSharedPointer<zuv::listItem> m_selectedTranscription;
-    QSharedPointer<zuv::listItem> m_selectedChat;
-    QSharedPointer<zuv::listItem> m_selectedSmsMessage;
     QSharedPointer<zuv::directoryEntry> m_ownUser;
     QSharedPointer<zuv::listItem> m_selectedContact;
     QSharedPointer<zuv::listItem> m_draggingContact;
@@ -405,11 +320,6 @@ private:
     QSharedPointer<zuv::listItem> m_nextWaitingWebchatSession;
     QSharedPointer<zuv::listItem> m_selectedWebchatSessionHistory;
 
-    int m_unreadRecordingsCount = 0;
-    int m_unreadVoicemailsCount = 0;
-    int m_unreadTicketsCommonCount = 0;
-    int m_unreadMissedCallsCount = 0;
-    int m_unreadChatMessagesCount = 0;
     int m_unreadWebchatMessagesCount = 0;
 };
 

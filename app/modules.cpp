@@ -6,6 +6,7 @@
 #include "base/timesource.h"
 #include "backend/services.h"
 #include "calls/call.h"
+#include "contacts/contact.h"
 #include "sip/sip.h"
 
 namespace zuv {
@@ -44,14 +45,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_allCallers(m_contactCentreContext)
     , m_omnigroups(m_contactCentreContext)
     , m_webchatSessions(m_contactCentreContext, core.websocket(), &m_queues, &m_omnigroups)
-    , m_messagingContext(core, hub, m_callsContext, m_calls)
-    , m_chats(m_messagingContext, core.websocket())
-    , m_recordings(m_messagingContext, core.websocket())
-    , m_voicemails(m_messagingContext, core.websocket())
-    , m_transcriptions(m_messagingContext, core.websocket())
-    , m_history(m_messagingContext, core.websocket())
-    , m_sms(m_messagingContext, core.websocket())
-    , m_messageTemplates(m_messagingContext)
+    , m_messaging(featureServices::of(core, &m_shell), hub.contactsModel(), hub.outgoingNumbers(),
+                  &m_callsContext)
     , m_routingContext(core, hub, m_scheduler)
     , m_callFlowControl(m_routingContext, core.websocket())
     , m_automations(m_routingContext)
@@ -94,22 +89,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     connect(&hub, &models::selectedWebchatSessionChanged, &m_webchatSessions,
             [this, &hub] { m_webchatSessions.selectSession(hub.selectedWebchatSession()); });
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
-    // The chat rooms load once the permissions are in; each sign-in again.
-    m_chain.add(stage::permissionsApplied, &m_chats);
-    // A room the user opens or comes back to is read.
-    connect(&hub, &models::selectedChatChanged, &m_chats, &chats::setChatsRead);
-    // The recordings load once the directory names their remote parties.
-    m_chain.add(stage::directoryLoaded, &m_recordings);
-    // Voicemail resolves its callers in the directory: it loads once the
-    // directory is in, and anew after each sign-in.
-    m_chain.add(stage::directoryLoaded, &m_voicemails);
-    // The own call history names its remote parties from the directory: it
-    // loads once the directory is in, and anew (empty) after each sign-in.
-    m_chain.add(stage::directoryLoaded, &m_history);
-    // The sent SMS load once the permissions say the user may see them; the
-    // templates once the directory is in. Both start over on each sign-in.
-    m_chain.add(stage::permissionsApplied, &m_sms);
-    m_chain.add(stage::directoryLoaded, &m_messageTemplates);
+    startMessaging();
     // The call-flow switches load once the permissions are in; each sign-in again.
     m_chain.add(stage::permissionsApplied, &m_callFlowControl);
     // The opening-hours routings load once the directory is in.
@@ -139,6 +119,34 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     connect(&hub, &models::ownUserChanged, &m_contactCreator, &contactCreator::refreshCanRemove);
 }
 
+void modules::startMessaging()
+{
+    using stage = zuv::startChain::stage;
+    // The chat rooms load once the permissions are in; each sign-in again.
+    m_chain.add(stage::permissionsApplied, m_messaging.chatsManager());
+    // The recordings load once the directory names their remote parties.
+    m_chain.add(stage::directoryLoaded, m_messaging.recordingsManager());
+    // Voicemail resolves its callers in the directory: it loads once the
+    // directory is in, and anew after each sign-in.
+    m_chain.add(stage::directoryLoaded, m_messaging.voicemailsManager());
+    // The own call history names its remote parties from the directory: it
+    // loads once the directory is in, and anew (empty) after each sign-in.
+    m_chain.add(stage::directoryLoaded, m_messaging.historyManager());
+    // The sent SMS load once the permissions say the user may see them; the
+    // templates once the directory is in. Both start over on each sign-in.
+    m_chain.add(stage::permissionsApplied, m_messaging.smsManager());
+    m_chain.add(stage::directoryLoaded, m_messaging.messageTemplatesManager());
+    // The own user and the global search as the hub holds them.
+    connect(&m_hub, &models::ownUserChanged, &m_messaging,
+            [this] { m_messaging.setOwnUser(qobject_cast<contact*>(m_hub.ownUser())); });
+    connect(&m_hub, &models::searchTextChanged, &m_messaging,
+            [this] { m_messaging.setSearchText(m_hub.searchText()); });
+    connect(&m_messaging, &messagingContext::dialRequested, &m_calls,
+            [this](const QString& number) { m_calls.call(number); });
+    m_directoryContext.setUnreadCounters(&m_messaging);
+    messagingFeature::setQmlInstance(&m_messaging);
+}
+
 // The calls hold the context and reach it when they end: they go first,
 // while it exists. The window is on its way out by now.
 modules::~modules()
@@ -146,22 +154,10 @@ modules::~modules()
     m_callsContext.setWindow(nullptr);
     m_directoryContext.setWindow(nullptr);
     m_contactCentreContext.setWindow(nullptr);
-    m_messagingContext.setWindow(nullptr);
+    m_shell.setWindow(nullptr);
+    m_directoryContext.setUnreadCounters(nullptr);
     // The contact centre's items hold its context, which goes with the
     // registry; the hub outlives both.
-    // The rooms and their messages hold the chat's context too.
-    m_hub.setSelectedChat(nullptr);
-    m_hub.chats()->clear();
-    m_hub.recordings()->clear();
-    // The voicemail items hold it too.
-    m_hub.writeSelectedVoicemail(nullptr);
-    m_hub.voicemails()->clear();
-    m_hub.setSelectedTranscription(nullptr);
-    m_hub.transcriptions()->clear();
-    // The own call history's rows hold the calls' context.
-    m_hub.callHistory()->clear();
-    m_hub.smsMessages()->clear();
-    m_hub.messageTemplates()->clear();
     m_hub.setSelectedQueue(nullptr);
     m_hub.setSelectedWebchatSession(nullptr);
     m_hub.setNextWaitingWebchatSession(nullptr);

@@ -4,7 +4,7 @@
 #include "app/appcallselection.h"
 #include "app/appcontactcentrecontext.h"
 #include "app/appdirectorycontext.h"
-#include "app/appmessagingcontext.h"
+#include "app/appfeatureshell.h"
 #include "app/appintegrationscontext.h"
 #include "app/approutingcontext.h"
 #include "app/startchain.h"
@@ -19,13 +19,7 @@
 #include "contacts/contacts.h"
 #include "contacts/scheduler.h"
 #include "contacts/userdetails.h"
-#include "messaging/chats.h"
-#include "messaging/history.h"
-#include "messaging/messagetemplates.h"
-#include "messaging/recordings.h"
-#include "messaging/sms.h"
-#include "messaging/voicemails.h"
-#include "messaging/transcriptions.h"
+#include "messaging/messagingfeature.h"
 #include "routing/callflowcontrol.h"
 #include "integrations/integrations.h"
 #include "routing/automations.h"
@@ -69,19 +63,6 @@ class modules : public QObject
     Q_PROPERTY(zuv::omnigroups* omnigroups READ omnigroups CONSTANT)
     // The live web chat: sessions, their notices, the own chat history.
     Q_PROPERTY(zuv::webchatSessions* webchatSessions READ webchatSessions CONSTANT)
-    // The internal chat: rooms, messages, their notices.
-    Q_PROPERTY(zuv::chats* chats READ chats CONSTANT)
-    // The stored call recordings: pages, search, live additions, removal.
-    Q_PROPERTY(zuv::recordings* recordings READ recordings CONSTANT)
-    // Personal voicemail and the shared voicemail tickets.
-    Q_PROPERTY(zuv::voicemails* voicemails READ voicemails CONSTANT)
-    // Call transcripts and their summaries.
-    Q_PROPERTY(zuv::transcriptions* transcriptions READ transcriptions CONSTANT)
-    // The own call history: pages, filter, search, missed calls, removal.
-    Q_PROPERTY(zuv::history* history READ history CONSTANT)
-    // Sent SMS: sending, pages, delivery confirmations; the message templates.
-    Q_PROPERTY(zuv::sms* sms READ sms CONSTANT)
-    Q_PROPERTY(zuv::messageTemplates* messageTemplates READ messageTemplates CONSTANT)
     // The company's call-flow switches (the hub's cfc list).
     Q_PROPERTY(zuv::callFlowControl* callFlowControl READ callFlowControl CONSTANT)
     // The editor of the account's call automations.
@@ -124,16 +105,12 @@ public:
     zuv::allCallers* allCallers() { return &m_allCallers; }
     zuv::omnigroups* omnigroups() { return &m_omnigroups; }
     zuv::webchatSessions* webchatSessions() { return &m_webchatSessions; }
-    // What the chat reads above its layer; the application adds the main
-    // window's part (notifications, navigation) before the start.
-    zuv::appMessagingContext& messagingContext() { return m_messagingContext; }
-    zuv::chats* chats() { return &m_chats; }
-    zuv::recordings* recordings() { return &m_recordings; }
-    zuv::voicemails* voicemails() { return &m_voicemails; }
-    zuv::transcriptions* transcriptions() { return &m_transcriptions; }
-    zuv::history* history() { return &m_history; }
-    zuv::sms* sms() { return &m_sms; }
-    zuv::messageTemplates* messageTemplates() { return &m_messageTemplates; }
+    // The window's part of every feature; the application sets the window
+    // before the start.
+    zuv::appFeatureShell& shell() { return m_shell; }
+    // Chat, recordings, voicemail, transcripts, the own call history, SMS
+    // and message templates; QML reaches it as ZUVMessaging.
+    zuv::messagingFeature* messaging() { return &m_messaging; }
     // What the routing layer reads above it.
     zuv::appRoutingContext& routingContext() { return m_routingContext; }
     zuv::callFlowControl* callFlowControl() { return &m_callFlowControl; }
@@ -143,7 +120,12 @@ public:
     zuv::openingHours* openingHours() { return &m_openingHours; }
 
 private:
+    // Its managers' places in the start chain and the hub's values it follows.
+    void startMessaging();
+
     models& m_hub;
+    // Before the features, which hold it.
+    zuv::appFeatureShell m_shell;
     zuv::auth m_auth;
     zuv::proxy m_proxy;
     zuv::updater m_updater;
@@ -163,15 +145,7 @@ private:
     zuv::omnigroups m_omnigroups;
     // After the queues and the groups, whose signals it takes.
     zuv::webchatSessions m_webchatSessions;
-    // Before the chat's manager and its rooms, which hold it.
-    zuv::appMessagingContext m_messagingContext;
-    zuv::chats m_chats;
-    zuv::recordings m_recordings;
-    zuv::voicemails m_voicemails;
-    zuv::transcriptions m_transcriptions;
-    zuv::history m_history;
-    zuv::sms m_sms;
-    zuv::messageTemplates m_messageTemplates;
+    zuv::messagingFeature m_messaging;
     // Before the routing managers and their items, which hold it.
     zuv::appRoutingContext m_routingContext;
     zuv::callFlowControl m_callFlowControl;

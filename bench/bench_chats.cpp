@@ -52,7 +52,7 @@ struct program
 {
     program()
     {
-        context.ownUserEntry = context.addContact("1001_user", "1001", "Demo", "User");
+        context.setOwnUserEntry(context.addContact("1001_user", "1001", "Demo", "User"));
         for (int user = 1002; user <= 1008; ++user)
             context.addContact(QString::number(user) + "_user", QString::number(user), "User", QString::number(user));
         // The room is not looked at, so new messages count as unread; the
@@ -189,7 +189,7 @@ int main(int argc, char** argv)
     QNetworkAccessManager network;
 
     program chats;
-    chats.context.restManager = &rest;
+    chats.context.setRest(&rest);
     const QList<QByteArray> bodies = pageBodies(network, platform.apiUrl());
 
     const qint64 before = residentKiB();

@@ -10,7 +10,7 @@ namespace zuv {
 // layer above it, which implements it (beside the presence that the softphone
 // reads). The list id is the platform id followed by "_user" for a colleague,
 // "_contact" for a contact.
-class directoryEntry : public presenceEntry
+class directoryEntry : public zuv::presenceEntry
 {
     Q_OBJECT
 

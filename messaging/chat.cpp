@@ -34,7 +34,7 @@ QString userListId(const jsonRecord& record)
 
 } // namespace
 
-chat::chat(const messagingContext& context)
+chat::chat(messagingContext& context)
     : m_context(context)
     , m_folder(tr("Most Recent"))
 {
@@ -353,7 +353,7 @@ void chat::removeFromChatsDeferred()
     list* rooms = m_context.chats();
     if (!rooms)
         return;
-    const messagingContext* context = &m_context;
+    messagingContext* context = &m_context;
     const QString roomId = id();
     const QPointer<chat> room(this);
     // The list, not the room, runs the removal: the room may be gone by

@@ -63,7 +63,7 @@ public:
     static constexpr int pageSize = 50;
 
     // The context must outlive the room.
-    explicit chat(const zuv::messagingContext& context = zuv::messagingContext::none());
+    explicit chat(zuv::messagingContext& context = zuv::messagingContext::none());
     ~chat() override;
 
     QDateTime created() const { return m_created; }
@@ -183,7 +183,7 @@ private:
                               const QByteArray& body = {}, const QList<std::pair<QString, QString>>& query = {});
     void setPopupMembers(bool membersOnly, bool withMembers);
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     int m_unreadCount = 0;
     bool m_writting = false;
     bool m_isBot = false;

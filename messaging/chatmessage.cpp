@@ -40,7 +40,7 @@ QString leadingPart(const QString& text, int length)
 
 } // namespace
 
-chatMessage::chatMessage(const messagingContext& context)
+chatMessage::chatMessage(messagingContext& context)
     : chatMessageBase(context)
 {
     storeType(Type::Text);

@@ -36,7 +36,7 @@ class chatMessage : public zuv::chatMessageBase
 
 public:
     // The context must outlive the message.
-    explicit chatMessage(const zuv::messagingContext& context = zuv::messagingContext::none());
+    explicit chatMessage(zuv::messagingContext& context = zuv::messagingContext::none());
     ~chatMessage() override;
 
     QString content() const { return m_content; }

@@ -15,7 +15,7 @@ std::atomic<quint64> messageCounter{0};
 
 } // namespace
 
-chatMessageBase::chatMessageBase(const messagingContext& context)
+chatMessageBase::chatMessageBase(messagingContext& context)
     : m_context(context)
     , m_created(context.time()->now().toLocalTime())
 {

@@ -47,7 +47,7 @@ public:
     using Type = zuv::ChatMessageType::Enum;
 
     // The context must outlive the message.
-    explicit chatMessageBase(const zuv::messagingContext& context = zuv::messagingContext::none());
+    explicit chatMessageBase(zuv::messagingContext& context = zuv::messagingContext::none());
     ~chatMessageBase() override;
 
     Type type() const { return m_type; }
@@ -80,7 +80,7 @@ public:
     static Type typeFromKind(const QString& kind);
 
 protected:
-    const zuv::messagingContext& context() const { return m_context; }
+    zuv::messagingContext& context() const { return m_context; }
     // Plain stores for the subclass, which tells the change once.
     void storeText(const QString& value) { m_text = value; }
     void storeType(Type value) { m_type = value; }
@@ -93,7 +93,7 @@ private:
     void assign(T& field, const T& value);
     QString sectionNameOf(const QDateTime& when) const;
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     Type m_type = Type::Invalid;
     QDateTime m_created;
     QString m_text;

@@ -5,7 +5,7 @@
 
 namespace zuv {
 
-void chatNotice::showFailure(const messagingContext& context, const QString& headerText)
+void chatNotice::showFailure(messagingContext& context, const QString& headerText)
 {
     context.showNotification(QString(), QStringLiteral("default"), failureNotice::timeoutMs,
                              failureNotice::data(headerText));

@@ -12,7 +12,7 @@ class chatNotice
 public:
     // Shows headerText with the error icon, without an id, so that notices
     // of repeated attempts do not replace each other.
-    static void showFailure(const zuv::messagingContext& context, const QString& headerText);
+    static void showFailure(zuv::messagingContext& context, const QString& headerText);
 };
 
 } // namespace zuv

@@ -45,7 +45,7 @@ QString roomIdOf(const QJsonObject& object)
 
 } // namespace
 
-chats::chats(const messagingContext& context, websocket* events, QObject* parent)
+chats::chats(messagingContext& context, websocket* events, QObject* parent)
     : QObject(parent), m_context(context),
       m_notificationTone(std::make_unique<tone>(
           QUrl::fromLocalFile(utility::assetsDir() + QStringLiteral("/tones/notificationNewChatMessage.wav"))

@@ -43,7 +43,7 @@ public:
     // context must outlive the manager; events may be null (no pushed
     // changes). Installs the order and the search of the hub's visible
     // rooms.
-    chats(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
+    chats(zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
     // Takes them off again.
     ~chats() override;
 
@@ -124,7 +124,7 @@ private:
     QString steppedId(const QString& id, int step) const;
     void refreshVisibleChats();
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     zuv::listProxy m_unreadChats;
     bool m_isModuleVisible = false;
     std::unique_ptr<zuv::tone> m_notificationTone;

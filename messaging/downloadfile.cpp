@@ -106,7 +106,7 @@ void downloadFile::fetch(const QObject* caller, restAPIManager* rest, const QStr
     });
 }
 
-void downloadFile::start(const messagingContext& context, const QObject* item, const source& what, bool autoplay,
+void downloadFile::start(messagingContext& context, const QObject* item, const source& what, bool autoplay,
                          const QUrl& fileName, const endedHandler& ended, const writtenHandler& written)
 {
     const QString module = logger::classModule(item);

@@ -75,7 +75,7 @@ public:
     // runs once the download is over (at once when nothing is sent), written
     // after a whole write; both only while item lives. A failure is logged
     // and told to the user.
-    static void start(const zuv::messagingContext& context, const QObject* item, const source& what, bool autoplay,
+    static void start(zuv::messagingContext& context, const QObject* item, const source& what, bool autoplay,
                       const QUrl& fileName, const endedHandler& ended, const writtenHandler& written);
 };
 

@@ -24,7 +24,7 @@ const QString callHistoryType = QStringLiteral("callHistory");
 
 } // namespace
 
-history::history(const messagingContext& context, websocket* events, QObject* parent)
+history::history(messagingContext& context, websocket* events, QObject* parent)
     : QObject(parent)
     , m_context(context)
     , m_reloadTimer(context.time()->createTimer())

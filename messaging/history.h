@@ -47,7 +47,7 @@ public:
     static constexpr int dialableNoticesLimit = 50;
 
     // context must outlive the manager; events may be null (nothing pushed).
-    history(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
+    history(zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
     ~history() override;
 
     int allRowsCount() const { return m_pages.total(); }
@@ -99,7 +99,7 @@ private:
     // Empties the list; replies to earlier page requests are dropped.
     void clearRows();
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     std::unique_ptr<zuv::timer> m_reloadTimer;
     bool m_initialized = false;
     QString m_showType = QStringLiteral("all");

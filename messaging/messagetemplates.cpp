@@ -35,7 +35,7 @@ void takeSent(messageTemplate& item, const networkRequest& reply)
 
 } // namespace
 
-messageTemplates::messageTemplates(const messagingContext& context, QObject* parent)
+messageTemplates::messageTemplates(messagingContext& context, QObject* parent)
     : QObject(parent)
     , m_context(context)
 {

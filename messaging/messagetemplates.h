@@ -17,7 +17,7 @@ class messageTemplates : public QObject
 
 public:
     // context must outlive the manager.
-    explicit messageTemplates(const zuv::messagingContext& context, QObject* parent = nullptr);
+    explicit messageTemplates(zuv::messagingContext& context, QObject* parent = nullptr);
 
     // The text of the template with that id or at that row; empty when none.
     Q_INVOKABLE QString getTemplateTextById(const QString& id) const;
@@ -42,7 +42,7 @@ public Q_SLOTS:
 private:
     static QByteArray form(const QString& name, const QString& text, const QString& type);
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
 };
 
 } // namespace zuv

@@ -1,62 +1,240 @@
 #include "messaging/messagingcontext.h"
 
-#include "base/timesource.h"
+#include "backend/apiurl.h"
+#include "backend/featureshell.h"
+#include "backend/networkrequest.h"
+#include "backend/restapimanager.h"
+#include "base/logger.h"
+#include "base/selection.h"
+#include "base/utility.h"
+#include "calls/callhistory.h"
+#include "contacts/contact.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+
+#include <memory>
 
 namespace zuv {
 
 namespace {
 
-class noMessagingContext final : public messagingContext
+constexpr int newRecordingsLimit = 10;
+
+// An unreadable counter counts as none: -1 would end up in sums such as
+// the taskbar badge.
+int counterValue(const QJsonValue& value)
 {
-public:
-    restAPIManager* rest() const override { return nullptr; }
-    timeSource* time() const override { return timeSource::system(); }
-    contactsModel* directory() const override { return nullptr; }
-    zuvPref::user* sharedPreferences() const override { return nullptr; }
-    contact* ownUser() const override { return nullptr; }
-    list* chats() const override { return nullptr; }
-    listProxy* visibleChats() const override { return nullptr; }
-    listItem* selectedChat() const override { return nullptr; }
-    void setSelectedChat(const QSharedPointer<listItem>&) const override {}
-    QString searchText() const override { return {}; }
-    void setUnreadChatMessagesCount(int) const override {}
-    list* voicemails() const override { return nullptr; }
-    listItem* selectedVoicemail() const override { return nullptr; }
-    void setSelectedVoicemail(const QSharedPointer<listItem>&) const override {}
-    int unreadVoicemailsCount() const override { return 0; }
-    void setUnreadVoicemailsCount(int) const override {}
-    list* recordings() const override { return nullptr; }
-    int unreadRecordingsCount() const override { return 0; }
-    void setUnreadRecordingsCount(int) const override {}
-    void fetchUnreadCounts() const override {}
-    int departmentPermission(const QString&) const override { return 0; }
-    QString cacheDir() const override { return {}; }
-    list* transcriptions() const override { return nullptr; }
-    listItem* selectedTranscription() const override { return nullptr; }
-    void setSelectedTranscription(const QSharedPointer<listItem>&) const override {}
-    void clearCallHistoryTranscription(const QString&) const override {}
-    list* smsMessages() const override { return nullptr; }
-    list* outgoingNumbers() const override { return nullptr; }
-    list* messageTemplates() const override { return nullptr; }
-    list* callHistory() const override { return nullptr; }
-    int unreadMissedCallsCount() const override { return 0; }
-    void setUnreadMissedCallsCount(int) const override {}
-    const zuv::callsContext* callsContext() const override { return nullptr; }
-    void dial(const QString&) const override {}
-    void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
-    void removeNotification(const QString&) const override {}
-    void navigateTo(const QString&, const QJsonObject&) const override {}
-    bool isWindowActive() const override { return false; }
-    QString currentModuleObjectName() const override { return {}; }
-    QString currentSubmoduleObjectName() const override { return {}; }
-};
+    return utility::parseInt(value, 0);
+}
 
 } // namespace
 
-const messagingContext& messagingContext::none()
+messagingContext::messagingContext(featureServices shared, contactsModel* directory, list* outgoingNumbers,
+                                   const zuv::callsContext* callsLayer, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(shared))
+    , m_directory(directory)
+    , m_outgoingNumbers(outgoingNumbers)
+    , m_callsLayer(callsLayer)
 {
-    static const noMessagingContext context;
+    m_chats.setObjectName(QStringLiteral("chatsListModel"));
+    m_voicemails.setObjectName(QStringLiteral("voicemailsListModel"));
+    m_recordings.setObjectName(QStringLiteral("recordingsListModel"));
+    m_smsMessages.setObjectName(QStringLiteral("smsMessagesListModel"));
+    m_callHistory.setObjectName(QStringLiteral("callHistoryListModel"));
+    m_visibleChats.setSourceModel(&m_chats);
+    m_newRecordings.setSourceModel(&m_recordings);
+    // The view's own limit, unlike a filter on the row, follows rows that
+    // shift across it when recordings arrive at the top.
+    m_newRecordings.setCountLimit(newRecordingsLimit);
+}
+
+messagingContext::~messagingContext()
+{
+    clear();
+}
+
+messagingContext& messagingContext::none()
+{
+    static messagingContext context({}, nullptr, nullptr, nullptr);
     return context;
+}
+
+zuvPref::user* messagingContext::sharedPreferences() const
+{
+    return m_services.sharedPreferences ? m_services.sharedPreferences() : nullptr;
+}
+
+int messagingContext::departmentPermission(const QString& departmentId) const
+{
+    return m_services.departmentPermission ? m_services.departmentPermission(departmentId) : 0;
+}
+
+void messagingContext::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    m_visibleChats.invalidate();
+}
+
+void messagingContext::writeSelectedChat(listItem* value)
+{
+    selection::write(this, m_selectedChat, value, selection::entryOf(m_chats, value),
+                     &messagingContext::selectedChatChanged);
+}
+
+void messagingContext::writeSelectedVoicemail(listItem* value)
+{
+    selection::write(this, m_selectedVoicemail, value, selection::entryOf(m_voicemails, value),
+                     &messagingContext::selectedVoicemailChanged);
+}
+
+void messagingContext::writeSelectedSmsMessage(listItem* value)
+{
+    selection::write(this, m_selectedSmsMessage, value, selection::entryOf(m_smsMessages, value),
+                     &messagingContext::selectedSmsMessageChanged);
+}
+
+void messagingContext::setSelectedChat(QSharedPointer<listItem> value)
+{
+    selection::store(this, m_selectedChat, std::move(value), &messagingContext::selectedChatChanged);
+}
+
+void messagingContext::setSelectedTranscription(QSharedPointer<listItem> value)
+{
+    selection::store(this, m_selectedTranscription, std::move(value), &messagingContext::selectedTranscriptionChanged);
+}
+
+void messagingContext::setSelectedSmsMessage(QSharedPointer<listItem> value)
+{
+    selection::store(this, m_selectedSmsMessage, std::move(value), &messagingContext::selectedSmsMessageChanged);
+}
+
+void messagingContext::storeCount(int& member, int value, notifier changed)
+{
+    selection::store(this, member, value, changed);
+}
+
+void messagingContext::setUnreadChatMessagesCount(int value)
+{
+    storeCount(m_unreadChatMessagesCount, value, &messagingContext::unreadChatMessagesCountChanged);
+}
+
+void messagingContext::setUnreadVoicemailsCount(int value)
+{
+    storeCount(m_unreadVoicemailsCount, value, &messagingContext::unreadVoicemailsCountChanged);
+}
+
+void messagingContext::setUnreadTicketsCommonCount(int value)
+{
+    storeCount(m_unreadTicketsCommonCount, value, &messagingContext::unreadTicketsCommonCountChanged);
+}
+
+void messagingContext::setUnreadRecordingsCount(int value)
+{
+    storeCount(m_unreadRecordingsCount, value, &messagingContext::unreadRecordingsCountChanged);
+}
+
+void messagingContext::setUnreadMissedCallsCount(int value)
+{
+    storeCount(m_unreadMissedCallsCount, value, &messagingContext::unreadMissedCallsCountChanged);
+}
+
+void messagingContext::fetchUnreadCounts()
+{
+    if (!m_services.rest)
+        return;
+    const QUrl url = apiUrl::build(m_services.rest->apiBase(), {QStringLiteral("unread")});
+    auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
+    networkRequest* sent = request.get();
+    connect(sent, &networkRequest::finished, this, [this, sent] { readUnreadCounts(sent->readAll()); });
+    m_services.rest->send(std::move(request));
+}
+
+// Counters the reply does not name keep their values; the tickets' counter
+// is 0 unless the reply has a "ticket" object.
+void messagingContext::readUnreadCounts(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        logger::instance()->warning(logger::classModule(this), "fetchUnreadCounts: reply is not a JSON object");
+    const QJsonObject counts = document.object();
+    readUnreadCount(counts, QStringLiteral("recording"), &messagingContext::setUnreadRecordingsCount);
+    readUnreadCount(counts, QStringLiteral("voicemail"), &messagingContext::setUnreadVoicemailsCount);
+    readUnreadCount(counts, QStringLiteral("chatmessage"), &messagingContext::setUnreadChatMessagesCount);
+    readUnreadCount(counts, QStringLiteral("callhistory"), &messagingContext::setUnreadMissedCallsCount);
+    const QJsonValue ticket = counts.value(QStringLiteral("ticket"));
+    setUnreadTicketsCommonCount(ticket.isObject() ? counterValue(ticket.toObject().value(QStringLiteral("common_vm"))) : 0);
+}
+
+void messagingContext::readUnreadCount(const QJsonObject& counts, const QString& key,
+                                       void (messagingContext::*set)(int))
+{
+    if (counts.contains(key))
+        (this->*set)(counterValue(counts.value(key)));
+}
+
+void messagingContext::clearCallHistoryTranscription(const QString& transcriptionId)
+{
+    for (const QSharedPointer<listItem>& row : m_callHistory.items()) {
+        auto* call = qobject_cast<zuv::callHistory*>(row.data());
+        if (call && call->transcriptionId() == transcriptionId) {
+            call->clearTranscriptionId();
+            return;
+        }
+    }
+}
+
+void messagingContext::showNotification(const QString& id, const QString& type, int timeout,
+                                        const QJsonObject& data) const
+{
+    if (m_services.shell)
+        m_services.shell->showNotification(id, type, timeout, data);
+}
+
+void messagingContext::removeNotification(const QString& id) const
+{
+    if (m_services.shell)
+        m_services.shell->removeNotification(id);
+}
+
+void messagingContext::navigateTo(const QString& module, const QJsonObject& initData) const
+{
+    if (m_services.shell)
+        m_services.shell->navigateTo(module, initData);
+}
+
+bool messagingContext::isWindowActive() const
+{
+    return m_services.shell && m_services.shell->isWindowActive();
+}
+
+QString messagingContext::currentModuleObjectName() const
+{
+    return m_services.shell ? m_services.shell->currentModuleObjectName() : QString();
+}
+
+QString messagingContext::currentSubmoduleObjectName() const
+{
+    return m_services.shell ? m_services.shell->currentSubmoduleObjectName() : QString();
+}
+
+void messagingContext::clear()
+{
+    setSelectedChat(nullptr);
+    m_chats.clear();
+    m_recordings.clear();
+    writeSelectedVoicemail(nullptr);
+    m_voicemails.clear();
+    setSelectedTranscription(nullptr);
+    m_transcriptions.clear();
+    // The call history's rows hold the calls layer's context.
+    m_callHistory.clear();
+    setSelectedSmsMessage(nullptr);
+    m_smsMessages.clear();
+    m_messageTemplates.clear();
 }
 
 } // namespace zuv

@@ -1,8 +1,19 @@
 #pragma once
 
+#include "backend/featureservices.h"
+#include "base/list.h"
+#include "base/listitem.h"
+#include "base/listproxy.h"
+#include "contacts/contact.h"
+
 #include <QJsonObject>
+#include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QByteArray;
 
 namespace zuvPref {
 class user;
@@ -11,102 +22,194 @@ class user;
 namespace zuv {
 
 class callsContext;
-class contact;
 class contactsModel;
-class list;
-class listItem;
-class listProxy;
 class restAPIManager;
 class timeSource;
 
-// What the chat rooms, their messages and the chats manager use outside
-// their layer: the REST layer, the clock and the directory below it, and
-// the model hub's room list, selection, desktop notifications and
-// navigation above it, which the composition root implements. The context
-// must outlive the items that hold it. A missing service (null) reads as
-// "none": no request is sent, nothing is found, added or shown.
-class messagingContext
+// The messaging feature's collections and what its rooms, messages,
+// recordings, voicemail, transcripts, SMS and call history reach outside
+// their layer: the shared services, the directory and the calls layer
+// below, and the window (through the services' shell) above. The context
+// must outlive the items that hold it.
+//
+// A selection holds its item as the item's list holds it (shared). A QML
+// write hands in a raw pointer: the same pointer as the current one does
+// nothing; otherwise the entry with that item's id is taken from the
+// selection's list (null when none) and the notify signal fires even when
+// the stored entry stays the same. The managers' setters and the counters
+// signal only on change.
+class messagingContext : public QObject
 {
+    Q_OBJECT
+    QML_ANONYMOUS
+    // Chat rooms, ordered and searched by the chats manager in visibleChats.
+    Q_PROPERTY(zuv::list* chats READ chats CONSTANT)
+    Q_PROPERTY(zuv::listProxy* visibleChats READ visibleChats CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedChat READ selectedChat WRITE writeSelectedChat NOTIFY selectedChatChanged)
+    Q_PROPERTY(int unreadChatMessagesCount READ unreadChatMessagesCount WRITE setUnreadChatMessagesCount NOTIFY unreadChatMessagesCountChanged)
+    // Personal voicemail and the shared voicemail tickets.
+    Q_PROPERTY(zuv::list* voicemails READ voicemails CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedVoicemail READ selectedVoicemail WRITE writeSelectedVoicemail NOTIFY selectedVoicemailChanged)
+    Q_PROPERTY(int unreadVoicemailsCount READ unreadVoicemailsCount WRITE setUnreadVoicemailsCount NOTIFY unreadVoicemailsCountChanged)
+    Q_PROPERTY(int unreadTicketsCommonCount READ unreadTicketsCommonCount WRITE setUnreadTicketsCommonCount NOTIFY unreadTicketsCommonCountChanged)
+    // Call recordings; newRecordings is their first ten rows.
+    Q_PROPERTY(zuv::list* recordings READ recordings CONSTANT)
+    Q_PROPERTY(zuv::listProxy* newRecordings READ newRecordings CONSTANT)
+    Q_PROPERTY(int unreadRecordingsCount READ unreadRecordingsCount WRITE setUnreadRecordingsCount NOTIFY unreadRecordingsCountChanged)
+    // Call transcripts; the selection is set by the transcriptions manager only.
+    Q_PROPERTY(zuv::list* transcriptions READ transcriptions CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedTranscription READ selectedTranscription NOTIFY selectedTranscriptionChanged)
+    // Sent SMS, newest first, and the user's message templates.
+    Q_PROPERTY(zuv::list* smsMessages READ smsMessages CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedSmsMessage READ selectedSmsMessage WRITE writeSelectedSmsMessage NOTIFY selectedSmsMessageChanged)
+    Q_PROPERTY(zuv::list* messageTemplates READ messageTemplates CONSTANT)
+    // The user's own call history, newest first, and its missed calls.
+    Q_PROPERTY(zuv::list* callHistory READ callHistory CONSTANT)
+    Q_PROPERTY(int unreadMissedCallsCount READ unreadMissedCallsCount WRITE setUnreadMissedCallsCount NOTIFY unreadMissedCallsCountChanged)
+
 public:
-    virtual ~messagingContext() = default;
+    // The directory, the calls layer's caller-ID numbers and its context
+    // (what call-history rows are built with) may be null: nothing is found
+    // there.
+    messagingContext(featureServices shared, zuv::contactsModel* directory, zuv::list* outgoingNumbers,
+                     const zuv::callsContext* callsLayer, QObject* parent = nullptr);
+    ~messagingContext() override;
 
-    // A context without any service: no requests, no lists, the system
+    // A context without any service: no requests, empty lists, the system
     // clock; nothing is shown.
-    static const messagingContext& none();
+    static messagingContext& none();
 
-    virtual zuv::restAPIManager* rest() const = 0;
+    zuv::restAPIManager* rest() const { return m_services.rest; }
     // Never null.
-    virtual zuv::timeSource* time() const = 0;
+    zuv::timeSource* time() const { return m_services.time; }
     // The company directory: look-ups by list id, the source of a room's
     // members and the member-selection popup.
-    virtual zuv::contactsModel* directory() const = 0;
+    zuv::contactsModel* directory() const { return m_directory; }
     // The selected account's shared preferences (notification switches);
     // null while no account is selected.
-    virtual zuvPref::user* sharedPreferences() const = 0;
-    // The signed-in user's directory entry; null until the directory has it.
-    virtual zuv::contact* ownUser() const = 0;
+    zuvPref::user* sharedPreferences() const;
+    int departmentPermission(const QString& departmentId) const;
+    QString cacheDir() const { return m_services.cacheDir; }
+    // The caller-ID numbers a message can be sent from.
+    zuv::list* outgoingNumbers() const { return m_outgoingNumbers; }
+    // What call-history rows are built with; null: none.
+    const zuv::callsContext* callsContext() const { return m_callsLayer; }
 
-    // The hub's chat rooms, its ordered and searched view of them, the
-    // selected room, the room list's search text and the user's total of
-    // unread chat messages.
-    virtual zuv::list* chats() const = 0;
-    virtual zuv::listProxy* visibleChats() const = 0;
-    virtual zuv::listItem* selectedChat() const = 0;
-    virtual void setSelectedChat(const QSharedPointer<zuv::listItem>& chat) const = 0;
-    virtual QString searchText() const = 0;
-    virtual void setUnreadChatMessagesCount(int count) const = 0;
+    // The signed-in user's directory entry and the global search text, as
+    // the composition root hands them in; null and empty until then.
+    zuv::contact* ownUser() const { return m_ownUser.data(); }
+    void setOwnUser(zuv::contact* entry) { m_ownUser = entry; }
+    QString searchText() const { return m_searchText; }
+    // Filters the rooms again when it changes.
+    void setSearchText(const QString& text);
 
-    // Voicemail, shared-voicemail tickets and recordings: the hub's lists,
-    // the voicemail the popups show, the unread counters, and a refresh of
-    // every unread counter from the platform.
-    virtual zuv::list* voicemails() const = 0;
-    virtual zuv::listItem* selectedVoicemail() const = 0;
-    virtual void setSelectedVoicemail(const QSharedPointer<zuv::listItem>& voicemail) const = 0;
-    virtual int unreadVoicemailsCount() const = 0;
-    virtual void setUnreadVoicemailsCount(int count) const = 0;
-    virtual zuv::list* recordings() const = 0;
-    virtual int unreadRecordingsCount() const = 0;
-    virtual void setUnreadRecordingsCount(int count) const = 0;
-    virtual void fetchUnreadCounts() const = 0;
-    // The own user's permission bits for a case-management department
-    // (1 create, 2 read, 4 update, 8 delete); 0 without an entry.
-    virtual int departmentPermission(const QString& departmentId) const = 0;
-    // Where downloaded audio and attachments are kept.
-    virtual QString cacheDir() const = 0;
+    zuv::list* chats() { return &m_chats; }
+    zuv::listProxy* visibleChats() { return &m_visibleChats; }
+    zuv::list* voicemails() { return &m_voicemails; }
+    zuv::list* recordings() { return &m_recordings; }
+    zuv::listProxy* newRecordings() { return &m_newRecordings; }
+    zuv::list* transcriptions() { return &m_transcriptions; }
+    zuv::list* smsMessages() { return &m_smsMessages; }
+    zuv::list* messageTemplates() { return &m_messageTemplates; }
+    zuv::list* callHistory() { return &m_callHistory; }
 
-    // Call transcripts: the loaded ones, the one the views show, and the
-    // call-history row that offers a transcript's summary.
-    virtual zuv::list* transcriptions() const = 0;
-    virtual zuv::listItem* selectedTranscription() const = 0;
-    virtual void setSelectedTranscription(const QSharedPointer<zuv::listItem>& transcription) const = 0;
-    virtual void clearCallHistoryTranscription(const QString& transcriptionId) const = 0;
+    zuv::listItem* selectedChat() const { return m_selectedChat.data(); }
+    zuv::listItem* selectedVoicemail() const { return m_selectedVoicemail.data(); }
+    zuv::listItem* selectedTranscription() const { return m_selectedTranscription.data(); }
+    zuv::listItem* selectedSmsMessage() const { return m_selectedSmsMessage.data(); }
+    void writeSelectedChat(zuv::listItem* value);
+    void writeSelectedVoicemail(zuv::listItem* value);
+    void writeSelectedSmsMessage(zuv::listItem* value);
+    void setSelectedChat(QSharedPointer<zuv::listItem> value);
+    // As a QML write of the voicemail.
+    void setSelectedVoicemail(const QSharedPointer<zuv::listItem>& value) { writeSelectedVoicemail(value.data()); }
+    void setSelectedTranscription(QSharedPointer<zuv::listItem> value);
+    void setSelectedSmsMessage(QSharedPointer<zuv::listItem> value);
 
-    // Sent SMS, newest first, the caller-ID numbers a message can be sent
-    // from, and the user's message templates.
-    virtual zuv::list* smsMessages() const = 0;
-    virtual zuv::list* outgoingNumbers() const = 0;
-    virtual zuv::list* messageTemplates() const = 0;
+    int unreadChatMessagesCount() const { return m_unreadChatMessagesCount; }
+    void setUnreadChatMessagesCount(int value);
+    int unreadVoicemailsCount() const { return m_unreadVoicemailsCount; }
+    void setUnreadVoicemailsCount(int value);
+    int unreadTicketsCommonCount() const { return m_unreadTicketsCommonCount; }
+    void setUnreadTicketsCommonCount(int value);
+    int unreadRecordingsCount() const { return m_unreadRecordingsCount; }
+    void setUnreadRecordingsCount(int value);
+    int unreadMissedCallsCount() const { return m_unreadMissedCallsCount; }
+    void setUnreadMissedCallsCount(int value);
+    // Asks the platform for the unread counters; a successful reply sets
+    // those it names. A failed request changes nothing.
+    void fetchUnreadCounts();
 
-    // The user's own call history, newest first, and its missed-call
-    // counter. Its rows are built with the calls layer's context (null:
-    // none); dial rings a number on the selected phone device.
-    virtual zuv::list* callHistory() const = 0;
-    virtual int unreadMissedCallsCount() const = 0;
-    virtual void setUnreadMissedCallsCount(int count) const = 0;
-    virtual const zuv::callsContext* callsContext() const = 0;
-    virtual void dial(const QString& number) const = 0;
+    // The call-history row that offers the transcript's summary offers it
+    // no more.
+    void clearCallHistoryTranscription(const QString& transcriptionId);
+    // Rings the number on the selected phone device (dialRequested).
+    void dial(const QString& number) { Q_EMIT dialRequested(number); }
 
-    // The main window's desktop notifications and module navigation.
-    virtual void showNotification(const QString& id, const QString& type, int timeout,
-                                  const QJsonObject& data) const = 0;
-    virtual void removeNotification(const QString& id) const = 0;
-    virtual void navigateTo(const QString& module, const QJsonObject& initData) const = 0;
-    // Whether the main window has the focus; false without a window.
-    virtual bool isWindowActive() const = 0;
-    // The main window's current module and submodule object names; empty
-    // without a window.
-    virtual QString currentModuleObjectName() const = 0;
-    virtual QString currentSubmoduleObjectName() const = 0;
+    // The window's part, through the services' shell.
+    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const;
+    void removeNotification(const QString& id) const;
+    void navigateTo(const QString& module, const QJsonObject& initData) const;
+    bool isWindowActive() const;
+    QString currentModuleObjectName() const;
+    QString currentSubmoduleObjectName() const;
+
+    // Empties every list and selection, so that the items, which hold the
+    // context, go before it.
+    void clear();
+
+Q_SIGNALS:
+    void selectedChatChanged();
+    void selectedVoicemailChanged();
+    void selectedTranscriptionChanged();
+    void selectedSmsMessageChanged();
+    void unreadChatMessagesCountChanged();
+    void unreadVoicemailsCountChanged();
+    void unreadTicketsCommonCountChanged();
+    void unreadRecordingsCountChanged();
+    void unreadMissedCallsCountChanged();
+    // A number to ring; the calls layer answers it.
+    void dialRequested(const QString& number);
+
+protected:
+    // For a subclass that sets a service after the start (a test's double).
+    featureServices& services() { return m_services; }
+
+private:
+    using notifier = void (messagingContext::*)();
+
+    void readUnreadCounts(const QByteArray& body);
+    void readUnreadCount(const QJsonObject& counts, const QString& key, void (messagingContext::*set)(int));
+    void storeCount(int& member, int value, notifier changed);
+
+    featureServices m_services;
+    zuv::contactsModel* m_directory;
+    zuv::list* m_outgoingNumbers;
+    const zuv::callsContext* m_callsLayer;
+    QPointer<zuv::contact> m_ownUser;
+    QString m_searchText;
+
+    // Lists before the views over them, so that the views go first.
+    zuv::list m_chats;
+    zuv::list m_voicemails;
+    zuv::list m_recordings;
+    zuv::list m_transcriptions;
+    zuv::list m_smsMessages;
+    zuv::list m_messageTemplates;
+    zuv::list m_callHistory;
+    zuv::listProxy m_visibleChats;
+    zuv::listProxy m_newRecordings;
+
+    QSharedPointer<zuv::listItem> m_selectedChat;
+    QSharedPointer<zuv::listItem> m_selectedVoicemail;
+    QSharedPointer<zuv::listItem> m_selectedTranscription;
+    QSharedPointer<zuv::listItem> m_selectedSmsMessage;
+
+    int m_unreadChatMessagesCount = 0;
+    int m_unreadVoicemailsCount = 0;
+    int m_unreadTicketsCommonCount = 0;
+    int m_unreadRecordingsCount = 0;
+    int m_unreadMissedCallsCount = 0;
 };
 
 } // namespace zuv

@@ -9,7 +9,7 @@
 
 namespace zuv {
 
-recording::recording(const messagingContext& context)
+recording::recording(messagingContext& context)
     : m_context(context)
 {
 }

@@ -39,7 +39,7 @@ class recording : public zuv::listItem
 
 public:
     // The context must outlive the item.
-    explicit recording(const zuv::messagingContext& context = zuv::messagingContext::none());
+    explicit recording(zuv::messagingContext& context = zuv::messagingContext::none());
 
     QDateTime added() const { return m_added; }
     int duration() const { return m_duration; }
@@ -74,7 +74,7 @@ private:
     bool hasSentName() const;
     QString contactName() const;
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     QString m_direction;
     QString m_cdrId;
     QString m_remoteCallerId;

@@ -18,7 +18,7 @@
 
 namespace zuv {
 
-recordings::recordings(const messagingContext& context, websocket* events, QObject* parent)
+recordings::recordings(messagingContext& context, websocket* events, QObject* parent)
     : QObject(parent)
     , m_context(context)
     , m_reloadTimer(context.time()->createTimer())

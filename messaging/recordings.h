@@ -40,7 +40,7 @@ public:
     static constexpr int reloadDelayMs = 2000;
 
     // context must outlive the manager; events may be null (nothing pushed).
-    recordings(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
+    recordings(zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
     ~recordings() override;
 
     int allRowsCount() const { return m_pages.total(); }
@@ -80,7 +80,7 @@ private:
     void clearRows();
     void showNotification(const zuv::recording& item) const;
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     std::unique_ptr<zuv::timer> m_reloadTimer;
     bool m_initialized = false;
     // Holds the search; emptying the list resets it: page replies of an

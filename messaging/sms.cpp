@@ -17,7 +17,7 @@
 
 namespace zuv {
 
-sms::sms(const messagingContext& context, websocket* events, QObject* parent)
+sms::sms(messagingContext& context, websocket* events, QObject* parent)
     : QObject(parent)
     , m_context(context)
 {

@@ -34,7 +34,7 @@ public:
     static constexpr int pageSize = 50;
 
     // context must outlive the manager; events may be null (no confirmations).
-    sms(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
+    sms(zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
 
     int allRowsCount() const { return m_pages.total(); }
     bool initialized() const { return m_initialized; }
@@ -71,7 +71,7 @@ private:
     // A message that is new to the list goes on top and counts.
     void insertNewest(const QSharedPointer<zuv::smsMessage>& item);
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     bool m_initialized = false;
     // A new sign-in resets it: pages of the earlier list are dropped.
     zuv::pagedList m_pages{pageSize};

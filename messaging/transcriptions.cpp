@@ -20,7 +20,7 @@ namespace {
 
 const QString moduleName = QStringLiteral("transcriptions");
 
-QSharedPointer<transcription> listed(const messagingContext& context, const QString& id)
+QSharedPointer<transcription> listed(messagingContext& context, const QString& id)
 {
     const list* loaded = context.transcriptions();
     return loaded && !id.isEmpty() ? loaded->getById(id).objectCast<transcription>() : nullptr;
@@ -28,7 +28,7 @@ QSharedPointer<transcription> listed(const messagingContext& context, const QStr
 
 } // namespace
 
-transcriptions::transcriptions(const messagingContext& context, websocket* events, QObject* parent)
+transcriptions::transcriptions(messagingContext& context, websocket* events, QObject* parent)
     : QObject(parent)
     , m_context(context)
 {

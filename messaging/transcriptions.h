@@ -26,7 +26,7 @@ class transcriptions : public QObject
 public:
     // context must outlive the manager; events may be null (no summaries
     // pushed).
-    transcriptions(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
+    transcriptions(zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
 
     bool fetchFailed() const { return m_fetchFailed; }
 
@@ -55,7 +55,7 @@ private:
     // when it was the selected one.
     void forget(const QString& transcriptId);
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     // Counts the requests, so that only the last one's reply selects.
     quint64 m_lastRequest = 0;
     bool m_fetchFailed = false;

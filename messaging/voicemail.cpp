@@ -43,7 +43,7 @@ QString between(const QString& text, QChar open, QChar close)
 
 } // namespace
 
-voicemail::voicemail(const messagingContext& context, const QString& mailboxId)
+voicemail::voicemail(messagingContext& context, const QString& mailboxId)
     : m_context(context), m_mailboxId(mailboxId)
 {
 }

@@ -68,7 +68,7 @@ public:
     static inline const QString sharedType = QStringLiteral("common_vm");
 
     // context must outlive the item; mailboxId is the own mailbox's id.
-    explicit voicemail(const zuv::messagingContext& context, const QString& mailboxId = {});
+    explicit voicemail(zuv::messagingContext& context, const QString& mailboxId = {});
     ~voicemail() override;
 
     QDateTime added() const { return m_added; }
@@ -160,7 +160,7 @@ private:
     zuv::networkRequest* sendTicketChange(const QString& operation, const QByteArray& body, const QString& warning,
                                           const QString& failureText, const std::function<void()>& undo = {});
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     QDateTime m_added;
     int m_duration = 0;
     QString m_folder;

@@ -34,7 +34,7 @@ bool isCommonVoicemailTicket(const QJsonObject& object)
 
 } // namespace
 
-voicemails::voicemails(const messagingContext& context, websocket* events, QObject* parent)
+voicemails::voicemails(messagingContext& context, websocket* events, QObject* parent)
     : QObject(parent), m_context(context),
       m_notificationTone(std::make_unique<tone>(
           QUrl::fromLocalFile(utility::assetsDir() + QStringLiteral("/tones/notificationNewVoicemail.wav")).toString())),

@@ -48,7 +48,7 @@ public:
 
     // context must outlive the manager; events may be null (no pushed
     // changes).
-    voicemails(const zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
+    voicemails(zuv::messagingContext& context, zuv::websocket* events, QObject* parent = nullptr);
     ~voicemails() override;
 
     int allRowsCount() const { return m_pages.total(); }
@@ -110,7 +110,7 @@ private:
     void clearSelectionOf(const QString& id) const;
     bool sharedViewOnScreen() const { return !m_personalView && m_moduleVisible; }
 
-    const zuv::messagingContext& m_context;
+    zuv::messagingContext& m_context;
     bool m_initialized = false;
     bool m_personalView = true;
     bool m_moduleVisible = false;

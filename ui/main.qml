@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import zuv.enums 1.0
-import com.chat 1.0
+import zuv.messaging
 import Styles
 import Components as Components
 import Modules as Modules

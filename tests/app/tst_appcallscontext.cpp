@@ -38,7 +38,7 @@ struct rig
 {
     manualClock time;
     zuv::services core{&time};
-    zuv::models hub{core.restAPIManager()};
+    zuv::models hub;
     zuv::sip facade{handOver(std::make_unique<fakeEndpoint>()), {}};
     zuv::modules registry{core, hub, facade};
     const zuv::callsContext& context = registry.callsContext();

@@ -26,7 +26,7 @@ struct registryRig
 {
     manualClock time;
     zuv::services core{&time};
-    zuv::models hub{core.restAPIManager()};
+    zuv::models hub;
     zuv::sip facade{handOver(std::make_unique<fakeEndpoint>()), {}};
     zuv::modules registry{core, hub, facade};
 };

@@ -1,6 +1,7 @@
 // The model hub: its QML face, the selections, the views and the unread
 // counters from the platform stand-in.
 #include "app/models.h"
+#include "messaging/messagingcontext.h"
 #include "backend/restapimanager.h"
 #include "tests/app/hubtestitem.h"
 #include "tests/calls/directoryentry.h"
@@ -85,7 +86,7 @@ private:
     static zuv::list* sourceList(zuv::models& hub, const QString& name);
     // Runs fetchUnreadCounts and waits until its reply is gone, so its
     // outcome has been delivered.
-    bool fetchUnreadCounts(zuv::models& hub);
+    bool fetchUnreadCounts(zuv::messagingContext& counters);
 
     fakePlatformProcess m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;
@@ -113,9 +114,9 @@ zuv::list* tst_modelhub::sourceList(zuv::models& hub, const QString& name)
     return hub.property(name.toLatin1()).value<zuv::list*>();
 }
 
-bool tst_modelhub::fetchUnreadCounts(zuv::models& hub)
+bool tst_modelhub::fetchUnreadCounts(zuv::messagingContext& counters)
 {
-    hub.fetchUnreadCounts();
+    counters.fetchUnreadCounts();
     QNetworkReply* pending = nullptr;
     for (QNetworkReply* reply : m_rest->findChildren<QNetworkReply*>()) {
         if (!reply->isFinished())
@@ -154,24 +155,6 @@ void tst_modelhub::qmlFace_data()
         {"timeBasedRoutings", "zuv::list*", "constant", ""},
         {"selectedTimeBasedRouting", "zuv::listItem*", "W", nullptr},
         {"selectedTbrSchedule", "zuv::listItem*", "W", nullptr},
-        {"recordings", "zuv::list*", "constant", "recordingsListModel"},
-        {"newRecordings", "zuv::listProxy*", "constant", ""},
-        {"unreadRecordingsCount", "int", "W", nullptr},
-        {"voicemails", "zuv::list*", "constant", "voicemailsListModel"},
-        {"selectedVoicemail", "zuv::listItem*", "W", nullptr},
-        {"unreadVoicemailsCount", "int", "W", nullptr},
-        {"unreadTicketsCommonCount", "int", "W", nullptr},
-        {"callHistory", "zuv::list*", "constant", "callHistoryListModel"},
-        {"unreadMissedCallsCount", "int", "W", nullptr},
-        {"messageTemplates", "zuv::list*", "constant", ""},
-        {"transcriptions", "zuv::list*", "constant", ""},
-        {"selectedTranscription", "zuv::listItem*", "", nullptr},
-        {"chats", "zuv::list*", "constant", "chatsListModel"},
-        {"visibleChats", "zuv::listProxy*", "constant", ""},
-        {"selectedChat", "zuv::listItem*", "W", nullptr},
-        {"unreadChatMessagesCount", "int", "W", nullptr},
-        {"smsMessages", "zuv::list*", "constant", "smsMessagesListModel"},
-        {"selectedSmsMessage", "zuv::listItem*", "W", nullptr},
         {"profiles", "zuv::list*", "constant", "profilesListModel"},
         {"ownProfiles", "zuv::listProxy*", "constant", ""},
         {"colors", "zuv::list*", "constant", "colorsListModel"},
@@ -230,7 +213,7 @@ void tst_modelhub::qmlFace()
     QFETCH(QString, access);
     QFETCH(QString, objectName);
 
-    zuv::models hub(m_rest.get());
+    zuv::models hub;
     const QMetaObject* meta = hub.metaObject();
     const int position = meta->propertyOffset() + index;
     if (type.isEmpty()) {
@@ -252,7 +235,7 @@ void tst_modelhub::qmlFace()
     }
 }
 
-// Counters start at 7 (unread web chats too, which the reply never names).
+// Counters start at 7.
 void tst_modelhub::unreadCounts_data()
 {
     QTest::addColumn<QByteArray>("body"); // empty: the route's own reply
@@ -287,19 +270,20 @@ void tst_modelhub::unreadCounts()
         QVERIFY(m_platform.setReply("GET", "/unread", {{"body", QString::fromUtf8(body)}, {"contentType", "application/json"}}));
     if (failure)
         QVERIFY(m_platform.setFailure("GET", "/unread", failure));
-    zuv::models hub(m_rest.get());
-    hub.setUnreadRecordingsCount(7);
-    hub.setUnreadVoicemailsCount(7);
-    hub.setUnreadChatMessagesCount(7);
-    hub.setUnreadMissedCallsCount(7);
-    hub.setUnreadTicketsCommonCount(7);
-    hub.setUnreadWebchatMessagesCount(7);
+    zuv::featureServices shared;
+    shared.rest = m_rest.get();
+    zuv::messagingContext counters(shared, nullptr, nullptr, nullptr);
+    counters.setUnreadRecordingsCount(7);
+    counters.setUnreadVoicemailsCount(7);
+    counters.setUnreadChatMessagesCount(7);
+    counters.setUnreadMissedCallsCount(7);
+    counters.setUnreadTicketsCommonCount(7);
 
-    QVERIFY(fetchUnreadCounts(hub));
-    const QList<int> seen{hub.unreadRecordingsCount(), hub.unreadVoicemailsCount(), hub.unreadChatMessagesCount(),
-                          hub.unreadMissedCallsCount(), hub.unreadTicketsCommonCount()};
+    QVERIFY(fetchUnreadCounts(counters));
+    const QList<int> seen{counters.unreadRecordingsCount(), counters.unreadVoicemailsCount(),
+                          counters.unreadChatMessagesCount(), counters.unreadMissedCallsCount(),
+                          counters.unreadTicketsCommonCount()};
     QCOMPARE(seen, counts);
-    QCOMPARE(hub.unreadWebchatMessagesCount(), 7);
     const QJsonArray requests = m_platform.requestsTo("GET", "/v1/unread");
     QCOMPARE(requests.size(), 1);
     QCOMPARE(fakePlatformProcess::header(requests[0].toObject(), "Authorization"), "Bearer test-token");
@@ -316,9 +300,6 @@ void tst_modelhub::qmlSelectionWrites_data()
     QTest::newRow("selectedSoundFile") << "soundFiles" << false;
     QTest::newRow("selectedTimeBasedRouting") << "timeBasedRoutings" << false;
     QTest::newRow("selectedTbrSchedule") << "routingSchedules" << false;
-    QTest::newRow("selectedVoicemail") << "voicemails" << false;
-    QTest::newRow("selectedChat") << "chats" << false;
-    QTest::newRow("selectedSmsMessage") << "smsMessages" << false;
     QTest::newRow("selectedContact") << "directory" << false;
     QTest::newRow("draggingContact") << "directory" << false;
     QTest::newRow("contactDragTarget") << "directory" << false;
@@ -339,7 +320,7 @@ void tst_modelhub::qmlSelectionWrites()
     QFETCH(bool, onlyOnChange);
     const char* property = QTest::currentDataTag();
 
-    zuv::models hub(m_rest.get());
+    zuv::models hub;
     const auto listed = plainItem::make("a");
     const auto twin = plainItem::make("a"); // same id, not in the list
     const auto stranger = plainItem::make("b");
@@ -390,7 +371,7 @@ void tst_modelhub::nullOutgoingNumberSelectsNumberZero()
     QFETCH(bool, listHasZero);
     QFETCH(QString, selected);
 
-    zuv::models hub(m_rest.get());
+    zuv::models hub;
     const auto number = plainItem::make("5");
     hub.outgoingNumbers()->append(number);
     if (listHasZero)
@@ -405,7 +386,7 @@ void tst_modelhub::nullOutgoingNumberSelectsNumberZero()
 
 void tst_modelhub::selectedItemOutlivesItsList()
 {
-    zuv::models hub(m_rest.get());
+    zuv::messagingContext hub({}, nullptr, nullptr, nullptr);
     auto voicemail = plainItem::make("v1");
     hub.voicemails()->append(voicemail);
     hub.writeSelectedVoicemail(voicemail.data());
@@ -422,7 +403,7 @@ void tst_modelhub::selectedItemOutlivesItsList()
 
 void tst_modelhub::webchatAndLanguageSelections()
 {
-    zuv::models hub(m_rest.get());
+    zuv::models hub;
     const auto session = plainItem::make("s1");
     const auto other = plainItem::make("s2");
     hub.webchatSessions()->append(session);
@@ -499,7 +480,7 @@ void tst_modelhub::selectedCallFollowsCalls()
         const QStringList parts = idAndDirection.split(':');
         return callItem::make(parts[0], parts[1]);
     };
-    zuv::models hub(m_rest.get());
+    zuv::models hub;
     QList<QSharedPointer<zuv::listItem>> batch;
     for (const QString& call : calls)
         batch.append(makeCall(call));
@@ -517,7 +498,7 @@ void tst_modelhub::selectedCallFollowsCalls()
 
 void tst_modelhub::newRecordingsShowsTheFirstTen()
 {
-    zuv::models hub(m_rest.get());
+    zuv::messagingContext hub({}, nullptr, nullptr, nullptr);
     zuv::list& recordings = *hub.recordings();
     const zuv::listProxy& fresh = *hub.newRecordings();
     for (int i = 0; i < 15; ++i)
@@ -538,7 +519,7 @@ void tst_modelhub::newRecordingsShowsTheFirstTen()
 
 void tst_modelhub::audioDeviceViews()
 {
-    zuv::models hub(m_rest.get());
+    zuv::models hub;
     const auto silent = deviceItem::make("none", false, false);
     const auto both = deviceItem::make("both", true, true);
     hub.audioDevices()->insert(0, {deviceItem::make("mic", true, false), deviceItem::make("speaker", false, true), both,
@@ -556,7 +537,7 @@ void tst_modelhub::audioDeviceViews()
 
 void tst_modelhub::callViews()
 {
-    zuv::models hub(m_rest.get());
+    zuv::models hub;
     hub.calls()->insert(0, {callItem::make("out", "OUT", 2), callItem::make("lower", "out"),
                             callItem::make("in", "IN", 1), plainItem::make("plain")});
     QCOMPARE(idsOf(*hub.outgoingCalls()), QStringList{"out"});
@@ -565,7 +546,7 @@ void tst_modelhub::callViews()
 
 void tst_modelhub::ownUserAndOwnProfiles()
 {
-    zuv::models hub(m_rest.get());
+    zuv::models hub;
     const auto me = entryDouble::person("12_user", "Ada", "");
     hub.contactsModel()->directory().insert(0, {me, entryDouble::person("13_user", "Bo", ""), plainItem::make("14_user")});
     hub.profiles()->insert(0, {profileItem::make("p1", "12"), profileItem::make("p2", "13"),

@@ -75,7 +75,7 @@ struct chainRig
 {
     manualClock time;
     zuv::services core{&time};
-    zuv::models hub{core.restAPIManager()};
+    zuv::models hub;
     zuv::sip facade{handOver(std::make_unique<fakeEndpoint>()), {}};
     zuv::modules registry{core, hub, facade};
     zuv::startChain& chain = registry.chain();

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import com.chat 1.0
+import zuv.messaging
 import Components as Components
 import ModuleSpecificComponents.Chats as Chats
 import ModuleSpecificComponents.Chats.MessageWidgets as Widgets

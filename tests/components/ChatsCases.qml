@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import zuv.messaging
 import Styles
 import Modules as Modules
 
@@ -27,6 +28,7 @@ Item {
         when: windowShown
 
         readonly property QtObject models: ZUVApplication.models
+        readonly property QtObject messaging: ZUVMessaging
         readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
         property bool animations: false
         // The requests apart from the message pages a room asks for when shown.
@@ -50,7 +52,7 @@ Item {
 
         // A room view on the room, sending through the fixture's manager.
         function showRoom(chat) {
-            models.selectedChat = chat
+            messaging.selectedChat = chat
             const details = createTemporaryObject(detailsComponent, cases)
             verify(details)
             details.input.manager = chatsFixture.manager
@@ -128,7 +130,7 @@ Item {
             const chat = room("r1", { unread_count: 3 })
             const list = createTemporaryObject(listComponent, cases)
             mouseClick(rowOf(list, chat))
-            compare(models.selectedChat, chat)
+            compare(messaging.selectedChat, chat)
             compare(chat.unreadCount, 0)
             tryCompare(chatsFixture, "requests", ["POST /unread/chatroom/r1"])
         }
@@ -138,15 +140,15 @@ Item {
             const first = room("r1")
             const second = room("r2")
             const list = createTemporaryObject(listComponent, cases)
-            const order = [0, 1].map(row => models.chats.qmlGetById(models.visibleChats.qmlGetIdByIndex(row)))
+            const order = [0, 1].map(row => messaging.chats.qmlGetById(messaging.visibleChats.qmlGetIdByIndex(row)))
             verify(order.includes(first) && order.includes(second))
             list.forceActiveFocus()
             keyClick(Qt.Key_Tab)
-            compare(models.selectedChat, order[0])
+            compare(messaging.selectedChat, order[0])
             keyClick(Qt.Key_Tab)
-            compare(models.selectedChat, order[1])
+            compare(messaging.selectedChat, order[1])
             keyClick(Qt.Key_Tab)
-            compare(models.selectedChat, order[0])
+            compare(messaging.selectedChat, order[0])
             models.searchText = "x"
             compare(list.steppedId, "")
             models.searchText = ""

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import zuv.messaging
 import zuv.enums 1.0
 import ModuleSpecificComponents.AppWindow
 import "contrast.js" as Contrast
@@ -118,7 +119,7 @@ Item {
 
         function cleanup() {
             common.restoreRecords()
-            ZUVApplication.models.unreadChatMessagesCount = 0
+            ZUVMessaging.unreadChatMessagesCount = 0
         }
 
         function entry(buttonId) {
@@ -262,7 +263,7 @@ Item {
 
         function test_chatsCounterHidesWhileChatsIsCurrent() {
             ZUVApplication.settings.selectedUserShared.fullscreenMode = true
-            ZUVApplication.models.unreadChatMessagesCount = 3
+            ZUVMessaging.unreadChatMessagesCount = 3
             const dot = findItem(entry("chats"), item => item.count !== undefined && item.animateInterval === 20000)
             compare(dot.count, 3)
             verify(dot.visible)
@@ -498,12 +499,12 @@ Item {
         }
 
         function test_chatsCounterOnlyWhileChatsIsNotCurrent() {
-            ZUVApplication.models.unreadChatMessagesCount = 2
+            ZUVMessaging.unreadChatMessagesCount = 2
             const dot = findItem(tab("chats"), item => item.animateInterval === 20000)
             verify(dot.visible)
             mouseClick(tab("chats"))
             verify(!dot.visible)
-            ZUVApplication.models.unreadChatMessagesCount = 0
+            ZUVMessaging.unreadChatMessagesCount = 0
         }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import zuv.messaging
 import Styles
 import Modules as Modules
 import ModuleSpecificComponents.History as History
@@ -47,7 +48,7 @@ Item {
         name: "History"
         when: windowShown
 
-        readonly property QtObject models: ZUVApplication.models
+        readonly property QtObject messaging: ZUVMessaging
         readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
         property bool animations: false
         property string submodule: ""
@@ -147,7 +148,7 @@ Item {
             const manager = historyFixture.history
             manager.showType = data.showType === "incoming" ? "outgoing" : "incoming"
             compare(page.tabs.currentIndex, data.showType === "incoming" ? 1 : 2)
-            models.unreadMissedCallsCount = 2
+            messaging.unreadMissedCallsCount = 2
             chatsFixture.clearRequests()
             mouseClick(findChild(page, data.tab))
             compare(manager.showType, data.showType)

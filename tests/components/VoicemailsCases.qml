@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import zuv.messaging
 import QtQuick.Dialogs
 import Styles
 import zuv.utility 1.0
@@ -48,7 +49,7 @@ Item {
         name: "Voicemails"
         when: windowShown
 
-        readonly property QtObject models: ZUVApplication.models
+        readonly property QtObject messaging: ZUVMessaging
         readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
         property bool animations: false
         property string submodule: ""
@@ -132,18 +133,18 @@ Item {
             voicemailsFixture.clear()
             chatsFixture.clear()
             contactsFixture.clear()
-            models.unreadVoicemailsCount = 0
-            models.unreadTicketsCommonCount = 0
-            models.unreadRecordingsCount = 0
+            messaging.unreadVoicemailsCount = 0
+            messaging.unreadTicketsCommonCount = 0
+            messaging.unreadRecordingsCount = 0
             ZUVApplication.currentSubmoduleObjectName = submodule
             shared.enableAnimations = animations
         }
 
         // Each dot counts its own kind; the module's voicemail tab adds both kinds.
         function test_unreadDots() {
-            models.unreadVoicemailsCount = 3
-            models.unreadTicketsCommonCount = 2
-            models.unreadRecordingsCount = 4
+            messaging.unreadVoicemailsCount = 3
+            messaging.unreadTicketsCommonCount = 2
+            messaging.unreadRecordingsCount = 4
             ZUVApplication.currentSubmoduleObjectName = "voicemails"
             const module = createTemporaryObject(moduleComponent, cases)
             verify(module)
@@ -431,7 +432,7 @@ Item {
             compare(transcriptionPopup.direction, "IN")
             compare(transcriptionPopup.remoteName, "Bob Berg")
             compare(transcriptionPopup.remoteNumber, "2002")
-            compare(models.selectedVoicemail, row.listItem)
+            compare(messaging.selectedVoicemail, row.listItem)
             tryCompare(testCase, "sentRequests", ["GET /mailbox/mb1/voicemail/v1"])
         }
 
@@ -450,7 +451,7 @@ Item {
                                                     message: { "1": { pbx_user_id: "2", text: "Called back" } } })])
             mouseClick(findChild(rowAt(page, 0), "handleButton"))
             tryCompare(handleVoicemailPopup, "opened", true)
-            compare(models.selectedVoicemail, rowAt(page, 0).listItem)
+            compare(messaging.selectedVoicemail, rowAt(page, 0).listItem)
             const popup = handleVoicemailPopup
             compare(popup.noteArea.text, "Called back")
             compare(popup.noteArea.readOnly, !data.editable)

@@ -11,118 +11,93 @@
 #include "contacts/contactsmodel.h"
 #include "messaging/chat.h"
 #include "messaging/chatmessage.h"
-#include "messaging/chats.h"
+#include "messaging/messagingfeature.h"
+#include "backend/featureservices.h"
+#include "backend/featureshell.h"
+#include "backend/services.h"
 
-#include <QHash>
 #include <QJsonDocument>
 
-// The program's messaging context with the fixture's REST layer; its
-// notices and navigation go nowhere and its window is always active.
-class chatsFixture::context final : public zuv::messagingContext
+// The window of the fixture's feature: nothing is shown or opened, and the
+// user is always looking.
+class chatsFixture::shell final : public zuv::featureShell
 {
 public:
-    context(const zuv::messagingContext& program, zuv::restAPIManager* rest)
-        : m_program(program)
-        , m_rest(rest)
-    {
-    }
-
-    zuv::restAPIManager* rest() const override { return m_rest; }
-    zuv::timeSource* time() const override { return m_program.time(); }
-    zuv::contactsModel* directory() const override { return m_program.directory(); }
-    zuvPref::user* sharedPreferences() const override { return m_program.sharedPreferences(); }
-    zuv::contact* ownUser() const override { return m_program.ownUser(); }
-    zuv::list* chats() const override { return m_program.chats(); }
-    zuv::listProxy* visibleChats() const override { return m_program.visibleChats(); }
-    zuv::listItem* selectedChat() const override { return m_program.selectedChat(); }
-    void setSelectedChat(const QSharedPointer<zuv::listItem>& chat) const override { m_program.setSelectedChat(chat); }
-    QString searchText() const override { return m_program.searchText(); }
-    void setUnreadChatMessagesCount(int count) const override { m_program.setUnreadChatMessagesCount(count); }
-    zuv::list* voicemails() const override { return m_program.voicemails(); }
-    zuv::listItem* selectedVoicemail() const override { return m_program.selectedVoicemail(); }
-    void setSelectedVoicemail(const QSharedPointer<zuv::listItem>& item) const override { m_program.setSelectedVoicemail(item); }
-    int unreadVoicemailsCount() const override { return m_program.unreadVoicemailsCount(); }
-    void setUnreadVoicemailsCount(int count) const override { m_program.setUnreadVoicemailsCount(count); }
-    zuv::list* recordings() const override { return m_program.recordings(); }
-    int unreadRecordingsCount() const override { return m_program.unreadRecordingsCount(); }
-    void setUnreadRecordingsCount(int count) const override { m_program.setUnreadRecordingsCount(count); }
-    void fetchUnreadCounts() const override { m_program.fetchUnreadCounts(); }
-    // The bits set for a department, else the program's.
-    QHash<QString, int> departmentPermissions;
-    int departmentPermission(const QString& id) const override
-    {
-        return departmentPermissions.value(id, m_program.departmentPermission(id));
-    }
-    QString cacheDir() const override { return m_program.cacheDir(); }
-    zuv::list* transcriptions() const override { return m_program.transcriptions(); }
-    zuv::listItem* selectedTranscription() const override { return m_program.selectedTranscription(); }
-    void setSelectedTranscription(const QSharedPointer<zuv::listItem>& item) const override { m_program.setSelectedTranscription(item); }
-    void clearCallHistoryTranscription(const QString& id) const override { m_program.clearCallHistoryTranscription(id); }
-    zuv::list* smsMessages() const override { return m_program.smsMessages(); }
-    zuv::list* outgoingNumbers() const override { return m_program.outgoingNumbers(); }
-    zuv::list* messageTemplates() const override { return m_program.messageTemplates(); }
-    zuv::list* callHistory() const override { return m_program.callHistory(); }
-    int unreadMissedCallsCount() const override { return m_program.unreadMissedCallsCount(); }
-    void setUnreadMissedCallsCount(int count) const override { m_program.setUnreadMissedCallsCount(count); }
-    const zuv::callsContext* callsContext() const override { return m_program.callsContext(); }
-    void dial(const QString& number) const override { m_program.dial(number); }
-    void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
-    void removeNotification(const QString&) const override {}
-    void navigateTo(const QString&, const QJsonObject&) const override {}
+    void showNotification(const QString&, const QString&, int, const QJsonObject&) override {}
+    void removeNotification(const QString&) override {}
+    void navigateTo(const QString&, const QJsonObject&) override {}
     bool isWindowActive() const override { return true; }
     QString currentModuleObjectName() const override { return {}; }
     QString currentSubmoduleObjectName() const override { return {}; }
-
-private:
-    const zuv::messagingContext& m_program;
-    zuv::restAPIManager* m_rest;
 };
 
 chatsFixture::chatsFixture(zuv::application& app, QObject* parent)
     : QObject(parent)
     , m_app(app)
+    , m_platform(std::make_unique<platformRecorder>())
+    , m_shell(std::make_unique<shell>())
 {
+    connect(m_platform.get(), &platformRecorder::requestsChanged, this, &chatsFixture::requestsChanged);
+    // The REST layer takes its base from the recorder; the cases of other
+    // views keep the address they had until the fixture is used.
+    const bool apiUrlSet = qEnvironmentVariableIsSet("ZUV_API_URL");
+    const QByteArray apiUrl = qgetenv("ZUV_API_URL");
+    useRecorder();
+    m_rest = std::make_unique<zuv::restAPIManager>();
+    if (apiUrlSet)
+        qputenv("ZUV_API_URL", apiUrl);
+    else
+        qunsetenv("ZUV_API_URL");
+    zuv::featureServices shared = zuv::featureServices::of(*app.services(), m_shell.get());
+    shared.rest = m_rest.get();
+    shared.events = nullptr;
+    zuv::permissions* acl = app.services()->permissions();
+    shared.departmentPermission = [this, acl](const QString& id) {
+        return m_departmentPermissions.value(id, acl->departmentPermission(id));
+    };
+    zuv::models* hub = app.models();
+    m_feature = std::make_unique<zuv::messagingFeature>(shared, hub->contactsModel(), hub->outgoingNumbers(),
+                                                        &app.modules()->callsContext());
+    const auto followOwnUser = [this, hub] { m_feature->setOwnUser(qobject_cast<zuv::contact*>(hub->ownUser())); };
+    followOwnUser();
+    connect(hub, &zuv::models::ownUserChanged, m_feature.get(), followOwnUser);
+    connect(hub, &zuv::models::searchTextChanged, m_feature.get(),
+            [this, hub] { m_feature->setSearchText(hub->searchText()); });
+    zuv::messagingFeature::setQmlInstance(m_feature.get());
 }
 
-// The rooms go before the context they hold.
+// The rooms go before the feature they hold.
 chatsFixture::~chatsFixture()
 {
-    if (m_context)
-        clear();
+    clear();
 }
 
-void chatsFixture::start()
+// Requests build their addresses on the deployment's API address, which
+// the other fixtures point at their own recorders when they start.
+void chatsFixture::useRecorder()
 {
-    if (m_context)
-        return;
-    m_platform = std::make_unique<platformRecorder>();
-    connect(m_platform.get(), &platformRecorder::requestsChanged, this, &chatsFixture::requestsChanged);
-    // Requests build their addresses on the deployment's API address.
     qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
-    m_rest = std::make_unique<zuv::restAPIManager>();
-    m_context = std::make_unique<context>(m_app.modules()->messagingContext(), m_rest.get());
-    m_manager = std::make_unique<zuv::chats>(*m_context, nullptr);
 }
 
 QObject* chatsFixture::manager()
 {
-    start();
-    return m_manager.get();
+    useRecorder();
+    return m_feature->chatsManager();
 }
 
-const zuv::messagingContext& chatsFixture::messagingContext()
+zuv::messagingFeature& chatsFixture::messaging()
 {
-    start();
-    return *m_context;
+    useRecorder();
+    return *m_feature;
 }
 
 QObject* chatsFixture::addRoom(const QJsonObject& record)
 {
-    start();
-    auto room = QSharedPointer<zuv::chat>::create(*m_context);
+    useRecorder();
+    auto room = QSharedPointer<zuv::chat>::create(*m_feature);
     room->parseFromJSON(record);
-    m_app.models()->chats()->append(room);
-    m_app.models()->visibleChats()->invalidate();
+    m_feature->chats()->append(room);
+    m_feature->visibleChats()->invalidate();
     return room.data();
 }
 
@@ -134,9 +109,9 @@ int chatsFixture::scaledMs(int ms) const
 QObject* chatsFixture::addMessage(QObject* item, const QJsonObject& record)
 {
     auto* room = qobject_cast<zuv::chat*>(item);
-    if (!room || !m_context)
+    if (!room)
         return nullptr;
-    auto message = QSharedPointer<zuv::chatMessage>::create(*m_context);
+    auto message = QSharedPointer<zuv::chatMessage>::create(*m_feature);
     message->parseFromJSON(record);
     room->messages()->append(message);
     return message.data();
@@ -156,28 +131,25 @@ void chatsFixture::setWrittingContact(QObject* item, const QString& listId)
 
 void chatsFixture::setDepartmentPermission(const QString& departmentId, int bits)
 {
-    start();
-    m_context->departmentPermissions.insert(departmentId, bits);
+    m_departmentPermissions.insert(departmentId, bits);
 }
 
 void chatsFixture::clear()
 {
-    if (m_context)
-        m_context->departmentPermissions.clear();
-    m_app.models()->writeSelectedChat(nullptr);
-    m_app.models()->chats()->clear();
+    m_departmentPermissions.clear();
+    m_feature->writeSelectedChat(nullptr);
+    m_feature->chats()->clear();
     clearRequests();
 }
 
 QStringList chatsFixture::requests() const
 {
-    return m_platform ? m_platform->requests() : QStringList();
+    return m_platform->requests();
 }
 
 void chatsFixture::clearRequests()
 {
-    if (m_platform)
-        m_platform->clear();
+    m_platform->clear();
 }
 
 void chatsFixture::abortRequests()
@@ -187,6 +159,6 @@ void chatsFixture::abortRequests()
 
 void chatsFixture::setReply(const QString& verbAndPath, int status, const QJsonObject& json)
 {
-    start();
+    useRecorder();
     m_platform->setReply(verbAndPath, status, QJsonDocument(json).toJson(QJsonDocument::Compact));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
@@ -8,19 +9,19 @@
 
 namespace zuv {
 class application;
-class chats;
-class messagingContext;
+class messagingFeature;
 class restAPIManager;
 } // namespace zuv
 
 class platformRecorder;
 
-// Chat rooms and messages for the chat views' cases, in the hub's room list
-// as the chats manager keeps them. The rooms, their messages and a chats
-// manager of the fixture's own hold the program's messaging context except
-// for the REST layer, which reaches a recording platform on loopback
-// (answering each request with 200, or with the reply set). The directory
-// is the program's: fill it first (contactsFixture.fill()).
+// Chat rooms and messages for the chat views' cases, in the room list as the
+// chats manager keeps them. The fixture's own messaging feature is the views'
+// ZUVMessaging from the fixture's start (its construction) on: the program's
+// directory, own user, search, calls and permissions, with a REST layer that
+// reaches a recording platform on loopback (answering each request with 200,
+// or with the reply set); its notices and navigation go nowhere and its
+// window is always active. Fill the directory first (contactsFixture.fill()).
 //
 //     const room = chatsFixture.addRoom({id: "r1", name: "Team", users: [{pbx_user_id: "2"}]})
 //     input.manager = chatsFixture.manager
@@ -40,9 +41,9 @@ public:
     ~chatsFixture() override;
 
     QObject* manager();
-    // The context the fixture's items and managers work in, for the
+    // The feature the fixture's items and managers work in, for the
     // fixtures of the other messaging views.
-    const zuv::messagingContext& messagingContext();
+    zuv::messagingFeature& messaging();
 
     // Appends a room read from a platform room object to the hub's list and
     // returns the zuv::chat.
@@ -74,13 +75,15 @@ Q_SIGNALS:
     void requestsChanged();
 
 private:
-    class context;
+    class shell;
 
-    void start();
+    void useRecorder();
 
     zuv::application& m_app;
     std::unique_ptr<platformRecorder> m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;
-    std::unique_ptr<context> m_context;
-    std::unique_ptr<zuv::chats> m_manager;
+    std::unique_ptr<shell> m_shell;
+    // The bits set for a department, else the program's.
+    QHash<QString, int> m_departmentPermissions;
+    std::unique_ptr<zuv::messagingFeature> m_feature;
 };

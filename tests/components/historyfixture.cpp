@@ -3,6 +3,7 @@
 #include "chatsfixture.h"
 
 #include "app/application.h"
+#include "messaging/messagingfeature.h"
 #include "app/models.h"
 #include "calls/call.h"
 #include "calls/callhistory.h"
@@ -24,7 +25,7 @@ historyFixture::~historyFixture()
 QObject* historyFixture::history()
 {
     if (!m_history)
-        m_history = std::make_unique<zuv::history>(m_chats.messagingContext(), nullptr);
+        m_history = std::make_unique<zuv::history>(m_chats.messaging(), nullptr);
     return m_history.get();
 }
 
@@ -44,8 +45,8 @@ QObject* historyFixture::callWithHistory(const QJsonArray& records)
 
 void historyFixture::clear()
 {
-    m_app.models()->callHistory()->clear();
-    m_app.models()->setUnreadMissedCallsCount(0);
+    m_chats.messaging().callHistory()->clear();
+    m_chats.messaging().setUnreadMissedCallsCount(0);
     m_calls.clear();
     if (!m_history)
         return;

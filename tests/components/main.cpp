@@ -46,7 +46,7 @@ public:
         , m_chats(app)
         , m_voicemails(app, m_chats)
         , m_sms(app, m_chats)
-        , m_transcriptions(*app.models())
+        , m_transcriptions(m_chats)
         , m_history(app, m_chats)
         , m_automations(*app.models())
         , m_company(app)

@@ -3,6 +3,7 @@
 #include "chatsfixture.h"
 
 #include "app/application.h"
+#include "messaging/messagingfeature.h"
 #include "app/models.h"
 #include "messaging/messagetemplate.h"
 #include "messaging/messagetemplates.h"
@@ -26,8 +27,8 @@ void smsFixture::start()
     if (m_sms)
         return;
     // No event channel: the cases send no confirmations.
-    m_sms = std::make_unique<zuv::sms>(m_chats.messagingContext(), nullptr);
-    m_templates = std::make_unique<zuv::messageTemplates>(m_chats.messagingContext());
+    m_sms = std::make_unique<zuv::sms>(m_chats.messaging(), nullptr);
+    m_templates = std::make_unique<zuv::messageTemplates>(m_chats.messaging());
 }
 
 QObject* smsFixture::sms()
@@ -46,13 +47,13 @@ void smsFixture::addTemplate(const QJsonObject& record)
 {
     auto item = QSharedPointer<zuv::messageTemplate>::create();
     item->parseFromJSON(record);
-    m_app.models()->messageTemplates()->append(item);
+    m_chats.messaging().messageTemplates()->append(item);
 }
 
 void smsFixture::clear()
 {
-    m_app.models()->smsMessages()->clear();
-    m_app.models()->messageTemplates()->clear();
+    m_chats.messaging().smsMessages()->clear();
+    m_chats.messaging().messageTemplates()->clear();
     if (!m_sms)
         return;
     m_sms.reset();

@@ -1,11 +1,13 @@
 #include "transcriptionsfixture.h"
 
-#include "app/models.h"
+#include "chatsfixture.h"
+
+#include "messaging/messagingfeature.h"
 #include "calls/transcription.h"
 
-transcriptionsFixture::transcriptionsFixture(zuv::models& hub, QObject* parent)
+transcriptionsFixture::transcriptionsFixture(chatsFixture& chats, QObject* parent)
     : QObject(parent)
-    , m_hub(hub)
+    , m_chats(chats)
 {
 }
 
@@ -18,13 +20,13 @@ QObject* transcriptionsFixture::show(const QJsonObject& record)
 {
     auto shown = QSharedPointer<zuv::transcription>::create();
     shown->parseFromJSON(record);
-    m_hub.transcriptions()->append(shown);
-    m_hub.setSelectedTranscription(shown);
+    m_chats.messaging().transcriptions()->append(shown);
+    m_chats.messaging().setSelectedTranscription(shown);
     return shown.data();
 }
 
 void transcriptionsFixture::clear()
 {
-    m_hub.setSelectedTranscription(nullptr);
-    m_hub.transcriptions()->clear();
+    m_chats.messaging().setSelectedTranscription(nullptr);
+    m_chats.messaging().transcriptions()->clear();
 }

@@ -3,9 +3,7 @@
 #include <QJsonObject>
 #include <QObject>
 
-namespace zuv {
-class models;
-} // namespace zuv
+class chatsFixture;
 
 // Transcripts for the transcript views' cases, in the hub's list and
 // selection as the transcriptions manager leaves them.
@@ -17,8 +15,8 @@ class transcriptionsFixture : public QObject
     Q_OBJECT
 
 public:
-    // hub must outlive the fixture.
-    explicit transcriptionsFixture(zuv::models& hub, QObject* parent = nullptr);
+    // chats (whose feature the views show) must outlive the fixture.
+    explicit transcriptionsFixture(chatsFixture& chats, QObject* parent = nullptr);
     ~transcriptionsFixture() override;
 
     // Lists a transcript read from a platform transcript record, selects it
@@ -28,5 +26,5 @@ public:
     Q_INVOKABLE void clear();
 
 private:
-    zuv::models& m_hub;
+    chatsFixture& m_chats;
 };

@@ -3,6 +3,7 @@
 #include "chatsfixture.h"
 
 #include "app/application.h"
+#include "messaging/messagingfeature.h"
 #include "app/models.h"
 #include "messaging/recordings.h"
 #include "messaging/voicemails.h"
@@ -24,8 +25,8 @@ void voicemailsFixture::start()
 {
     if (m_voicemails)
         return;
-    m_voicemails = std::make_unique<zuv::voicemails>(m_chats.messagingContext(), nullptr);
-    m_recordings = std::make_unique<zuv::recordings>(m_chats.messagingContext(), nullptr);
+    m_voicemails = std::make_unique<zuv::voicemails>(m_chats.messaging(), nullptr);
+    m_recordings = std::make_unique<zuv::recordings>(m_chats.messaging(), nullptr);
 }
 
 QObject* voicemailsFixture::voicemails()
@@ -42,9 +43,9 @@ QObject* voicemailsFixture::recordings()
 
 void voicemailsFixture::clear()
 {
-    m_app.models()->writeSelectedVoicemail(nullptr);
-    m_app.models()->voicemails()->clear();
-    m_app.models()->recordings()->clear();
+    m_chats.messaging().writeSelectedVoicemail(nullptr);
+    m_chats.messaging().voicemails()->clear();
+    m_chats.messaging().recordings()->clear();
     if (!m_voicemails)
         return;
     m_voicemails.reset();

@@ -29,8 +29,8 @@ public:
         if (!platform.reset() || !platform.clearRequests())
             return false;
         context = std::make_unique<testMessagingContext>();
-        context->restManager = rest.get();
-        context->ownUserEntry = context->addContact("1001_user", "1001", "Demo", "User");
+        context->setRest(rest.get());
+        context->setOwnUserEntry(context->addContact("1001_user", "1001", "Demo", "User"));
         context->addContact("1002_user", "1002", "Alice", "Andersson");
         context->addContact("1003_user", "1003", "Bo", "Berg");
         context->addContact("1004_user", "1004", "Cecilia");

@@ -291,7 +291,7 @@ void tst_chat::leavingRemovesTheRoomLater()
     QSignalSpy replies(m_standIn.rest.get(), &QNetworkAccessManager::finished);
     auto first = listedRoom("9002", {"1003", "1001", "1004"});
     QPointer<zuv::chat> leaving = listedRoom("9003", {"1006", "1001"}).data();
-    context.selected = context.chatList.getById("9003");
+    context.setSelectedChat(context.chatList.getById("9003"));
 
     bool listedDuringReply = false;
     connect(&context.chatList, &zuv::list::countChanged, this, [&] { listedDuringReply = replies.count() == 0; });
@@ -299,7 +299,7 @@ void tst_chat::leavingRemovesTheRoomLater()
     waitForReplies(replies, 1);
     QTRY_COMPARE_WITH_TIMEOUT(context.chatList.count(), 1, scaledMs(5000));
     QVERIFY(!listedDuringReply);
-    QCOMPARE(context.selected, first.staticCast<zuv::listItem>());
+    QCOMPARE(context.selectedChat(), first.data());
     QVERIFY(!leaving); // the list and the selection held the last shares
     QCOMPARE(m_platform.requestsTo("DELETE", "/v1/chat/room/9003/user/1001").size(), 1);
 
@@ -307,11 +307,11 @@ void tst_chat::leavingRemovesTheRoomLater()
     first->exit();
     waitForReplies(replies, 2);
     QTRY_COMPARE_WITH_TIMEOUT(context.chatList.count(), 0, scaledMs(5000));
-    QVERIFY(!context.selected);
+    QVERIFY(!context.selectedChat());
 
     // Without an own user nothing is sent.
     auto orphan = listedRoom("9005", {"1001", "1003"});
-    context.ownUserEntry.reset();
+    context.setOwnUserEntry(nullptr);
     orphan->exit();
     QTest::qWait(scaledMs(100));
     QCOMPARE(m_platform.requestsTo("DELETE", "/v1/chat/room/9005/user/1001").size(), 0);

@@ -49,7 +49,7 @@ private:
 void tst_chatmessage::init()
 {
     m_context = std::make_unique<testMessagingContext>();
-    m_context->ownUserEntry = m_context->addContact("7_user", "7", "Own");
+    m_context->setOwnUserEntry(m_context->addContact("7_user", "7", "Own"));
     m_context->addContact("12_user", "12", "Colleague", "Two");
 }
 
@@ -279,7 +279,7 @@ void tst_chatmessage::dayLabels()
     QFETCH(QString, displayTime);
 
     manualClock clock(QDateTime(QDate(2026, 6, 15), QTime(0, 1)));
-    m_context->clock = &clock;
+    m_context->setClock(&clock);
     zuv::chatMessage message(*m_context);
     message.setCreated(created);
     QCOMPARE(message.sectionName(), sectionName);

@@ -51,12 +51,12 @@ struct chatsRig
 {
     explicit chatsRig(platformSession& session)
     {
-        context.restManager = session.rest.get();
+        context.setRest(session.rest.get());
         for (int user = 1001; user <= 1008; ++user) {
             const QString id = QString::number(user);
             auto entry = context.addContact(id + "_user", id, "User" + id, "Surname");
             if (id == ownUserId)
-                context.ownUserEntry = entry;
+                context.setOwnUserEntry(entry);
         }
         manager = std::make_unique<zuv::chats>(context, session.events.get());
     }
@@ -73,14 +73,14 @@ struct chatsRig
     // window in front.
     void lookAt(const QString& id)
     {
-        context.windowActive = true;
+        context.shell.windowActive = true;
         manager->setIsModuleVisible(true);
         context.setSelectedChat(room(id));
         manager->setChatsRead();
     }
     void lookAway()
     {
-        context.windowActive = false;
+        context.shell.windowActive = false;
         manager->setIsModuleVisible(false);
     }
     QStringList visibleIds() const
@@ -240,10 +240,10 @@ void tst_chats::roomListAndOrder()
         QVERIFY(m_rig->room(visible.at(row - 1))->lastMessageCreated()
                 > m_rig->room(visible.at(row))->lastMessageCreated());
 
-    m_rig->context.search = "FALCON";
+    m_rig->context.setSearchText("FALCON");
     m_rig->context.visibleChatList.invalidate();
     QCOMPARE(m_rig->visibleIds(), QStringList{falconRoom});
-    m_rig->context.search.clear();
+    m_rig->context.setSearchText({});
     m_rig->context.visibleChatList.invalidate();
     QCOMPARE(m_rig->visibleIds(), visible);
 
@@ -449,7 +449,7 @@ void tst_chats::unreadAndReadMarks()
     }
     // A read mark makes the platform tell the user's new total.
     if (markPosted)
-        WAIT_FOR(m_rig->context.unreadChatMessages == unreadTotalOnStandIn());
+        WAIT_FOR(m_rig->context.unreadChatMessagesCount() == unreadTotalOnStandIn());
 }
 
 void tst_chats::noticeOnlyWhileInactive_data()
@@ -472,7 +472,7 @@ void tst_chats::noticeOnlyWhileInactive()
     QFETCH(QString, author);
     QFETCH(bool, noticesOn);
     QFETCH(bool, shown);
-    m_rig->context.windowActive = windowActive;
+    m_rig->context.shell.windowActive = windowActive;
     m_rig->manager->setIsModuleVisible(windowActive);
     m_rig->context.setSelectedChat(m_rig->room(pairRoom));
     m_rig->context.preferences.notifications()->setNewChatMessage(noticesOn);

@@ -52,8 +52,8 @@ struct downloadRig
     {
         qputenv("ZUV_API_URL", stub.apiUrl().toUtf8());
         rest = std::make_unique<zuv::restAPIManager>();
-        context.restManager = rest.get();
-        context.cacheFolder = folder.filePath("cache");
+        context.setRest(rest.get());
+        context.setCacheFolder(folder.filePath("cache"));
     }
 
     void start(QObject* item, qint64 maxBytes, const QUrl& chosen = {})
@@ -65,7 +65,7 @@ struct downloadRig
     }
     QStringList cacheEntries() const
     {
-        return QDir(context.cacheFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(context.cacheDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     httpStub stub;
@@ -179,7 +179,7 @@ void tst_downloadfile::startWithoutRequest()
 {
     QTemporaryDir folder;
     testMessagingContext context;
-    context.cacheFolder = folder.path();
+    context.setCacheFolder(folder.path());
     QVERIFY(plant(folder.filePath("recording_7.wav"), "cached"));
     QVERIFY(QFile::link(folder.filePath("recording_7.wav"), folder.filePath("recording_8.wav")));
 
@@ -251,7 +251,7 @@ void tst_downloadfile::downloads()
     rig.stub.answer(status, type, body);
     const QString chosenFile = rig.folder.filePath("cache/chosen.wav");
     if (chosen)
-        QVERIFY(QDir().mkpath(rig.context.cacheFolder));
+        QVERIFY(QDir().mkpath(rig.context.cacheDir()));
     rig.start(this, 1000, chosen ? QUrl::fromLocalFile(chosenFile) : QUrl());
     QTRY_COMPARE_WITH_TIMEOUT(rig.ended, 1, scaledMs(waitMs));
 
@@ -268,7 +268,7 @@ void tst_downloadfile::downloads()
     const QFileDevice::Permissions saved = userOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QCOMPARE(QFileInfo(target).permissions() & ~ownBits, chosen ? saved : userOnly);
     if (!chosen)
-        QCOMPARE(QFileInfo(rig.context.cacheFolder).permissions() & ~ownBits, userOnly | QFileDevice::ExeOwner);
+        QCOMPARE(QFileInfo(rig.context.cacheDir()).permissions() & ~ownBits, userOnly | QFileDevice::ExeOwner);
 }
 
 // The body goes to disk as it comes: while its end is still held back, the
@@ -283,7 +283,7 @@ void tst_downloadfile::bodyStreamsToDisk()
     // The file being written may have no name yet: it is found among the
     // open files.
     const auto partial = [&rig] {
-        const QString cache = rig.context.cacheFolder + u'/';
+        const QString cache = rig.context.cacheDir() + u'/';
         const QDir open("/proc/self/fd");
         for (const QFileInfo& fd : open.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             // The file keeps a small buffer of its own.

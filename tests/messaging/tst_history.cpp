@@ -61,8 +61,8 @@ struct historyRig
 {
     explicit historyRig(platformSession& session)
     {
-        context.restManager = session.rest.get();
-        context.clock = &clock;
+        context.setRest(session.rest.get());
+        context.setClock(&clock);
         manager = std::make_unique<zuv::history>(context, session.events.get());
     }
 
@@ -207,7 +207,7 @@ void tst_history::firstPageAndPaging()
     QVERIFY(load());
     QCOMPARE(m_rig->rows(), 50);
     QCOMPARE(m_rig->manager->allRowsCount(), 120);
-    QCOMPARE(m_rig->context.unreadMissedCalls, 6);
+    QCOMPARE(m_rig->context.unreadMissedCallsCount(), 6);
 
     for (int held = 50; held < 120; held += 50) {
         QVERIFY(setPage("all", 120, records(50, held)));
@@ -343,7 +343,7 @@ void tst_history::pushedRecords()
     m_rig->manager->setShowType(filter);
     QVERIFY(load());
     m_rig->context.preferences.notifications()->setMissedCall(notify);
-    m_rig->context.unreadMissedCalls = 2;
+    m_rig->context.setUnreadMissedCallsCount(2);
 
     QJsonObject payload = record("live", newest.addSecs(60));
     for (auto field = fields.begin(); field != fields.end(); ++field)
@@ -353,7 +353,7 @@ void tst_history::pushedRecords()
     QCOMPARE(m_rig->rows(), listed ? 4 : 3);
     QCOMPARE(m_rig->ids().first(), listed ? QString("live") : QString("r0"));
     QCOMPARE(m_rig->manager->allRowsCount(), listed ? 4 : 3);
-    QCOMPARE(m_rig->context.unreadMissedCalls, missed ? 3 : 2);
+    QCOMPARE(m_rig->context.unreadMissedCallsCount(), missed ? 3 : 2);
     QCOMPARE(m_rig->context.shown.size(), missed && notify ? 1 : 0);
     if (m_rig->context.shown.isEmpty())
         return;
@@ -388,7 +388,7 @@ void tst_history::recordOfListedCall()
     QVERIFY(setPage("all", 3, calls));
     QVERIFY(load());
     const rowPtr listed = m_rig->at(1);
-    m_rig->context.unreadMissedCalls = 1;
+    m_rig->context.setUnreadMissedCallsCount(1);
 
     QJsonObject again = record("r1", newest.addSecs(-3600), "IN", "BUSY");
     again.insert("billsec", 0);
@@ -399,7 +399,7 @@ void tst_history::recordOfListedCall()
     QCOMPARE(listed->billsec(), 0);
     QCOMPARE(listed->transcriptionId(), QString("tr-1"));
     QCOMPARE(m_rig->manager->allRowsCount(), 3);
-    QCOMPARE(m_rig->context.unreadMissedCalls, 1);
+    QCOMPARE(m_rig->context.unreadMissedCallsCount(), 1);
     QVERIFY(m_rig->context.shown.isEmpty());
 }
 
@@ -411,7 +411,7 @@ void tst_history::recordWithoutAccount()
     logTail log;
     QVERIFY(pushedRecord(record("live", newest.addSecs(60), "IN", "BUSY")));
     QCOMPARE(m_rig->rows(), 3);
-    QCOMPARE(m_rig->context.unreadMissedCalls, 0);
+    QCOMPARE(m_rig->context.unreadMissedCallsCount(), 0);
     QVERIFY(m_rig->context.shown.isEmpty());
     QVERIFY2(log.text().contains("cdrEvent: shared user is null"), log.text().constData());
 }
@@ -425,16 +425,16 @@ void tst_history::missedCounter()
         return m_session.platform.pushUnreadCounts(counters) > 0
             && QTest::qWaitFor([&] { return !arrived.isEmpty(); }, scaledMs(platformSession::waitMs));
     };
-    m_rig->context.unreadMissedCalls = 3;
+    m_rig->context.setUnreadMissedCallsCount(3);
     QVERIFY(pushed({{"voicemail", 9}}));
-    QCOMPARE(m_rig->context.unreadMissedCalls, 3);
+    QCOMPARE(m_rig->context.unreadMissedCallsCount(), 3);
     QVERIFY(pushed({{"callhistory", 5}, {"voicemail", 9}}));
-    QCOMPARE(m_rig->context.unreadMissedCalls, 5);
+    QCOMPARE(m_rig->context.unreadMissedCallsCount(), 5);
 
     QSignalSpy counted(m_session.events.get(), &zuv::websocket::unreadCountEvent);
     m_rig->manager->qmlResetMissedCallsCounter();
-    QCOMPARE(m_rig->context.unreadMissedCalls, 5);
-    WAIT_FOR(m_rig->context.unreadMissedCalls == 0);
+    QCOMPARE(m_rig->context.unreadMissedCallsCount(), 5);
+    WAIT_FOR(m_rig->context.unreadMissedCallsCount() == 0);
     QCOMPARE(m_session.platform.requestsTo("POST", "/v1/unread/callhistory/all").size(), 1);
 }
 
@@ -506,7 +506,7 @@ void tst_history::storedHistory()
     QVERIFY(stored.size() > 100);
     QVERIFY(load());
     QCOMPARE(m_rig->manager->allRowsCount(), stored.size());
-    QCOMPARE(m_rig->context.unreadMissedCalls, m_session.platform.historyState().value("unread").toInt());
+    QCOMPARE(m_rig->context.unreadMissedCallsCount(), m_session.platform.historyState().value("unread").toInt());
     while (m_rig->rows() < stored.size()) {
         const int held = m_rig->rows();
         m_rig->manager->requestNextRows();
@@ -520,7 +520,7 @@ void tst_history::storedHistory()
     QCOMPARE(m_rig->at(0)->billsec(), 99);
     QCOMPARE(m_rig->manager->allRowsCount(), stored.size());
 
-    const int unread = m_rig->context.unreadMissedCalls;
+    const int unread = m_rig->context.unreadMissedCallsCount();
     QJsonObject missed;
     QVERIFY(pushedRecord([&] {
         missed = m_session.platform.pushCdr({{"disposition", "BUSY"}, {"src", "+4930555999"}, {"dst", "201"}});
@@ -529,7 +529,7 @@ void tst_history::storedHistory()
     const QString missedId = missed["id"].toVariant().toString();
     QCOMPARE(m_rig->ids().first(), missedId);
     QCOMPARE(m_rig->manager->allRowsCount(), stored.size() + 1);
-    QCOMPARE(m_rig->context.unreadMissedCalls, unread + 1);
+    QCOMPARE(m_rig->context.unreadMissedCallsCount(), unread + 1);
     QCOMPARE(m_rig->context.shown.size(), 1);
     QCOMPARE(m_rig->context.shown.at(0).id, "missedCall" + missedId);
 
@@ -550,10 +550,10 @@ void tst_history::storedHistory()
 void tst_history::removeAll()
 {
     QVERIFY(load());
-    m_rig->context.unreadMissedCalls = 4;
+    m_rig->context.setUnreadMissedCallsCount(4);
     m_rig->manager->qmlRemoveAll();
     QCOMPARE(m_rig->rows(), 0);
-    QCOMPARE(m_rig->context.unreadMissedCalls, 0);
+    QCOMPARE(m_rig->context.unreadMissedCallsCount(), 0);
     QCOMPARE(m_rig->manager->allRowsCount(), zuv::history::pageSize);
     WAIT_FOR(storedIds().isEmpty());
     QCOMPARE(m_session.platform.requestsTo("DELETE", pagePath).size(), 1);

@@ -30,7 +30,7 @@ struct templatesRig
 {
     explicit templatesRig(platformSession& session)
     {
-        context.restManager = session.rest.get();
+        context.setRest(session.rest.get());
         manager = std::make_unique<zuv::messageTemplates>(context);
     }
 

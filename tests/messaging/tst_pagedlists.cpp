@@ -63,8 +63,8 @@ struct pagedRig
 {
     explicit pagedRig(zuv::restAPIManager* rest)
     {
-        messaging.restManager = rest;
-        messaging.clock = &clock;
+        messaging.setRest(rest);
+        messaging.setClock(&clock);
         contactCentre.restManager = rest;
         contactCentre.clock = &clock;
         room->setId("room1");

@@ -38,9 +38,9 @@ struct recordingsRig
 {
     explicit recordingsRig(platformSession& session)
     {
-        context.restManager = session.rest.get();
-        context.clock = &clock;
-        context.cacheFolder = cache.path();
+        context.setRest(session.rest.get());
+        context.setClock(&clock);
+        context.setCacheFolder(cache.path());
         for (int user = 1001; user <= 1008; ++user) {
             const QString id = QString::number(user);
             context.addContact(id + "_user", id, "User" + id, "Surname");
@@ -164,7 +164,7 @@ void tst_recordings::pagingToTheEnd()
     QVERIFY(load());
     QCOMPARE(m_rig->rows(), zuv::recordings::pageSize);
     QCOMPARE(m_rig->manager->allRowsCount(), expected.size());
-    QVERIFY(m_rig->context.unreadRecordings >= 0);
+    QVERIFY(m_rig->context.unreadRecordingsCount() >= 0);
 
     while (m_rig->rows() < expected.size()) {
         const int held = m_rig->rows();
@@ -271,7 +271,7 @@ void tst_recordings::liveRecordings()
     m_rig->context.preferences.notifications()->setNewRecording(notify);
     const int rows = m_rig->rows();
     const int all = m_rig->manager->allRowsCount();
-    const int unread = m_rig->context.unreadRecordings;
+    const int unread = m_rig->context.unreadRecordingsCount();
 
     QJsonObject added;
     QVERIFY(pushedRecording([&] {
@@ -281,7 +281,7 @@ void tst_recordings::liveRecordings()
 
     QCOMPARE(m_rig->rows(), rows + (listed ? 1 : 0));
     QCOMPARE(m_rig->manager->allRowsCount(), all + (listed ? 1 : 0));
-    QCOMPARE(m_rig->context.unreadRecordings, unread + (listed ? 1 : 0));
+    QCOMPARE(m_rig->context.unreadRecordingsCount(), unread + (listed ? 1 : 0));
     QCOMPARE(m_rig->context.shown.size(), listed && notify ? 1 : 0);
     if (!listed)
         return;
@@ -308,16 +308,16 @@ void tst_recordings::liveRecordings()
 // "UnreadCount" sets the counter when it names recordings, else leaves it.
 void tst_recordings::unreadCounter()
 {
-    m_rig->context.unreadRecordings = 3;
+    m_rig->context.setUnreadRecordingsCount(3);
     const auto pushed = [this](const QJsonObject& counters) {
         QSignalSpy arrived(m_session.events.get(), &zuv::websocket::unreadCountEvent);
         return m_session.platform.pushUnreadCounts(counters) > 0
             && QTest::qWaitFor([&] { return !arrived.isEmpty(); }, scaledMs(platformSession::waitMs));
     };
     QVERIFY(pushed({{"voicemail", 9}}));
-    QCOMPARE(m_rig->context.unreadRecordings, 3);
+    QCOMPARE(m_rig->context.unreadRecordingsCount(), 3);
     QVERIFY(pushed({{"recording", 7}, {"voicemail", 9}}));
-    QCOMPARE(m_rig->context.unreadRecordings, 7);
+    QCOMPARE(m_rig->context.unreadRecordingsCount(), 7);
 }
 
 void tst_recordings::resetUnreadAfterAnswer_data()
@@ -334,12 +334,12 @@ void tst_recordings::resetUnreadAfterAnswer()
     QFETCH(int, after);
     QVERIFY(m_session.platform.setFailure("POST", "/unread/recording/all", status, 100, 1));
     QSignalSpy answered(m_session.rest.get(), &QNetworkAccessManager::finished);
-    m_rig->context.unreadRecordings = 4;
+    m_rig->context.setUnreadRecordingsCount(4);
     m_rig->manager->qmlResetUnreadRecordingsCounter();
-    QCOMPARE(m_rig->context.unreadRecordings, 4);
+    QCOMPARE(m_rig->context.unreadRecordingsCount(), 4);
     WAIT_FOR(answered.count() == 1);
     QCoreApplication::processEvents();
-    QCOMPARE(m_rig->context.unreadRecordings, after);
+    QCOMPARE(m_rig->context.unreadRecordingsCount(), after);
     QCOMPARE(m_session.platform.requestsTo("POST", "/v1/unread/recording/all").size(), 1);
 }
 
@@ -378,11 +378,11 @@ void tst_recordings::removal()
 void tst_recordings::startAgain()
 {
     QVERIFY(load());
-    m_rig->context.unreadRecordings = 5;
+    m_rig->context.setUnreadRecordingsCount(5);
     QVERIFY(m_session.platform.setFailure("GET", "/user/recordings", 0, 100, 1));
     m_rig->manager->init();
     QCOMPARE(m_rig->rows(), 0);
-    QCOMPARE(m_rig->context.unreadRecordings, 0);
+    QCOMPARE(m_rig->context.unreadRecordingsCount(), 0);
     QCOMPARE(m_rig->manager->allRowsCount(), zuv::recordings::pageSize);
     WAIT_FOR(m_rig->rows() == zuv::recordings::pageSize && !m_rig->manager->loading());
     QCOMPARE(m_rig->ids(), recordingsOnStandIn().mid(0, zuv::recordings::pageSize));
@@ -402,12 +402,12 @@ void tst_recordings::removeAll()
     QCOMPARE(m_rig->context.shown.size(), 1);
     QVERIFY(!recordingsOnStandIn().isEmpty());
 
-    m_rig->context.unreadRecordings = 2;
+    m_rig->context.setUnreadRecordingsCount(2);
     m_rig->manager->qmlRemoveAll();
     WAIT_FOR(answered.count() == 2);
     QCoreApplication::processEvents();
     QCOMPARE(m_rig->rows(), 0);
-    QCOMPARE(m_rig->context.unreadRecordings, 0);
+    QCOMPARE(m_rig->context.unreadRecordingsCount(), 0);
     QCOMPARE(m_rig->manager->allRowsCount(), zuv::recordings::pageSize);
     QVERIFY(recordingsOnStandIn().isEmpty());
 }

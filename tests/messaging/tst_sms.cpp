@@ -58,7 +58,7 @@ struct smsRig
 {
     explicit smsRig(platformSession& session)
     {
-        context.restManager = session.rest.get();
+        context.setRest(session.rest.get());
         manager = std::make_unique<zuv::sms>(context, session.events.get());
     }
 

@@ -6,6 +6,7 @@
 #include "tests/support/timescale.h"
 
 #include "backend/websocket.h"
+#include "calls/callhistory.h"
 #include "calls/transcription.h"
 #include "calls/transcriptionmessage.h"
 #include "messaging/transcriptions.h"
@@ -51,7 +52,7 @@ struct transcriptionsRig
 {
     explicit transcriptionsRig(platformSession& session)
     {
-        context.restManager = session.rest.get();
+        context.setRest(session.rest.get());
         manager = std::make_unique<zuv::transcriptions>(context, session.events.get());
     }
 
@@ -309,6 +310,11 @@ void tst_transcriptions::removal()
         QVERIFY(m_session.platform.setFailure("DELETE", "/transcript/{id}", deleteStatus));
     QVERIFY(serve("tr-r", record("tr-r", {}, {}, queueId)));
     QVERIFY(fetched("tr-r"));
+    // The call-history row that offers the transcript.
+    auto row = QSharedPointer<zuv::callHistory>::create();
+    QVERIFY(row->parseFromJSON({{"id", "h1"}, {"call_guid", "g1"}, {"calldate", "2026-06-15 10:00:00"},
+                                {"direction", "IN"}, {"transcript_id", "tr-r"}}));
+    m_rig->context.callHistoryList.append(row);
 
     m_rig->manager->qmlRemoveTranscription(id);
     WAIT_FOR(requestsTo("DELETE", "/transcript/" + id) == deletes);
@@ -317,7 +323,7 @@ void tst_transcriptions::removal()
     QCoreApplication::processEvents();
     QCOMPARE(m_rig->listed("tr-r").isNull(), removed);
     QCOMPARE(m_rig->selected() == nullptr, removed);
-    QCOMPARE(m_rig->context.clearedCallHistoryTranscriptions, removed ? QStringList{"tr-r"} : QStringList());
+    QCOMPARE(row->transcriptionId(), removed ? QString() : QStringLiteral("tr-r"));
     QCOMPARE(m_rig->context.shown.size(), deleteStatus ? 1 : 0);
 }
 

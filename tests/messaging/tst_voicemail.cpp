@@ -72,7 +72,7 @@ void tst_voicemail::initTestCase()
 void tst_voicemail::init()
 {
     m_context = std::make_unique<testMessagingContext>();
-    m_context->ownUserEntry = m_context->addContact("1001_user", "1001", "Demo", "User");
+    m_context->setOwnUserEntry(m_context->addContact("1001_user", "1001", "Demo", "User"));
     m_context->addContact("1002_user", "1002", "Alice", "Andersson");
     m_context->addContact("55_contact", "55", "Acme", "Support");
     m_context->addContact("1009_user", "1009", "");
@@ -368,7 +368,7 @@ void tst_voicemail::playAnnouncesCacheFile()
     QFETCH(QString, cacheName);
     QTemporaryDir cache;
     QVERIFY(cache.isValid());
-    m_context->cacheFolder = cache.path();
+    m_context->setCacheFolder(cache.path());
     for (const QString& name : {QString("voicemail_vm-1_a.wav"), QString("ticketAttachment_att_7.wav"),
                                 QString("voicemail_vm.1.wav")}) {
         QFile file(cache.filePath(name));
@@ -422,7 +422,7 @@ void tst_voicemail::refusedTicketChangesUndone()
     QCOMPARE(m_context->shown.size(), 4);
 
     // Without the own user nothing is sent or changed.
-    m_context->ownUserEntry.reset();
+    m_context->setOwnUserEntry(nullptr);
     item.addTicketMessage("another");
     item.quickCloseRequest();
     item.assignTicket(true);

@@ -51,13 +51,13 @@ struct voicemailsRig
 {
     explicit voicemailsRig(platformSession& session)
     {
-        context.restManager = session.rest.get();
-        context.clock = &clock;
+        context.setRest(session.rest.get());
+        context.setClock(&clock);
         for (int user = 1001; user <= 1008; ++user) {
             const QString id = QString::number(user);
             auto entry = context.addContact(id + "_user", id, "User" + id, "Surname");
             if (user == 1001)
-                context.ownUserEntry = entry;
+                context.setOwnUserEntry(entry);
         }
         context.departmentPermissions = {{updatableDepartment, 2 | 4}, {readOnlyDepartment, 2}};
         manager = std::make_unique<zuv::voicemails>(context, session.events.get());
@@ -93,8 +93,8 @@ struct voicemailsRig
     // The window shows the voicemail tab.
     void onScreen(bool shown)
     {
-        context.currentModule = shown ? "voicemailsAndRecordings" : "chats";
-        context.currentSubmodule = shown ? "voicemails" : "";
+        context.shell.currentModule = shown ? "voicemailsAndRecordings" : "chats";
+        context.shell.currentSubmodule = shown ? "voicemails" : "";
         manager->updateModuleVisibility();
     }
 
@@ -194,7 +194,7 @@ void tst_voicemails::init()
     QVERIFY(m_session.platform.clearFailures());
     QVERIFY(m_session.platform.clearRequests());
     m_rig = std::make_unique<voicemailsRig>(m_session);
-    m_rig->context.cacheFolder = m_folder.filePath("cache");
+    m_rig->context.setCacheFolder(m_folder.filePath("cache"));
     QVERIFY(m_rig->load());
 }
 
@@ -338,7 +338,7 @@ void tst_voicemails::newVoicemailEvent()
         QVERIFY(m_rig->showShared());
     const int rows = m_rig->rows();
     const int all = m_rig->manager->allRowsCount();
-    m_rig->context.unreadVoicemails = 4;
+    m_rig->context.setUnreadVoicemailsCount(4);
     const QJsonObject record{{"id", "vm-live"},
                              {"callerid", "\"User1003\" <1003>"},
                              {"datetime", "2026-06-15T09:30:00"},
@@ -346,7 +346,7 @@ void tst_voicemails::newVoicemailEvent()
                              {"folder", "INBOX"},
                              {"remote_pbx_user_id", "1003"}};
     QVERIFY(m_session.platform.pushEvent("VoicemailWaiting", record) > 0);
-    WAIT_FOR(m_rig->context.unreadVoicemails == 5);
+    WAIT_FOR(m_rig->context.unreadVoicemailsCount() == 5);
     QCOMPARE(m_rig->rows(), personal ? rows + 1 : rows);
     QCOMPARE(m_rig->manager->allRowsCount(), personal ? all + 1 : all);
     QCOMPARE(m_rig->at(0)->id() == "vm-live", personal);
@@ -362,7 +362,7 @@ void tst_voicemails::newVoicemailEvent()
     m_rig->context.sharedUser = nullptr;
     QVERIFY(m_session.platform.pushEvent("VoicemailWaiting", record) > 0);
     QVERIFY(m_session.platform.pushEvent("UnreadCount", QJsonObject{{"voicemail", 9}}) > 0);
-    WAIT_FOR(m_rig->context.unreadVoicemails == 9);
+    WAIT_FOR(m_rig->context.unreadVoicemailsCount() == 9);
     QCOMPARE(m_rig->rows(), personal ? rows + 1 : rows);
 }
 
@@ -381,7 +381,7 @@ void tst_voicemails::ticketEvents()
     QVERIFY(m_session.platform.pushEvent("ticket.added", QJsonObject{{"id", ticketId}, {"cms_ticket_type", "other"}}) > 0);
     QVERIFY(m_session.platform.pushEvent("ticket.added", QJsonObject{{"id", ticketId}, {"cms_ticket_type", "common_vm"}}) > 0);
     WAIT_FOR(m_rig->notices("Shared voicemail") == 1);
-    QCOMPARE(m_rig->context.unreadCountFetches, 1);
+    QCOMPARE(requestsTo("GET", "/unread").size(), 1);
     QCOMPARE(requestsTo("GET", ticketPath).size(), 1);
     QCOMPARE(m_rig->context.shown.constLast().data.value("itemId").toString(), first->id());
     QCOMPARE(m_rig->rows(), std::min(addedTickets, zuv::voicemails::pageSize));
@@ -392,9 +392,9 @@ void tst_voicemails::ticketEvents()
     QVERIFY(m_session.platform.clearRequests());
     const QJsonObject updated{{"id", ticketId}, {"cms_ticket_type", "common_vm"}, {"cms_ticket_state", "added"}};
     QVERIFY(m_session.platform.pushEvent("ticket.updated", updated) > 0);
-    WAIT_FOR(m_rig->context.unreadCountFetches == 2);
+    WAIT_FOR(requestsTo("GET", "/unread").size() == 1);
     QVERIFY(m_rig->find([&](const zuv::voicemail& item) { return &item == first.data(); }));
-    QVERIFY(m_session.platform.requests().isEmpty());
+    QCOMPARE(m_session.platform.requests().size(), 1);
 
     // On screen with the ticket open: the ticket and the list reload, the
     // popup keeps its ticket.
@@ -402,7 +402,7 @@ void tst_voicemails::ticketEvents()
     m_rig->context.setSelectedVoicemail(first);
     first->setTicketState(State::InProgress);
     WAIT_FOR(requestsTo("PATCH", ticketPath).size() == 1);
-    WAIT_FOR(m_rig->context.unreadCountFetches >= 3 && !requestsTo("GET", ticketPath).isEmpty());
+    WAIT_FOR(requestsTo("GET", "/unread").size() >= 2 && !requestsTo("GET", ticketPath).isEmpty());
     WAIT_FOR(m_rig->manager->allRowsCount() == addedTickets - 1 && !m_rig->manager->loading());
     QCOMPARE(m_rig->context.selectedVoicemail(), first.data());
     QCOMPARE(first->ticketState(), State::InProgress);
@@ -414,10 +414,10 @@ void tst_voicemails::ticketEvents()
 
 void tst_voicemails::unreadCountEvent()
 {
-    m_rig->context.unreadVoicemails = 7;
+    m_rig->context.setUnreadVoicemailsCount(7);
     QVERIFY(m_session.platform.pushEvent("UnreadCount", QJsonObject{{"recording", 2}}) > 0);
     QVERIFY(m_session.platform.pushEvent("UnreadCount", QJsonObject{{"voicemail", 3}}) > 0);
-    WAIT_FOR(m_rig->context.unreadVoicemails == 3);
+    WAIT_FOR(m_rig->context.unreadVoicemailsCount() == 3);
 }
 
 void tst_voicemails::notificationClick()
@@ -436,7 +436,7 @@ void tst_voicemails::markAsReadOnlyOnce()
     const voicemailPtr unheard = m_rig->find([](const zuv::voicemail& item) { return item.unread(); });
     const voicemailPtr heard = m_rig->find([](const zuv::voicemail& item) { return !item.unread(); });
     QVERIFY(unheard && heard);
-    m_rig->context.unreadVoicemails = 5;
+    m_rig->context.setUnreadVoicemailsCount(5);
     QSignalSpy replied(m_session.rest.get(), &QNetworkAccessManager::finished);
     unheard->markAsRead();
     unheard->markAsRead();
@@ -445,7 +445,7 @@ void tst_voicemails::markAsReadOnlyOnce()
     QCOMPARE(requestsTo("POST", "/unread/voicemail/" + unheard->id()).size(), 2);
     QCOMPARE(unheard->folder(), QString("Old"));
     QVERIFY(!unheard->unread());
-    QCOMPARE(m_rig->context.unreadVoicemails, 4);
+    QCOMPARE(m_rig->context.unreadVoicemailsCount(), 4);
 }
 
 // Each action sends its method, path and form body; the item follows.
@@ -598,31 +598,31 @@ void tst_voicemails::removalCountsUnheardOnce()
     }
     const voicemailPtr item = m_rig->find([unheard](const zuv::voicemail& row) { return row.unread() == unheard; });
     QVERIFY(item);
-    m_rig->context.unreadVoicemails = 5;
+    m_rig->context.setUnreadVoicemailsCount(5);
     QSignalSpy replied(m_session.rest.get(), &QNetworkAccessManager::finished);
     if (readMark)
         item->markAsRead();
     m_rig->manager->qmlRemoveVoicemail(item.data());
     QVERIFY(replies(replied, readMark ? 2 : 1));
     WAIT_FOR(!m_rig->ids().contains(item->id()));
-    QCOMPARE(m_rig->context.unreadVoicemails, counter);
+    QCOMPARE(m_rig->context.unreadVoicemailsCount(), counter);
 }
 
 void tst_voicemails::removeAll()
 {
     m_rig->context.setSelectedVoicemail(m_rig->at(0));
-    m_rig->context.unreadVoicemails = 6;
+    m_rig->context.setUnreadVoicemailsCount(6);
     QSignalSpy replied(m_session.rest.get(), &QNetworkAccessManager::finished);
     QVERIFY(m_session.platform.setFailure("DELETE", "/mailbox/{mailbox}/voicemail", 500, 0, 1));
     m_rig->manager->qmlRemoveAll();
     QVERIFY(replies(replied, 1));
     QCOMPARE(m_rig->rows(), 50);
-    QCOMPARE(m_rig->context.unreadVoicemails, 6);
+    QCOMPARE(m_rig->context.unreadVoicemailsCount(), 6);
     QCOMPARE(m_rig->context.shown.size(), 1);
 
     m_rig->manager->qmlRemoveAll();
     WAIT_FOR(m_rig->rows() == 0);
-    QCOMPARE(m_rig->context.unreadVoicemails, 0);
+    QCOMPARE(m_rig->context.unreadVoicemailsCount(), 0);
     QVERIFY(!m_rig->context.selectedVoicemail());
     m_rig->manager->requestNextRows();
     WAIT_FOR(!m_rig->manager->loading());
@@ -649,8 +649,8 @@ void tst_voicemails::downloads()
     shared->download(true);
     WAIT_FOR(personalDone.size() == 1 && sharedDone.size() == 1);
     QVERIFY(!personal->downloading());
-    const QString personalFile = m_rig->context.cacheFolder + "/voicemail_" + personal->id() + ".wav";
-    const QString sharedFile = m_rig->context.cacheFolder + "/ticketAttachment_" + shared->attachmentId() + ".wav";
+    const QString personalFile = m_rig->context.cacheDir() + "/voicemail_" + personal->id() + ".wav";
+    const QString sharedFile = m_rig->context.cacheDir() + "/ticketAttachment_" + shared->attachmentId() + ".wav";
     QCOMPARE(personalDone.at(0), QVariantList({true, personalFile}));
     QCOMPARE(sharedDone.at(0), QVariantList({true, sharedFile}));
     QCOMPARE(requestsTo("GET", "/user/cms/ticket/attachment/" + shared->attachmentId() + "/download").size(), 1);
@@ -714,11 +714,11 @@ void tst_voicemails::replayWithoutStandIn()
     personal.download(true);
     QCOMPARE(personalDone.size(), 1);
     QCOMPARE(personalDone.at(0).at(1).toString(),
-             m_rig->context.cacheFolder + "/voicemail_" + m_playedVoicemailId + ".wav");
+             m_rig->context.cacheDir() + "/voicemail_" + m_playedVoicemailId + ".wav");
     shared.download(true);
     QCOMPARE(sharedDone.size(), 1);
     QCOMPARE(sharedDone.at(0).at(1).toString(),
-             m_rig->context.cacheFolder + "/ticketAttachment_" + m_playedAttachment + ".wav");
+             m_rig->context.cacheDir() + "/ticketAttachment_" + m_playedAttachment + ".wav");
 
     // A save needs the platform: refused, and told.
     const QString chosen = m_folder.filePath("offline.wav");

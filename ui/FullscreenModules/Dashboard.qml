@@ -7,6 +7,7 @@ import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Calls as CallViews
 import ModuleSpecificComponents.Dashboard as Dashboard
 import ModuleSpecificComponents.Webchat as WebchatViews
+import zuv.messaging
 
 // The operator layout: contacts, calls, queues and callers stay on screen;
 // the chosen module opens in a panel under the contacts.
@@ -243,7 +244,7 @@ Rectangle {
 
     // The chats manager's visibility flag follows the loaded module.
     Binding {
-        target: ZUVApplication.modules.chats
+        target: ZUVMessaging.chatsManager
         property: "isModuleVisible"
         value: (moduleLoader.item?.objectName ?? "") === "chats"
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
+import zuv.messaging
 import Components as Components
 import ModuleSpecificComponents.Chats as ChatViews
 import ModuleSpecificComponents.Chats.MessageWidgets as MessageWidgets
@@ -12,7 +13,7 @@ import ModuleSpecificComponents.Chats.MessageWidgets as MessageWidgets
 Components.Module {
     id: chatDetails
 
-    readonly property var room: ZUVApplication.models.selectedChat
+    readonly property ZUVChat room: ZUVMessaging.selectedChat as ZUVChat
     readonly property bool isBot: room?.isBot ?? false
     readonly property alias header: roomHeader
     readonly property alias messagesView: messagesView

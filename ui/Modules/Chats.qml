@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import ModuleSpecificComponents.Chats as ChatViews
+import zuv.messaging
 
 // The chat rooms, in sections by folder, ordered and searched by the chats
 // manager; a click opens a room. Tab and Shift+Tab step through the rooms
@@ -18,7 +19,7 @@ Item {
     property string steppedId: ""
     readonly property alias list: roomRows
     readonly property alias createChatPopup: createChatPopup
-    readonly property var __manager: ZUVApplication.modules.chats
+    readonly property var __manager: ZUVMessaging.chatsManager
     readonly property QtObject __listStyle: CurrentStyle.object.listDelegate
 
     function open(room) {
@@ -27,7 +28,7 @@ Item {
         steppedId = room.id
         // Its writer posts the read mark.
         room.unreadCount = 0
-        ZUVApplication.models.selectedChat = room
+        ZUVMessaging.selectedChat = room
         // The full-screen chat module already shows the room beside its list.
         if (ZUVApplication.currentModuleObjectName !== "chats")
             ZUVApplication.navigateTo("chatDetails")
@@ -41,7 +42,7 @@ Item {
             return
         const next = forward ? __manager.nextChatId(steppedId) : __manager.prevChatId(steppedId)
         if (next !== "")
-            open(ZUVApplication.models.chats.qmlGetById(next))
+            open(ZUVMessaging.chats.qmlGetById(next))
     }
 
     function toggleCreateChatPopup() {
@@ -93,7 +94,7 @@ Item {
             Layout.fillHeight: true
             clip: true
             spacing: 2
-            model: ZUVApplication.models.visibleChats
+            model: ZUVMessaging.visibleChats
             boundsBehavior: Flickable.StopAtBounds
 
             section.property: "listItem.folder"
@@ -111,7 +112,7 @@ Item {
                 required property var listItem
                 readonly property bool unread: listItem.unreadCount > 0
                 readonly property bool hasMembers: (listItem.members?.count ?? 0) > 0
-                readonly property bool selected: ZUVApplication.models.selectedChat === listItem
+                readonly property bool selected: ZUVMessaging.selectedChat === listItem
 
                 objectName: "roomRow_" + listItem.id
                 width: ListView.view.width

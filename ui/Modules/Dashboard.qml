@@ -6,6 +6,7 @@ import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Calls as CallViews
 import ModuleSpecificComponents.Dashboard as Dashboard
 import ModuleSpecificComponents.Webchat as WebchatViews
+import zuv.messaging
 
 // The normal dashboard: the list column beside one module area. It turns
 // navigation requests and side-menu choices into the module it loads.
@@ -238,7 +239,7 @@ Item {
 
     // The chats manager's visibility flag follows the loaded module.
     Binding {
-        target: ZUVApplication.modules.chats
+        target: ZUVMessaging.chatsManager
         property: "isModuleVisible"
         value: (moduleLoader.item?.objectName ?? "") === "chatDetails"
     }

@@ -2,6 +2,7 @@ import QtQuick
 import Components as Components
 import ModuleSpecificComponents.Voicemails as Voicemails
 import ModuleSpecificComponents.Recordings as Recordings
+import zuv.messaging
 
 // The user's stored call recordings, newest first.
 Item {
@@ -10,7 +11,7 @@ Item {
     objectName: "recordings"
 
     // The recordings manager (a case may hand in its own).
-    property var manager: ZUVApplication.modules.recordings ?? null
+    property var manager: ZUVMessaging.recordingsManager
     readonly property alias playableList: playableList
 
     Voicemails.PlayableList {
@@ -18,7 +19,7 @@ Item {
         saveFileName: "recording.wav"
         anchors.fill: parent
         manager: recordingsPage.manager
-        model: ZUVApplication.models.recordings
+        model: ZUVMessaging.recordings
         removeAllQuestion: qsTr("Are you sure you want to remove all recordings?")
 
         delegate: Recordings.RecordingDelegate {

@@ -3,6 +3,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Sms as Sms
+import zuv.messaging
 
 // The SMS sent from the account, newest at the bottom, and the editor of a
 // new one. A navigation may hand in the recipients and open the editor.
@@ -13,8 +14,8 @@ Components.Module {
     property string editorNumbersString: ""
     property bool editorExpanded: false
     // The managers (a case may hand in its own).
-    property var manager: ZUVApplication.modules.sms ?? null
-    property var templatesManager: ZUVApplication.modules.messageTemplates ?? null
+    property var manager: ZUVMessaging.smsManager
+    property var templatesManager: ZUVMessaging.messageTemplatesManager
     // The root document's templates popup, or a case's own.
     property var templatesPopup: typeof messageTemplatesPopup === "undefined" ? null : messageTemplatesPopup
     readonly property int totalRows: manager?.allRowsCount ?? 0
@@ -45,7 +46,7 @@ Components.Module {
             verticalLayoutDirection: ListView.BottomToTop
             spacing: 12
             boundsBehavior: Flickable.StopAtBounds
-            model: ZUVApplication.models.smsMessages
+            model: ZUVMessaging.smsMessages
 
             header: Item {
                 width: ListView.view.width

@@ -5,6 +5,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Transcriptions as Transcriptions
+import zuv.messaging
 
 // A call's transcript in full: its AI summaries and every segment, to read,
 // send or copy.
@@ -12,8 +13,8 @@ Components.Module {
     id: transcriptionSummary
 
     // The transcripts manager (a zuv::transcriptions).
-    property var manager: ZUVApplication.modules.transcriptions
-    readonly property var transcription: ZUVApplication.models.selectedTranscription
+    property var manager: ZUVMessaging.transcriptionsManager
+    readonly property var transcription: ZUVMessaging.selectedTranscription
     readonly property string remoteName: transcription?.remoteName ?? ""
     readonly property string remoteNumber: transcription?.remoteNumber ?? ""
     readonly property var callDate: transcription?.callDate ?? null

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import zuv.components 1.0
 import zuv.objects 1.0
+import zuv.messaging
 
 // The program's only top-level window: its widths, its place on the screens
 // from one start to the next, minimising, stay-on-top and fullscreen.
@@ -222,10 +223,9 @@ Window {
 
         objectName: "taskbarNotifier"
         value: {
-            const models = ZUVApplication.models
-            return models.unreadVoicemailsCount + models.unreadRecordingsCount + models.unreadMissedCallsCount
-                    + models.unreadChatMessagesCount + models.unreadWebchatMessagesCount
-                    + models.unreadTicketsCommonCount
+            return ZUVMessaging.unreadVoicemailsCount + ZUVMessaging.unreadRecordingsCount
+                    + ZUVMessaging.unreadMissedCallsCount + ZUVMessaging.unreadChatMessagesCount
+                    + ZUVApplication.models.unreadWebchatMessagesCount + ZUVMessaging.unreadTicketsCommonCount
         }
         error: !ZUVApplication.connectionManager.connected && ulmoraWindow.isAuthorized
     }

@@ -4,6 +4,7 @@ import Styles
 import zuv.enums 1.0
 import Components as Components
 import ModuleSpecificComponents.Voicemails as Voicemails
+import zuv.messaging
 
 // The personal voicemail and, on the second tab, the shared voicemail of the
 // user's departments, filtered by ticket state. Each time the page is made it
@@ -14,7 +15,7 @@ Item {
     objectName: "voicemails"
 
     // The voicemails manager (a case may hand in its own).
-    property var manager: ZUVApplication.modules.voicemails ?? null
+    property var manager: ZUVMessaging.voicemailsManager
     readonly property bool sharedTab: tabs.currentIndex === 1
     readonly property alias tabs: tabs
     readonly property alias playableList: playableList
@@ -44,14 +45,14 @@ Item {
                     objectName: "personalTab"
                     text: qsTr("PERSONAL")
                     unreadDot.style: CurrentStyle.object.counter2
-                    unreadDot.count: ZUVApplication.models.unreadVoicemailsCount
+                    unreadDot.count: ZUVMessaging.unreadVoicemailsCount
                 }
 
                 Components.TabButton {
                     objectName: "sharedTab"
                     text: qsTr("SHARED")
                     unreadDot.style: CurrentStyle.object.counter2
-                    unreadDot.count: ZUVApplication.models.unreadTicketsCommonCount
+                    unreadDot.count: ZUVMessaging.unreadTicketsCommonCount
                 }
             }
 
@@ -85,7 +86,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             manager: voicemailsPage.manager
-            model: ZUVApplication.models.voicemails
+            model: ZUVMessaging.voicemails
             removeAllVisible: !voicemailsPage.sharedTab
             removeAllQuestion: qsTr("Are you sure you want to remove all voicemails?")
 

@@ -4,6 +4,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import "../Diagnostics.js" as Diagnostics
+import zuv.messaging
 
 // Voicemail and call recordings, one tab each. The application's sub-module
 // name picks the tab, and the page shown names the sub-module in turn, which
@@ -17,7 +18,6 @@ Components.Module {
     readonly property alias currentTab: tabs.currentIndex
     readonly property alias pageItem: pageLoader.item
     readonly property var __pageSources: ["qrc:///ui/Modules/Voicemails.qml", "qrc:///ui/Modules/Recordings.qml"]
-    readonly property var __models: ZUVApplication.models
     readonly property var __diagnostics: Diagnostics
     // Nothing loads before the tab is chosen, so no other page is begun first.
     property bool __tabChosen: false
@@ -82,8 +82,8 @@ Components.Module {
                 objectName: "voicemailTab"
                 text: qsTr("VOICEMAIL")
                 unreadDot.style: CurrentStyle.object.counter2
-                unreadDot.count: voicemailsAndRecordings.__models.unreadVoicemailsCount
-                                 + voicemailsAndRecordings.__models.unreadTicketsCommonCount
+                unreadDot.count: ZUVMessaging.unreadVoicemailsCount
+                                 + ZUVMessaging.unreadTicketsCommonCount
                 onClicked: voicemailsAndRecordings.__diagnostics.sendDiagnosticsText("voicemailrecording_voicemailTab")
             }
 
@@ -91,10 +91,10 @@ Components.Module {
                 objectName: "recordingsTab"
                 text: qsTr("RECORDINGS")
                 unreadDot.style: CurrentStyle.object.counter2
-                unreadDot.count: voicemailsAndRecordings.__models.unreadRecordingsCount
+                unreadDot.count: ZUVMessaging.unreadRecordingsCount
                 onClicked: {
-                    if (voicemailsAndRecordings.__models.unreadRecordingsCount > 0)
-                        ZUVApplication.modules.recordings?.qmlResetUnreadRecordingsCounter()
+                    if (ZUVMessaging.unreadRecordingsCount > 0)
+                        ZUVMessaging.recordingsManager?.qmlResetUnreadRecordingsCounter()
                     voicemailsAndRecordings.__diagnostics.sendDiagnosticsText("voicemailrecording_recordingTab")
                 }
             }

@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.utility 1.0
 import Components as Components
+import zuv.messaging
 
 // The tabs over the dashboard's left-hand list: 0 contacts, 1 chats,
 // 2 queues, 3 calls. A navigation request selects the tab of its module.
@@ -107,7 +108,7 @@ Components.TabBar {
             maxHeight: 0
             y: minHeight
             animateInterval: 20000
-            count: __chatsTab.checked ? 0 : ZUVApplication.models.unreadChatMessagesCount
+            count: __chatsTab.checked ? 0 : ZUVMessaging.unreadChatMessagesCount
         }
 
         SequentialAnimation {
@@ -117,10 +118,8 @@ Components.TabBar {
             NumberAnimation { target: __chatsTab; property: "iconSize"; to: 24; duration: 150 }
         }
 
-        // The chats manager is not part of the program yet.
         Connections {
-            target: ZUVApplication.modules.chats ?? null
-            ignoreUnknownSignals: true
+            target: ZUVMessaging.chatsManager
             function onUnreadMessageReceived() {
                 __chatsPulse.restart()
             }

@@ -8,6 +8,7 @@ import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import "../../Diagnostics.js" as Diagnostics
+import zuv.messaging
 
 // The module entries at the left edge of the main window. The entries form
 // one exclusive group; currentButtonId names the checked one.
@@ -87,15 +88,14 @@ Item {
     }
 
     function __dotCount(buttonId, index) {
-        const models = ZUVApplication.models
         switch (buttonId) {
         case "voicemails":
-            return index === 0 ? models.unreadVoicemailsCount + models.unreadTicketsCommonCount
-                               : models.unreadRecordingsCount
+            return index === 0 ? ZUVMessaging.unreadVoicemailsCount + ZUVMessaging.unreadTicketsCommonCount
+                               : ZUVMessaging.unreadRecordingsCount
         case "history":
-            return models.unreadMissedCallsCount
+            return ZUVMessaging.unreadMissedCallsCount
         case "chats":
-            return currentButtonId === "chats" ? 0 : models.unreadChatMessagesCount
+            return currentButtonId === "chats" ? 0 : ZUVMessaging.unreadChatMessagesCount
         }
         return 0
     }
@@ -126,8 +126,8 @@ Item {
         const modules = ZUVApplication.modules
         switch (entry.buttonId) {
         case "history":
-            if (models.unreadMissedCallsCount > 0 && modules.history)
-                modules.history.qmlResetMissedCallsCounter()
+            if (ZUVMessaging.unreadMissedCallsCount > 0)
+                ZUVMessaging.historyManager.qmlResetMissedCallsCounter()
             break
         case "scheduler":
             if (modules.scheduler) {

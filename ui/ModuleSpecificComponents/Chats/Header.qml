@@ -1,4 +1,5 @@
 import QtQuick
+import zuv.messaging
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
@@ -12,7 +13,7 @@ Item {
     id: header
 
     // The zuv::chat shown.
-    property var room: null
+    property ZUVChat room: null
     readonly property bool isBot: room?.isBot ?? false
     readonly property bool canManage: (room?.isOwn ?? false) && !isBot
     readonly property alias renameButton: renameButton

@@ -1,4 +1,5 @@
 import QtQuick
+import zuv.messaging
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
@@ -11,7 +12,7 @@ Rectangle {
     id: input
 
     // The zuv::chat written to.
-    property var room: null
+    property ZUVChat room: null
     // The message being edited; empty when the text is a new message.
     property string editMessageId: ""
     // The tallest the field may grow.
@@ -31,7 +32,7 @@ Rectangle {
     readonly property alias emojiPicker: emojiPicker
     readonly property QtObject __style: CurrentStyle.object.messageInput
     // The chats manager that sends, edits and reports refused sends.
-    property var manager: ZUVApplication.modules.chats
+    property var manager: ZUVMessaging.chatsManager
     property var __typingRoom: null
     // The last paste was cut at the characters limit.
     property bool __cutAtLimit: false

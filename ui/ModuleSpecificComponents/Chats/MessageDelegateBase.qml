@@ -4,6 +4,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
+import zuv.messaging
 
 // The frame of a chat message: its side (own messages right), the author's
 // avatar, name and the time on the first message of a group, the bubble, and
@@ -71,7 +72,7 @@ Item {
     }
 
     function __remove() {
-        ZUVApplication.modules.chats.qmlRemoveMessage(message.id)
+        ZUVMessaging.chatsManager.qmlRemoveMessage(message.id)
     }
 
     implicitHeight: (isFirstInGroup ? timeLabel.height + 4 : 0)

@@ -1,4 +1,5 @@
 import QtQuick
+import zuv.messaging
 import Components as Components
 
 // The one-line field that renames a room; Enter renames it and closes.
@@ -6,7 +7,7 @@ Components.Popup {
     id: roomNameEditor
 
     // The zuv::chat renamed.
-    property var room: null
+    property ZUVChat room: null
     readonly property alias field: nameField
 
     function rename() {
@@ -21,7 +22,7 @@ Components.Popup {
 
     // Another room makes what was typed for this one meaningless.
     Connections {
-        target: ZUVApplication.models
+        target: ZUVMessaging
 
         function onSelectedChatChanged() {
             nameField.clear()

@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
-import com.chat 1.0
+import zuv.messaging
 import Components as Components
 
 // A message that is a web page's link: the page's picture, title and

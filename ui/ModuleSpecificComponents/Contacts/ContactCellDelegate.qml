@@ -5,6 +5,7 @@ import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
+import zuv.messaging
 
 // One entry of the full-screen grid: presence as the background, picture,
 // name and the entry's buttons. A click selects the entry and opens its
@@ -148,15 +149,14 @@ Rectangle {
             objectName: "chatButton"
             width: 30
             height: 30
-            // Chats come with their own module; until then there is nothing to open.
-            enabled: (cell.contact?.isUser ?? false) && ZUVApplication.modules.chats !== undefined
+            enabled: cell.contact?.isUser ?? false
             style: CurrentStyle.object.toolButton5
             iconSource: ZUVUtility.getImage("chat.svg")
             iconSize: 18
             tip: qsTr("Open chat")
             onClicked: {
                 cell.__report("contactList_createChat")
-                ZUVApplication.modules.chats.qmlStartChatWithSingleUser(cell.contact.id)
+                ZUVMessaging.chatsManager.qmlStartChatWithSingleUser(cell.contact.id)
             }
         }
 

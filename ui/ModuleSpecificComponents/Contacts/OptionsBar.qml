@@ -5,6 +5,7 @@ import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
+import zuv.messaging
 
 // The action bar of an expanded entry of the contacts list.
 Row {
@@ -115,14 +116,12 @@ Row {
         width: 34
         height: 34
         style: optionsBar.__style
-        // Chats come with their own module; until then there is nothing to open.
         enabled: !optionsBar.__isOwnUser && (optionsBar.contact?.isUser ?? false)
-                 && ZUVApplication.modules.chats !== undefined
         iconSource: ZUVUtility.getImage("chat.svg")
         tip: qsTr("Open chat")
         onClicked: {
             optionsBar.__diagnostics.sendDiagnosticsText("contactList_createChat")
-            ZUVApplication.modules.chats.qmlStartChatWithSingleUser(optionsBar.contact.id)
+            ZUVMessaging.chatsManager.qmlStartChatWithSingleUser(optionsBar.contact.id)
             optionsBar.__leaveSlimWindow()
         }
     }

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
+import zuv.messaging
 
 // The user's own calls, newest first, by day, paged from the platform as the
 // user scrolls, filtered by kind and searched. The history module shows it
@@ -11,7 +12,7 @@ Item {
     id: callHistoryList
 
     // The history manager (a case may hand in its own).
-    property var manager: ZUVApplication.modules.history ?? null
+    property var manager: ZUVMessaging.historyManager
     readonly property alias tabs: tabs
     readonly property alias listView: listView
     readonly property alias searchBar: searchBar
@@ -21,7 +22,7 @@ Item {
 
     // Showing every call or the missed ones counts as having seen them.
     function chooseFilter(showType) {
-        if ((showType === "all" || showType === "missed") && ZUVApplication.models.unreadMissedCallsCount > 0)
+        if ((showType === "all" || showType === "missed") && ZUVMessaging.unreadMissedCallsCount > 0)
             manager?.qmlResetMissedCallsCounter()
         if (manager)
             manager.showType = showType
@@ -92,7 +93,7 @@ Item {
             Layout.fillHeight: true
             clip: true
             spacing: 2
-            model: ZUVApplication.models.callHistory
+            model: ZUVMessaging.callHistory
             boundsBehavior: Flickable.StopAtBounds
             headerPositioning: ListView.OverlayHeader
             header: Components.MoveTopButton {}

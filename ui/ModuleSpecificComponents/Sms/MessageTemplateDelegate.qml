@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
-import com.sms 1.0
+import zuv.messaging
 import zuv.utility 1.0
 import Components as Components
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import Components as Components
+import zuv.messaging
 
 // The user's message templates: a list to pick one from for editing or
 // removal, and an editor for a new or a chosen template. A template made
@@ -10,7 +11,7 @@ Components.Popup {
     id: templatesPopup
 
     // The templates manager (a case may hand in its own).
-    property var manager: ZUVApplication.modules.messageTemplates ?? null
+    property var manager: ZUVMessaging.messageTemplatesManager
     // The template being edited; empty when none is.
     property string editingTemplateId: ""
     property bool createNew: false
@@ -133,7 +134,7 @@ Components.Popup {
                 clip: true
                 spacing: 6
                 boundsBehavior: Flickable.StopAtBounds
-                model: ZUVApplication.models.messageTemplates
+                model: ZUVMessaging.messageTemplates
 
                 delegate: MessageTemplateDelegate {
                     id: templateRow

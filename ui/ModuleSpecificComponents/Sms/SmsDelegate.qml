@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
-import com.sms 1.0
+import zuv.messaging
 
 // One sent SMS: sender, recipients and text in a box, and below it when it
 // was sent and whether the platform confirmed its delivery.

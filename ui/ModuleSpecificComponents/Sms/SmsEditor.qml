@@ -4,6 +4,7 @@ import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
+import zuv.messaging
 
 // The new SMS: sender, recipients, text, a template to start from and the
 // length counter. What was typed stays until the platform took the SMS; a
@@ -33,7 +34,7 @@ Rectangle {
     readonly property bool recipientsValid: recipients.length > 0 && recipients.every(part => ZUVUtility.isPhoneNumber(part))
     readonly property bool sending: pendingRequest !== null
     readonly property bool canSend: senderValid && recipientsValid && messageField.text !== "" && !sending && manager !== null
-    readonly property var __templates: ZUVApplication.models.messageTemplates
+    readonly property var __templates: ZUVMessaging.messageTemplates
     readonly property var __outgoingNumbers: ZUVApplication.models.outgoingNumbers
 
     function send() {

@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import Components as Components
 import "Utility.js" as Utility
+import zuv.messaging
 
 // A transcript's segments as speech bubbles, the speakers taking turns on
 // the two sides.
@@ -20,7 +21,7 @@ ListView {
     readonly property QtObject __style: CurrentStyle.object.chatMessage
 
     function __sides(rows, list) {
-        return rows > 0 ? ZUVApplication.modules.transcriptions.bubblesOnRight(list) : []
+        return rows > 0 ? ZUVMessaging.transcriptionsManager.bubblesOnRight(list) : []
     }
 
     model: segments

@@ -4,13 +4,14 @@ import Styles
 import Components as Components
 import "Utility.js" as Utility
 import "../../Diagnostics.js" as Diagnostics
+import zuv.messaging
 
 // The AI summary of a call's transcript, opened from the call rows.
 Components.Popup {
     id: summaryPopup
 
     // The transcripts manager (a zuv::transcriptions) that fetches it.
-    property var manager: ZUVApplication.modules.transcriptions
+    property var manager: ZUVMessaging.transcriptionsManager
     property string remoteName: ""
     property string remoteNumber: ""
     property var callDate: null
@@ -18,7 +19,7 @@ Components.Popup {
     property alias shortVersion: summaryView.shortVersion
     property bool showMoreVisible: true
 
-    readonly property var transcription: ZUVApplication.models.selectedTranscription
+    readonly property var transcription: ZUVMessaging.selectedTranscription
     readonly property alias summaryView: summaryView
     readonly property alias actions: actions
     readonly property var __diagnostics: Diagnostics

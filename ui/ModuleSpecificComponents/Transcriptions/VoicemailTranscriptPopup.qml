@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import Components as Components
+import zuv.messaging
 
 // The transcript of the selected voicemail, opened from the voicemail rows.
 Components.Popup {
@@ -12,7 +13,7 @@ Components.Popup {
     property var callDate: null
     property string direction: "IN"
 
-    readonly property string transcriptText: ZUVApplication.models.selectedVoicemail?.transcriptText ?? ""
+    readonly property string transcriptText: ZUVMessaging.selectedVoicemail?.transcriptText ?? ""
     readonly property string text: transcriptText !== "" ? transcriptText
                                                          : qsTr("Unfortunately we could not read the transcript")
     readonly property alias actions: actions

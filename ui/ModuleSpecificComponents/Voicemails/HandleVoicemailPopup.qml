@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
+import zuv.messaging
 import Components as Components
 
 // The selected shared voicemail's ticket: its note, owner and state. Only a
@@ -10,7 +11,7 @@ import Components as Components
 Components.Popup {
     id: handlePopup
 
-    readonly property var ticket: ZUVApplication.models.selectedVoicemail
+    readonly property ZUVVoicemail ticket: ZUVMessaging.selectedVoicemail as ZUVVoicemail
     readonly property bool editable: ticket?.canUpdateCmsDepartment ?? false
     readonly property bool hasOwner: (ticket?.ticketOwner ?? null) !== null
     readonly property string storedNote: ticket?.ticketMessageText ?? ""

@@ -4,6 +4,7 @@ import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
+import zuv.messaging
 
 // One voicemail: a personal message, or on the shared tab a department's
 // ticket that carries one. A ticket without its message shows that alone.
@@ -40,7 +41,7 @@ MediaRow {
     }
 
     function openTranscript() {
-        ZUVApplication.models.selectedVoicemail = listItem
+        ZUVMessaging.selectedVoicemail = listItem
         listItem.requestDetails()
         const popup = __transcriptPopup
         popup.direction = "IN"
@@ -52,7 +53,7 @@ MediaRow {
     }
 
     function openHandlePopup() {
-        ZUVApplication.models.selectedVoicemail = listItem
+        ZUVMessaging.selectedVoicemail = listItem
         __diagnostics.sendDiagnosticsText("voicemailCommon_handleVoicemail")
         __handlePopup.show()
     }

@@ -10,7 +10,7 @@
 namespace zuv {
 
 // The sent SMS, its recipients and the message templates as types of the
-// module com.sms, so that the SMS views declare what they hold and qmllint
+// module zuv.messaging, so that the SMS views declare what they hold and qmllint
 // checks every member they reach. They come from their managers only.
 struct qmlSmsMessage
 {

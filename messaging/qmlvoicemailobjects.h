@@ -7,7 +7,7 @@
 
 namespace zuv {
 
-// The voicemail item as the type ZUVVoicemail of the module com.voicemail,
+// The voicemail item as the type ZUVVoicemail of the module zuv.messaging,
 // so that the voicemail views declare what they hold and qmllint checks
 // every member they reach. Items come from the voicemails manager only.
 struct qmlVoicemail

@@ -9,7 +9,7 @@
 namespace zuv {
 
 // The chat room and message as the types ZUVChat and ZUVChatMessage of the
-// module com.chat, so that the chat views declare what they hold and
+// module zuv.messaging, so that the chat views declare what they hold and
 // qmllint checks every member they reach. Rooms and messages come from the
 // chats manager only.
 struct qmlChat

@@ -7,7 +7,7 @@
 
 namespace zuv {
 
-// The call recording as the type ZUVRecording of the module com.recording,
+// The call recording as the type ZUVRecording of the module zuv.messaging,
 // so that the recording views declare what they hold and qmllint checks
 // every member they reach. Recordings come from the recordings manager only.
 struct qmlRecording

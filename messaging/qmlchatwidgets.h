@@ -9,7 +9,7 @@
 namespace zuv {
 
 // The emoji categories of the chat's picker as the type EmojiModel of the
-// module com.chat; the main window makes the one instance the chat views share.
+// module zuv.messaging; the main window makes the one instance the chat views share.
 struct qmlEmojiModel
 {
     Q_GADGET
