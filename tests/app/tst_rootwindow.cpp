@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <algorithm>
+
 using zuv::application;
 
 namespace {
@@ -128,6 +130,14 @@ void tst_rootwindow::firstStartAndSignIn()
     screenshot("signin");
     // Nor the softphone engine, whose library the sign-in screen never needs.
     QCOMPARE(m_app.sip()->isStarted(), false);
+    // Once the window shows, the program asks the update channel by itself.
+    const auto versionsAsked = [this] {
+        const QJsonArray seen = m_platform.requests();
+        return std::any_of(seen.cbegin(), seen.cend(), [](const QJsonValue& request) {
+            return request["path"].toString().endsWith("/linux/versions");
+        });
+    };
+    QTRY_VERIFY(versionsAsked());
     m_app.auth()->login(demoUser, QStringLiteral("demo"));
     QTRY_COMPARE_WITH_TIMEOUT(m_app.auth()->status(), zuv::AuthStatus::Success, 10000);
     QCOMPARE(evaluate("window.isAuthorized").toBool(), true);
