@@ -127,6 +127,11 @@ void tst_rootwindow::firstStartAndSignIn()
                  .toBool(),
              true);
 
+    // Nor the italic faces of the messages, which are read and kept whole
+    // (of the other faces only the light one).
+    const char* italicFacesLoaded =
+        "Array.prototype.filter.call(Fonts.__otherFaces, face => face.status === FontLoader.Ready).length";
+    QCOMPARE(evaluate(italicFacesLoaded).toInt(), 1);
     screenshot("signin");
     // Nor the softphone engine, whose library the sign-in screen never needs.
     QCOMPARE(m_app.sip()->isStarted(), false);
@@ -161,6 +166,7 @@ void tst_rootwindow::firstStartAndSignIn()
     // machine that is busy with the sign-in's loads.
     QTRY_COMPARE_WITH_TIMEOUT(evaluate("rootLoader.status === Loader.Ready").toBool(), true, 20000);
     QCOMPARE(evaluate("rootLoader.item.objectName").toString(), QString("dashboard"));
+    QCOMPARE(evaluate(italicFacesLoaded).toInt(), 4);
     // The dashboards' popups and the chat's emoji came with them, under the
     // names the views reach them by.
     QTRY_COMPARE(evaluate("[transcriptionSummaryPopup, transcriptionPopup, messageTemplatesPopup, handleVoicemailPopup,"
