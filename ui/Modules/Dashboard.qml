@@ -83,7 +83,9 @@ Item {
     component LaterList: Loader {
         id: laterList
         active: false
-        Binding on active {
+        Binding {
+            target: laterList
+            property: "active"
             value: true
             when: laterList.StackLayout.isCurrentItem
             restoreMode: Binding.RestoreNone
