@@ -187,6 +187,8 @@ void application::startDeferred()
         return;
     m_headsetsManager.startBridges();
     startupTrace::mark("headset bridges started");
+    m_modules.updater()->start();
+    startupTrace::mark("update check asked");
 }
 
 void application::prepareEngine(QQmlEngine& engine)

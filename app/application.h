@@ -161,8 +161,9 @@ private:
     void startNewProcess();
     void setContextProperties(QQmlContext* context);
     void loadMainDocument();
-    // Starts the headset bridges once the main window shows its first frame
-    // (the softphone engine starts with the sign-in, see modules).
+    // Starts the headset bridges and the update checks once the main window
+    // shows its first frame (the softphone engine starts with the sign-in,
+    // see modules).
     void afterFirstFrame();
     void startDeferred();
     // Trace marks for what ends on signals: the engine's start, the credential store.

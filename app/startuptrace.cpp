@@ -4,7 +4,9 @@
 
 #include <QElapsedTimer>
 
+#include <ctime>
 #include <mutex>
+#include <pthread.h>
 #include <utility>
 
 namespace zuv {
@@ -20,6 +22,14 @@ const QElapsedTimer traceClock = [] {
     return clock;
 }();
 
+qint64 cpuMs(clockid_t clock)
+{
+    timespec used{};
+    if (clock_gettime(clock, &used) != 0)
+        return -1;
+    return qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
+}
+
 } // namespace
 
 bool startupTrace::enabled()
@@ -34,14 +44,25 @@ void startupTrace::mark(const char* name)
         return;
     static std::mutex order;
     static qint64 lastMs = 0;
+    // The thread of the first mark (the entry's, the GUI thread): on a busy
+    // machine its processor time tells what the wall clock cannot.
+    static const clockid_t guiThreadClock = [] {
+        clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+        pthread_getcpuclockid(pthread_self(), &clock);
+        return clock;
+    }();
     const std::lock_guard lock(order);
     const qint64 nowMs = traceClock.elapsed();
     const qint64 stepMs = nowMs - std::exchange(lastMs, nowMs);
-    logger::instance()->info(traceModule, QString::fromLatin1(name),
-                             QStringLiteral("%1 ms since load, %2 ms since the mark before, monotonic %3 ms")
-                                 .arg(nowMs)
-                                 .arg(stepMs)
-                                 .arg(traceClock.msecsSinceReference() + nowMs));
+    logger::instance()->info(
+        traceModule, QString::fromLatin1(name),
+        QStringLiteral("%1 ms since load, %2 ms since the mark before, monotonic %3 ms, processor %4 ms "
+                       "(GUI thread %5 ms)")
+            .arg(nowMs)
+            .arg(stepMs)
+            .arg(traceClock.msecsSinceReference() + nowMs)
+            .arg(cpuMs(CLOCK_PROCESS_CPUTIME_ID))
+            .arg(cpuMs(guiThreadClock)));
 }
 
 } // namespace zuv

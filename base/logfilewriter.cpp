@@ -43,7 +43,8 @@ void writeRange(int fd, const char* ring, size_t capacity, size_t from, size_t t
 
 logFileWriter::logFileWriter()
     : m_capacity(ringBytes)
-    , m_ring(std::make_unique<char[]>(ringBytes))
+    // Left unfilled: only what the lines reach becomes resident.
+    , m_ring(std::make_unique_for_overwrite<char[]>(ringBytes))
 {
     instanceForCrash = this;
     crashHandler::setFlushHook(&logFileWriter::flushOnCrash);

@@ -80,11 +80,15 @@ updater::updater(QNetworkAccessManager* network, zuv::list* versions, const zuv:
     m_running.markCurrent();
     m_checkTimer->setInterval(checkInterval);
     connect(m_checkTimer.get(), &timer::timeout, this, &updater::check);
-    check();
-    m_checkTimer->start();
 }
 
 updater::~updater() = default;
+
+void updater::start()
+{
+    check();
+    m_checkTimer->start();
+}
 
 bool updater::openPackage(const QString& path)
 {

@@ -34,8 +34,7 @@ class updater : public QObject
 
 public:
     // Fills versions with the releases of the last reply; skipped lists the
-    // releases the user skipped. All of them must outlive the updater. The
-    // first check runs at once, then every checkInterval.
+    // releases the user skipped. All of them must outlive the updater.
     updater(QNetworkAccessManager* network, zuv::list* versions, const zuv::settings* skipped, timeSource* time,
             QObject* parent = nullptr);
     ~updater() override;
@@ -49,6 +48,10 @@ public:
     // Hands the package that a release of this updater downloaded and
     // verified last to the desktop; false (logged) for any other path.
     Q_INVOKABLE bool openPackage(const QString& path);
+
+    // The first check runs at once, then one every checkInterval; nothing
+    // is asked before (the program starts it once its window shows).
+    void start();
 
 public Q_SLOTS:
     void check();

@@ -42,6 +42,14 @@ Modules.UlmoraWindow {
         Components.Shell.emojiModel = Qt.binding(() => emojiModelLoader.item)
         Components.Shell.closing = Qt.binding(() => window.isClosing)
     }
+    // The italic faces of the messages come with the dashboards.
+    Binding {
+        target: Fonts
+        property: "italicFaces"
+        value: true
+        when: rootLoader.active
+        restoreMode: Binding.RestoreNone
+    }
     // The emoji of the chat's pickers and messages, made with the dashboards
     // between frames.
     Loader {

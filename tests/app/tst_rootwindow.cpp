@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <algorithm>
+
 using zuv::application;
 
 namespace {
@@ -125,9 +127,22 @@ void tst_rootwindow::firstStartAndSignIn()
                  .toBool(),
              true);
 
+    // Nor the italic faces of the messages, which are read and kept whole
+    // (of the other faces only the light one).
+    const char* italicFacesLoaded =
+        "Array.prototype.filter.call(Fonts.__otherFaces, face => face.status === FontLoader.Ready).length";
+    QCOMPARE(evaluate(italicFacesLoaded).toInt(), 1);
     screenshot("signin");
     // Nor the softphone engine, whose library the sign-in screen never needs.
     QCOMPARE(m_app.sip()->isStarted(), false);
+    // Once the window shows, the program asks the update channel by itself.
+    const auto versionsAsked = [this] {
+        const QJsonArray seen = m_platform.requests();
+        return std::any_of(seen.cbegin(), seen.cend(), [](const QJsonValue& request) {
+            return request["path"].toString().endsWith("/linux/versions");
+        });
+    };
+    QTRY_VERIFY(versionsAsked());
     m_app.auth()->login(demoUser, QStringLiteral("demo"));
     QTRY_COMPARE_WITH_TIMEOUT(m_app.auth()->status(), zuv::AuthStatus::Success, 10000);
     QCOMPARE(evaluate("window.isAuthorized").toBool(), true);
@@ -151,6 +166,7 @@ void tst_rootwindow::firstStartAndSignIn()
     // machine that is busy with the sign-in's loads.
     QTRY_COMPARE_WITH_TIMEOUT(evaluate("rootLoader.status === Loader.Ready").toBool(), true, 20000);
     QCOMPARE(evaluate("rootLoader.item.objectName").toString(), QString("dashboard"));
+    QCOMPARE(evaluate(italicFacesLoaded).toInt(), 4);
     // The dashboards' popups and the chat's emoji came with them, under the
     // names the views reach them by.
     QTRY_COMPARE(evaluate("[transcriptionSummaryPopup, transcriptionPopup, messageTemplatesPopup, handleVoicemailPopup,"

@@ -412,6 +412,25 @@ Item {
             verify(!board.listSwitcher.holdAutoNavigation)
         }
 
+        // Only the contacts list is made with the dashboard; each other list
+        // is made when its tab first shows, and kept when another tab is chosen.
+        function test_listsMadeWhenTheirTabShows() {
+            const board = createDashboard(false)
+            const rows = { chats: "roomRows", queues: "queueRows", calls: "callRows" }
+            verify(findChild(board, "contactRows"))
+            for (const list in rows)
+                compare(findChild(board, rows[list]), null, list)
+            for (const [tab, list] of [[3, "calls"], [1, "chats"], [2, "queues"]]) {
+                board.listSwitcher.currentIndex = tab
+                verify(findChild(board, rows[list]), list)
+                compare(ZUVApplication.currentMainSwitcherTab, list)
+            }
+            const calls = findChild(board, "callRows")
+            board.listSwitcher.currentIndex = 0
+            compare(findChild(board, "callRows"), calls)
+            verify(!calls.visible)
+        }
+
         // The queues list starts hidden behind the contacts tab; once its tab
         // is chosen, its "Show all callers" button opens the all-callers view.
         function test_queuesListShowsAllCallers() {

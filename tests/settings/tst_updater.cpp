@@ -102,6 +102,7 @@ private Q_SLOTS:
     void flagFollowsTheLastCheck();
     void periodicCheckAndSwitch_data();
     void periodicCheckAndSwitch();
+    void firstCheckWaitsForStart();
     void changelog();
     void changelogFailuresKeepText();
 
@@ -168,6 +169,7 @@ std::unique_ptr<updater> tst_updater::makeUpdater()
 {
     m_replies = 0;
     auto made = std::make_unique<updater>(&m_network, &m_versions, m_settings.get(), &m_clock);
+    made->start();
     awaitReplies(made->disabled() ? 1 : 2);
     m_replies = 0;
     return made;
@@ -320,6 +322,20 @@ void tst_updater::periodicCheckAndSwitch()
     const int checks = disabled ? 0 : 2;
     QCOMPARE(m_platform.requestsTo("GET", QString("/v1") + stableVersions).size(), checks);
     QCOMPARE(m_platform.requestsTo("GET", QString("/v1") + stableChangelog).size(), 2);
+}
+
+// A start asks the channel nothing until the program starts the checks, not
+// even when the period has passed.
+void tst_updater::firstCheckWaitsForStart()
+{
+    m_network.created = 0;
+    updater checker(&m_network, &m_versions, m_settings.get(), &m_clock);
+    m_clock.advance(updater::checkInterval);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_network.created, 0);
+    m_replies = 0;
+    checker.start();
+    awaitReplies(2);
 }
 
 void tst_updater::changelog()

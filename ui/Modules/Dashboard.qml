@@ -79,6 +79,20 @@ Item {
             __window.currentModuleTitle = moduleTitle
     }
 
+    // A list of the tab stack, made the first time its tab is chosen and then
+    // kept, so that its scroll position and open rows survive a tab change.
+    component LaterList: Loader {
+        id: laterList
+        active: false
+        Binding {
+            target: laterList
+            property: "active"
+            value: true
+            when: laterList.StackLayout.isCurrentItem
+            restoreMode: Binding.RestoreNone
+        }
+    }
+
     Dashboard.ModuleTable {
         id: moduleTable
     }
@@ -173,6 +187,7 @@ Item {
                     }
 
                     // The four lists in tab order; each view fills its place when it lands.
+                    // The contacts show first; the others are made when their tab first shows.
                     StackLayout {
                         id: listStack
                         anchors {
@@ -188,11 +203,20 @@ Item {
                         Component.onCompleted: ZUVApplication.currentMainSwitcherTab = children[currentIndex]?.objectName ?? ""
 
                         Contacts {}
-                        Chats {}
-                        Queues {
-                            onShowAllCallersClicked: ZUVApplication.navigateTo("allCallers")
+                        LaterList {
+                            objectName: "chats"
+                            sourceComponent: Chats {}
                         }
-                        Calls {}
+                        LaterList {
+                            objectName: "queues"
+                            sourceComponent: Queues {
+                                onShowAllCallersClicked: ZUVApplication.navigateTo("allCallers")
+                            }
+                        }
+                        LaterList {
+                            objectName: "calls"
+                            sourceComponent: Calls {}
+                        }
                     }
                 }
             }
