@@ -25,7 +25,6 @@ namespace {
 
 const QString sessionModule = QStringLiteral("webchatsession");
 const QString visitorFormState = QStringLiteral("start");
-constexpr int messagePageSize = 100;
 
 // Header order of the visitor's inputs; the name has a line of its own.
 int inputRank(const QString& key)
@@ -57,9 +56,22 @@ webchatSession::~webchatSession() = default;
 
 list* webchatSession::messages()
 {
-    if (!m_messages)
-        m_messages = std::make_unique<list>();
+    if (m_messages)
+        return m_messages.get();
+    m_messages = std::make_unique<list>();
+    connect(m_messages.get(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { adoptRows(first, last); });
     return m_messages.get();
+}
+
+pagedList& webchatSession::messagePages()
+{
+    if (m_messagePages)
+        return *m_messagePages;
+    m_messagePages = std::make_unique<pagedList>(messagePageSize);
+    m_messagePages->setOldestFirst(true);
+    connect(m_messagePages.get(), &pagedList::pageAdded, this, &webchatSession::onMessagesPaged);
+    return *m_messagePages;
 }
 
 listProxy* webchatSession::unreadMessages()
@@ -297,23 +309,25 @@ networkRequest* webchatSession::send(const QString& description, QStringList seg
 
 void webchatSession::fetchMessages()
 {
-    if (isLoading())
-        return;
-    if (m_messageTotal >= 0 && messages()->count() >= m_messageTotal)
+    if (isLoading() || !messagePages().canFetchMore(*messages()))
         return;
     m_messagesRequested = true;
     setIsLoading(true);
-    networkRequest* sent = send(QStringLiteral("Sending request to fetchMessages for session: ["),
-                                {QStringLiteral("message")},
-                                {{QStringLiteral("limit"), QString::number(messagePageSize)},
-                                 {QStringLiteral("limit_from"), QString::number(messages()->count())}},
-                                std::nullopt, QNetworkAccessManager::GetOperation);
-    if (!sent) {
+    const bool asked = messagePages().fetchMore(
+        messages(),
+        [this](int limit, int offset) {
+            networkRequest* sent = send(QStringLiteral("Sending request to fetchMessages for session: ["),
+                                        {QStringLiteral("message")},
+                                        {{QStringLiteral("limit"), QString::number(limit)},
+                                         {QStringLiteral("limit_from"), QString::number(offset)}},
+                                        std::nullopt, QNetworkAccessManager::GetOperation);
+            if (sent)
+                connect(sent, &networkRequest::errorOccurred, this, &webchatSession::onMessagesFailed);
+            return sent;
+        },
+        [this](networkRequest& reply) { return readMessagePage(replyObject(reply)); });
+    if (!asked)
         onMessagesFailed();
-        return;
-    }
-    connect(sent, &networkRequest::errorOccurred, this, &webchatSession::onMessagesFailed);
-    connect(sent, &networkRequest::finished, this, [this, sent] { onMessagesReceived(replyObject(*sent)); });
 }
 
 void webchatSession::onMessagesFailed()
@@ -323,22 +337,31 @@ void webchatSession::onMessagesFailed()
     queueNotice::showFailure(m_context, tr("Chat messages not loaded"));
 }
 
-void webchatSession::onMessagesReceived(const QJsonObject& reply)
+// A reply without messages is an empty page: it ends the list.
+std::optional<pagedList::page> webchatSession::readMessagePage(const QJsonObject& reply)
 {
     const jsonRecord record(reply, this);
-    if (m_messageTotal < 0)
-        m_messageTotal = record.integer("count").value_or(0);
-    if (record.has("messages")) {
-        setUnreadMessageCount(0);
-        QList<QSharedPointer<webchatMessage>> page;
-        for (const QJsonValue& value : record.array("messages")) {
-            auto message = QSharedPointer<webchatMessage>::create(m_context);
-            if (message->parseFromJSON(value.toObject()))
-                page.append(message);
-        }
-        addMessages(page);
-        updateDeliveredStatusForLatestReceivedMessage();
+    pagedList::page received;
+    received.total = record.integer("count").value_or(0);
+    m_messagesPaged = true;
+    if (!record.has("messages"))
+        return received;
+    setUnreadMessageCount(0);
+    const QJsonArray messages = record.array("messages");
+    received.received = messages.size();
+    for (const QJsonValue& value : messages) {
+        auto message = QSharedPointer<webchatMessage>::create(m_context);
+        if (message->parseFromJSON(value.toObject()))
+            received.rows.append(message);
     }
+    if (!received.rows.isEmpty())
+        unreadMessages();
+    return received;
+}
+
+void webchatSession::onMessagesPaged()
+{
+    updateDeliveredStatusForLatestReceivedMessage();
     setIsLoading(false);
     refilterUnreadMessages();
     Q_EMIT dataChanged();
@@ -358,9 +381,7 @@ void webchatSession::addMessages(const QList<QSharedPointer<webchatMessage>>& pa
     QList<QSharedPointer<listItem>> joining;
     QSet<idHashKey> joiningIds;
     const auto join = [&] {
-        if (joining.isEmpty())
-            return;
-        messages()->insert(messages()->count(), joining);
+        messagePages().push(*messages(), messages()->count(), joining);
         joining.clear();
         joiningIds.clear();
     };
@@ -371,6 +392,8 @@ void webchatSession::addMessages(const QList<QSharedPointer<webchatMessage>>& pa
             continue;
         if (!unsent && joiningIds.contains(idHashKey{message->id()}))
             join();
+        if (!taken)
+            unreadMessages();
         taken = true;
         const int existing = unsent ? -1 : messages()->findIndex(message->id());
         if (existing >= 0) {
@@ -378,7 +401,6 @@ void webchatSession::addMessages(const QList<QSharedPointer<webchatMessage>>& pa
             messages()->getAt(existing)->update(message);
             continue;
         }
-        adopt(*message, joining.isEmpty() ? messages()->getAt(messages()->count() - 1) : joining.constLast());
         joining.append(message);
         if (!unsent)
             joiningIds.insert(idHashKey{message->id()});
@@ -388,13 +410,18 @@ void webchatSession::addMessages(const QList<QSharedPointer<webchatMessage>>& pa
         Q_EMIT dataChanged();
 }
 
+void webchatSession::adoptRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row)
+        adopt(*messageAt(*messages(), row), messages()->getAt(row - 1));
+    relinkPrevious(last + 1);
+}
+
 void webchatSession::adopt(webchatMessage& message, const QSharedPointer<listItem>& previous)
 {
     message.setPreviousMessage(previous.staticCast<webchatMessage>());
     message.setIsRead(isExpanded());
     message.setSession(sharedFromThis());
-    // The unread count follows the list from its first message on.
-    unreadMessages();
 }
 
 void webchatSession::sendMessage(const QString& text)
@@ -441,7 +468,7 @@ void webchatSession::onMessageSent(const QSharedPointer<webchatMessage>& local, 
     const int localRow = int(messages()->items().indexOf(local));
     if (copies < 2 || localRow < 0)
         return;
-    messages()->remove(localRow);
+    messagePages().removeAt(*messages(), localRow);
     relinkPrevious(localRow);
 }
 
