@@ -212,7 +212,9 @@ networkRequest* webchatHistory::sendEventsPage(int limit, int offset)
         QNetworkAccessManager::GetOperation,
         {QStringLiteral("user"), QStringLiteral("webchat"), QStringLiteral("session"), m_sessionId,
          QStringLiteral("history")},
-        pagedList::newestFirst(limit, offset));
+        {{QStringLiteral("limit"), QString::number(limit)},
+         {QStringLiteral("limit_from"), QString::number(offset)},
+         {QStringLiteral("order"), QStringLiteral("DESC")}});
     if (sent)
         connect(sent, &networkRequest::errorOccurred, this, [this] { setIsLoading(false); });
     return sent;

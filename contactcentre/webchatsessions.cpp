@@ -809,13 +809,13 @@ void webchatSessions::onHistoryReceived(const QByteArray& reply)
         if (rows && !rows->contains(row->id()))
             insertHistorySorted(row);
     }
-    // A page shorter than asked for is the last, whatever total the reply
-    // named: paging stops at the rows held.
+    // A page shorter than asked for is the last: paging stops at the rows
+    // held, unless the reply named the total.
     const int total = utility::parseInt(items.value(QLatin1String("total_session_count")), -1);
-    if (sessions.size() < historyPageSize && rows)
-        setAllHistoryRowsCount(rows->count());
-    else if (total >= 0)
+    if (total >= 0)
         setAllHistoryRowsCount(total);
+    else if (sessions.size() < historyPageSize && rows)
+        setAllHistoryRowsCount(rows->count());
     setIsLoadingHistory(false);
 }
 

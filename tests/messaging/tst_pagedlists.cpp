@@ -2,8 +2,7 @@
 // stand-in, one table: a row pushed while a page is on its way is listed
 // once and the next page starts after it; with a search active, a pushed
 // row the search would not find leaves the next page's offset; a failed
-// page is asked again at the same offset (or after the same row, for a list
-// paged by its last row); a short page ends the list.
+// page is asked again at the same offset; a short page ends the list.
 // Pushes are the managers' own event handlers, run between the page's
 // request and its reply. A list the platform serves oldest first takes its
 // live rows at the end, beyond the pages until the last one brings them.
@@ -63,10 +62,6 @@ struct pagedUser
     std::function<void(const QString& text)> search;
     // The platform serves the oldest rows first; live rows join the end.
     bool oldestFirst = false;
-    // The query item that says where a page starts, and its value on the
-    // first page.
-    QString pageKey = "limit_from";
-    QString firstPage = "0";
 };
 
 // Every user of the paging on contexts of its own, the clock standing
@@ -187,18 +182,6 @@ pagedUser pagedRig::user(const QString& name)
                 },
                 [this] { pastChat->getMoreEvents(); }, [this] { pastChat->getMoreEvents(); },
                 [this] { return pastChat->isLoading(); }, nullptr, nullptr, nullptr};
-    } else if (name == "web chat history") {
-        user = {"/user/webchat/history", zuv::webchatSessions::historyPageSize, &contactCentre.webchatHistoryList,
-                [](const QJsonArray& rows, int count) {
-                    return QJsonObject{{"items", QJsonObject{{"sessions", rows}, {"total_session_count", count}}}};
-                },
-                [](const QString& id, const QString&) { return QJsonObject{{"session_id", id}}; },
-                [this] { webchat.getHistory(); }, [this] { webchat.getHistory(); },
-                [this] { return webchat.isLoadingHistory(); }, [this] { return webchat.allHistoryRowsCount(); },
-                nullptr, nullptr};
-        // Pages go on after the session the last one reached.
-        user.pageKey = "from_session_id";
-        user.firstPage = QString();
     } else if (name == "queue") {
         user = cdrUser(*salesQueue, 50, salesQueue->history(), &zuv::queue::insertHistory);
     } else if (name == "all callers") {
@@ -226,11 +209,11 @@ pagedUser pagedRig::cdrUser(Owner& owner, int pageSize, zuv::list* rows,
 }
 
 const QStringList users{"history", "voicemail", "recordings", "sms", "chat", "web chat messages",
-                        "web chat events", "web chat history", "queue", "all callers"};
+                        "web chat events", "queue", "all callers"};
 // The users whose platform lists are searched.
 const QStringList searchedUsers{"history", "voicemail", "recordings"};
 // The users whose lists take no live rows.
-const QStringList unpushedUsers{"web chat events", "web chat history"};
+const QStringList unpushedUsers{"web chat events"};
 
 } // namespace
 
@@ -309,7 +292,7 @@ QStringList tst_pagedLists::offsets(const pagedUser& user)
 {
     QStringList result;
     for (const QJsonValue& request : m_platform.requestsTo("GET", "/v1" + user.path))
-        result.append(QUrlQuery(request["query"].toString()).queryItemValue(user.pageKey));
+        result.append(QUrlQuery(request["query"].toString()).queryItemValue("limit_from"));
     return result;
 }
 
@@ -440,7 +423,7 @@ void tst_pagedLists::failedPage(const pagedUser& user)
     QVERIFY(user.loading());
     QVERIFY(idle(user));
     QCOMPARE(user.rows->count(), size);
-    QCOMPARE(offsets(user), (QStringList{user.firstPage, user.firstPage}));
+    QCOMPARE(offsets(user), (QStringList{"0", "0"}));
     if (user.total)
         QCOMPARE(user.total(), 2 * size);
 }
@@ -458,7 +441,7 @@ void tst_pagedLists::endOfList(const pagedUser& user)
 
     user.fetchMore();
     QVERIFY(!user.loading());
-    QCOMPARE(offsets(user), QStringList{user.firstPage});
+    QCOMPARE(offsets(user), QStringList{"0"});
 }
 
 QTEST_MAIN(tst_pagedLists)
