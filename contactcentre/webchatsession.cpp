@@ -56,11 +56,8 @@ webchatSession::~webchatSession() = default;
 
 list* webchatSession::messages()
 {
-    if (m_messages)
-        return m_messages.get();
-    m_messages = std::make_unique<list>();
-    connect(m_messages.get(), &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { adoptRows(first, last); });
+    if (!m_messages)
+        m_messages = std::make_unique<list>();
     return m_messages.get();
 }
 
@@ -347,20 +344,24 @@ std::optional<pagedList::page> webchatSession::readMessagePage(const QJsonObject
     if (!record.has("messages"))
         return received;
     setUnreadMessageCount(0);
-    const QJsonArray messages = record.array("messages");
-    received.received = messages.size();
-    for (const QJsonValue& value : messages) {
+    const QJsonArray elements = record.array("messages");
+    received.received = elements.size();
+    // The page goes in where the pages stopped, above the live messages.
+    QSharedPointer<listItem> previous = messages()->getAt(messagePages().offset(*messages()) - 1);
+    for (const QJsonValue& value : elements) {
         auto message = QSharedPointer<webchatMessage>::create(m_context);
-        if (message->parseFromJSON(value.toObject()))
-            received.rows.append(message);
+        if (!message->parseFromJSON(value.toObject()))
+            continue;
+        adopt(*message, previous);
+        received.rows.append(message);
+        previous = message;
     }
-    if (!received.rows.isEmpty())
-        unreadMessages();
     return received;
 }
 
 void webchatSession::onMessagesPaged()
 {
+    relinkPrevious(messagePages().offset(*messages()));
     updateDeliveredStatusForLatestReceivedMessage();
     setIsLoading(false);
     refilterUnreadMessages();
@@ -392,8 +393,6 @@ void webchatSession::addMessages(const QList<QSharedPointer<webchatMessage>>& pa
             continue;
         if (!unsent && joiningIds.contains(idHashKey{message->id()}))
             join();
-        if (!taken)
-            unreadMessages();
         taken = true;
         const int existing = unsent ? -1 : messages()->findIndex(message->id());
         if (existing >= 0) {
@@ -401,6 +400,7 @@ void webchatSession::addMessages(const QList<QSharedPointer<webchatMessage>>& pa
             messages()->getAt(existing)->update(message);
             continue;
         }
+        adopt(*message, joining.isEmpty() ? messages()->getAt(messages()->count() - 1) : joining.constLast());
         joining.append(message);
         if (!unsent)
             joiningIds.insert(idHashKey{message->id()});
@@ -410,18 +410,13 @@ void webchatSession::addMessages(const QList<QSharedPointer<webchatMessage>>& pa
         Q_EMIT dataChanged();
 }
 
-void webchatSession::adoptRows(int first, int last)
-{
-    for (int row = first; row <= last; ++row)
-        adopt(*messageAt(*messages(), row), messages()->getAt(row - 1));
-    relinkPrevious(last + 1);
-}
-
 void webchatSession::adopt(webchatMessage& message, const QSharedPointer<listItem>& previous)
 {
     message.setPreviousMessage(previous.staticCast<webchatMessage>());
     message.setIsRead(isExpanded());
     message.setSession(sharedFromThis());
+    // The unread count follows the list from its first message on.
+    unreadMessages();
 }
 
 void webchatSession::sendMessage(const QString& text)

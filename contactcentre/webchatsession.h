@@ -122,10 +122,11 @@ public:
     // and its outstanding requests.
     bool update(QSharedPointer<zuv::listItem> other) override;
 
-    // Inserts the message, or merges it into the one with the same id.
+    // Appends the live message, which counts in messageTotal, or merges it
+    // into the one with the same id.
     void addMessage(const QSharedPointer<zuv::webchatMessage>& message);
-    // As addMessage for each message of a page in turn; the new ones join
-    // the list together.
+    // As addMessage for each message in turn; the new ones join the list
+    // together.
     void addMessages(const QList<QSharedPointer<zuv::webchatMessage>>& page);
     // The agent with this platform user id took the chat.
     void setAssignedAgentId(const QString& userId);
@@ -189,9 +190,6 @@ private:
     void onMessagesFailed();
     std::optional<zuv::pagedList::page> readMessagePage(const QJsonObject& reply);
     void onMessagesPaged();
-    // Rows first to last joined the list: they and the row after them are
-    // linked to their older neighbour.
-    void adoptRows(int first, int last);
     void onSendFailed();
     void onMessageSent(const QSharedPointer<zuv::webchatMessage>& local, const QJsonObject& reply);
     void relinkPrevious(int row);
