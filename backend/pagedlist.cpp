@@ -38,6 +38,8 @@ bool pagedList::setSearch(const QString& text)
 
 int pagedList::offset(const list& rows) const
 {
+    if (m_oldestFirst)
+        return std::max(0, rows.count() - m_trailing);
     const auto unpagedHeld = std::count_if(m_unpaged.cbegin(), m_unpaged.cend(),
                                            [&rows](const QString& id) { return rows.contains(id); });
     return rows.count() - int(unpagedHeld);
@@ -77,21 +79,31 @@ bool pagedList::fetchMore(list* rows, const sender& send, const reader& read)
 void pagedList::accept(list& rows, const page& received)
 {
     // A live row shifts the platform's pages by one, so a page can repeat
-    // only the oldest rows held: two pages' worth are searched, which keeps
-    // paging a long list linear and builds no index of it.
+    // only the oldest rows held (or, oldest first, the rows trailing the
+    // pages): two pages' worth are searched, which keeps paging a long
+    // list linear and builds no index of it.
+    const int at = m_oldestFirst ? offset(rows) : rows.count();
     QSet<QString> ids;
-    for (int row = std::max(0, rows.count() - 2 * m_pageSize); row < rows.count(); ++row)
+    for (int row = std::max(0, at - 2 * m_pageSize); row < at; ++row)
         ids.insert(rows.itemAt(row)->id());
+    QSet<QString> trailing;
+    for (int row = at; row < rows.count(); ++row)
+        trailing.insert(rows.itemAt(row)->id());
     QList<QSharedPointer<listItem>> batch;
     batch.reserve(received.rows.size());
     for (const QSharedPointer<listItem>& row : received.rows) {
         const QString id = row->id();
+        if (!id.isEmpty() && trailing.remove(id)) {
+            // The pages have reached it.
+            --m_trailing;
+            continue;
+        }
         if (!id.isEmpty() && ids.contains(id))
             continue;
         ids.insert(id);
         batch.append(row);
     }
-    rows.insert(rows.count(), batch);
+    rows.insert(at, batch);
     // The platform's total leaves out the pushed rows its search skips.
     if (received.total < 0)
         setTotal(received.total);
@@ -99,14 +111,33 @@ void pagedList::accept(list& rows, const page& received)
         setTotal(rows.count());
     else
         setTotal(received.total + rows.count() - offset(rows));
+    Q_EMIT pageAdded();
 }
 
 void pagedList::push(list& rows, int at, const QSharedPointer<listItem>& row, const QStringList& searchTexts)
 {
     if (!matchesSearch(searchTexts))
         m_unpaged.insert(row->id());
+    noteTrailing(rows, 1);
     rows.insertItem(at, row);
     setTotal(m_total + 1);
+}
+
+void pagedList::push(list& rows, int at, const QList<QSharedPointer<listItem>>& batch)
+{
+    if (batch.isEmpty())
+        return;
+    noteTrailing(rows, batch.size());
+    rows.insert(at, batch);
+    setTotal(m_total + int(batch.size()));
+}
+
+// Oldest first, a live row joins the platform's list at its end: while
+// pages remain, it is beyond them.
+void pagedList::noteTrailing(const list& rows, qsizetype pushed)
+{
+    if (m_oldestFirst && (m_loading || rows.count() < m_total))
+        m_trailing += int(pushed);
 }
 
 bool pagedList::matchesSearch(const QStringList& texts) const
@@ -118,17 +149,29 @@ bool pagedList::matchesSearch(const QStringList& texts) const
 
 bool pagedList::remove(list& rows, const QString& id)
 {
-    if (!rows.remove(id))
+    const int row = rows.findIndex(id);
+    if (row < 0)
         return false;
     m_unpaged.remove(id);
-    setTotal(m_total - 1);
+    removeAt(rows, row);
     return true;
+}
+
+void pagedList::removeAt(list& rows, int row)
+{
+    if (row < 0 || row >= rows.count())
+        return;
+    if (m_oldestFirst && row >= offset(rows))
+        --m_trailing;
+    rows.remove(row);
+    setTotal(m_total - 1);
 }
 
 void pagedList::reset(list* rows)
 {
     ++m_generation;
     m_loading = false;
+    m_trailing = 0;
     m_unpaged.clear();
     if (rows)
         rows->clear();

@@ -30,6 +30,9 @@ class networkRequest;
 // - a failed page leaves the offset, so the next fetchMore asks it again;
 // - a page shorter than asked for ends the list.
 // A reset drops the page on its way: rows of an older filter never mix in.
+// A list the platform serves oldest first (setOldestFirst) takes its live
+// rows at the end: one pushed while pages remain trails the pages, out of
+// the offset, until a page brings it; the pages go in above it.
 class pagedList : public QObject
 {
     Q_OBJECT
@@ -56,6 +59,7 @@ public:
     static zuv::apiUrl::queryItems newestFirst(int limit, int offset);
 
     int pageSize() const { return m_pageSize; }
+    void setOldestFirst(bool value) { m_oldestFirst = value; }
     // What the views compare their row count with: the platform's total
     // and the rows pushed since; the page size until a page has told.
     int total() const { return m_total; }
@@ -75,21 +79,31 @@ public:
     // A row the event channel announced goes in at that row and counts;
     // searchTexts are what the platform's search would look in.
     void push(zuv::list& rows, int at, const QSharedPointer<zuv::listItem>& row, const QStringList& searchTexts);
+    // Rows of a list that is not searched go in together at that row and count.
+    void push(zuv::list& rows, int at, const QList<QSharedPointer<zuv::listItem>>& batch);
     // Takes the row out and off the total; false when it was not held.
     bool remove(zuv::list& rows, const QString& id);
+    // As remove, the row given by its place.
+    void removeAt(zuv::list& rows, int row);
     // Empties rows (may be null) and starts again from the first page.
     void reset(zuv::list* rows);
 
 Q_SIGNALS:
     void totalChanged();
+    // A page's rows are in.
+    void pageAdded();
 
 private:
     void accept(zuv::list& rows, const page& received);
     bool matchesSearch(const QStringList& texts) const;
+    // Pushed rows that trail the pages, counted from the end.
+    void noteTrailing(const zuv::list& rows, qsizetype pushed);
 
     const int m_pageSize;
     int m_total;
     bool m_loading = false;
+    bool m_oldestFirst = false;
+    int m_trailing = 0;
     // Counts resets: a reply of an earlier list is dropped.
     quint64 m_generation = 0;
     QString m_search;

@@ -67,6 +67,10 @@ webchatHistory::webchatHistory(const contactCentreContext& context)
         return a && b && inputRank(a->key()) < inputRank(b->key());
     });
     connect(&m_inputs, &list::countChanged, &m_partialInputs, &listProxy::invalidate);
+    connect(&m_eventPages, &pagedList::pageAdded, this, [this] {
+        setIsLoading(false);
+        Q_EMIT dataChanged();
+    });
 }
 
 webchatHistory::~webchatHistory() = default;
@@ -186,58 +190,66 @@ bool webchatHistory::update(QSharedPointer<listItem> other)
 
 void webchatHistory::getMoreEvents()
 {
-    if (!m_haveMore)
+    if (!haveMore())
         return;
-    if (isLoading()) {
+    if (m_eventPages.loading()) {
         logger::instance()->debug(moduleName,
                                   QStringLiteral("get webchat history details while already in process of loading it.."));
         return;
     }
     logger::instance()->debug(moduleName, QStringLiteral("get webchat history details called, we currently have: ")
                                               + QString::number(m_events.count()));
-    setIsLoading(true);
+    if (m_eventPages.fetchMore(
+            &m_events, [this](int limit, int offset) { return sendEventsPage(limit, offset); },
+            [this](networkRequest& reply) { return readEventsPage(reply.readAll()); }))
+        setIsLoading(true);
+}
+
+networkRequest* webchatHistory::sendEventsPage(int limit, int offset)
+{
     networkRequest* sent = webchatRequest::send(
         QStringLiteral("webchatsession"), QStringLiteral("get webchat history: ["), m_context.rest(),
         QNetworkAccessManager::GetOperation,
         {QStringLiteral("user"), QStringLiteral("webchat"), QStringLiteral("session"), m_sessionId,
          QStringLiteral("history")},
-        {{QStringLiteral("limit"), QString::number(m_eventsPageSize)},
-         {QStringLiteral("limit_from"), QString::number(m_events.count())},
+        {{QStringLiteral("limit"), QString::number(limit)},
+         {QStringLiteral("limit_from"), QString::number(offset)},
          {QStringLiteral("order"), QStringLiteral("DESC")}});
-    if (!sent) {
-        setIsLoading(false);
-        return;
-    }
-    connect(sent, &networkRequest::finished, this, [this, sent] { onEventsReceived(sent->readAll()); });
-    connect(sent, &networkRequest::errorOccurred, this, [this] { setIsLoading(false); });
+    if (sent)
+        connect(sent, &networkRequest::errorOccurred, this, [this] { setIsLoading(false); });
+    return sent;
 }
 
 // Events come newest first; a message's previous one is the older one, so
 // each message becomes the previous one of the message built before it,
-// across pages too.
-void webchatHistory::onEventsReceived(const QByteArray& reply)
+// across pages too. A reply without its events array is no page: the same
+// page is asked again.
+std::optional<pagedList::page> webchatHistory::readEventsPage(const QByteArray& reply)
 {
     const QJsonObject items = QJsonDocument::fromJson(reply).object().value(QStringLiteral("items")).toObject();
-    const QJsonValue page = items.value(QStringLiteral("events"));
-    if (page.isArray()) {
-        const QJsonArray events = page.toArray();
-        QSharedPointer<webchatMessage> newer = m_messages.getAt(m_messages.count() - 1).objectCast<webchatMessage>();
-        for (const QJsonValue& element : events) {
-            auto event = QSharedPointer<webchatHistoryEvent>::create();
-            event->parseFromJSON(element.toObject());
-            if (event->eventType() == QLatin1String("text")) {
-                const QSharedPointer<webchatMessage> message = messageOf(*event);
-                if (newer)
-                    newer->setPreviousMessage(message);
-                m_messages.append(message);
-                newer = message;
-            }
-            m_events.append(event);
-        }
-        m_haveMore = events.size() == m_eventsPageSize;
-        Q_EMIT dataChanged();
+    const QJsonValue events = items.value(QStringLiteral("events"));
+    if (!events.isArray()) {
+        setIsLoading(false);
+        return std::nullopt;
     }
-    setIsLoading(false);
+    pagedList::page received;
+    const QJsonArray elements = events.toArray();
+    received.received = elements.size();
+    QSharedPointer<webchatMessage> newer = m_messages.getAt(m_messages.count() - 1).objectCast<webchatMessage>();
+    for (const QJsonValue& element : elements) {
+        auto event = QSharedPointer<webchatHistoryEvent>::create();
+        event->parseFromJSON(element.toObject());
+        if (event->eventType() == QLatin1String("text")) {
+            const QSharedPointer<webchatMessage> message = messageOf(*event);
+            if (newer)
+                newer->setPreviousMessage(message);
+            m_messages.append(message);
+            newer = message;
+        }
+        received.rows.append(event);
+    }
+    received.total = m_events.count() + int(elements.size()) + 1;
+    return received;
 }
 
 QSharedPointer<webchatMessage> webchatHistory::messageOf(const webchatHistoryEvent& event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/pagedlist.h"
 #include "base/list.h"
 #include "base/listproxy.h"
 #include "contactcentre/contactcentrecontext.h"
@@ -11,11 +12,14 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <optional>
+
 Q_MOC_INCLUDE("contacts/contact.h")
 
 namespace zuv {
 
 class contact;
+class networkRequest;
 class webchatHistoryEvent;
 class webchatMessage;
 class webchatSessionData;
@@ -84,7 +88,7 @@ public:
     zuv::contact* assignedAgentItem() const { return m_assignedAgent.data(); }
     bool haveName() const { return !m_name.isEmpty(); }
     bool haveEmail() const { return !m_email.isEmpty(); }
-    bool haveMore() const { return m_haveMore; }
+    bool haveMore() const { return m_events.count() < m_eventPages.total(); }
     QString section() const { return m_section; }
     zuv::list* events() { return &m_events; }
     zuv::list* messages() { return &m_messages; }
@@ -96,7 +100,7 @@ public:
     QString omnigroupId() const { return m_omnigroupId; }
     QString language() const { return m_language; }
     QDateTime lastActivity() const { return m_lastActivity; }
-    int eventsPageSize() const { return m_eventsPageSize; }
+    int eventsPageSize() const { return m_eventPages.pageSize(); }
 
     // The agent with this platform user id took the chat.
     void setAssignedAgentId(const QString& userId);
@@ -117,7 +121,8 @@ private:
     void assign(T& field, const T& value);
     void applyVisitorInput(const zuv::webchatSessionData& input);
     void appendGroupNameInput(const QString& name);
-    void onEventsReceived(const QByteArray& reply);
+    zuv::networkRequest* sendEventsPage(int limit, int offset);
+    std::optional<zuv::pagedList::page> readEventsPage(const QByteArray& reply);
     QSharedPointer<zuv::webchatMessage> messageOf(const zuv::webchatHistoryEvent& event);
 
     const zuv::contactCentreContext& m_context;
@@ -139,8 +144,8 @@ private:
     QString m_language;
     QString m_handledStatus = QStringLiteral("handled");
     QString m_disposition;
-    bool m_haveMore = true;
-    int m_eventsPageSize = 25;
+    // Newest first; the platform gives no count, so a full page promises more.
+    zuv::pagedList m_eventPages{25};
 };
 
 } // namespace zuv

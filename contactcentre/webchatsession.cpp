@@ -25,7 +25,6 @@ namespace {
 
 const QString sessionModule = QStringLiteral("webchatsession");
 const QString visitorFormState = QStringLiteral("start");
-constexpr int messagePageSize = 100;
 
 // Header order of the visitor's inputs; the name has a line of its own.
 int inputRank(const QString& key)
@@ -60,6 +59,16 @@ list* webchatSession::messages()
     if (!m_messages)
         m_messages = std::make_unique<list>();
     return m_messages.get();
+}
+
+pagedList& webchatSession::messagePages()
+{
+    if (m_messagePages)
+        return *m_messagePages;
+    m_messagePages = std::make_unique<pagedList>(messagePageSize);
+    m_messagePages->setOldestFirst(true);
+    connect(m_messagePages.get(), &pagedList::pageAdded, this, &webchatSession::onMessagesPaged);
+    return *m_messagePages;
 }
 
 listProxy* webchatSession::unreadMessages()
@@ -297,23 +306,25 @@ networkRequest* webchatSession::send(const QString& description, QStringList seg
 
 void webchatSession::fetchMessages()
 {
-    if (isLoading())
-        return;
-    if (m_messageTotal >= 0 && messages()->count() >= m_messageTotal)
+    if (isLoading() || !messagePages().canFetchMore(*messages()))
         return;
     m_messagesRequested = true;
     setIsLoading(true);
-    networkRequest* sent = send(QStringLiteral("Sending request to fetchMessages for session: ["),
-                                {QStringLiteral("message")},
-                                {{QStringLiteral("limit"), QString::number(messagePageSize)},
-                                 {QStringLiteral("limit_from"), QString::number(messages()->count())}},
-                                std::nullopt, QNetworkAccessManager::GetOperation);
-    if (!sent) {
+    const bool asked = messagePages().fetchMore(
+        messages(),
+        [this](int limit, int offset) {
+            networkRequest* sent = send(QStringLiteral("Sending request to fetchMessages for session: ["),
+                                        {QStringLiteral("message")},
+                                        {{QStringLiteral("limit"), QString::number(limit)},
+                                         {QStringLiteral("limit_from"), QString::number(offset)}},
+                                        std::nullopt, QNetworkAccessManager::GetOperation);
+            if (sent)
+                connect(sent, &networkRequest::errorOccurred, this, &webchatSession::onMessagesFailed);
+            return sent;
+        },
+        [this](networkRequest& reply) { return readMessagePage(replyObject(reply)); });
+    if (!asked)
         onMessagesFailed();
-        return;
-    }
-    connect(sent, &networkRequest::errorOccurred, this, &webchatSession::onMessagesFailed);
-    connect(sent, &networkRequest::finished, this, [this, sent] { onMessagesReceived(replyObject(*sent)); });
 }
 
 void webchatSession::onMessagesFailed()
@@ -323,22 +334,35 @@ void webchatSession::onMessagesFailed()
     queueNotice::showFailure(m_context, tr("Chat messages not loaded"));
 }
 
-void webchatSession::onMessagesReceived(const QJsonObject& reply)
+// A reply without messages is an empty page: it ends the list.
+std::optional<pagedList::page> webchatSession::readMessagePage(const QJsonObject& reply)
 {
     const jsonRecord record(reply, this);
-    if (m_messageTotal < 0)
-        m_messageTotal = record.integer("count").value_or(0);
-    if (record.has("messages")) {
-        setUnreadMessageCount(0);
-        QList<QSharedPointer<webchatMessage>> page;
-        for (const QJsonValue& value : record.array("messages")) {
-            auto message = QSharedPointer<webchatMessage>::create(m_context);
-            if (message->parseFromJSON(value.toObject()))
-                page.append(message);
-        }
-        addMessages(page);
-        updateDeliveredStatusForLatestReceivedMessage();
+    pagedList::page received;
+    received.total = record.integer("count").value_or(0);
+    m_messagesPaged = true;
+    if (!record.has("messages"))
+        return received;
+    setUnreadMessageCount(0);
+    const QJsonArray elements = record.array("messages");
+    received.received = elements.size();
+    // The page goes in where the pages stopped, above the live messages.
+    QSharedPointer<listItem> previous = messages()->getAt(messagePages().offset(*messages()) - 1);
+    for (const QJsonValue& value : elements) {
+        auto message = QSharedPointer<webchatMessage>::create(m_context);
+        if (!message->parseFromJSON(value.toObject()))
+            continue;
+        adopt(*message, previous);
+        received.rows.append(message);
+        previous = message;
     }
+    return received;
+}
+
+void webchatSession::onMessagesPaged()
+{
+    relinkPrevious(messagePages().offset(*messages()));
+    updateDeliveredStatusForLatestReceivedMessage();
     setIsLoading(false);
     refilterUnreadMessages();
     Q_EMIT dataChanged();
@@ -358,9 +382,7 @@ void webchatSession::addMessages(const QList<QSharedPointer<webchatMessage>>& pa
     QList<QSharedPointer<listItem>> joining;
     QSet<idHashKey> joiningIds;
     const auto join = [&] {
-        if (joining.isEmpty())
-            return;
-        messages()->insert(messages()->count(), joining);
+        messagePages().push(*messages(), messages()->count(), joining);
         joining.clear();
         joiningIds.clear();
     };
@@ -441,7 +463,7 @@ void webchatSession::onMessageSent(const QSharedPointer<webchatMessage>& local, 
     const int localRow = int(messages()->items().indexOf(local));
     if (copies < 2 || localRow < 0)
         return;
-    messages()->remove(localRow);
+    messagePages().removeAt(*messages(), localRow);
     relinkPrevious(localRow);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/apiurl.h"
+#include "backend/pagedlist.h"
 #include "base/list.h"
 #include "base/listproxy.h"
 #include "base/listrows.h"
@@ -72,6 +73,9 @@ class webchatSession : public zuv::webchatListItem, public QEnableSharedFromThis
                    unreadMessageCountChanged)
 
 public:
+    // Messages per page.
+    static constexpr int messagePageSize = 100;
+
     // The context must outlive the session.
     explicit webchatSession(const zuv::contactCentreContext& context = zuv::contactCentreContext::none());
     ~webchatSession() override;
@@ -106,8 +110,9 @@ public:
 
     QString omnigroupId() const { return m_omnigroupId; }
     bool messagesRequested() const { return m_messagesRequested; }
-    // Total reported by the first message page; -1 until it arrives.
-    int messageTotal() const { return m_messageTotal; }
+    // Messages the platform holds for the chat, the live ones counted; -1
+    // until the first page arrives.
+    int messageTotal() const { return m_messagePages && m_messagesPaged ? m_messagePages->total() : -1; }
     bool deliveredStatusDeferred() const { return m_deliveredStatusDeferred; }
     // State given to form inputs that arrive without one.
     void setDefaultInputState(QSharedPointer<QString> state);
@@ -117,10 +122,11 @@ public:
     // and its outstanding requests.
     bool update(QSharedPointer<zuv::listItem> other) override;
 
-    // Inserts the message, or merges it into the one with the same id.
+    // Appends the live message, which counts in messageTotal, or merges it
+    // into the one with the same id.
     void addMessage(const QSharedPointer<zuv::webchatMessage>& message);
-    // As addMessage for each message of a page in turn; the new ones join
-    // the list together.
+    // As addMessage for each message in turn; the new ones join the list
+    // together.
     void addMessages(const QList<QSharedPointer<zuv::webchatMessage>>& page);
     // The agent with this platform user id took the chat.
     void setAssignedAgentId(const QString& userId);
@@ -180,8 +186,10 @@ private:
                               QNetworkAccessManager::Operation verb = QNetworkAccessManager::PostOperation);
     zuv::networkRequest* sendAction(const QString& description, const QString& action);
     void trackAction(zuv::networkRequest* sent, bool& inFlight, const QString& failureText);
+    zuv::pagedList& messagePages();
     void onMessagesFailed();
-    void onMessagesReceived(const QJsonObject& reply);
+    std::optional<zuv::pagedList::page> readMessagePage(const QJsonObject& reply);
+    void onMessagesPaged();
     void onSendFailed();
     void onMessageSent(const QSharedPointer<zuv::webchatMessage>& local, const QJsonObject& reply);
     void relinkPrevious(int row);
@@ -200,6 +208,8 @@ private:
     // (the unread view with the first message): a chat that is only listed
     // needs none of them, and each costs more than the rest of the chat.
     std::unique_ptr<zuv::list> m_messages;
+    // Oldest first; live messages join the end and count.
+    std::unique_ptr<zuv::pagedList> m_messagePages;
     std::unique_ptr<zuv::listProxy> m_unreadMessages;
     zuv::listRows m_inputs;
     std::unique_ptr<zuv::listProxy> m_partialInputs;
@@ -218,12 +228,12 @@ private:
     QString m_remotePhonenumber;
     QString m_remoteCustomerId;
     int m_unreadMessageCount = 0;
-    int m_messageTotal = -1;
     int m_reportedUnreadCount = 0;
     bool m_isTyping = false;
     bool m_isReserved = false;
     bool m_isReserveRequested = false;
     bool m_messagesRequested = false;
+    bool m_messagesPaged = false;
     bool m_reserveInFlight = false;
     bool m_unreserveInFlight = false;
     bool m_terminateInFlight = false;

@@ -4,13 +4,17 @@
 // row the search would not find leaves the next page's offset; a failed
 // page is asked again at the same offset; a short page ends the list.
 // Pushes are the managers' own event handlers, run between the page's
-// request and its reply.
+// request and its reply. A list the platform serves oldest first takes its
+// live rows at the end, beyond the pages until the last one brings them.
 #include "tests/support/timescale.h"
 
 #include "backend/restapimanager.h"
 #include "backend/websocket.h"
 #include "contactcentre/allcallers.h"
 #include "contactcentre/queue.h"
+#include "contactcentre/webchathistory.h"
+#include "contactcentre/webchatsession.h"
+#include "contactcentre/webchatsessions.h"
 #include "messaging/chat.h"
 #include "messaging/chatmessage.h"
 #include "messaging/history.h"
@@ -49,11 +53,15 @@ struct pagedUser
     std::function<void()> start;
     std::function<void()> fetchMore;
     std::function<bool()> loading;
+    // Null for a list whose platform gives no count.
     std::function<int()> total;
-    // The row as the event channel announces it.
+    // The row as the event channel announces it; null for a list that has
+    // no live rows.
     std::function<void(const QJsonObject& row)> push;
     // Sets the search text; null for a list that is not searched.
     std::function<void(const QString& text)> search;
+    // The platform serves the oldest rows first; live rows join the end.
+    bool oldestFirst = false;
 };
 
 // Every user of the paging on contexts of its own, the clock standing
@@ -70,6 +78,9 @@ struct pagedRig
         room->setId("room1");
         messaging.chatList.append(room);
         salesQueue->parseFromJSON({{"id", "5"}, {"name", "Sales"}});
+        contactCentre.ownUserEntry = contactCentre.addContact("7_user", "7", "Own");
+        liveChat = webchat.onSessionCreated({{"session_id", "s1"}});
+        pastChat->parseFromJSON({{"session_id", "812"}});
     }
 
     pagedUser user(const QString& name);
@@ -88,6 +99,9 @@ struct pagedRig
     QSharedPointer<zuv::chat> room = QSharedPointer<zuv::chat>::create(messaging);
     zuv::allCallers callers{contactCentre};
     QSharedPointer<zuv::queue> salesQueue = QSharedPointer<zuv::queue>::create(contactCentre);
+    zuv::webchatSessions webchat{contactCentre, &events, nullptr, nullptr};
+    QSharedPointer<zuv::webchatSession> liveChat;
+    QSharedPointer<zuv::webchatHistory> pastChat = QSharedPointer<zuv::webchatHistory>::create(contactCentre);
 };
 
 QJsonObject withRows(const QString& key, const QJsonArray& rows, int count, QJsonObject page = {})
@@ -150,6 +164,24 @@ pagedUser pagedRig::user(const QString& name)
                     room->pushMessage(message);
                 },
                 nullptr};
+    } else if (name == "web chat messages") {
+        user = {"/user/webchat/session/s1/message", zuv::webchatSession::messagePageSize, liveChat->messages(),
+                [](const QJsonArray& rows, int count) { return withRows("messages", rows, count); },
+                [](const QString& id, const QString& text) {
+                    return QJsonObject{{"message_id", id}, {"session_id", "s1"}, {"pbx_user_id", "0"},
+                                       {"text_msg", text}, {"event_type", "text"}};
+                },
+                [this] { liveChat->fetchMessages(); }, [this] { liveChat->fetchMessages(); },
+                [this] { return liveChat->isLoading(); }, [this] { return liveChat->messageTotal(); },
+                [this](const QJsonObject& row) { Q_EMIT events.webchatMessageCreatedEvent(row); }, nullptr, true};
+    } else if (name == "web chat events") {
+        user = {"/user/webchat/session/812/history", pastChat->eventsPageSize(), pastChat->events(),
+                [](const QJsonArray& rows, int) { return QJsonObject{{"items", QJsonObject{{"events", rows}}}}; },
+                [](const QString&, const QString& text) {
+                    return QJsonObject{{"event_type", "text"}, {"pbx_user_id", "0"}, {"text_msg", text}};
+                },
+                [this] { pastChat->getMoreEvents(); }, [this] { pastChat->getMoreEvents(); },
+                [this] { return pastChat->isLoading(); }, nullptr, nullptr, nullptr};
     } else if (name == "queue") {
         user = cdrUser(*salesQueue, 50, salesQueue->history(), &zuv::queue::insertHistory);
     } else if (name == "all callers") {
@@ -176,9 +208,12 @@ pagedUser pagedRig::cdrUser(Owner& owner, int pageSize, zuv::list* rows,
             nullptr};
 }
 
-const QStringList users{"history", "voicemail", "recordings", "sms", "chat", "queue", "all callers"};
+const QStringList users{"history", "voicemail", "recordings", "sms", "chat", "web chat messages",
+                        "web chat events", "queue", "all callers"};
 // The users whose platform lists are searched.
 const QStringList searchedUsers{"history", "voicemail", "recordings"};
+// The users whose lists take no live rows.
+const QStringList unpushedUsers{"web chat events"};
 
 } // namespace
 
@@ -202,6 +237,7 @@ private:
     bool idle(const pagedUser& user);
 
     void pushDuringPage(const pagedUser& user);
+    void pushDuringPageOldestFirst(const pagedUser& user);
     void pushOutsideSearch(const pagedUser& user);
     void failedPage(const pagedUser& user);
     void endOfList(const pagedUser& user);
@@ -274,6 +310,8 @@ void tst_pagedLists::paging_data()
         for (const QString& name : users) {
             if (behaviour == QLatin1String("push outside the search") && !searchedUsers.contains(name))
                 continue;
+            if (behaviour == QLatin1String("push during a page") && unpushedUsers.contains(name))
+                continue;
             QTest::addRow("%s: %s", qPrintable(name), qPrintable(behaviour)) << name << behaviour;
         }
     }
@@ -284,7 +322,9 @@ void tst_pagedLists::paging()
     QFETCH(QString, user);
     QFETCH(QString, behaviour);
     const pagedUser subject = m_rig->user(user);
-    if (behaviour == "push during a page")
+    if (behaviour == "push during a page" && subject.oldestFirst)
+        pushDuringPageOldestFirst(subject);
+    else if (behaviour == "push during a page")
         pushDuringPage(subject);
     else if (behaviour == "push outside the search")
         pushOutsideSearch(subject);
@@ -318,6 +358,35 @@ void tst_pagedLists::pushDuringPage(const pagedUser& user)
     QVERIFY(idle(user));
     QCOMPARE(offsets(user), (QStringList{"0", QString::number(size)}));
     QCOMPARE(user.rows->count(), 2 * size);
+}
+
+// Oldest first, the row "new" joins the platform's end while the first page
+// is on its way: the next page starts where the pages stopped, goes in above
+// it, and, being the last, brings it without listing it twice.
+void tst_pagedLists::pushDuringPageOldestFirst(const pagedUser& user)
+{
+    const int size = user.pageSize;
+    QVERIFY(serve(user, rows(user, "a", 0, size, "555"), 2 * size - 1));
+    user.start();
+    QVERIFY(user.loading());
+    user.push(user.row("new", "555"));
+    QVERIFY(idle(user));
+    QCOMPARE(user.rows->count(), size + 1);
+    QCOMPARE(user.total(), 2 * size);
+
+    QJsonArray last = rows(user, "a", size, size - 1, "555");
+    last.append(user.row("new", "555"));
+    QVERIFY(serve(user, last, 2 * size));
+    user.fetchMore();
+    QVERIFY(idle(user));
+    QCOMPARE(offsets(user), (QStringList{"0", QString::number(size)}));
+    QCOMPARE(user.rows->count(), 2 * size);
+    QCOMPARE(user.rows->itemAt(2 * size - 1)->id(), QStringLiteral("new"));
+    QCOMPARE(user.rows->itemAt(2 * size - 2)->id(), "a" + QString::number(2 * size - 2));
+
+    user.fetchMore();
+    QVERIFY(!user.loading());
+    QCOMPARE(offsets(user).size(), 2);
 }
 
 // A pushed row is listed while the search is on, but the platform's pages
@@ -355,7 +424,8 @@ void tst_pagedLists::failedPage(const pagedUser& user)
     QVERIFY(idle(user));
     QCOMPARE(user.rows->count(), size);
     QCOMPARE(offsets(user), (QStringList{"0", "0"}));
-    QCOMPARE(user.total(), 2 * size);
+    if (user.total)
+        QCOMPARE(user.total(), 2 * size);
 }
 
 // A short page is the last, whatever count the platform gave.
@@ -366,7 +436,8 @@ void tst_pagedLists::endOfList(const pagedUser& user)
     user.start();
     QVERIFY(idle(user));
     QCOMPARE(user.rows->count(), held);
-    QCOMPARE(user.total(), held);
+    if (user.total)
+        QCOMPARE(user.total(), held);
 
     user.fetchMore();
     QVERIFY(!user.loading());
