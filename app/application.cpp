@@ -235,6 +235,14 @@ void application::loadMainDocument()
     const QList<QObject*> roots = m_engine.rootObjects();
     m_rootWindow = roots.isEmpty() ? nullptr : qobject_cast<QWindow*>(roots.first());
     osServices()->setMainWindow(m_rootWindow);
+    if (m_rootWindow) {
+        // What counts on each second for the eye stands still while nobody can see it.
+        const auto followShown = [queues = m_modules.queues()](QWindow::Visibility visibility) {
+            queues->setWindowShown(visibility != QWindow::Hidden && visibility != QWindow::Minimized);
+        };
+        connect(m_rootWindow, &QWindow::visibilityChanged, m_modules.queues(), followShown);
+        followShown(m_rootWindow->visibility());
+    }
 }
 
 void application::loadTranslations()

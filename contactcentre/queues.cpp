@@ -21,6 +21,8 @@
 #include <QHash>
 #include <QJsonDocument>
 
+#include <limits>
+
 namespace zuv {
 
 namespace {
@@ -69,7 +71,7 @@ queues::queues(const contactCentreContext& context, websocket* events, QObject* 
     if (list* all = context.queues())
         connect(all, &list::itemsMoved, this, &queues::saveQueuesOrder);
     m_updateTimer->setInterval(1000);
-    connect(m_updateTimer.get(), &timer::timeout, this, &queues::updateData);
+    connect(m_updateTimer.get(), &timer::timeout, this, &queues::onTick);
 }
 
 queues::~queues()
@@ -100,7 +102,9 @@ void queues::init()
         logger::instance()->warning(logger::classModule(this), QStringLiteral("init: cannot be sent"));
         Q_EMIT loadFailed();
     }
-    m_updateTimer->start();
+    m_ticking = true;
+    m_lastTick = m_context.time()->now();
+    armTick();
 }
 
 void queues::onQueuesReceived(const QByteArray& reply)
@@ -112,6 +116,8 @@ void queues::onQueuesReceived(const QByteArray& reply)
         return;
     }
     parseQueues(object.value(QLatin1String("queues")).toArray());
+    if (!m_windowShown)
+        armTick();
     Q_EMIT initialized();
 }
 
@@ -304,8 +310,12 @@ void queues::onQueueEvent(const QJsonObject& payload)
         logger::instance()->warning(logger::classModule(this), QStringLiteral("Could not find queue info"));
         return;
     }
-    if (const QSharedPointer<queue> item = queueById(utility::parseString(info.value(QLatin1String("id")))))
+    if (const QSharedPointer<queue> item = queueById(utility::parseString(info.value(QLatin1String("id"))))) {
         item->updateFromEvent(payload);
+        // Callers came or went: the next notice may fall due at another time.
+        if (m_ticking && !m_windowShown)
+            armTick();
+    }
 }
 
 void queues::onQueueCdrHandledEvent(const QJsonObject& payload)
@@ -398,6 +408,9 @@ void queues::updateData()
     if (!all)
         return;
     const QDateTime now = m_context.time()->now();
+    // One while the window shows; after it was hidden, the time it was.
+    const int seconds = m_lastTick.isValid() ? qMax(1, int(qRound64(double(m_lastTick.msecsTo(now)) / 1000))) : 1;
+    m_lastTick = now;
     // By the queue that listed the caller: hashing a pointer costs far less
     // than hashing an id.
     QHash<const queue*, callerWaits> waits;
@@ -407,7 +420,7 @@ void queues::updateData()
             auto* caller = qobject_cast<queueCaller*>(item.data());
             if (!caller)
                 continue;
-            caller->setWaitTime(caller->waitTime() + 1);
+            caller->setWaitTime(caller->waitTime() + seconds);
             callerWaits& ofQueue = waits[caller->queueItem()];
             ofQueue.longest = qMax(ofQueue.longest, int(caller->added().secsTo(now)));
             ofQueue.maxWait = qMax(ofQueue.maxWait, caller->waitTime());
@@ -415,11 +428,11 @@ void queues::updateData()
     }
     for (const QSharedPointer<listItem>& item : all->items()) {
         if (auto* entry = qobject_cast<queue*>(item.data()))
-            tickQueue(*entry, waits.value(entry), now);
+            tickQueue(*entry, waits.value(entry), seconds, now);
     }
 }
 
-void queues::tickQueue(queue& item, const callerWaits& waits, const QDateTime& now)
+void queues::tickQueue(queue& item, const callerWaits& waits, int seconds, const QDateTime& now)
 {
     item.setLongestWaitingSecs(waits.longest);
     noticeLongWait(item, now);
@@ -427,19 +440,87 @@ void queues::tickQueue(queue& item, const callerWaits& waits, const QDateTime& n
         auto* member = qobject_cast<queueMember*>(entry.data());
         if (!member)
             continue;
-        member->setDurBridged(member->durBridged() + 1);
+        member->setDurBridged(member->durBridged() + seconds);
         if (member->lastCall() > 0)
-            member->setLastCall(member->lastCall() + 1);
+            member->setLastCall(member->lastCall() + seconds);
     }
     if (item.waitLongest() < waits.maxWait)
         item.setWaitLongest(waits.maxWait);
 }
 
-void queues::noticeLongWait(const queue& item, const QDateTime& now)
+void queues::onTick()
+{
+    updateData();
+    if (!m_windowShown)
+        armTick();
+}
+
+void queues::setWindowShown(bool shown)
+{
+    if (m_windowShown == shown)
+        return;
+    m_windowShown = shown;
+    if (!m_ticking)
+        return;
+    if (shown)
+        updateData();
+    armTick();
+}
+
+void queues::armTick()
+{
+    if (m_windowShown) {
+        m_updateTimer->setSingleShot(false);
+        m_updateTimer->start(1000);
+        return;
+    }
+    const qint64 due = msecsToNextNotice(m_context.time()->now());
+    if (due < 0) {
+        m_updateTimer->stop();
+        return;
+    }
+    m_updateTimer->setSingleShot(true);
+    m_updateTimer->start(int(qMin<qint64>(due, std::numeric_limits<int>::max())));
+}
+
+// The first tick at which a queue's earliest caller has waited past its
+// service level, and its last notice is a pause ago.
+qint64 queues::msecsToNextNotice(const QDateTime& now) const
+{
+    const list* callers = m_context.queuesCallers();
+    if (!callers)
+        return -1;
+    QHash<const queue*, QDateTime> earliest;
+    for (const QSharedPointer<listItem>& item : callers->items()) {
+        auto* caller = qobject_cast<queueCaller*>(item.data());
+        if (!caller || !caller->queueItem() || !mayNoticeLongWait(*caller->queueItem()))
+            continue;
+        QDateTime& first = earliest[caller->queueItem()];
+        if (!first.isValid() || caller->added() < first)
+            first = caller->added();
+    }
+    qint64 next = -1;
+    for (auto it = earliest.cbegin(); it != earliest.cend(); ++it) {
+        QDateTime due = it.value().addSecs(it.key()->serviceLevelTime() + 1);
+        const QDateTime last = m_longWaitNotified.value(it.key()->id());
+        if (last.isValid() && last <= now)
+            due = qMax(due, last.addSecs(longWaitPause));
+        const qint64 ms = qMax<qint64>(0, now.msecsTo(due));
+        if (next < 0 || ms < next)
+            next = ms;
+    }
+    return next;
+}
+
+bool queues::mayNoticeLongWait(const queue& item) const
 {
     zuvPref::user* preferences = m_context.sharedPreferences();
-    if (!preferences || !item.ownMember() || item.longestWaitingSecs() <= item.serviceLevelTime()
-        || !preferences->notifications()->callersWaiting())
+    return preferences && item.ownMember() && preferences->notifications()->callersWaiting();
+}
+
+void queues::noticeLongWait(const queue& item, const QDateTime& now)
+{
+    if (!mayNoticeLongWait(item) || item.longestWaitingSecs() <= item.serviceLevelTime())
         return;
     QDateTime& last = m_longWaitNotified[item.id()];
     // Unsigned, so a clock set back lets the notice through as well.

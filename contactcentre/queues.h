@@ -77,8 +77,13 @@ private Q_SLOTS:
     void parseQueues(const QJsonArray& array);
 
 public Q_SLOTS:
-    // The one-second tick; public so that tests can drive it.
+    // The one-second tick; public so that tests can drive it. Counts on by
+    // the seconds since the tick before.
     void updateData();
+    // Whether the main window shows (neither hidden nor minimised). While it
+    // does not, nothing counts on each second: the tick wakes only when a
+    // long-wait notice may fall due, and the times catch up on show.
+    void setWindowShown(bool shown);
 
 public:
     // Id of the visible queue after (before) the one with that id, round
@@ -114,7 +119,14 @@ private:
         int longest = 0; // seconds since the earliest caller came
         int maxWait = 0; // the longest counted waiting time
     };
-    void tickQueue(zuv::queue& item, const callerWaits& waits, const QDateTime& now);
+    void tickQueue(zuv::queue& item, const callerWaits& waits, int seconds, const QDateTime& now);
+    void onTick();
+    // Every second while the window shows; else once, when the next
+    // long-wait notice may fall due, or not at all.
+    void armTick();
+    // Ms from now until a long-wait notice may fall due; -1 when none can.
+    qint64 msecsToNextNotice(const QDateTime& now) const;
+    bool mayNoticeLongWait(const zuv::queue& item) const;
     void noticeLongWait(const zuv::queue& item, const QDateTime& now);
     void openQueue(const QSharedPointer<zuv::listItem>& item) const;
     // The visible queue's id at a row that steps from id's row.
@@ -124,6 +136,10 @@ private:
     const zuv::contactCentreContext& m_context;
     zuv::allCallers* m_allCallers = nullptr;
     std::unique_ptr<zuv::timer> m_updateTimer;
+    // init() started the tick.
+    bool m_ticking = false;
+    bool m_windowShown = true;
+    QDateTime m_lastTick;
     // When the long-wait notice was last shown, per queue id; survives loads.
     QHash<QString, QDateTime> m_longWaitNotified;
 };

@@ -173,18 +173,21 @@ Modules.UlmoraWindow {
             source: "qrc:///ui/ModuleSpecificComponents/AppWindow/TrayIcon.qml"
         }
 
-        // The desktop notifications are made for the first one, which is
-        // then handed on to them.
+        // The desktop notifications are made with the dashboards, between
+        // frames, so that the first one does not wait for them; one that
+        // comes sooner has them made at once and is handed on to them.
         Loader {
             id: trayNotificationsLoader
-            active: false
+            active: rootLoader.active
+            asynchronous: true
             source: "qrc:///ui/Modules/TrayNotifications.qml"
         }
         Connections {
             target: ZUVApplication
-            enabled: !trayNotificationsLoader.active
+            enabled: trayNotificationsLoader.status !== Loader.Ready
 
             function onRequestShowNotification(id, type, timeout, data) {
+                trayNotificationsLoader.asynchronous = false
                 window.__madeBy(trayNotificationsLoader).show(id, type, timeout, data)
             }
         }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Components
+import ModuleSpecificComponents.Calls as Calls
 import ModuleSpecificComponents.Contacts as Contacts
 
 // A program at rest draws nothing. Run on an X server of the test's own with
@@ -35,12 +36,20 @@ Item {
     Component { id: spinnerComponent; LoadingIndicator { x: 300 } }
     Component { id: avatarComponent; Contacts.Avatar { x: 300; y: 100; width: 58; height: 58; initials: "AL"; animateBorder: true } }
 
+    // Bounded ones, shown for good: one round, then they rest.
+    Component { id: boundedSliderComponent; TextSlider { y: 200; width: 40; height: 20; text: "a text longer than its place"; animateAlways: true; rounds: 1 } }
+    Component { id: travelComponent; Calls.CallTravel { y: 200; width: 400; height: 92; pulseRounds: 1 } }
+
     TestCase {
         name: "Idle"
         when: windowShown
 
         function init() {
             ZUVApplication.settings.selectedUserShared.enableAnimations = true
+        }
+
+        function cleanup() {
+            callsFixture.clear()
         }
 
         // Frames drawn in a second from now; a busy machine draws fewer.
@@ -71,6 +80,43 @@ Item {
             // Several steps, mid-pass and across a round.
             wait(700)
             moving.visible = false
+            createTemporaryObject(waitingTimer, idle)
+            wait(200)
+            const drawn = framesInASecond()
+            verify(drawn < 10, drawn + " frames drawn at rest")
+        }
+
+        // A route with a live call's steps.
+        function travelWithSteps() {
+            const call = callsFixture.add("g1", {
+                direction: "IN", remote: [{ name: "Ada Lund", number: "+46701234567" }],
+                local: [{ id: "ch-1", state: 6, pbx_account_id: "desk-1", answer: 1 }]
+            })
+            callsFixture.setCallTravel(call, {
+                info: [
+                    { timestamp: new Date(Date.now() - 20000).toISOString(), app: "telvo_did", dst: "+4620100200" },
+                    { timestamp: new Date(Date.now() - 10000).toISOString(), app: "PbxAppUser", app_id: "u7" }
+                ]
+            }, true)
+            return createTemporaryObject(travelComponent, idle, { steps: call.callTravel })
+        }
+
+        function test_boundedRestsWhileShown_data() {
+            return [
+                { tag: "sliding text", make: () => createTemporaryObject(boundedSliderComponent, idle),
+                  moving: slider => slider.__sliding },
+                { tag: "call-travel pulse", make: travelWithSteps, moving: travel => travel.pulseRunning }
+            ]
+        }
+
+        // What slides or pulses while shown does so for its rounds, then
+        // rests where it is, still shown, and draws nothing more.
+        function test_boundedRestsWhileShown(data) {
+            const moving = data.make()
+            verify(moving)
+            verify(data.moving(moving))
+            tryVerify(() => !data.moving(moving), 30000)
+            verify(moving.visible)
             createTemporaryObject(waitingTimer, idle)
             wait(200)
             const drawn = framesInASecond()

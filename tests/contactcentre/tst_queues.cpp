@@ -137,6 +137,7 @@ private Q_SLOTS:
     void nextAndPrevious();
     void tickCountsOn();
     void longWaitNoticeAtMostEveryThirtySeconds();
+    void tickRestsWhileTheWindowIsHidden();
     void queueEventReachesItsQueue();
     void pushedRecordFollowsTheFilters_data();
     void pushedRecordFollowsTheFilters();
@@ -390,6 +391,51 @@ void tst_queues::longWaitNoticeAtMostEveryThirtySeconds()
     rig.context.preferences.notifications()->setCallersWaiting(false);
     rig.clock.advance(60000);
     QCOMPARE(shown.size(), 2);
+}
+
+// While the window is hidden or minimised nothing counts on each second:
+// the tick wakes only when a long-wait notice falls due, and on show every
+// time catches up by the seconds it was hidden.
+void tst_queues::tickRestsWhileTheWindowIsHidden()
+{
+    const QDateTime now = manualClock().now();
+    QJsonObject own = agentQueue("q1", "Sales");
+    own["members"] = QJsonArray{memberRecord("m1", ownUserId, 5, 3)};
+    own["callers"] = QJsonArray{callerRecord("c1", "q1", now.addSecs(-5), 5)};
+    QVERIFY(serve({own}));
+    managerRig rig(m_session);
+    QVERIFY(rig.load());
+    QList<testContactCentreContext::notification>& shown = rig.context.shown;
+    shown.clear();
+
+    rig.manager->setWindowShown(false);
+    // Past the service level of 20 seconds.
+    QCOMPARE(rig.clock.untilNext(), 16000);
+    QSignalSpy waited(rig.caller("c1").data(), &zuv::queueCaller::waitTimeChanged);
+    rig.clock.advance(15000);
+    QCOMPARE(waited.count(), 0);
+    QCOMPARE(shown.size(), 0);
+    rig.clock.advance(1000);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(waited.count(), 1);
+    QCOMPARE(rig.caller("c1")->waitTime(), 21);
+    // The next one a pause later.
+    QCOMPARE(rig.clock.untilNext(), 30000);
+
+    rig.clock.advance(4000);
+    rig.manager->setWindowShown(true);
+    QCOMPARE(rig.caller("c1")->waitTime(), 25);
+    QCOMPARE(rig.queue("q1")->longestWaitingSecs(), 25);
+    QCOMPARE(rig.member("q1", "m1")->durBridged(), 25);
+    QCOMPARE(rig.member("q1", "m1")->lastCall(), 23);
+    QCOMPARE(rig.clock.untilNext(), 1000);
+    rig.clock.advance(1000);
+    QCOMPARE(rig.caller("c1")->waitTime(), 26);
+
+    // No notice can fall due: the hidden tick sleeps.
+    rig.context.preferences.notifications()->setCallersWaiting(false);
+    rig.manager->setWindowShown(false);
+    QCOMPARE(rig.clock.armedTimers(), 0);
 }
 
 void tst_queues::queueEventReachesItsQueue()

@@ -9,7 +9,8 @@ import QtQuick
 // positioner), so that it follows that item's visibility.
 //
 // A looping animation plays while it runs and comes to rest when it stops;
-// one that plays once plays at each restart() and stays at its end: both
+// one that plays once plays its rounds at each restart() and stays at its
+// end: both
 // should begin and end at rest, with the same values at both ends. The
 // animation is driven by its progress (an AnimationController), and every
 // pass is taken to its end before it is left or played again (see
@@ -31,8 +32,10 @@ Item {
     // Steps a second. Each step draws the window once; with Mesa's software
     // OpenGL a step a second costs about half a percent of a core.
     property int frameRate: 15
-    // Repeats while it runs; otherwise plays once at each restart().
+    // Repeats while it runs; otherwise plays its rounds at each restart().
     property bool loops: true
+    // Passes in one play of one that does not loop.
+    property int rounds: 1
     // One that plays once plays too whenever it may move again: it starts to
     // show, or its window comes back.
     property bool playsOnShow: false
@@ -93,7 +96,7 @@ Item {
 
     function __step() {
         __elapsed = Date.now() - __startedAt
-        if (!loops && __elapsed >= duration) {
+        if (!loops && __elapsed >= rounds * duration) {
             __settle()
             __playing = false
             finished()

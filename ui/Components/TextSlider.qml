@@ -1,8 +1,9 @@
 import QtQuick
 import Styles
 
-// A one-line plain text that slides sideways to show what does not fit, while the
-// mouse is over it or always.
+// A one-line plain text that slides sideways to show what does not fit, a
+// few rounds each time the mouse comes over it (or, always, each time it
+// shows), then rests elided.
 MouseArea {
     id: textSlider
 
@@ -12,13 +13,15 @@ MouseArea {
     property alias verticalAlignment: __text.verticalAlignment
     property alias contentWidth: __text.contentWidth
     property bool animateAlways: false
+    // Slides there and back this often, then rests.
+    property int rounds: 2
 
     readonly property int scrollSpeed: 60
     readonly property int minAnimateDuration: 600
     readonly property real scrollDistance: __text.implicitWidth - width
     readonly property int animateDuration: Math.max(minAnimateDuration, scrollDistance / scrollSpeed * 1000)
 
-    readonly property bool __sliding: __slide.running
+    readonly property bool __sliding: __slide.playing
 
     implicitWidth: __text.implicitWidth
     implicitHeight: __text.implicitHeight
@@ -42,6 +45,9 @@ MouseArea {
     SteppedAnimation {
         id: __slide
         active: (textSlider.containsMouse || textSlider.animateAlways) && textSlider.scrollDistance > 0
+        loops: false
+        playsOnShow: true
+        rounds: textSlider.rounds
         duration: 3000 + 2 * textSlider.animateDuration
 
         // Holds stand for pauses, which the controller cannot take.

@@ -22,12 +22,18 @@ Item {
         "withTextInput": Qt.resolvedUrl("../ModuleSpecificComponents/TrayNotifications/WithTextInput.qml")
     })
 
+    // The cards' documents compile ahead, off the GUI thread, and stay
+    // compiled, so that the first card of a burst does not wait for them.
+    property var __compiled: []
+
     // The main window hands on the request that made this module.
     function show(id, type, timeout, data) {
         __stack.show(id, type, timeout, data ?? {})
     }
 
     ZUVNotificationStack { id: __stack }
+
+    Component.onCompleted: __compiled = Object.values(__documents).map(url => Qt.createComponent(url, Component.Asynchronous))
 
     Connections {
         target: ZUVApplication

@@ -6,7 +6,9 @@ import Components as Components
 
 // A call's route as a timeline: one segment per step, left to right, in a
 // row that scrolls sideways and keeps its right end in view. While
-// animations are on, a light pulse runs along it and flashes the end pin.
+// animations are on, a light pulse runs along it a few rounds when it shows
+// or the route grows, flashing the end pin; then the end pin stays lit as
+// the mark, and nothing moves.
 Item {
     id: callTravel
 
@@ -25,7 +27,11 @@ Item {
         }
         return layOut(ratios, width)
     }
-    readonly property alias pulseRunning: pulseAnimation.running
+    // Rounds of the pulse before it rests.
+    property int pulseRounds: 3
+    readonly property alias pulseRunning: pulseAnimation.playing
+
+    onStepCountChanged: pulseAnimation.restart()
 
     // Each segment gets its share of the view, cut to the width left but not
     // below half the share, at least minimumSegmentWidth; a narrow last one
@@ -75,7 +81,8 @@ Item {
                     isLast: index === callTravel.stepCount - 1
                     width: callTravel.segmentWidths[index] ?? callTravel.minimumSegmentWidth
                     height: segmentsRow.height
-                    endFlash: isLast && pulse.x + pulse.width >= x + width - pinSize
+                    endFlash: isLast && pulseAnimation.active
+                              && (!pulseAnimation.playing || pulse.x + pulse.width >= x + width - pinSize)
                 }
             }
         }
@@ -86,7 +93,7 @@ Item {
             y: 0
             width: 40
             height: 24
-            visible: pulseAnimation.running
+            visible: pulseAnimation.playing
             opacity: 0.6
             gradient: Gradient {
                 orientation: Gradient.Horizontal
@@ -100,6 +107,9 @@ Item {
         Components.SteppedAnimation {
             id: pulseAnimation
             active: callTravel.animationsEnabled && callTravel.stepCount > 0
+            loops: false
+            playsOnShow: true
+            rounds: callTravel.pulseRounds
             duration: 4000
 
             // A hold at the end stands for the pause, which the controller cannot take.
