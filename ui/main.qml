@@ -10,18 +10,17 @@ import Modules as Modules
 Modules.UlmoraWindow {
     id: window
 
-    property string currentModuleTitle: ""
-    property bool hotkeyCapturing: false
     readonly property int openOverlayCount: Components.Shell.openOverlayCount
     property real _rootPageBlur: openOverlayCount > 0 ? 1.0 : 0
     property real _rootLoaderBlur: (sideMenu?.expanded ?? false) && openOverlayCount === 0 ? 1.0 : 0
 
-    // The side menu, once a sign-in has made it; the dashboards reach it by
-    // this name. Untyped, so that its document loads with it.
+    // The side menu, once a sign-in has made it. Untyped, so that its
+    // document loads with it.
     readonly property var sideMenu: sideMenuLoader.item
     readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
 
     objectName: "applicationWindow"
+    forceClose: Components.Shell.forceClose
 
     Behavior on _rootPageBlur {
         enabled: window.__animationsOn
@@ -41,6 +40,17 @@ Modules.UlmoraWindow {
         Components.Shell.textEditor = textEditor
         Components.Shell.emojiModel = Qt.binding(() => emojiModelLoader.item)
         Components.Shell.closing = Qt.binding(() => window.isClosing)
+        Components.Shell.exitConfirmationLoader = exitConfirmationLoader
+        Components.Shell.logoutConfirmationLoader = logoutConfirmationLoader
+        Components.Shell.mergePickerLoader = mergePickerLoader
+        Components.Shell.conferencePickerLoader = conferencePickerLoader
+        Components.Shell.logViewerLoader = logViewerLoader
+        Components.Shell.guidedTourLoader = guidedTourLoader
+        Components.Shell.transcriptionSummaryPopup = Qt.binding(() => transcriptionSummaryPopupLoader.item)
+        Components.Shell.transcriptionPopup = Qt.binding(() => transcriptionPopupLoader.item)
+        Components.Shell.messageTemplatesPopup = Qt.binding(() => messageTemplatesPopupLoader.item)
+        Components.Shell.handleVoicemailPopup = Qt.binding(() => handleVoicemailPopupLoader.item)
+        Components.Shell.sideMenu = Qt.binding(() => sideMenuLoader.item)
     }
     // The italic faces of the messages come with the dashboards.
     Binding {
@@ -57,12 +67,6 @@ Modules.UlmoraWindow {
         active: rootLoader.active
         asynchronous: true
         sourceComponent: EmojiModel {}
-    }
-
-    RegularExpressionValidator { id: dateValidator; regularExpression: /^\d{4}-\d{2}-\d{2}$/ }
-    RegularExpressionValidator {
-        id: emailValidator
-        regularExpression: /^[A-Za-z0-9._%+-]+@(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\.)+(?:[A-Za-z]{2,63}|xn--[A-Za-z0-9-]{1,59})$/
     }
 
     Binding {
@@ -171,6 +175,9 @@ Modules.UlmoraWindow {
 
             active: ZUVApplication.osServices.systemTrayAvailable
             source: "qrc:///ui/ModuleSpecificComponents/AppWindow/TrayIcon.qml"
+
+            Binding { target: trayLoader.item; property: "window"; value: window }
+            Binding { target: trayLoader.item; property: "picture"; value: window.taskbarPicture }
         }
 
         // The desktop notifications are made for the first one, which is
@@ -258,6 +265,15 @@ Modules.UlmoraWindow {
             visible: rootLoader.visible
             source: "qrc:///ui/ModuleSpecificComponents/AppWindow/SideMenu.qml"
         }
+        Connections {
+            target: window.sideMenu
+            function onFullscreenModeApplied(on) {
+                if (on)
+                    window.enableFullscreen()
+                else
+                    window.disableFullscreen()
+            }
+        }
     }
 
     Loader {
@@ -303,6 +319,12 @@ Modules.UlmoraWindow {
                 globalSignals.waitOnUser()
         }
     }
+    // Makes the loader's item if need be; untyped, so that its document
+    // loads with it.
+    function __madeBy(loader) {
+        loader.active = true
+        return loader.item
+    }
     // True when this call made the dialog; a request it repeats finds the
     // dialog made and goes no further.
     function __makeTransfer() {
@@ -329,19 +351,9 @@ Modules.UlmoraWindow {
     // document has resolved the typeface first.
     Components.TextEditor { id: textEditor }
 
-    // Popups and windows the sign-in screen never shows: each is made on its
-    // first use and then kept. They load by address, so that not even their
-    // documents load before; the functions below make and return them.
-    function exitConfirmation() { return window.__madeBy(exitConfirmationLoader) }
-    function logoutConfirmation() { return window.__madeBy(logoutConfirmationLoader) }
-    function mergePicker() { return window.__madeBy(mergePickerLoader) }
-    function conferencePicker() { return window.__madeBy(conferencePickerLoader) }
-    function logViewer() { return window.__madeBy(logViewerLoader) }
-    function guidedTour() { return window.__madeBy(guidedTourLoader) }
-    function __madeBy(loader) {
-        loader.active = true
-        return loader.item
-    }
+    // Popups and windows the sign-in screen never shows: the shell makes
+    // each on its first use. They load by address, so that not even their
+    // documents load before.
 
     Loader {
         id: exitConfirmationLoader
@@ -370,12 +382,8 @@ Modules.UlmoraWindow {
         source: "qrc:///ui/Modules/LogsReader.qml"
     }
     // The popups of the dashboards' views, made with the dashboards (and like
-    // them, bit by bit between frames); the views reach them by these names.
+    // them, bit by bit between frames); the views reach them through the shell.
     // The schedulerInfoPopup goes here.
-    readonly property var transcriptionSummaryPopup: transcriptionSummaryPopupLoader.item
-    readonly property var transcriptionPopup: transcriptionPopupLoader.item
-    readonly property var messageTemplatesPopup: messageTemplatesPopupLoader.item
-    readonly property var handleVoicemailPopup: handleVoicemailPopupLoader.item
     Loader {
         id: transcriptionSummaryPopupLoader
         active: rootLoader.active
@@ -422,7 +430,7 @@ Modules.UlmoraWindow {
         }
         function onClosed() {
             if (!(ZUVApplication.settings.selectedUserShared?.tutorialViewed ?? true))
-                window.guidedTour().show()
+                Components.Shell.guidedTour().show()
         }
     }
 }
