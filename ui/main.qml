@@ -6,6 +6,7 @@ import zuv.messaging
 import Styles
 import Components as Components
 import Modules as Modules
+import ModuleSpecificComponents.AppWindow as AppWindow
 
 Modules.UlmoraWindow {
     id: window
@@ -35,21 +36,9 @@ Modules.UlmoraWindow {
     // The one instance of each shared object, for every view and component.
     Component.onCompleted: {
         Components.Shell.globalSignals = globalSignals
-        Components.Shell.messageBoxLoader = messageBoxLoader
-        Components.Shell.listPopupLoader = listPopupLoader
         Components.Shell.textEditor = textEditor
         Components.Shell.emojiModel = Qt.binding(() => emojiModelLoader.item)
         Components.Shell.closing = Qt.binding(() => window.isClosing)
-        Components.Shell.exitConfirmationLoader = exitConfirmationLoader
-        Components.Shell.logoutConfirmationLoader = logoutConfirmationLoader
-        Components.Shell.mergePickerLoader = mergePickerLoader
-        Components.Shell.conferencePickerLoader = conferencePickerLoader
-        Components.Shell.logViewerLoader = logViewerLoader
-        Components.Shell.guidedTourLoader = guidedTourLoader
-        Components.Shell.transcriptionSummaryPopup = Qt.binding(() => transcriptionSummaryPopupLoader.item)
-        Components.Shell.transcriptionPopup = Qt.binding(() => transcriptionPopupLoader.item)
-        Components.Shell.messageTemplatesPopup = Qt.binding(() => messageTemplatesPopupLoader.item)
-        Components.Shell.handleVoicemailPopup = Qt.binding(() => handleVoicemailPopupLoader.item)
         Components.Shell.sideMenu = Qt.binding(() => sideMenuLoader.item)
     }
     // The italic faces of the messages come with the dashboards.
@@ -333,86 +322,16 @@ Modules.UlmoraWindow {
         transferLoader.active = true
         return true
     }
-    // The shared popups, made on first use through the shell.
-    Loader {
-        id: messageBoxLoader
-        active: false
-        source: "qrc:///ui/Components/MessageBox.qml"
-    }
-    // The list popup places itself within its parent: the window's area.
-    Loader {
-        id: listPopupLoader
+    // The popups and windows the shell hands out.
+    AppWindow.ShellPopups {
+        id: shellPopups
         anchors.fill: parent
-        active: false
-        source: "qrc:///ui/Components/GlobalListPopup.qml"
+        dashboardsMade: rootLoader.active
     }
     // Made at start: where the desktop has an Inter of its own, Qt 6.4 draws
     // the sign-in screen with the bundled faces only when the editor's text
     // document has resolved the typeface first.
     Components.TextEditor { id: textEditor }
-
-    // Popups and windows the sign-in screen never shows: the shell makes
-    // each on its first use. They load by address, so that not even their
-    // documents load before.
-
-    Loader {
-        id: exitConfirmationLoader
-        active: false
-        source: "qrc:///ui/ModuleSpecificComponents/AppWindow/ExitConfirmationWindow.qml"
-    }
-    Loader {
-        id: logoutConfirmationLoader
-        active: false
-        source: "qrc:///ui/ModuleSpecificComponents/AppWindow/LogoutConfirmationWindow.qml"
-    }
-    // The tags editor (tagsEditor) goes here.
-    Loader {
-        id: mergePickerLoader
-        active: false
-        source: "qrc:///ui/ModuleSpecificComponents/Calls/CallsMerge.qml"
-    }
-    Loader {
-        id: conferencePickerLoader
-        active: false
-        source: "qrc:///ui/ModuleSpecificComponents/Calls/CallsConference.qml"
-    }
-    Loader {
-        id: logViewerLoader
-        active: false
-        source: "qrc:///ui/Modules/LogsReader.qml"
-    }
-    // The popups of the dashboards' views, made with the dashboards (and like
-    // them, bit by bit between frames); the views reach them through the shell.
-    // The schedulerInfoPopup goes here.
-    Loader {
-        id: transcriptionSummaryPopupLoader
-        active: rootLoader.active
-        asynchronous: true
-        source: "qrc:///ui/ModuleSpecificComponents/Transcriptions/TranscriptionSummaryPopup.qml"
-    }
-    Loader {
-        id: transcriptionPopupLoader
-        active: rootLoader.active
-        asynchronous: true
-        source: "qrc:///ui/ModuleSpecificComponents/Transcriptions/VoicemailTranscriptPopup.qml"
-    }
-    Loader {
-        id: messageTemplatesPopupLoader
-        active: rootLoader.active
-        asynchronous: true
-        source: "qrc:///ui/ModuleSpecificComponents/Sms/MessageTemplatesPopup.qml"
-    }
-    Loader {
-        id: handleVoicemailPopupLoader
-        active: rootLoader.active
-        asynchronous: true
-        source: "qrc:///ui/ModuleSpecificComponents/Voicemails/HandleVoicemailPopup.qml"
-    }
-    Loader {
-        id: guidedTourLoader
-        active: false
-        source: "qrc:///ui/Modules/Guides.qml"
-    }
 
     // The loading screen, made by the first sign-in: at once, so that it
     // covers the window from the sign-in's first frame.

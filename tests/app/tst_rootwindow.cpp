@@ -118,12 +118,9 @@ void tst_rootwindow::firstStartAndSignIn()
     QCOMPARE(evaluate("zuvAuth.visible").toBool(), true);
     QCOMPARE(evaluate("rootLoader.status === Loader.Null").toBool(), true);
     // Nor the popups, windows and screens that the sign-in screen does not show.
-    QCOMPARE(evaluate("[exitConfirmationLoader, logoutConfirmationLoader, mergePickerLoader, conferencePickerLoader,"
-                      " logViewerLoader, guidedTourLoader, transferLoader, messageBoxLoader, listPopupLoader,"
-                      " updateWindowLoader, trayNotificationsLoader, dataLoaderScreenLoader, emojiModelLoader,"
-                      " transcriptionSummaryPopupLoader, transcriptionPopupLoader, messageTemplatesPopupLoader,"
-                      " handleVoicemailPopupLoader]"
-                      ".every(loader => !loader.active)")
+    QCOMPARE(evaluate("[transferLoader, updateWindowLoader, trayNotificationsLoader, dataLoaderScreenLoader,"
+                      " emojiModelLoader].every(loader => !loader.active)"
+                      " && Array.prototype.every.call(shellPopups.children, loader => !loader.active)")
                  .toBool(),
              true);
 
@@ -179,10 +176,10 @@ void tst_rootwindow::firstStartAndSignIn()
     // closes the message.
     QTRY_VERIFY_WITH_TIMEOUT(m_app.sip()->isInitialized(), 20000);
     if (evaluate("ZUVApplication.sip.audioDevicesMissing").toBool()) {
-        QCOMPARE(evaluate("messageBoxLoader.item.visible").toBool(), true);
-        evaluate("messageBoxLoader.item.__answer(true)");
+        QCOMPARE(evaluate("Components.Shell.messageBox.visible").toBool(), true);
+        evaluate("Components.Shell.messageBox.__answer(true)");
     }
-    QTRY_COMPARE(evaluate("messageBoxLoader.item?.visible ?? false").toBool(), false);
+    QTRY_COMPARE(evaluate("Components.Shell.messageBox?.visible ?? false").toBool(), false);
     // Nothing saved yet: the window keeps its first size.
     QCOMPARE(window()->size(), QSize(952, 762));
     QCOMPARE(window()->minimumWidth(), 944);
@@ -502,7 +499,8 @@ void tst_rootwindow::popupsMadeOnFirstUse()
     QCOMPARE(evaluate("transferLoader.item.visible").toBool(), false);
     QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 0);
     // The shared list popup, as the drop-downs reach it.
-    QCOMPARE(evaluate("Components.Shell.madeListPopup() === listPopupLoader.item && listPopupLoader.item !== null")
+    QCOMPARE(evaluate("Components.Shell.madeListPopup() !== null"
+                      " && Components.Shell.madeListPopup() === Components.Shell.listPopup")
                  .toBool(),
              true);
 }
