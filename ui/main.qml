@@ -279,48 +279,12 @@ Modules.UlmoraWindow {
     }
 
     // The assistant panel (assistantWidget) goes here.
-    // The transfer dialog, which also carries out the search bar's transfer
-    // shortcuts, is made by the first such request, which is then handed on
-    // to it (only it listens to them).
-    Loader {
-        id: transferLoader
-        active: false
-        source: "qrc:///ui/Modules/Transfer.qml"
-    }
-    Connections {
-        target: globalSignals
-        enabled: !transferLoader.active
-
-        function onTransferRequest(number, showTransferOptions) {
-            if (window.__makeTransfer())
-                globalSignals.transferRequest(number, showTransferOptions)
-        }
-        function onStartBlindTransfer() {
-            if (window.__makeTransfer())
-                globalSignals.startBlindTransfer()
-        }
-        function onStartAttendantTransfer() {
-            if (window.__makeTransfer())
-                globalSignals.startAttendantTransfer()
-        }
-        function onWaitOnUser() {
-            if (window.__makeTransfer())
-                globalSignals.waitOnUser()
-        }
-    }
+    AppWindow.TransferLoader { id: transferLoader }
     // Makes the loader's item if need be; untyped, so that its document
     // loads with it.
     function __madeBy(loader) {
         loader.active = true
         return loader.item
-    }
-    // True when this call made the dialog; a request it repeats finds the
-    // dialog made and goes no further.
-    function __makeTransfer() {
-        if (transferLoader.active)
-            return false
-        transferLoader.active = true
-        return true
     }
     // The popups and windows the shell hands out.
     AppWindow.ShellPopups {
