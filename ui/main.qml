@@ -6,22 +6,22 @@ import zuv.messaging
 import Styles
 import Components as Components
 import Modules as Modules
+import ModuleSpecificComponents.AppWindow as AppWindow
 
 Modules.UlmoraWindow {
     id: window
 
-    property string currentModuleTitle: ""
-    property bool hotkeyCapturing: false
     readonly property int openOverlayCount: Components.Shell.openOverlayCount
     property real _rootPageBlur: openOverlayCount > 0 ? 1.0 : 0
     property real _rootLoaderBlur: (sideMenu?.expanded ?? false) && openOverlayCount === 0 ? 1.0 : 0
 
-    // The side menu, once a sign-in has made it; the dashboards reach it by
-    // this name. Untyped, so that its document loads with it.
+    // The side menu, once a sign-in has made it. Untyped, so that its
+    // document loads with it.
     readonly property var sideMenu: sideMenuLoader.item
     readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
 
     objectName: "applicationWindow"
+    forceClose: Components.Shell.forceClose
 
     Behavior on _rootPageBlur {
         enabled: window.__animationsOn
@@ -36,11 +36,10 @@ Modules.UlmoraWindow {
     // The one instance of each shared object, for every view and component.
     Component.onCompleted: {
         Components.Shell.globalSignals = globalSignals
-        Components.Shell.messageBoxLoader = messageBoxLoader
-        Components.Shell.listPopupLoader = listPopupLoader
         Components.Shell.textEditor = textEditor
         Components.Shell.emojiModel = Qt.binding(() => emojiModelLoader.item)
         Components.Shell.closing = Qt.binding(() => window.isClosing)
+        Components.Shell.sideMenu = Qt.binding(() => sideMenuLoader.item)
     }
     // The italic faces of the messages come with the dashboards.
     Binding {
@@ -57,12 +56,6 @@ Modules.UlmoraWindow {
         active: rootLoader.active
         asynchronous: true
         sourceComponent: EmojiModel {}
-    }
-
-    RegularExpressionValidator { id: dateValidator; regularExpression: /^\d{4}-\d{2}-\d{2}$/ }
-    RegularExpressionValidator {
-        id: emailValidator
-        regularExpression: /^[A-Za-z0-9._%+-]+@(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\.)+(?:[A-Za-z]{2,63}|xn--[A-Za-z0-9-]{1,59})$/
     }
 
     Binding {
@@ -171,6 +164,9 @@ Modules.UlmoraWindow {
 
             active: ZUVApplication.osServices.systemTrayAvailable
             source: "qrc:///ui/ModuleSpecificComponents/AppWindow/TrayIcon.qml"
+
+            Binding { target: trayLoader.item; property: "window"; value: window }
+            Binding { target: trayLoader.item; property: "picture"; value: window.taskbarPicture }
         }
 
         // The desktop notifications are made with the dashboards, between
@@ -261,6 +257,15 @@ Modules.UlmoraWindow {
             visible: rootLoader.visible
             source: "qrc:///ui/ModuleSpecificComponents/AppWindow/SideMenu.qml"
         }
+        Connections {
+            target: window.sideMenu
+            function onFullscreenModeApplied(on) {
+                if (on)
+                    window.enableFullscreen()
+                else
+                    window.disableFullscreen()
+            }
+        }
     }
 
     Loader {
@@ -277,137 +282,23 @@ Modules.UlmoraWindow {
     }
 
     // The assistant panel (assistantWidget) goes here.
-    // The transfer dialog, which also carries out the search bar's transfer
-    // shortcuts, is made by the first such request, which is then handed on
-    // to it (only it listens to them).
-    Loader {
-        id: transferLoader
-        active: false
-        source: "qrc:///ui/Modules/Transfer.qml"
+    AppWindow.TransferLoader { id: transferLoader }
+    // Makes the loader's item if need be; untyped, so that its document
+    // loads with it.
+    function __madeBy(loader) {
+        loader.active = true
+        return loader.item
     }
-    Connections {
-        target: globalSignals
-        enabled: !transferLoader.active
-
-        function onTransferRequest(number, showTransferOptions) {
-            if (window.__makeTransfer())
-                globalSignals.transferRequest(number, showTransferOptions)
-        }
-        function onStartBlindTransfer() {
-            if (window.__makeTransfer())
-                globalSignals.startBlindTransfer()
-        }
-        function onStartAttendantTransfer() {
-            if (window.__makeTransfer())
-                globalSignals.startAttendantTransfer()
-        }
-        function onWaitOnUser() {
-            if (window.__makeTransfer())
-                globalSignals.waitOnUser()
-        }
-    }
-    // True when this call made the dialog; a request it repeats finds the
-    // dialog made and goes no further.
-    function __makeTransfer() {
-        if (transferLoader.active)
-            return false
-        transferLoader.active = true
-        return true
-    }
-    // The shared popups, made on first use through the shell.
-    Loader {
-        id: messageBoxLoader
-        active: false
-        source: "qrc:///ui/Components/MessageBox.qml"
-    }
-    // The list popup places itself within its parent: the window's area.
-    Loader {
-        id: listPopupLoader
+    // The popups and windows the shell hands out.
+    AppWindow.ShellPopups {
+        id: shellPopups
         anchors.fill: parent
-        active: false
-        source: "qrc:///ui/Components/GlobalListPopup.qml"
+        dashboardsMade: rootLoader.active
     }
     // Made at start: where the desktop has an Inter of its own, Qt 6.4 draws
     // the sign-in screen with the bundled faces only when the editor's text
     // document has resolved the typeface first.
     Components.TextEditor { id: textEditor }
-
-    // Popups and windows the sign-in screen never shows: each is made on its
-    // first use and then kept. They load by address, so that not even their
-    // documents load before; the functions below make and return them.
-    function exitConfirmation() { return window.__madeBy(exitConfirmationLoader) }
-    function logoutConfirmation() { return window.__madeBy(logoutConfirmationLoader) }
-    function mergePicker() { return window.__madeBy(mergePickerLoader) }
-    function conferencePicker() { return window.__madeBy(conferencePickerLoader) }
-    function logViewer() { return window.__madeBy(logViewerLoader) }
-    function guidedTour() { return window.__madeBy(guidedTourLoader) }
-    function __madeBy(loader) {
-        loader.active = true
-        return loader.item
-    }
-
-    Loader {
-        id: exitConfirmationLoader
-        active: false
-        source: "qrc:///ui/ModuleSpecificComponents/AppWindow/ExitConfirmationWindow.qml"
-    }
-    Loader {
-        id: logoutConfirmationLoader
-        active: false
-        source: "qrc:///ui/ModuleSpecificComponents/AppWindow/LogoutConfirmationWindow.qml"
-    }
-    // The tags editor (tagsEditor) goes here.
-    Loader {
-        id: mergePickerLoader
-        active: false
-        source: "qrc:///ui/ModuleSpecificComponents/Calls/CallsMerge.qml"
-    }
-    Loader {
-        id: conferencePickerLoader
-        active: false
-        source: "qrc:///ui/ModuleSpecificComponents/Calls/CallsConference.qml"
-    }
-    Loader {
-        id: logViewerLoader
-        active: false
-        source: "qrc:///ui/Modules/LogsReader.qml"
-    }
-    // The popups of the dashboards' views, made with the dashboards (and like
-    // them, bit by bit between frames); the views reach them by these names.
-    // The schedulerInfoPopup goes here.
-    readonly property var transcriptionSummaryPopup: transcriptionSummaryPopupLoader.item
-    readonly property var transcriptionPopup: transcriptionPopupLoader.item
-    readonly property var messageTemplatesPopup: messageTemplatesPopupLoader.item
-    readonly property var handleVoicemailPopup: handleVoicemailPopupLoader.item
-    Loader {
-        id: transcriptionSummaryPopupLoader
-        active: rootLoader.active
-        asynchronous: true
-        source: "qrc:///ui/ModuleSpecificComponents/Transcriptions/TranscriptionSummaryPopup.qml"
-    }
-    Loader {
-        id: transcriptionPopupLoader
-        active: rootLoader.active
-        asynchronous: true
-        source: "qrc:///ui/ModuleSpecificComponents/Transcriptions/VoicemailTranscriptPopup.qml"
-    }
-    Loader {
-        id: messageTemplatesPopupLoader
-        active: rootLoader.active
-        asynchronous: true
-        source: "qrc:///ui/ModuleSpecificComponents/Sms/MessageTemplatesPopup.qml"
-    }
-    Loader {
-        id: handleVoicemailPopupLoader
-        active: rootLoader.active
-        asynchronous: true
-        source: "qrc:///ui/ModuleSpecificComponents/Voicemails/HandleVoicemailPopup.qml"
-    }
-    Loader {
-        id: guidedTourLoader
-        active: false
-        source: "qrc:///ui/Modules/Guides.qml"
-    }
 
     // The loading screen, made by the first sign-in: at once, so that it
     // covers the window from the sign-in's first frame.
@@ -425,7 +316,7 @@ Modules.UlmoraWindow {
         }
         function onClosed() {
             if (!(ZUVApplication.settings.selectedUserShared?.tutorialViewed ?? true))
-                window.guidedTour().show()
+                Components.Shell.guidedTour().show()
         }
     }
 }

@@ -118,12 +118,9 @@ void tst_rootwindow::firstStartAndSignIn()
     QCOMPARE(evaluate("zuvAuth.visible").toBool(), true);
     QCOMPARE(evaluate("rootLoader.status === Loader.Null").toBool(), true);
     // Nor the popups, windows and screens that the sign-in screen does not show.
-    QCOMPARE(evaluate("[exitConfirmationLoader, logoutConfirmationLoader, mergePickerLoader, conferencePickerLoader,"
-                      " logViewerLoader, guidedTourLoader, transferLoader, messageBoxLoader, listPopupLoader,"
-                      " updateWindowLoader, trayNotificationsLoader, dataLoaderScreenLoader, emojiModelLoader,"
-                      " transcriptionSummaryPopupLoader, transcriptionPopupLoader, messageTemplatesPopupLoader,"
-                      " handleVoicemailPopupLoader]"
-                      ".every(loader => !loader.active)")
+    QCOMPARE(evaluate("[transferLoader, updateWindowLoader, trayNotificationsLoader, dataLoaderScreenLoader,"
+                      " emojiModelLoader].every(loader => !loader.active)"
+                      " && Array.prototype.every.call(shellPopups.children, loader => !loader.active)")
                  .toBool(),
              true);
 
@@ -154,10 +151,10 @@ void tst_rootwindow::firstStartAndSignIn()
     evaluate("dataLoaderScreenLoader.item.fadeOut()");
     QTRY_COMPARE(evaluate("dataLoaderScreenLoader.item.visible").toBool(), false);
     // A first sign-in brings the guided tour; closing it marks it seen.
-    QTRY_COMPARE(evaluate("guidedTour().opened").toBool(), true);
+    QTRY_COMPARE(evaluate("Components.Shell.guidedTour().opened").toBool(), true);
     screenshot("guide");
-    evaluate("guidedTour().close()");
-    QTRY_COMPARE(evaluate("guidedTour().visible").toBool(), false);
+    evaluate("Components.Shell.guidedTour().close()");
+    QTRY_COMPARE(evaluate("Components.Shell.guidedTour().visible").toBool(), false);
     QCOMPARE(shared()->tutorialViewed(), true);
     QCOMPARE(evaluate("rootLoader.visible").toBool(), true);
     QCOMPARE(evaluate("zuvAuth.visible").toBool(), false);
@@ -166,11 +163,12 @@ void tst_rootwindow::firstStartAndSignIn()
     // machine that is busy with the sign-in's loads.
     QTRY_COMPARE_WITH_TIMEOUT(evaluate("rootLoader.status === Loader.Ready").toBool(), true, 20000);
     QCOMPARE(evaluate("rootLoader.item.objectName").toString(), QString("dashboard"));
+    QCOMPARE(evaluate("rootLoader.item.sideMenu === sideMenu && sideMenu !== null").toBool(), true);
     QCOMPARE(evaluate(italicFacesLoaded).toInt(), 4);
-    // The dashboards' popups and the chat's emoji came with them, under the
-    // names the views reach them by.
-    QTRY_COMPARE(evaluate("[transcriptionSummaryPopup, transcriptionPopup, messageTemplatesPopup, handleVoicemailPopup,"
-                          " Components.Shell.emojiModel].every(made => made !== null)")
+    // The dashboards' popups and the chat's emoji came with them, in the
+    // shell where the views take them from.
+    QTRY_COMPARE(evaluate("['transcriptionSummaryPopup', 'transcriptionPopup', 'messageTemplatesPopup',"
+                          " 'handleVoicemailPopup', 'emojiModel'].every(name => Components.Shell[name] !== null)")
                      .toBool(),
                  true);
     // The sign-in started the engine, which loaded its module. Where the
@@ -178,10 +176,10 @@ void tst_rootwindow::firstStartAndSignIn()
     // closes the message.
     QTRY_VERIFY_WITH_TIMEOUT(m_app.sip()->isInitialized(), 20000);
     if (evaluate("ZUVApplication.sip.audioDevicesMissing").toBool()) {
-        QCOMPARE(evaluate("messageBoxLoader.item.visible").toBool(), true);
-        evaluate("messageBoxLoader.item.__answer(true)");
+        QCOMPARE(evaluate("Components.Shell.messageBox.visible").toBool(), true);
+        evaluate("Components.Shell.messageBox.__answer(true)");
     }
-    QTRY_COMPARE(evaluate("messageBoxLoader.item?.visible ?? false").toBool(), false);
+    QTRY_COMPARE(evaluate("Components.Shell.messageBox?.visible ?? false").toBool(), false);
     // Nothing saved yet: the window keeps its first size.
     QCOMPARE(window()->size(), QSize(952, 762));
     QCOMPARE(window()->minimumWidth(), 944);
@@ -226,7 +224,7 @@ void tst_rootwindow::shortcutsWorkAndWaitWhileKeysAreCaptured()
         QTest::keyClick(window(), key, modifiers);
     };
     for (const bool capturing : {true, false}) {
-        evaluate(capturing ? "window.hotkeyCapturing = true" : "window.hotkeyCapturing = false");
+        evaluate(capturing ? "Components.Shell.hotkeyCapturing = true" : "Components.Shell.hotkeyCapturing = false");
         tabs->setProperty("currentIndex", 0);
         const QString menuBefore = evaluate("sideMenu.currentButtonId").toString();
         press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
@@ -357,11 +355,11 @@ void tst_rootwindow::validators_data()
     QTest::addColumn<QString>("validator");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("date") << "dateValidator" << "2026-12-14" << true;
-    QTest::newRow("date without day") << "dateValidator" << "2026-12" << false;
-    QTest::newRow("email") << "emailValidator" << "first.last+tag@example.co.uk" << true;
-    QTest::newRow("email without domain") << "emailValidator" << "first@" << false;
-    QTest::newRow("email two ats") << "emailValidator" << "a@b@example.com" << false;
+    QTest::newRow("date") << "Components.Shell.dateValidator" << "2026-12-14" << true;
+    QTest::newRow("date without day") << "Components.Shell.dateValidator" << "2026-12" << false;
+    QTest::newRow("email") << "Components.Shell.emailValidator" << "first.last+tag@example.co.uk" << true;
+    QTest::newRow("email without domain") << "Components.Shell.emailValidator" << "first@" << false;
+    QTest::newRow("email two ats") << "Components.Shell.emailValidator" << "a@b@example.com" << false;
 }
 
 void tst_rootwindow::validators()
@@ -410,13 +408,14 @@ void tst_rootwindow::operatorModeFitsTheScreen()
     const QRect before = window()->geometry();
     const QRect available = window()->screen()->availableGeometry();
     QVERIFY(available.width() < 1920);
-    evaluate("window.enableFullscreen()");
+    // As the side menu asks for it.
+    evaluate("sideMenu.fullscreenModeApplied(true)");
     QTRY_COMPARE(window()->frameGeometry(), available);
     QVERIFY(window()->minimumWidth() <= available.width());
     QVERIFY(window()->minimumHeight() <= available.height());
     screenshot("operator-window");
 
-    evaluate("window.disableFullscreen()");
+    evaluate("sideMenu.fullscreenModeApplied(false)");
     QTRY_COMPARE(window()->geometry(), before);
     QCOMPARE(window()->minimumSize(), QSize(944, 754));
 }
@@ -477,21 +476,22 @@ void tst_rootwindow::popupsMadeOnFirstUse()
         QVERIFY(button);
         QTest::mouseClick(window(), Qt::LeftButton, {},
                           button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-        const QString popup = name == QByteArrayView("__exitButton") ? "exitConfirmation()" : "logoutConfirmation()";
+        const QString popup = name == QByteArrayView("__exitButton") ? "Components.Shell.exitConfirmation()"
+                                                                     : "Components.Shell.logoutConfirmation()";
         QTRY_COMPARE(evaluate(popup + ".opened").toBool(), true);
         evaluate(popup + ".close()");
         QTRY_COMPARE(evaluate(popup + ".visible").toBool(), false);
     }
-    for (const char* popup : {"mergePicker()", "conferencePicker()"}) {
+    for (const char* popup : {"Components.Shell.mergePicker()", "Components.Shell.conferencePicker()"}) {
         evaluate(QString(popup) + ".show()");
         QTRY_COMPARE(evaluate(QString(popup) + ".opened").toBool(), true);
         evaluate(QString(popup) + ".close()");
         QTRY_COMPARE(evaluate(QString(popup) + ".visible").toBool(), false);
     }
-    evaluate("logViewer().showCurrentLog()");
-    QTRY_COMPARE(evaluate("logViewer().visible").toBool(), true);
-    evaluate("logViewer().close()");
-    QTRY_COMPARE(evaluate("logViewer().visible").toBool(), false);
+    evaluate("Components.Shell.logViewer().showCurrentLog()");
+    QTRY_COMPARE(evaluate("Components.Shell.logViewer().visible").toBool(), true);
+    evaluate("Components.Shell.logViewer().close()");
+    QTRY_COMPARE(evaluate("Components.Shell.logViewer().visible").toBool(), false);
     // The search bar's transfer requests make the transfer dialog, which
     // takes the first one itself: with no call selected it stays closed.
     evaluate("globalSignals.transferRequest('205', false)");
@@ -499,7 +499,8 @@ void tst_rootwindow::popupsMadeOnFirstUse()
     QCOMPARE(evaluate("transferLoader.item.visible").toBool(), false);
     QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 0);
     // The shared list popup, as the drop-downs reach it.
-    QCOMPARE(evaluate("Components.Shell.madeListPopup() === listPopupLoader.item && listPopupLoader.item !== null")
+    QCOMPARE(evaluate("Components.Shell.madeListPopup() !== null"
+                      " && Components.Shell.madeListPopup() === Components.Shell.listPopup")
                  .toBool(),
              true);
 }
@@ -653,7 +654,8 @@ void tst_rootwindow::closeMinimisesWhenAsked()
 void tst_rootwindow::forceCloseCloses()
 {
     QVERIFY(shared()->appMinimizeOnClose());
-    evaluate("window.forceClose = true");
+    evaluate("Components.Shell.forceClose = true");
+    QCOMPARE(evaluate("window.forceClose").toBool(), true);
     const QRectF saved = local()->windowGeometry();
     QVERIFY(window()->close());
     QVERIFY(!window()->isVisible());

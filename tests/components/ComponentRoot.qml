@@ -3,14 +3,13 @@ import QtQuick.Controls
 import Components
 
 // Stands in for the program's root document: it creates the shared objects
-// that document creates once and hands them to the Shell, keeps the ids the
-// views reach, and loads a document of cases (or the gallery) inside itself
-// so that the loaded document sees those ids as the interface's views do.
+// that document creates once and hands them to the Shell, and loads a
+// document of cases (or the gallery) inside itself, whose cases reach those
+// objects by id.
 Item {
     id: window
 
     readonly property int openOverlayCount: Shell.openOverlayCount
-    property bool forceClose: false
     property bool isClosing: false
     property alias cases: casesLoader.source
     readonly property alias casesItem: casesLoader.item
@@ -36,8 +35,6 @@ Item {
     GlobalListPopup { id: globalListPopup }
     MessageBox { id: messageBox }
     TextEditor { id: textEditor }
-    // The shell's validator, standing in for the root document's.
-    RegularExpressionValidator { id: emailValidator; regularExpression: /^[^\s@]+@(?:[A-Za-z0-9-]+\.)+[A-Za-z]{2,}$/ }
 
     Component.onCompleted: {
         Shell.globalSignals = globalSignals

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Components as Components
 import zuv.enums 1.0
 import Modules as Modules
 import FullscreenModules as FullscreenModules
@@ -13,9 +14,9 @@ Item {
     readonly property QtObject local: ZUVApplication.settings.selectedUserLocal
     property Item dashboard: null
 
-    // The root document's side menu, hidden, counting the dashboards'
-    // unchecks, and a stand-in for its assistant panel: the dashboards reach
-    // both by id.
+    // The window's side menu, hidden, counting the dashboards' unchecks,
+    // and a stand-in for the assistant panel, both handed to the shell as
+    // the root document hands them.
     AppWindow.SideMenu {
         id: sideMenu
 
@@ -35,6 +36,11 @@ Item {
         property int showCount: 0
 
         function show() { showCount += 1 }
+    }
+
+    Component.onCompleted: {
+        Components.Shell.sideMenu = sideMenu
+        Components.Shell.assistantPanel = assistantWidget
     }
 
     // The main window as the mask sees it.

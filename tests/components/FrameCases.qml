@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Components as Components
 import zuv.messaging
 import zuv.enums 1.0
 import ModuleSpecificComponents.AppWindow
@@ -54,6 +55,7 @@ Item {
     }
 
     SignalSpy { id: itemClickedSpy; target: sideMenu; signalName: "itemClicked" }
+    SignalSpy { id: fullscreenSpy; target: sideMenu; signalName: "fullscreenModeApplied" }
     SignalSpy { id: navigationSpy; target: ZUVApplication; signalName: "moduleNavigationRequested" }
     SignalSpy { id: activateSpy; target: globalSignals; signalName: "activateSearchBar" }
     SignalSpy { id: interactionsSpy; target: globalSignals; signalName: "requestInteractionsTab" }
@@ -76,6 +78,11 @@ Item {
         return findItem(root, item => item.objectName === name)
     }
 
+    // What the side menu asked of the window's size, in order.
+    function fullscreenCalls() {
+        return fullscreenSpy.signalArguments.map(args => args[0] ? "enable" : "disable")
+    }
+
     // Every case starts with animations off, no navigation pending and the
     // record's modes as the test run found them.
     TestCase {
@@ -92,8 +99,8 @@ Item {
             fullscreenMode = shared.fullscreenMode
             windowSlim = ZUVApplication.settings.selectedUserLocal.windowSlim
             shared.enableAnimations = false
-            window.fullscreenCalls = []
-            window.hotkeyCapturing = false
+            fullscreenSpy.clear()
+            Components.Shell.hotkeyCapturing = false
         }
 
         function restoreRecords() {
@@ -202,10 +209,10 @@ Item {
         }
 
         function test_shortcutsWaitWhileHotkeyIsCaptured() {
-            window.hotkeyCapturing = true
+            Components.Shell.hotkeyCapturing = true
             keyClick(Qt.Key_1, Qt.AltModifier)
             compare(itemClickedSpy.count, 0)
-            window.hotkeyCapturing = false
+            Components.Shell.hotkeyCapturing = false
             keyClick(Qt.Key_1, Qt.AltModifier)
             compare(itemClickedSpy.count, 1)
         }
@@ -224,7 +231,7 @@ Item {
             itemClickedSpy.clear()
             keyClick(Qt.Key_8, Qt.AltModifier)
             compare(shared.fullscreenMode, data.mode)
-            compare(window.fullscreenCalls, [data.call])
+            compare(fullscreenCalls(), [data.call])
             compare(itemClickedSpy.signalArguments[0][0], "fullscreenMode")
             compare(entry("fullscreenMode").checked, data.mode)
             // The entries stay one exclusive choice.
@@ -245,7 +252,7 @@ Item {
             button.clicked()
             verify(!shared.fullscreenMode)
             verify(!button.checked)
-            compare(window.fullscreenCalls, ["enable", "disable"])
+            compare(fullscreenCalls(), ["enable", "disable"])
         }
 
         function test_entriesShownByPermissionsAndMode() {
@@ -620,12 +627,12 @@ Item {
 
         function test_focusSetsSearchBarActive() {
             frame.forceActiveFocus()
-            verify(!window.isSearchBarActive)
+            verify(!Components.Shell.searchBarActive)
             globalSignals.activateSearchBar()
             verify(field().activeFocus)
-            verify(window.isSearchBarActive)
+            verify(Components.Shell.searchBarActive)
             frame.forceActiveFocus()
-            verify(!window.isSearchBarActive)
+            verify(!Components.Shell.searchBarActive)
         }
 
         function test_tabKeysGoToTheList() {
@@ -659,9 +666,9 @@ Item {
             const listen = () => { ++heard }
             globalSignals[data.signal].connect(listen)
             keyClick(data.key, data.modifiers)
-            window.hotkeyCapturing = true
+            Components.Shell.hotkeyCapturing = true
             keyClick(data.key, data.modifiers)
-            window.hotkeyCapturing = false
+            Components.Shell.hotkeyCapturing = false
             globalSignals[data.signal].disconnect(listen)
             compare(heard, 1)
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Components as Components
 import Qt.labs.platform as Platform
 import ModuleSpecificComponents.AppWindow
 
@@ -17,23 +18,28 @@ Item {
         height: 750
     }
 
-    ExitConfirmationWindow {
-        id: exitConfirmationWindow
-        leave: () => { frameExit.calls = frameExit.calls.concat(["quit"]) }
+    // The two confirmations, handed to the shell as the root document hands
+    // them: each by its loader.
+    readonly property var exitConfirmationWindow: exitConfirmationLoader.item
+    readonly property var logoutConfirmationWindow: logoutConfirmationLoader.item
+
+    Loader {
+        id: exitConfirmationLoader
+        sourceComponent: ExitConfirmationWindow {
+            leave: () => { frameExit.calls = frameExit.calls.concat(["quit"]) }
+        }
     }
 
-    LogoutConfirmationWindow {
-        id: logoutConfirmationWindow
-        leave: () => { frameExit.calls = frameExit.calls.concat(["logout"]) }
+    Loader {
+        id: logoutConfirmationLoader
+        sourceComponent: LogoutConfirmationWindow {
+            leave: () => { frameExit.calls = frameExit.calls.concat(["logout"]) }
+        }
     }
 
-    // The root document's makers of the two confirmations.
-    function exitConfirmation() {
-        return exitConfirmationWindow
-    }
-
-    function logoutConfirmation() {
-        return logoutConfirmationWindow
+    Component.onCompleted: {
+        Components.Shell.exitConfirmationLoader = exitConfirmationLoader
+        Components.Shell.logoutConfirmationLoader = logoutConfirmationLoader
     }
 
     function findItem(item, predicate) {
@@ -78,14 +84,14 @@ Item {
 
         function init() {
             frameExit.calls = []
-            window.forceClose = false
+            Components.Shell.forceClose = false
         }
 
         function cleanup() {
             for (const popup of [exitConfirmationWindow, logoutConfirmationWindow])
                 popup.close()
             tryCompare(window, "openOverlayCount", 0)
-            window.forceClose = false
+            Components.Shell.forceClose = false
         }
 
         function openFromMenu(buttonName, popup) {
@@ -126,7 +132,7 @@ Item {
             mouseClick(named(data.popup.contentItem, "__cancelButton"))
             tryCompare(data.popup, "visible", false)
             compare(frameExit.calls, [])
-            verify(!window.forceClose)
+            verify(!Components.Shell.forceClose)
             // Only the exit confirmation clears the box on cancel.
             compare(named(data.popup.contentItem, "__forgetAccount").checked, data.popup === logoutConfirmationWindow)
             named(data.popup.contentItem, "__forgetAccount").checked = false
@@ -144,7 +150,7 @@ Item {
             openFromMenu(data.button, data.popup)
             mouseClick(named(data.popup.contentItem, "__acceptButton"))
             compare(frameExit.calls, [data.call])
-            verify(window.forceClose)
+            verify(Components.Shell.forceClose)
             verify(sharedSettingsFile().users.length > 0)
             verify(sharedSettingsFile().lastSelectedLogin !== "")
         }

@@ -1,33 +1,22 @@
 import QtQuick
+import Components
 
-// The root document's members that the main window frame reaches beyond
-// those of the component root: the window's shared flags, its fullscreen
-// functions and the guided tour, which here only note their calls.
+// The component root with what the main window frame opens through the
+// shell beyond it: the guided tour, which here only counts its showings.
 ComponentRoot {
-    property bool hotkeyCapturing: false
-    property bool isSearchBarActive: false
-    property var fullscreenCalls: []
+    readonly property QtObject guides: guidesLoader.item
 
-    function enableFullscreen() {
-        fullscreenCalls = fullscreenCalls.concat(["enable"])
-    }
+    Loader {
+        id: guidesLoader
 
-    function disableFullscreen() {
-        fullscreenCalls = fullscreenCalls.concat(["disable"])
-    }
+        sourceComponent: QtObject {
+            property int shownCount: 0
 
-    // The guided tour: counts its showings.
-    QtObject {
-        id: guides
-
-        property int shownCount: 0
-
-        function show() {
-            shownCount += 1
+            function show() {
+                shownCount += 1
+            }
         }
     }
 
-    function guidedTour() {
-        return guides
-    }
+    Component.onCompleted: Shell.guidedTourLoader = guidesLoader
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Components as Components
 import zuv.messaging
 import Styles
 import Modules as Modules
@@ -22,7 +23,7 @@ Item {
         color: CurrentStyle.object.module.backgroundColor1
     }
 
-    // The root document's summary popup: a double that records how it was opened.
+    // The shared summary popup: a double that records how it was opened.
     QtObject {
         id: transcriptionSummaryPopup
 
@@ -32,6 +33,8 @@ Item {
             opened = [transcriptionId, direction, name, number, mode]
         }
     }
+
+    Component.onCompleted: Components.Shell.transcriptionSummaryPopup = transcriptionSummaryPopup
 
     SignalSpy {
         id: navigationSpy

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Components as Components
 import Styles
 import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Preferences as Preferences
@@ -65,7 +66,7 @@ Item {
             shared.resetShortcutsToDefaults()
             shared.fullscreenMode = false
             shared.enableAnimations = animations
-            window.hotkeyCapturing = false
+            Components.Shell.hotkeyCapturing = false
             ZUVApplication.models.searchText = ""
         }
 
@@ -117,7 +118,7 @@ Item {
         function startCapture(shortcutId) {
             mouseClick(named(row(shortcutId), "changeButton"))
             tryCompare(messageBox, "opened", true)
-            verify(window.hotkeyCapturing)
+            verify(Components.Shell.hotkeyCapturing)
         }
 
         // What the user presses to move on: Ctrl+F into the search field,
@@ -164,7 +165,7 @@ Item {
             keyClick(Qt.Key_K, Qt.ControlModifier | Qt.ShiftModifier)
             compare(boxText(), "Please select keyboard shortcut. The current one is: Ctrl+Shift+K")
             clickBoxButton("OK")
-            verify(!window.hotkeyCapturing)
+            verify(!Components.Shell.hotkeyCapturing)
             const search = shared.findShortcut("searchFieldActivate")
             compare(search.sequence, "Ctrl+Shift+K")
             compare(named(row("searchFieldActivate"), "keysText").text, "Ctrl + Shift + K")
@@ -205,7 +206,7 @@ Item {
             compare(search.sequence, "Ctrl+F")
             compare(search.displayText, "Ctrl + F")
             compare(searchChangedSpy.count, 0)
-            verify(!window.hotkeyCapturing)
+            verify(!Components.Shell.hotkeyCapturing)
         }
 
         function test_everyEndOfTheCaptureGivesTheShortcutsBack_data() {
@@ -230,7 +231,7 @@ Item {
             keyClick(Qt.Key_2, Qt.ControlModifier)
             compare(listSwitcher.currentIndex, 0)
             data.end()
-            verify(!window.hotkeyCapturing)
+            verify(!Components.Shell.hotkeyCapturing)
             if (pageLoader.item)
                 verify(!capture.enabled)
             compare(shared.findShortcut("searchFieldActivate").sequence, "Ctrl+F")

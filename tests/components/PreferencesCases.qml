@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Components as Components
 import Modules as Modules
 import ModuleSpecificComponents.Preferences as Preferences
 
@@ -46,6 +47,7 @@ Item {
         property string savedDrawMode
         property string savedLanguage
         property string savedLastLanguage
+        property int savedFlags
 
         function init() {
             failOnWarning(/.?/)
@@ -56,7 +58,7 @@ Item {
             savedLanguage = shared.language
             savedLastLanguage = settings.lastSelectedLanguage
             shared.enableAnimations = false
-            window.flags = Qt.Window
+            savedFlags = cases.Window.window.flags
             updaterDouble.machineDisabled = false
             updaterDouble.checkedBranches = []
             updaterDouble.changelog = ""
@@ -74,7 +76,8 @@ Item {
             settings.lastSelectedLanguage = savedLastLanguage
             ZUVApplication.setStyle(0)
             ZUVApplication.currentSubmoduleObjectName = ""
-            window.forceClose = false
+            Components.Shell.forceClose = false
+            cases.Window.window.flags = savedFlags
         }
 
         function findItem(item, predicate) {
@@ -258,13 +261,15 @@ Item {
 
         // What is stored is what the window does after the click.
         function test_alwaysOnTopFollowsWindow(data) {
-            window.flags = data.flag ? Qt.Window | Qt.WindowStaysOnTopHint : Qt.Window
+            const window = cases.Window.window
+            window.flags = data.flag ? window.flags | Qt.WindowStaysOnTopHint : window.flags & ~Qt.WindowStaysOnTopHint
+            const otherFlags = window.flags & ~Qt.WindowStaysOnTopHint
             shared.stayOnTop = data.stored
             const page = createTemporaryObject(generalComponent, cases)
             const checkBox = findChild(page, "stayOnTop")
             toggleRow(page, checkBox)
             compare((window.flags & Qt.WindowStaysOnTopHint) !== 0, data.after)
-            compare(window.flags & ~Qt.WindowStaysOnTopHint, Qt.Window)
+            compare(window.flags & ~Qt.WindowStaysOnTopHint, otherFlags)
             compare(shared.stayOnTop, data.after)
             compare(checkBox.checked, data.after)
         }
@@ -316,7 +321,7 @@ Item {
             clickMessageButton("Cancel")
             tryCompare(messageBox, "visible", false)
             compare(shared.language, chosen)
-            compare(window.forceClose, false)
+            compare(Components.Shell.forceClose, false)
         }
 
         function test_drawMode_data() {

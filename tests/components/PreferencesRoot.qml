@@ -1,22 +1,22 @@
 import QtQuick
+import Components
 
-// The root document's members that the preference pages reach beyond those
-// of the component root: the window's flags and the log viewer, which here
-// only counts its showings.
+// The component root with what the preference pages open through the shell
+// beyond it: the log viewer, which here only counts its showings.
 ComponentRoot {
-    property int flags: Qt.Window
+    readonly property QtObject logsReader: logsReaderLoader.item
 
-    QtObject {
-        id: logsReader
+    Loader {
+        id: logsReaderLoader
 
-        property int shownCount: 0
+        sourceComponent: QtObject {
+            property int shownCount: 0
 
-        function showCurrentLog() {
-            shownCount += 1
+            function showCurrentLog() {
+                shownCount += 1
+            }
         }
     }
 
-    function logViewer() {
-        return logsReader
-    }
+    Component.onCompleted: Shell.logViewerLoader = logsReaderLoader
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Components as Components
 import zuv.messaging
 import QtQuick.Dialogs
 import Styles
@@ -22,7 +23,7 @@ Item {
         color: CurrentStyle.object.module.backgroundColor1
     }
 
-    // The root document's shared popups the rows open; the transcript
+    // The shared popups the rows open; the transcript
     // popup is a double that records how it was filled.
     Voicemails.HandleVoicemailPopup { id: handleVoicemailPopup }
 
@@ -38,6 +39,10 @@ Item {
         function show() {
             shown += 1
         }
+    }
+    Component.onCompleted: {
+        Components.Shell.handleVoicemailPopup = handleVoicemailPopup
+        Components.Shell.transcriptionPopup = transcriptionPopup
     }
 
     Component { id: moduleComponent; Modules.VoicemailsAndRecordings { width: 480; height: 640 } }

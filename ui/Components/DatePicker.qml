@@ -51,7 +51,7 @@ ColumnLayout {
             anchors.right: __dropButton.left
             height: parent.height
             style: datePicker.style.input
-            validator: RegularExpressionValidator { regularExpression: /^\d{4}-\d{2}-\d{2}$/ }
+            validator: Shell.dateValidator
             bottomLineVisible: false
 
             // A well-formed text of a day that does not exist parses to an

@@ -1,7 +1,7 @@
 import QtQml
 
 // Requests between views that do not know each other; the one instance is
-// the root document's globalSignals.
+// the shell's globalSignals.
 QtObject {
     // A contact delegate or the main search bar asks the transfer view to transfer.
     signal transferRequest(string number, bool showTransferOptions)

@@ -20,16 +20,15 @@ Rectangle {
     readonly property bool moduleReady: moduleLoader.status === Loader.Ready
     readonly property string moduleTitle: moduleReady ? ((moduleLoader.item as Components.Module)?.title ?? "") : ""
     readonly property alias contactsExpanded: contactsPlace.expanded
-    // The root document's side menu, reached by id.
-    readonly property AppWindow.SideMenu __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
+    // The window's side menu.
+    property AppWindow.SideMenu sideMenu: Components.Shell.sideMenu as AppWindow.SideMenu
     readonly property int __collapsedContactsHeight: 260
     readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
 
     // Loads the module each time, also when it is already open.
     function navigate(name, initData) {
         if (name === "assistant") {
-            if (typeof assistantWidget !== "undefined")
-                assistantWidget.show()
+            Components.Shell.assistantPanel?.show()
             return
         }
         const target = moduleTable.target(name, initData ?? {})
@@ -42,8 +41,8 @@ Rectangle {
 
     function closeModule() {
         moduleLoader.setSource("")
-        if (__sideMenu)
-            __sideMenu.uncheck()
+        if (sideMenu)
+            sideMenu.uncheck()
         contactsPlace.resize(true)
     }
 
@@ -69,8 +68,8 @@ Rectangle {
     Component.onCompleted: {
         ZUVApplication.currentMainSwitcherTab = "contacts"
         ZUVApplication.currentModuleObjectName = ""
-        if (__sideMenu)
-            __navigateFromMenu(__sideMenu.currentButtonId)
+        if (sideMenu)
+            __navigateFromMenu(sideMenu.currentButtonId)
     }
 
     Dashboard.ModuleTable {
@@ -89,7 +88,7 @@ Rectangle {
     }
 
     Connections {
-        target: dashboard.__sideMenu
+        target: dashboard.sideMenu
 
         function onItemClicked(buttonId) {
             dashboard.__navigateFromMenu(buttonId)

@@ -151,7 +151,7 @@ Item {
             objectName: "logsReaderButton"
             iconSource: ZUVUtility.getImage("article.svg")
             tip: qsTr("Logs reader")
-            onClicked: logViewer().showCurrentLog()
+            onClicked: Components.Shell.logViewer()?.showCurrentLog()
         }
 
         Components.ToolButton {

@@ -66,13 +66,13 @@ Item {
 
     Shortcut {
         sequence: "Tab"
-        enabled: chats.visible && !(window.hotkeyCapturing ?? false)
+        enabled: chats.visible && !Components.Shell.hotkeyCapturing
         onActivated: chats.__step(true)
     }
 
     Shortcut {
         sequence: "Shift+Tab"
-        enabled: chats.visible && !(window.hotkeyCapturing ?? false)
+        enabled: chats.visible && !Components.Shell.hotkeyCapturing
         onActivated: chats.__step(false)
     }
 

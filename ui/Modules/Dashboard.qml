@@ -20,9 +20,8 @@ Item {
     readonly property alias moduleItem: moduleLoader.item
     readonly property alias listSwitcher: listSwitcher
     readonly property string moduleTitle: moduleLoader.status === Loader.Ready ? ((moduleLoader.item as Components.Module)?.title ?? "") : ""
-    // The root document's side menu, reached by id.
-    readonly property AppWindow.SideMenu __sideMenu: typeof sideMenu === "undefined" ? null : sideMenu
-    readonly property QtObject __window: typeof window === "undefined" ? null : window
+    // The window's side menu.
+    property AppWindow.SideMenu sideMenu: Components.Shell.sideMenu as AppWindow.SideMenu
     // Module views that are not side-menu entries.
     readonly property var __modulesOutsideMenu: ["queueDetails", "callDetails", "chatDetails", "userDetails", "allCallers"]
 
@@ -32,8 +31,7 @@ Item {
         // The panel is shown over the module; the bookkeeping stays, so the
         // same request can show it again.
         if (name === "assistant") {
-            if (typeof assistantWidget !== "undefined")
-                assistantWidget.show()
+            Components.Shell.assistantPanel?.show()
             return
         }
         moduleLoader.previousModuleName = moduleLoader.currentModuleName
@@ -74,10 +72,7 @@ Item {
             ZUVApplication.navigateTo(next.module, next.startData)
     }
 
-    onModuleTitleChanged: {
-        if (__window && "currentModuleTitle" in __window)
-            __window.currentModuleTitle = moduleTitle
-    }
+    onModuleTitleChanged: Components.Shell.currentModuleTitle = moduleTitle
 
     // A list of the tab stack, made the first time its tab is chosen and then
     // kept, so that its scroll position and open rows survive a tab change.
@@ -108,7 +103,7 @@ Item {
     }
 
     Connections {
-        target: dashboard.__sideMenu
+        target: dashboard.sideMenu
 
         function onItemClicked(buttonId) {
             dashboard.__navigateFromMenu(buttonId)
@@ -238,16 +233,16 @@ Item {
 
                     onItemChanged: ZUVApplication.currentModuleObjectName = item ? item.objectName : ""
                     onCurrentModuleNameChanged: {
-                        if (dashboard.__modulesOutsideMenu.includes(currentModuleName) && dashboard.__sideMenu)
-                            dashboard.__sideMenu.uncheck()
+                        if (dashboard.__modulesOutsideMenu.includes(currentModuleName) && dashboard.sideMenu)
+                            dashboard.sideMenu.uncheck()
                     }
 
                     // The queue home view opens while the contacts tab stays selected.
                     Component.onCompleted: {
                         listSwitcher.holdAutoNavigation = true
                         ZUVApplication.navigateTo("queueDetails")
-                        if (dashboard.__sideMenu)
-                            dashboard.__navigateFromMenu(dashboard.__sideMenu.currentButtonId)
+                        if (dashboard.sideMenu)
+                            dashboard.__navigateFromMenu(dashboard.sideMenu.currentButtonId)
                     }
                 }
 
@@ -255,7 +250,7 @@ Item {
                 Dashboard.Mask {
                     width: moduleArea.width + 5
                     height: moduleArea.height
-                    appWindow: dashboard.__window
+                    appWindow: dashboard.Window.window
                 }
             }
         }

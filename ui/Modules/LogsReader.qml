@@ -32,9 +32,9 @@ Window {
 
     // The main window's last close closes this one too, so the program ends.
     Connections {
-        target: window
-        function onIsClosingChanged() {
-            if (window.isClosing)
+        target: Components.Shell
+        function onClosingChanged() {
+            if (Components.Shell.closing)
                 logsReader.close()
         }
     }

@@ -16,8 +16,8 @@ Components.Module {
     // The managers (a case may hand in its own).
     property var manager: ZUVMessaging.smsManager
     property var templatesManager: ZUVMessaging.messageTemplatesManager
-    // The root document's templates popup, or a case's own.
-    property var templatesPopup: typeof messageTemplatesPopup === "undefined" ? null : messageTemplatesPopup
+    // The shared templates popup, or a case's own.
+    property var templatesPopup: Components.Shell.messageTemplatesPopup
     readonly property int totalRows: manager?.allRowsCount ?? 0
     readonly property alias messageList: messageList
     readonly property alias editor: editor

@@ -19,8 +19,6 @@ Window {
     property bool isAuthorized: false
     // Once closing, the window's state is no longer saved.
     property bool isClosing: false
-    property bool isCapturingHotkey: false
-    property bool isSearchBarActive: false
     // The unread badge or the warning, for the tray; empty when neither shows.
     readonly property url taskbarPicture: taskbarNotifier.picture
 

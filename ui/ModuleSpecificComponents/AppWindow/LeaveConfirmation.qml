@@ -17,7 +17,7 @@ Components.Popup {
     function __leave() {
         if (__forget.checked)
             ZUVApplication.settings.removeCurrentAccount()
-        window.forceClose = true
+        Components.Shell.forceClose = true
         leave()
     }
 

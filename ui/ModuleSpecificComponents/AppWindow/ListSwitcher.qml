@@ -19,7 +19,7 @@ Components.TabBar {
     property bool transcriptionStarted: ZUVApplication.modules.calls?.transcriptionStarted ?? false
 
     readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
-    readonly property bool __shortcutsEnabled: !(window.hotkeyCapturing ?? false)
+    readonly property bool __shortcutsEnabled: !Components.Shell.hotkeyCapturing
 
     function __selectByShortcut(index) {
         currentIndex = index

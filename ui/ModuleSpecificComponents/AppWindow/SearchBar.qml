@@ -21,7 +21,7 @@ Rectangle {
     readonly property string __number: dialableNumber(text)
     readonly property bool __transferPossible: __number !== ""
         && ZUVApplication.models.selectedCall?.activeChannel?.status === ChannelStatus.Up
-    readonly property bool __shortcutsEnabled: !(window.hotkeyCapturing ?? false)
+    readonly property bool __shortcutsEnabled: !Components.Shell.hotkeyCapturing
     readonly property ZUVUserRecord __local: ZUVApplication.settings.selectedUserLocal
     // Whether the call-settings menu was open when the button was pressed.
     property bool __menuOpenOnPress: false
@@ -57,11 +57,6 @@ Rectangle {
             __dial(number)
         else
             Components.Shell.globalSignals?.searchbarAccepted()
-    }
-
-    function __setSearchBarActive(active) {
-        if ("isSearchBarActive" in window)
-            window.isSearchBarActive = active
     }
 
     function __toggleCallSettings() {
@@ -151,7 +146,7 @@ Rectangle {
                 text = Qt.binding(() => ZUVApplication.models.searchText)
             }
             onAccepted: searchBar.__accept()
-            onActiveFocusChanged: searchBar.__setSearchBarActive(activeFocus)
+            onActiveFocusChanged: Components.Shell.searchBarActive = activeFocus
             // Escape drops what was typed; with nothing typed it goes on.
             Keys.onEscapePressed: (event) => {
                 event.accepted = searchBar.text !== ""

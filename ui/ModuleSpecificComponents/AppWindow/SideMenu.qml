@@ -57,6 +57,9 @@ Item {
     ]
 
     signal itemClicked(string buttonId)
+    // The window is to follow the fullscreen mode: the operator layout's
+    // size when on, its size before when off.
+    signal fullscreenModeApplied(bool on)
 
     function uncheck() {
         const buttons = __group.buttons
@@ -157,10 +160,7 @@ Item {
     }
 
     function __applyFullscreenMode() {
-        if (__fullscreenMode)
-            window.enableFullscreen()
-        else
-            window.disableFullscreen()
+        fullscreenModeApplied(__fullscreenMode)
     }
 
     function __shortcut(entry) {
@@ -182,7 +182,7 @@ Item {
             Qt.openUrlExternally(DOCS_URL)
         } else if (itemId === "tutorial" && __shared) {
             __shared.tutorialViewed = false
-            guidedTour().show()
+            Components.Shell.guidedTour()?.show()
         }
     }
 
@@ -391,7 +391,7 @@ Item {
 
             Shortcut {
                 sequence: "Alt+" + entry.modelData.position
-                enabled: sideMenu.visible && !(window.hotkeyCapturing ?? false)
+                enabled: sideMenu.visible && !Components.Shell.hotkeyCapturing
                 onActivated: sideMenu.__shortcut(entry)
             }
 
@@ -510,7 +510,7 @@ Item {
             tip: qsTr("Log out")
             onClicked: {
                 sideMenu.collapse()
-                logoutConfirmation().show()
+                Components.Shell.logoutConfirmation()?.show()
             }
         }
 
@@ -524,7 +524,7 @@ Item {
             tip: qsTr("Exit")
             onClicked: {
                 sideMenu.collapse()
-                exitConfirmation().show()
+                Components.Shell.exitConfirmation()?.show()
             }
         }
     }

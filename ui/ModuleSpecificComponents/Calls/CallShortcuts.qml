@@ -8,7 +8,7 @@ import Components as Components
 Item {
     id: callShortcuts
 
-    readonly property bool active: !(window.hotkeyCapturing ?? false)
+    readonly property bool active: !Components.Shell.hotkeyCapturing
     // The calls manager, absent while the program runs without it.
     readonly property ZUVCalls __callsManager: ZUVApplication.modules.calls ?? null
 

@@ -54,12 +54,11 @@ Rectangle {
             verticalPopupDirection: PopupDirectionType.Down
             popupModel: buttonsBar.mergeChoices
             onClicked: itemId => {
-                // The root document makes the pickers on first use; a view
-                // shown without it has none.
-                if (typeof mergePicker !== "function")
-                    return
-                const picker = itemId === "merge" ? mergePicker() : conferencePicker()
-                picker.show()
+                // Made on first use; a view shown without the root document
+                // has none.
+                const shell = Components.Shell
+                const picker = itemId === "merge" ? shell.mergePicker() : shell.conferencePicker()
+                picker?.show()
             }
         }
 

@@ -126,7 +126,7 @@ Rectangle {
 
     Shortcut {
         sequences: ["Ctrl+Return", "Shift+Return", "Ctrl+Enter", "Shift+Enter"]
-        enabled: input.visible && !!input.room && !textArea.activeFocus && !(window.hotkeyCapturing ?? false)
+        enabled: input.visible && !!input.room && !textArea.activeFocus && !Components.Shell.hotkeyCapturing
         onActivated: textArea.forceActiveFocus()
     }
 

@@ -12,7 +12,7 @@ Item {
     // Whether the list shows: every shortcut but the call one needs it.
     property bool listShown: true
 
-    readonly property bool __free: !(window.hotkeyCapturing ?? false) && selected !== null
+    readonly property bool __free: !Components.Shell.hotkeyCapturing && selected !== null
     readonly property bool __searchEmpty: (ZUVApplication.models.searchText ?? "") === ""
     readonly property bool __onList: __free && listShown
 

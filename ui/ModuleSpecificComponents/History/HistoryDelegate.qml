@@ -75,8 +75,8 @@ Rectangle {
         }
         return entries
     }
-    // The root document's summary popup, once it has one.
-    readonly property var __summaryPopup: typeof transcriptionSummaryPopup === "undefined" ? null : transcriptionSummaryPopup
+    // The shared summary popup, once made.
+    readonly property var __summaryPopup: Components.Shell.transcriptionSummaryPopup
     readonly property var __diagnostics: Diagnostics
     readonly property QtObject __style: CurrentStyle.object.listDelegate
     readonly property QtObject __buttonStyle: fullscreen ? CurrentStyle.object.fullscreenButtonStyle

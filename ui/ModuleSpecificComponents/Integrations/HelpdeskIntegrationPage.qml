@@ -15,7 +15,7 @@ IntegrationPage {
     readonly property var domainField: ({ key: "domain", label: qsTr("Domain"), placeholder: qsTr("Type domain"),
                                           check: text => helpdeskPage.registry.helpdeskDomainProblem(text) })
     // SupportPal's and Freshdesk's; Zendesk asks for others. The validators
-    // are the shell's, from the root document.
+    // are the shell's.
     property var credentials: [
         domainField,
         { key: "token", label: qsTr("Token"), placeholder: qsTr("Type token"), password: true },

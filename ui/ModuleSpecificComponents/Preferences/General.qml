@@ -70,8 +70,8 @@ Flickable {
             break
         case "stayOnTop":
             // What is stored is what the window now does.
-            window.flags ^= Qt.WindowStaysOnTopHint
-            __shared.stayOnTop = (window.flags & Qt.WindowStaysOnTopHint) !== 0
+            generalPage.Window.window.flags ^= Qt.WindowStaysOnTopHint
+            __shared.stayOnTop = (generalPage.Window.window.flags & Qt.WindowStaysOnTopHint) !== 0
             break
         case "showContactsDepartments":
             __shared.showContactsDepartments = value
@@ -100,7 +100,7 @@ Flickable {
         enabled: false
 
         function onOkClicked() {
-            window.forceClose = true
+            Components.Shell.forceClose = true
             ZUVApplication.restart()
         }
     }

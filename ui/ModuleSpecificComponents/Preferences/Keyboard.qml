@@ -26,7 +26,7 @@ Item {
 
     function __startCapture(shortcutItem) {
         __keyCapture.enabled = true
-        window.hotkeyCapturing = true
+        Components.Shell.hotkeyCapturing = true
         __capturedSequence = shortcutItem.displayText
         __capturedShortcutId = shortcutItem.id
         Components.Shell.madeMessageBox()?.show(qsTr("Select Keyboard Shortcut"), __prompt(), true, true, __captureAnswer)
@@ -44,7 +44,7 @@ Item {
     function __endCapture() {
         __captureAnswer.enabled = false
         __keyCapture.enabled = false
-        window.hotkeyCapturing = false
+        Components.Shell.hotkeyCapturing = false
         __capturedShortcutId = ""
     }
 

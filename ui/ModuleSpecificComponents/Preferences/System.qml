@@ -131,7 +131,7 @@ Item {
         anchors.bottomMargin: 10
         text: qsTr("Show Logs Reader")
         onClicked: {
-            logViewer().showCurrentLog()
+            Components.Shell.logViewer()?.showCurrentLog()
             Diagnostics.sendDiagnosticsText("settings_system_showLogsReader")
         }
     }

@@ -77,7 +77,7 @@ Rectangle {
     // Ctrl or Shift with Enter sends; Enter alone breaks the line.
     function __enter(event) {
         const withModifier = (event.modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) !== 0
-        event.accepted = withModifier && canSend && !(window.hotkeyCapturing ?? false)
+        event.accepted = withModifier && canSend && !Components.Shell.hotkeyCapturing
         if (event.accepted)
             send()
     }

@@ -20,9 +20,9 @@ MediaRow {
         const owner = listItem?.ticketOwner ?? null
         return owner ? owner.name + " " + owner.surname : qsTr("Not assigned")
     }
-    // The root document's popups, once it has them.
-    readonly property var __transcriptPopup: typeof transcriptionPopup === "undefined" ? null : transcriptionPopup
-    readonly property var __handlePopup: typeof handleVoicemailPopup === "undefined" ? null : handleVoicemailPopup
+    // The shared popups, once made.
+    readonly property var __transcriptPopup: Components.Shell.transcriptionPopup
+    readonly property var __handlePopup: Components.Shell.handleVoicemailPopup
     readonly property var __diagnostics: Diagnostics
 
     signal playClicked()

@@ -65,8 +65,8 @@ Rectangle {
         return handledStatus === "handled" ? qsTr("(Handled by %1 %2)").arg(by).arg(when)
                                            : qsTr("(Inprogress by %1 %2)").arg(by).arg(when)
     }
-    // The transcription summary pop-up of the root document, once it has one.
-    readonly property var __summaryPopup: typeof transcriptionSummaryPopup === "undefined" ? null : transcriptionSummaryPopup
+    // The shared transcription summary pop-up, once made.
+    readonly property var __summaryPopup: Components.Shell.transcriptionSummaryPopup
     readonly property var __diagnostics: Diagnostics
     readonly property QtObject __style: CurrentStyle.object.listDelegate
     readonly property int __rowHeight: queueNameVisible ? 78 : 64
