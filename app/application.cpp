@@ -90,20 +90,10 @@ application::application(const QString& appId, int& argc, char** argv)
     connect(audio, &audioPreferences::notificationRequested, this, &application::showNotification);
     wireCalls();
     m_modules.directoryContext().setWindow(this);
-    connect(this, &application::notificationUiEvent, m_modules.contacts(), &contacts::onNotificationUiEvent);
     m_modules.contactCentreContext().setWindow(this);
-    connect(this, &application::notificationUiEvent, m_modules.queues(), &queues::onNotificationUiEvent);
-    webchatSessions* webchat = m_modules.webchatSessions();
-    connect(this, &application::notificationUiEvent, webchat, &webchatSessions::onMessageNotificationUiEvent);
-    connect(this, &application::notificationUiEvent, webchat, &webchatSessions::onSessionNotificationUiEvent);
     m_modules.shell().setWindow(this);
-    messagingFeature* messaging = m_modules.messaging();
-    connect(this, &application::notificationUiEvent, messaging->chatsManager(), &chats::onNotificationUiEvent);
-    connect(this, &application::notificationUiEvent, messaging->recordingsManager(),
-            &recordings::onNotificationUiEvent);
-    connect(this, &application::notificationUiEvent, messaging->historyManager(), &history::onNotificationUiEvent);
-    voicemails* voicemail = messaging->voicemailsManager();
-    connect(this, &application::notificationUiEvent, voicemail, &voicemails::onNotificationUiEvent);
+    routeNotifications();
+    voicemails* voicemail = m_modules.messaging()->voicemailsManager();
     connect(this, &application::currentModuleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);
     connect(this, &application::currentSubmoduleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);
     // The opening-hours area is its list, the scheduler and the exception
@@ -130,11 +120,30 @@ void application::wireCalls()
 {
     m_modules.callsContext().setWindow(this);
     calls* manager = m_modules.calls();
-    connect(this, &application::notificationUiEvent, manager, &calls::notificationUiEvent);
     connect(manager, &calls::callDetailsRequested, this, [this](call* item) {
         m_models.writeSelectedCall(item);
         navigateTo(QStringLiteral("callDetails"));
     });
+}
+
+void application::routeNotifications()
+{
+    using origin = NotificationOrigin;
+    messagingFeature* messaging = m_modules.messaging();
+    const std::pair<origin::Enum, notificationHandler*> handlers[] = {
+        {origin::IncomingCall, m_modules.calls()},
+        {origin::ChatMessage, messaging->chatsManager()},
+        {origin::Voicemail, messaging->voicemailsManager()},
+        {origin::Recording, messaging->recordingsManager()},
+        {origin::MissedCall, messaging->historyManager()},
+        {origin::IdleContact, m_modules.contacts()},
+        {origin::QueueCaller, m_modules.queues()},
+        {origin::QueueLongWait, m_modules.queues()},
+        {origin::WebchatSession, m_modules.webchatSessions()},
+        {origin::WebchatMessage, m_modules.webchatSessions()},
+    };
+    for (const auto& [kind, handler] : handlers)
+        m_notificationRoutes.add(kind, handler);
 }
 
 application::~application()
@@ -444,6 +453,11 @@ void application::showNotification(QString id, const QString& type, int timeout,
 void application::removeNotification(const QString& id)
 {
     Q_EMIT requestRemoveNotification(id);
+}
+
+void application::actOnNotification(int origin, const QString& itemId, int action, const QString& text)
+{
+    m_notificationRoutes.route(origin, itemId, action, text);
 }
 
 } // namespace zuv

@@ -6,6 +6,7 @@
 #include "base/qtsingleapplication.h"
 #include "app/models.h"
 #include "app/modules.h"
+#include "backend/notificationroutes.h"
 #include "backend/services.h"
 #include "platform/hidapibusylight.h"
 #include "sip/busylight.h"
@@ -98,6 +99,8 @@ public:
     zuv::models* models() { return &m_models; }
     zuv::modules* modules() { return &m_modules; }
     zuv::integrations* integrations() { return m_modules.integrations(); }
+    // Which feature each notification origin's actions reach.
+    zuv::notificationRoutes& notificationRoutes() { return m_notificationRoutes; }
     zuv::moduleRoutes* moduleRoutes() { return &m_moduleRoutes; }
     zuv::auth* auth() { return m_modules.auth(); }
     QWindow* rootWindow() const { return m_rootWindow; }
@@ -140,6 +143,9 @@ public Q_SLOTS:
     // An empty id gets the next of a process-wide decreasing counter ("-1", "-2", ...).
     void showNotification(QString id, const QString& type, int timeout, const QJsonObject& data);
     void removeNotification(const QString& id);
+    // The user's action on a notification's card, for the feature that
+    // raised it (values of NotificationOrigin and NotificationAction).
+    void actOnNotification(int origin, const QString& itemId, int action, const QString& text);
     // A tel:, callto: or sip: link becomes a pending call.
     void calltoProtocolHandler(const QUrl& url);
     // A step of the start-up for its trace (views that load late report theirs).
@@ -154,8 +160,6 @@ Q_SIGNALS:
     void styleChanged();
     void requestShowNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data);
     void requestRemoveNotification(const QString& id);
-    // Emitted by QML when the user works a desktop notification.
-    void notificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
 
 private:
     void startNewProcess();
@@ -173,6 +177,8 @@ private:
     // The calls manager's part of the main window: notifications,
     // activation, and the call details it asks to show.
     void wireCalls();
+    // Each feature's handler of the notifications it raises.
+    void routeNotifications();
     // One error record per failure the engine reports.
     void logSipError(SipError::Enum code, int status, const QString& title, const QString& reason,
                      const QString& data);
@@ -194,6 +200,7 @@ private:
                                            deployment::bridgeDir()};
     zuv::commandLine m_commandLine{*this, *m_models.pendingCmdlActions()};
     zuv::moduleRoutes m_moduleRoutes;
+    zuv::notificationRoutes m_notificationRoutes;
     QQmlApplicationEngine m_engine;
     QTranslator m_translator;
     // The lamps on the desk; not exposed to QML.

@@ -155,7 +155,8 @@ QString notificationStack::keyOf(const QString& id, const QJsonObject& data)
     const QString group = data.value(QLatin1String("group")).toString();
     if (group.isEmpty())
         return QStringLiteral("id:") + id;
-    return QStringLiteral("group:") + data.value(QLatin1String("itemType")).toString() + QLatin1Char('\n') + group;
+    return QStringLiteral("group:") + QString::number(data.value(QLatin1String("origin")).toInt()) + QLatin1Char('\n') +
+           group;
 }
 
 int notificationStack::shownRow(const QString& key) const

@@ -16,8 +16,8 @@ namespace zuv {
 // The open desktop notifications as one bounded stack. At most `limit`
 // cards show (the rows, the newest first); later ones wait, counted in
 // `hiddenCount`, take the place of a card that closes, oldest first, and
-// expire by their own time-out while they wait. Notifications of one item
-// type whose data name the same "group" (a chat room, a queue) share one
+// expire by their own time-out while they wait. Notifications of one origin
+// whose data name the same "group" (a chat room, a queue) share one
 // card, which shows the newest and counts the others. Every request reaches
 // its entry through a hash; nothing walks the open notifications.
 class notificationStack : public QAbstractListModel

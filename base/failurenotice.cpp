@@ -6,7 +6,6 @@ QJsonObject failureNotice::data(const QString& headerText)
 {
     return {
         {QStringLiteral("itemId"), QString()},
-        {QStringLiteral("itemType"), QStringLiteral("notification")},
         {QStringLiteral("headerText"), headerText},
         {QStringLiteral("subHeaderText"), QString()},
         {QStringLiteral("iconName"), QStringLiteral("error.svg")},

@@ -34,14 +34,14 @@ struct scenario
     const char* name;
     int notifications;
     const char* type;
-    const char* itemType;
+    zuv::NotificationOrigin::Enum origin;
     int groups;
     int timeout;
 };
 
 const scenario scenarios[] = {
-    {"300 chat messages in 10 rooms", 300, "withTextInput", "chatMessage", 10, 7000},
-    {"500 queue callers in 5 queues", 500, "default", "queueCall", 5, 10000},
+    {"300 chat messages in 10 rooms", 300, "withTextInput", zuv::NotificationOrigin::ChatMessage, 10, 7000},
+    {"500 queue callers in 5 queues", 500, "default", zuv::NotificationOrigin::QueueCaller, 5, 10000},
 };
 constexpr int burstMs = 10000;
 // After the last notification: its time-out, the fade and the deletions.
@@ -174,7 +174,7 @@ int sendBurst(zuv::application& app, const scenario& burst, int round, watch& fi
         const qint64 due = std::min<qint64>(burst.notifications, sinceStart.elapsed() * burst.notifications / burstMs + 1);
         for (; sent < due && figures.peakKb() <= capKb; ++sent) {
             const QJsonObject data{{"itemId", QString::number(sent)},
-                                   {"itemType", burst.itemType},
+                                   {"origin", burst.origin},
                                    {"group", QString::number(sent % burst.groups)},
                                    {"headerText", "Burst"},
                                    {"subHeaderText", "Eve"},

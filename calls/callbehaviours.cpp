@@ -2,6 +2,7 @@
 
 #include "base/channelstatus.h"
 #include "base/logger.h"
+#include "base/notificationorigin.h"
 #include "media/tone.h"
 #include "calls/call.h"
 #include "calls/calltravel.h"
@@ -104,7 +105,7 @@ void callBehaviours::notifyIncoming()
     if (shared->notifications()->incomingCall() && party) {
         const QJsonObject data{
             {"itemId", m_call.callGuid()},
-            {"itemType", "incomingCall"},
+            {"origin", NotificationOrigin::IncomingCall},
             {"headerText", QCoreApplication::translate("QObject", "Incoming call")},
             {"subHeaderText", party->displayName()},
             {"contentText", party->number()},

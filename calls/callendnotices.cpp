@@ -62,7 +62,6 @@ void callEndNotices::announce(int callId, SipCallEnd::Enum reason, int status, c
         return;
     const QJsonObject data{
         {"itemId", QString()},
-        {"itemType", "notification"},
         {"headerText", header},
         {"subHeaderText", why},
         {"iconName", "call.svg"},

@@ -117,17 +117,15 @@ void calls::handleCallsHolding()
     }
 }
 
-void calls::notificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data)
+void calls::actOnNotification(NotificationOrigin::Enum, const QString& itemId, NotificationAction::Enum action,
+                              const QString&)
 {
-    if (itemType != QLatin1String("incomingCall") || !data.contains(QStringLiteral("action")))
-        return;
     const callPointer item = m_snapshot.findByGuid(itemId);
     if (!item)
         return;
-    const QString action = data.value(QStringLiteral("action")).toString();
-    if (action == QLatin1String("hangup"))
+    if (action == NotificationAction::Hangup)
         item->hangup();
-    else if (action == QLatin1String("answer") && item->hasRingingIncomingChannel())
+    else if (action == NotificationAction::Answer && item->hasRingingIncomingChannel())
         item->answer();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/notificationhandler.h"
 #include "base/listproxy.h"
 #include "calls/callendnotices.h"
 #include "calls/callscontext.h"
@@ -35,7 +36,7 @@ class websocket;
 // application hands down the hub's lists and selections through the context,
 // connects the hub's change signals to the public slots, and reacts to
 // callDetailsRequested by selecting the call and opening its details.
-class calls : public QObject
+class calls : public QObject, public zuv::notificationHandler
 {
     Q_OBJECT
     Q_PROPERTY(zuv::calls::Status status READ status NOTIFY statusChanged)
@@ -84,8 +85,9 @@ public Q_SLOTS:
     // The application's selected call changed: the live-call rule runs
     // once the change has settled.
     void selectedCallChanged();
-    // A button of a desktop notification was pressed.
-    void notificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+    // A button of an incoming-call notice was pressed.
+    void actOnNotification(zuv::NotificationOrigin::Enum origin, const QString& itemId,
+                           zuv::NotificationAction::Enum action, const QString& text) override;
     // The application's selected phone device changed: it is remembered,
     // and pending actions waiting for a device run.
     void selectedPhoneDeviceChanged();

@@ -80,7 +80,6 @@ void callsDialler::refuseTooLong(qsizetype length)
                                 QString::number(length) + QStringLiteral(" characters"));
     const QJsonObject data{
         {QStringLiteral("itemId"), QString()},
-        {QStringLiteral("itemType"), QStringLiteral("notification")},
         {QStringLiteral("headerText"), tr("Number not dialled")},
         {QStringLiteral("subHeaderText"),
          tr("A number longer than %1 characters is not dialled.").arg(utility::longestDialableNumber)},

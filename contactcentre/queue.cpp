@@ -1,6 +1,7 @@
 #include "contactcentre/queue.h"
 
 #include "base/logger.h"
+#include "base/notificationorigin.h"
 #include "base/utility.h"
 #include "calls/jsonrecord.h"
 #include "contactcentre/queuecaller.h"
@@ -433,7 +434,7 @@ void queue::notifyNewCaller(const QSharedPointer<queueCaller>& caller) const
         callerText = caller->contactDisplayName();
     const QJsonObject data{
         {QStringLiteral("itemId"), caller->id()},
-        {QStringLiteral("itemType"), QStringLiteral("queueCall")},
+        {QStringLiteral("origin"), NotificationOrigin::QueueCaller},
         // One card per queue, however many callers arrive.
         {QStringLiteral("group"), id()},
         {QStringLiteral("headerText"), tr("Queue call")},

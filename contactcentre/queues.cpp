@@ -28,7 +28,6 @@ namespace zuv {
 namespace {
 
 const QString queueDetailsModule = QStringLiteral("queueDetails");
-const QString openAction = QStringLiteral("open");
 
 // The search text as words: trimmed, split at runs of spaces. Spaces alone
 // give no word, so they show no hidden queue.
@@ -380,20 +379,20 @@ void queues::openQueue(const QSharedPointer<listItem>& item) const
     m_context.navigateTo(queueDetailsModule, QJsonObject());
 }
 
-void queues::onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data)
+void queues::actOnNotification(NotificationOrigin::Enum origin, const QString& itemId,
+                               NotificationAction::Enum action, const QString&)
 {
-    const QString action = data.value(QLatin1String("action")).toString();
-    if (itemType == QLatin1String("queueCall")) {
+    if (origin == NotificationOrigin::QueueCaller) {
         const list* callers = m_context.queuesCallers();
         const QSharedPointer<queueCaller> caller =
             callers ? callers->getById(itemId).objectCast<queueCaller>() : nullptr;
         if (!caller)
             return;
-        if (action != openAction)
+        if (action != NotificationAction::Open)
             caller->answer();
         else if (const QSharedPointer<queue> item = caller->queue())
             openQueue(item);
-    } else if (itemType == QLatin1String("longWaitTimeNotification") && action == openAction) {
+    } else if (origin == NotificationOrigin::QueueLongWait && action == NotificationAction::Open) {
         if (const QSharedPointer<queue> item = queueById(itemId))
             openQueue(item);
     }
@@ -530,7 +529,7 @@ void queues::noticeLongWait(const queue& item, const QDateTime& now)
     m_context.showNotification(
         QStringLiteral("queue_") + item.id(), QStringLiteral("default"), 7000,
         {{QStringLiteral("itemId"), item.id()},
-         {QStringLiteral("itemType"), QStringLiteral("longWaitTimeNotification")},
+         {QStringLiteral("origin"), NotificationOrigin::QueueLongWait},
          {QStringLiteral("headerText"), tr("Long wait time")},
          {QStringLiteral("subHeaderText"), tr("In %1").arg(item.name())},
          {QStringLiteral("iconName"), QStringLiteral("error.svg")},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/notificationhandler.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -30,7 +32,7 @@ class websocket;
 // queue events of the event channel, counts the waiting times and agent
 // timers on once a second and raises the long-wait notice. It owns no list:
 // queues, callers and the all-queues history live in the hub.
-class queues : public QObject
+class queues : public QObject, public zuv::notificationHandler
 {
     Q_OBJECT
 
@@ -95,7 +97,8 @@ public:
 public Q_SLOTS:
     // A click on a queue notification: its body opens the queue, a new
     // caller's button picks the call up.
-    void onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+    void actOnNotification(zuv::NotificationOrigin::Enum origin, const QString& itemId,
+                           zuv::NotificationAction::Enum action, const QString& text) override;
     // The hub's selected queue changed: its first history pages load.
     void onSelectedQueueChanged();
 

@@ -528,7 +528,7 @@ void webchatSessions::triggerNewWebchatSessionNotification(const QSharedPointer<
         return;
     m_context.showNotification(QStringLiteral("webchatSession") + session->id(), QStringLiteral("default"), 7000,
                                {{QStringLiteral("itemId"), home->id()},
-                                {QStringLiteral("itemType"), QStringLiteral("queueWebchatChat")},
+                                {QStringLiteral("origin"), NotificationOrigin::WebchatSession},
                                 {QStringLiteral("group"), home->id()},
                                 {QStringLiteral("headerText"), tr("New Live chat in queue")},
                                 {QStringLiteral("subHeaderText"), home->name()},
@@ -537,14 +537,21 @@ void webchatSessions::triggerNewWebchatSessionNotification(const QSharedPointer<
                                 {QStringLiteral("buttonName"), QString()}});
 }
 
-void webchatSessions::onSessionNotificationUiEvent(const QString& itemId, const QString& itemType,
-                                                   const QJsonObject& data)
+void webchatSessions::actOnNotification(NotificationOrigin::Enum origin, const QString& itemId,
+                                        NotificationAction::Enum action, const QString& text)
 {
-    if (itemType != QLatin1String("queueWebchatChat") ||
-        data.value(QLatin1String("action")).toString() != QLatin1String("open"))
-        return;
+    if (origin == NotificationOrigin::WebchatSession && action == NotificationAction::Open)
+        openQueueOf(itemId);
+    else if (origin == NotificationOrigin::WebchatMessage && action == NotificationAction::Open)
+        openSession(itemId);
+    else if (origin == NotificationOrigin::WebchatMessage && action == NotificationAction::Reply)
+        reply(itemId, text);
+}
+
+void webchatSessions::openQueueOf(const QString& queueId)
+{
     const list* all = m_context.queues();
-    const QSharedPointer<listItem> found = all ? all->getById(itemId) : nullptr;
+    const QSharedPointer<listItem> found = all ? all->getById(queueId) : nullptr;
     if (!found)
         return;
     m_context.setSelectedQueue(found);
@@ -571,7 +578,7 @@ void webchatSessions::triggerNewWebchatMessageNotification(const QSharedPointer<
         visitor = tr("Anonymous");
     m_context.showNotification(QStringLiteral("webchatMessage") + message->id(), QStringLiteral("withTextInput"), 7000,
                                {{QStringLiteral("itemId"), session->id()},
-                                {QStringLiteral("itemType"), QStringLiteral("webchatMessage")},
+                                {QStringLiteral("origin"), NotificationOrigin::WebchatMessage},
                                 {QStringLiteral("group"), session->id()},
                                 {QStringLiteral("headerText"), tr("Live chat message")},
                                 {QStringLiteral("subHeaderText"), visitor},
@@ -579,19 +586,26 @@ void webchatSessions::triggerNewWebchatMessageNotification(const QSharedPointer<
                                 {QStringLiteral("iconName"), QStringLiteral("chat.svg")}});
 }
 
-void webchatSessions::onMessageNotificationUiEvent(const QString& itemId, const QString& itemType,
-                                                   const QJsonObject& data)
+void webchatSessions::openSession(const QString& sessionId)
 {
-    if (itemType != QLatin1String("webchatMessage") || !data.contains(QLatin1String("inputText")))
+    const QSharedPointer<webchatSession> session = sessionById(sessionId);
+    if (!session) {
+        logger::instance()->warning(logger::classModule(this), QStringLiteral("notice of an unlisted chat"), sessionId);
         return;
-    // The reply goes out as typed: no percent-decoding of the user's text.
-    const QString text = data.value(QLatin1String("inputText")).toString();
-    const QSharedPointer<webchatSession> session = sessionById(itemId);
+    }
+    m_context.setSelectedWebchatSession(session);
+    Q_EMIT detailsRequested();
+}
+
+// The reply goes out as typed: no percent-decoding of the user's text.
+void webchatSessions::reply(const QString& sessionId, const QString& text)
+{
+    const QSharedPointer<webchatSession> session = sessionById(sessionId);
     // A notice may outlive the chat: a chat that ended or went to another
     // agent in between takes no reply.
     if (!session || session->isEnded() || !session->isAssignedToMe()) {
         logger::instance()->warning(logger::classModule(this),
-                                    QStringLiteral("inline reply dropped: the chat is no longer held"), itemId);
+                                    QStringLiteral("inline reply dropped: the chat is no longer held"), sessionId);
         return;
     }
     session->sendMessage(text);

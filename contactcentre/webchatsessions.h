@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/apiurl.h"
+#include "backend/notificationhandler.h"
 #include "contactcentre/omnigroup.h"
 #include "contactcentre/queue.h"
 
@@ -34,7 +35,7 @@ class websocket;
 // chat and of a visitor's message (with its inline reply) and pages the
 // user's own ended chats. It owns no list: the sessions and the history
 // live in the hub. GUI thread only.
-class webchatSessions : public QObject
+class webchatSessions : public QObject, public zuv::notificationHandler
 {
     Q_OBJECT
     Q_PROPERTY(bool isInitialized READ isInitialized WRITE setIsInitialized NOTIFY isInitializedChanged)
@@ -119,6 +120,8 @@ Q_SIGNALS:
     void isLoadingHistoryChanged();
     void isDisplayingHistoryChanged();
     void searchTextChanged();
+    // A notice asked for the selected chat's details.
+    void detailsRequested();
 
 public Q_SLOTS:
     // Loads the channels with their open sessions; runs on every directory
@@ -128,10 +131,10 @@ public Q_SLOTS:
     // The next page of the own history, or its first when forced.
     void getHistory(bool forceLoadFromStart);
     void getHistory() { getHistory(false); }
-    // The body of a new-chat notice opens its queue.
-    void onSessionNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
-    // The inline reply of a visitor-message notice.
-    void onMessageNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+    // The body of a new-chat notice opens its queue; a visitor-message
+    // notice's body opens its chat, its inline reply answers the visitor.
+    void actOnNotification(zuv::NotificationOrigin::Enum origin, const QString& itemId,
+                           zuv::NotificationAction::Enum action, const QString& text) override;
 
 private Q_SLOTS:
     void webchatSessionTerminated(const QJsonObject& object);
@@ -146,6 +149,9 @@ private Q_SLOTS:
     void queueCreated(QSharedPointer<zuv::queue> queue);
 
 private:
+    void openQueueOf(const QString& queueId);
+    void openSession(const QString& sessionId);
+    void reply(const QString& sessionId, const QString& text);
     // A listed message with its session.
     struct messageAt
     {

@@ -3,6 +3,7 @@
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
 #include "base/logger.h"
+#include "base/notificationorigin.h"
 #include "base/timer.h"
 #include "base/timesource.h"
 #include "base/utility.h"
@@ -554,7 +555,7 @@ void contact::raiseIdleNotice()
     m_waitingForIdle = false;
     const QJsonObject data{
         {QStringLiteral("itemId"), id()},
-        {QStringLiteral("itemType"), QStringLiteral("idleContact")},
+        {QStringLiteral("origin"), NotificationOrigin::IdleContact},
         {QStringLiteral("headerText"), tr("User available")},
         {QStringLiteral("subHeaderText"), fullName()},
         {QStringLiteral("contentText"), QString()},

@@ -505,10 +505,9 @@ void contacts::onProfiles(const QByteArray& reply, const QString& baseId, int of
         requestProfiles(baseId, offset + profilesPageSize);
 }
 
-void contacts::onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject&)
+void contacts::actOnNotification(NotificationOrigin::Enum, const QString& itemId, NotificationAction::Enum,
+                                 const QString&)
 {
-    if (itemType != QLatin1String("idleContact"))
-        return;
     if (const QSharedPointer<contact> found = entry(itemId))
         m_context->call(found->extension());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/apiurl.h"
+#include "backend/notificationhandler.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -25,7 +26,7 @@ class websocket;
 // load has a generation; replies of an older one are ignored, so at most one
 // load completes and tells initialized. Pushed changes that arrive while the
 // directory is being refilled are kept and applied once it is complete.
-class contacts : public QObject
+class contacts : public QObject, public zuv::notificationHandler
 {
     Q_OBJECT
     // A load is under way: from init until the directory is complete or a
@@ -48,8 +49,9 @@ public Q_SLOTS:
     // The hub's selected entry changed: a user's presence profiles join the
     // hub's list.
     void requestSelectedUserProfiles();
-    // A desktop notification's button: "idleContact" calls the entry.
-    void onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+    // A user-available notice, its body or its button, calls the entry.
+    void actOnNotification(zuv::NotificationOrigin::Enum origin, const QString& itemId,
+                           zuv::NotificationAction::Enum action, const QString& text) override;
 
 Q_SIGNALS:
     // The directory of the current load is complete, once per load.

@@ -499,7 +499,6 @@ void scheduler::tellCreateFailed()
 {
     logger::instance()->warning(logger::classModule(this), "schedule not saved");
     const QJsonObject data{
-        {QStringLiteral("itemType"), QStringLiteral("schedule")},
         {QStringLiteral("headerText"), tr("Schedule not saved")},
         {QStringLiteral("subHeaderText"), QString()},
         {QStringLiteral("contentText"), tr("The platform did not take the schedule; nothing was changed.")},

@@ -301,7 +301,7 @@ void chats::showMessageNotification(const chatMessage& message)
     m_context.showNotification(chatMessageType + message.id(), QStringLiteral("withTextInput"),
                                notificationTimeoutMs,
                                {{QStringLiteral("itemId"), message.chatId()},
-                                {QStringLiteral("itemType"), chatMessageType},
+                                {QStringLiteral("origin"), NotificationOrigin::ChatMessage},
                                 // One card per room, however many messages come.
                                 {QStringLiteral("group"), message.chatId()},
                                 {QStringLiteral("headerText"), tr("Chat message")},
@@ -417,19 +417,18 @@ void chats::setChatsRead()
 
 // --- notices ------------------------------------------------------------------
 
-void chats::onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data)
+void chats::actOnNotification(NotificationOrigin::Enum, const QString& itemId, NotificationAction::Enum action,
+                              const QString& text)
 {
-    if (itemType != chatMessageType)
-        return;
     const QSharedPointer<chat> room = chatById(itemId);
-    if (data.contains(QLatin1String("inputText"))) {
+    if (action == NotificationAction::Reply) {
         if (room)
-            qmlSendMessage(room.data(), data.value(QLatin1String("inputText")).toString());
+            qmlSendMessage(room.data(), text);
         else
             chatNotice::showFailure(m_context, tr("Message not sent"));
         return;
     }
-    if (data.value(QLatin1String("action")).toString() != QLatin1String("open"))
+    if (action != NotificationAction::Open)
         return;
     if (!room) {
         logger::instance()->warning(logger::classModule(this), QStringLiteral("notification chat not found"), itemId);

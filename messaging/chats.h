@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/notificationhandler.h"
 #include "base/listproxy.h"
 
 #include <QJsonArray>
@@ -31,7 +32,7 @@ class websocket;
 // (reusing a room with the same members), sends, edits and removes
 // messages, and orders and searches the hub's visible room list. It owns no
 // room: the rooms live in the hub. GUI thread only.
-class chats : public QObject
+class chats : public QObject, public zuv::notificationHandler
 {
     Q_OBJECT
     // Rooms with unread messages.
@@ -85,7 +86,8 @@ public Q_SLOTS:
     // "UnreadCount" of the event channel.
     void onUnreadCount(const QJsonObject& object);
     // A chat notice was clicked or answered.
-    void onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+    void actOnNotification(zuv::NotificationOrigin::Enum origin, const QString& itemId,
+                           zuv::NotificationAction::Enum action, const QString& text) override;
 
 private Q_SLOTS:
     void writtingChanged();

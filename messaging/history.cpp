@@ -18,12 +18,6 @@
 
 namespace zuv {
 
-namespace {
-
-const QString callHistoryType = QStringLiteral("callHistory");
-
-} // namespace
-
 history::history(messagingContext& context, websocket* events, QObject* parent)
     : QObject(parent)
     , m_context(context)
@@ -193,7 +187,7 @@ void history::cdrEvent(const QJsonObject& object)
 void history::showMissedCallNotice(const callHistory& row)
 {
     const QJsonObject data{{QStringLiteral("itemId"), row.id()},
-                           {QStringLiteral("itemType"), callHistoryType},
+                           {QStringLiteral("origin"), NotificationOrigin::MissedCall},
                            {QStringLiteral("headerText"), tr("Missed call")},
                            {QStringLiteral("subHeaderText"), row.contactNameAndNumber()},
                            {QStringLiteral("iconName"), QStringLiteral("call_missed.svg")},
@@ -205,11 +199,10 @@ void history::showMissedCallNotice(const callHistory& row)
     m_dialableNotices.append({row.id(), row.remoteNumber()});
 }
 
-void history::onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data)
+void history::actOnNotification(NotificationOrigin::Enum, const QString& itemId, NotificationAction::Enum action,
+                                const QString&)
 {
-    if (itemType != callHistoryType)
-        return;
-    if (utility::parseString(data.value(QLatin1String("action"))) == QLatin1String("open")) {
+    if (action == NotificationAction::Open) {
         m_context.navigateTo(QStringLiteral("history"), QJsonObject());
         return;
     }

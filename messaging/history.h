@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/notificationhandler.h"
 #include "backend/pagedlist.h"
 
 #include <QJsonObject>
@@ -26,7 +27,7 @@ class websocket;
 // event channel reports goes in by its date; the missed-call counter and
 // its notice, whose button rings the caller back; removal of one row or
 // all. GUI thread only.
-class history : public QObject
+class history : public QObject, public zuv::notificationHandler
 {
     Q_OBJECT
     // Rows the platform has for the current filter, as it last said; the
@@ -79,7 +80,9 @@ public Q_SLOTS:
     void qmlRemoveAll();
     // "UnreadCount" of the event channel.
     void onUnreadCount(const QJsonObject& object);
-    void onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+    // A missed-call notice: its body opens the history, its button calls back.
+    void actOnNotification(zuv::NotificationOrigin::Enum origin, const QString& itemId,
+                           zuv::NotificationAction::Enum action, const QString& text) override;
 
 private Q_SLOTS:
     void reset();

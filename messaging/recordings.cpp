@@ -129,7 +129,7 @@ void recordings::recordingEvent(const QJsonObject& object)
 void recordings::showNotification(const recording& item) const
 {
     const QJsonObject data{{QStringLiteral("itemId"), item.id()},
-                           {QStringLiteral("itemType"), QStringLiteral("recording")},
+                           {QStringLiteral("origin"), NotificationOrigin::Recording},
                            {QStringLiteral("headerText"), tr("Recording")},
                            {QStringLiteral("subHeaderText"), item.notificationText()},
                            {QStringLiteral("iconName"), QStringLiteral("voicemail.svg")},
@@ -181,10 +181,10 @@ void recordings::onUnreadCount(const QJsonObject& object)
         m_context.setUnreadRecordingsCount(utility::parseInt(object.value(QLatin1String("recording"))));
 }
 
-void recordings::onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data)
+void recordings::actOnNotification(NotificationOrigin::Enum, const QString&, NotificationAction::Enum action,
+                                   const QString&)
 {
-    Q_UNUSED(itemId)
-    if (itemType == QLatin1String("recording") && data.value(QLatin1String("action")).toVariant().toString() == QLatin1String("open"))
+    if (action == NotificationAction::Open)
         m_context.navigateTo(QStringLiteral("recordings"), {});
 }
 

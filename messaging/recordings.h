@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/notificationhandler.h"
 #include "backend/pagedlist.h"
 
 #include <QJsonObject>
@@ -25,7 +26,7 @@ class websocket;
 // newest first, searched on the platform; a recording announced by the
 // event channel goes on top with a notice; the unread counter; removal of
 // one or all. GUI thread only.
-class recordings : public QObject
+class recordings : public QObject, public zuv::notificationHandler
 {
     Q_OBJECT
     // Rows the platform has for the current search, as it last said; the
@@ -65,7 +66,9 @@ public Q_SLOTS:
     void qmlRemoveAll();
     // "UnreadCount" of the event channel.
     void onUnreadCount(const QJsonObject& object);
-    void onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+    // A click on a recording notice opens the recordings.
+    void actOnNotification(zuv::NotificationOrigin::Enum origin, const QString& itemId,
+                           zuv::NotificationAction::Enum action, const QString& text) override;
 
 private Q_SLOTS:
     void reset();

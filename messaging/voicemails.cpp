@@ -293,9 +293,10 @@ void voicemails::updateModuleVisibility()
                       m_context.currentSubmoduleObjectName() == QLatin1String("voicemails");
 }
 
-void voicemails::onNotificationUiEvent(const QString&, const QString& itemType, const QJsonObject& data)
+void voicemails::actOnNotification(NotificationOrigin::Enum, const QString&, NotificationAction::Enum action,
+                                   const QString&)
 {
-    if (itemType == voicemailType && utility::parseString(data.value(QLatin1String("action"))) == QLatin1String("open"))
+    if (action == NotificationAction::Open)
         m_context.navigateTo(QStringLiteral("voicemails"), QJsonObject());
 }
 
@@ -310,7 +311,7 @@ void voicemails::showItemNotification(const voicemail& item, const QString& titl
     m_context.showNotification(voicemailType + item.id(), QStringLiteral("default"), newMessageNoticeMs,
                                {
                                    {QStringLiteral("itemId"), item.id()},
-                                   {QStringLiteral("itemType"), voicemailType},
+                                   {QStringLiteral("origin"), NotificationOrigin::Voicemail},
                                    {QStringLiteral("headerText"), title},
                                    {QStringLiteral("subHeaderText"), item.notificationText()},
                                    {QStringLiteral("iconName"), QStringLiteral("voicemail.svg")},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/notificationhandler.h"
 #include "backend/pagedlist.h"
 #include "base/ticket.h"
 
@@ -30,7 +31,7 @@ class websocket;
 // filtered by state. Keeps the unread counters, inserts new messages that
 // the event channel announces, shows their notices and plays the tone,
 // reacts to ticket changes and removes messages. GUI thread only.
-class voicemails : public QObject
+class voicemails : public QObject, public zuv::notificationHandler
 {
     Q_OBJECT
     // Rows the platform holds for the current view and filter.
@@ -81,8 +82,9 @@ public Q_SLOTS:
     void playNotification();
     // The window's current module or submodule changed.
     void updateModuleVisibility();
-    // A desktop notice of this manager was clicked.
-    void onNotificationUiEvent(const QString& itemId, const QString& itemType, const QJsonObject& data);
+    // A click on a voicemail notice opens the voicemails.
+    void actOnNotification(zuv::NotificationOrigin::Enum origin, const QString& itemId,
+                           zuv::NotificationAction::Enum action, const QString& text) override;
     // Events of the event channel.
     void onUnreadCount(const QJsonObject& object);
     void onTicketUpdated(const QJsonObject& object);

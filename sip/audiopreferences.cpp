@@ -459,7 +459,6 @@ void audioPreferences::announce(noticeState& state, const char* function, const 
     if (!show)
         return;
     const QJsonObject data{{QStringLiteral("itemId"), QString()},
-                           {QStringLiteral("itemType"), QStringLiteral("notification")},
                            {QStringLiteral("headerText"), tr(header)},
                            {QStringLiteral("subHeaderText"), name},
                            {QStringLiteral("iconName"), QStringLiteral("info.svg")},

@@ -70,28 +70,30 @@ void tst_notificationburst::burstStaysOnOneSurface_data()
 {
     QTest::addColumn<int>("notifications");
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("itemType");
+    QTest::addColumn<int>("origin");
     // Notifications with the same group share a card; 0: each its own.
     QTest::addColumn<int>("groups");
     QTest::addColumn<int>("open");
-    QTest::newRow("300 chat messages in 20 rooms") << 300 << "withTextInput" << "chatMessage" << 20 << 20;
-    QTest::newRow("500 queue callers in 5 queues") << 500 << "default" << "queueCall" << 5 << 5;
-    QTest::newRow("300 notices, none alike")
-        << 300 << "default" << "voicemail" << 0 << notificationStack::shownLimit + notificationStack::waitingLimit;
+    QTest::newRow("300 chat messages in 20 rooms")
+        << 300 << "withTextInput" << int(zuv::NotificationOrigin::ChatMessage) << 20 << 20;
+    QTest::newRow("500 queue callers in 5 queues")
+        << 500 << "default" << int(zuv::NotificationOrigin::QueueCaller) << 5 << 5;
+    QTest::newRow("300 notices, none alike") << 300 << "default" << int(zuv::NotificationOrigin::Voicemail) << 0
+                                             << notificationStack::shownLimit + notificationStack::waitingLimit;
 }
 
 void tst_notificationburst::burstStaysOnOneSurface()
 {
     QFETCH(int, notifications);
     QFETCH(QString, type);
-    QFETCH(QString, itemType);
+    QFETCH(int, origin);
     QFETCH(int, groups);
     QFETCH(int, open);
 
     QStringList ids;
     for (int i = 0; i < notifications; ++i) {
         ids << QStringLiteral("burst%1").arg(i);
-        QJsonObject data{{"itemId", QString::number(i)}, {"itemType", itemType},
+        QJsonObject data{{"itemId", QString::number(i)}, {"origin", origin},
                          {"headerText", "Burst"}, {"contentText", QStringLiteral("message %1").arg(i)}};
         if (groups > 0)
             data.insert("group", QString::number(i % groups));

@@ -1,4 +1,5 @@
 #include "app/notificationstack.h"
+#include "base/notificationorigin.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -6,6 +7,7 @@
 
 #include <memory>
 
+using zuv::NotificationOrigin;
 using zuv::notificationStack;
 
 // The rules of the notification stack: which cards show, which wait, which
@@ -26,7 +28,7 @@ private Q_SLOTS:
 
 private:
     void show(const QString& id, int timeout = 0, const QString& group = QString(),
-              const QString& itemType = QStringLiteral("chatMessage"));
+              int origin = NotificationOrigin::ChatMessage);
     QVariant role(int row, int role) const { return m_stack->data(m_stack->index(row), role); }
     QString idAt(int row) const { return role(row, notificationStack::NotificationIdRole).toString(); }
     QStringList shownIds() const;
@@ -44,9 +46,9 @@ void tst_notificationstack::init()
                                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
-void tst_notificationstack::show(const QString& id, int timeout, const QString& group, const QString& itemType)
+void tst_notificationstack::show(const QString& id, int timeout, const QString& group, int origin)
 {
-    QJsonObject data{{"itemId", "item-" + id}, {"itemType", itemType}, {"contentText", "text " + id}};
+    QJsonObject data{{"itemId", "item-" + id}, {"origin", origin}, {"contentText", "text " + id}};
     if (!group.isEmpty())
         data.insert("group", group);
     m_stack->show(id, "withTextInput", timeout, data);
@@ -67,24 +69,26 @@ void tst_notificationstack::dismissRow(int row)
 
 void tst_notificationstack::groupsShareOneCard_data()
 {
-    QTest::addColumn<QString>("secondType");
+    QTest::addColumn<int>("secondOrigin");
     QTest::addColumn<QString>("firstGroup");
     QTest::addColumn<QString>("secondGroup");
     QTest::addColumn<bool>("shared");
-    QTest::newRow("same room") << "chatMessage" << "room1" << "room1" << true;
-    QTest::newRow("another room") << "chatMessage" << "room1" << "room2" << false;
-    QTest::newRow("same name, another kind of item") << "queueCall" << "room1" << "room1" << false;
-    QTest::newRow("no group") << "chatMessage" << "" << "" << false;
+    const int chat = NotificationOrigin::ChatMessage;
+    QTest::newRow("same room") << chat << "room1" << "room1" << true;
+    QTest::newRow("another room") << chat << "room1" << "room2" << false;
+    QTest::newRow("same name, another kind of item") << int(NotificationOrigin::QueueCaller) << "room1" << "room1"
+                                                     << false;
+    QTest::newRow("no group") << chat << "" << "" << false;
 }
 
 void tst_notificationstack::groupsShareOneCard()
 {
-    QFETCH(QString, secondType);
+    QFETCH(int, secondOrigin);
     QFETCH(QString, firstGroup);
     QFETCH(QString, secondGroup);
     QFETCH(bool, shared);
     show("a", 7000, firstGroup);
-    show("b", 7000, secondGroup, secondType);
+    show("b", 7000, secondGroup, secondOrigin);
     QCOMPARE(m_stack->count(), shared ? 1 : 2);
     // The newest on top; a shared card shows the newest and counts both.
     QCOMPARE(idAt(0), QString("b"));

@@ -10,6 +10,7 @@
 #include "settings/user.h"
 #include "tests/app/platformapp.h"
 #include "tests/support/itemtree.h"
+#include "tests/support/notificationhandlerdouble.h"
 
 #include <QFile>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <QQuickWindow>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,6 +31,8 @@
 #include <algorithm>
 
 using zuv::application;
+using zuv::NotificationAction;
+using zuv::NotificationOrigin;
 
 namespace {
 
@@ -60,6 +64,8 @@ private Q_SLOTS:
     void shortcutsWorkAndWaitWhileKeysAreCaptured();
     void everyModuleOpensInBothDashboards();
     void notificationButtonReachesTheApplication();
+    void notificationsReachTheirFeatures_data();
+    void notificationsReachTheirFeatures();
     void validators_data();
     void validators();
     void widthModes();
@@ -311,8 +317,9 @@ void tst_rootwindow::everyModuleOpensInBothDashboards()
     QTRY_COMPARE(evaluate("rootLoader.item?.objectName ?? ''").toString(), QString("dashboard"));
 }
 
-// A press on a desktop notification's button, on the notification surface, reaches the
-// application as the item's event and closes the notification.
+// A press on a desktop notification's button, on the notification surface,
+// reaches the handler of the notification's origin and closes the
+// notification.
 void tst_rootwindow::notificationButtonReachesTheApplication()
 {
     // The demo queues' callers wait long enough for long-wait notices: those
@@ -321,10 +328,14 @@ void tst_rootwindow::notificationButtonReachesTheApplication()
     for (int row = 0; row < m_app.models()->queues()->rowCount(); ++row)
         m_app.removeNotification("queue_" + m_app.models()->queues()->getAt(row)->id());
     QTRY_COMPARE(evaluate("trayNotificationsLoader.item.stack.count").toInt(), 0);
-    QSignalSpy events(&m_app, &application::notificationUiEvent);
+    zuv::notificationRoutes& routes = m_app.notificationRoutes();
+    notificationHandlerDouble handler;
+    zuv::notificationHandler* const contacts = routes.handlerOf(NotificationOrigin::IdleContact);
+    routes.add(NotificationOrigin::IdleContact, &handler);
+    const auto restore = qScopeGuard([&] { routes.add(NotificationOrigin::IdleContact, contacts); });
     m_app.showNotification("buttonTest", "default", 0,
-                           QJsonObject{{"itemId", "item7"}, {"itemType", "notification"},
-                                       {"header", "Queue is full"}, {"buttonName", "Open"}});
+                           QJsonObject{{"itemId", "item7"}, {"origin", NotificationOrigin::IdleContact},
+                                       {"header", "User available"}, {"buttonName", "Call"}});
     QTRY_COMPARE(evaluate("trayNotificationsLoader.item.stack.count").toInt(), 1);
     // The card is destroyed with its entry once it has closed; the surface hides.
     const QPointer<QQuickWindow> popup =
@@ -342,12 +353,48 @@ void tst_rootwindow::notificationButtonReachesTheApplication()
         scaledMs(5000));
     QTest::mouseClick(popup, Qt::LeftButton, {},
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, scaledMs(15000));
-    QCOMPARE(events[0][0].toString(), QString("item7"));
-    QCOMPARE(events[0][1].toString(), QString("notification"));
-    QCOMPARE(events[0][2].toJsonObject(), QJsonObject());
+    QTRY_COMPARE_WITH_TIMEOUT(handler.acts.size(), qsizetype(1), scaledMs(15000));
+    QVERIFY((handler.acts[0] == notificationHandlerDouble::act{NotificationOrigin::IdleContact, "item7",
+                                                                NotificationAction::Press, ""}));
     QTRY_VERIFY_WITH_TIMEOUT(button.isNull(), scaledMs(15000));
     QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), scaledMs(15000));
+}
+
+// The composition hands each origin's actions to the feature that raises
+// its notifications.
+void tst_rootwindow::notificationsReachTheirFeatures_data()
+{
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<QObject*>("feature");
+    zuv::modules& features = *m_app.modules();
+    zuv::messagingFeature& messaging = *features.messaging();
+    QTest::newRow("incoming call") << int(NotificationOrigin::IncomingCall) << static_cast<QObject*>(features.calls());
+    QTest::newRow("chat message") << int(NotificationOrigin::ChatMessage)
+                                  << static_cast<QObject*>(messaging.chatsManager());
+    QTest::newRow("voicemail") << int(NotificationOrigin::Voicemail)
+                               << static_cast<QObject*>(messaging.voicemailsManager());
+    QTest::newRow("recording") << int(NotificationOrigin::Recording)
+                               << static_cast<QObject*>(messaging.recordingsManager());
+    QTest::newRow("missed call") << int(NotificationOrigin::MissedCall)
+                                 << static_cast<QObject*>(messaging.historyManager());
+    QTest::newRow("idle contact") << int(NotificationOrigin::IdleContact)
+                                  << static_cast<QObject*>(features.contacts());
+    QTest::newRow("queue caller") << int(NotificationOrigin::QueueCaller) << static_cast<QObject*>(features.queues());
+    QTest::newRow("queue long wait") << int(NotificationOrigin::QueueLongWait)
+                                     << static_cast<QObject*>(features.queues());
+    QTest::newRow("web chat session") << int(NotificationOrigin::WebchatSession)
+                                      << static_cast<QObject*>(features.webchatSessions());
+    QTest::newRow("web chat message") << int(NotificationOrigin::WebchatMessage)
+                                      << static_cast<QObject*>(features.webchatSessions());
+}
+
+void tst_rootwindow::notificationsReachTheirFeatures()
+{
+    QFETCH(int, origin);
+    QFETCH(QObject*, feature);
+    zuv::notificationHandler* handler = m_app.notificationRoutes().handlerOf(NotificationOrigin::Enum(origin));
+    QVERIFY(handler);
+    QCOMPARE(dynamic_cast<QObject*>(handler), feature);
 }
 
 void tst_rootwindow::validators_data()

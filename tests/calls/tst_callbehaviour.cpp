@@ -3,6 +3,7 @@
 // only as one argument), the one-second counters on a manual clock, and the
 // ring and waiting tones on a sound server of the test's own.
 #include "media/tone.h"
+#include "base/notificationorigin.h"
 #include "calls/call.h"
 #include "calls/callcontact.h"
 #include "calls/channel.h"
@@ -189,7 +190,7 @@ void tst_callbehaviour::incomingNotification()
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(m_shown.first().first, "incomingCallg-1");
     const QJsonObject expected{{"itemId", "g-1"},
-                               {"itemType", "incomingCall"},
+                               {"origin", zuv::NotificationOrigin::IncomingCall},
                                {"headerText", "Incoming call"},
                                {"subHeaderText", "Ada"},
                                {"contentText", "0701"},

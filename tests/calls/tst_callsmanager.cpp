@@ -406,35 +406,30 @@ void tst_callsmanager::notificationButtons_data()
 {
     QTest::addColumn<QJsonObject>("record");
     QTest::addColumn<QString>("itemId");
-    QTest::addColumn<QString>("itemType");
-    QTest::addColumn<QJsonObject>("data");
+    QTest::addColumn<int>("action");
     QTest::addColumn<QStringList>("sent");
 
+    using zuv::NotificationAction;
     const QJsonObject ringing = callWith(QJsonArray{leg("ch-1", zuv::ChannelStatus::Ring)});
-    const QJsonObject answer{{"action", "answer"}};
-    QTest::newRow("answer") << ringing << "g-1" << "incomingCall" << answer
-                            << QStringList{"POST /v1/channel/ch-1/answer"};
-    QTest::newRow("hang up") << ringing << "g-1" << "incomingCall" << QJsonObject{{"action", "hangup"}}
+    const int answer = NotificationAction::Answer;
+    QTest::newRow("answer") << ringing << "g-1" << answer << QStringList{"POST /v1/channel/ch-1/answer"};
+    QTest::newRow("hang up") << ringing << "g-1" << int(NotificationAction::Hangup)
                              << QStringList{"DELETE /v1/channel/ch-1"};
-    QTest::newRow("answer a call in conversation") << talking("ch-1") << "g-1" << "incomingCall" << answer
-                                                   << QStringList{};
-    QTest::newRow("another notification") << ringing << "g-1" << "chatMessage" << answer << QStringList{};
-    QTest::newRow("another call") << ringing << "g-2" << "incomingCall" << answer << QStringList{};
-    QTest::newRow("unknown action") << ringing << "g-1" << "incomingCall" << QJsonObject{{"action", "snooze"}}
-                                    << QStringList{};
-    QTest::newRow("no action") << ringing << "g-1" << "incomingCall" << QJsonObject{} << QStringList{};
+    QTest::newRow("answer a call in conversation") << talking("ch-1") << "g-1" << answer << QStringList{};
+    QTest::newRow("another call") << ringing << "g-2" << answer << QStringList{};
+    QTest::newRow("body click") << ringing << "g-1" << int(NotificationAction::Open) << QStringList{};
 }
 
 void tst_callsmanager::notificationButtons()
 {
     QFETCH(QJsonObject, record);
     QFETCH(QString, itemId);
-    QFETCH(QString, itemType);
-    QFETCH(QJsonObject, data);
+    QFETCH(int, action);
     QFETCH(QStringList, sent);
 
     QVERIFY(putCalls({{"g-1", record}}));
-    m_manager->notificationUiEvent(itemId, itemType, data);
+    m_manager->actOnNotification(zuv::NotificationOrigin::IncomingCall, itemId, zuv::NotificationAction::Enum(action),
+                                 {});
     if (!sent.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(channelRequests(), sent, 5000);
     settle();

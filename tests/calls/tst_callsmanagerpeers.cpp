@@ -221,7 +221,8 @@ void tst_callsmanagerpeers::incomingCallAnsweredFromItsNotification()
     QVERIFY(ringing);
     QCOMPARE(ringing->firstCallContact()->number(), QStringLiteral("4612345"));
 
-    m_manager->notificationUiEvent(QStringLiteral("g-7"), QStringLiteral("incomingCall"), {{"action", "answer"}});
+    m_manager->actOnNotification(zuv::NotificationOrigin::IncomingCall, QStringLiteral("g-7"),
+                                 zuv::NotificationAction::Answer, {});
     QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, peerTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(ringing->activeChannel(), peerTimeoutMs);
     QCOMPARE(ringing->activeChannel()->status(), ChannelStatus::Up);

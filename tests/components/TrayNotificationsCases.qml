@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import zuv.enums 1.0
 import Modules as Modules
 import "markupprobe.js" as MarkupProbe
 
@@ -15,7 +16,8 @@ Item {
         delegate: QtObject { required property var listItem }
     }
 
-    SignalSpy { id: uiEvents; target: ZUVApplication; signalName: "notificationUiEvent" }
+    // The actions that reach the feature of the cards' origin.
+    SignalSpy { id: uiEvents; target: notificationsFixture; signalName: "acted" }
 
     TestCase {
         name: "TrayNotifications"
@@ -24,10 +26,12 @@ Item {
         readonly property var area: QScreens[0].availableGeometry
 
         function init() {
+            notificationsFixture.listen(NotificationOrigin.ChatMessage)
             uiEvents.clear()
         }
 
         function cleanup() {
+            notificationsFixture.restore()
             while (tray.stack.count > 0)
                 ZUVApplication.removeNotification(tray.cards.itemAt(0).notificationId)
             compare(tray.stack.hiddenCount, 0)
@@ -47,7 +51,7 @@ Item {
         // asynchronously; null when it makes none.
         function show(id, type, timeout, data) {
             const count = tray.stack.count
-            ZUVApplication.showNotification(id, type, timeout, data ?? { itemId: "item-" + id, itemType: "kind" })
+            ZUVApplication.showNotification(id, type, timeout, data ?? { itemId: "item-" + id, origin: NotificationOrigin.ChatMessage })
             if (tray.stack.count === count)
                 return card(id)
             tryVerify(() => card(id) !== null)
@@ -159,7 +163,8 @@ Item {
             input.text = "On my way"
             input.accepted()
             compare(uiEvents.count, 1)
-            compare(uiEvents.signalArguments[0][2], { inputText: "On my way" })
+            compare(uiEvents.signalArguments[0][2], NotificationAction.Reply)
+            compare(uiEvents.signalArguments[0][3], "On my way")
             compare(input.text, "")
             tryCompare(tray.stack, "count", 0)
         }
@@ -180,23 +185,24 @@ Item {
 
         function test_userActionGoesBackToTheItem_data() {
             return [
-                { tag: "action button", type: "default", button: "actionButton", sent: {} },
-                { tag: "answer", type: "withCall", button: "answerButton", sent: { action: "answer" } },
-                { tag: "hang up", type: "withCall", button: "hangupButton", sent: { action: "hangup" } },
-                { tag: "open", type: "default", button: "openArea", sent: { action: "open" } }
+                { tag: "action button", type: "default", button: "actionButton", sent: NotificationAction.Press },
+                { tag: "answer", type: "withCall", button: "answerButton", sent: NotificationAction.Answer },
+                { tag: "hang up", type: "withCall", button: "hangupButton", sent: NotificationAction.Hangup },
+                { tag: "open", type: "default", button: "openArea", sent: NotificationAction.Open }
             ]
         }
 
         function test_userActionGoesBackToTheItem(data) {
             const notification = show("e", data.type, 0, {
-                itemId: "42", itemType: "queueCall", buttonName: "Pick up", canAnswer: true
+                itemId: "42", origin: NotificationOrigin.ChatMessage, buttonName: "Pick up", canAnswer: true
             })
             const button = findChild(notification, data.button)
             mouseClick(button, 2, 2)
             compare(uiEvents.count, 1)
-            compare(uiEvents.signalArguments[0][0], "42")
-            compare(uiEvents.signalArguments[0][1], "queueCall")
+            compare(uiEvents.signalArguments[0][0], NotificationOrigin.ChatMessage)
+            compare(uiEvents.signalArguments[0][1], "42")
             compare(uiEvents.signalArguments[0][2], data.sent)
+            compare(uiEvents.signalArguments[0][3], "")
             // A second press while the window fades sends nothing more.
             mouseClick(button, 2, 2)
             tryCompare(tray.stack, "count", 0)
@@ -299,7 +305,7 @@ Item {
         // them and shown, oldest first, as cards close; all on one surface.
         function test_burstShowsAHandfulAndCountsTheRest() {
             for (let i = 0; i < 10; ++i)
-                show("n" + i, "default", 0, { itemId: "v" + i, itemType: "voicemail", headerText: "n" + i })
+                show("n" + i, "default", 0, { itemId: "v" + i, origin: NotificationOrigin.Voicemail, headerText: "n" + i })
             compare(tray.stack.count, tray.stack.limit)
             compare(tray.cards.count, tray.stack.limit)
             compare(tray.stack.hiddenCount, 10 - tray.stack.limit)
@@ -319,7 +325,7 @@ Item {
         function test_groupSharesOneCard() {
             for (let i = 0; i < 5; ++i) {
                 show("m" + i, "withTextInput", 7000, {
-                    itemId: "room1", itemType: "kind", group: "room1", contentText: "message " + i
+                    itemId: "room1", origin: NotificationOrigin.ChatMessage, group: "room1", contentText: "message " + i
                 })
             }
             compare(tray.stack.count, 1)
@@ -334,7 +340,7 @@ Item {
             input.text = "Coming"
             input.accepted()
             compare(uiEvents.count, 1)
-            compare(uiEvents.signalArguments[0][0], "room1")
+            compare(uiEvents.signalArguments[0][1], "room1")
             tryCompare(tray.stack, "count", 0)
             show("m0", "default", 0)
             compare(tray.stack.count, 1)
@@ -343,7 +349,7 @@ Item {
         // A message that comes as its room's card fades out takes the card
         // over: it shows again and is not lost with the older ones.
         function test_newerOfGroupKeepsAFadingCard() {
-            const data = (text) => ({ itemId: "room2", itemType: "kind", group: "room2", contentText: text })
+            const data = (text) => ({ itemId: "room2", origin: NotificationOrigin.ChatMessage, group: "room2", contentText: text })
             const notification = show("f0", "withTextInput", 7000, data("first"))
             tryCompare(notification, "opacity", 1)
             hideTimer(notification).triggered()

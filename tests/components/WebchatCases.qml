@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import zuv.enums 1.0
 import Styles
 import ModuleSpecificComponents.Webchat as Webchat
 import ModuleSpecificComponents.Queues as Queues
@@ -383,11 +384,13 @@ Item {
             globalSignals.requestWebchatDetails()
             verify(strip.details.isOpen)
             strip.details.isOpen = false
-            ZUVApplication.notificationUiEvent("s2", "webchatCall", { action: "open" })
+            ZUVApplication.actOnNotification(NotificationOrigin.WebchatSession, "s2", NotificationAction.Open, "")
             verify(!strip.details.isOpen)
-            ZUVApplication.notificationUiEvent("s2", "webchatMessage", { action: "reply", text: "x" })
+            ZUVApplication.actOnNotification(NotificationOrigin.WebchatMessage, "s2", NotificationAction.Press, "")
             verify(!strip.details.isOpen)
-            ZUVApplication.notificationUiEvent("s2", "webchatMessage", { action: "open" })
+            ZUVApplication.actOnNotification(NotificationOrigin.WebchatMessage, "s9", NotificationAction.Open, "")
+            verify(!strip.details.isOpen)
+            ZUVApplication.actOnNotification(NotificationOrigin.WebchatMessage, "s2", NotificationAction.Open, "")
             compare(models.selectedWebchatSession, other)
             verify(strip.details.isOpen)
         }

@@ -14,6 +14,7 @@
 #include "automationsfixture.h"
 #include "companyfixture.h"
 #include "openinghoursfixture.h"
+#include "notificationsfixture.h"
 #include "app/modules.h"
 #include "base/appinfo.h"
 #include "base/languageloader.h"
@@ -51,6 +52,7 @@ public:
         , m_automations(*app.models())
         , m_company(app)
         , m_openingHours(app)
+        , m_notifications(app.notificationRoutes())
     {
     }
 
@@ -75,6 +77,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("automationsFixture", &m_automations);
         engine->rootContext()->setContextProperty("companyFixture", &m_company);
         engine->rootContext()->setContextProperty("openingHoursFixture", &m_openingHours);
+        engine->rootContext()->setContextProperty("notificationsFixture", &m_notifications);
     }
 
 private:
@@ -94,6 +97,7 @@ private:
     automationsFixture m_automations;
     companyFixture m_company;
     openingHoursFixture m_openingHours;
+    notificationsFixture m_notifications;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // callers it merges into the shared list and the notices it raises, its
 // agents kept in place, and its requests against the platform stand-in.
 #include "backend/restapimanager.h"
+#include "base/notificationorigin.h"
 #include "contactcentre/queue.h"
 #include "contactcentre/queuecaller.h"
 #include "contactcentre/queuehistory.h"
@@ -214,7 +215,7 @@ void tst_queue::newCallerNotifiesAgentsOnce()
     QCOMPARE(shown.type, "default");
     QCOMPARE(shown.timeout, 10000);
     QCOMPARE(shown.data["itemId"].toString(), "c3");
-    QCOMPARE(shown.data["itemType"].toString(), "queueCall");
+    QCOMPARE(shown.data["origin"].toInt(), int(zuv::NotificationOrigin::QueueCaller));
     QCOMPARE(shown.data["group"].toString(), item->id());
     QCOMPARE(shown.data["headerText"].toString(), "Queue call");
     QCOMPARE(shown.data["buttonName"].toString(), "Pick up");

@@ -412,7 +412,7 @@ void tst_queueitems::pickupRefused()
     QCOMPARE(shown.type, QString("default"));
     QCOMPARE(shown.timeout, 7000);
     QCOMPARE(shown.data["headerText"].toString(), notice);
-    QCOMPARE(shown.data["itemType"].toString(), QString("notification"));
+    QVERIFY(!shown.data.contains("origin"));
     QCOMPARE(shown.data["iconName"].toString(), QString("error.svg"));
     if (removed)
         QTRY_COMPARE(m_context->callerList.count(), 1);

@@ -377,7 +377,7 @@ void tst_queues::longWaitNoticeAtMostEveryThirtySeconds()
     QCOMPARE(shown.at(0).timeout, 7000);
     const QJsonObject data = shown.at(0).data;
     QCOMPARE(data["itemId"].toString(), QString("q1"));
-    QCOMPARE(data["itemType"].toString(), QString("longWaitTimeNotification"));
+    QCOMPARE(data["origin"].toInt(), int(zuv::NotificationOrigin::QueueLongWait));
     QCOMPARE(data["headerText"].toString(), QString("Long wait time"));
     QCOMPARE(data["subHeaderText"].toString(), QString("In Sales"));
     QCOMPARE(data["iconName"].toString(), QString("error.svg"));
@@ -547,29 +547,31 @@ void tst_queues::notificationClicks()
     QCOMPARE(rig.context.selected->id(), QString("q1"));
     rig.context.setSelectedQueue(rig.queue("q0"));
     zuv::queues& manager = *rig.manager;
-    const QJsonObject open{{"action", "open"}};
+    using zuv::NotificationAction;
+    const auto caller = zuv::NotificationOrigin::QueueCaller;
+    const auto longWait = zuv::NotificationOrigin::QueueLongWait;
 
-    // Nothing for an unknown caller or queue, another type or another action.
-    manager.onNotificationUiEvent("c9", "queueCall", open);
-    manager.onNotificationUiEvent("q9", "longWaitTimeNotification", open);
-    manager.onNotificationUiEvent("q1", "longWaitTimeNotification", {{"action", "button"}});
-    manager.onNotificationUiEvent("c1", "QueueCall", open);
+    // Nothing for an unknown caller or queue, another origin or another action.
+    manager.actOnNotification(caller, "c9", NotificationAction::Open, {});
+    manager.actOnNotification(longWait, "q9", NotificationAction::Open, {});
+    manager.actOnNotification(longWait, "q1", NotificationAction::Press, {});
+    manager.actOnNotification(zuv::NotificationOrigin::WebchatSession, "c1", NotificationAction::Open, {});
     QCOMPARE(rig.context.selected->id(), QString("q0"));
     QVERIFY(rig.context.navigations.isEmpty());
 
-    manager.onNotificationUiEvent("c1", "queueCall", open);
+    manager.actOnNotification(caller, "c1", NotificationAction::Open, {});
     QCOMPARE(rig.context.selected->id(), QString("q1"));
     QCOMPARE(rig.context.navigations.size(), 1);
     QCOMPARE(rig.context.navigations.at(0).module, QString("queueDetails"));
     QCOMPARE(rig.context.navigations.at(0).initData, QJsonObject());
 
     rig.context.setSelectedQueue(rig.queue("q0"));
-    manager.onNotificationUiEvent("q1", "longWaitTimeNotification", open);
+    manager.actOnNotification(longWait, "q1", NotificationAction::Open, {});
     QCOMPARE(rig.context.selected->id(), QString("q1"));
     QCOMPARE(rig.context.navigations.size(), 2);
 
     // The button picks the call up.
-    manager.onNotificationUiEvent("c1", "queueCall", {{"action", "button"}});
+    manager.actOnNotification(caller, "c1", NotificationAction::Press, {});
     QTRY_COMPARE_WITH_TIMEOUT(m_session.platform.requestsTo("POST", "/v1/queue/q1/caller/c1/pickup").size(), 1,
                               scaledMs(platformSession::waitMs));
 }

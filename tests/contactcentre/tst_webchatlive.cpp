@@ -350,9 +350,10 @@ void tst_webchatlive::newChatNoticeOpensItsQueue()
     QCOMPARE(notice->data.value("group").toString(), salesQueue);
     QCOMPARE(notice->data.value("subHeaderText").toString(), m_rig->queue(salesQueue)->name());
 
-    m_rig->manager->onSessionNotificationUiEvent(salesQueue, "queueWebchatChat", {{"action", "close"}});
+    const auto session = zuv::NotificationOrigin::WebchatSession;
+    m_rig->manager->actOnNotification(session, salesQueue, zuv::NotificationAction::Press, {});
     QVERIFY(m_rig->context.navigations.isEmpty());
-    m_rig->manager->onSessionNotificationUiEvent(salesQueue, "queueWebchatChat", {{"action", "open"}});
+    m_rig->manager->actOnNotification(session, salesQueue, zuv::NotificationAction::Open, {});
     QCOMPARE(m_rig->context.selectedQueue(), m_rig->queue(salesQueue).data());
     QCOMPARE(m_rig->context.navigations.size(), 1);
     QCOMPARE(m_rig->context.navigations.constFirst().module, QString("queueDetails"));
@@ -569,7 +570,8 @@ void tst_webchatlive::inlineReplyOnlyToAHeldOpenChat()
         WAIT_FOR(chat->isEnded());
     }
     QVERIFY(m_session.platform.clearRequests());
-    m_rig->manager->onMessageNotificationUiEvent(chat->id(), "webchatMessage", {{"inputText", "On my way"}});
+    m_rig->manager->actOnNotification(zuv::NotificationOrigin::WebchatMessage, chat->id(),
+                                      zuv::NotificationAction::Reply, "On my way");
     // A dropped reply sends nothing at all; a sent one is in flight until
     // its reply.
     QCOMPARE(chat->isLoading(), reaches);

@@ -269,7 +269,8 @@ private Q_SLOTS:
         const auto chat = session("8", "g1", agent);
         if (ended)
             chat->end(QDateTime::currentDateTime(), "USER", {});
-        manager->onMessageNotificationUiEvent("8", "webchatMessage", {{"inputText", "On my way"}});
+        manager->actOnNotification(zuv::NotificationOrigin::WebchatMessage, "8", zuv::NotificationAction::Reply,
+                                   "On my way");
         QCOMPARE(chat->messages()->count(), sent);
     }
 

@@ -2,6 +2,7 @@
 // "/combifetch", the contact of "/user/contacts" and the own user with its
 // profiles; its look-ups, its idle notice and its next-event timers.
 #include "backend/restapimanager.h"
+#include "base/notificationorigin.h"
 #include "calls/jsonrecord.h"
 #include "contacts/avatar.h"
 #include "contacts/contact.h"
@@ -673,7 +674,7 @@ void tst_contact::idleNoticeOnce()
     QCOMPARE(notice.type, QString("default"));
     QCOMPARE(notice.timeout, 7000);
     QCOMPARE(notice.data, (QJsonObject{{"itemId", "7_user"},
-                                       {"itemType", "idleContact"},
+                                       {"origin", zuv::NotificationOrigin::IdleContact},
                                        {"headerText", "User available"},
                                        {"subHeaderText", "Ada Lovelace"},
                                        {"contentText", ""},

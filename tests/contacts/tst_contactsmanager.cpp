@@ -79,6 +79,7 @@ private Q_SLOTS:
     // On the whole demo company, loaded once.
     void signInLoadsTheDemoCompany();
     void pushedChangesTouchTheirEntriesOnly();
+    void idleNoticeCallsTheEntry();
     // On a company of three entries.
     void oneInitializedPerLoad_data();
     void oneInitializedPerLoad();
@@ -301,6 +302,23 @@ void tst_contactsmanager::pushedChangesTouchTheirEntriesOnly()
     const int userRow = rig.model.directory().findIndex("1500_user");
     const int contactRow = rig.model.directory().findIndex("50003_contact");
     QCOMPARE(rowsTold, (QSet<int>{userRow, contactRow}));
+}
+
+// A user-available notice, its body or its button, calls the entry; one of
+// an entry gone since calls nobody.
+void tst_contactsmanager::idleNoticeCallsTheEntry()
+{
+    if (!m_demo)
+        QSKIP("the demo company did not load");
+    managerRig& rig = *m_demo;
+    rig.context.dialled.clear();
+    const QString extension = rig.entry("1002_user")->extension();
+    QVERIFY(!extension.isEmpty());
+    using zuv::NotificationAction;
+    rig.manager->actOnNotification(zuv::NotificationOrigin::IdleContact, "1002_user", NotificationAction::Press, {});
+    rig.manager->actOnNotification(zuv::NotificationOrigin::IdleContact, "1002_user", NotificationAction::Open, {});
+    rig.manager->actOnNotification(zuv::NotificationOrigin::IdleContact, "gone_user", NotificationAction::Press, {});
+    QCOMPARE(rig.context.dialled, (QStringList{extension, extension}));
 }
 
 // Changes pushed while the directory is refilled show once it is complete.

@@ -487,7 +487,7 @@ void tst_chats::noticeOnlyWhileInactive()
     QCOMPARE(notice->type, QString("withTextInput"));
     QCOMPARE(notice->timeout, 7000);
     QCOMPARE(notice->data.value("itemId").toString(), falconRoom);
-    QCOMPARE(notice->data.value("itemType").toString(), QString("chatMessage"));
+    QCOMPARE(notice->data.value("origin").toInt(), int(zuv::NotificationOrigin::ChatMessage));
     QCOMPARE(notice->data.value("group").toString(), falconRoom);
     QCOMPARE(notice->data.value("subHeaderText").toString(), message->author()->fullName());
     QCOMPARE(notice->data.value("contentText").toString(), text);
@@ -497,36 +497,34 @@ void tst_chats::noticeOnlyWhileInactive()
 void tst_chats::noticeClickAndReply_data()
 {
     QTest::addColumn<QString>("itemId");
-    QTest::addColumn<QString>("itemType");
-    QTest::addColumn<QJsonObject>("data");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("sent");
     QTest::addColumn<bool>("opened");
     QTest::addColumn<bool>("failureNotice");
-    QTest::newRow("reply") << falconRoom << "chatMessage" << QJsonObject{{"inputText", " thanks \n"}} << true << false
-                           << false;
-    QTest::newRow("click") << falconRoom << "chatMessage" << QJsonObject{{"action", "open"}} << false << true << false;
-    QTest::newRow("button") << falconRoom << "chatMessage" << QJsonObject{} << false << false << false;
-    QTest::newRow("another kind") << falconRoom << "webchatMessage" << QJsonObject{{"inputText", "no"}} << false
-                                  << false << false;
-    QTest::newRow("click, room gone") << "4711" << "chatMessage" << QJsonObject{{"action", "open"}} << false << false
-                                      << false;
-    QTest::newRow("reply, room gone") << "4711" << "chatMessage" << QJsonObject{{"inputText", "lost?"}} << false
-                                      << false << true;
+    using zuv::NotificationAction;
+    QTest::newRow("reply") << falconRoom << int(NotificationAction::Reply) << " thanks \n" << true << false << false;
+    QTest::newRow("click") << falconRoom << int(NotificationAction::Open) << "" << false << true << false;
+    QTest::newRow("button") << falconRoom << int(NotificationAction::Press) << "" << false << false << false;
+    QTest::newRow("click, room gone") << "4711" << int(NotificationAction::Open) << "" << false << false << false;
+    QTest::newRow("reply, room gone") << "4711" << int(NotificationAction::Reply) << "lost?" << false << false
+                                      << true;
 }
 
 // A click opens the room; a reply from the notice's field is sent to it.
 void tst_chats::noticeClickAndReply()
 {
     QFETCH(QString, itemId);
-    QFETCH(QString, itemType);
-    QFETCH(QJsonObject, data);
+    QFETCH(int, action);
+    QFETCH(QString, text);
     QFETCH(bool, sent);
     QFETCH(bool, opened);
     QFETCH(bool, failureNotice);
     m_rig->context.setSelectedChat(m_rig->room(pairRoom));
     const chatPtr room = m_rig->room(falconRoom);
     const int held = room->messages()->count();
-    m_rig->manager->onNotificationUiEvent(itemId, itemType, data);
+    m_rig->manager->actOnNotification(zuv::NotificationOrigin::ChatMessage, itemId, zuv::NotificationAction::Enum(action),
+                                      text);
     if (sent) {
         WAIT_FOR(room->messages()->count() == held + 1);
         QCOMPARE(messageAt(room, 0)->content(), QString("thanks"));

@@ -361,7 +361,7 @@ void tst_history::pushedRecords()
     QCOMPARE(notice.id, QString("missedCalllive"));
     QCOMPARE(notice.type, QString("default"));
     QCOMPARE(notice.timeout, 7000);
-    const QJsonObject data{{"itemId", "live"},         {"itemType", "callHistory"},
+    const QJsonObject data{{"itemId", "live"},         {"origin", zuv::NotificationOrigin::MissedCall},
                            {"headerText", "Missed call"}, {"subHeaderText", "+4930555live"},
                            {"iconName", "call_missed.svg"}, {"buttonName", "Call"}};
     QCOMPARE(notice.data, data);
@@ -443,10 +443,11 @@ void tst_history::missedCounter()
 // notified nor listed rings nobody.
 void tst_history::noticeButtons()
 {
+    using zuv::NotificationAction;
+    const auto missedCall = zuv::NotificationOrigin::MissedCall;
     QVERIFY(load());
     QVERIFY(pushedRecord(record("live", newest.addSecs(60), "IN", "BUSY")));
-    m_rig->manager->onNotificationUiEvent("live", "callHistory", {{"action", "open"}});
-    m_rig->manager->onNotificationUiEvent("live", "recording", {});
+    m_rig->manager->actOnNotification(missedCall, "live", NotificationAction::Open, {});
     QCOMPARE(m_rig->context.navigations.size(), 1);
     QCOMPARE(m_rig->context.navigations.at(0).module, QString("history"));
     QCOMPARE(m_rig->context.navigations.at(0).initData, QJsonObject());
@@ -454,15 +455,15 @@ void tst_history::noticeButtons()
 
     m_rig->manager->setShowType("outgoing");
     QCOMPARE(m_rig->rows(), 0);
-    m_rig->manager->onNotificationUiEvent("live", "callHistory", {});
-    m_rig->manager->onNotificationUiEvent("live", "callHistory", {});
-    m_rig->manager->onNotificationUiEvent("r1", "callHistory", {});
+    m_rig->manager->actOnNotification(missedCall, "live", NotificationAction::Press, {});
+    m_rig->manager->actOnNotification(missedCall, "live", NotificationAction::Press, {});
+    m_rig->manager->actOnNotification(missedCall, "r1", NotificationAction::Press, {});
     QCOMPARE(m_rig->context.dialled, QStringList{"+4930555live"});
 
     m_rig->manager->setShowType("all");
     m_rig->clock.advance(zuv::history::reloadDelayMs);
     WAIT_FOR(m_rig->rows() == 3 && !m_rig->manager->loading());
-    m_rig->manager->onNotificationUiEvent("r1", "callHistory", {});
+    m_rig->manager->actOnNotification(missedCall, "r1", NotificationAction::Press, {});
     QCOMPARE(m_rig->context.dialled, (QStringList{"+4930555live", "+4930555r1"}));
 }
 

@@ -293,14 +293,16 @@ void tst_recordings::liveRecordings()
     QCOMPARE(notice.id, "recording" + added["id"].toString());
     QCOMPARE(notice.type, QString("default"));
     QCOMPARE(notice.timeout, 7000);
-    const QJsonObject data{{"itemId", added["id"]},  {"itemType", "recording"},     {"headerText", "Recording"},
+    const QJsonObject data{{"itemId", added["id"]},  {"origin", zuv::NotificationOrigin::Recording},     {"headerText", "Recording"},
                            {"subHeaderText", "Nils Nilsson"}, {"iconName", "voicemail.svg"}, {"buttonName", ""}};
     QCOMPARE(notice.data, data);
 
-    // A click on it opens the recordings; other clicks are not ours.
-    m_rig->manager->onNotificationUiEvent(added["id"].toString(), "voicemail", {{"action", "open"}});
-    m_rig->manager->onNotificationUiEvent(added["id"].toString(), "recording", {{"action", "close"}});
-    m_rig->manager->onNotificationUiEvent(added["id"].toString(), "recording", {{"action", "open"}});
+    // A click on it opens the recordings; other actions do nothing.
+    const auto act = [&](zuv::NotificationAction::Enum action) {
+        m_rig->manager->actOnNotification(zuv::NotificationOrigin::Recording, added["id"].toString(), action, {});
+    };
+    act(zuv::NotificationAction::Press);
+    act(zuv::NotificationAction::Open);
     QCOMPARE(m_rig->context.navigations.size(), 1);
     QCOMPARE(m_rig->context.navigations.at(0).module, QString("recordings"));
 }

@@ -355,7 +355,7 @@ void tst_voicemails::newVoicemailEvent()
         const auto& shown = m_rig->context.shown.constLast();
         QCOMPARE(shown.id, QString("voicemailvm-live"));
         QCOMPARE(shown.data.value("subHeaderText").toString(), QString("User1003 Surname"));
-        QCOMPARE(shown.data.value("itemType").toString(), QString("voicemail"));
+        QCOMPARE(shown.data.value("origin").toInt(), int(zuv::NotificationOrigin::Voicemail));
     }
 
     // Without selected preferences the event is dropped.
@@ -422,10 +422,11 @@ void tst_voicemails::unreadCountEvent()
 
 void tst_voicemails::notificationClick()
 {
-    m_rig->manager->onNotificationUiEvent("vm1", "voicemail", {{"action", "close"}});
-    m_rig->manager->onNotificationUiEvent("vm1", "chatMessage", {{"action", "open"}});
+    using zuv::NotificationAction;
+    const auto voicemail = zuv::NotificationOrigin::Voicemail;
+    m_rig->manager->actOnNotification(voicemail, "vm1", NotificationAction::Press, {});
     QVERIFY(m_rig->context.navigations.isEmpty());
-    m_rig->manager->onNotificationUiEvent("vm1", "voicemail", {{"action", "open"}});
+    m_rig->manager->actOnNotification(voicemail, "vm1", NotificationAction::Open, {});
     QCOMPARE(m_rig->context.navigations.size(), 1);
     QCOMPARE(m_rig->context.navigations.at(0).module, QString("voicemails"));
 }

@@ -226,8 +226,8 @@ private:
 
     static QJsonObject noticeData(const QString& header, const QString& name)
     {
-        return {{"itemId", ""},          {"itemType", "notification"}, {"headerText", header},
-                {"subHeaderText", name}, {"iconName", "info.svg"},     {"buttonName", ""}};
+        return {{"itemId", ""},      {"headerText", header}, {"subHeaderText", name},
+                {"iconName", "info.svg"}, {"buttonName", ""}};
     }
 
 private Q_SLOTS:

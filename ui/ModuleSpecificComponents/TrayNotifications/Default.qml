@@ -1,7 +1,8 @@
 import QtQuick
 import Components as Components
+import zuv.enums 1.0
 
-// A notification with one optional action button; the button sends an empty event.
+// A notification with one optional action button (Press).
 Notification {
     id: defaultNotification
 
@@ -30,6 +31,6 @@ Notification {
         text: defaultNotification.entryData.buttonName ?? ""
         fontPixelSize: 12
         style: defaultNotification.style.button
-        onClicked: defaultNotification.sendEvent({})
+        onClicked: defaultNotification.sendEvent(NotificationAction.Press)
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
 
@@ -22,7 +23,8 @@ Item {
     readonly property int animationDuration: 250
     readonly property bool closing: __dismissed || (__faded && opacity < 1)
     readonly property string itemId: entryData.itemId ?? ""
-    readonly property string itemType: entryData.itemType ?? ""
+    // The feature that raised it, which the user's actions reach.
+    readonly property int origin: entryData.origin ?? NotificationOrigin.None
     readonly property QtObject style: CurrentStyle.object.trayNotification
     // What the kinds place their content in.
     readonly property Item frame: __frame
@@ -32,11 +34,12 @@ Item {
 
     signal hideAnimationFinished()
 
-    // Reports the user's action to the item's manager and closes the card.
-    function sendEvent(data) {
+    // Reports the user's action (a NotificationAction; the reply's text)
+    // to the feature that raised the card and closes the card.
+    function sendEvent(action, text) {
         if (closing)
             return
-        ZUVApplication.notificationUiEvent(itemId, itemType, data)
+        ZUVApplication.actOnNotification(origin, itemId, action, text ?? "")
         dismiss()
     }
 
@@ -117,7 +120,7 @@ Item {
             enabled: !notification.closing
             onClicked: {
                 ZUVApplication.raiseAndActivate()
-                notification.sendEvent({ action: "open" })
+                notification.sendEvent(NotificationAction.Open)
             }
         }
 

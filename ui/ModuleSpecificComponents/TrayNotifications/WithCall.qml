@@ -1,6 +1,7 @@
 import QtQuick
 import Styles
 import Components as Components
+import zuv.enums 1.0
 import zuv.utility 1.0
 
 // An incoming call: answer (when the call can be answered) and hang up.
@@ -38,7 +39,7 @@ Notification {
             backgroundNormalColor: "#4BAA50"
             backgroundPressedColor: "#388E3C"
             backgroundHoveredColor: "#66BB6A"
-            onClicked: withCall.sendEvent({ action: "answer" })
+            onClicked: withCall.sendEvent(NotificationAction.Answer)
         }
 
         Components.RoundButton {
@@ -52,7 +53,7 @@ Notification {
             backgroundNormalColor: CurrentStyle.object.basics.hangupColor
             backgroundPressedColor: "#F0ACAB"
             backgroundHoveredColor: "#F0ACAB"
-            onClicked: withCall.sendEvent({ action: "hangup" })
+            onClicked: withCall.sendEvent(NotificationAction.Hangup)
         }
     }
 }

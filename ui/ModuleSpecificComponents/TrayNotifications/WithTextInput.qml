@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Styles
 import Components as Components
+import zuv.enums 1.0
 import zuv.utility 1.0
 
 // A message with a reply field. The time-out waits while the user types.
@@ -14,7 +15,7 @@ Notification {
         if (text === "")
             return
         __input.clear()
-        sendEvent({ inputText: text })
+        sendEvent(NotificationAction.Reply, text)
     }
 
     contentHeight: 150

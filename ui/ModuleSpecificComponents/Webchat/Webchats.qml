@@ -115,13 +115,11 @@ Item {
     }
 
     Connections {
-        target: ZUVApplication
+        target: webchats.manager
         ignoreUnknownSignals: true
 
-        function onNotificationUiEvent(itemId, itemType, data) {
-            if (itemType !== "webchatMessage" || data?.action !== "open")
-                return
-            ZUVApplication.models.setSelectedWebchatSessionById(itemId)
+        // A chat's notice selected it.
+        function onDetailsRequested() {
             details.isOpen = true
         }
     }
