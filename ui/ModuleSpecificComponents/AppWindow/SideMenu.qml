@@ -122,6 +122,7 @@ Item {
 
     // Only a click runs the entry's own action.
     function __clicked(entry) {
+        const models = ZUVApplication.models
         const modules = ZUVApplication.modules
         switch (entry.buttonId) {
         case "history":
