@@ -5,10 +5,10 @@ import zuv.routing
 import Modules as Modules
 
 // The company views over companyFixture, whose switches and sound files are
-// the hub's and whose requests reach a recording platform: the menu cards,
-// the switch rows, a switch's sounds and its recording page, the sound
-// files with their search and the creator's recording and text-to-speech
-// pages, each with the failures it tells.
+// the routing feature's and whose requests reach a recording platform: the
+// menu cards, the switch rows, a switch's sounds and its recording page,
+// the sound files with their search and the creator's recording and
+// text-to-speech pages, each with the failures it tells.
 Item {
     id: cases
 
