@@ -98,10 +98,11 @@ application::application(const QString& appId, int& argc, char** argv)
     connect(this, &application::currentSubmoduleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);
     // The opening-hours area is its list, the scheduler and the exception
     // editor, in either layout.
-    connect(this, &application::currentModuleObjectNameChanged, m_modules.openingHours(), [this] {
+    openingHours* hours = m_modules.routing()->openingHoursManager();
+    connect(this, &application::currentModuleObjectNameChanged, hours, [this, hours] {
         static const QStringList area{QStringLiteral("openingHours"), QStringLiteral("scheduler"),
                                       QStringLiteral("exceptionDetails")};
-        m_modules.openingHours()->setIsModuleVisible(area.contains(m_currentModuleObjectName));
+        hours->setIsModuleVisible(area.contains(m_currentModuleObjectName));
     });
     if (startupTrace::enabled())
         traceStartup();

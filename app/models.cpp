@@ -92,7 +92,6 @@ void models::connectViews()
 void models::setObjectNames()
 {
     m_languages.setObjectName(QStringLiteral("languagesListModel"));
-    m_cfc.setObjectName(QStringLiteral("cfcListModel"));
     m_profiles.setObjectName(QStringLiteral("profilesListModel"));
     m_colors.setObjectName(QStringLiteral("colorsListModel"));
     m_queues.setObjectName(QStringLiteral("queuesListModel"));
@@ -125,27 +124,6 @@ void models::setSearchText(const QString& value)
 QSharedPointer<listItem> models::contactOf(const listItem* value) const
 {
     return value ? m_contactsModel.contactById(value->id()) : nullptr;
-}
-
-void models::writeSelectedCfc(listItem* value)
-{
-    writeSelection(m_selectedCfc, value, selection::entryOf(m_cfc, value), &models::selectedCfcChanged);
-}
-
-void models::writeSelectedSoundFile(listItem* value)
-{
-    writeSelection(m_selectedSoundFile, value, selection::entryOf(m_soundFiles, value), &models::selectedSoundFileChanged);
-}
-
-void models::writeSelectedTimeBasedRouting(listItem* value)
-{
-    writeSelection(m_selectedTimeBasedRouting, value, selection::entryOf(m_timeBasedRoutings, value),
-                   &models::selectedTimeBasedRoutingChanged);
-}
-
-void models::writeSelectedTbrSchedule(listItem* value)
-{
-    writeSelection(m_selectedTbrSchedule, value, selection::entryOf(m_routingSchedules, value), &models::selectedTbrScheduleChanged);
 }
 
 void models::writeSelectedContact(listItem* value)
@@ -188,16 +166,6 @@ void models::writeSelectedWebchatSessionHistory(listItem* value)
 void models::setSelectedLanguage(QSharedPointer<listItem> value)
 {
     store(m_selectedLanguage, std::move(value), &models::selectedLanguageChanged);
-}
-
-void models::setSelectedCfc(QSharedPointer<listItem> value)
-{
-    store(m_selectedCfc, std::move(value), &models::selectedCfcChanged);
-}
-
-void models::setSelectedSoundFile(QSharedPointer<listItem> value)
-{
-    store(m_selectedSoundFile, std::move(value), &models::selectedSoundFileChanged);
 }
 
 void models::setSelectedContact(QSharedPointer<listItem> value)

@@ -36,15 +36,6 @@ class models : public QObject
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(zuv::list* languages READ languages CONSTANT)
     Q_PROPERTY(zuv::listItem* selectedLanguage READ selectedLanguage NOTIFY selectedLanguageChanged)
-    // Company call routing
-    Q_PROPERTY(zuv::list* soundFiles READ soundFiles CONSTANT)
-    Q_PROPERTY(zuv::list* cfc READ cfc CONSTANT)
-    Q_PROPERTY(zuv::listItem* selectedCfc READ selectedCfc WRITE writeSelectedCfc NOTIFY selectedCfcChanged)
-    Q_PROPERTY(zuv::listItem* selectedSoundFile READ selectedSoundFile WRITE writeSelectedSoundFile NOTIFY selectedSoundFileChanged)
-    Q_PROPERTY(zuv::list* timeBasedRoutings READ timeBasedRoutings CONSTANT)
-    Q_PROPERTY(zuv::listItem* selectedTimeBasedRouting READ selectedTimeBasedRouting WRITE writeSelectedTimeBasedRouting NOTIFY selectedTimeBasedRoutingChanged)
-    // Looked up in routingSchedules.
-    Q_PROPERTY(zuv::listItem* selectedTbrSchedule READ selectedTbrSchedule WRITE writeSelectedTbrSchedule NOTIFY selectedTbrScheduleChanged)
     // Directory and presence
     Q_PROPERTY(zuv::list* profiles READ profiles CONSTANT)
     // The profiles of the signed-in user.
@@ -108,9 +99,6 @@ public:
 
     // Lists and views, also for the managers.
     zuv::list* languages() { return &m_languages; }
-    zuv::list* soundFiles() { return &m_soundFiles; }
-    zuv::list* cfc() { return &m_cfc; }
-    zuv::list* timeBasedRoutings() { return &m_timeBasedRoutings; }
     zuv::list* profiles() { return &m_profiles; }
     zuv::listProxy* ownProfiles() { return &m_ownProfiles; }
     zuv::list* colors() { return &m_colors; }
@@ -147,10 +135,6 @@ public:
 
     // Selections.
     zuv::listItem* selectedLanguage() const { return m_selectedLanguage.data(); }
-    zuv::listItem* selectedCfc() const { return m_selectedCfc.data(); }
-    zuv::listItem* selectedSoundFile() const { return m_selectedSoundFile.data(); }
-    zuv::listItem* selectedTimeBasedRouting() const { return m_selectedTimeBasedRouting.data(); }
-    zuv::listItem* selectedTbrSchedule() const { return m_selectedTbrSchedule.data(); }
     zuv::directoryEntry* ownUser() const { return m_ownUser.data(); }
     zuv::listItem* selectedContact() const { return m_selectedContact.data(); }
     zuv::listItem* draggingContact() const { return m_draggingContact.data(); }
@@ -166,10 +150,6 @@ public:
     zuv::listItem* selectedWebchatSessionHistory() const { return m_selectedWebchatSessionHistory.data(); }
 
     // QML writes of the selections.
-    void writeSelectedCfc(zuv::listItem* value);
-    void writeSelectedSoundFile(zuv::listItem* value);
-    void writeSelectedTimeBasedRouting(zuv::listItem* value);
-    void writeSelectedTbrSchedule(zuv::listItem* value);
     void writeSelectedContact(zuv::listItem* value);
     void writeDraggingContact(zuv::listItem* value);
     void writeContactDragTarget(zuv::listItem* value);
@@ -185,8 +165,6 @@ public:
 
     // The managers' selection setters: store and signal only on change.
     void setSelectedLanguage(QSharedPointer<zuv::listItem> value);
-    void setSelectedCfc(QSharedPointer<zuv::listItem> value);
-    void setSelectedSoundFile(QSharedPointer<zuv::listItem> value);
     void setSelectedContact(QSharedPointer<zuv::listItem> value);
     void setDraggingContact(QSharedPointer<zuv::listItem> value);
     void setContactDragTarget(QSharedPointer<zuv::listItem> value);
@@ -231,10 +209,6 @@ public:
 Q_SIGNALS:
     void searchTextChanged();
     void selectedLanguageChanged();
-    void selectedCfcChanged();
-    void selectedSoundFileChanged();
-    void selectedTimeBasedRoutingChanged();
-    void selectedTbrScheduleChanged();
     void ownUserChanged();
     void selectedContactChanged();
     void draggingContactChanged();
@@ -275,9 +249,6 @@ private:
 
     // Lists before the views over them, so that the views go first.
     zuv::list m_languages;
-    zuv::list m_soundFiles;
-    zuv::list m_cfc;
-    zuv::list m_timeBasedRoutings;
     zuv::list m_profiles;
     zuv::list m_colors;
     zuv::contactsModel m_contactsModel;
@@ -307,10 +278,6 @@ private:
     zuv::listProxy m_unreservedWebchatSessions;
 
     QSharedPointer<zuv::listItem> m_selectedLanguage;
-    QSharedPointer<zuv::listItem> m_selectedCfc;
-    QSharedPointer<zuv::listItem> m_selectedSoundFile;
-    QSharedPointer<zuv::listItem> m_selectedTimeBasedRouting;
-    QSharedPointer<zuv::listItem> m_selectedTbrSchedule;
     QSharedPointer<zuv::directoryEntry> m_ownUser;
     QSharedPointer<zuv::listItem> m_selectedContact;
     QSharedPointer<zuv::listItem> m_draggingContact;

@@ -47,11 +47,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_webchatSessions(m_contactCentreContext, core.websocket(), &m_queues, &m_omnigroups)
     , m_messaging(featureServices::of(core, &m_shell), hub.contactsModel(), hub.outgoingNumbers(),
                   &m_callsContext)
-    , m_routingContext(core, hub, m_scheduler)
-    , m_callFlowControl(m_routingContext, core.websocket())
-    , m_automations(m_routingContext)
-    , m_soundFiles(m_routingContext)
-    , m_openingHours(m_routingContext, core.websocket())
+    , m_routing(featureServices::of(core, &m_shell),
+                {core.permissions(), core.settings(), &m_scheduler, hub.routingSchedules(), hub.queues()})
     , m_integrationsContext(core)
     , m_integrations(m_integrationsContext)
     , m_chain(&m_auth, core.settings())
@@ -90,14 +87,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
             [this, &hub] { m_webchatSessions.selectSession(hub.selectedWebchatSession()); });
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
     startMessaging();
-    // The call-flow switches load once the permissions are in; each sign-in again.
-    m_chain.add(stage::permissionsApplied, &m_callFlowControl);
-    // The opening-hours routings load once the directory is in.
-    m_chain.add(stage::directoryLoaded, &m_openingHours);
-    // The sound files load once the permissions say the user may read them;
-    // the opening hours pick from the rows the search leaves.
-    m_chain.add(stage::permissionsApplied, &m_soundFiles);
-    m_routingContext.setVisibleSoundFiles(m_soundFiles.visibleSoundFiles());
+    startRouting();
     // The platform-kept connector records load again on each sign-in, once
     // the permissions are in.
     m_chain.add(stage::permissionsApplied, &m_integrations);
@@ -147,6 +137,18 @@ void modules::startMessaging()
     messagingFeature::setQmlInstance(&m_messaging);
 }
 
+void modules::startRouting()
+{
+    using stage = zuv::startChain::stage;
+    // The call-flow switches load once the permissions are in; each sign-in again.
+    m_chain.add(stage::permissionsApplied, m_routing.callFlowControlManager());
+    // The opening-hours routings load once the directory is in.
+    m_chain.add(stage::directoryLoaded, m_routing.openingHoursManager());
+    // The sound files load once the permissions say the user may read them.
+    m_chain.add(stage::permissionsApplied, m_routing.soundFilesManager());
+    routingFeature::setQmlInstance(&m_routing);
+}
+
 // The calls hold the context and reach it when they end: they go first,
 // while it exists. The window is on its way out by now.
 modules::~modules()
@@ -170,20 +172,9 @@ modules::~modules()
     m_hub.queues()->clear();
     m_hub.allQueuesHistory()->clear();
     m_hub.omnigroups()->clear();
-    // The routings hold the routing context.
-    m_hub.writeSelectedTbrSchedule(nullptr);
-    m_hub.writeSelectedTimeBasedRouting(nullptr);
-    m_hub.routingSchedules()->clear();
-    m_hub.timeBasedRoutings()->clear();
     m_hub.setSelectedCall(nullptr);
     m_hub.setDraggingCall(nullptr);
     m_hub.calls()->clear();
-    // The switches and their sounds hold the routing context.
-    m_hub.writeSelectedCfc(nullptr);
-    m_hub.cfc()->clear();
-    // The sound files hold it too.
-    m_hub.writeSelectedSoundFile(nullptr);
-    m_hub.soundFiles()->clear();
 }
 
 } // namespace zuv

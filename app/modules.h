@@ -6,7 +6,6 @@
 #include "app/appdirectorycontext.h"
 #include "app/appfeatureshell.h"
 #include "app/appintegrationscontext.h"
-#include "app/approutingcontext.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
@@ -20,11 +19,8 @@
 #include "contacts/scheduler.h"
 #include "contacts/userdetails.h"
 #include "messaging/messagingfeature.h"
-#include "routing/callflowcontrol.h"
 #include "integrations/integrations.h"
-#include "routing/automations.h"
-#include "routing/soundfiles.h"
-#include "routing/openinghours.h"
+#include "routing/routingfeature.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
 
@@ -63,14 +59,6 @@ class modules : public QObject
     Q_PROPERTY(zuv::omnigroups* omnigroups READ omnigroups CONSTANT)
     // The live web chat: sessions, their notices, the own chat history.
     Q_PROPERTY(zuv::webchatSessions* webchatSessions READ webchatSessions CONSTANT)
-    // The company's call-flow switches (the hub's cfc list).
-    Q_PROPERTY(zuv::callFlowControl* callFlowControl READ callFlowControl CONSTANT)
-    // The editor of the account's call automations.
-    Q_PROPERTY(zuv::automations* automations READ automations CONSTANT)
-    // The company's sound files (the hub's list), their search and text-to-speech.
-    Q_PROPERTY(zuv::soundFiles* soundFiles READ soundFiles CONSTANT)
-    // The company's opening-hours routings and their exceptions.
-    Q_PROPERTY(zuv::openingHours* openingHours READ openingHours CONSTANT)
     // The CRM and helpdesk connectors.
     Q_PROPERTY(zuv::integrations* integrations READ integrations CONSTANT)
 
@@ -111,17 +99,15 @@ public:
     // Chat, recordings, voicemail, transcripts, the own call history, SMS
     // and message templates; QML reaches it as ZUVMessaging.
     zuv::messagingFeature* messaging() { return &m_messaging; }
-    // What the routing layer reads above it.
-    zuv::appRoutingContext& routingContext() { return m_routingContext; }
-    zuv::callFlowControl* callFlowControl() { return &m_callFlowControl; }
-    zuv::automations* automations() { return &m_automations; }
+    // Call-flow switches, sound files, opening hours and automations; QML
+    // reaches it as ZUVRouting.
+    zuv::routingFeature* routing() { return &m_routing; }
     zuv::integrations* integrations() { return &m_integrations; }
-    zuv::soundFiles* soundFiles() { return &m_soundFiles; }
-    zuv::openingHours* openingHours() { return &m_openingHours; }
 
 private:
     // Its managers' places in the start chain and the hub's values it follows.
     void startMessaging();
+    void startRouting();
 
     models& m_hub;
     // Before the features, which hold it.
@@ -146,12 +132,8 @@ private:
     // After the queues and the groups, whose signals it takes.
     zuv::webchatSessions m_webchatSessions;
     zuv::messagingFeature m_messaging;
-    // Before the routing managers and their items, which hold it.
-    zuv::appRoutingContext m_routingContext;
-    zuv::callFlowControl m_callFlowControl;
-    zuv::automations m_automations;
-    zuv::soundFiles m_soundFiles;
-    zuv::openingHours m_openingHours;
+    // After the calendar, whose routing exceptions it fills.
+    zuv::routingFeature m_routing;
     // Before the connectors, which hold it.
     zuv::appIntegrationsContext m_integrationsContext;
     zuv::integrations m_integrations;

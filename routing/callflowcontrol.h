@@ -8,7 +8,7 @@ namespace zuv {
 class routingContext;
 class websocket;
 
-// The company's call-flow switches in the hub's list: loaded after each
+// The company's call-flow switches in the feature's list: loaded after each
 // sign-in and kept current by the event channel. GUI thread only.
 class callFlowControl : public QObject
 {

@@ -16,12 +16,13 @@ class restAPIManager;
 class scheduler;
 class timeSource;
 
-// What the company's call routing (switches, sound files, opening hours,
-// automations) uses outside its layer: the REST layer, the permissions and
-// the clock below it, and the model hub's lists and selections above it,
-// which the composition root implements. The context must outlive the
-// items that hold it. A missing service (null) reads as "none": no request
-// is sent, nothing is found, added or granted.
+// What the company's call routing items and managers (switches, sound
+// files, opening hours, automations) read: the REST layer, the permissions
+// and the clock, the feature's own lists and selections, and the calendar
+// and queues beside it. routingFeature implements it; a test hands in its
+// own. The context must outlive the items that hold it. A missing service
+// (null) reads as "none": no request is sent, nothing is found, added or
+// granted.
 class routingContext
 {
 public:
@@ -39,7 +40,7 @@ public:
     // Where downloaded and generated sounds are kept.
     virtual QString cacheDir() const = 0;
 
-    // The hub's call-flow switches and company sound files, and the sound
+    // The feature's call-flow switches and company sound files, and the sound
     // files that the sound-file manager's search leaves visible (null until
     // that manager exists).
     virtual zuv::list* cfc() const = 0;

@@ -19,13 +19,13 @@ class networkRequest;
 
 // The company's sound files and the text-to-speech voices: the list and its
 // search, the upload of a recording, and a spoken text generated, fetched
-// for listening and saved as a new sound file. The hub's sound files are
+// for listening and saved as a new sound file. The feature's sound files are
 // loaded once per sign-in; the files made here go on top. GUI thread only.
 class soundFiles : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(zuv::list* voices READ voices CONSTANT)
-    // The hub's sound files whose name holds the search text (any case).
+    // The feature's sound files whose name holds the search text (any case).
     Q_PROPERTY(zuv::listProxy* visibleSoundFiles READ visibleSoundFiles CONSTANT)
     // The row of the voice the creator offers first.
     Q_PROPERTY(int defaultVoiceIndex READ defaultVoiceIndex NOTIFY defaultVoiceIndexChanged)
@@ -46,9 +46,9 @@ public:
 Q_SIGNALS:
     void defaultVoiceIndexChanged();
     void searchTextChanged();
-    // The recording is on top of the hub's sound files.
+    // The recording is on top of the feature's sound files.
     void recordingUploadingFinished();
-    // The generated sound is on top of the hub's sound files.
+    // The generated sound is on top of the feature's sound files.
     void ttsSoundSaveFinished();
     // The generated sound is in fileName, written whole.
     void downloadingTTSSoundFinished(const QString& fileName, const QString& soundId);
@@ -79,7 +79,7 @@ private:
     // and when it was made.
     QVariantHash newFileValues(const QString& name, const QString& description) const;
     // A new sound file from the platform's id and the request's values, on
-    // top of the hub's list.
+    // top of the feature's list.
     void addNewFile(const QString& id, const zuv::networkRequest& request);
     bool filterAccepts(int row) const;
 

@@ -107,8 +107,6 @@ void tst_modelhub::init()
 
 zuv::list* tst_modelhub::sourceList(zuv::models& hub, const QString& name)
 {
-    if (name == "routingSchedules")
-        return hub.routingSchedules();
     if (name == "directory")
         return &hub.contactsModel()->directory();
     return hub.property(name.toLatin1()).value<zuv::list*>();
@@ -148,13 +146,6 @@ void tst_modelhub::qmlFace_data()
         {"searchText", "QString", "W", nullptr},
         {"languages", "zuv::list*", "constant", "languagesListModel"},
         {"selectedLanguage", "zuv::listItem*", "", nullptr},
-        {"soundFiles", "zuv::list*", "constant", ""},
-        {"cfc", "zuv::list*", "constant", "cfcListModel"},
-        {"selectedCfc", "zuv::listItem*", "W", nullptr},
-        {"selectedSoundFile", "zuv::listItem*", "W", nullptr},
-        {"timeBasedRoutings", "zuv::list*", "constant", ""},
-        {"selectedTimeBasedRouting", "zuv::listItem*", "W", nullptr},
-        {"selectedTbrSchedule", "zuv::listItem*", "W", nullptr},
         {"profiles", "zuv::list*", "constant", "profilesListModel"},
         {"ownProfiles", "zuv::listProxy*", "constant", ""},
         {"colors", "zuv::list*", "constant", "colorsListModel"},
@@ -296,10 +287,6 @@ void tst_modelhub::qmlSelectionWrites_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("onlyOnChange");
 
-    QTest::newRow("selectedCfc") << "cfc" << false;
-    QTest::newRow("selectedSoundFile") << "soundFiles" << false;
-    QTest::newRow("selectedTimeBasedRouting") << "timeBasedRoutings" << false;
-    QTest::newRow("selectedTbrSchedule") << "routingSchedules" << false;
     QTest::newRow("selectedContact") << "directory" << false;
     QTest::newRow("draggingContact") << "directory" << false;
     QTest::newRow("contactDragTarget") << "directory" << false;

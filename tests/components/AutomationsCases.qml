@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Styles
+import zuv.routing
 import Modules as Modules
 import ModuleSpecificComponents.Automations as Automations
 
@@ -35,7 +36,7 @@ Item {
         name: "Automations"
         when: windowShown
 
-        readonly property var manager: ZUVApplication.modules.automations
+        readonly property var manager: ZUVRouting.automationsManager
         readonly property var rows: ZUVApplication.settings.selectedUserLocal.automations
         readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
         property bool animations: false

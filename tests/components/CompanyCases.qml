@@ -1,13 +1,14 @@
 import QtQuick
 import QtTest
 import Styles
+import zuv.routing
 import Modules as Modules
 
 // The company views over companyFixture, whose switches and sound files are
-// the hub's and whose requests reach a recording platform: the menu cards,
-// the switch rows, a switch's sounds and its recording page, the sound
-// files with their search and the creator's recording and text-to-speech
-// pages, each with the failures it tells.
+// the routing feature's and whose requests reach a recording platform: the
+// menu cards, the switch rows, a switch's sounds and its recording page,
+// the sound files with their search and the creator's recording and
+// text-to-speech pages, each with the failures it tells.
 Item {
     id: cases
 
@@ -148,7 +149,7 @@ Item {
             const item = companyFixture.addSwitch(switchRecord())
             const page = createTemporaryObject(switchesComponent, cases)
             mouseClick(findChild(rowAt(page.switchList, 0), "editButton"))
-            compare(ZUVApplication.models.selectedCfc, item)
+            compare(ZUVRouting.selectedCfc, item)
             compare(lastNavigation()[0], "callFlowControlDetails")
         }
 
@@ -166,7 +167,7 @@ Item {
 
         function test_detailRows(data) {
             const item = switchWithSounds(data.record)
-            ZUVApplication.models.selectedCfc = item
+            ZUVRouting.selectedCfc = item
             const page = createTemporaryObject(detailsComponent, cases)
             for (let tab = 0; tab < 2; ++tab) {
                 page.tabs.currentIndex = tab
@@ -181,7 +182,7 @@ Item {
 
         function test_chooseSound() {
             const item = switchWithSounds({ pbx_soundfile_id_on: "s1", pbx_soundfile_id_off: "s2" })
-            ZUVApplication.models.selectedCfc = item
+            ZUVRouting.selectedCfc = item
             const page = createTemporaryObject(detailsComponent, cases)
             page.tabs.currentIndex = 0
             mouseClick(rowAt(page.soundList, 1).radioButton)
@@ -202,7 +203,7 @@ Item {
         function test_playSound(data) {
             const item = switchWithSounds({ pbx_soundfile_id_on: "s1" })
             companyFixture.setReply("GET /cfc/c1/sound/s1/file/wav", data.status, {})
-            ZUVApplication.models.selectedCfc = item
+            ZUVRouting.selectedCfc = item
             const page = createTemporaryObject(detailsComponent, cases)
             mouseClick(rowAt(page.soundList, 0).playButton)
             if (data.shown) {
@@ -218,7 +219,7 @@ Item {
 
         function test_recordPage() {
             const item = switchWithSounds({ pbx_soundfile_id_on: "s1" })
-            ZUVApplication.models.selectedCfc = item
+            ZUVRouting.selectedCfc = item
             const page = createTemporaryObject(detailsComponent, cases)
             const save = findChild(page, "saveButton")
             mouseClick(findChild(page, "recordButton"))
@@ -326,7 +327,7 @@ Item {
                 tryCompare(closed, "count", 1)
                 compare(closed.signalArguments[0][0], "exceptionDetails")
                 compare(closed.signalArguments[0][1], { day: 4, initSoundFileIndex: 0 })
-                compare(ZUVApplication.models.soundFiles.qmlGetByIndex(0).name, "Welcome")
+                compare(ZUVRouting.soundFiles.qmlGetByIndex(0).name, "Welcome")
             } else {
                 tryVerify(() => page.recording.errorText !== "")
                 verify(findChild(page.recording, "saveError").visible)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Styles
 import zuv.utility 1.0
+import zuv.routing
 import Components as Components
 import Modules as Modules
 
@@ -102,7 +103,7 @@ Item {
                 { id: exceptionId ?? "e1", condition_type: conditionType ?? "temp",
                   schedule: { id: "s1", name: "Holiday", start: "2027-03-08T08:00:00Z", end: "2027-03-08T17:30:00Z" } }
             ])
-            ZUVApplication.models.selectedTimeBasedRouting = routing
+            ZUVRouting.selectedTimeBasedRouting = routing
             routing.requestExceptions()
             routing.requestScheduleDetails()
             tryCompare(routing.exceptions, "count", 2)
@@ -116,7 +117,7 @@ Item {
         }
 
         function editExisting() {
-            ZUVApplication.models.selectedTbrSchedule = openingHoursFixture.exception(0)
+            ZUVRouting.selectedTbrSchedule = openingHoursFixture.exception(0)
             const editor = createTemporaryObject(editorComponent, cases, { initSchedule: true })
             // The header lays its buttons out again once Remove shows.
             waitForRendering(editor)
@@ -143,7 +144,7 @@ Item {
         function test_areaVisibility(data) {
             ZUVApplication.currentModuleObjectName = data.module === "" ? "sms" : ""
             ZUVApplication.currentModuleObjectName = data.module
-            compare(ZUVApplication.modules.openingHours.isModuleVisible, data.visible)
+            compare(ZUVRouting.openingHoursManager.isModuleVisible, data.visible)
         }
 
         // Routings serving a queue first, each group by name ignoring case.
@@ -196,7 +197,7 @@ Item {
             openingHoursFixture.addRouting({ id: "x", name: "Extra" })
             verify(view.searchBar.visible)
             view.searchBar.text = "extra"
-            compare(ZUVApplication.modules.openingHours.searchText, "extra")
+            compare(ZUVRouting.openingHoursManager.searchText, "extra")
             tryCompare(view.routingRows, "count", 1)
             view.searchBar.text = ""
             tryCompare(view.routingRows, "count", 11)
@@ -209,7 +210,7 @@ Item {
             const view = createTemporaryObject(listComponent, cases)
             tryCompare(view.routingRows, "count", 1)
             mouseClick(rowAt(view.routingRows, 0))
-            compare(ZUVApplication.models.selectedTimeBasedRouting, routing)
+            compare(ZUVRouting.selectedTimeBasedRouting, routing)
             verify(ZUVApplication.modules.scheduler.tbrSchedules)
             tryVerify(() => openingHoursFixture.requests.includes("GET /user/tbr/t1/exception")
                             && openingHoursFixture.requests.includes("GET /user/tbr/t1/exception/allowed"))
@@ -327,13 +328,13 @@ Item {
             box.__answer(true)
             tryVerify(() => findChild(editor, "failureText").visible)
             compare(closes.count, 0)
-            verify(ZUVApplication.models.selectedTbrSchedule !== null)
+            verify(ZUVRouting.selectedTbrSchedule !== null)
             openingHoursFixture.setReply("DELETE /user/tbr/t1/exception/e1", 200, {})
             mouseClick(findChild(editor, "removeButton"))
             tryCompare(box, "opened", true)
             box.__answer(true)
             tryCompare(closes, "count", 1)
-            compare(ZUVApplication.models.selectedTbrSchedule, null)
+            compare(ZUVRouting.selectedTbrSchedule, null)
         }
 
         // An exception without an id cannot be removed: its path would

@@ -3,7 +3,7 @@
 #include "platformrecorder.h"
 
 #include "app/application.h"
-#include "app/models.h"
+#include "app/modules.h"
 #include "backend/restapimanager.h"
 #include "routing/cfc.h"
 #include "routing/soundfile.h"
@@ -14,21 +14,21 @@
 #include <QFile>
 #include <QJsonDocument>
 
-// The test context over the hub's own switch and sound-file lists, which
-// the views read.
+// The test context over the program's own switch and sound-file lists,
+// which the views read.
 class companyFixture::context final : public testRoutingContext
 {
 public:
-    explicit context(zuv::models& hub)
-        : m_hub(hub)
+    explicit context(zuv::routingFeature& program)
+        : m_program(program)
     {
     }
 
-    zuv::list* cfc() const override { return m_hub.cfc(); }
-    zuv::list* soundFiles() const override { return m_hub.soundFiles(); }
+    zuv::list* cfc() const override { return m_program.cfc(); }
+    zuv::list* soundFiles() const override { return m_program.soundFiles(); }
 
 private:
-    zuv::models& m_hub;
+    zuv::routingFeature& m_program;
 };
 
 companyFixture::companyFixture(zuv::application& app, QObject* parent)
@@ -52,7 +52,7 @@ QObject* companyFixture::soundFiles()
     // Requests build their addresses on the deployment's API address.
     qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
     m_rest = std::make_unique<zuv::restAPIManager>();
-    m_context = std::make_unique<context>(*m_app.models());
+    m_context = std::make_unique<context>(*m_app.modules()->routing());
     m_context->restManager = m_rest.get();
     m_context->cacheFolder = m_cache.path();
     m_soundFiles = std::make_unique<zuv::soundFiles>(*m_context);
@@ -75,7 +75,7 @@ QObject* companyFixture::addSwitch(const QJsonObject& record)
     soundFiles();
     auto item = QSharedPointer<zuv::cfc>::create(*m_context);
     item->parseFromJSON(record);
-    m_app.models()->cfc()->append(item);
+    m_app.modules()->routing()->cfc()->append(item);
     return item.data();
 }
 
@@ -84,7 +84,7 @@ QObject* companyFixture::addSoundFile(const QJsonObject& record)
     soundFiles();
     auto item = QSharedPointer<zuv::soundFile>::create(*m_context);
     item->parseFromJSON(record);
-    m_app.models()->soundFiles()->append(item);
+    m_app.modules()->routing()->soundFiles()->append(item);
     return item.data();
 }
 
@@ -113,9 +113,10 @@ void companyFixture::setReply(const QString& verbAndPath, int status, const QJso
 
 void companyFixture::clear()
 {
-    m_app.models()->writeSelectedCfc(nullptr);
-    m_app.models()->cfc()->clear();
-    m_app.models()->soundFiles()->clear();
+    zuv::routingFeature* routing = m_app.modules()->routing();
+    routing->writeSelectedCfc(nullptr);
+    routing->cfc()->clear();
+    routing->soundFiles()->clear();
     if (m_soundFiles) {
         m_soundFiles->voices()->clear();
         m_soundFiles->setSearchText(QString());

@@ -16,8 +16,8 @@ class soundFiles;
 class platformRecorder;
 
 // Call-flow switches and sound files for the company views' cases, in the
-// hub's lists, with a sound-files manager of the fixture's own. Their
-// requests reach a recording platform on loopback (200 and {} unless a
+// program's routing feature, with a sound-files manager of the fixture's
+// own. Their requests reach a recording platform on loopback (200 and {} unless a
 // reply is set); downloads land in a temporary cache folder.
 //
 //     companyFixture.setReply("GET /cfc/c1/sound", 200, [{id: "s1", name: "Closed"}])
@@ -41,10 +41,10 @@ public:
     QString cacheDir() const;
     QStringList requests() const;
 
-    // Appends a switch read from a platform record to the hub's list (its
+    // Appends a switch read from a platform record to the feature's list (its
     // sounds are asked for as the program asks) and returns the zuv::cfc.
     Q_INVOKABLE QObject* addSwitch(const QJsonObject& record);
-    // Appends a sound file read from a platform record to the hub's list.
+    // Appends a sound file read from a platform record to the feature's list.
     Q_INVOKABLE QObject* addSoundFile(const QJsonObject& record);
     // Appends a voice read from a platform record to the manager's voices.
     Q_INVOKABLE void addVoice(const QJsonObject& record);

@@ -63,7 +63,7 @@ void openingHoursFixture::start()
     // Requests build their addresses on the deployment's API address.
     qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
     m_rest = std::make_unique<zuv::restAPIManager>();
-    m_context = std::make_unique<context>(m_app.modules()->routingContext(), m_rest.get());
+    m_context = std::make_unique<context>(*m_app.modules()->routing(), m_rest.get());
 }
 
 QObject* openingHoursFixture::addRouting(const QJsonObject& record)
@@ -71,7 +71,7 @@ QObject* openingHoursFixture::addRouting(const QJsonObject& record)
     start();
     auto routing = QSharedPointer<zuv::timeBasedRouting>::create(*m_context);
     routing->parseFromJSON(record);
-    m_app.models()->timeBasedRoutings()->append(routing);
+    m_app.modules()->routing()->timeBasedRoutings()->append(routing);
     return routing.data();
 }
 
@@ -80,7 +80,7 @@ QObject* openingHoursFixture::addSoundFile(const QJsonObject& record)
     start();
     auto file = QSharedPointer<zuv::soundFile>::create(*m_context);
     file->parseFromJSON(record);
-    m_app.models()->soundFiles()->append(file);
+    m_app.modules()->routing()->soundFiles()->append(file);
     return file.data();
 }
 
@@ -98,12 +98,12 @@ void openingHoursFixture::setReply(const QString& verbAndPath, int status, const
 
 void openingHoursFixture::clear()
 {
-    zuv::models* hub = m_app.models();
-    hub->writeSelectedTbrSchedule(nullptr);
-    hub->writeSelectedTimeBasedRouting(nullptr);
-    hub->routingSchedules()->clear();
-    hub->timeBasedRoutings()->clear();
-    hub->soundFiles()->clear();
+    zuv::routingFeature* routing = m_app.modules()->routing();
+    routing->writeSelectedTbrSchedule(nullptr);
+    routing->writeSelectedTimeBasedRouting(nullptr);
+    m_app.models()->routingSchedules()->clear();
+    routing->timeBasedRoutings()->clear();
+    routing->soundFiles()->clear();
     if (m_platform)
         m_platform->clear();
 }

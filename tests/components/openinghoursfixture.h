@@ -15,8 +15,8 @@ class restAPIManager;
 class platformRecorder;
 
 // Time-based routings and sound files for the opening-hours views' cases, in
-// the hub's lists where the program's managers (opening hours, sound files,
-// scheduler) see them. The routings hold the program's routing context
+// the program's routing feature, where its managers (opening hours, sound
+// files) and the scheduler see them. The routings hold the program's routing context
 // except for the REST layer, which reaches a recording platform on loopback
 // (answering each request with 200 and {}, or with the reply set).
 //
@@ -34,10 +34,10 @@ public:
     explicit openingHoursFixture(zuv::application& app, QObject* parent = nullptr);
     ~openingHoursFixture() override;
 
-    // Appends a routing read from a routing list entry to the hub's list
+    // Appends a routing read from a routing list entry to the feature's list
     // and returns the zuv::timeBasedRouting.
     Q_INVOKABLE QObject* addRouting(const QJsonObject& record);
-    // Appends a sound file read from a platform sound file to the hub's list.
+    // Appends a sound file read from a platform sound file to the feature's list.
     Q_INVOKABLE QObject* addSoundFile(const QJsonObject& record);
     // The row of the hub's exception list (the scheduler's), for selecting it.
     Q_INVOKABLE QObject* exception(int row) const;

@@ -11,7 +11,7 @@
 #include <QString>
 
 // The routing layer's context as a test hands it in: real lists for the
-// hub's switches, sound files, routings, exceptions and queues, the
+// feature's switches, sound files, routings, exceptions and queues, the
 // selections the test sets, and the services the test gives. Set a member
 // to null to take that service away.
 class testRoutingContext : public zuv::routingContext

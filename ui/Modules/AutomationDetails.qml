@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.objects 1.0
 import zuv.utility 1.0
+import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.Automations as Automations
 
@@ -16,7 +17,7 @@ Components.Module {
     // From the navigation's start data: a stored automation, which can be removed.
     property bool edit: true
     // The editor's manager (a case may hand in its own).
-    property var manager: ZUVApplication.modules.automations ?? null
+    property var manager: ZUVRouting.automationsManager
     readonly property ZUVAutomation automation: manager?.selectedAutomation ?? null
     readonly property int __actionType: automation?.actionType ?? 0
     readonly property var __actions: [{ id: "openApp", text: qsTr("Open Application") },

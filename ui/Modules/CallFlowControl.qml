@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
+import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.CallFlowControl as CallFlowControl
 
@@ -43,12 +44,12 @@ Components.Module {
             clip: true
             spacing: 2
             boundsBehavior: Flickable.StopAtBounds
-            model: ZUVApplication.models.cfc
+            model: ZUVRouting.cfc
 
             delegate: CallFlowControl.CfcDelegate {
                 width: ListView.view.width
                 onEditClicked: {
-                    ZUVApplication.models.selectedCfc = listItem
+                    ZUVRouting.selectedCfc = listItem
                     ZUVApplication.navigateTo("callFlowControlDetails")
                 }
             }

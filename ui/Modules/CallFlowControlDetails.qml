@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
+import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.CallFlowControl as CallFlowControl
 
@@ -12,7 +13,7 @@ Components.Module {
     id: cfcDetails
 
     // The zuv::cfc opened.
-    readonly property var cfc: ZUVApplication.models.selectedCfc
+    readonly property ZUVCfc cfc: ZUVRouting.selectedCfc as ZUVCfc
     readonly property bool activeTab: tabs.currentIndex === 0
     readonly property var selectedSound: activeTab ? cfc?.selectedSoundActive ?? null : cfc?.selectedSoundInactive ?? null
     // Rows of a destination that is no sound stay disabled: the desktop sets sounds only.

@@ -1,4 +1,5 @@
 import QtQuick
+import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.Company as Company
 import "../Diagnostics.js" as Diagnostics
@@ -15,7 +16,7 @@ Components.Module {
     readonly property var __cards: [
         { itemId: 0, icon: "account_tree.svg", header: qsTr("Call flow control"),
           description: qsTr("Change call flow in the PBX"),
-          available: ZUVApplication.models.cfc.count > 0,
+          available: ZUVRouting.cfc.count > 0,
           diagnostics: "companyView_callFlowControl", module: "callFlowControl" },
         { itemId: 1, icon: "music_note.svg", header: qsTr("Sound files"),
           description: qsTr("Play soundfiles or create new ones using recording or text to speech"),
@@ -23,7 +24,7 @@ Components.Module {
           diagnostics: "companyView_soundFiles", module: "soundFiles" },
         { itemId: 2, icon: "nest_clock_farsight_analog.svg", header: qsTr("Opening hours"),
           description: qsTr("View and administrate the company's opening hours"),
-          available: ZUVApplication.models.timeBasedRoutings.count > 0,
+          available: ZUVRouting.timeBasedRoutings.count > 0,
           diagnostics: "companyView_openingHours", module: "openingHours" }
     ]
 

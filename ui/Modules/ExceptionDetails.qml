@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import com.routing
+import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.Scheduler as Scheduler
 import ModuleSpecificComponents.OpeningHours as OpeningHours
@@ -26,8 +26,8 @@ Components.Module {
     property bool busy: false
     property string failureText: ""
     property bool soundFilesReadable: ZUVApplication.permissions.canRead(ZUVApplication.permissions.soundFilesPermission)
-    readonly property ZUVTimeBasedRouting routing: ZUVApplication.models.selectedTimeBasedRouting as ZUVTimeBasedRouting
-    readonly property var exception: ZUVApplication.models.selectedTbrSchedule
+    readonly property ZUVTimeBasedRouting routing: ZUVRouting.selectedTimeBasedRouting as ZUVTimeBasedRouting
+    readonly property var exception: ZUVRouting.selectedTbrSchedule
     readonly property bool readOnly: edit && exception !== null && !exception.editable
     readonly property bool formValid: fromFields.acceptable && toFields.acceptable
                                       && fromFields.time() < toFields.time()
@@ -39,14 +39,13 @@ Components.Module {
 
     function __clearSearch() {
         searchBar.text = ""
-        if (ZUVApplication.modules.soundFiles)
-            ZUVApplication.modules.soundFiles.searchText = ""
+        ZUVRouting.soundFilesManager.searchText = ""
         if (routing)
             routing.searchText = ""
     }
 
     function back() {
-        ZUVApplication.models.selectedTbrSchedule = null
+        ZUVRouting.selectedTbrSchedule = null
         if (routing) {
             routing.requestScheduleDetails()
             routing.requestExceptions()
@@ -111,7 +110,7 @@ Components.Module {
     }
 
     Connections {
-        target: ZUVApplication.models
+        target: ZUVRouting
 
         function onSelectedTimeBasedRoutingChanged() {
             exceptionDetails.__clearSearch()
@@ -134,7 +133,7 @@ Components.Module {
 
         function onExceptionRemoved() {
             exceptionDetails.busy = false
-            ZUVApplication.models.selectedTbrSchedule = null
+            ZUVRouting.selectedTbrSchedule = null
             exceptionDetails.close("", {})
         }
 
@@ -291,13 +290,12 @@ Components.Module {
             objectName: "pickerSearch"
             Layout.fillWidth: true
             visible: !exceptionDetails.edit && (picker.soundFileMode
-                ? ZUVApplication.models.soundFiles.count > 10
+                ? ZUVRouting.soundFiles.count > 10
                 : (exceptionDetails.routing?.exceptions.count ?? 0) > 10)
             removeAllVisible: false
             onTextChanged: {
                 if (picker.soundFileMode) {
-                    if (ZUVApplication.modules.soundFiles)
-                        ZUVApplication.modules.soundFiles.searchText = text
+                    ZUVRouting.soundFilesManager.searchText = text
                 } else if (exceptionDetails.routing) {
                     exceptionDetails.routing.searchText = text
                 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
+import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.OpeningHours as OpeningHours
 import "../Diagnostics.js" as Diagnostics
@@ -11,7 +12,7 @@ Components.Module {
     id: openingHours
 
     readonly property var __diagnostics: Diagnostics
-    readonly property var manager: ZUVApplication.modules.openingHours
+    readonly property var manager: ZUVRouting.openingHoursManager
     readonly property alias routingRows: routingRows
     readonly property alias searchBar: searchBar
 
@@ -23,7 +24,7 @@ Components.Module {
         const scheduler = ZUVApplication.modules.scheduler
         scheduler.tbrSchedules = true
         scheduler.setCurrentWeek()
-        ZUVApplication.models.selectedTimeBasedRouting = routing
+        ZUVRouting.selectedTimeBasedRouting = routing
         routing.requestScheduleDetails()
         routing.requestExceptions()
         ZUVApplication.navigateTo("scheduler", {})
@@ -90,7 +91,7 @@ Components.Module {
             id: searchBar
             objectName: "routingSearch"
             Layout.fillWidth: true
-            visible: ZUVApplication.models.timeBasedRoutings.count > 10
+            visible: ZUVRouting.timeBasedRoutings.count > 10
             removeAllVisible: false
             onTextChanged: {
                 if (openingHours.manager)

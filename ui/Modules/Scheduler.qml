@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import com.scheduler 1.0
+import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.Scheduler as Scheduler
 import "../Diagnostics.js" as Diagnostics
@@ -29,7 +30,7 @@ Components.Module {
     signal scheduleClicked()
 
     function __openEditor(module, startData) {
-        ZUVApplication.models.selectedTbrSchedule = null
+        ZUVRouting.selectedTbrSchedule = null
         ZUVApplication.navigateTo(module, startData)
     }
 
@@ -51,7 +52,7 @@ Components.Module {
     function __edit(schedule) {
         if (scheduler.tbrSchedules) {
             openingHoursUsed("companyView_openingHours_selectException")
-            ZUVApplication.models.selectedTbrSchedule = schedule
+            ZUVRouting.selectedTbrSchedule = schedule
             ZUVApplication.navigateTo("exceptionDetails", { initSchedule: true })
         } else {
             scheduler.selectedSchedule = schedule

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import zuv.components 1.0
+import zuv.routing
 import Components as Components
 import "../Diagnostics.js" as Diagnostics
 
@@ -12,7 +13,7 @@ Components.Module {
     id: soundFilesView
 
     // The sound-files manager and the permission bits (a case may hand in its own).
-    property var manager: ZUVApplication.modules.soundFiles ?? null
+    property var manager: ZUVRouting.soundFilesManager
     property int soundFilesPermission: ZUVApplication.permissions?.soundFilesPermission ?? 0
     // Why the last play failed; empty while none did.
     property string errorText: ""
@@ -144,7 +145,7 @@ Components.Module {
             id: searchBar
             objectName: "searchBar"
             Layout.fillWidth: true
-            visible: !player.visible && ZUVApplication.models.soundFiles.count > 10
+            visible: !player.visible && ZUVRouting.soundFiles.count > 10
             removeAllVisible: false
             onTextChanged: {
                 if (soundFilesView.manager)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
+import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.SoundFiles as SoundFiles
 import "../Diagnostics.js" as Diagnostics
@@ -15,7 +16,7 @@ Components.Module {
     property string parentModuleObjectName: ""
     property var parentState: null
     // The sound-files manager (a case may hand in its own).
-    property var manager: ZUVApplication.modules.soundFiles ?? null
+    property var manager: ZUVRouting.soundFilesManager
     // 0 the chooser, 1 recording, 2 text-to-speech.
     property int page: 0
     readonly property alias recording: recording

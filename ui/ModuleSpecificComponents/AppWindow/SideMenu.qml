@@ -9,6 +9,7 @@ import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
+import zuv.routing
 
 // The module entries at the left edge of the main window. The entries form
 // one exclusive group; currentButtonId names the checked one.
@@ -75,15 +76,14 @@ Item {
     // Whether an entry is shown; its shortcut works either way.
     function __shown(buttonId) {
         const permissions = ZUVApplication.permissions
-        const models = ZUVApplication.models
         switch (buttonId) {
         case "sms":
             return permissions.smsEditorPermitted
         case "chats":
             return __fullscreenMode
         case "company":
-            return models.cfc.count > 0 || permissions.canRead(permissions.soundFilesPermission)
-                    || models.timeBasedRoutings.count > 0
+            return ZUVRouting.cfc.count > 0 || permissions.canRead(permissions.soundFilesPermission)
+                    || ZUVRouting.timeBasedRoutings.count > 0
         case "fullscreenMode":
             return permissions.desktopOperatorPermitted
         }

@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.objects 1.0
 import zuv.utility 1.0
+import zuv.routing
 import Components as Components
 
 // The account's call automations; a row opens it in the editor, the round
@@ -10,7 +11,7 @@ Item {
     id: automationsList
 
     // The editor's manager (a case may hand in its own).
-    property var manager: ZUVApplication.modules.automations ?? null
+    property var manager: ZUVRouting.automationsManager
     readonly property ZUVList rows: ZUVApplication.settings.selectedUserLocal?.automations ?? null
     readonly property alias listView: listView
     readonly property alias addButton: addButton

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
-import com.routing
+import zuv.routing
 import Components as Components
 
 // Picks where an exception sends the calls: one of the routing's allowed
@@ -48,7 +48,7 @@ Item {
         clip: true
         currentIndex: -1
         boundsBehavior: Flickable.StopAtBounds
-        model: picker.soundFileMode ? (ZUVApplication.modules.soundFiles?.visibleSoundFiles ?? null)
+        model: picker.soundFileMode ? ZUVRouting.soundFilesManager.visibleSoundFiles
                                     : (picker.routing?.visibleExceptions ?? null)
         // A row of one list means nothing in the other.
         onModelChanged: currentIndex = -1

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import com.routing
+import zuv.routing
 import Components as Components
 
 // One time-based routing of the opening-hours list: its colour, name and

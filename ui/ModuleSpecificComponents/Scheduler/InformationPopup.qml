@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
+import zuv.routing
 import Components as Components
 
 // The exception kinds the selected time-based routing allows, with the
@@ -8,7 +9,7 @@ import Components as Components
 Components.Popup {
     id: informationPopup
 
-    readonly property var __exceptions: ZUVApplication.models.selectedTimeBasedRouting?.exceptions ?? null
+    readonly property var __exceptions: (ZUVRouting.selectedTimeBasedRouting as ZUVTimeBasedRouting)?.exceptions ?? null
 
     objectName: "schedulerInformation"
     title: qsTr("Information")

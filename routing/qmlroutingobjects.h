@@ -13,7 +13,7 @@
 
 namespace zuv {
 
-// The company's call routing items as types of the module com.routing, so
+// The company's call routing items as types of the module zuv.routing, so
 // that the routing views declare what they hold and qmllint checks every
 // member they reach. They come from their managers only.
 struct qmlCfc
