@@ -45,8 +45,6 @@ class application : public QtSingleApplication
     Q_PROPERTY(zuv::models* models READ models CONSTANT)
     // The feature managers.
     Q_PROPERTY(zuv::modules* modules READ modules CONSTANT)
-    // The CRM and helpdesk connectors (the registry lives with the managers).
-    Q_PROPERTY(zuv::integrations* integrations READ integrations CONSTANT)
     // Which view each module name opens, and where closing one leads.
     Q_PROPERTY(zuv::moduleRoutes* moduleRoutes READ moduleRoutes CONSTANT)
     // Suspend and resume, the session's start-up entry, the window's activation.
@@ -97,7 +95,6 @@ public:
     zuv::headsetsManager* headsetsManager() { return &m_headsetsManager; }
     zuv::models* models() { return &m_models; }
     zuv::modules* modules() { return &m_modules; }
-    zuv::integrations* integrations() { return m_modules.integrations(); }
     zuv::moduleRoutes* moduleRoutes() { return &m_moduleRoutes; }
     zuv::auth* auth() { return m_modules.auth(); }
     QWindow* rootWindow() const { return m_rootWindow; }

@@ -52,8 +52,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_automations(m_routingContext)
     , m_soundFiles(m_routingContext)
     , m_openingHours(m_routingContext, core.websocket())
-    , m_integrationsContext(core)
-    , m_integrations(m_integrationsContext)
+    , m_integrations(featureServices::of(core, &m_shell))
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -98,14 +97,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     // the opening hours pick from the rows the search leaves.
     m_chain.add(stage::permissionsApplied, &m_soundFiles);
     m_routingContext.setVisibleSoundFiles(m_soundFiles.visibleSoundFiles());
-    // The platform-kept connector records load again on each sign-in, once
-    // the permissions are in.
-    m_chain.add(stage::permissionsApplied, &m_integrations);
-    connect(&m_calls, &calls::callAdopted, &m_integrations, &integrations::followCall);
-    connect(&m_auth, &auth::statusChanged, &m_integrations, [this] {
-        if (m_auth.status() == AuthStatus::Success)
-            m_integrations.signedIn();
-    });
+    startIntegrations();
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -145,6 +137,20 @@ void modules::startMessaging()
             [this](const QString& number) { m_calls.call(number); });
     m_directoryContext.setUnreadCounters(&m_messaging);
     messagingFeature::setQmlInstance(&m_messaging);
+}
+
+void modules::startIntegrations()
+{
+    using stage = zuv::startChain::stage;
+    // The platform-kept connector records load again on each sign-in, once
+    // the permissions are in.
+    m_chain.add(stage::permissionsApplied, &m_integrations);
+    connect(&m_calls, &calls::callAdopted, &m_integrations, &integrations::followCall);
+    connect(&m_auth, &auth::statusChanged, &m_integrations, [this] {
+        if (m_auth.status() == AuthStatus::Success)
+            m_integrations.signedIn();
+    });
+    integrationsFeature::setQmlInstance(&m_integrations);
 }
 
 // The calls hold the context and reach it when they end: they go first,

@@ -5,7 +5,6 @@
 #include "app/appcontactcentrecontext.h"
 #include "app/appdirectorycontext.h"
 #include "app/appfeatureshell.h"
-#include "app/appintegrationscontext.h"
 #include "app/approutingcontext.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
@@ -21,7 +20,7 @@
 #include "contacts/userdetails.h"
 #include "messaging/messagingfeature.h"
 #include "routing/callflowcontrol.h"
-#include "integrations/integrations.h"
+#include "integrations/integrationsfeature.h"
 #include "routing/automations.h"
 #include "routing/soundfiles.h"
 #include "routing/openinghours.h"
@@ -71,8 +70,6 @@ class modules : public QObject
     Q_PROPERTY(zuv::soundFiles* soundFiles READ soundFiles CONSTANT)
     // The company's opening-hours routings and their exceptions.
     Q_PROPERTY(zuv::openingHours* openingHours READ openingHours CONSTANT)
-    // The CRM and helpdesk connectors.
-    Q_PROPERTY(zuv::integrations* integrations READ integrations CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -115,13 +112,14 @@ public:
     zuv::appRoutingContext& routingContext() { return m_routingContext; }
     zuv::callFlowControl* callFlowControl() { return &m_callFlowControl; }
     zuv::automations* automations() { return &m_automations; }
-    zuv::integrations* integrations() { return &m_integrations; }
     zuv::soundFiles* soundFiles() { return &m_soundFiles; }
     zuv::openingHours* openingHours() { return &m_openingHours; }
 
 private:
     // Its managers' places in the start chain and the hub's values it follows.
     void startMessaging();
+    // The connectors' places in the start chain and the calls they follow.
+    void startIntegrations();
 
     models& m_hub;
     // Before the features, which hold it.
@@ -152,9 +150,8 @@ private:
     zuv::automations m_automations;
     zuv::soundFiles m_soundFiles;
     zuv::openingHours m_openingHours;
-    // Before the connectors, which hold it.
-    zuv::appIntegrationsContext m_integrationsContext;
-    zuv::integrations m_integrations;
+    // The CRM and helpdesk connectors; QML reaches them as ZUVIntegrations.
+    zuv::integrationsFeature m_integrations;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.
