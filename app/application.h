@@ -46,8 +46,6 @@ class application : public QtSingleApplication
     Q_PROPERTY(zuv::models* models READ models CONSTANT)
     // The feature managers.
     Q_PROPERTY(zuv::modules* modules READ modules CONSTANT)
-    // The CRM and helpdesk connectors (the registry lives with the managers).
-    Q_PROPERTY(zuv::integrations* integrations READ integrations CONSTANT)
     // Which view each module name opens, and where closing one leads.
     Q_PROPERTY(zuv::moduleRoutes* moduleRoutes READ moduleRoutes CONSTANT)
     // Suspend and resume, the session's start-up entry, the window's activation.
@@ -98,7 +96,6 @@ public:
     zuv::headsetsManager* headsetsManager() { return &m_headsetsManager; }
     zuv::models* models() { return &m_models; }
     zuv::modules* modules() { return &m_modules; }
-    zuv::integrations* integrations() { return m_modules.integrations(); }
     // Which feature each notification origin's actions reach.
     zuv::notificationRoutes& notificationRoutes() { return m_notificationRoutes; }
     zuv::moduleRoutes* moduleRoutes() { return &m_moduleRoutes; }

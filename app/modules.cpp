@@ -49,8 +49,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
                   &m_callsContext)
     , m_routing(featureServices::of(core, &m_shell),
                 {core.permissions(), core.settings(), &m_scheduler, hub.routingSchedules(), hub.queues()})
-    , m_integrationsContext(core)
-    , m_integrations(m_integrationsContext)
+    , m_integrations(featureServices::of(core, &m_shell))
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
@@ -88,14 +87,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
     startMessaging();
     startRouting();
-    // The platform-kept connector records load again on each sign-in, once
-    // the permissions are in.
-    m_chain.add(stage::permissionsApplied, &m_integrations);
-    connect(&m_calls, &calls::callAdopted, &m_integrations, &integrations::followCall);
-    connect(&m_auth, &auth::statusChanged, &m_integrations, [this] {
-        if (m_auth.status() == AuthStatus::Success)
-            m_integrations.signedIn();
-    });
+    startIntegrations();
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
@@ -147,6 +139,20 @@ void modules::startRouting()
     // The sound files load once the permissions say the user may read them.
     m_chain.add(stage::permissionsApplied, m_routing.soundFilesManager());
     routingFeature::setQmlInstance(&m_routing);
+}
+
+void modules::startIntegrations()
+{
+    using stage = zuv::startChain::stage;
+    // The platform-kept connector records load again on each sign-in, once
+    // the permissions are in.
+    m_chain.add(stage::permissionsApplied, &m_integrations);
+    connect(&m_calls, &calls::callAdopted, &m_integrations, &integrations::followCall);
+    connect(&m_auth, &auth::statusChanged, &m_integrations, [this] {
+        if (m_auth.status() == AuthStatus::Success)
+            m_integrations.signedIn();
+    });
+    integrationsFeature::setQmlInstance(&m_integrations);
 }
 
 // The calls hold the context and reach it when they end: they go first,

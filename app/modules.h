@@ -5,7 +5,6 @@
 #include "app/appcontactcentrecontext.h"
 #include "app/appdirectorycontext.h"
 #include "app/appfeatureshell.h"
-#include "app/appintegrationscontext.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
@@ -19,7 +18,7 @@
 #include "contacts/scheduler.h"
 #include "contacts/userdetails.h"
 #include "messaging/messagingfeature.h"
-#include "integrations/integrations.h"
+#include "integrations/integrationsfeature.h"
 #include "routing/routingfeature.h"
 #include "settings/updater.h"
 #include "sip/audiopreferences.h"
@@ -59,8 +58,6 @@ class modules : public QObject
     Q_PROPERTY(zuv::omnigroups* omnigroups READ omnigroups CONSTANT)
     // The live web chat: sessions, their notices, the own chat history.
     Q_PROPERTY(zuv::webchatSessions* webchatSessions READ webchatSessions CONSTANT)
-    // The CRM and helpdesk connectors.
-    Q_PROPERTY(zuv::integrations* integrations READ integrations CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -102,12 +99,13 @@ public:
     // Call-flow switches, sound files, opening hours and automations; QML
     // reaches it as ZUVRouting.
     zuv::routingFeature* routing() { return &m_routing; }
-    zuv::integrations* integrations() { return &m_integrations; }
 
 private:
     // Its managers' places in the start chain and the hub's values it follows.
     void startMessaging();
     void startRouting();
+    // The connectors' places in the start chain and the calls they follow.
+    void startIntegrations();
 
     models& m_hub;
     // Before the features, which hold it.
@@ -134,9 +132,8 @@ private:
     zuv::messagingFeature m_messaging;
     // After the calendar, whose routing exceptions it fills.
     zuv::routingFeature m_routing;
-    // Before the connectors, which hold it.
-    zuv::appIntegrationsContext m_integrationsContext;
-    zuv::integrations m_integrations;
+    // The CRM and helpdesk connectors; QML reaches them as ZUVIntegrations.
+    zuv::integrationsFeature m_integrations;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
     // Loads the own avatars on each complete directory.

@@ -6,7 +6,7 @@ namespace zuv {
 
 // Microsoft Dynamics 365 through the platform: the caller's number goes to
 // the look-up in its national form, without the country code.
-class dynamics365 : public platformConnector
+class dynamics365 : public zuv::platformConnector
 {
     Q_OBJECT
 

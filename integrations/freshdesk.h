@@ -7,7 +7,7 @@ namespace zuv {
 // Looks callers up among the contacts of the company's Freshdesk account,
 // with an API key, by phone and mobile number in the international and
 // the national form of the user's country code.
-class freshdesk : public helpdeskConnector
+class freshdesk : public zuv::helpdeskConnector
 {
     Q_OBJECT
 

@@ -14,7 +14,7 @@ namespace zuv {
 // section on signs in at once. The service's addresses are deployment
 // values; the bearer token goes only to the API host, and only pages of the
 // web application host are opened.
-class hubspot : public oauthConnector
+class hubspot : public zuv::oauthConnector
 {
     Q_OBJECT
 

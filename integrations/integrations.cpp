@@ -33,7 +33,19 @@ const QString limeLabel = QStringLiteral("Lime");
 } // namespace
 
 integrations::integrations(const integrationsContext& context, QObject* parent)
+    : integrations(context, nullptr, parent)
+{
+}
+
+integrations::integrations(std::unique_ptr<const integrationsContext>&& context, QObject* parent)
+    : integrations(*context, std::move(context), parent)
+{
+}
+
+integrations::integrations(const integrationsContext& context, std::unique_ptr<const integrationsContext>&& owned,
+                           QObject* parent)
     : QObject(parent)
+    , m_ownedContext(std::move(owned))
     , m_context(context)
     , m_zendesk(context)
     , m_salesforce(context)
@@ -47,6 +59,8 @@ integrations::integrations(const integrationsContext& context, QObject* parent)
     relayResults();
     relayProbes();
 }
+
+integrations::~integrations() = default;
 
 void integrations::relayResults()
 {

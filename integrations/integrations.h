@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 Q_MOC_INCLUDE("calls/call.h")
 
 namespace zuv {
@@ -54,6 +56,7 @@ public:
 
     // context must outlive the registry.
     explicit integrations(const zuv::integrationsContext& context, QObject* parent = nullptr);
+    ~integrations() override;
 
     bool blocked() const { return m_blocked; }
     void setBlocked(bool value);
@@ -109,7 +112,13 @@ Q_SIGNALS:
     // The answer to a row's probe (a sign-in or a credential test).
     void probed(int listRow, zuv::integrations::probeStatus status);
 
+protected:
+    // Keeps the context, which goes after the connectors.
+    integrations(std::unique_ptr<const zuv::integrationsContext>&& context, QObject* parent);
+
 private:
+    integrations(const zuv::integrationsContext& context, std::unique_ptr<const zuv::integrationsContext>&& owned,
+                 QObject* parent);
     void applyRecords(zuv::networkRequest& reply);
     void setLoadFailed(bool value);
     // The platform-kept connectors follow the account's sections from here.
@@ -128,6 +137,8 @@ private:
     // The row is a helpdesk whose credentials are all empty.
     bool untried(int listRow) const;
 
+    // Null when the context is handed in.
+    std::unique_ptr<const zuv::integrationsContext> m_ownedContext;
     const zuv::integrationsContext& m_context;
     bool m_blocked = true;
     bool m_loadFailed = false;

@@ -6,7 +6,7 @@ namespace zuv {
 
 // Lime CRM through the platform: the caller's number goes to the look-up in
 // its international form, as the call shows it.
-class lime : public platformConnector
+class lime : public zuv::platformConnector
 {
     Q_OBJECT
 

@@ -17,7 +17,7 @@ namespace zuv {
 // nobody in: the views and the next login call authorize. The bearer token
 // and the pages opened stay on https hosts under the configured Pipedrive
 // domain.
-class pipedrive : public oauthConnector
+class pipedrive : public zuv::oauthConnector
 {
     Q_OBJECT
 

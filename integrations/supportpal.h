@@ -7,7 +7,7 @@ namespace zuv {
 // Looks callers up among the users of the company's SupportPal
 // installation, with an API token; national numbers are searched in the
 // international form of the user's country code.
-class supportpal : public helpdeskConnector
+class supportpal : public zuv::helpdeskConnector
 {
     Q_OBJECT
 

@@ -6,7 +6,7 @@ namespace zuv {
 
 // Looks callers up among the users of the company's Zendesk account, with
 // the agent's e-mail address and API token.
-class zendesk : public helpdeskConnector
+class zendesk : public zuv::helpdeskConnector
 {
     Q_OBJECT
 

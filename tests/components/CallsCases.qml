@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Styles
+import zuv.integrations
 import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Calls as CallViews
@@ -441,7 +442,7 @@ Item {
 
         // What the integration registry relays when a service finds a record.
         function found(connector, key, name, url) {
-            ZUVApplication.integrations.recordFound(connector, key, name, url)
+            ZUVIntegrations.recordFound(connector, key, name, url)
         }
 
         // The labels of a row's shown CRM buttons, left to right.

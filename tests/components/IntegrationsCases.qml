@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Styles
-import com.integrations 1.0
+import zuv.integrations
 import Modules as Modules
 import ModuleSpecificComponents.Integrations as Integrations
 
@@ -40,7 +40,6 @@ Item {
         name: "Integrations"
         when: windowShown
 
-        readonly property ZUVIntegrations registry: ZUVApplication.integrations
         readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
         readonly property var sections: ["zendeskIntegration", "salesforceIntegration", "supportpalIntegration",
                                          "freshdeskIntegration", "hubspotIntegration", "pipedriveIntegration",
@@ -88,7 +87,7 @@ Item {
             shared.zendeskIntegration.triggerOnHangupCall = false
             automationsFixture.clear()
             shared.supportpalIntegration.countryCode = ""
-            registry.blocked = true
+            ZUVIntegrations.blocked = true
             shared.enableAnimations = animations
         }
 
@@ -101,13 +100,13 @@ Item {
                     ["Zendesk", "Salesforce", "Supportpal", "Freshdesk", "Hubspot", "Pipedrive", "Dynamics 365", "Lime"])
             compare(made.map(row => row.height), [60, 60, 60, 60, 60, 60, 60, 60])
             verify(made.every(row => !row.enabled))
-            registry.blocked = false
+            ZUVIntegrations.blocked = false
             verify(made.every(row => row.enabled))
             mouseClick(made[3], 100, 30)
             tryCompare(navigationSpy, "count", 1)
             compare(navigationSpy.signalArguments[0][0], "integrationDetails")
             compare(navigationSpy.signalArguments[0][1], { selectedIntegrationIndex: 3 })
-            registry.blocked = true
+            ZUVIntegrations.blocked = true
             mouseClick(made[3], 100, 30)
             wait(0)
             compare(navigationSpy.count, 1)
@@ -117,8 +116,8 @@ Item {
         // reach): the list says so and stays usable.
         function test_loadFailedSaysSo() {
             const list = createTemporaryObject(listComponent, cases)
-            registry.init()
-            tryVerify(() => registry.loadFailed)
+            ZUVIntegrations.init()
+            tryVerify(() => ZUVIntegrations.loadFailed)
             verify(findChild(list, "loadFailedText").visible)
             verify(rows(list).every(row => row.enabled))
         }
@@ -127,7 +126,7 @@ Item {
         // leaves the others as they are. The platform-kept ones switch only
         // once the platform knows their record.
         function test_oneConnectorOn() {
-            registry.blocked = false
+            ZUVIntegrations.blocked = false
             shared.supportpalIntegration.enabled = true
             shared.pipedriveIntegration.enabled = true
             const list = createTemporaryObject(listComponent, cases)
@@ -161,8 +160,8 @@ Item {
         function test_statusIcon(data) {
             const list = createTemporaryObject(listComponent, cases)
             const made = rows(list)
-            registry.probed(1, ZUVIntegrations.ProbeSucceeded)
-            registry.probed(4, data.status)
+            ZUVIntegrations.probed(1, ZUVIntegrations.ProbeSucceeded)
+            ZUVIntegrations.probed(4, data.status)
             const icon = findChild(made[4], "statusIcon")
             compare(icon.visible, data.icon !== "")
             verify(data.icon === "" ? icon.source === "" : icon.source.endsWith("/" + data.icon))

@@ -2,7 +2,7 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
-import com.integrations 1.0
+import zuv.integrations
 import Components as Components
 
 // The page of the connector chosen in the list. The header bar leaves and
@@ -12,8 +12,6 @@ Components.Module {
     id: integrationDetails
 
     property int selectedIntegrationIndex: 0
-    // The registry (a case may hand in its own).
-    property ZUVIntegrations registry: ZUVApplication.integrations
     readonly property var page: pageLoader.item
     readonly property var __pages: ["ZendeskIntegrationDetails", "SalesforceIntegrationDetails",
                                     "SupportpalIntegrationDetails", "FreshdeskIntegrationDetails",
@@ -32,7 +30,7 @@ Components.Module {
 
         function onStatusChanged() {
             if (ZUVApplication.modules.auth.status === AuthStatus.Success)
-                integrationDetails.registry.renewSignIns()
+                ZUVIntegrations.renewSignIns()
         }
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import zuv.objects 1.0
+import zuv.integrations
 import Components as Components
 
 // What the CRM and helpdesk services found about the call's party: one
@@ -40,10 +41,10 @@ RowLayout {
     Item { Layout.fillWidth: true }
 
     Connections {
-        target: ZUVApplication.integrations
+        target: ZUVIntegrations
 
         function onRecordFound(connector, key, name, url) {
-            if (!ZUVApplication.integrations.isRecordOf(connector, key, crmRow.call))
+            if (!ZUVIntegrations.isRecordOf(connector, key, crmRow.call))
                 return
             const button = buttons.itemAt(crmRow.connectors.indexOf(connector))
             if (!button)

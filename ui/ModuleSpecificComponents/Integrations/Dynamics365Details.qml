@@ -1,9 +1,10 @@
 import QtQuick
+import zuv.integrations
 
 PlatformIntegrationPage {
     objectName: "dynamics365Details"
     sectionName: "dynamics365Integration"
-    connector: ZUVApplication.integrations.dynamics365Integration
+    connector: ZUVIntegrations.dynamics365Integration
     icon: "qrc:///ui/Images/Dynamics365Icon.svg"
     name: "Dynamics 365"
     helpName: "Dynamics365"

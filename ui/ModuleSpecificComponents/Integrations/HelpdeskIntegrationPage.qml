@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import com.integrations 1.0
+import zuv.integrations
 
 // The page of a helpdesk (SupportPal, Freshdesk, Zendesk): its credentials,
 // the events and the devices. Save is open with every credential acceptable,
@@ -13,7 +13,7 @@ IntegrationPage {
     // The "Domain" field: a host, perhaps with a port; why another text is
     // refused shows under it.
     readonly property var domainField: ({ key: "domain", label: qsTr("Domain"), placeholder: qsTr("Type domain"),
-                                          check: text => helpdeskPage.registry.helpdeskDomainProblem(text) })
+                                          check: text => ZUVIntegrations.helpdeskDomainProblem(text) })
     // SupportPal's and Freshdesk's; Zendesk asks for others. The validators
     // are the shell's.
     property var credentials: [
@@ -24,8 +24,6 @@ IntegrationPage {
     ]
     // The connector's name in the help texts.
     property string helpName: name
-    // The registry (a case may hand in its own).
-    property ZUVIntegrations registry: ZUVApplication.integrations
     readonly property var section: ZUVApplication.settings.selectedUserShared?.[sectionName] ?? null
 
     canSave: section !== null && (fields.complete || fields.empty)
@@ -34,9 +32,9 @@ IntegrationPage {
         columns.load(section)
     }
     onSaveClicked: {
-        registry.cleanCache(listRow)
+        ZUVIntegrations.cleanCache(listRow)
         fields.write(section)
-        registry.probe(listRow)
+        ZUVIntegrations.probe(listRow)
         columns.write(section)
         close()
     }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Styles
-import com.integrations 1.0
+import zuv.integrations
 import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
@@ -13,7 +13,6 @@ Rectangle {
     id: integrationDelegate
 
     required property int listRow
-    required property ZUVIntegrations registry
     required property string icon
     required property string name
     // The connector's section of the account's settings, by its name.
@@ -25,14 +24,15 @@ Rectangle {
     property int probeStatus: ZUVIntegrations.NoStatus
     readonly property alias toggle: toggle
     readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property var __diagnostics: Diagnostics
 
     signal clicked()
 
     function __switch() {
         const on = toggle.checked
-        registry?.switchConnector(listRow, on)
+        ZUVIntegrations.switchConnector(listRow, on)
         if (on)
-            Diagnostics.sendDiagnosticsText(diagnosticsText)
+            integrationDelegate.__diagnostics.sendDiagnosticsText(integrationDelegate.diagnosticsText)
         toggle.checked = Qt.binding(() => integrationDelegate.section?.enabled ?? false)
     }
 
@@ -43,10 +43,10 @@ Rectangle {
     color: rowArea.pressed ? __style.backgroundPressedColor
          : rowArea.containsMouse ? __style.backgroundHoveredColor : CurrentStyle.object.module.backgroundColor2
 
-    Component.onCompleted: registry?.probe(listRow)
+    Component.onCompleted: ZUVIntegrations.probe(listRow)
 
     Connections {
-        target: integrationDelegate.registry
+        target: ZUVIntegrations
 
         function onProbed(listRow, status) {
             if (listRow === integrationDelegate.listRow)

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import com.integrations 1.0
+import zuv.integrations
 import Components as Components
 
 // The CRM and helpdesk connectors, one row each, in the registry's row
@@ -10,8 +10,6 @@ import Components as Components
 Item {
     id: integrationsList
 
-    // The registry (a case may hand in its own).
-    property ZUVIntegrations registry: ZUVApplication.integrations
     readonly property alias listView: listView
     readonly property var __rows: [
         { icon: "qrc:///ui/Images/ZendeskIcon.png", name: "Zendesk", section: "zendeskIntegration",
@@ -42,7 +40,7 @@ Item {
         Components.Label {
             objectName: "loadFailedText"
             Layout.fillWidth: true
-            visible: integrationsList.registry?.loadFailed ?? false
+            visible: ZUVIntegrations.loadFailed
             error: true
             wrapMode: Text.Wrap
             text: qsTr("The company's CRM settings could not be loaded. Dynamics 365 and Lime show only what was set here.")
@@ -50,8 +48,8 @@ Item {
 
         DeviceSignInPanel {
             Layout.fillWidth: true
-            userCode: integrationsList.registry?.salesforceIntegration.userCode ?? ""
-            page: integrationsList.registry?.salesforceIntegration.verificationPage.toString() ?? ""
+            userCode: ZUVIntegrations.salesforceIntegration.userCode
+            page: String(ZUVIntegrations.salesforceIntegration.verificationPage)
         }
 
         Components.AnimatedListView {
@@ -70,13 +68,12 @@ Item {
 
                 width: ListView.view.width
                 listRow: index
-                registry: integrationsList.registry
                 icon: modelData.icon
                 name: modelData.name
                 sectionName: modelData.section
                 diagnosticsText: modelData.diagnostics
                 platformKept: modelData.platformKept ?? false
-                enabled: !(integrationsList.registry?.blocked ?? true)
+                enabled: !ZUVIntegrations.blocked
                 onClicked: {
                     listView.currentIndex = index
                     ZUVApplication.navigateTo("integrationDetails", { selectedIntegrationIndex: index })

@@ -1,9 +1,10 @@
 import QtQuick
+import zuv.integrations
 
 PlatformIntegrationPage {
     objectName: "limeIntegrationDetails"
     sectionName: "limeIntegration"
-    connector: ZUVApplication.integrations.limeIntegration
+    connector: ZUVIntegrations.limeIntegration
     icon: "qrc:///ui/Images/LimeIcon.png"
     name: "Lime"
     credentials: [

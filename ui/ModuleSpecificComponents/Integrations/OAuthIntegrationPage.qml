@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import com.integrations 1.0
+import zuv.integrations
 
 // The page of a connector that signs in through the browser (HubSpot,
 // Pipedrive, Salesforce): Save forgets the looked-up records, signs in
@@ -9,15 +9,13 @@ IntegrationPage {
     id: oauthPage
 
     required property string sectionName
-    // The registry (a case may hand in its own).
-    property ZUVIntegrations registry: ZUVApplication.integrations
     readonly property var section: ZUVApplication.settings.selectedUserShared?.[sectionName] ?? null
 
     canSave: section !== null
     onReload: columns.load(section)
     onSaveClicked: {
-        registry.cleanCache(listRow)
-        registry.probe(listRow)
+        ZUVIntegrations.cleanCache(listRow)
+        ZUVIntegrations.probe(listRow)
         columns.write(section)
         close()
     }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import com.integrations 1.0
+import zuv.integrations
 import Components as Components
 
 // The page of a connector the platform runs (Lime, Dynamics 365): its
