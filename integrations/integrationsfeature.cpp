@@ -1,21 +1,9 @@
 #include "integrations/integrationsfeature.h"
 
+#include "base/qmlinstance.h"
 #include "integrations/sharedintegrationscontext.h"
 
-#include <QJSEngine>
-#include <QPointer>
-
 namespace zuv {
-
-namespace {
-
-QPointer<integrationsFeature>& qmlInstance()
-{
-    static QPointer<integrationsFeature> instance;
-    return instance;
-}
-
-} // namespace
 
 integrationsFeature::integrationsFeature(const featureServices& shared, QObject* parent)
     : integrations(std::make_unique<const sharedIntegrationsContext>(shared), parent)
@@ -24,15 +12,12 @@ integrationsFeature::integrationsFeature(const featureServices& shared, QObject*
 
 void integrationsFeature::setQmlInstance(integrationsFeature* feature)
 {
-    qmlInstance() = feature;
+    qmlInstance<integrationsFeature>::set(feature);
 }
 
 integrationsFeature* integrationsFeature::create(QQmlEngine*, QJSEngine*)
 {
-    integrationsFeature* feature = qmlInstance().data();
-    if (feature)
-        QJSEngine::setObjectOwnership(feature, QJSEngine::CppOwnership);
-    return feature;
+    return qmlInstance<integrationsFeature>::get();
 }
 
 } // namespace zuv

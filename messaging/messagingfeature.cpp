@@ -1,19 +1,8 @@
 #include "messaging/messagingfeature.h"
 
-#include <QJSEngine>
-#include <QPointer>
+#include "base/qmlinstance.h"
 
 namespace zuv {
-
-namespace {
-
-QPointer<messagingFeature>& qmlInstance()
-{
-    static QPointer<messagingFeature> instance;
-    return instance;
-}
-
-} // namespace
 
 messagingFeature::messagingFeature(const featureServices& shared, contactsModel* directory, list* outgoingNumbers,
                                    const zuv::callsContext* callsLayer, QObject* parent)
@@ -39,15 +28,12 @@ messagingFeature::~messagingFeature()
 
 void messagingFeature::setQmlInstance(messagingFeature* feature)
 {
-    qmlInstance() = feature;
+    qmlInstance<messagingFeature>::set(feature);
 }
 
 messagingFeature* messagingFeature::create(QQmlEngine*, QJSEngine*)
 {
-    messagingFeature* feature = qmlInstance().data();
-    if (feature)
-        QJSEngine::setObjectOwnership(feature, QJSEngine::CppOwnership);
-    return feature;
+    return qmlInstance<messagingFeature>::get();
 }
 
 } // namespace zuv

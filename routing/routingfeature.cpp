@@ -1,20 +1,12 @@
 #include "routing/routingfeature.h"
 
+#include "base/qmlinstance.h"
 #include "base/selection.h"
 #include "settings/settings.h"
-
-#include <QJSEngine>
-#include <QPointer>
 
 namespace zuv {
 
 namespace {
-
-QPointer<routingFeature>& qmlInstance()
-{
-    static QPointer<routingFeature> instance;
-    return instance;
-}
 
 // The entry of source with value's id; null without a list.
 QSharedPointer<listItem> entryIn(const list* source, const listItem* value)
@@ -61,15 +53,12 @@ void routingFeature::clear()
 
 void routingFeature::setQmlInstance(routingFeature* feature)
 {
-    qmlInstance() = feature;
+    qmlInstance<routingFeature>::set(feature);
 }
 
 routingFeature* routingFeature::create(QQmlEngine*, QJSEngine*)
 {
-    routingFeature* feature = qmlInstance().data();
-    if (feature)
-        QJSEngine::setObjectOwnership(feature, QJSEngine::CppOwnership);
-    return feature;
+    return qmlInstance<routingFeature>::get();
 }
 
 zuvPref::user* routingFeature::localPreferences() const
