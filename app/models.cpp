@@ -243,11 +243,6 @@ void models::selectLanguage(const QString& languageId)
     setSelectedLanguage(m_languages.getById(languageId));
 }
 
-void models::setSelectedWebchatSessionById(const QString& value)
-{
-    setSelectedWebchatSession(m_webchatSessions.getById(value));
-}
-
 void models::qmlUnselectWebchatSession(listItem* value)
 {
     if (!value)

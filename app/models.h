@@ -198,8 +198,6 @@ public:
 
     // Selects the language with that id; an unknown id selects none.
     Q_INVOKABLE void selectLanguage(const QString& languageId);
-    // Selects the live chat with that id; an unknown id selects none.
-    Q_INVOKABLE void setSelectedWebchatSessionById(const QString& value);
     // Clears selectedWebchatSession when the live chat with value's id is the selected one.
     Q_INVOKABLE void qmlUnselectWebchatSession(zuv::listItem* value);
     // Selects the entry of model (the list the view shows) with value's id;

@@ -397,7 +397,7 @@ void tst_modelhub::webchatAndLanguageSelections()
     hub.webchatSessions()->append(other);
     QSignalSpy sessionChanged(&hub, &zuv::models::selectedWebchatSessionChanged);
 
-    hub.setSelectedWebchatSessionById("s1");
+    hub.setSelectedWebchatSession(hub.webchatSessions()->getById("s1"));
     QCOMPARE(hub.selectedWebchatSession(), session.data());
     hub.qmlUnselectWebchatSession(nullptr);
     hub.qmlUnselectWebchatSession(other.data());
@@ -405,7 +405,7 @@ void tst_modelhub::webchatAndLanguageSelections()
     // A stand-in object with the selected session's id unselects it.
     hub.qmlUnselectWebchatSession(plainItem::make("s1").data());
     QCOMPARE(hub.selectedWebchatSession(), nullptr);
-    hub.setSelectedWebchatSessionById("unknown");
+    hub.setSelectedWebchatSession(hub.webchatSessions()->getById("unknown"));
     QCOMPARE(sessionChanged.size(), 2);
 
     hub.setSelectedWebchatSession(other);
