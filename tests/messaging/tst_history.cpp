@@ -115,6 +115,9 @@ private:
     // Pages come from the stand-in's stored history again.
     bool useStoredHistory();
     QStringList storedIds();
+    // The stand-in answered and holds no history: a failed look-up (a busy
+    // machine) is not an empty history.
+    bool storedNothing();
     // Starts the list and waits for its first page.
     bool load();
     // The record was pushed and its handler has run.
@@ -167,6 +170,12 @@ QStringList tst_history::storedIds()
     for (const QJsonValue& row : m_session.platform.historyState().value("calls").toArray())
         ids.append(row["id"].toVariant().toString());
     return ids;
+}
+
+bool tst_history::storedNothing()
+{
+    const QJsonObject state = m_session.platform.historyState();
+    return state.contains("calls") && state.value("calls").toArray().isEmpty();
 }
 
 bool tst_history::load()
@@ -556,7 +565,7 @@ void tst_history::removeAll()
     QCOMPARE(m_rig->rows(), 0);
     QCOMPARE(m_rig->context.unreadMissedCallsCount(), 0);
     QCOMPARE(m_rig->manager->allRowsCount(), zuv::history::pageSize);
-    WAIT_FOR(storedIds().isEmpty());
+    WAIT_FOR(storedNothing());
     QCOMPARE(m_session.platform.requestsTo("DELETE", pagePath).size(), 1);
 }
 
