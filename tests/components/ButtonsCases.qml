@@ -2,31 +2,32 @@ import QtQuick
 import QtTest
 import zuv.utility 1.0
 import Components
+import Styles
 
 Item {
     id: cases
 
     // Distinct colours for every state, so that a wrong state shows.
-    QtObject {
+    ButtonStyle {
         id: stateStyle
 
-        property int radius: 4
-        property color backgroundNormalColor: "#000001"
-        property color backgroundHoveredColor: "#000002"
-        property color backgroundPressedColor: "#000003"
-        property color backgroundDisabledColor: "#000004"
-        property color borderNormalColor: "#000011"
-        property color borderHoveredColor: "#000012"
-        property color borderPressedColor: "#000013"
-        property color borderDisabledColor: "#000014"
-        property color iconNormalColor: "#000021"
-        property color iconHoveredColor: "#000022"
-        property color iconPressedColor: "#000023"
-        property color iconDisabledColor: "#000024"
-        property color textNormalColor: "#000031"
-        property color textHoveredColor: "#000032"
-        property color textPressedColor: "#000033"
-        property color textDisabledColor: "#000034"
+        radius: 4
+        backgroundNormalColor: "#000001"
+        backgroundHoveredColor: "#000002"
+        backgroundPressedColor: "#000003"
+        backgroundDisabledColor: "#000004"
+        borderNormalColor: "#000011"
+        borderHoveredColor: "#000012"
+        borderPressedColor: "#000013"
+        borderDisabledColor: "#000014"
+        iconNormalColor: "#000021"
+        iconHoveredColor: "#000022"
+        iconPressedColor: "#000023"
+        iconDisabledColor: "#000024"
+        textNormalColor: "#000031"
+        textHoveredColor: "#000032"
+        textPressedColor: "#000033"
+        textDisabledColor: "#000034"
     }
 
     Column {

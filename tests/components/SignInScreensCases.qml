@@ -30,7 +30,7 @@ Item {
         when: windowShown
 
         property var auth: null
-        readonly property QtObject appStyle: CurrentStyle.object.app
+        readonly property AppStyle appStyle: CurrentStyle.object.app
 
         function init() {
             auth = createTemporaryObject(authComponent, cases)

@@ -118,6 +118,8 @@ private Q_SLOTS:
     void singletonAsViewsSeeIt();
     void onlyPublicTypesAreVisible_data();
     void onlyPublicTypesAreVisible();
+    void groupsFitTheirTypes_data();
+    void groupsFitTheirTypes();
     void values_data();
     void values();
     void sharedObjects_data();
@@ -217,10 +219,11 @@ void tst_styles::onlyPublicTypesAreVisible_data()
 {
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<bool>("visible");
-    for (const char* type : {"GroupBoxStyle", "EmojiPickerStyle", "PlaceholderStyle"})
+    // The groups' types, which views declare; not what assembles the styles.
+    for (const char* type : {"GroupBoxStyle", "EmojiPickerStyle", "PlaceholderStyle", "ButtonStyle", "AppStyle",
+                             "SearchBarStyle", "CheckBoxStyle", "Images"})
         QTest::newRow(type) << QByteArray(type) << true;
-    for (const char* type : {"ButtonStyle", "AppStyle", "SearchBarStyle", "StyleTemplate", "LightStyleTemplate",
-                             "LightStyle", "DarkStyle"})
+    for (const char* type : {"StyleTemplate", "LightStyleTemplate", "DarkStyleTemplate", "LightStyle", "DarkStyle"})
         QTest::newRow(type) << QByteArray(type) << false;
 }
 
@@ -233,6 +236,32 @@ void tst_styles::onlyPublicTypesAreVisible()
     QCOMPARE(component.isReady(), visible);
     if (!visible)
         QVERIFY2(component.errorString().contains(type + " is not a type"), qPrintable(component.errorString()));
+}
+
+void tst_styles::groupsFitTheirTypes_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("button") << QByteArray("ButtonStyle") << "button5";
+    QTest::newRow("derived group") << QByteArray("ButtonStyle") << "checkBox";
+    QTest::newRow("own type") << QByteArray("CheckBoxStyle") << "checkBox";
+    QTest::newRow("nested group") << QByteArray("ButtonStyle") << "popupListForLightBackground.buttonStyle";
+    QTest::newRow("alias") << QByteArray("ChatMessageStyle") << "smsMessage";
+    QTest::newRow("global") << QByteArray("BasicsStyle") << "basics";
+}
+
+// A view's property of a group's type holds the very group the style built:
+// the module's type and the one the templates import by path are one type.
+void tst_styles::groupsFitTheirTypes()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QString, path);
+    const std::unique_ptr<QObject> view = create("import QtQml\nimport Styles\nQtObject { property " + type +
+                                                 " group: CurrentStyle.object." + path.toUtf8() + " }\n");
+    QVERIFY(view);
+    QObject* const expected = objectAt(currentObject(), path);
+    QVERIFY(expected);
+    QCOMPARE(view->property("group").value<QObject*>(), expected);
 }
 
 void tst_styles::values_data()

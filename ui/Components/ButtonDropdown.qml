@@ -6,8 +6,8 @@ import Styles
 GlobalListPopupConnector {
     id: buttonDropdown
 
-    property QtObject style: CurrentStyle.object.defaultButtonStyle
-    property QtObject dropIndicatorStyle: CurrentStyle.object.dropIndicator
+    property ButtonStyle style: CurrentStyle.object.defaultButtonStyle
+    property DropIndicatorStyle dropIndicatorStyle: CurrentStyle.object.dropIndicator
     property bool defaultButtonExpandsPopup: false
     property alias dropButtonVisible: dropButton.visible
     property alias dropIconNormalColor: dropButton.iconNormalColor

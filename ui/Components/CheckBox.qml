@@ -7,7 +7,7 @@ Controls.CheckBox {
     id: checkBox
 
     property string tip: ""
-    property QtObject style: CurrentStyle.object.checkBox
+    property CheckBoxStyle style: CurrentStyle.object.checkBox
     property color textNormalColor: style.textNormalColor
     property color textCheckedColor: style.textCheckedColor
 

@@ -5,7 +5,7 @@ import Styles
 Item {
     id: circleIcon
 
-    property QtObject style: CurrentStyle.object.lineStyle
+    property LineStyle style: CurrentStyle.object.lineStyle
     property alias color: icon.color
     property alias source: icon.source
 

@@ -7,7 +7,7 @@ import Styles
 Controls.Menu {
     id: contextMenu
 
-    property QtObject style: CurrentStyle.object.popupListForLightBackground
+    property PopupListStyle style: CurrentStyle.object.popupListForLightBackground
 
     // The widest entry's own width, so that no entry is cut while the window has room.
     readonly property real __widestEntry: {
@@ -24,7 +24,7 @@ Controls.Menu {
     delegate: Controls.MenuItem {
         id: menuItem
 
-        readonly property QtObject buttonStyle: contextMenu.style.buttonStyle
+        readonly property ButtonStyle buttonStyle: contextMenu.style.buttonStyle
 
         implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: 42

@@ -6,7 +6,7 @@ import Styles
 Rectangle {
     id: counterDot
 
-    property QtObject style: CurrentStyle.object.defaultCounter
+    property CounterStyle style: CurrentStyle.object.defaultCounter
     property int count: 0
     property int size: 16
     property int animateInterval: 25000

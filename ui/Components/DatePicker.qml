@@ -9,7 +9,7 @@ import Effects as Effects
 ColumnLayout {
     id: datePicker
 
-    property QtObject style: CurrentStyle.object.datePicker
+    property DatePickerStyle style: CurrentStyle.object.datePicker
     property alias header: __header.text
     property alias currentText: __field.text
     property date currentDate: new Date()
@@ -107,7 +107,7 @@ ColumnLayout {
         id: __calendar
         objectName: "__calendar"
 
-        readonly property QtObject popupStyle: datePicker.style.popup
+        readonly property MenuPopupStyle popupStyle: datePicker.style.popup
 
         x: datePicker.width - width + datePicker.popupLeftMargin
         y: datePicker.height - 1

@@ -8,7 +8,7 @@ import zuv.utility 1.0
 Controls.DayOfWeekRow {
     id: dayOfWeekView
 
-    property QtObject style: CurrentStyle.object.datePicker
+    property DatePickerStyle style: CurrentStyle.object.datePicker
     property bool showWeekNumber: true
     property bool showToday: true
     property date currentDate: new Date()

@@ -8,7 +8,7 @@ MouseArea {
     id: dropButton
 
     property GlobalListPopupConnector connector: null
-    property QtObject style: CurrentStyle.object.dropIndicator
+    property DropIndicatorStyle style: CurrentStyle.object.dropIndicator
     property color iconNormalColor: style.iconNormalColor
     property color iconPressedColor: style.iconPressedColor
     property color iconHoveredColor: style.iconHoveredColor

@@ -6,7 +6,7 @@ import Styles
 GlobalListPopupConnector {
     id: dropdown
 
-    property QtObject style: CurrentStyle.object.dropdownForLightBackground
+    property DropdownStyle style: CurrentStyle.object.dropdownForLightBackground
     property bool editable: false
     property bool editing: false
     property bool acceptableInput: true
@@ -19,7 +19,7 @@ GlobalListPopupConnector {
     property var validator: null
     readonly property bool placeholderVisible: currentIndex < 0 && placeholderText !== ""
 
-    readonly property QtObject __inputStyle: style.inputStyle
+    readonly property TextInputStyle __inputStyle: style.inputStyle
     readonly property int __padding: frameVisible ? 14 : 0
     readonly property color __lineColor: activeFocus || field.activeFocus ? __inputStyle.headlightLineActiveColor
                                                                          : __inputStyle.headlightLineNormalColor

@@ -10,7 +10,7 @@ import Styles
 Controls.Popup {
     id: listPopup
 
-    property QtObject style: CurrentStyle.object.popupListForLightBackground
+    property PopupListStyle style: CurrentStyle.object.popupListForLightBackground
     property GlobalListPopupConnector connectorItem: null
     property int maxVisibleItems: 4
     property bool closeOnItemClicked: true
@@ -170,7 +170,7 @@ Controls.Popup {
         objectName: "popupRows"
         anchors.fill: parent
 
-        readonly property QtObject buttonStyle: listPopup.style.buttonStyle
+        readonly property ButtonStyle buttonStyle: listPopup.style.buttonStyle
         // The current row is marked only once the keys move it.
         property bool keyboardNavigated: false
 

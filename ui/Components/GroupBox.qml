@@ -6,7 +6,7 @@ import Styles
 Controls.GroupBox {
     id: groupBox
 
-    property QtObject style: CurrentStyle.object.groupBox
+    property GroupBoxStyle style: CurrentStyle.object.groupBox
     property alias labelExtras: extras.children
 
     leftPadding: 0

@@ -6,7 +6,7 @@ import Styles
 Item {
     id: integrationButton
 
-    property QtObject style: CurrentStyle.object.integrationButton
+    property ButtonStyle style: CurrentStyle.object.integrationButton
     // The service's name on the label.
     property alias text: label.text
     // The found record's name, beside the label.

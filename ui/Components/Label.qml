@@ -4,7 +4,7 @@ import Styles
 Text {
     id: label
 
-    property QtObject componentStyle: CurrentStyle.object.label
+    property LabelStyle componentStyle: CurrentStyle.object.label
     property bool error: false
 
     height: 20

@@ -10,7 +10,7 @@ Row {
     property alias tip: __tip.text
 
     readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
     width: Math.max(60, __icon.width + __text.fullTextWidth + spacing)
     spacing: 5
     scale: visible ? 1 : 0

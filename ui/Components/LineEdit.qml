@@ -6,7 +6,7 @@ import zuv.utility 1.0
 Controls.TextField {
     id: lineEdit
 
-    property QtObject style: CurrentStyle.object.defaultSingleLineInput
+    property TextInputStyle style: CurrentStyle.object.defaultSingleLineInput
     property alias bottomLineVisible: __underline.visible
     property alias verticalLineColor: __underline.color
     property bool frameVisible: false

@@ -6,7 +6,7 @@ import Styles
 Item {
     id: listSection
 
-    property QtObject style: CurrentStyle.object.listSection
+    property ListSectionStyle style: CurrentStyle.object.listSection
     property alias text: titleText.text
     property alias fontSize: titleText.font.pixelSize
     property bool expanded: true

@@ -11,7 +11,7 @@ Item {
     // A ZUVPlayer, or anything with its state, progress, position, duration and slots
     // (the tests' double): untyped.
     required property var player
-    property QtObject style: CurrentStyle.object.mediaPlayer
+    property MediaPlayerStyle style: CurrentStyle.object.mediaPlayer
     property bool recording: false
     property bool playEnabled: true
     // The time shown: the seconds played, or what the owner counts instead.
@@ -19,7 +19,7 @@ Item {
     default property alias buttons: middleButtons.children
 
     readonly property bool __playing: player.state === ZUVPlayer.Playing
-    readonly property QtObject __progressStyle: CurrentStyle.object.progressBar
+    readonly property ProgressBarStyle __progressStyle: CurrentStyle.object.progressBar
 
     function __togglePlay() {
         switch (player.state) {

@@ -7,7 +7,7 @@ import Styles
 ModuleBase {
     id: module
 
-    property QtObject style: CurrentStyle.object.module
+    property ModuleStyle style: CurrentStyle.object.module
     // The module's name, which the dashboards show above it.
     property string title
     property alias header: headerContent.children

@@ -7,7 +7,7 @@ import Styles
 Rectangle {
     id: moveTopButton
 
-    property QtObject style: CurrentStyle.object.button5
+    property ButtonStyle style: CurrentStyle.object.button5
     // The strip's own height counts, so that showing it cannot hide it again.
     readonly property bool show: __list !== null && __list.contentY - __list.originY > 500 + height
 

@@ -5,7 +5,7 @@ import Styles
 Controls.PageIndicator {
     id: pageIndicator
 
-    property QtObject style: CurrentStyle.object.pageIndicator
+    property PageIndicatorStyle style: CurrentStyle.object.pageIndicator
 
     spacing: 6
 

@@ -8,7 +8,7 @@ import Styles
 ZUVPlayer {
     id: playerBar
 
-    property QtObject style: CurrentStyle.object.mediaPlayer
+    property MediaPlayerStyle style: CurrentStyle.object.mediaPlayer
 
     signal close()
 

@@ -10,7 +10,7 @@ Controls.Popup {
     default property alias content: contentArea.data
     property alias title: header.title
     property alias closeButtonVisible: header.closeButtonVisible
-    property QtObject style: CurrentStyle.object.popupWindow
+    property PopupWindowStyle style: CurrentStyle.object.popupWindow
     readonly property int contentMargins: 20
     readonly property int headerSpacing: 10
     readonly property bool animationsEnabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false

@@ -7,7 +7,7 @@ Item {
 
     property alias title: titleText.text
     property alias closeButtonVisible: closeButton.visible
-    property QtObject style: CurrentStyle.object.popupWindow
+    property PopupWindowStyle style: CurrentStyle.object.popupWindow
 
     signal closeClicked()
 

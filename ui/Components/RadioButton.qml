@@ -5,7 +5,7 @@ import Styles
 Controls.RadioButton {
     id: radioButton
 
-    property QtObject style: CurrentStyle.object.radioButton
+    property RadioButtonStyle style: CurrentStyle.object.radioButton
     property string tip: ""
 
     font.family: Fonts.regular

@@ -7,7 +7,7 @@ import Styles
 Rectangle {
     id: recorderBar
 
-    property QtObject style: CurrentStyle.object.mediaPlayer
+    property MediaPlayerStyle style: CurrentStyle.object.mediaPlayer
     property string fileName: ZUVUtility.cacheDir() + "/record.mp3"
     property bool playerOnly: false
     property bool __recording: fileRecorder.state === ZUVRecorder.Recording

@@ -4,7 +4,7 @@ import Styles
 Item {
     id: rectButton
 
-    property QtObject style: CurrentStyle.object.defaultButtonStyle
+    property ButtonStyle style: CurrentStyle.object.defaultButtonStyle
 
     property alias text: __label.text
     property alias font: __label.font

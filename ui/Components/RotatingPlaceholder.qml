@@ -6,7 +6,7 @@ import Styles
 Text {
     id: rotatingPlaceholder
 
-    property QtObject style: CurrentStyle.object.placeholder
+    property PlaceholderStyle style: CurrentStyle.object.placeholder
     property list<string> texts
     property int interval: 10000
     property int fadeDuration: 500

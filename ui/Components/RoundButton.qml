@@ -4,7 +4,7 @@ import Styles
 MouseArea {
     id: roundButton
 
-    property QtObject style: CurrentStyle.object.defaultButtonStyle
+    property ButtonStyle style: CurrentStyle.object.defaultButtonStyle
 
     property string iconSource: ""
     property string iconNormal: iconSource

@@ -6,7 +6,7 @@ import zuv.utility 1.0
 Rectangle {
     id: searchBar
 
-    property QtObject style: CurrentStyle.object.searchBar
+    property SearchBarStyle style: CurrentStyle.object.searchBar
     property alias text: __field.text
     property bool removeAllVisible: true
 

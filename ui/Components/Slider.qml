@@ -5,7 +5,7 @@ import Styles
 Controls.Slider {
     id: slider
 
-    readonly property QtObject __style: CurrentStyle.object.slider
+    readonly property SliderStyle __style: CurrentStyle.object.slider
 
     background: Rectangle {
         x: slider.leftPadding

@@ -8,7 +8,7 @@ import Styles
 Controls.SplitView {
     id: splitter
 
-    property QtObject style: CurrentStyle.object.splitterHandle
+    property SplitterHandleStyle style: CurrentStyle.object.splitterHandle
     property color handleBackgroundColor: "transparent"
     property int snapTo: 0
     property Item snapAnchor: null

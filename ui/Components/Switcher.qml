@@ -4,7 +4,7 @@ import Styles
 Item {
     id: switcher
 
-    property QtObject style: CurrentStyle.object.switcher
+    property ButtonStyle style: CurrentStyle.object.switcher
     property bool checked: false
     property string tip: ""
 

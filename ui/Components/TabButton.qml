@@ -4,7 +4,7 @@ import Styles
 MouseArea {
     id: tabButton
 
-    property QtObject style: CurrentStyle.object.tabBar
+    property TabBarStyle style: CurrentStyle.object.tabBar
     property string tip: ""
     property string text: ""
     property bool checked: false
@@ -14,7 +14,7 @@ MouseArea {
     property alias leftPadding: __label.leftPadding
     property alias rightPadding: __label.rightPadding
 
-    readonly property QtObject __buttonStyle: style.buttonStyle
+    readonly property ButtonStyle __buttonStyle: style.buttonStyle
     // Room the badge takes beside the text while it shows.
     readonly property int __badgeGap: 2
     readonly property real __badgeRoom: __unreadDot.visible ? __badgeGap + __unreadDot.width : 0

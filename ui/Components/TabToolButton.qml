@@ -4,13 +4,13 @@ import Styles
 MouseArea {
     id: tabToolButton
 
-    property QtObject style: CurrentStyle.object.tabBar
+    property TabBarStyle style: CurrentStyle.object.tabBar
     property string tip: ""
     property bool checked: false
     property alias iconSource: __icon.source
     property alias iconSize: __icon.iconSize
 
-    readonly property QtObject __buttonStyle: style.buttonStyle
+    readonly property ButtonStyle __buttonStyle: style.buttonStyle
 
     implicitWidth: 52
     implicitHeight: 52

@@ -5,7 +5,7 @@ import Styles
 Controls.TextArea {
     id: textArea
 
-    property QtObject style: CurrentStyle.object.defaultMultiLineInput
+    property TextInputStyle style: CurrentStyle.object.defaultMultiLineInput
     property int charactersLimit: 999999
     property color backgroundColor: style.backgroundColor
     property bool triggerAcceptedOnEnter: true

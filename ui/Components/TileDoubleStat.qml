@@ -5,7 +5,7 @@ import Styles
 Rectangle {
     id: tileDoubleStat
 
-    property QtObject style: CurrentStyle.object.tileStat
+    property TileStatStyle style: CurrentStyle.object.tileStat
     property string avgValue: ""
     property string maxValue: ""
 

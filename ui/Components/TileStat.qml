@@ -5,7 +5,7 @@ import Styles
 Rectangle {
     id: tileStat
 
-    property QtObject style: CurrentStyle.object.tileStat
+    property TileStatStyle style: CurrentStyle.object.tileStat
     property real progress: 0
     property string valueText: ""
     property string legendText: ""

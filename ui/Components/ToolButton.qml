@@ -5,7 +5,7 @@ import Styles
 Controls.Button {
     id: toolButton
 
-    property QtObject style: CurrentStyle.object.defaultToolButton
+    property ButtonStyle style: CurrentStyle.object.defaultToolButton
 
     property string iconSource: ""
     property string iconNormal: iconSource

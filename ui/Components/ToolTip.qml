@@ -5,7 +5,7 @@ import Styles
 Controls.ToolTip {
     id: toolTip
 
-    property QtObject style: CurrentStyle.object.toolTip
+    property ToolTipStyle style: CurrentStyle.object.toolTip
 
     delay: 500
     timeout: 5000

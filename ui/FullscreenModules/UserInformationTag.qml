@@ -7,7 +7,7 @@ Rectangle {
     id: tagChip
 
     property string text: ""
-    readonly property QtObject __style: CurrentStyle.object.tag
+    readonly property TagStyle __style: CurrentStyle.object.tag
 
     signal clicked()
 

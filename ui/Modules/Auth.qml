@@ -18,7 +18,7 @@ Item {
 
     property string __formName: ""
     property bool __signedIn: false
-    readonly property QtObject __appStyle: CurrentStyle.object.app
+    readonly property AppStyle __appStyle: CurrentStyle.object.app
     readonly property var __settings: ZUVApplication.settings
     readonly property bool __animations: __settings.selectedUserShared?.enableAnimations ?? false
 

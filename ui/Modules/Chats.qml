@@ -20,7 +20,7 @@ Item {
     readonly property alias list: roomRows
     readonly property alias createChatPopup: createChatPopup
     readonly property var __manager: ZUVMessaging.chatsManager
-    readonly property QtObject __listStyle: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __listStyle: CurrentStyle.object.listDelegate
 
     function open(room) {
         if (!room)

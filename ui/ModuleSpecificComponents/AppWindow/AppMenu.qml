@@ -9,7 +9,7 @@ Controls.Popup {
     id: appMenu
 
     // The colours of every other menu, so that both themes reach it.
-    property QtObject style: CurrentStyle.object.popupListForLightBackground
+    property PopupListStyle style: CurrentStyle.object.popupListForLightBackground
     readonly property alias currentPage: __pages.currentIndex
 
     readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false

@@ -11,7 +11,7 @@ import Components as Components
 Rectangle {
     id: searchBar
 
-    property QtObject style: CurrentStyle.object.mainSearchBar
+    property SearchBarStyle style: CurrentStyle.object.mainSearchBar
     property alias text: __field.text
     // The calls manager: without it, Enter on a number and the call button
     // dial nothing and keep the text. Untyped: the frame's tests hand the

@@ -20,7 +20,7 @@ Item {
     property bool expanded: false
     readonly property int collapsedWidth: 56
     readonly property int expandedWidth: 286
-    property QtObject style: CurrentStyle.object.sideMenu
+    property SideMenuStyle style: CurrentStyle.object.sideMenu
 
     readonly property ZUVUserRecord __shared: ZUVApplication.settings.selectedUserShared
     readonly property bool __animated: __shared?.enableAnimations ?? false

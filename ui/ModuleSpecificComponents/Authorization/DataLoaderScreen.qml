@@ -11,7 +11,7 @@ import Components as Components
 Rectangle {
     id: screen
 
-    readonly property QtObject __appStyle: CurrentStyle.object.app
+    readonly property AppStyle __appStyle: CurrentStyle.object.app
     readonly property color __background: __appStyle.authBackgroundColor
     // The composition root's start chain, whose class no QML module names.
     readonly property var __chain: ZUVApplication.modules.startChain

@@ -11,7 +11,7 @@ Rectangle {
     id: automationDelegate
 
     required property ZUVAutomation listItem
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
     readonly property var __actionTexts: [qsTr("Open Application"), qsTr("Open Web page"), qsTr("Copy to clipboard")]
 
     signal clicked()

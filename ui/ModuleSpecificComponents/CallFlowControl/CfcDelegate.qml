@@ -16,7 +16,7 @@ Rectangle {
     readonly property var currentSound: shownOn ? listItem?.selectedSoundActive ?? null
                                                 : listItem?.selectedSoundInactive ?? null
     readonly property alias switcher: switcher
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     signal editClicked()
 

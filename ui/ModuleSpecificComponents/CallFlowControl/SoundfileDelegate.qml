@@ -15,7 +15,7 @@ Rectangle {
     readonly property bool isSelected: selectedSound !== null && listItem !== null && selectedSound.id === listItem.id
     readonly property alias radioButton: radioButton
     readonly property alias playButton: playButton
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     signal chosen()
     signal playClicked()

@@ -11,7 +11,7 @@ Row {
 
     required property ZUVCall call
     property int buttonSize: 32
-    readonly property QtObject __basicsStyle: CurrentStyle.object.basics
+    readonly property BasicsStyle __basicsStyle: CurrentStyle.object.basics
 
     function __select() {
         ZUVApplication.models.selectedCall = call

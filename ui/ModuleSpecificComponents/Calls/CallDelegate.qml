@@ -24,7 +24,7 @@ Rectangle {
                                        : channelStatus === ChannelStatus.Ring ? qsTr("Incoming")
                                        : channelStatus === ChannelStatus.Ringing ? qsTr("Calling")
                                        : ""
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     height: 52
     radius: __style.radius

@@ -14,7 +14,7 @@ Item {
     property bool isLast: false
     // Lit while the timeline's pulse passes the end pin.
     property bool endFlash: false
-    readonly property QtObject __style: CurrentStyle.object.callTravel
+    readonly property CallTravelStyle __style: CurrentStyle.object.callTravel
     readonly property int pinSize: 24
     readonly property int barHeight: 6
     readonly property string iconName: {

@@ -14,7 +14,7 @@ Rectangle {
     // The row's call is the selected one: merge and conference show only there.
     property bool isSelected: false
     readonly property int buttonSize: 28
-    readonly property QtObject __buttonStyle: CurrentStyle.object.toolButton2
+    readonly property ButtonStyle __buttonStyle: CurrentStyle.object.toolButton2
     readonly property ZUVUserRecord __localUser: ZUVApplication.settings.selectedUserLocal
     // The calls manager, absent while the program runs without it.
     readonly property int __callsToPickFrom: ZUVApplication.modules.calls?.inactiveCalls?.count ?? 0

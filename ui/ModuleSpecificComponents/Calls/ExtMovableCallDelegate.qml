@@ -16,7 +16,7 @@ Rectangle {
     property int collapsedHeight: 48
     readonly property bool isSelected: call !== null && ZUVApplication.models.selectedCall === call
     readonly property bool draggable: call !== null && call.atxferId === ""
-    readonly property QtObject __style: CurrentStyle.object.movableCallDelegate
+    readonly property MovableCallDelegateStyle __style: CurrentStyle.object.movableCallDelegate
 
     height: isSelected ? 3 * collapsedHeight : collapsedHeight
     radius: __style.radius

@@ -15,7 +15,7 @@ Rectangle {
     readonly property bool showsCallTravel: isSelected && call.callTravel.count > 0
     readonly property int collapsedHeight: 44
     readonly property int callTravelHeight: 110
-    readonly property QtObject __style: CurrentStyle.object.movableCallDelegate
+    readonly property MovableCallDelegateStyle __style: CurrentStyle.object.movableCallDelegate
 
     height: collapsedHeight + (showsCallTravel ? callTravelHeight : 0)
     radius: __style.radius

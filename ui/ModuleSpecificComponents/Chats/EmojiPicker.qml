@@ -16,7 +16,7 @@ Controls.Popup {
     readonly property var emoticons: emojiModel ? emojiModel.emoticons(currentCategory) : []
     readonly property alias grid: grid
     readonly property alias categories: categories
-    readonly property QtObject __style: CurrentStyle.object.emojiPickerStyle
+    readonly property EmojiPickerStyle __style: CurrentStyle.object.emojiPickerStyle
 
     signal picked(string emoji)
 

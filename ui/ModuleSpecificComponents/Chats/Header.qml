@@ -22,7 +22,7 @@ Item {
     readonly property alias avatar: avatar
     readonly property alias roomNameEditor: roomNameEditor
     readonly property alias membersPopup: membersPopup
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     // The room asked about is the one shown when the box opened.
     property var __askedRoom: null

@@ -30,7 +30,7 @@ Rectangle {
     readonly property alias emojiButton: emojiButton
     readonly property alias clearButton: clearButton
     readonly property alias emojiPicker: emojiPicker
-    readonly property QtObject __style: CurrentStyle.object.messageInput
+    readonly property MessageInputStyle __style: CurrentStyle.object.messageInput
     // The chats manager that sends, edits and reports refused sends.
     property var manager: ZUVMessaging.chatsManager
     property var __typingRoom: null

@@ -8,7 +8,7 @@ Rectangle {
 
     // The room's member count.
     property int count: 0
-    readonly property QtObject __style: CurrentStyle.object.counter4
+    readonly property CounterStyle __style: CurrentStyle.object.counter4
 
     visible: count > 1
     implicitWidth: Math.max(height, counterText.implicitWidth + 8)

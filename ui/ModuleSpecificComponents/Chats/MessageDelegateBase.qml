@@ -46,7 +46,7 @@ Item {
     readonly property int __spacing: 8
     readonly property int __margin: 12
     readonly property int __nameHeight: 24
-    readonly property QtObject __style: CurrentStyle.object.chatMessage
+    readonly property ChatMessageStyle __style: CurrentStyle.object.chatMessage
     readonly property alias bubble: bubble
     readonly property alias timeLabel: timeLabel
     readonly property alias moreButton: moreButton

@@ -10,7 +10,7 @@ import Components as Components
 MouseArea {
     id: card
 
-    property QtObject style: CurrentStyle.object.cardMenu
+    property CardMenuStyle style: CurrentStyle.object.cardMenu
     property string iconName: ""
     property string header: ""
     property string description: ""

@@ -17,7 +17,7 @@ MouseArea {
     property bool animateBorder: false
     property bool isRinging: false
     property string tip: ""
-    property QtObject style: CurrentStyle.object.avatar
+    property AvatarStyle style: CurrentStyle.object.avatar
     property color frameBackgroundColor: style.frameBackgroundColor
     property int iconSize: 14
     property int iconBackgroundWidth: 20

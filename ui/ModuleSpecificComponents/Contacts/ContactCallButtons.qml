@@ -24,7 +24,7 @@ Row {
     property string callEvent: ""
     property string callNumberEvent: ""
     property int buttonSize: 34
-    property QtObject buttonStyle: CurrentStyle.object.toolButton5
+    property ButtonStyle buttonStyle: CurrentStyle.object.toolButton5
 
     readonly property var __models: ZUVApplication.models
     readonly property ZUVCall __selectedCall: __models.selectedCall as ZUVCall

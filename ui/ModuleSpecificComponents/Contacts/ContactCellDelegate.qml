@@ -26,7 +26,7 @@ Rectangle {
     readonly property bool __inCall: __status === ContactStatus.InUse || __status === ContactStatus.Busy
                                      || __status === ContactStatus.Hold || __status === ContactStatus.InUseAndHold
     readonly property bool __isOwnUser: contact !== null && contact === __models.ownUser
-    readonly property QtObject __basicsStyle: CurrentStyle.object.basics
+    readonly property BasicsStyle __basicsStyle: CurrentStyle.object.basics
 
     // The cell's entry was chosen.
     signal selected()

@@ -6,7 +6,7 @@ import Styles
 Controls.ItemDelegate {
     id: endTimeRow
 
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     height: 48
     hoverEnabled: true

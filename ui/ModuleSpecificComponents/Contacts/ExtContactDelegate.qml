@@ -27,7 +27,7 @@ Item {
     readonly property bool __busyTextShown: (__shared?.hideProfilesWhenBusy ?? false) && (contact?.isUser ?? false)
                                             && (__ringing || __inCall)
     readonly property string fullName: contact ? contact.name + " " + contact.surname : ""
-    readonly property QtObject __basicsStyle: CurrentStyle.object.basics
+    readonly property BasicsStyle __basicsStyle: CurrentStyle.object.basics
 
     signal toggled()
 
@@ -76,11 +76,11 @@ Item {
         animateBorder: entry.__ringing || entry.__inCall
         isRinging: entry.__ringing
         tip: entry.__ringing ? qsTr("Ringing") : entry.__inCall ? qsTr("In call") : ""
-        style: QtObject {
-            readonly property color frameBackgroundColor: CurrentStyle.object.avatar.frameBackgroundColor
-            readonly property color frameBorderColor: entry.__ringing ? entry.__basicsStyle.incomingColor
-                                                      : entry.__inCall ? entry.__basicsStyle.hangupColor
-                                                      : CurrentStyle.object.avatar.frameBorderColor
+        style: AvatarStyle {
+            frameBackgroundColor: CurrentStyle.object.avatar.frameBackgroundColor
+            frameBorderColor: entry.__ringing ? entry.__basicsStyle.incomingColor
+                              : entry.__inCall ? entry.__basicsStyle.hangupColor
+                              : CurrentStyle.object.avatar.frameBorderColor
         }
         onClicked: optionsBar.showDetails()
     }

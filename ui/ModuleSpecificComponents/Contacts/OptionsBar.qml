@@ -20,7 +20,7 @@ Row {
     readonly property bool __isOwnUser: contact !== null && contact === __models.ownUser
     readonly property int __status: contact?.status ?? ContactStatus.Unavailable
     readonly property bool __ringing: __status === ContactStatus.Ringing || __status === ContactStatus.InUseAndRinging
-    readonly property QtObject __style: CurrentStyle.object.toolButton5
+    readonly property ButtonStyle __style: CurrentStyle.object.toolButton5
     readonly property color __highlightColor: CurrentStyle.object.basics.favoriteColor
 
     function __leaveSlimWindow() {

@@ -13,7 +13,7 @@ Rectangle {
 
     required property ZUVProfile listItem
     property ZUVContact owner: null
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
     readonly property bool isCurrent: !!owner && !!owner.selectedProfile && !!listItem && owner.selectedProfile.id === listItem.id
     readonly property int __type: owner ? owner.selectedProfileType : ProfileType.Unknown
     readonly property bool cancellable: isCurrent && (__type === ProfileType.Forced || __type === ProfileType.Scheduled)

@@ -8,7 +8,7 @@ Controls.ItemDelegate {
     id: selectorRow
 
     required property ZUVProfile listItem
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     signal rowClicked(ZUVProfile profile)
 

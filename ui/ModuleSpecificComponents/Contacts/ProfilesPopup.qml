@@ -13,7 +13,7 @@ Controls.Popup {
     // Where one-off schedules are booked.
     property ZUVScheduler scheduler: ZUVApplication.modules.scheduler
     readonly property int rowHeight: 48
-    readonly property QtObject __style: CurrentStyle.object.menuPopupForLightBackground
+    readonly property MenuPopupStyle __style: CurrentStyle.object.menuPopupForLightBackground
 
     width: 150
     padding: 1

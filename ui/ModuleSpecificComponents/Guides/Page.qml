@@ -8,7 +8,7 @@ Item {
     property string title
     property string text
     property url image
-    readonly property QtObject __style: CurrentStyle.object.module
+    readonly property ModuleStyle __style: CurrentStyle.object.module
 
     Text {
         id: titleText

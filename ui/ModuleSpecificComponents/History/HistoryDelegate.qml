@@ -78,8 +78,8 @@ Rectangle {
     // The shared summary popup, once made.
     readonly property var __summaryPopup: Components.Shell.transcriptionSummaryPopup
     readonly property var __diagnostics: Diagnostics
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
-    readonly property QtObject __buttonStyle: fullscreen ? CurrentStyle.object.fullscreenButtonStyle
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
+    readonly property ButtonStyle __buttonStyle: fullscreen ? CurrentStyle.object.fullscreenButtonStyle
                                                          : CurrentStyle.object.toolButton5
 
     // The row's remove action asked and was confirmed.

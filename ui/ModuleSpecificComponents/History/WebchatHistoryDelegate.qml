@@ -14,7 +14,7 @@ Item {
     property bool ownCallHistory: true
 
     readonly property bool __fullscreen: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     signal infoClicked()
 

@@ -23,7 +23,7 @@ Rectangle {
     readonly property var section: ZUVApplication.settings.selectedUserShared?.[sectionName] ?? null
     property int probeStatus: ZUVIntegrations.NoStatus
     readonly property alias toggle: toggle
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
     readonly property var __diagnostics: Diagnostics
 
     signal clicked()

@@ -16,7 +16,7 @@ Item {
     property alias currentIndex: rows.currentIndex
     readonly property bool picked: rows.currentIndex >= 0
     readonly property alias rows: rows
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     implicitHeight: 32 + 52 * Math.min(rows.count, 5)
 

@@ -11,7 +11,7 @@ Item {
     id: sectionDelegate
 
     required property ZUVTimeBasedRouting listItem
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
     readonly property string statusText: {
         const routing = listItem
         if (!routing)

@@ -21,7 +21,7 @@ Item {
     readonly property bool pressedLook: (expanded && selectable) || tapArea.pressed || dropArea.containsDrag
                                         || (queue !== null && ZUVApplication.models.selectedQueue === queue)
     readonly property bool __webchatShown: showWebchatSessionsCount && (queue?.webchatChannelId ?? "") !== ""
-    readonly property QtObject __listStyle: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __listStyle: CurrentStyle.object.listDelegate
 
     signal clicked()
     // A call was dropped on the row; the view that holds it transfers it.

@@ -14,9 +14,9 @@ Contacts.Avatar {
 
     initials: ZUVAvatarTone.initials(queue?.name ?? "")
     cursorShape: Qt.ArrowCursor
-    style: QtObject {
-        readonly property color frameBackgroundColor: CurrentStyle.object.avatar.frameBackgroundColor
-        readonly property color frameBorderColor: queueAvatar.ownActive ? CurrentStyle.object.basics.answerColor
-                                                                        : CurrentStyle.object.avatar.frameBorderColor
+    style: AvatarStyle {
+        frameBackgroundColor: CurrentStyle.object.avatar.frameBackgroundColor
+        frameBorderColor: queueAvatar.ownActive ? CurrentStyle.object.basics.answerColor
+                                                : CurrentStyle.object.avatar.frameBorderColor
     }
 }

@@ -18,7 +18,7 @@ Item {
     readonly property ZUVQueueMember ownMember: queue?.ownMember ?? null
     readonly property bool pressedLook: (expanded && selectable) || tapArea.pressed || dropArea.containsDrag
                                         || (queue !== null && ZUVApplication.models.selectedQueue === queue)
-    readonly property QtObject __listStyle: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __listStyle: CurrentStyle.object.listDelegate
 
     signal clicked()
     // A call was dropped on the row; the view that holds it transfers it.

@@ -13,7 +13,7 @@ MouseArea {
     property string text: ""
     property int spacing: 4
 
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     implicitWidth: icon.width + spacing + label.implicitWidth
     implicitHeight: Math.max(iconSize, label.implicitHeight)

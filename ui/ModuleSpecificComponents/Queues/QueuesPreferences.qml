@@ -16,7 +16,7 @@ Rectangle {
 
     // The "All queues" eye's own state; it starts shown on every opening.
     property bool allHidden: false
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     signal back()
 

@@ -7,7 +7,7 @@ import Components as Components
 Rectangle {
     id: showAllCallersButton
 
-    readonly property QtObject __style: CurrentStyle.object.button5
+    readonly property ButtonStyle __style: CurrentStyle.object.button5
 
     signal clicked()
 

@@ -7,7 +7,7 @@ Column {
     id: hourColumn
 
     property real rowHeight: 24
-    readonly property QtObject __style: CurrentStyle.object.scheduler
+    readonly property SchedulerStyle __style: CurrentStyle.object.scheduler
 
     objectName: "hourColumn"
 

@@ -13,7 +13,7 @@ ColumnLayout {
 
     required property ZUVScheduler scheduler
     property date currentDate: new Date()
-    readonly property QtObject __style: CurrentStyle.object.scheduler
+    readonly property SchedulerStyle __style: CurrentStyle.object.scheduler
     readonly property date __firstDay: scheduler?.firstVisibleMonthDay ?? new Date()
     readonly property int __month: scheduler?.beginOfMonth.getMonth() ?? -1
 

@@ -17,7 +17,7 @@ ColumnLayout {
     readonly property real columnWidth: grid.width / 7
     readonly property bool __currentWeekShown: (scheduler?.currentWeekNumber ?? 0) === (scheduler?.weekNumber ?? -1)
     readonly property date __beginOfWeek: scheduler?.beginOfWeek ?? new Date()
-    readonly property QtObject __style: CurrentStyle.object.scheduler
+    readonly property SchedulerStyle __style: CurrentStyle.object.scheduler
 
     // A period chosen by dragging (the earlier cell's start to one hour
     // after the later cell).

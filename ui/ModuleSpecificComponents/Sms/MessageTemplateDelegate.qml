@@ -12,7 +12,7 @@ Rectangle {
 
     // The zuv::messageTemplate shown.
     required property ZUVMessageTemplate listItem
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     signal clicked()
     signal removeClicked()

@@ -22,7 +22,7 @@ Item {
             numbers.push((destinations.qmlGetByIndex(row) as ZUVSmsDestination)?.destination ?? "")
         return numbers.join(", ")
     }
-    readonly property QtObject __style: CurrentStyle.object.smsMessage
+    readonly property ChatMessageStyle __style: CurrentStyle.object.smsMessage
 
     // Today's as "hh:mm", this year's as "MM-dd hh:mm", older ones with the
     // year; no time gives an empty text.

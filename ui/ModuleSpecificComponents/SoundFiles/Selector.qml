@@ -25,7 +25,7 @@ ColumnLayout {
             id: choice
 
             required property var modelData
-            readonly property QtObject style: CurrentStyle.object.cardMenu
+            readonly property CardMenuStyle style: CurrentStyle.object.cardMenu
 
             objectName: modelData.itemId + "Choice"
             Layout.fillWidth: true

@@ -18,7 +18,7 @@ ListView {
     readonly property var onRight: __sides(count, segments)
     // One line per segment, "speaker: text", for sending and copying.
     readonly property string transcriptLines: Utility.segmentLines(segments, count)
-    readonly property QtObject __style: CurrentStyle.object.chatMessage
+    readonly property ChatMessageStyle __style: CurrentStyle.object.chatMessage
 
     function __sides(rows, list) {
         return rows > 0 ? ZUVMessaging.transcriptionsManager.bubblesOnRight(list) : []

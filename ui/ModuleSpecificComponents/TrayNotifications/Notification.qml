@@ -25,7 +25,7 @@ Item {
     readonly property string itemId: entryData.itemId ?? ""
     // The feature that raised it, which the user's actions reach.
     readonly property int origin: entryData.origin ?? NotificationOrigin.None
-    readonly property QtObject style: CurrentStyle.object.trayNotification
+    readonly property TrayNotificationStyle style: CurrentStyle.object.trayNotification
     // What the kinds place their content in.
     readonly property Item frame: __frame
 

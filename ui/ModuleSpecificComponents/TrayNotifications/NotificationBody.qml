@@ -7,7 +7,7 @@ Column {
     id: notificationBody
 
     property var entryData: ({})
-    property QtObject style: CurrentStyle.object.trayNotification
+    property TrayNotificationStyle style: CurrentStyle.object.trayNotification
 
     spacing: 8
 

@@ -9,7 +9,7 @@ Row {
     id: notificationHeader
 
     property var entryData: ({})
-    property QtObject style: CurrentStyle.object.trayNotification
+    property TrayNotificationStyle style: CurrentStyle.object.trayNotification
 
     spacing: 12
 

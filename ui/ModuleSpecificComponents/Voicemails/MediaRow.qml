@@ -22,9 +22,9 @@ Rectangle {
     // The menu's entries: {"id", "text", "icon"}.
     property var menuEntries: []
     property string removeQuestion: ""
-    readonly property QtObject buttonStyle: (ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false)
+    readonly property ButtonStyle buttonStyle: (ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false)
                                             ? CurrentStyle.object.fullscreenButtonStyle : CurrentStyle.object.toolButton5
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     signal menuChosen(string itemId)
     signal removeConfirmed()

@@ -15,7 +15,7 @@ Item {
     readonly property bool isEnded: session?.isEnded ?? false
     readonly property alias returnButton: returnButton
     readonly property alias endButton: endButton
-    readonly property QtObject __style: CurrentStyle.object.module
+    readonly property ModuleStyle __style: CurrentStyle.object.module
 
     // The chat was handed back or ended: the panel closes.
     signal closeRequested()

@@ -19,7 +19,7 @@ Rectangle {
     readonly property alias textArea: textArea
     readonly property alias sendButton: sendButton
     readonly property alias emojiPicker: emojiButton.picker
-    readonly property QtObject __style: CurrentStyle.object.messageInput
+    readonly property MessageInputStyle __style: CurrentStyle.object.messageInput
     // Set while the field takes the chat's stored text, so that showing a
     // chat does not tell its visitor the agent types.
     property bool __loading: false

@@ -27,7 +27,7 @@ Item {
     readonly property alias hoverBar: hoverBar
     readonly property alias editor: editor
     readonly property alias messageText: messageText
-    readonly property QtObject __style: CurrentStyle.object.chatMessage
+    readonly property ChatMessageStyle __style: CurrentStyle.object.chatMessage
     readonly property int __sideMargin: 8
     readonly property int __innerMargin: 12
 

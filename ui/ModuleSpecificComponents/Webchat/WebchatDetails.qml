@@ -26,7 +26,7 @@ Controls.Popup {
     readonly property alias typingIndicator: typingIndicator
     readonly property alias hourlyTimer: hourlyTimer
     readonly property string endNoteText: __endNoteText()
-    readonly property QtObject __style: CurrentStyle.object.module
+    readonly property ModuleStyle __style: CurrentStyle.object.module
 
     // Every message's time text, e.g. "Yesterday" once the day has passed.
     function updateCreatedWhenTexts() {

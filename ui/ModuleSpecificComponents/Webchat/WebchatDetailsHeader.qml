@@ -11,7 +11,7 @@ GridLayout {
 
     // The zuv::webchatHistory shown; the selected ended chat by default.
     property var history: ZUVApplication.models.selectedWebchatSessionHistory
-    readonly property QtObject __style: CurrentStyle.object.module
+    readonly property ModuleStyle __style: CurrentStyle.object.module
 
     function iconForKey(key) {
         switch (key) {

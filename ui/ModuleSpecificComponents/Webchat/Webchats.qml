@@ -27,7 +27,7 @@ Item {
     property int unreadRight: 0
     readonly property var tabPalette: ["#F3E0CC", "#B4D3D4", "#C6A8A8"]
     readonly property int scrollStep: 215
-    readonly property QtObject __style: CurrentStyle.object.webchatTabDelegate
+    readonly property WebchatTabDelegateStyle __style: CurrentStyle.object.webchatTabDelegate
 
     // A tab's click: open on it, move to it, or close it when it is open.
     function tabClicked(session) {

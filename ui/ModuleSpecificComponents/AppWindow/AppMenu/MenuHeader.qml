@@ -10,7 +10,7 @@ Item {
     property alias text: __title.text
     property bool backVisible: false
 
-    readonly property QtObject __style: CurrentStyle.object.popupListForLightBackground.buttonStyle
+    readonly property ButtonStyle __style: CurrentStyle.object.popupListForLightBackground.buttonStyle
 
     signal backClicked()
 

@@ -14,7 +14,7 @@ Rectangle {
     property bool clickable: false
     property string tip: ""
 
-    readonly property QtObject __style: CurrentStyle.object.popupListForLightBackground.buttonStyle
+    readonly property ButtonStyle __style: CurrentStyle.object.popupListForLightBackground.buttonStyle
 
     signal clicked()
     signal buttonClicked()

@@ -15,7 +15,7 @@ Rectangle {
     readonly property int __barHeight: 6
     readonly property int __spacing: 8
     readonly property int __margin: 12
-    readonly property QtObject __style: CurrentStyle.object.tileStat
+    readonly property TileStatStyle __style: CurrentStyle.object.tileStat
 
     // A value that is not a finite number counts as 0.
     function numericValue(item) {

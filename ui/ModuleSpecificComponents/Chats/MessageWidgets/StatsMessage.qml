@@ -12,7 +12,7 @@ Rectangle {
     readonly property int __rowHeight: 24
     readonly property int __spacing: 8
     readonly property int __margin: 12
-    readonly property QtObject __style: CurrentStyle.object.tileStat
+    readonly property TileStatStyle __style: CurrentStyle.object.tileStat
 
     function valueText(item) {
         const shown = item?.display ?? item?.value

@@ -40,8 +40,8 @@ Item {
     readonly property bool inCallTimeShown: remoteNumberShown
     readonly property int shownTime: remoteNumberShown && __status === ContactStatus.InUse && (member?.durBridged ?? -1) >= 0
                                      ? member.durBridged : member?.lastCall ?? 0
-    readonly property QtObject __listStyle: CurrentStyle.object.listDelegate
-    readonly property QtObject __basicsStyle: CurrentStyle.object.basics
+    readonly property ListDelegateStyle __listStyle: CurrentStyle.object.listDelegate
+    readonly property BasicsStyle __basicsStyle: CurrentStyle.object.basics
 
     height: fullscreen ? 48 : 52
 
@@ -122,11 +122,11 @@ Item {
                 animateBorder: agentDelegate.ringing || agentDelegate.inCall
                 isRinging: agentDelegate.ringing
                 tip: agentDelegate.ringing ? qsTr("Ringing") : agentDelegate.inCall ? qsTr("In call") : ""
-                style: QtObject {
-                    readonly property color frameBackgroundColor: CurrentStyle.object.avatar.frameBackgroundColor
-                    readonly property color frameBorderColor: agentDelegate.ringing ? agentDelegate.__basicsStyle.incomingColor
-                                                              : agentDelegate.inCall ? agentDelegate.__basicsStyle.errorColor
-                                                              : CurrentStyle.object.avatar.frameBorderColor
+                style: AvatarStyle {
+                    frameBackgroundColor: CurrentStyle.object.avatar.frameBackgroundColor
+                    frameBorderColor: agentDelegate.ringing ? agentDelegate.__basicsStyle.incomingColor
+                                      : agentDelegate.inCall ? agentDelegate.__basicsStyle.errorColor
+                                      : CurrentStyle.object.avatar.frameBorderColor
                 }
             }
 

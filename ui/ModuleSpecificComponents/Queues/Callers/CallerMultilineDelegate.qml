@@ -19,7 +19,7 @@ Item {
     readonly property string callerName: __utility.callerName(caller)
     readonly property string avatarName: __utility.avatarName(caller)
     readonly property string queueName: caller?.queue?.name ?? ""
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     height: 48
 

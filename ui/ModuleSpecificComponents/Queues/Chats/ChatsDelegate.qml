@@ -18,7 +18,7 @@ Rectangle {
     // A row on its way out has index -1.
     readonly property string tabColor: tabPalette[Math.max(0, index) % 3]
     readonly property bool __fullscreen: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     // Takes the chat and shows it in the chat strip's panel.
     function take() {

@@ -68,7 +68,7 @@ Rectangle {
     // The shared transcription summary pop-up, once made.
     readonly property var __summaryPopup: Components.Shell.transcriptionSummaryPopup
     readonly property var __diagnostics: Diagnostics
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
     readonly property int __rowHeight: queueNameVisible ? 78 : 64
 
     signal toggled()

@@ -17,7 +17,7 @@ Rectangle {
     readonly property var __ownUser: ZUVApplication.models.ownUser
     // The directory may hand out a fresh entry for the own user, so the id decides.
     readonly property bool takenByOwnUser: !!__agent && !!__ownUser && __agent.id !== "" && __agent.id === __ownUser.id
-    readonly property QtObject __style: CurrentStyle.object.listDelegate
+    readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     signal infoClicked()
 
