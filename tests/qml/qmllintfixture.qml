@@ -4,8 +4,8 @@ import Components as Components
 
 // The cases of the qmllint check: the members of typed style groups resolve,
 // a caller passes a group of the component's type; a misspelt member, a
-// member of an untyped object, a group of another type, an unknown type and
-// an unqualified access fail.
+// member of an untyped object, a group of another type (also passed to a
+// component), an unknown type and an unqualified access fail.
 Item {
     id: fixture
 
@@ -29,6 +29,7 @@ Item {
             textNormalColor: "#B7B7B7"
         }
     }
+    Components.ToolButton { style: CurrentStyle.object.avatar } // fails
     Textt {} // fails
     Item {
         property int inner: outer // fails
