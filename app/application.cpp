@@ -92,6 +92,7 @@ application::application(const QString& appId, int& argc, char** argv)
     m_modules.directoryContext().setWindow(this);
     m_modules.contactCentreContext().setWindow(this);
     m_modules.shell().setWindow(this);
+    shellEntry::setQmlInstance(&m_shell);
     routeNotifications();
     voicemails* voicemail = m_modules.messaging()->voicemailsManager();
     connect(this, &application::currentModuleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);
