@@ -6,7 +6,6 @@
 #include "base/qtsingleapplication.h"
 #include "app/models.h"
 #include "app/modules.h"
-#include "app/shellentry.h"
 #include "backend/notificationroutes.h"
 #include "backend/services.h"
 #include "platform/hidapibusylight.h"
@@ -21,8 +20,12 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <memory>
+
 
 namespace zuv {
+
+class shellEntry;
 
 // The one application object. It owns the services of the run and the QML
 // engine, loads the QML interface in start(), and carries the interface
@@ -77,7 +80,7 @@ public:
     zuv::moduleRoutes* moduleRoutes() { return &m_moduleRoutes; }
     zuv::auth* auth() { return m_modules.auth(); }
     // The views' typed entry to the window and the session (ZUVShell).
-    zuv::shellEntry* shell() { return &m_shell; }
+    zuv::shellEntry* shell() { return m_shell.get(); }
     QWindow* rootWindow() const { return m_rootWindow; }
 
     QObject* style() const { return m_style; }
@@ -177,7 +180,7 @@ private:
     zuv::moduleRoutes m_moduleRoutes;
     zuv::notificationRoutes m_notificationRoutes;
     // The views' entry; it goes after the engine.
-    zuv::shellEntry m_shell{*this};
+    std::unique_ptr<zuv::shellEntry> m_shell;
     QQmlApplicationEngine m_engine;
     QTranslator m_translator;
     // The lamps on the desk; not exposed to QML.

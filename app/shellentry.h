@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/application.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/connectionmanager.h"
@@ -18,8 +19,6 @@ class QJSEngine;
 class QQmlEngine;
 
 namespace zuv {
-
-class application;
 
 // What the views share of the main window and the session: navigation and
 // the names of the module on screen, the style, the window's activation and
@@ -77,41 +76,50 @@ public:
     static void setQmlInstance(shellEntry* shell);
     static shellEntry* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
-    QString currentModuleObjectName() const;
-    void setCurrentModuleObjectName(const QString& value);
-    QString currentSubmoduleObjectName() const;
-    void setCurrentSubmoduleObjectName(const QString& value);
-    QString currentMainSwitcherTab() const;
-    void setCurrentMainSwitcherTab(const QString& value);
-    bool isWindowActive() const;
-    void setIsWindowActive(bool value);
-    zuv::moduleRoutes* moduleRoutes();
-    QObject* style() const;
-    int currentStyleIndex() const;
-    QString serverHost() const;
-    zuv::osServices* osServices();
-    zuv::connectionManager* connectionManager();
-    zuv::saml* saml();
-    zuv::restAPIManager* restAPIManager();
-    zuv::auth* auth();
-    zuv::proxy* proxy();
-    zuv::startChain* startChain();
-    zuv::sip* sip();
-    zuv::headsetsManager* headsetsManager();
+    QString currentModuleObjectName() const { return m_app.currentModuleObjectName(); }
+    void setCurrentModuleObjectName(const QString& value) { m_app.setCurrentModuleObjectName(value); }
+    QString currentSubmoduleObjectName() const { return m_app.currentSubmoduleObjectName(); }
+    void setCurrentSubmoduleObjectName(const QString& value) { m_app.setCurrentSubmoduleObjectName(value); }
+    QString currentMainSwitcherTab() const { return m_app.currentMainSwitcherTab(); }
+    void setCurrentMainSwitcherTab(const QString& value) { m_app.setCurrentMainSwitcherTab(value); }
+    bool isWindowActive() const { return m_app.isWindowActive(); }
+    void setIsWindowActive(bool value) { m_app.setIsWindowActive(value); }
+    zuv::moduleRoutes* moduleRoutes() { return m_app.moduleRoutes(); }
+    QObject* style() const { return m_app.style(); }
+    int currentStyleIndex() const { return m_app.currentStyleIndex(); }
+    QString serverHost() const { return m_app.serverHost(); }
+    zuv::osServices* osServices() { return m_app.osServices(); }
+    zuv::connectionManager* connectionManager() { return m_app.connectionManager(); }
+    zuv::saml* saml() { return m_app.saml(); }
+    zuv::restAPIManager* restAPIManager() { return m_app.restAPIManager(); }
+    zuv::auth* auth() { return m_app.auth(); }
+    zuv::proxy* proxy() { return m_app.modules()->proxy(); }
+    zuv::startChain* startChain() { return m_app.modules()->startChain(); }
+    zuv::sip* sip() { return m_app.sip(); }
+    zuv::headsetsManager* headsetsManager() { return m_app.headsetsManager(); }
 
     // See the application object for each.
-    Q_INVOKABLE void navigateTo(const QString& moduleObjectName, const QJsonObject& initData);
-    Q_INVOKABLE void navigateTo(const QString& moduleObjectName);
-    Q_INVOKABLE void setStyle(int value);
-    Q_INVOKABLE void setClipboardText(const QString& value);
-    Q_INVOKABLE void raiseAndActivate();
-    Q_INVOKABLE void restart(bool removeSettings);
-    Q_INVOKABLE void restart();
-    Q_INVOKABLE void logout();
-    Q_INVOKABLE void markStartup(const QString& step);
-    Q_INVOKABLE void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data);
-    Q_INVOKABLE void removeNotification(const QString& id);
-    Q_INVOKABLE void actOnNotification(int origin, const QString& itemId, int action, const QString& text);
+    Q_INVOKABLE void navigateTo(const QString& moduleObjectName, const QJsonObject& initData)
+    {
+        m_app.navigateTo(moduleObjectName, initData);
+    }
+    Q_INVOKABLE void navigateTo(const QString& moduleObjectName) { m_app.navigateTo(moduleObjectName); }
+    Q_INVOKABLE void setStyle(int value) { m_app.setStyle(value); }
+    Q_INVOKABLE void setClipboardText(const QString& value) { m_app.setClipboardText(value); }
+    Q_INVOKABLE void raiseAndActivate() { m_app.raiseAndActivate(); }
+    Q_INVOKABLE void restart(bool removeSettings) { m_app.restart(removeSettings); }
+    Q_INVOKABLE void restart() { m_app.restart(); }
+    Q_INVOKABLE void logout() { m_app.logout(); }
+    Q_INVOKABLE void markStartup(const QString& step) { m_app.markStartup(step); }
+    Q_INVOKABLE void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data)
+    {
+        m_app.showNotification(id, type, timeout, data);
+    }
+    Q_INVOKABLE void removeNotification(const QString& id) { m_app.removeNotification(id); }
+    Q_INVOKABLE void actOnNotification(int origin, const QString& itemId, int action, const QString& text)
+    {
+        m_app.actOnNotification(origin, itemId, action, text);
+    }
 
 Q_SIGNALS:
     void currentModuleObjectNameChanged();

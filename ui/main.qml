@@ -221,7 +221,7 @@ Modules.UlmoraWindow {
             anchors.topMargin: 5
             anchors.bottomMargin: 5
             anchors.rightMargin: 5
-            anchors.leftMargin: (sideMenu?.collapsedWidth ?? 0) + 5
+            anchors.leftMargin: (window.sideMenu?.collapsedWidth ?? 0) + 5
             asynchronous: true
             visible: false
             // Nothing of the dashboards loads before a sign-in needs them; once

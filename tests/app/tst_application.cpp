@@ -1,5 +1,6 @@
 #include "base/appinfo.h"
 #include "app/application.h"
+#include "app/shellentry.h"
 #include "base/logrecord.h"
 #include "base/utility.h"
 #include "settings/user.h"
