@@ -12,7 +12,7 @@ namespace zuv {
 
 // Which view a module name opens in either dashboard, which module a
 // side-menu entry asks for, and where closing a module leads. The dashboards
-// read it through ZUVApplication.moduleRoutes; whatever opens modules by
+// read it through ZUVShell.moduleRoutes; whatever opens modules by
 // name from C++ reads the same table.
 class moduleRoutes : public QObject
 {
