@@ -22,7 +22,6 @@
 
 #include <memory>
 
-
 namespace zuv {
 
 class shellEntry;
