@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import zuv.shell
 
 // The active style. Both styles are built once with the singleton and kept,
 // so a switch only re-evaluates the bindings that read through `object`.
@@ -10,7 +11,7 @@ QtObject {
     }
 
     // Follows the application's choice until the root window assigns it.
-    property int type: ZUVApplication.currentStyleIndex
+    property int type: ZUVShell.currentStyleIndex
     // Null for a type that is neither theme: views keep their own defaults.
     readonly property StyleTemplate object: type === CurrentStyle.Light ? __light
                                           : type === CurrentStyle.Dark ? __dark : null

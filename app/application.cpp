@@ -6,6 +6,7 @@
 #include "base/logger.h"
 #include "base/utility.h"
 #include "app/badgeimageprovider.h"
+#include "app/shellentry.h"
 #include "app/startuptrace.h"
 #include "app/taskbarnotifier.h"
 #include "media/outputdevicechoice.h"
@@ -92,6 +93,8 @@ application::application(const QString& appId, int& argc, char** argv)
     m_modules.directoryContext().setWindow(this);
     m_modules.contactCentreContext().setWindow(this);
     m_modules.shell().setWindow(this);
+    m_shell = std::make_unique<shellEntry>(*this);
+    shellEntry::setQmlInstance(m_shell.get());
     routeNotifications();
     voicemails* voicemail = m_modules.messaging()->voicemailsManager();
     connect(this, &application::currentModuleObjectNameChanged, voicemail, &voicemails::updateModuleVisibility);

@@ -20,50 +20,28 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <memory>
 
 namespace zuv {
 
+class shellEntry;
+
 // The one application object. It owns the services of the run and the QML
 // engine, loads the QML interface in start(), and carries the interface
-// state that QML shares. QML reaches it as the root-context property
-// ZUVApplication, and the services through its properties.
+// state that QML shares. Views reach that state, the window and the
+// session's services through ZUVShell (shellEntry), its typed face.
 //
 // The QML engine is made after the services, the model hub and the managers,
 // and destroyed before them, so that the scene never outlives what it binds to.
 class application : public QtSingleApplication
 {
     Q_OBJECT
-    Q_PROPERTY(zuv::connectionManager* connectionManager READ connectionManager CONSTANT)
-    Q_PROPERTY(zuv::saml* saml READ saml CONSTANT)
-    Q_PROPERTY(zuv::restAPIManager* restAPIManager READ restAPIManager CONSTANT)
-    Q_PROPERTY(zuv::websocket* websocket READ websocket CONSTANT)
     Q_PROPERTY(zuv::permissions* permissions READ permissions CONSTANT)
-    // The softphone engine.
-    Q_PROPERTY(zuv::sip* sip READ sip CONSTANT)
-    Q_PROPERTY(zuv::headsetsManager* headsetsManager READ headsetsManager CONSTANT)
     Q_PROPERTY(zuv::settings* settings READ settings CONSTANT)
     // Every shared list, view and selection of the interface.
     Q_PROPERTY(zuv::models* models READ models CONSTANT)
     // The feature managers.
     Q_PROPERTY(zuv::modules* modules READ modules CONSTANT)
-    // Which view each module name opens, and where closing one leads.
-    Q_PROPERTY(zuv::moduleRoutes* moduleRoutes READ moduleRoutes CONSTANT)
-    // Suspend and resume, the session's start-up entry, the window's activation.
-    Q_PROPERTY(zuv::osServices* osServices READ osServices CONSTANT)
-    // The current style document's object; null when none could be made.
-    Q_PROPERTY(QObject* style READ style NOTIFY styleChanged)
-    // The API base URL; QML builds avatar and icon addresses from it.
-    Q_PROPERTY(QString serverHost READ serverHost CONSTANT)
-    // Whether the main window is active and visible (written by QML).
-    Q_PROPERTY(bool isWindowActive READ isWindowActive WRITE setIsWindowActive NOTIFY isWindowActiveChanged)
-    // 0 light, 1 dark.
-    Q_PROPERTY(int currentStyleIndex READ currentStyleIndex NOTIFY styleChanged)
-    // Object name of the module shown in the main area (written by QML).
-    Q_PROPERTY(QString currentModuleObjectName READ currentModuleObjectName WRITE setCurrentModuleObjectName NOTIFY currentModuleObjectNameChanged)
-    // Sub-page or tab shown inside that module (written by QML).
-    Q_PROPERTY(QString currentSubmoduleObjectName READ currentSubmoduleObjectName WRITE setCurrentSubmoduleObjectName NOTIFY currentSubmoduleObjectNameChanged)
-    // Selected tab of the main list switcher (written by QML).
-    Q_PROPERTY(QString currentMainSwitcherTab READ currentMainSwitcherTab WRITE setCurrentMainSwitcherTab NOTIFY currentMainSwitcherTabChanged)
 
 public:
     // appId names the instance for the single-instance guard.
@@ -100,6 +78,8 @@ public:
     zuv::notificationRoutes& notificationRoutes() { return m_notificationRoutes; }
     zuv::moduleRoutes* moduleRoutes() { return &m_moduleRoutes; }
     zuv::auth* auth() { return m_modules.auth(); }
+    // The views' typed entry to the window and the session (ZUVShell).
+    zuv::shellEntry* shell() { return m_shell.get(); }
     QWindow* rootWindow() const { return m_rootWindow; }
 
     QObject* style() const { return m_style; }
@@ -198,6 +178,8 @@ private:
     zuv::commandLine m_commandLine{*this, *m_models.pendingCmdlActions()};
     zuv::moduleRoutes m_moduleRoutes;
     zuv::notificationRoutes m_notificationRoutes;
+    // The views' entry; it goes after the engine.
+    std::unique_ptr<zuv::shellEntry> m_shell;
     QQmlApplicationEngine m_engine;
     QTranslator m_translator;
     // The lamps on the desk; not exposed to QML.

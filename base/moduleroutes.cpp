@@ -238,12 +238,12 @@ QString moduleRoutes::menuModule(const QString& buttonId, bool fullscreen) const
     return menuEntryModule(buttonId, fullscreen ? layout::fullscreen : layout::normal);
 }
 
-QVariantMap moduleRoutes::afterClose(bool fullscreen, const QString& closing, const QString& parent,
-                                     const QString& shownBefore) const
+QVariant moduleRoutes::afterClose(bool fullscreen, const QString& closing, const QString& parent,
+                                  const QString& shownBefore) const
 {
     const closeRoute next =
         afterClosing(fullscreen ? layout::fullscreen : layout::normal, closing, parent, shownBefore);
-    return {
+    return QVariantMap{
         {QStringLiteral("module"), next.module},
         {QStringLiteral("withStartData"), next.withStartData},
         {QStringLiteral("unload"), next.what == closeRoute::action::unload},

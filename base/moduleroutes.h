@@ -12,7 +12,7 @@ namespace zuv {
 
 // Which view a module name opens in either dashboard, which module a
 // side-menu entry asks for, and where closing a module leads. The dashboards
-// read it through ZUVApplication.moduleRoutes; whatever opens modules by
+// read it through ZUVShell.moduleRoutes; whatever opens modules by
 // name from C++ reads the same table.
 class moduleRoutes : public QObject
 {
@@ -69,8 +69,9 @@ public:
     Q_INVOKABLE QVariant route(const QString& name, bool fullscreen) const;
     Q_INVOKABLE QString menuModule(const QString& buttonId, bool fullscreen) const;
     // { module, withStartData, unload }; an empty module and no unload: stay.
-    Q_INVOKABLE QVariantMap afterClose(bool fullscreen, const QString& closing, const QString& parent,
-                                       const QString& shownBefore) const;
+    // A variant, like route(): the linter reads no member of a map.
+    Q_INVOKABLE QVariant afterClose(bool fullscreen, const QString& closing, const QString& parent,
+                                    const QString& shownBefore) const;
 };
 
 } // namespace zuv

@@ -58,6 +58,7 @@ Modules.TrayNotifications {}
 const char* const baselineDocument = R"(
 import QtQuick
 import QtQuick.Window
+import zuv.shell
 Window {
     width: 340
     height: 4 * 78
@@ -65,7 +66,7 @@ Window {
     flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
     ListModel { id: shown }
     Connections {
-        target: ZUVApplication
+        target: ZUVShell
         function onRequestShowNotification(id, type, timeout, data) {
             shown.append({ text: data.contentText ?? "", until: Date.now() + timeout })
             if (shown.count > 4)

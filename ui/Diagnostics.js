@@ -1,5 +1,6 @@
 // Usage events of the views, posted to the platform. Not a library script:
 // every view instance that imports it keeps its own time of the last event.
+.import zuv.shell 1.0 as Shell
 
 var lastAcceptedMs = 0
 
@@ -14,5 +15,5 @@ function sendDiagnosticsText(text) {
     if (!shared)
         return
     const prefix = shared.fullscreenMode ? "diagnostic_desktop_rarederave_" : "diagnostic_desktop_"
-    ZUVApplication.restAPIManager.sendLog(prefix + text)
+    Shell.ZUVShell.restAPIManager.sendLog(prefix + text)
 }

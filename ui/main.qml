@@ -7,6 +7,7 @@ import Styles
 import Components as Components
 import Modules as Modules
 import ModuleSpecificComponents.AppWindow as AppWindow
+import zuv.shell
 
 Modules.UlmoraWindow {
     id: window
@@ -59,15 +60,15 @@ Modules.UlmoraWindow {
     }
 
     Binding {
-        target: ZUVApplication
+        target: ZUVShell
         property: "isWindowActive"
         value: window.active && window.visible
     }
 
     Connections {
-        target: ZUVApplication.modules.auth
+        target: ZUVShell.auth
         function onStatusChanged() {
-            if (ZUVApplication.modules.auth.status === AuthStatus.Success) {
+            if (ZUVShell.auth.status === AuthStatus.Success) {
                 dataLoaderScreenLoader.active = true
                 window.loadWindowState()
                 window.isAuthorized = true
@@ -88,7 +89,7 @@ Modules.UlmoraWindow {
 
         objectName: "connectionWatchdog"
         interval: 120000
-        running: !ZUVApplication.connectionManager.connected && !ZUVApplication.osServices.hibernated
+        running: !ZUVShell.connectionManager.connected && !ZUVShell.osServices.hibernated
                  && !zuvAuth.visible
         onTriggered: Components.Shell.madeMessageBox().show(qsTr("Warning"),
                                                             qsTr("Connection problem detected. Would you like to restart application?"),
@@ -101,7 +102,7 @@ Modules.UlmoraWindow {
         target: null
         enabled: false
         function onOkClicked() {
-            ZUVApplication.restart()
+            ZUVShell.restart()
         }
     }
 
@@ -122,9 +123,9 @@ Modules.UlmoraWindow {
     }
 
     Connections {
-        target: ZUVApplication
+        target: ZUVShell
         function onStyleChanged() {
-            CurrentStyle.type = ZUVApplication.currentStyleIndex === 0 ? CurrentStyle.Light : CurrentStyle.Dark
+            CurrentStyle.type = ZUVShell.currentStyleIndex === 0 ? CurrentStyle.Light : CurrentStyle.Dark
         }
     }
 
@@ -162,7 +163,7 @@ Modules.UlmoraWindow {
         Loader {
             id: trayLoader
 
-            active: ZUVApplication.osServices.systemTrayAvailable
+            active: ZUVShell.osServices.systemTrayAvailable
             source: "qrc:///ui/ModuleSpecificComponents/AppWindow/TrayIcon.qml"
 
             Binding { target: trayLoader.item; property: "window"; value: window }
@@ -179,7 +180,7 @@ Modules.UlmoraWindow {
             source: "qrc:///ui/Modules/TrayNotifications.qml"
         }
         Connections {
-            target: ZUVApplication
+            target: ZUVShell
             enabled: trayNotificationsLoader.status !== Loader.Ready
 
             function onRequestShowNotification(id, type, timeout, data) {
@@ -210,7 +211,7 @@ Modules.UlmoraWindow {
 
             anchors.fill: parent
             formVisible: !((updateWindowLoader.item as Item)?.visible ?? false)
-            Component.onCompleted: ZUVApplication.markStartup("sign-in screen created")
+            Component.onCompleted: ZUVShell.markStartup("sign-in screen created")
         }
 
         Loader {
@@ -220,14 +221,14 @@ Modules.UlmoraWindow {
             anchors.topMargin: 5
             anchors.bottomMargin: 5
             anchors.rightMargin: 5
-            anchors.leftMargin: (sideMenu?.collapsedWidth ?? 0) + 5
+            anchors.leftMargin: (window.sideMenu?.collapsedWidth ?? 0) + 5
             asynchronous: true
             visible: false
             // Nothing of the dashboards loads before a sign-in needs them; once
             // loaded they stay, since Qt takes a dashboard still being built
             // asynchronously down with a crash.
             active: false
-            onLoaded: ZUVApplication.markStartup("dashboard created")
+            onLoaded: ZUVShell.markStartup("dashboard created")
             source: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
                     ? "qrc:///ui/FullscreenModules/Dashboard.qml" : "qrc:///ui/Modules/Dashboard.qml"
         }
@@ -312,7 +313,7 @@ Modules.UlmoraWindow {
     Connections {
         target: dataLoaderScreenLoader.item
         function onFadeOutStarted() {
-            ZUVApplication.markStartup("loading screen fades")
+            ZUVShell.markStartup("loading screen fades")
         }
         function onClosed() {
             if (!(ZUVApplication.settings.selectedUserShared?.tutorialViewed ?? true))

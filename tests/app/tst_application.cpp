@@ -1,5 +1,6 @@
 #include "base/appinfo.h"
 #include "app/application.h"
+#include "app/shellentry.h"
 #include "base/logrecord.h"
 #include "base/utility.h"
 #include "settings/user.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void styles();
     void userAgent();
     void softphoneEngine();
+    void shellIsTheApplicationsEntry();
 
 private:
     QVariant evaluate(const QString& expression)
@@ -41,6 +43,16 @@ private:
         QQmlExpression qml(m_app.engine().rootContext(), nullptr, expression);
         return qml.evaluate();
     }
+    // What a view that imports the shell reads.
+    QVariant evaluateInView(QQmlEngine& engine, const QString& expression)
+    {
+        QQmlComponent view(&engine);
+        view.setData(("import QtQml\nimport zuv.shell\nQtObject { property var value: " + expression + " }").toUtf8(),
+                     QUrl("qrc:/tests/view.qml"));
+        std::unique_ptr<QObject> object(view.create());
+        return object ? object->property("value") : QVariant(view.errorString());
+    }
+    QVariant evaluateInView(const QString& expression) { return evaluateInView(m_app.engine(), expression); }
 
     application& m_app;
 };
@@ -53,7 +65,7 @@ void tst_application::startLoadsTheInterface()
     QCOMPARE(evaluate("APP_VERSION").toString(), QString("2.2.4"));
     QCOMPARE(evaluate("APP_BRANCH").toString(), QString("stable"));
     QCOMPARE(evaluate("BRANDING").toString(), QString("Varnis"));
-    QCOMPARE(evaluate("ZUVApplication.serverHost").toString(), QString("https://api.test.invalid/v1"));
+    QCOMPARE(evaluateInView("ZUVShell.serverHost").toString(), QString("https://api.test.invalid/v1"));
     QCOMPARE(evaluate("DOCS_URL").toString(), QString("https://docs.test.invalid/help"));
     QCOMPARE(evaluate("RESET_PASSWORD_URL").toString(), QString("https://docs.test.invalid/help/forgotpassword"));
     QCOMPARE(evaluate("typeof tolvenLog.warning").toString(), QString("function"));
@@ -61,10 +73,10 @@ void tst_application::startLoadsTheInterface()
     QCOMPARE(evaluate("QScreens[0].name").toString(), QGuiApplication::screens().first()->name());
     // The hub, the managers and the desktop services, as every view reaches them.
     QCOMPARE(evaluate("ZUVApplication.models.calls.objectName").toString(), QString("callsListModel"));
-    QCOMPARE(evaluate("typeof ZUVApplication.modules.proxy.test").toString(), QString("function"));
-    QCOMPARE(evaluate("ZUVApplication.modules.auth.status").toInt(), 0);
-    QCOMPARE(evaluate("ZUVApplication.osServices.hibernated").toBool(), false);
-    QCOMPARE(evaluate("typeof ZUVApplication.osServices.runProcessDetached").toString(), QString("undefined"));
+    QCOMPARE(evaluateInView("typeof ZUVShell.proxy.test").toString(), QString("function"));
+    QCOMPARE(evaluateInView("ZUVShell.auth.status").toInt(), 0);
+    QCOMPARE(evaluateInView("ZUVShell.osServices.hibernated").toBool(), false);
+    QCOMPARE(evaluateInView("typeof ZUVShell.osServices.runProcessDetached").toString(), QString("undefined"));
 
     QQmlComponent usesUtility(&m_app.engine());
     usesUtility.setData("import QtQml\nimport zuv.utility 1.0\nimport zuv.enums 1.0\n"
@@ -132,17 +144,19 @@ void tst_application::writablePropertiesSignalOnlyOnChange()
 {
     QFETCH(QByteArray, property);
     QFETCH(QVariant, value);
-    const QMetaProperty meta = m_app.metaObject()->property(m_app.metaObject()->indexOfProperty(property));
-    QSignalSpy spy(&m_app, meta.notifySignal());
-    QVERIFY(m_app.setProperty(property, value));
-    QVERIFY(m_app.setProperty(property, value));
+    zuv::shellEntry& shell = *m_app.shell();
+    const QMetaProperty meta = shell.metaObject()->property(shell.metaObject()->indexOfProperty(property));
+    QSignalSpy spy(&shell, meta.notifySignal());
+    QVERIFY(shell.setProperty(property, value));
+    QVERIFY(shell.setProperty(property, value));
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(m_app.property(property), value);
+    QCOMPARE(shell.property(property), value);
 }
 
 void tst_application::styles()
 {
     QSignalSpy spy(&m_app, &application::styleChanged);
+    QSignalSpy shellSpy(m_app.shell(), &zuv::shellEntry::styleChanged);
     for (int index : {0, 1}) {
         m_app.setStyle(index);
         QVERIFY(m_app.style());
@@ -163,6 +177,11 @@ void tst_application::styles()
     QVERIFY(!m_app.style());
     QCOMPARE(m_app.currentStyleIndex(), 2);
     QCOMPARE(spy.count(), 4);
+    QCOMPARE(shellSpy.count(), 4);
+    QCOMPARE(evaluateInView("ZUVShell.currentStyleIndex").toInt(), 2);
+    m_app.shell()->setStyle(0);
+    QVERIFY(m_app.style());
+    QCOMPARE(evaluateInView("ZUVShell.style === null").toBool(), false);
 }
 
 // The REST layer sends the text, and follows the headset chosen in the
@@ -182,8 +201,8 @@ void tst_application::userAgent()
 // own, and each failure it reports becomes one error record without its code.
 void tst_application::softphoneEngine()
 {
-    QCOMPARE(evaluate("ZUVApplication.sip.registrationState").toInt(), 0);
-    QCOMPARE(evaluate("typeof ZUVApplication.sip.makeCall").toString(), QString("function"));
+    QCOMPARE(evaluateInView("ZUVShell.sip.registrationState").toInt(), 0);
+    QCOMPARE(evaluateInView("typeof ZUVShell.sip.makeCall").toString(), QString("function"));
     QVERIFY(!m_app.sip()->isStarted());
     m_app.sip()->init(zuv::appInfo::branding, zuv::appInfo::version, zuv::appInfo::versionBuild,
                       zuv::appInfo::versionBranch);
@@ -203,6 +222,31 @@ void tst_application::softphoneEngine()
     QCOMPARE(record->description(), QString("sip error"));
     QCOMPARE(record->moduleName(), QString("class zuv::application"));
     QCOMPARE(record->data(), QString("title: account reason: refused status: 171039 data: "));
+}
+
+// Any engine's ZUVShell is the application's one entry, which an engine that
+// goes leaves in place: what a view sets or asks through it reaches the
+// application, and what the application says reaches the view.
+void tst_application::shellIsTheApplicationsEntry()
+{
+    {
+        QQmlEngine fresh;
+        QQmlComponent view(&fresh);
+        view.setData("import QtQml\nimport zuv.shell\n"
+                     "QtObject { id: view; property QtObject shell: ZUVShell; property string asked\n"
+                     "  property Connections follow: Connections { target: ZUVShell\n"
+                     "    function onModuleNavigationRequested(name) { view.asked = name } }\n"
+                     "  Component.onCompleted: { ZUVShell.currentMainSwitcherTab = 'queues'; ZUVShell.navigateTo('sms') } }",
+                     QUrl("qrc:/tests/shell.qml"));
+        std::unique_ptr<QObject> object(view.create());
+        QVERIFY2(object, qPrintable(view.errorString()));
+        QCOMPARE(object->property("shell").value<QObject*>(), m_app.shell());
+        QCOMPARE(m_app.currentMainSwitcherTab(), QString("queues"));
+        QTRY_COMPARE(object->property("asked").toString(), QString("sms"));
+    }
+    m_app.shell()->setCurrentMainSwitcherTab("contacts");
+    QCOMPARE(m_app.currentMainSwitcherTab(), QString("contacts"));
+    QCOMPARE(evaluateInView("ZUVShell.currentMainSwitcherTab").toString(), QString("contacts"));
 }
 
 int main(int argc, char** argv)

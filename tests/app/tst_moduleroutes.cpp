@@ -193,7 +193,8 @@ void tst_moduleroutes::closing()
     QCOMPARE(next.module, module);
     QCOMPARE(next.withStartData, withStartData);
     // QML reads the same route.
-    const QVariantMap forQml = moduleRoutes().afterClose(where == layout::fullscreen, closing, parent, shownBefore);
+    const QVariantMap forQml =
+        moduleRoutes().afterClose(where == layout::fullscreen, closing, parent, shownBefore).toMap();
     QCOMPARE(forQml.value("module").toString(), module);
     QCOMPARE(forQml.value("withStartData").toBool(), withStartData);
     QCOMPARE(forQml.value("unload").toBool(), what == moduleRoutes::closeRoute::action::unload);

@@ -181,7 +181,7 @@ void tst_rootwindow::firstStartAndSignIn()
     // machine has no sound devices the dashboard says so at once; the user
     // closes the message.
     QTRY_VERIFY_WITH_TIMEOUT(m_app.sip()->isInitialized(), 20000);
-    if (evaluate("ZUVApplication.sip.audioDevicesMissing").toBool()) {
+    if (m_app.sip()->audioDevicesMissing()) {
         QCOMPARE(evaluate("Components.Shell.messageBox.visible").toBool(), true);
         evaluate("Components.Shell.messageBox.__answer(true)");
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Styles
 import ModuleSpecificComponents.Preferences as Preferences
+import zuv.shell
 
 // The Audio page on the model hub's device lists and the local user's audio
 // preferences. The audio preferences, the SIP facade and the headsets manager
@@ -140,7 +141,7 @@ Item {
             fillDevices(false)
             window.height = 762
             tryCompare(cases.Window.window, "height", 762)
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
 
         function fillDevices(listed) {
@@ -406,7 +407,7 @@ Item {
         // warning; with a screenshot folder set, the whole page is kept with
         // the input devices' list open.
         function test_screenshot(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             fillDevices(true)
             const page = createTemporaryObject(programPage, cases)
             // The whole page in one picture: the window grows to its height.

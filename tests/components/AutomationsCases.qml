@@ -4,6 +4,7 @@ import Styles
 import zuv.routing
 import Modules as Modules
 import ModuleSpecificComponents.Automations as Automations
+import zuv.shell
 
 // The automation views over the program's editor and the signed-in
 // account's local list: the tabs of the host module, the rows and their
@@ -23,7 +24,7 @@ Item {
 
     SignalSpy {
         id: navigationSpy
-        target: ZUVApplication
+        target: ZUVShell
         signalName: "moduleNavigationRequested"
     }
 
@@ -106,7 +107,7 @@ Item {
             while (rows.count > 0)
                 manager.qmlRemoveAutomation(0)
             automationsFixture.clear()
-            ZUVApplication.currentSubmoduleObjectName = ""
+            ZUVShell.currentSubmoduleObjectName = ""
             shared.enableAnimations = animations
         }
 
@@ -121,23 +122,23 @@ Item {
         // The sub-module name picks the tab and the page shown names the
         // sub-module.
         function test_tabFollowsSubmodule(data) {
-            ZUVApplication.currentSubmoduleObjectName = data.submodule
+            ZUVShell.currentSubmoduleObjectName = data.submodule
             const module = createTemporaryObject(hostComponent, cases)
             tryVerify(() => module.pageItem !== null)
             compare(module.title, "Automations and integrations")
             compare(module.currentTab, data.tab)
             compare(module.pageItem.objectName, data.page)
-            compare(ZUVApplication.currentSubmoduleObjectName, data.page)
+            compare(ZUVShell.currentSubmoduleObjectName, data.page)
             compare(findChild(module.pageItem, "integrationsListView") !== null, data.page === "integrations")
             const other = data.page === "integrations" ? "automations" : "integrations"
-            ZUVApplication.currentSubmoduleObjectName = other
+            ZUVShell.currentSubmoduleObjectName = other
             tryVerify(() => module.pageItem !== null && module.pageItem.objectName === other)
-            compare(ZUVApplication.currentSubmoduleObjectName, other)
+            compare(ZUVShell.currentSubmoduleObjectName, other)
             // A click on a tab names its page too.
             const tab = findChild(module, data.page === "integrations" ? "integrationsTab" : "automationsTab")
             waitForRendering(module)
             mouseClick(tab)
-            tryCompare(ZUVApplication, "currentSubmoduleObjectName", data.page)
+            tryCompare(ZUVShell, "currentSubmoduleObjectName", data.page)
         }
 
         // Each row names its automation and its action, whatever the number.

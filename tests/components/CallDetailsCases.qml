@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import zuv.enums 1.0
 import Modules as Modules
+import zuv.shell
 
 Item {
     id: cases
@@ -11,7 +12,7 @@ Item {
         Modules.CallDetails { width: 760; height: 520 }
     }
 
-    SignalSpy { id: navigations; target: ZUVApplication; signalName: "moduleNavigationRequested" }
+    SignalSpy { id: navigations; target: ZUVShell; signalName: "moduleNavigationRequested" }
     SignalSpy { id: searchBarRequests; target: globalSignals; signalName: "activateSearchBar" }
 
     TestCase {
@@ -204,13 +205,13 @@ Item {
         // A live call with a second leg ringing and an attended transfer
         // running: every control shows.
         function test_screenshot(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             const details = showCall(record([["ch-1", ChannelStatus.Up], ["ch-2", ChannelStatus.Ring]],
                                             { atxfer: { id: "atx-1" }, transcript_id: "tr-1" }))
             waitForRendering(details)
             if (galleryScreenshotDir !== "")
                 grabImage(details).save(galleryScreenshotDir + "/calldetails-" + data.tag + ".png")
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import zuv.enums 1.0
 import ModuleSpecificComponents.Calls as Calls
+import zuv.shell
 
 Item {
     id: cases
@@ -67,7 +68,7 @@ Item {
         }
 
         function test_screenshot(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             talkingCall("g-2", "ch-2", "Grace Hopper")
             talkingCall("g-3", "ch-3", "Margaret Hamilton")
             const picker = createTemporaryObject(mergeComponent, cases)
@@ -77,7 +78,7 @@ Item {
             if (galleryScreenshotDir !== "")
                 grabImage(window).save(galleryScreenshotDir + "/callsmerge-" + data.tag + ".png")
             picker.close()
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
     }
 }

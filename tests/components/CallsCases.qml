@@ -6,6 +6,7 @@ import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Calls as CallViews
 import "markupprobe.js" as MarkupProbe
+import zuv.shell
 
 // The call strip, its rows and compact bar, the dial pad, the calls list and
 // the call-travel timeline on real call items (callsFixture), whose
@@ -98,7 +99,7 @@ Item {
             callsFixture.clear()
             shared.enableAnimations = animations
             tryCompare(window, "openOverlayCount", 0)
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
 
         function test_extraParties_data() {
@@ -237,7 +238,7 @@ Item {
         // A softphone leg the platform has not listed has no channel id for
         // recording or moving: the buttons say so until the listing names it.
         function test_controlsWaitForThePlatformChannel(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             const call = callsFixture.add("g1", record([{ state: 6, pjsip_callid: 3 }], { direction: "OUT" }))
             const row = rowOf(showStrip(), call)
             const recordButton = findChild(row, "recordButton")
@@ -414,7 +415,7 @@ Item {
         // caller), the dial pad open, and the fullscreen row with its route; each in both styles, kept when a
         // screenshot folder is set.
         function test_screenshot(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             const talking = addThreeCalls()
             const scene = createTemporaryObject(sceneComponent, cases)
             const strip = scene.children[0]

@@ -3,6 +3,7 @@ import QtTest
 import Styles
 import zuv.routing
 import Modules as Modules
+import zuv.shell
 
 // The company views over companyFixture, whose switches and sound files are
 // the routing feature's and whose requests reach a recording platform: the
@@ -21,7 +22,7 @@ Item {
 
     SignalSpy {
         id: navigationSpy
-        target: ZUVApplication
+        target: ZUVShell
         signalName: "moduleNavigationRequested"
     }
 

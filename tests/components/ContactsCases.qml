@@ -5,6 +5,7 @@ import Components
 import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Contacts as ContactViews
+import zuv.shell
 
 // The contacts list, the full-screen grid and the member picker over a
 // small company in the hub's directory (contactsFixture), whose requests
@@ -47,7 +48,7 @@ Item {
             models.searchText = ""
             contactsFixture.clear()
             showGrid(false, true)
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
             ZUVApplication.modules.contactCreator.reset()
         }
 
@@ -360,7 +361,7 @@ Item {
         }
 
         function test_views(data) {
-            ZUVApplication.setStyle(data.style === "dark" ? 1 : 0)
+            ZUVShell.setStyle(data.style === "dark" ? 1 : 0)
             let view = null
             if (data.view === "list") {
                 view = shownList()

@@ -6,6 +6,7 @@ import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Dashboard as Dashboard
+import zuv.shell
 
 Item {
     id: cases
@@ -75,16 +76,15 @@ Item {
         signal error(int code, int status, string title, string reason, string data)
     }
 
-    SignalSpy { id: requests; target: ZUVApplication; signalName: "moduleNavigationRequested" }
+    SignalSpy { id: requests; target: ZUVShell; signalName: "moduleNavigationRequested" }
 
     // Every sub-page name set: a module may spend the name once it has shown its page.
     property var submoduleNames: []
 
     Connections {
-        target: ZUVApplication
-
+        target: ZUVShell
         function onCurrentSubmoduleObjectNameChanged() {
-            cases.submoduleNames = cases.submoduleNames.concat([ZUVApplication.currentSubmoduleObjectName])
+            cases.submoduleNames = cases.submoduleNames.concat([ZUVShell.currentSubmoduleObjectName])
         }
     }
 
@@ -136,7 +136,7 @@ Item {
 
         function init() {
             shared.enableAnimations = false
-            ZUVApplication.currentSubmoduleObjectName = ""
+            ZUVShell.currentSubmoduleObjectName = ""
             cases.submoduleNames = []
             sideMenu.currentButtonId = ""
             sideMenu.uncheckCount = 0
@@ -173,7 +173,7 @@ Item {
         // Sends a request and waits until every handler has had it.
         function request(name, initData) {
             const before = requests.count
-            ZUVApplication.navigateTo(name, initData ?? {})
+            ZUVShell.navigateTo(name, initData ?? {})
             tryVerify(() => requests.count > before)
         }
 
@@ -211,11 +211,11 @@ Item {
             }
             tryVerify(() => board.moduleItem !== before && board.moduleItem !== null)
             compare(board.moduleItem.objectName, expected)
-            compare(ZUVApplication.currentModuleObjectName, expected)
+            compare(ZUVShell.currentModuleObjectName, expected)
             if (subPage !== "")
                 verify(cases.submoduleNames.includes(subPage), "the dashboard names the sub-page")
             else
-                compare(ZUVApplication.currentSubmoduleObjectName, "")
+                compare(ZUVShell.currentSubmoduleObjectName, "")
             // A module's own view takes the start data as its properties, which
             // only a placeholder keeps whole (one that is a module's page does not count).
             if (findChild(board.moduleItem, "placeholderText") && board.moduleItem.initData !== undefined)
@@ -260,16 +260,16 @@ Item {
         }
 
         function test_unknownInFullscreen() {
-            ZUVApplication.currentModuleObjectName = "sms"
+            ZUVShell.currentModuleObjectName = "sms"
             const board = createDashboard(true)
             // A new operator layout has no module, whatever the one before had.
-            compare(ZUVApplication.currentModuleObjectName, "")
+            compare(ZUVShell.currentModuleObjectName, "")
             request("noSuchModule")
             compare(board.moduleItem, null)
             request("assistant")
             compare(assistantWidget.showCount, 1)
             compare(board.moduleItem, null)
-            compare(ZUVApplication.currentModuleObjectName, "")
+            compare(ZUVShell.currentModuleObjectName, "")
         }
 
         function test_moduleClose_data() {
@@ -343,7 +343,7 @@ Item {
             compare(lastRequest()[0], data.to)
             compare(lastRequest()[1], data.toData ?? {})
             if (data.subPage)
-                compare(ZUVApplication.currentSubmoduleObjectName, data.subPage)
+                compare(ZUVShell.currentSubmoduleObjectName, data.subPage)
         }
 
         // The contact creator has no way back in fullscreen: the panel empties
@@ -363,7 +363,7 @@ Item {
             requests.clear()
             board.moduleItem.close("", {})
             compare(board.moduleItem, null)
-            compare(ZUVApplication.currentModuleObjectName, "")
+            compare(ZUVShell.currentModuleObjectName, "")
             compare(sideMenu.uncheckCount, 1)
             verify(board.contactsExpanded)
             tryCompare(contacts, "height", expandedHeight)
@@ -411,7 +411,7 @@ Item {
         function test_startKeepsContactsTab() {
             const board = createDashboard(false)
             compare(board.listSwitcher.currentIndex, 0)
-            compare(ZUVApplication.currentMainSwitcherTab, "contacts")
+            compare(ZUVShell.currentMainSwitcherTab, "contacts")
             // The module area takes the width beside the 360 px list column.
             compare(board.moduleItem.width, 944 - 360 - 5)
             verify(board.moduleItem.visible)
@@ -429,7 +429,7 @@ Item {
             for (const [tab, list] of [[3, "calls"], [1, "chats"], [2, "queues"]]) {
                 board.listSwitcher.currentIndex = tab
                 verify(findChild(board, rows[list]), list)
-                compare(ZUVApplication.currentMainSwitcherTab, list)
+                compare(ZUVShell.currentMainSwitcherTab, list)
             }
             const calls = findChild(board, "callRows")
             board.listSwitcher.currentIndex = 0
@@ -473,7 +473,7 @@ Item {
             shared.allCallersAsDefaultView = data.allCallers ?? false
             board.listSwitcher.currentIndex = data.tab
             shared.allCallersAsDefaultView = false
-            compare(ZUVApplication.currentMainSwitcherTab, data.list)
+            compare(ZUVShell.currentMainSwitcherTab, data.list)
             settle()
             compare(requests.count, data.to === "" ? 0 : 1)
             if (data.to !== "")
@@ -496,10 +496,10 @@ Item {
         function test_switchToContactsList() {
             const board = createDashboard(false)
             board.listSwitcher.currentIndex = 2
-            compare(ZUVApplication.currentMainSwitcherTab, "queues")
+            compare(ZUVShell.currentMainSwitcherTab, "queues")
             globalSignals.switchToContactsList()
             compare(board.listSwitcher.currentIndex, 0)
-            compare(ZUVApplication.currentMainSwitcherTab, "contacts")
+            compare(ZUVShell.currentMainSwitcherTab, "contacts")
         }
 
         // A re-created dashboard asks again for the checked entry's module.
@@ -564,7 +564,7 @@ Item {
         function test_microphoneMessage(data) {
             createDashboard(data.fullscreen ?? false)
             verify(!messageBox.visible)
-            ZUVApplication.sip.error(data.code, data.status, "title", "reason", "")
+            ZUVShell.sip.error(data.code, data.status, "title", "reason", "")
             if (data.shown) {
                 tryVerify(() => messageBox.visible)
                 compare(messageBox.title, "Error")

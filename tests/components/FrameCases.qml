@@ -5,6 +5,7 @@ import zuv.messaging
 import zuv.enums 1.0
 import ModuleSpecificComponents.AppWindow
 import "contrast.js" as Contrast
+import zuv.shell
 
 Item {
     id: frame
@@ -56,7 +57,7 @@ Item {
 
     SignalSpy { id: itemClickedSpy; target: sideMenu; signalName: "itemClicked" }
     SignalSpy { id: fullscreenSpy; target: sideMenu; signalName: "fullscreenModeApplied" }
-    SignalSpy { id: navigationSpy; target: ZUVApplication; signalName: "moduleNavigationRequested" }
+    SignalSpy { id: navigationSpy; target: ZUVShell; signalName: "moduleNavigationRequested" }
     SignalSpy { id: activateSpy; target: globalSignals; signalName: "activateSearchBar" }
     SignalSpy { id: interactionsSpy; target: globalSignals; signalName: "requestInteractionsTab" }
     SignalSpy { id: acceptedSpy; target: globalSignals; signalName: "searchbarAccepted" }
@@ -469,7 +470,7 @@ Item {
             let autoSelectingDuringMove = false
             const watch = () => { autoSelectingDuringMove = listSwitcher.autoSelecting }
             listSwitcher.currentIndexChanged.connect(watch)
-            ZUVApplication.navigateTo(data.module)
+            ZUVShell.navigateTo(data.module)
             tryCompare(navigationSpy, "count", 1)
             listSwitcher.currentIndexChanged.disconnect(watch)
             compare(listSwitcher.currentIndex, data.index)
@@ -480,11 +481,11 @@ Item {
 
         function test_holdKeepsContactsTabForOneQueueRequest() {
             listSwitcher.holdAutoNavigation = true
-            ZUVApplication.navigateTo("queueDetails")
+            ZUVShell.navigateTo("queueDetails")
             tryCompare(navigationSpy, "count", 1)
             compare(listSwitcher.currentIndex, 0)
             verify(!listSwitcher.holdAutoNavigation)
-            ZUVApplication.navigateTo("queueDetails")
+            ZUVShell.navigateTo("queueDetails")
             tryCompare(navigationSpy, "count", 2)
             compare(listSwitcher.currentIndex, 2)
         }
@@ -704,7 +705,7 @@ Item {
         function cleanup() {
             appMenu().close()
             tryCompare(appMenu(), "visible", false)
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
             common.restoreRecords()
         }
 
@@ -780,7 +781,7 @@ Item {
         // Every text and icon of every page, the device chooser's back button
         // among them, stands out from the menu's background.
         function test_readableInBothStyles(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             openMenu()
             const background = appMenu().background.color
             const found = marks(appMenu().contentItem, [])
@@ -800,14 +801,14 @@ Item {
         }
 
         function cleanup() {
-            ZUVApplication.connectionManager.connected = false
-            connectionLost.signedIn = Qt.binding(() => ZUVApplication.modules.auth.status === AuthStatus.Success)
+            ZUVShell.connectionManager.connected = false
+            connectionLost.signedIn = Qt.binding(() => ZUVShell.auth.status === AuthStatus.Success)
             common.restoreRecords()
         }
 
         function test_shownOnlyWhileSignedInAndDisconnected() {
             // No sign-in in this run: the real status is not Success.
-            verify(!ZUVApplication.connectionManager.connected)
+            verify(!ZUVShell.connectionManager.connected)
             verify(!connectionLost.signedIn)
             compare(connectionLost.height, 0)
             verify(!connectionLost.visible)
@@ -815,9 +816,9 @@ Item {
             connectionLost.signedIn = true
             compare(connectionLost.height, 20)
             verify(connectionLost.visible)
-            ZUVApplication.connectionManager.connected = true
+            ZUVShell.connectionManager.connected = true
             compare(connectionLost.height, 0)
-            ZUVApplication.connectionManager.connected = false
+            ZUVShell.connectionManager.connected = false
             compare(connectionLost.height, 20)
         }
     }

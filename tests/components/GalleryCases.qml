@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Styles
+import zuv.shell
 
 // Every component of the library on one of a few pages, in both styles. The
 // run loads each page; with a screenshot folder set it also writes a picture
@@ -33,7 +34,7 @@ Item {
         function cleanup() {
             pageLoader.source = ""
             window.height = 762
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
 
         function test_page_data() {
@@ -45,7 +46,7 @@ Item {
         }
 
         function test_page(data) {
-            ZUVApplication.setStyle(data.style === "dark" ? 1 : 0)
+            ZUVShell.setStyle(data.style === "dark" ? 1 : 0)
             pageLoader.source = "gallery/" + data.page + ".qml"
             compare(pageLoader.status, Loader.Ready)
             verify(pageLoader.item.implicitHeight > 0, "the page shows something")

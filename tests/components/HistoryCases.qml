@@ -6,6 +6,7 @@ import Styles
 import Modules as Modules
 import ModuleSpecificComponents.History as History
 import ModuleSpecificComponents.CallDetails as CallDetails
+import zuv.shell
 
 // The own call history views over the manager of historyFixture, whose pages
 // come from the chat fixture's recording platform, and the directory of
@@ -38,7 +39,7 @@ Item {
 
     SignalSpy {
         id: navigationSpy
-        target: ZUVApplication
+        target: ZUVShell
         signalName: "moduleNavigationRequested"
     }
 
@@ -97,7 +98,7 @@ Item {
             failOnWarning(/.?/)
             animations = shared.enableAnimations
             shared.enableAnimations = false
-            submodule = ZUVApplication.currentSubmoduleObjectName
+            submodule = ZUVShell.currentSubmoduleObjectName
             contactsFixture.fill()
             chatsFixture.clear()
             navigationSpy.clear()
@@ -109,7 +110,7 @@ Item {
             historyFixture.clear()
             chatsFixture.clear()
             contactsFixture.clear()
-            ZUVApplication.currentSubmoduleObjectName = submodule
+            ZUVShell.currentSubmoduleObjectName = submodule
             shared.enableAnimations = animations
         }
 
@@ -123,15 +124,15 @@ Item {
 
         // The sub-module name picks the tab, and the page shown names it.
         function test_tabFollowsSubmodule(data) {
-            ZUVApplication.currentSubmoduleObjectName = data.submodule
+            ZUVShell.currentSubmoduleObjectName = data.submodule
             const module = createTemporaryObject(moduleComponent, cases)
             tryVerify(() => module.pageItem !== null)
             compare(module.title, "History")
             compare(module.currentTab, data.tab)
             compare(module.pageItem.objectName, data.page)
-            compare(ZUVApplication.currentSubmoduleObjectName, data.page)
+            compare(ZUVShell.currentSubmoduleObjectName, data.page)
             const other = data.page === "callHistory" ? "webchatHistory" : "callHistory"
-            ZUVApplication.currentSubmoduleObjectName = other
+            ZUVShell.currentSubmoduleObjectName = other
             tryVerify(() => module.pageItem !== null && module.pageItem.objectName === other)
         }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Components
+import zuv.shell
 
 Item {
     id: inputs
@@ -88,7 +89,7 @@ Item {
         }
 
         function test_textLineCopy(data) {
-            ZUVApplication.setClipboardText("")
+            ZUVShell.setClipboardText("")
             verify(textLine.fullTextWidth > textLine.width)
             const field = textLine.children[0]
             verify(field.text.length < textLine.text.length)
@@ -121,7 +122,7 @@ Item {
         }
 
         function test_textAreaCopy(data) {
-            ZUVApplication.setClipboardText("")
+            ZUVShell.setClipboardText("")
             const edit = textArea2.children[0]
             if (data.from >= 0) {
                 edit.forceActiveFocus()
@@ -135,7 +136,7 @@ Item {
         function test_textAreaPasteKeepsTheHeadUpToTheLimit() {
             textArea.charactersLimit = 255
             const pasted = "0123456789".repeat(30)
-            ZUVApplication.setClipboardText(pasted)
+            ZUVShell.setClipboardText(pasted)
             textArea.forceActiveFocus()
             textArea.paste()
             compare(textArea.length, 255)

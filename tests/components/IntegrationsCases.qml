@@ -4,6 +4,7 @@ import Styles
 import zuv.integrations
 import Modules as Modules
 import ModuleSpecificComponents.Integrations as Integrations
+import zuv.shell
 
 // The integration views over the program's registry and the signed-in
 // account's sections: the list's rows while the platform's records load,
@@ -22,7 +23,7 @@ Item {
 
     SignalSpy {
         id: navigationSpy
-        target: ZUVApplication
+        target: ZUVShell
         signalName: "moduleNavigationRequested"
     }
 

@@ -4,6 +4,7 @@ import Components as Components
 import Styles
 import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Preferences as Preferences
+import zuv.shell
 
 // The Keyboard page beside the window's views that bind shortcuts, so that
 // a recorded key is tried where the user would press it.
@@ -269,7 +270,7 @@ Item {
         }
 
         function test_screenshot(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             if (data.capturing) {
                 startCapture("searchFieldActivate")
                 keyClick(Qt.Key_K, Qt.ControlModifier | Qt.ShiftModifier)
@@ -277,7 +278,7 @@ Item {
             waitForRendering(pageLoader.item)
             if (galleryScreenshotDir !== "")
                 grabImage(window).save(galleryScreenshotDir + "/keyboardpage-" + data.tag + ".png")
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
     }
 }

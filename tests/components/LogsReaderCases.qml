@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Modules as Modules
+import zuv.shell
 
 // The log viewer's window over today's file: rows coloured by level, copies
 // of one row and of a Shift-dragged range, the module filter, the restore
@@ -49,7 +50,7 @@ Item {
 
         function init() {
             tolvenLog.showAllModules(true)
-            ZUVApplication.setClipboardText("untouched")
+            ZUVShell.setClipboardText("untouched")
             waitForRendering(records)
         }
 
@@ -155,11 +156,11 @@ Item {
         }
 
         function test_screenshot(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             waitForRendering(reader.contentItem)
             if (galleryScreenshotDir !== "")
                 grabImage(reader.contentItem).save(galleryScreenshotDir + "/logsreader-" + data.tag + ".png")
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
 
         // Last: the main window's final close takes the viewer with it.

@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import zuv.routing
 import Components as Components
 import Modules as Modules
+import zuv.shell
 
 // The opening-hours list and the exception editor over the program's
 // managers, with routings and sound files from openingHoursFixture, whose
@@ -45,7 +46,7 @@ Item {
 
     SignalSpy {
         id: navigations
-        target: ZUVApplication
+        target: ZUVShell
         signalName: "moduleNavigationRequested"
     }
 
@@ -142,8 +143,8 @@ Item {
         // Pushed exception changes refresh the opened routing only while
         // the area is shown, in either layout.
         function test_areaVisibility(data) {
-            ZUVApplication.currentModuleObjectName = data.module === "" ? "sms" : ""
-            ZUVApplication.currentModuleObjectName = data.module
+            ZUVShell.currentModuleObjectName = data.module === "" ? "sms" : ""
+            ZUVShell.currentModuleObjectName = data.module
             compare(ZUVRouting.openingHoursManager.isModuleVisible, data.visible)
         }
 

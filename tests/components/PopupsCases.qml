@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Components
 import "contrast.js" as Contrast
+import zuv.shell
 
 Item {
     id: popups
@@ -72,7 +73,7 @@ Item {
             for (const connection of [boxConnection, otherBoxConnection, editorConnection])
                 connection.enabled = false
             ZUVApplication.settings.selectedUserShared.enableAnimations = animations
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
 
         function findItem(item, predicate) {
@@ -179,7 +180,7 @@ Item {
 
         // A link in the message reads on the box in both styles.
         function test_messageBoxLinkReadable(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             messageBox.show("Header", "Calls end. <a href=\"https://example.invalid\">Read more</a>", true, false, null)
             tryCompare(messageBox, "opened", true)
             const body = findItem(messageBox.contentItem, item => "linkColor" in item && item.text.includes("Read more"))

@@ -3,6 +3,7 @@ import QtTest
 import Components as Components
 import Modules as Modules
 import ModuleSpecificComponents.Preferences as Preferences
+import zuv.shell
 
 Item {
     id: cases
@@ -74,8 +75,8 @@ Item {
             settings.drawMode = savedDrawMode
             shared.language = savedLanguage
             settings.lastSelectedLanguage = savedLastLanguage
-            ZUVApplication.setStyle(0)
-            ZUVApplication.currentSubmoduleObjectName = ""
+            ZUVShell.setStyle(0)
+            ZUVShell.currentSubmoduleObjectName = ""
             Components.Shell.forceClose = false
             cases.Window.window.flags = savedFlags
         }
@@ -147,7 +148,7 @@ Item {
         }
 
         function createFrame(submoduleName) {
-            ZUVApplication.currentSubmoduleObjectName = submoduleName
+            ZUVShell.currentSubmoduleObjectName = submoduleName
             const frame = createTemporaryObject(frameComponent, cases)
             tryVerify(() => frame.pageItem !== null)
             return frame
@@ -174,7 +175,7 @@ Item {
             compare(frame.currentTab, data.tab)
             verify(findChild(frame.pageItem, tabMarkers[data.tab]))
             // The pages name no sub-module, so the name is spent once one shows.
-            compare(ZUVApplication.currentSubmoduleObjectName, "")
+            compare(ZUVShell.currentSubmoduleObjectName, "")
         }
 
         function test_tabClickSwapsPage() {
@@ -199,7 +200,7 @@ Item {
         }
 
         function test_pagesInBothStyles(data) {
-            ZUVApplication.setStyle(data.style === "dark" ? 1 : 0)
+            ZUVShell.setStyle(data.style === "dark" ? 1 : 0)
             const frame = createFrame(["generalPreferences", "notificationsPreferences", "audioPreferences",
                                        "keyboardPreferences", "systemPreferences"][data.tab])
             frame.height = 762
@@ -235,19 +236,19 @@ Item {
 
         function test_trayRowOnlyWithTray() {
             const page = createTemporaryObject(generalComponent, cases)
-            compare(findChild(page, "appMinimizeToTray").visible, ZUVApplication.osServices.systemTrayAvailable)
+            compare(findChild(page, "appMinimizeToTray").visible, ZUVShell.osServices.systemTrayAvailable)
         }
 
         function test_startupRowEditsStartupEntry() {
             const page = createTemporaryObject(generalComponent, cases)
             const checkBox = findChild(page, "startup")
-            const before = ZUVApplication.osServices.isInStartup()
+            const before = ZUVShell.osServices.isInStartup()
             compare(checkBox.checked, before)
             toggleRow(page, checkBox)
-            compare(ZUVApplication.osServices.isInStartup(), !before)
+            compare(ZUVShell.osServices.isInStartup(), !before)
             compare(checkBox.checked, !before)
             toggleRow(page, checkBox)
-            compare(ZUVApplication.osServices.isInStartup(), before)
+            compare(ZUVShell.osServices.isInStartup(), before)
             compare(checkBox.checked, before)
         }
 
@@ -279,7 +280,7 @@ Item {
             const theme = findChild(page, "themeDropdown")
             compare(theme.displayText, "Light")
             choose(page, theme, 1)
-            compare(ZUVApplication.currentStyleIndex, 1)
+            compare(ZUVShell.currentStyleIndex, 1)
             compare(settings.lastSelectedStyle, 1)
             compare(theme.displayText, "Dark")
         }

@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Contacts as Contacts
+import zuv.shell
 
 Item {
     id: cases
@@ -332,7 +333,7 @@ Item {
         function test_screenshots(data) {
             if (galleryScreenshotDir === "")
                 skip("no screenshot folder")
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             const own = directoryViewsFixture.addEntry({ id: "1", name: "Me" }, true)
             directoryViewsFixture.makeOwnUser(own)
             directoryViewsFixture.select(colleague({
@@ -353,7 +354,7 @@ Item {
             chooseLunch(popup)
             grabImage(cases.Window.contentItem).save(galleryScreenshotDir + "/endtimes-" + data.tag + ".png")
             popup.close()
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
     }
 }

@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import ModuleSpecificComponents.Queues as Queues
 import ModuleSpecificComponents.Queues.Callers as Callers
 import ModuleSpecificComponents.Queues.Agents as Agents
+import zuv.shell
 
 // The queue rows, header, statistics, callers and agents on real queues
 // (queueViewsFixture) whose agents are entries of the hub's directory
@@ -167,7 +168,7 @@ Item {
             shared.queueStatsExpanded = statsExpanded
             sceneQueue = null
             tryCompare(window, "openOverlayCount", 0)
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
 
         function test_scene_data() {
@@ -177,7 +178,7 @@ Item {
         // The views together on a busy queue, in both styles; with a
         // screenshot folder set, a picture of each (scripts/screenshots).
         function test_scene(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             shared.queueStatsExpanded = true
             const callers = []
             for (let i = 0; i < 3; ++i)

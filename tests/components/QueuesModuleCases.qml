@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import zuv.shell
 import Styles
 import Modules as Modules
 import FullscreenModules as FullscreenModules
@@ -59,7 +60,7 @@ Item {
     }
 
     Component { id: showAllSpy; SignalSpy { signalName: "showAllCallersClicked" } }
-    SignalSpy { id: navigations; target: ZUVApplication; signalName: "moduleNavigationRequested" }
+    SignalSpy { id: navigations; target: ZUVShell; signalName: "moduleNavigationRequested" }
 
     TestCase {
         id: testCase

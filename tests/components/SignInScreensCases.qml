@@ -4,6 +4,7 @@ import Styles
 import zuv.enums 1.0
 import Modules as Modules
 import ModuleSpecificComponents.Authorization as Authorization
+import zuv.shell
 
 Item {
     id: cases
@@ -59,7 +60,7 @@ Item {
             mouseClick(findChild(auth, "backButton"))
             compare(auth.formName, "NewUserAuth")
 
-            ZUVApplication.connectionManager.tfaCodeRequired("tfa@example.com", "secret")
+            ZUVShell.connectionManager.tfaCodeRequired("tfa@example.com", "secret")
             compare(auth.formName, "TFACode")
             compare(auth.form.username, "tfa@example.com")
             compare(auth.form.password, "secret")
@@ -75,7 +76,7 @@ Item {
             const field = findChild(auth, "emailField")
             field.forceActiveFocus()
             keyClick(Qt.Key_Return)
-            verify(!ZUVApplication.saml.blocked)
+            verify(!ZUVShell.saml.blocked)
             field.text = "sso@example.com"
             verify(button.enabled)
         }
@@ -186,11 +187,11 @@ Item {
         // Every form tells a sign-in that got no answer or an error answer.
         function test_messageLine(data) {
             auth.showForm("NewUserAuth")
-            ZUVApplication.connectionManager.authStatusChanged(data.status)
+            ZUVShell.connectionManager.authStatusChanged(data.status)
             const line = findChild(auth, "authMessage")
             compare(line.text, data.text)
             compare(line.visible, data.text !== "")
-            ZUVApplication.connectionManager.authStatusChanged(AuthStatus.None)
+            ZUVShell.connectionManager.authStatusChanged(AuthStatus.None)
         }
 
         // The screen that shows while a workspace fills draws only the steps

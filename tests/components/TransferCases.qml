@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import zuv.enums 1.0
 import Modules as Modules
+import zuv.shell
 
 Item {
     id: cases
@@ -306,7 +307,7 @@ Item {
         // The type step with every button (a colleague in fullscreen), and
         // the number step of a contact reached from a typed number.
         function test_screenshot(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             shared.fullscreenMode = data.target === colleague
             const transfer = prepare(data.target)
             open(transfer, data.number, false)
@@ -316,7 +317,7 @@ Item {
             if (galleryScreenshotDir !== "")
                 grabImage(window).save(galleryScreenshotDir + "/transfer-" + data.tag + ".png")
             transfer.close()
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
     }
 }

@@ -3,6 +3,7 @@ import QtTest
 import zuv.enums 1.0
 import Modules as Modules
 import "markupprobe.js" as MarkupProbe
+import zuv.shell
 
 Item {
     id: cases
@@ -33,7 +34,7 @@ Item {
         function cleanup() {
             notificationsFixture.restore()
             while (tray.stack.count > 0)
-                ZUVApplication.removeNotification(tray.cards.itemAt(0).notificationId)
+                ZUVShell.removeNotification(tray.cards.itemAt(0).notificationId)
             compare(tray.stack.hiddenCount, 0)
             compare(tray.cards.count, 0)
         }
@@ -51,7 +52,7 @@ Item {
         // asynchronously; null when it makes none.
         function show(id, type, timeout, data) {
             const count = tray.stack.count
-            ZUVApplication.showNotification(id, type, timeout, data ?? { itemId: "item-" + id, origin: NotificationOrigin.ChatMessage })
+            ZUVShell.showNotification(id, type, timeout, data ?? { itemId: "item-" + id, origin: NotificationOrigin.ChatMessage })
             if (tray.stack.count === count)
                 return card(id)
             tryVerify(() => card(id) !== null)
@@ -246,7 +247,7 @@ Item {
         function test_removeRequestClosesAtOnce() {
             show("x", "default", 0)
             show("y", "default", 0)
-            ZUVApplication.removeNotification("x")
+            ZUVShell.removeNotification("x")
             compare(tray.stack.count, 1)
             compare(tray.cards.count, 1)
             compare(tray.cards.itemAt(0).notificationId, "y")

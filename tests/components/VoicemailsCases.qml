@@ -7,6 +7,7 @@ import Styles
 import zuv.utility 1.0
 import Modules as Modules
 import ModuleSpecificComponents.Voicemails as Voicemails
+import zuv.shell
 
 // The voicemail and recordings views over the managers of voicemailsFixture,
 // whose pages come from the chat fixture's recording platform, and the
@@ -125,7 +126,7 @@ Item {
             failOnWarning(/.?/)
             animations = shared.enableAnimations
             shared.enableAnimations = false
-            submodule = ZUVApplication.currentSubmoduleObjectName
+            submodule = ZUVShell.currentSubmoduleObjectName
             contactsFixture.fill()
             chatsFixture.clear()
             chatsFixture.setDepartmentPermission("3", 6)
@@ -141,7 +142,7 @@ Item {
             messaging.unreadVoicemailsCount = 0
             messaging.unreadTicketsCommonCount = 0
             messaging.unreadRecordingsCount = 0
-            ZUVApplication.currentSubmoduleObjectName = submodule
+            ZUVShell.currentSubmoduleObjectName = submodule
             shared.enableAnimations = animations
         }
 
@@ -150,7 +151,7 @@ Item {
             messaging.unreadVoicemailsCount = 3
             messaging.unreadTicketsCommonCount = 2
             messaging.unreadRecordingsCount = 4
-            ZUVApplication.currentSubmoduleObjectName = "voicemails"
+            ZUVShell.currentSubmoduleObjectName = "voicemails"
             const module = createTemporaryObject(moduleComponent, cases)
             verify(module)
             tryVerify(() => module.pageItem !== null && module.pageItem.objectName === "voicemails")
@@ -174,18 +175,18 @@ Item {
         // The sub-module name picks the tab; the page shown names the
         // sub-module; the header with the voicemail settings is the first tab's.
         function test_tabFollowsSubmodule(data) {
-            ZUVApplication.currentSubmoduleObjectName = data.submodule
+            ZUVShell.currentSubmoduleObjectName = data.submodule
             const module = createTemporaryObject(moduleComponent, cases)
             tryVerify(() => module.pageItem !== null)
             compare(module.currentTab, data.tab)
             compare(module.pageItem.objectName, data.page)
-            compare(ZUVApplication.currentSubmoduleObjectName, data.page)
+            compare(ZUVShell.currentSubmoduleObjectName, data.page)
             tryCompare(findChild(module, "voicemailHeader"), "visible", data.header)
             // A navigation to the other tab while the module is open.
             const other = data.page === "voicemails" ? "recordings" : "voicemails"
-            ZUVApplication.currentSubmoduleObjectName = other
+            ZUVShell.currentSubmoduleObjectName = other
             tryVerify(() => module.pageItem !== null && module.pageItem.objectName === other)
-            compare(ZUVApplication.currentSubmoduleObjectName, other)
+            compare(ZUVShell.currentSubmoduleObjectName, other)
         }
 
         // The page makes the manager's view follow its tab, and starts on

@@ -4,6 +4,7 @@ import zuv.enums 1.0
 import Styles
 import ModuleSpecificComponents.Webchat as Webchat
 import ModuleSpecificComponents.Queues as Queues
+import zuv.shell
 
 // The live web chat views on real sessions and messages (webchatFixture),
 // whose requests reach the fixture's recording platform: the chat strip and
@@ -98,7 +99,7 @@ Item {
             if (messageBox.visible)
                 messageBox.close()
             tryCompare(window, "openOverlayCount", 0)
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
 
         function test_names_data() {
@@ -384,13 +385,13 @@ Item {
             globalSignals.requestWebchatDetails()
             verify(strip.details.isOpen)
             strip.details.isOpen = false
-            ZUVApplication.actOnNotification(NotificationOrigin.WebchatSession, "s2", NotificationAction.Open, "")
+            ZUVShell.actOnNotification(NotificationOrigin.WebchatSession, "s2", NotificationAction.Open, "")
             verify(!strip.details.isOpen)
-            ZUVApplication.actOnNotification(NotificationOrigin.WebchatMessage, "s2", NotificationAction.Press, "")
+            ZUVShell.actOnNotification(NotificationOrigin.WebchatMessage, "s2", NotificationAction.Press, "")
             verify(!strip.details.isOpen)
-            ZUVApplication.actOnNotification(NotificationOrigin.WebchatMessage, "s9", NotificationAction.Open, "")
+            ZUVShell.actOnNotification(NotificationOrigin.WebchatMessage, "s9", NotificationAction.Open, "")
             verify(!strip.details.isOpen)
-            ZUVApplication.actOnNotification(NotificationOrigin.WebchatMessage, "s2", NotificationAction.Open, "")
+            ZUVShell.actOnNotification(NotificationOrigin.WebchatMessage, "s2", NotificationAction.Open, "")
             compare(models.selectedWebchatSession, other)
             verify(strip.details.isOpen)
         }
@@ -595,7 +596,7 @@ Item {
         }
 
         function test_pictures(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             const chat = addChat("s1", [input("name", "Ada Lund"), input("email", "ada@lund.se"),
                                         input("customerid", "C-1042"), input("callbacknumber", "+46701234567")],
                                  true)

@@ -4,6 +4,7 @@ import Styles
 import Modules as Modules
 import ModuleSpecificComponents.History as History
 import ModuleSpecificComponents.Queues.History as QueueHistory
+import zuv.shell
 
 // The user's own web chat history, the chat rows of the queue history and
 // the messages of one ended chat, with the program's web chat manager and
@@ -43,7 +44,7 @@ Item {
         }
     }
 
-    SignalSpy { id: navigationSpy; target: ZUVApplication; signalName: "moduleNavigationRequested" }
+    SignalSpy { id: navigationSpy; target: ZUVShell; signalName: "moduleNavigationRequested" }
 
     TestCase {
         id: testCase
@@ -300,7 +301,7 @@ Item {
 
         // The own history, the chat rows of a queue history and one chat's messages.
         function test_screenshot(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             loadRows([session("s1", "jane doe", "1", 0), session("s2", "", "", 20),
                       session("s3", "per olsson", "2", 45)])
             for (const id of ["s1", "s2", "s3"])
@@ -320,7 +321,7 @@ Item {
             tryCompare(details.messagesView, "count", 6)
             tryCompare(details.messagesView.itemAtIndex(5), "scale", 1)
             save(details, "webchathistory-details-" + data.tag)
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
     }
 }

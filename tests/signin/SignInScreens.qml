@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.enums 1.0
+import zuv.shell
 import "qrc:/ui/Modules" as Modules
 import "qrc:/ui/ModuleSpecificComponents/Authorization" as Authorization
 import "qrc:/ui/ModuleSpecificComponents/AppWindow" as AppWindow
@@ -8,7 +9,7 @@ import "qrc:/ui/ModuleSpecificComponents/AppWindow" as AppWindow
 // hidden while a session runs, the connection bar in the workspace, the
 // loading screen over everything.
 Item {
-    readonly property bool signedIn: ZUVApplication.modules.auth.status === AuthStatus.Success
+    readonly property bool signedIn: ZUVShell.auth.status === AuthStatus.Success
 
     anchors.fill: parent
 

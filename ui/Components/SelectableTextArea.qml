@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
+import zuv.shell
 
 // A read-only rich text that the user can select and copy, with live links.
 Item {
@@ -22,7 +23,7 @@ Item {
         const all = __edit.selectedText === ""
         if (all)
             __edit.selectAll()
-        ZUVApplication.setClipboardText(__edit.selectedText)
+        ZUVShell.setClipboardText(__edit.selectedText)
         if (all)
             __edit.deselect()
     }

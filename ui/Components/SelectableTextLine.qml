@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
+import zuv.shell
 
 // A one-line read-only text that the user can select and copy; elided to fit,
 // but a copy of it all takes the whole text.
@@ -28,7 +29,7 @@ Item {
     function __copy() {
         const wholeShown = __field.selectionStart === 0 && __field.selectionEnd === __field.length
         const all = __field.selectedText === "" || wholeShown
-        ZUVApplication.setClipboardText(all ? text : __field.selectedText)
+        ZUVShell.setClipboardText(all ? text : __field.selectedText)
         if (all)
             __field.deselect()
     }

@@ -8,6 +8,7 @@ import ModuleSpecificComponents.Calls as CallViews
 import ModuleSpecificComponents.Dashboard as Dashboard
 import ModuleSpecificComponents.Webchat as WebchatViews
 import zuv.messaging
+import zuv.shell
 
 // The operator layout: contacts, calls, queues and callers stay on screen;
 // the chosen module opens in a panel under the contacts.
@@ -35,7 +36,7 @@ Rectangle {
         if (!target)
             return
         if (target.subPage !== "")
-            ZUVApplication.currentSubmoduleObjectName = target.subPage
+            ZUVShell.currentSubmoduleObjectName = target.subPage
         moduleLoader.load(target.source, target.properties)
     }
 
@@ -49,7 +50,7 @@ Rectangle {
     function __navigateFromMenu(buttonId) {
         const name = moduleTable.menuModule(buttonId)
         if (name !== "")
-            ZUVApplication.navigateTo(name)
+            ZUVShell.navigateTo(name)
     }
 
     // The operator layout keeps no module shown before.
@@ -58,7 +59,7 @@ Rectangle {
         if (next.unload)
             closeModule()
         else if (next.module !== "")
-            ZUVApplication.navigateTo(next.module, next.startData)
+            ZUVShell.navigateTo(next.module, next.startData)
     }
 
     color: CurrentStyle.object.app.canvasBackgroundColor
@@ -66,8 +67,8 @@ Rectangle {
     // The contacts list is always on screen; no module is open yet, whatever
     // the dashboard this one replaces had open.
     Component.onCompleted: {
-        ZUVApplication.currentMainSwitcherTab = "contacts"
-        ZUVApplication.currentModuleObjectName = ""
+        ZUVShell.currentMainSwitcherTab = "contacts"
+        ZUVShell.currentModuleObjectName = ""
         if (sideMenu)
             __navigateFromMenu(sideMenu.currentButtonId)
     }
@@ -80,8 +81,7 @@ Rectangle {
     Dashboard.MicrophoneProblem {}
 
     Connections {
-        target: ZUVApplication
-
+        target: ZUVShell
         function onModuleNavigationRequested(moduleObjectName, initData) {
             dashboard.navigate(moduleObjectName, initData)
         }
@@ -212,7 +212,7 @@ Rectangle {
                             Layout.fillWidth: true
                             Layout.fillHeight: true
 
-                            onItemChanged: ZUVApplication.currentModuleObjectName = item ? item.objectName : ""
+                            onItemChanged: ZUVShell.currentModuleObjectName = item ? item.objectName : ""
                             onLoaded: {
                                 if (contactsPlace.expanded)
                                     contactsPlace.resize(false)

@@ -3,6 +3,7 @@ import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
+import zuv.shell
 
 // The sign-in screen: one form at a time on a card over the brand's
 // background. The form follows the platform's answers (a two-factor code)
@@ -115,10 +116,10 @@ Item {
     // refused), the account is stored by now: its form starts afresh, without
     // what was typed for the last sign-in.
     Connections {
-        target: ZUVApplication.modules.auth
+        target: ZUVShell.auth
 
         function onStatusChanged() {
-            const signedIn = ZUVApplication.modules.auth.status === AuthStatus.Success
+            const signedIn = ZUVShell.auth.status === AuthStatus.Success
             if (auth.__signedIn && !signedIn)
                 auth.showForm(auth.__startForm())
             auth.__signedIn = signedIn
@@ -126,7 +127,7 @@ Item {
     }
 
     Connections {
-        target: ZUVApplication.connectionManager
+        target: ZUVShell.connectionManager
 
         function onTfaCodeRequired(username, password) {
             auth.showForm("TFACode", { username: username, password: password })
@@ -169,6 +170,6 @@ Item {
         target: null
         enabled: false
 
-        function onOkClicked() { ZUVApplication.restart(true) }
+        function onOkClicked() { ZUVShell.restart(true) }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Components as Components
+import zuv.shell
 
 // The CRM integrations and the user's call automations, one tab each. The
 // application's sub-module name picks the tab, and the page shown names the
@@ -25,7 +26,7 @@ Components.Module {
     title: qsTr("Automations and integrations")
 
     Component.onCompleted: {
-        tabs.currentIndex = __tabOf(ZUVApplication.currentSubmoduleObjectName)
+        tabs.currentIndex = __tabOf(ZUVShell.currentSubmoduleObjectName)
         __tabChosen = true
     }
 
@@ -42,10 +43,9 @@ Components.Module {
     // A navigation to the other tab while the module is open. The empty name
     // between two pages is no request for the first tab.
     Connections {
-        target: ZUVApplication
-
+        target: ZUVShell
         function onCurrentSubmoduleObjectNameChanged() {
-            const name = ZUVApplication.currentSubmoduleObjectName
+            const name = ZUVShell.currentSubmoduleObjectName
             if (name === "integrations" || name === "automations")
                 tabs.currentIndex = automationsAndIntegrations.__tabOf(name)
         }
@@ -78,7 +78,7 @@ Components.Module {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            onItemChanged: ZUVApplication.currentSubmoduleObjectName = item ? item.objectName : ""
+            onItemChanged: ZUVShell.currentSubmoduleObjectName = item ? item.objectName : ""
         }
     }
 }

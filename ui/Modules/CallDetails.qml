@@ -4,6 +4,7 @@ import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.CallDetails as CallDetails
 import ModuleSpecificComponents.Transcriptions as Transcriptions
+import zuv.shell
 
 // The selected call in full: who and how long, its controls, and the tabs
 // of its live transcript and of the earlier calls with the same party.
@@ -18,7 +19,7 @@ Components.Module {
 
     function __leaveWithoutCalls() {
         if (ZUVApplication.models.calls.count === 0)
-            ZUVApplication.navigateTo("queueDetails")
+            ZUVShell.navigateTo("queueDetails")
     }
 
     objectName: "callDetails"

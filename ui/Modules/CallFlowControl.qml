@@ -4,6 +4,7 @@ import Styles
 import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.CallFlowControl as CallFlowControl
+import zuv.shell
 
 // The company's call-flow switches: each turned on or off in place, its
 // sounds chosen on the details view.
@@ -50,7 +51,7 @@ Components.Module {
                 width: ListView.view.width
                 onEditClicked: {
                     ZUVRouting.selectedCfc = listItem
-                    ZUVApplication.navigateTo("callFlowControlDetails")
+                    ZUVShell.navigateTo("callFlowControlDetails")
                 }
             }
         }

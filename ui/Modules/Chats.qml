@@ -6,6 +6,7 @@ import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import ModuleSpecificComponents.Chats as ChatViews
 import zuv.messaging
+import zuv.shell
 
 // The chat rooms, in sections by folder, ordered and searched by the chats
 // manager; a click opens a room. Tab and Shift+Tab step through the rooms
@@ -30,8 +31,8 @@ Item {
         room.unreadCount = 0
         ZUVMessaging.selectedChat = room
         // The full-screen chat module already shows the room beside its list.
-        if (ZUVApplication.currentModuleObjectName !== "chats")
-            ZUVApplication.navigateTo("chatDetails")
+        if (ZUVShell.currentModuleObjectName !== "chats")
+            ZUVShell.navigateTo("chatDetails")
         const local = ZUVApplication.settings.selectedUserLocal
         if (local && local.windowSlim)
             local.windowSlim = false

@@ -3,6 +3,7 @@ import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.Company as Company
 import "../Diagnostics.js" as Diagnostics
+import zuv.shell
 
 // The company's call routing: one card per area the user may open. Whether
 // a card opens is read once, when the view is made.
@@ -58,7 +59,7 @@ Components.Module {
                 available: parent.modelData.available
                 onActivated: {
                     companyView.__diagnostics.sendDiagnosticsText(parent.modelData.diagnostics)
-                    ZUVApplication.navigateTo(parent.modelData.module)
+                    ZUVShell.navigateTo(parent.modelData.module)
                 }
             }
         }

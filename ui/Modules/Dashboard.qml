@@ -7,6 +7,7 @@ import ModuleSpecificComponents.Calls as CallViews
 import ModuleSpecificComponents.Dashboard as Dashboard
 import ModuleSpecificComponents.Webchat as WebchatViews
 import zuv.messaging
+import zuv.shell
 
 // The normal dashboard: the list column beside one module area. It turns
 // navigation requests and side-menu choices into the module it loads.
@@ -40,7 +41,7 @@ Item {
         if (!target)
             return
         if (target.subPage !== "")
-            ZUVApplication.currentSubmoduleObjectName = target.subPage
+            ZUVShell.currentSubmoduleObjectName = target.subPage
         moduleLoader.load(target.source, target.properties)
     }
 
@@ -49,17 +50,17 @@ Item {
         if (listSwitcher.autoSelecting)
             return
         if (ZUVApplication.settings.selectedUserShared?.allCallersAsDefaultView ?? false)
-            ZUVApplication.navigateTo("allCallers")
+            ZUVShell.navigateTo("allCallers")
         else if (index > 0)
-            ZUVApplication.navigateTo(["", "chatDetails", "queueDetails", "callDetails"][index])
+            ZUVShell.navigateTo(["", "chatDetails", "queueDetails", "callDetails"][index])
     }
 
     function __navigateFromMenu(buttonId) {
         const name = moduleTable.menuModule(buttonId)
         if (name === "scheduler")
-            ZUVApplication.navigateTo(name, { initCurrent: true })
+            ZUVShell.navigateTo(name, { initCurrent: true })
         else if (name !== "")
-            ZUVApplication.navigateTo(name)
+            ZUVShell.navigateTo(name)
     }
 
     function __closeModule(closing, previous, initData) {
@@ -69,7 +70,7 @@ Item {
             listSwitcher.holdAutoNavigation = true
         const next = moduleTable.afterClose(closing, previous, initData, moduleLoader.previousModuleName)
         if (next.module !== "")
-            ZUVApplication.navigateTo(next.module, next.startData)
+            ZUVShell.navigateTo(next.module, next.startData)
     }
 
     onModuleTitleChanged: Components.Shell.currentModuleTitle = moduleTitle
@@ -95,8 +96,7 @@ Item {
     Dashboard.MicrophoneProblem {}
 
     Connections {
-        target: ZUVApplication
-
+        target: ZUVShell
         function onModuleNavigationRequested(moduleObjectName, initData) {
             dashboard.navigate(moduleObjectName, initData)
         }
@@ -194,8 +194,8 @@ Item {
                         }
                         currentIndex: listSwitcher.currentIndex
 
-                        onCurrentIndexChanged: ZUVApplication.currentMainSwitcherTab = children[currentIndex]?.objectName ?? ""
-                        Component.onCompleted: ZUVApplication.currentMainSwitcherTab = children[currentIndex]?.objectName ?? ""
+                        onCurrentIndexChanged: ZUVShell.currentMainSwitcherTab = children[currentIndex]?.objectName ?? ""
+                        Component.onCompleted: ZUVShell.currentMainSwitcherTab = children[currentIndex]?.objectName ?? ""
 
                         Contacts {}
                         LaterList {
@@ -205,7 +205,7 @@ Item {
                         LaterList {
                             objectName: "queues"
                             sourceComponent: Queues {
-                                onShowAllCallersClicked: ZUVApplication.navigateTo("allCallers")
+                                onShowAllCallersClicked: ZUVShell.navigateTo("allCallers")
                             }
                         }
                         LaterList {
@@ -231,7 +231,7 @@ Item {
                     anchors.fill: parent
                     visible: moduleArea.width > 0
 
-                    onItemChanged: ZUVApplication.currentModuleObjectName = item ? item.objectName : ""
+                    onItemChanged: ZUVShell.currentModuleObjectName = item ? item.objectName : ""
                     onCurrentModuleNameChanged: {
                         if (dashboard.__modulesOutsideMenu.includes(currentModuleName) && dashboard.sideMenu)
                             dashboard.sideMenu.uncheck()
@@ -240,7 +240,7 @@ Item {
                     // The queue home view opens while the contacts tab stays selected.
                     Component.onCompleted: {
                         listSwitcher.holdAutoNavigation = true
-                        ZUVApplication.navigateTo("queueDetails")
+                        ZUVShell.navigateTo("queueDetails")
                         if (dashboard.sideMenu)
                             dashboard.__navigateFromMenu(dashboard.sideMenu.currentButtonId)
                     }

@@ -7,6 +7,7 @@ import Components as Components
 import ModuleSpecificComponents.Scheduler as Scheduler
 import ModuleSpecificComponents.OpeningHours as OpeningHours
 import "../Diagnostics.js" as Diagnostics
+import zuv.shell
 
 // Creates an exception on the opened time-based routing (a destination or a
 // sound file for a period), or changes the period of the opened one. A save
@@ -79,7 +80,7 @@ Components.Module {
     }
 
     function __record() {
-        ZUVApplication.navigateTo("soundFilesCreator", {
+        ZUVShell.navigateTo("soundFilesCreator", {
             parentModuleObjectName: "exceptionDetails",
             parentState: {
                 initStartDate: fromFields.time().getTime(),

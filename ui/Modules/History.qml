@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Components as Components
 import ModuleSpecificComponents.History as History
 import "../Diagnostics.js" as Diagnostics
+import zuv.shell
 
 // The user's own calls and, on the second tab, the user's ended web chats.
 // The application's sub-module name picks the tab, and the page shown names
@@ -25,17 +26,16 @@ Components.Module {
     }
 
     Component.onCompleted: {
-        tabs.currentIndex = __tabOf(ZUVApplication.currentSubmoduleObjectName)
+        tabs.currentIndex = __tabOf(ZUVShell.currentSubmoduleObjectName)
         __tabChosen = true
     }
 
     // A navigation to the other tab while the module is open. The empty name
     // between two pages is no request for the first tab.
     Connections {
-        target: ZUVApplication
-
+        target: ZUVShell
         function onCurrentSubmoduleObjectNameChanged() {
-            const name = ZUVApplication.currentSubmoduleObjectName
+            const name = ZUVShell.currentSubmoduleObjectName
             if (name === "callHistory" || name === "webchatHistory")
                 tabs.currentIndex = historyModule.__tabOf(name)
         }
@@ -74,7 +74,7 @@ Components.Module {
             Layout.fillHeight: true
             sourceComponent: historyModule.__tabChosen ? historyModule.__pages[tabs.currentIndex] : null
 
-            onItemChanged: ZUVApplication.currentSubmoduleObjectName = item ? item.objectName : ""
+            onItemChanged: ZUVShell.currentSubmoduleObjectName = item ? item.objectName : ""
         }
     }
 }

@@ -4,6 +4,7 @@ import zuv.enums 1.0
 import zuv.utility 1.0
 import zuv.integrations
 import Components as Components
+import zuv.shell
 
 // The page of the connector chosen in the list. The header bar leaves and
 // saves through the page. A new sign-in signs the browser-based connectors
@@ -26,10 +27,10 @@ Components.Module {
     title: qsTr("Integration details")
 
     Connections {
-        target: ZUVApplication.modules.auth
+        target: ZUVShell.auth
 
         function onStatusChanged() {
-            if (ZUVApplication.modules.auth.status === AuthStatus.Success)
+            if (ZUVShell.auth.status === AuthStatus.Success)
                 ZUVIntegrations.renewSignIns()
         }
     }

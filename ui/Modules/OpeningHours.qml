@@ -5,6 +5,7 @@ import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.OpeningHours as OpeningHours
 import "../Diagnostics.js" as Diagnostics
+import zuv.shell
 
 // The company's time-based routings, those serving a queue first; a click
 // opens the routing's exceptions on the scheduler.
@@ -27,7 +28,7 @@ Components.Module {
         ZUVRouting.selectedTimeBasedRouting = routing
         routing.requestScheduleDetails()
         routing.requestExceptions()
-        ZUVApplication.navigateTo("scheduler", {})
+        ZUVShell.navigateTo("scheduler", {})
     }
 
     objectName: "openingHours"

@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.utility 1.0
 import Components as Components
+import zuv.shell
 
 // The account's preferences: one tab per page, and only the current tab's
 // page loaded. The dashboard names the tab to open through the application's
@@ -22,7 +23,7 @@ Components.Module {
     objectName: "preferences"
 
     Component.onCompleted: {
-        tabBar.currentIndex = Math.max(0, __submoduleNames.indexOf(ZUVApplication.currentSubmoduleObjectName))
+        tabBar.currentIndex = Math.max(0, __submoduleNames.indexOf(ZUVShell.currentSubmoduleObjectName))
         __tabChosen = true
     }
 
@@ -78,7 +79,7 @@ Components.Module {
                                             : ""
 
             // The pages name no sub-module: once one is shown the name is spent.
-            onItemChanged: ZUVApplication.currentSubmoduleObjectName = item ? item.objectName : ""
+            onItemChanged: ZUVShell.currentSubmoduleObjectName = item ? item.objectName : ""
         }
     }
 }

@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import com.queue 1.0
 import Components as Components
 import ModuleSpecificComponents.Queues as QueueViews
+import zuv.shell
 
 // The queues tab of the classic dashboard: the visible queues with their
 // live figures, one of them expanded and selected, and the page that hides,
@@ -27,7 +28,7 @@ Item {
 
     function expand(queueId) {
         expandedId = queueId
-        ZUVApplication.navigateTo("queueDetails")
+        ZUVShell.navigateTo("queueDetails")
     }
 
     function __step(forward) {

@@ -7,6 +7,7 @@ import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.Scheduler as Scheduler
 import "../Diagnostics.js" as Diagnostics
+import zuv.shell
 
 // The planned-presence calendar of the scheduler's selected entry, by week
 // or by month; in opening-hours mode the exceptions of the selected
@@ -31,7 +32,7 @@ Components.Module {
 
     function __openEditor(module, startData) {
         ZUVRouting.selectedTbrSchedule = null
-        ZUVApplication.navigateTo(module, startData)
+        ZUVShell.navigateTo(module, startData)
     }
 
     // The usage event of the opening-hours views.
@@ -53,10 +54,10 @@ Components.Module {
         if (scheduler.tbrSchedules) {
             openingHoursUsed("companyView_openingHours_selectException")
             ZUVRouting.selectedTbrSchedule = schedule
-            ZUVApplication.navigateTo("exceptionDetails", { initSchedule: true })
+            ZUVShell.navigateTo("exceptionDetails", { initSchedule: true })
         } else {
             scheduler.selectedSchedule = schedule
-            ZUVApplication.navigateTo("scheduleDetails", { initSchedule: true })
+            ZUVShell.navigateTo("scheduleDetails", { initSchedule: true })
         }
     }
 
@@ -125,7 +126,7 @@ Components.Module {
         visible: schedulerModule.scheduler.tbrSchedules
         height: visible ? implicitHeight : 0
         title: schedulerModule.title
-        onBackClicked: ZUVApplication.navigateTo("openingHours")
+        onBackClicked: ZUVShell.navigateTo("openingHours")
 
         Components.ToolButton {
             objectName: "createException"

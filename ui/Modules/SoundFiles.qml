@@ -6,6 +6,7 @@ import zuv.components 1.0
 import zuv.routing
 import Components as Components
 import "../Diagnostics.js" as Diagnostics
+import zuv.shell
 
 // The company's sound files, each to be heard, searched by name when there
 // are many, and the way to create a new one.
@@ -71,7 +72,7 @@ Components.Module {
             tip: qsTr("Create")
             onClicked: {
                 soundFilesView.__diagnostics.sendDiagnosticsText("companyView_soundFiles_createSoundFile")
-                ZUVApplication.navigateTo("soundFilesCreator", { parentModuleObjectName: "soundFiles", parentState: null })
+                ZUVShell.navigateTo("soundFilesCreator", { parentModuleObjectName: "soundFiles", parentState: null })
             }
         }
     }

@@ -3,6 +3,7 @@ import QtQuick.Window
 import Styles
 import zuv.components 1.0
 import Components as Components
+import zuv.shell
 
 // Turns the application's notification requests into cards on the one
 // notification surface in the bottom right corner of the primary screen,
@@ -36,7 +37,7 @@ Item {
     Component.onCompleted: __compiled = Object.values(__documents).map(url => Qt.createComponent(url, Component.Asynchronous))
 
     Connections {
-        target: ZUVApplication
+        target: ZUVShell
         function onRequestShowNotification(id, type, timeout, data) {
             trayNotifications.show(id, type, timeout, data)
         }

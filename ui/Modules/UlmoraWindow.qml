@@ -3,6 +3,7 @@ import QtQuick.Window
 import zuv.components 1.0
 import zuv.objects 1.0
 import zuv.messaging
+import zuv.shell
 
 // The program's only top-level window: its widths, its place on the screens
 // from one start to the next, minimising, stay-on-top and fullscreen.
@@ -155,7 +156,7 @@ Window {
         // Out of the taskbar, still reachable from the tray; without a tray
         // a hidden window could not be brought back.
         if (visibility === Window.Minimized && (__shared?.appMinimizeToTray ?? false)
-                && ZUVApplication.osServices.systemTrayAvailable)
+                && ZUVShell.osServices.systemTrayAvailable)
             hide()
     }
     onClosing: close => {
@@ -225,7 +226,7 @@ Window {
                     + ZUVMessaging.unreadMissedCallsCount + ZUVMessaging.unreadChatMessagesCount
                     + ZUVApplication.models.unreadWebchatMessagesCount + ZUVMessaging.unreadTicketsCommonCount
         }
-        error: !ZUVApplication.connectionManager.connected && ulmoraWindow.isAuthorized
+        error: !ZUVShell.connectionManager.connected && ulmoraWindow.isAuthorized
     }
 
     Connections {
@@ -242,7 +243,7 @@ Window {
             ulmoraWindow.alert(3600000)
             if (ulmoraWindow.__shared?.appRaiseOnIncomingCall ?? false) {
                 ulmoraWindow.show()
-                ZUVApplication.raiseAndActivate()
+                ZUVShell.raiseAndActivate()
             }
         }
     }
@@ -255,7 +256,7 @@ Window {
                 ulmoraWindow.alert(3600000)
                 if (ulmoraWindow.__shared?.appRaiseOnOutgoingCall ?? false) {
                     ulmoraWindow.show()
-                    ZUVApplication.raiseAndActivate()
+                    ZUVShell.raiseAndActivate()
                 }
             }
             ulmoraWindow.__outgoingCallsSeen = count

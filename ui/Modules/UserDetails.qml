@@ -6,6 +6,7 @@ import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
+import zuv.shell
 
 // One directory entry in full: picture, presence, quick actions and its
 // numbers, e-mails, custom fields and tags. The own user edits their own
@@ -113,7 +114,7 @@ Components.Module {
                 tip: qsTr("Edit Contact")
                 onClicked: {
                     ZUVApplication.modules.contactCreator.qmlEditSelectedContact()
-                    ZUVApplication.navigateTo("contactCreator", { "edit": true })
+                    ZUVShell.navigateTo("contactCreator", { "edit": true })
                 }
             }
 
@@ -259,7 +260,7 @@ Components.Module {
                         iconSource: ZUVUtility.getImage("sms.svg")
                         iconSize: 18
                         tip: qsTr("SMS")
-                        onClicked: ZUVApplication.navigateTo("sms", { "editorNumbersString": parent.field.value,
+                        onClicked: ZUVShell.navigateTo("sms", { "editorNumbersString": parent.field.value,
                                                                       "editorExpanded": true })
                     }
 

@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import Components as Components
 import "../Diagnostics.js" as Diagnostics
 import zuv.messaging
+import zuv.shell
 
 // Voicemail and call recordings, one tab each. The application's sub-module
 // name picks the tab, and the page shown names the sub-module in turn, which
@@ -27,17 +28,16 @@ Components.Module {
     }
 
     Component.onCompleted: {
-        tabs.currentIndex = __tabOf(ZUVApplication.currentSubmoduleObjectName)
+        tabs.currentIndex = __tabOf(ZUVShell.currentSubmoduleObjectName)
         __tabChosen = true
     }
 
     // A navigation to the other tab while the module is open. The empty name
     // between two pages is no request for the first tab.
     Connections {
-        target: ZUVApplication
-
+        target: ZUVShell
         function onCurrentSubmoduleObjectNameChanged() {
-            const name = ZUVApplication.currentSubmoduleObjectName
+            const name = ZUVShell.currentSubmoduleObjectName
             if (name === "voicemails" || name === "recordings")
                 tabs.currentIndex = voicemailsAndRecordings.__tabOf(name)
         }
@@ -107,7 +107,7 @@ Components.Module {
             Layout.fillHeight: true
             source: voicemailsAndRecordings.__tabChosen ? voicemailsAndRecordings.__pageSources[tabs.currentIndex] : ""
 
-            onItemChanged: ZUVApplication.currentSubmoduleObjectName = item ? item.objectName : ""
+            onItemChanged: ZUVShell.currentSubmoduleObjectName = item ? item.objectName : ""
         }
     }
 }

@@ -3,6 +3,7 @@ import QtTest
 import Styles
 import Components as Components
 import Modules as Modules
+import zuv.shell
 
 // The calendar module and the schedule editor on the demo user's calendar
 // (schedulerFixture: a real scheduler against the platform stand-in, the
@@ -39,7 +40,7 @@ Item {
 
     SignalSpy {
         id: navigations
-        target: ZUVApplication
+        target: ZUVShell
         signalName: "moduleNavigationRequested"
     }
 
@@ -76,7 +77,7 @@ Item {
         }
 
         function cleanup() {
-            ZUVApplication.setStyle(0)
+            ZUVShell.setStyle(0)
         }
 
         // The calendar with the week loaded.
@@ -375,7 +376,7 @@ Item {
         }
 
         function test_screenshots(data) {
-            ZUVApplication.setStyle(data.style)
+            ZUVShell.setStyle(data.style)
             const calendar = shownWeek()
             verify(occurrencesOf(calendar, 0).length > 0)
             if (screenshotDir !== "")

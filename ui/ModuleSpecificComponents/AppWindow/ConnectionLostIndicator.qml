@@ -1,13 +1,14 @@
 import QtQuick
 import Styles
 import zuv.enums 1.0
+import zuv.shell
 
 // A red strip while the connection to the platform is lost after a sign-in.
 Rectangle {
     id: connectionLostIndicator
 
-    property bool signedIn: ZUVApplication.modules.auth.status === AuthStatus.Success
-    readonly property bool shown: !ZUVApplication.connectionManager.connected && signedIn
+    property bool signedIn: ZUVShell.auth.status === AuthStatus.Success
+    readonly property bool shown: !ZUVShell.connectionManager.connected && signedIn
 
     objectName: "connectionLostIndicator"
     implicitWidth: 400

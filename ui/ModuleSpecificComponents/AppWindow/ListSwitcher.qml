@@ -3,6 +3,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import zuv.messaging
+import zuv.shell
 
 // The tabs over the dashboard's left-hand list: 0 contacts, 1 chats,
 // 2 queues, 3 calls. A navigation request selects the tab of its module.
@@ -53,7 +54,7 @@ Components.TabBar {
     onCallsCountChanged: __leaveCallsTab()
 
     Connections {
-        target: ZUVApplication
+        target: ZUVShell
         function onModuleNavigationRequested(moduleObjectName) {
             listSwitcher.__followNavigation(moduleObjectName)
         }
@@ -71,7 +72,7 @@ Components.TabBar {
         onDoubleClicked: {
             switchTab()
             listSwitcher.holdAutoNavigation = true
-            ZUVApplication.navigateTo("queueDetails")
+            ZUVShell.navigateTo("queueDetails")
         }
 
         Components.ToolButton {
@@ -85,7 +86,7 @@ Components.TabBar {
             iconSize: 16
             style: CurrentStyle.object.tabBar.buttonStyle
             tip: qsTr("Add New Contact")
-            onClicked: ZUVApplication.navigateTo("contactCreator", { initNumber: "" })
+            onClicked: ZUVShell.navigateTo("contactCreator", { initNumber: "" })
         }
 
         Shortcut {

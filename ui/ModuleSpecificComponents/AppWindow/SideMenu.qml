@@ -10,6 +10,7 @@ import ModuleSpecificComponents.Contacts as Contacts
 import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
 import zuv.routing
+import zuv.shell
 
 // The module entries at the left edge of the main window. The entries form
 // one exclusive group; currentButtonId names the checked one.
@@ -173,7 +174,7 @@ Item {
         collapse()
         uncheck()
         ZUVApplication.models.selectedContact = ZUVApplication.models.ownUser
-        ZUVApplication.navigateTo("userDetails")
+        ZUVShell.navigateTo("userDetails")
         __widenWindow()
     }
 

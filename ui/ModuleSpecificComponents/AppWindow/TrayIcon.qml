@@ -2,6 +2,7 @@ import QtQuick
 import Qt.labs.platform as Platform
 import zuv.utility 1.0
 import Components as Components
+import zuv.shell
 
 // The program's icon in the desktop's tray, with its Quit entry. A document
 // of its own, loaded by address, so that the platform module (and the widgets
@@ -28,7 +29,7 @@ Platform.SystemTrayIcon {
     onActivated: reason => {
         if (reason === Platform.SystemTrayIcon.Trigger || reason === Platform.SystemTrayIcon.DoubleClick) {
             window?.showNormal()
-            ZUVApplication.raiseAndActivate()
+            ZUVShell.raiseAndActivate()
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.enums 1.0
 import Components as Components
+import zuv.shell
 
 // The message line of a sign-in form: the text of the login status when the
 // form names one for it, or when every form tells it, and nothing (no room
@@ -12,7 +13,7 @@ Components.Label {
         [AuthStatus.ServerUnreachable]: qsTr("The server cannot be reached. Please check your connection and try again"),
         [AuthStatus.UnknownError]: qsTr("The sign-in failed. Please try again")
     })
-    readonly property int __status: ZUVApplication.modules.auth.status
+    readonly property int __status: ZUVShell.auth.status
 
     objectName: "authMessage"
     width: parent ? parent.width : implicitWidth

@@ -1,11 +1,12 @@
 import QtQuick
 import Components as Components
+import zuv.shell
 
 // Shown on a sign-in form while its sign-in waits for the platform.
 Row {
     id: indicator
 
-    readonly property bool __waiting: ZUVApplication.modules.auth.signingIn
+    readonly property bool __waiting: ZUVShell.auth.signingIn
 
     objectName: "connectingIndicator"
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined

@@ -3,6 +3,7 @@ import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
+import zuv.shell
 
 // Covers the window after a sign-in while the workspace fills: it goes once
 // the data of the sign-in has arrived (the start chain's loading) and the
@@ -13,8 +14,8 @@ Rectangle {
 
     readonly property AppStyle __appStyle: CurrentStyle.object.app
     readonly property color __background: __appStyle.authBackgroundColor
-    // The composition root's start chain, whose class no QML module names.
-    readonly property var __chain: ZUVApplication.modules.startChain
+    // The data of the sign-in, stage by stage.
+    readonly property ZUVStartChain __chain: ZUVShell.startChain
     // Indexed by the stage awaited; the first while nothing is.
     readonly property var __texts: [qsTr("Loading your workspace.."), qsTr("Fetching contacts.."),
                                     qsTr("Setting things up.."), qsTr("Almost ready..")]
@@ -40,7 +41,7 @@ Rectangle {
         visible = true
         __watchdog.restart()
         if (!__chain.loading)
-            Qt.callLater(__startIdleProbe)
+            __afterLoading.restart()
     }
 
     function __hide() {
@@ -65,7 +66,7 @@ Rectangle {
     // Success comes again with every reconnection of the event channel;
     // only a new sign-in has a workspace to fill.
     function __followSignIn() {
-        const signedIn = ZUVApplication.modules.auth.status === AuthStatus.Success
+        const signedIn = ZUVShell.auth.status === AuthStatus.Success
         if (signedIn && !__signedIn)
             __show()
         else if (!signedIn)
@@ -77,7 +78,7 @@ Rectangle {
     Component.onCompleted: __followSignIn()
 
     Connections {
-        target: ZUVApplication.modules.auth
+        target: ZUVShell.auth
         function onStatusChanged() { screen.__followSignIn() }
     }
 
@@ -87,8 +88,15 @@ Rectangle {
         // After the event that brought the last data has been handled.
         function onLoadingChanged() {
             if (!screen.__chain.loading)
-                Qt.callLater(screen.__startIdleProbe)
+                __afterLoading.restart()
         }
+    }
+
+    // Once the event loop has handled what is queued.
+    Timer {
+        id: __afterLoading
+        interval: 0
+        onTriggered: screen.__startIdleProbe()
     }
 
     function __startIdleProbe() {

@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import Components as Components
+import zuv.shell
 
 // Sign-in as one of the stored accounts: with its stored refresh token, or
 // with the password when there is none or it was refused.
@@ -10,7 +11,7 @@ AuthForm {
 
     readonly property var __settings: ZUVApplication.settings
     readonly property var __selected: __settings.selectedUserShared
-    readonly property int __status: ZUVApplication.modules.auth.status
+    readonly property int __status: ZUVShell.auth.status
     readonly property bool passwordNeeded: !__selected || __selected.refreshToken === ""
                                            || __status === AuthStatus.RefreshTokenError
                                            || __status === AuthStatus.SamlAliasNotFound
@@ -58,8 +59,8 @@ AuthForm {
         objectName: "loginButton"
         width: parent.width
         text: qsTr("Login")
-        enabled: userDropdown.displayText !== "" && !ZUVApplication.modules.auth.signingIn
-        onClicked: ZUVApplication.modules.auth.login(userDropdown.displayText,
+        enabled: userDropdown.displayText !== "" && !ZUVShell.auth.signingIn
+        onClicked: ZUVShell.auth.login(userDropdown.displayText,
                                                      passwordField.visible ? passwordField.text : "")
     }
 

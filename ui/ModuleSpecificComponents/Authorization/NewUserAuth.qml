@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import Components as Components
+import zuv.shell
 
 // Sign-in of an account not stored yet: e-mail address and password.
 AuthForm {
@@ -39,8 +40,8 @@ AuthForm {
         objectName: "loginButton"
         width: parent.width
         text: qsTr("Login")
-        enabled: emailField.text !== "" && passwordField.text !== "" && !ZUVApplication.modules.auth.signingIn
-        onClicked: ZUVApplication.modules.auth.login(emailField.text, passwordField.text)
+        enabled: emailField.text !== "" && passwordField.text !== "" && !ZUVShell.auth.signingIn
+        onClicked: ZUVShell.auth.login(emailField.text, passwordField.text)
     }
 
     AuthButton {

@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import Components as Components
+import zuv.shell
 
 // Single sign-on: the address goes to the identity provider in the browser.
 AuthForm {
@@ -30,8 +31,8 @@ AuthForm {
         width: parent.width
         text: qsTr("Login with Microsoft")
         // Waits while the sign-in URL is being fetched.
-        enabled: emailField.text !== "" && !ZUVApplication.saml.blocked
-        onClicked: ZUVApplication.saml.login(emailField.text)
+        enabled: emailField.text !== "" && !ZUVShell.saml.blocked
+        onClicked: ZUVShell.saml.login(emailField.text)
     }
 
     AuthButton {

@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import Components as Components
+import zuv.shell
 
 // The code the platform asked for to finish a password sign-in.
 AuthForm {
@@ -42,8 +43,8 @@ AuthForm {
         objectName: "verifyButton"
         width: parent.width
         text: qsTr("Verify")
-        enabled: codeField.text !== "" && !ZUVApplication.modules.auth.signingIn
-        onClicked: ZUVApplication.modules.auth.tfaLogin(form.username, form.password, codeField.text)
+        enabled: codeField.text !== "" && !ZUVShell.auth.signingIn
+        onClicked: ZUVShell.auth.tfaLogin(form.username, form.password, codeField.text)
     }
 
     AuthButton {

@@ -4,6 +4,7 @@ import zuv.objects 1.0
 import zuv.utility 1.0
 import zuv.routing
 import Components as Components
+import zuv.shell
 
 // The account's call automations; a row opens it in the editor, the round
 // button makes a new one.
@@ -58,7 +59,7 @@ Item {
             onClicked: {
                 // A stored automation opens for editing, so it can be removed there too.
                 automationsList.manager?.qmlEditAutomation(index)
-                ZUVApplication.navigateTo("automationDetails", { edit: true })
+                ZUVShell.navigateTo("automationDetails", { edit: true })
             }
             onRemoveClicked: automationsList.__askRemove(index)
         }
@@ -77,7 +78,7 @@ Item {
         tip: qsTr("Create new automation")
         onClicked: {
             automationsList.manager.qmlCreateAutomation()
-            ZUVApplication.navigateTo("automationDetails", { edit: false })
+            ZUVShell.navigateTo("automationDetails", { edit: false })
         }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import Components as Components
+import zuv.shell
 
 // The placeholders a template or target may hold; a click copies one, to be
 // pasted where the user wants it.
@@ -57,7 +58,7 @@ ColumnLayout {
                     anchors.fill: parent
                     hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: ZUVApplication.setClipboardText(placeholderCell.modelData)
+                    onClicked: ZUVShell.setClipboardText(placeholderCell.modelData)
                 }
             }
         }

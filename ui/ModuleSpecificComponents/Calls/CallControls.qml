@@ -3,6 +3,7 @@ import Styles
 import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
+import zuv.shell
 
 // Hold, answer and hang-up of one call row. Hold and answer select the call
 // first, so that what follows (details, shortcuts) is about this call.
@@ -56,7 +57,7 @@ Row {
             Components.Shell.globalSignals?.activateSearchBar()
             if (answered.showUserDetails) {
                 ZUVApplication.models.selectedContact = answered.userToShow
-                ZUVApplication.navigateTo("userDetails")
+                ZUVShell.navigateTo("userDetails")
                 const local = ZUVApplication.settings.selectedUserLocal
                 if (local)
                     local.windowSlim = false

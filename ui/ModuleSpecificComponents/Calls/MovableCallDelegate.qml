@@ -4,6 +4,7 @@ import Styles
 import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
+import zuv.shell
 
 // One call of the classic strip: avatar, names, the compact controls, hold,
 // answer and hang-up; the selected call also shows its route.
@@ -44,7 +45,7 @@ Rectangle {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: {
                     ZUVApplication.models.selectedCall = movableCallDelegate.call
-                    ZUVApplication.navigateTo("callDetails")
+                    ZUVShell.navigateTo("callDetails")
                 }
             }
         }

@@ -2,6 +2,7 @@ import QtQuick
 import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
+import zuv.shell
 
 // One of the own user's pictures in the chooser; hovering offers removal.
 Avatar {
@@ -15,7 +16,7 @@ Avatar {
 
     objectName: "avatarCell_" + (picture?.id ?? "")
     source: (picture?.id ?? "") !== ""
-            ? ZUVApplication.serverHost + "/user/" + baseId + "/avatar/" + picture.id + "/image"
+            ? ZUVShell.serverHost + "/user/" + baseId + "/avatar/" + picture.id + "/image"
             : "qrc:///ui/Images/NoAvatar.svg"
     onClicked: chosen()
 

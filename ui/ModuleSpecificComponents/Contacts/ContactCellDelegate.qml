@@ -6,6 +6,7 @@ import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
+import zuv.shell
 
 // One entry of the full-screen grid: presence as the background, picture,
 // name and the entry's buttons. A click selects the entry and opens its
@@ -39,7 +40,7 @@ Rectangle {
     function __select() {
         __models.selectedContact = contact
         selected()
-        ZUVApplication.navigateTo("userDetails")
+        ZUVShell.navigateTo("userDetails")
     }
 
     function __menu() {
@@ -140,7 +141,7 @@ Rectangle {
             tip: qsTr("Send SMS")
             onClicked: {
                 cell.__report("contactList_createSMS")
-                ZUVApplication.navigateTo("sms", { editorNumbersString: cell.contact.firstMobileNumber(),
+                ZUVShell.navigateTo("sms", { editorNumbersString: cell.contact.firstMobileNumber(),
                                                    editorExpanded: true })
             }
         }

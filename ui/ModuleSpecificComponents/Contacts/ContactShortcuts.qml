@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.objects 1.0
 import Components as Components
+import zuv.shell
 
 // The keyboard shortcuts of the contacts lists on the selected entry. All
 // are off while a hot key is being recorded; the ones that dial or write
@@ -32,7 +33,7 @@ Item {
     Components.AppShortcut {
         shortcutId: "switchToContactInfo"
         active: contactShortcuts.__onList
-        onActivated: ZUVApplication.navigateTo("userDetails")
+        onActivated: ZUVShell.navigateTo("userDetails")
     }
 
     Shortcut {
@@ -59,7 +60,7 @@ Item {
         onActivated: {
             const number = contactShortcuts.selected.firstMobileNumber()
             if (number !== "")
-                ZUVApplication.navigateTo("sms", { editorNumbersString: number, editorExpanded: true })
+                ZUVShell.navigateTo("sms", { editorNumbersString: number, editorExpanded: true })
         }
     }
 

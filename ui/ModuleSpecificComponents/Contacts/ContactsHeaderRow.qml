@@ -4,6 +4,7 @@ import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
+import zuv.shell
 
 // A section or department header of the contacts grid and the member
 // picker. Sections collapse through the grid model; the Users section can
@@ -100,7 +101,7 @@ Item {
                 tip: qsTr("Add contact")
                 onClicked: {
                     headerRow.__diagnostics.sendDiagnosticsText("createContact")
-                    ZUVApplication.navigateTo("contactCreator", { initNumber: "" })
+                    ZUVShell.navigateTo("contactCreator", { initNumber: "" })
                 }
             }
         }

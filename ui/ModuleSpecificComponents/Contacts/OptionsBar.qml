@@ -6,6 +6,7 @@ import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
+import zuv.shell
 
 // The action bar of an expanded entry of the contacts list.
 Row {
@@ -31,7 +32,7 @@ Row {
 
     function showDetails() {
         __models.selectedContact = contact
-        ZUVApplication.navigateTo("userDetails")
+        ZUVShell.navigateTo("userDetails")
         __leaveSlimWindow()
     }
 

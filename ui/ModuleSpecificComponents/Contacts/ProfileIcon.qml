@@ -1,5 +1,6 @@
 import QtQuick
 import Components as Components
+import zuv.shell
 
 // A presence profile's icon on a round background of the profile's colour.
 // Icons named by the platform are relative to its address; cached ones are
@@ -13,7 +14,7 @@ Rectangle {
     property int padding: 2
 
     readonly property string imageSource: source === "" || source.startsWith("file://")
-                                          ? source : ZUVApplication.serverHost + source
+                                          ? source : ZUVShell.serverHost + source
 
     implicitWidth: size
     implicitHeight: size

@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.enums 1.0
 import Components as Components
+import zuv.shell
 
 // Tells the user that the softphone cannot use their audio devices: on the
 // SIP facade's microphone errors, and at once when it is made while the
@@ -10,7 +11,7 @@ Item {
     id: microphoneProblem
 
     // The SIP facade: its error signal and the notice of missing devices.
-    property QtObject sip: ZUVApplication.sip
+    property QtObject sip: ZUVShell.sip
     // The engine library's status of a capture-device error.
     readonly property int captureDeviceStatus: 450001
 

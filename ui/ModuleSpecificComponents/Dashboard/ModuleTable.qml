@@ -1,8 +1,9 @@
 import QtQml
+import zuv.shell
 
 // Where the dashboard finds what a module name opens, which module each
 // side-menu entry asks for and where closing a module leads; the rules are
-// the application's (ZUVApplication.moduleRoutes). Module documents not
+// the application's (ZUVShell.moduleRoutes). Module documents not
 // written yet open the shared placeholder under their own object name, so
 // navigation and closing work the same before and after a module lands.
 QtObject {
@@ -17,7 +18,7 @@ QtObject {
     // What a navigation to the name loads: { source, properties, subPage },
     // or null for a name this dashboard does not know.
     function target(name, initData) {
-        const route = ZUVApplication.moduleRoutes.route(name, fullscreen)
+        const route = ZUVShell.moduleRoutes.route(name, fullscreen)
         if (!route)
             return null
         const startData = route.takesStartData ? initData : {}
@@ -32,14 +33,14 @@ QtObject {
 
     // The module a side-menu entry opens; empty for entries that open none.
     function menuModule(buttonId) {
-        return ZUVApplication.moduleRoutes.menuModule(buttonId, fullscreen)
+        return ZUVShell.moduleRoutes.menuModule(buttonId, fullscreen)
     }
 
     // Where closing a module leads: { module, startData } to navigate to
     // (an empty module: nowhere), and unload when the panel empties instead.
     // shownBefore: the module the dashboard showed before the closing one.
     function afterClose(closing, parent, initData, shownBefore) {
-        const next = ZUVApplication.moduleRoutes.afterClose(fullscreen, closing, parent, shownBefore)
+        const next = ZUVShell.moduleRoutes.afterClose(fullscreen, closing, parent, shownBefore)
         return { module: next.module, startData: next.withStartData ? initData : {}, unload: next.unload }
     }
 }

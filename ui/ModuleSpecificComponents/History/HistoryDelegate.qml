@@ -6,6 +6,7 @@ import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.Calls as Calls
 import "../../Diagnostics.js" as Diagnostics
+import zuv.shell
 
 // One call record: how it ended, the other party, when and how long. The
 // user's own history adds the actions (menu, call back, the route of an
@@ -105,9 +106,9 @@ Rectangle {
     function chooseMenuEntry(itemId) {
         if (itemId === "addContact") {
             __diagnostics.sendDiagnosticsText("callHistory_createContact")
-            ZUVApplication.navigateTo("contactCreator", { initNumber: listItem.remoteNumber })
+            ZUVShell.navigateTo("contactCreator", { initNumber: listItem.remoteNumber })
         } else if (itemId === "sendSms") {
-            ZUVApplication.navigateTo("sms", { editorNumbersString: listItem.remoteNumber, editorExpanded: true })
+            ZUVShell.navigateTo("sms", { editorNumbersString: listItem.remoteNumber, editorExpanded: true })
         } else if (itemId === "remove") {
             Components.Shell.madeMessageBox()?.show(qsTr("Information"),
                                                     qsTr("Are you sure you want to remove this call?"),

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Components as Components
+import zuv.shell
 
 // The user's own ended web chats, newest first, by day, paged from the
 // platform as the user scrolls. The history module shows it as its
@@ -17,7 +18,7 @@ Item {
     // Opens the messages of a row.
     function showChat(row) {
         ZUVApplication.models.qmlSetSelectedWebchatSessionHistory(row, __rows)
-        ZUVApplication.navigateTo("webchatHistoryDetails")
+        ZUVShell.navigateTo("webchatHistoryDetails")
     }
 
     // While the list is shown, every ended chat reloads its first page.

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import Components as Components
+import zuv.shell
 
 // While the Salesforce device sign-in waits: the code to enter and the page
 // to enter it on, for a user whose browser did not open; hidden otherwise.
@@ -47,7 +48,7 @@ ColumnLayout {
             style: CurrentStyle.object.button3
             iconSource: ZUVUtility.getImage("content_copy.svg")
             text: qsTr("Copy address")
-            onClicked: ZUVApplication.setClipboardText(deviceSignInPanel.page)
+            onClicked: ZUVShell.setClipboardText(deviceSignInPanel.page)
         }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import zuv.integrations
 import Components as Components
+import zuv.shell
 
 // The CRM and helpdesk connectors, one row each, in the registry's row
 // order; a row opens its connector's page. The rows wait for the records the
@@ -76,7 +77,7 @@ Item {
                 enabled: !ZUVIntegrations.blocked
                 onClicked: {
                     listView.currentIndex = index
-                    ZUVApplication.navigateTo("integrationDetails", { selectedIntegrationIndex: index })
+                    ZUVShell.navigateTo("integrationDetails", { selectedIntegrationIndex: index })
                 }
             }
         }

@@ -5,6 +5,7 @@ import zuv.enums 1.0
 import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
+import zuv.shell
 
 // The softphone's devices and levels, the ring preview, the tones, the
 // headset family and the busy light. The microphone tester runs while the
@@ -15,8 +16,8 @@ Flickable {
     // What the page works on; the headsets manager may be absent. Untyped:
     // the component tests hand the page QML doubles of the three.
     property var audioPreferences: ZUVApplication.modules.audioPreferences ?? null
-    property var sip: ZUVApplication.sip
-    property var headsetsManager: ZUVApplication.headsetsManager ?? null
+    property var sip: ZUVShell.sip
+    property var headsetsManager: ZUVShell.headsetsManager
 
     readonly property ZUVAudioRecord __audio: ZUVApplication.settings.selectedUserLocal?.audio ?? null
     readonly property ZUVListProxy __inputDevices: ZUVApplication.models.inputAudioDevices

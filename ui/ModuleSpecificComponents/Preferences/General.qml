@@ -3,6 +3,7 @@ import QtQuick.Controls as Controls
 import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
+import zuv.shell
 
 // Start-up, window, display and appearance choices of the account. Every
 // change is written at once; only a new language or draw mode needs a
@@ -53,20 +54,20 @@ Flickable {
 
     function __valueOf(name) {
         if (name === "startup")
-            return ZUVApplication.osServices.isInStartup()
+            return ZUVShell.osServices.isInStartup()
         return __shared?.[name] ?? false
     }
 
     // The program minimises to the tray only where the desktop has one; the
     // row is shown only where its choice can take effect.
     function __rowShown(name) {
-        return name !== "appMinimizeToTray" || ZUVApplication.osServices.systemTrayAvailable
+        return name !== "appMinimizeToTray" || ZUVShell.osServices.systemTrayAvailable
     }
 
     function __write(name, value) {
         switch (name) {
         case "startup":
-            ZUVApplication.osServices.addToStartup(value)
+            ZUVShell.osServices.addToStartup(value)
             break
         case "stayOnTop":
             // What is stored is what the window now does.
@@ -101,7 +102,7 @@ Flickable {
 
         function onOkClicked() {
             Components.Shell.forceClose = true
-            ZUVApplication.restart()
+            ZUVShell.restart()
         }
     }
 
@@ -173,7 +174,7 @@ Flickable {
                     label: qsTr("Theme")
                     popupModel: generalPage.__themes
                     currentIndex: generalPage.__settings.lastSelectedStyle
-                    onClicked: (itemId, index) => ZUVApplication.setStyle(index)
+                    onClicked: (itemId, index) => ZUVShell.setStyle(index)
                 }
 
                 LabeledDropdown {

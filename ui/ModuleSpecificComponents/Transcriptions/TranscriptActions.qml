@@ -4,6 +4,7 @@ import zuv.utility 1.0
 import Components as Components
 import "Utility.js" as Utility
 import "../../Diagnostics.js" as Diagnostics
+import zuv.shell
 
 // "Send as email" and "Copy to clipboard" of a transcript's text, with the
 // lines that say which call it was in front of it.
@@ -40,7 +41,7 @@ Row {
 
     function copyToClipboard() {
         __diagnostics.sendDiagnosticsText(copyDiagnostics)
-        ZUVApplication.setClipboardText(fullText)
+        ZUVShell.setClipboardText(fullText)
     }
 
     spacing: 10

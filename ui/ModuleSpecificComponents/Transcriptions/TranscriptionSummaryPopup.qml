@@ -5,6 +5,7 @@ import Components as Components
 import "Utility.js" as Utility
 import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
+import zuv.shell
 
 // The AI summary of a call's transcript, opened from the call rows.
 Components.Popup {
@@ -49,7 +50,7 @@ Components.Popup {
             transcription.callDate = Utility.isDate(callDate) ? callDate : new Date(NaN)
             transcription.direction = direction
         }
-        ZUVApplication.navigateTo("transcriptionSummary")
+        ZUVShell.navigateTo("transcriptionSummary")
         close()
     }
 

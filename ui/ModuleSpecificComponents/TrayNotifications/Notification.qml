@@ -3,6 +3,7 @@ import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
+import zuv.shell
 
 // The card every desktop notification shares on the notification surface:
 // it fades in, and fades out at its time-out, its close button or any event
@@ -39,7 +40,7 @@ Item {
     function sendEvent(action, text) {
         if (closing)
             return
-        ZUVApplication.actOnNotification(origin, itemId, action, text ?? "")
+        ZUVShell.actOnNotification(origin, itemId, action, text ?? "")
         dismiss()
     }
 
@@ -119,7 +120,7 @@ Item {
             anchors.fill: parent
             enabled: !notification.closing
             onClicked: {
-                ZUVApplication.raiseAndActivate()
+                ZUVShell.raiseAndActivate()
                 notification.sendEvent(NotificationAction.Open)
             }
         }

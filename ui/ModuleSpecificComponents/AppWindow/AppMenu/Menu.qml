@@ -4,6 +4,7 @@ import Styles
 import zuv.enums 1.0
 import zuv.objects 1.0
 import Components as Components
+import zuv.shell
 
 // The first page: the own user's call switches, the display number, the
 // call device and the state of the phone service.
@@ -14,7 +15,7 @@ ColumnLayout {
     readonly property ZUVOutgoingNumber __number: ZUVApplication.models.selectedOutgoingNumber
     readonly property ZUVPhoneDevice __device: ZUVApplication.models.selectedPhoneDevice
     // The SIP layer is not part of the program yet.
-    readonly property bool __registered: ZUVApplication.sip?.registrationState === SipRegistrationState.Registered
+    readonly property bool __registered: ZUVShell.sip.registrationState === SipRegistrationState.Registered
 
     signal pageRequested(int page)
 

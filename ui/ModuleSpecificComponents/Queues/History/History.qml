@@ -4,6 +4,7 @@ import Qt.labs.qmlmodels
 import Styles
 import Components as Components
 import "../../../Diagnostics.js" as Diagnostics
+import zuv.shell
 
 // The call and web chat history of the selected queue, or of every queue
 // with showAll, newest first by day, paged from the platform while the
@@ -54,7 +55,7 @@ Item {
         if (!ZUVApplication.models.selectedQueue)
             return
         ZUVApplication.models.qmlSetSelectedWebchatSessionHistory(row, rows)
-        ZUVApplication.navigateTo("webchatHistoryDetails")
+        ZUVShell.navigateTo("webchatHistoryDetails")
     }
 
     onSourceChanged: expandedId = ""

@@ -4,6 +4,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import "../../../Diagnostics.js" as Diagnostics
+import zuv.shell
 
 // One call record of a queue's history: who called, how it ended, when and
 // for how long, with call-back and contact buttons. A missed call (or one
@@ -220,7 +221,7 @@ Rectangle {
             visible: (historyDelegate.listItem?.srcNumber ?? "") !== "" && !historyDelegate.listItem.srcContact
             onClicked: {
                 historyDelegate.__diagnostics.sendDiagnosticsText("queueHistory_createContact")
-                ZUVApplication.navigateTo("contactCreator", { initNumber: historyDelegate.listItem.srcNumber })
+                ZUVShell.navigateTo("contactCreator", { initNumber: historyDelegate.listItem.srcNumber })
             }
         }
 
