@@ -7,6 +7,8 @@ import Styles
 import Components as Components
 import Modules as Modules
 import ModuleSpecificComponents.AppWindow as AppWindow
+import zuv.settings
+import zuv.sip
 
 Modules.UlmoraWindow {
     id: window
@@ -18,7 +20,7 @@ Modules.UlmoraWindow {
     // The side menu, once a sign-in has made it. Untyped, so that its
     // document loads with it.
     readonly property var sideMenu: sideMenuLoader.item
-    readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animationsOn: ZUVSettings.selectedUserShared.enableAnimations ?? false
 
     objectName: "applicationWindow"
     forceClose: Components.Shell.forceClose
@@ -201,7 +203,7 @@ Modules.UlmoraWindow {
             target: updateWindowLoader
             property: "active"
             value: true
-            when: ZUVApplication.modules.updater?.newVersionDetected ?? false
+            when: ZUVPreferences.updaterManager.newVersionDetected
             restoreMode: Binding.RestoreNone
         }
 
@@ -228,7 +230,7 @@ Modules.UlmoraWindow {
             // asynchronously down with a crash.
             active: false
             onLoaded: ZUVApplication.markStartup("dashboard created")
-            source: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
+            source: ZUVSettings.selectedUserShared.fullscreenMode ?? false
                     ? "qrc:///ui/FullscreenModules/Dashboard.qml" : "qrc:///ui/Modules/Dashboard.qml"
         }
 
@@ -315,7 +317,7 @@ Modules.UlmoraWindow {
             ZUVApplication.markStartup("loading screen fades")
         }
         function onClosed() {
-            if (!(ZUVApplication.settings.selectedUserShared?.tutorialViewed ?? true))
+            if (!(ZUVSettings.selectedUserShared.tutorialViewed ?? true))
                 Components.Shell.guidedTour().show()
         }
     }

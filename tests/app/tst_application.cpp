@@ -7,6 +7,7 @@
 
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlExpression>
 #include <QDir>
 #include <QScreen>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void styles();
     void userAgent();
     void softphoneEngine();
+    void singletonsAreTheComposition();
 
 private:
     QVariant evaluate(const QString& expression)
@@ -203,6 +205,23 @@ void tst_application::softphoneEngine()
     QCOMPARE(record->description(), QString("sip error"));
     QCOMPARE(record->moduleName(), QString("class zuv::application"));
     QCOMPARE(record->data(), QString("title: account reason: refused status: 171039 data: "));
+}
+
+// A fresh engine, as a window or a test of its own makes one, gets the
+// composition's settings, permissions and preferences feature.
+void tst_application::singletonsAreTheComposition()
+{
+    QQmlEngine engine;
+    QQmlComponent entries(&engine);
+    entries.setData("import QtQml\nimport zuv.settings\nimport zuv.backend\nimport zuv.sip\n"
+                    "QtObject { property QtObject settings: ZUVSettings; property QtObject permissions: ZUVPermissions;"
+                    " property QtObject preferences: ZUVPreferences }",
+                    QUrl("qrc:/tests/entries.qml"));
+    std::unique_ptr<QObject> object(entries.create());
+    QVERIFY2(object, qPrintable(entries.errorString()));
+    QCOMPARE(object->property("settings").value<QObject*>(), m_app.settings());
+    QCOMPARE(object->property("permissions").value<QObject*>(), m_app.permissions());
+    QCOMPARE(object->property("preferences").value<QObject*>(), m_app.modules()->preferences());
 }
 
 int main(int argc, char** argv)

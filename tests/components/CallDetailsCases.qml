@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import zuv.enums 1.0
 import Modules as Modules
+import zuv.settings
 
 Item {
     id: cases
@@ -19,7 +20,7 @@ Item {
         when: windowShown
 
         function init() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            ZUVSettings.selectedUserShared.enableAnimations = false
         }
 
         function cleanup() {

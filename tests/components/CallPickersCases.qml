@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import zuv.enums 1.0
 import ModuleSpecificComponents.Calls as Calls
+import zuv.settings
 
 Item {
     id: cases
@@ -22,7 +23,7 @@ Item {
         when: windowShown
 
         function init() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            ZUVSettings.selectedUserShared.enableAnimations = false
         }
 
         function cleanup() {

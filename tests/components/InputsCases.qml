@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Components
+import zuv.objects
+import zuv.settings
 
 Item {
     id: inputs
@@ -27,7 +29,7 @@ Item {
         name: "Inputs"
         when: windowShown
 
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
 
         function init() {
             textArea.clear()

@@ -4,6 +4,8 @@ import Components as Components
 import Styles
 import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Preferences as Preferences
+import zuv.objects
+import zuv.settings
 
 // The Keyboard page beside the window's views that bind shortcuts, so that
 // a recorded key is tried where the user would press it.
@@ -49,7 +51,7 @@ Item {
         name: "KeyboardPage"
         when: windowShown
 
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
 
         function init() {

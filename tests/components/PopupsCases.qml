@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Components
 import "contrast.js" as Contrast
+import zuv.settings
 
 Item {
     id: popups
@@ -59,7 +60,7 @@ Item {
         property bool animations: false
 
         function init() {
-            const shared = ZUVApplication.settings.selectedUserShared
+            const shared = ZUVSettings.selectedUserShared
             animations = shared.enableAnimations
             shared.enableAnimations = false
             popups.answers = []
@@ -71,7 +72,7 @@ Item {
             tryCompare(window, "openOverlayCount", 0)
             for (const connection of [boxConnection, otherBoxConnection, editorConnection])
                 connection.enabled = false
-            ZUVApplication.settings.selectedUserShared.enableAnimations = animations
+            ZUVSettings.selectedUserShared.enableAnimations = animations
             ZUVApplication.setStyle(0)
         }
 

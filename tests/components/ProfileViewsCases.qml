@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Contacts as Contacts
+import zuv.settings
 
 Item {
     id: cases
@@ -57,7 +58,7 @@ Item {
         }
 
         function init() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            ZUVSettings.selectedUserShared.enableAnimations = false
         }
 
         function cleanup() {

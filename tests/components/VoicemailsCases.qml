@@ -7,6 +7,8 @@ import Styles
 import zuv.utility 1.0
 import Modules as Modules
 import ModuleSpecificComponents.Voicemails as Voicemails
+import zuv.objects
+import zuv.settings
 
 // The voicemail and recordings views over the managers of voicemailsFixture,
 // whose pages come from the chat fixture's recording platform, and the
@@ -55,7 +57,7 @@ Item {
         when: windowShown
 
         readonly property QtObject messaging: ZUVMessaging
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
         property string submodule: ""
 

@@ -3,6 +3,7 @@ import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
+import zuv.settings
 
 // The sign-in screen: one form at a time on a card over the brand's
 // background. The form follows the platform's answers (a two-factor code)
@@ -19,8 +20,7 @@ Item {
     property string __formName: ""
     property bool __signedIn: false
     readonly property QtObject __appStyle: CurrentStyle.object.app
-    readonly property var __settings: ZUVApplication.settings
-    readonly property bool __animations: __settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animations: ZUVSettings.selectedUserShared.enableAnimations ?? false
 
     function showForm(name, properties) {
         __formName = name
@@ -28,7 +28,7 @@ Item {
     }
 
     function __startForm() {
-        return __settings.usersShared.count === 0 ? "NewUserAuth" : "LoginPassAuth"
+        return ZUVSettings.usersShared.count === 0 ? "NewUserAuth" : "LoginPassAuth"
     }
 
     objectName: "auth"

@@ -3,6 +3,7 @@ import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.Company as Company
 import "../Diagnostics.js" as Diagnostics
+import zuv.backend
 
 // The company's call routing: one card per area the user may open. Whether
 // a card opens is read once, when the view is made.
@@ -10,7 +11,7 @@ Components.Module {
     id: companyView
 
     // The sound-file permission bits (a case may hand in its own).
-    property int soundFilesPermission: ZUVApplication.permissions?.soundFilesPermission ?? 0
+    property int soundFilesPermission: ZUVPermissions.soundFilesPermission
     readonly property alias cards: cards
     readonly property var __diagnostics: Diagnostics
     readonly property var __cards: [
@@ -20,7 +21,7 @@ Components.Module {
           diagnostics: "companyView_callFlowControl", module: "callFlowControl" },
         { itemId: 1, icon: "music_note.svg", header: qsTr("Sound files"),
           description: qsTr("Play soundfiles or create new ones using recording or text to speech"),
-          available: ZUVApplication.permissions.canRead(soundFilesPermission),
+          available: ZUVPermissions.canRead(soundFilesPermission),
           diagnostics: "companyView_soundFiles", module: "soundFiles" },
         { itemId: 2, icon: "nest_clock_farsight_analog.svg", header: qsTr("Opening hours"),
           description: qsTr("View and administrate the company's opening hours"),

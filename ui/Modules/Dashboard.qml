@@ -7,6 +7,7 @@ import ModuleSpecificComponents.Calls as CallViews
 import ModuleSpecificComponents.Dashboard as Dashboard
 import ModuleSpecificComponents.Webchat as WebchatViews
 import zuv.messaging
+import zuv.settings
 
 // The normal dashboard: the list column beside one module area. It turns
 // navigation requests and side-menu choices into the module it loads.
@@ -48,7 +49,7 @@ Item {
     function __navigateFromTab(index) {
         if (listSwitcher.autoSelecting)
             return
-        if (ZUVApplication.settings.selectedUserShared?.allCallersAsDefaultView ?? false)
+        if (ZUVSettings.selectedUserShared.allCallersAsDefaultView ?? false)
             ZUVApplication.navigateTo("allCallers")
         else if (index > 0)
             ZUVApplication.navigateTo(["", "chatDetails", "queueDetails", "callDetails"][index])

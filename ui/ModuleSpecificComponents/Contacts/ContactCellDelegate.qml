@@ -6,6 +6,7 @@ import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
+import zuv.settings
 
 // One entry of the full-screen grid: presence as the background, picture,
 // name and the entry's buttons. A click selects the entry and opens its
@@ -93,7 +94,7 @@ Rectangle {
         textSize: 11
         onClicked: {
             cell.__select()
-            const local = ZUVApplication.settings.selectedUserLocal
+            const local = ZUVSettings.selectedUserLocal
             if (local)
                 local.windowSlim = false
         }
