@@ -85,8 +85,9 @@ application::application(const QString& appId, int& argc, char** argv)
     // The end of a run is a step of its own, while everything still exists;
     // the destructors only free.
     connect(this, &QCoreApplication::aboutToQuit, &m_services, &services::shutdown);
-    outputDeviceChoice::install(settings(), models()->outputAudioDevices());
-    audioPreferences* audio = m_modules.audioPreferences();
+    preferencesFeature* preferences = m_modules.preferences();
+    outputDeviceChoice::install(settings(), preferences->outputAudioDevices());
+    audioPreferences* audio = preferences->audioPreferencesManager();
     audio->setBusylight(&m_busylight);
     connect(audio, &audioPreferences::notificationRequested, this, &application::showNotification);
     wireCalls();
@@ -200,7 +201,7 @@ void application::startDeferred()
         return;
     m_headsetsManager.startBridges();
     startupTrace::mark("headset bridges started");
-    m_modules.updater()->start();
+    m_modules.preferences()->updaterManager()->start();
     startupTrace::mark("update check asked");
 }
 
@@ -260,9 +261,11 @@ void application::loadMainDocument()
 
 void application::loadTranslations()
 {
-    languageLoader loader(*m_models.languages(), m_translator, logger::classModule(this));
-    m_models.setSelectedLanguage(loader.load(utility::assetsDir() + "/languages", settings()->lastSelectedLanguage(),
-                                             languageLoader::systemLanguageName(QLocale::system())));
+    preferencesFeature* preferences = m_modules.preferences();
+    languageLoader loader(*preferences->languages(), m_translator, logger::classModule(this));
+    preferences->setSelectedLanguage(loader.load(utility::assetsDir() + "/languages",
+                                                 settings()->lastSelectedLanguage(),
+                                                 languageLoader::systemLanguageName(QLocale::system())));
     installTranslator(&m_translator);
 }
 

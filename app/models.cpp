@@ -91,7 +91,6 @@ void models::connectViews()
 
 void models::setObjectNames()
 {
-    m_languages.setObjectName(QStringLiteral("languagesListModel"));
     m_profiles.setObjectName(QStringLiteral("profilesListModel"));
     m_colors.setObjectName(QStringLiteral("colorsListModel"));
     m_queues.setObjectName(QStringLiteral("queuesListModel"));
@@ -163,11 +162,6 @@ void models::writeSelectedWebchatSessionHistory(listItem* value)
     qmlSetSelectedWebchatSessionHistory(value, &m_webchatSessionHistory);
 }
 
-void models::setSelectedLanguage(QSharedPointer<listItem> value)
-{
-    store(m_selectedLanguage, std::move(value), &models::selectedLanguageChanged);
-}
-
 void models::setSelectedContact(QSharedPointer<listItem> value)
 {
     store(m_selectedContact, std::move(value), &models::selectedContactChanged);
@@ -236,11 +230,6 @@ QString models::ownUserBaseId() const
 void models::setUnreadWebchatMessagesCount(int value)
 {
     store(m_unreadWebchatMessagesCount, value, &models::unreadWebchatMessagesCountChanged);
-}
-
-void models::selectLanguage(const QString& languageId)
-{
-    setSelectedLanguage(m_languages.getById(languageId));
 }
 
 void models::qmlUnselectWebchatSession(listItem* value)

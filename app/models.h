@@ -6,8 +6,6 @@
 #include "calls/callsfeature.h"
 #include "calls/directoryentry.h"
 #include "contacts/contactsmodel.h"
-#include "settings/updaterfeature.h"
-#include "sip/audiodevicelists.h"
 
 #include <QObject>
 #include <QSet>
@@ -32,10 +30,8 @@ namespace zuv {
 class models : public QObject
 {
     Q_OBJECT
-    // Search and language
+    // Search
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
-    Q_PROPERTY(zuv::list* languages READ languages CONSTANT)
-    Q_PROPERTY(zuv::listItem* selectedLanguage READ selectedLanguage NOTIFY selectedLanguageChanged)
     // Directory and presence
     Q_PROPERTY(zuv::list* profiles READ profiles CONSTANT)
     // The profiles of the signed-in user.
@@ -48,12 +44,7 @@ class models : public QObject
     Q_PROPERTY(zuv::listItem* selectedContact READ selectedContact WRITE writeSelectedContact NOTIFY selectedContactChanged)
     Q_PROPERTY(zuv::listItem* draggingContact READ draggingContact WRITE writeDraggingContact NOTIFY draggingContactChanged)
     Q_PROPERTY(zuv::listItem* contactDragTarget READ contactDragTarget WRITE writeContactDragTarget NOTIFY contactDragTargetChanged)
-    // Audio devices, phone devices and outgoing numbers
-    Q_PROPERTY(zuv::list* audioDevices READ audioDevices CONSTANT)
-    Q_PROPERTY(zuv::listProxy* inputAudioDevices READ inputAudioDevices CONSTANT)
-    Q_PROPERTY(zuv::listProxy* outputAudioDevices READ outputAudioDevices CONSTANT)
-    Q_PROPERTY(zuv::listProxy* ringAudioDevices READ ringAudioDevices CONSTANT)
-    Q_PROPERTY(zuv::list* qtRingAudioDevices READ qtRingAudioDevices CONSTANT)
+    // Phone devices and outgoing numbers
     Q_PROPERTY(zuv::list* phoneDevices READ phoneDevices CONSTANT)
     Q_PROPERTY(zuv::listItem* selectedPhoneDevice READ selectedPhoneDevice WRITE writeSelectedPhoneDevice NOTIFY selectedPhoneDeviceChanged)
     Q_PROPERTY(zuv::list* outgoingNumbers READ outgoingNumbers CONSTANT)
@@ -87,7 +78,6 @@ class models : public QObject
     Q_PROPERTY(zuv::listItem* selectedWebchatSessionHistory READ selectedWebchatSessionHistory WRITE writeSelectedWebchatSessionHistory NOTIFY selectedWebchatSessionHistoryChanged)
     Q_PROPERTY(zuv::list* omnigroups READ omnigroups CONSTANT)
     // Application
-    Q_PROPERTY(zuv::list* versions READ versions CONSTANT)
     Q_PROPERTY(zuv::list* pendingCmdlActions READ pendingCmdlActions CONSTANT)
     Q_PROPERTY(zuv::list* assistantMessages READ assistantMessages CONSTANT)
 
@@ -98,17 +88,10 @@ public:
     void setSearchText(const QString& value);
 
     // Lists and views, also for the managers.
-    zuv::list* languages() { return &m_languages; }
     zuv::list* profiles() { return &m_profiles; }
     zuv::listProxy* ownProfiles() { return &m_ownProfiles; }
     zuv::list* colors() { return &m_colors; }
     zuv::contactsModel* contactsModel() { return &m_contactsModel; }
-    zuv::list* audioDevices() { return m_audio.audioDevices(); }
-    zuv::listProxy* inputAudioDevices() { return m_audio.inputAudioDevices(); }
-    zuv::listProxy* outputAudioDevices() { return m_audio.outputAudioDevices(); }
-    zuv::listProxy* ringAudioDevices() { return m_audio.ringAudioDevices(); }
-    zuv::list* qtRingAudioDevices() { return m_audio.qtRingAudioDevices(); }
-    zuv::audioDeviceLists* audioDeviceLists() { return &m_audio; }
     zuv::list* phoneDevices() { return m_calls.phoneDevices(); }
     zuv::list* outgoingNumbers() { return m_calls.outgoingNumbers(); }
     zuv::list* calls() { return m_calls.calls(); }
@@ -125,7 +108,6 @@ public:
     zuv::listProxy* unreservedWebchatSessions() { return &m_unreservedWebchatSessions; }
     zuv::list* webchatSessionHistory() { return &m_webchatSessionHistory; }
     zuv::list* omnigroups() { return &m_omnigroups; }
-    zuv::list* versions() { return m_updates.versions(); }
     zuv::list* pendingCmdlActions() { return &m_pendingCmdlActions; }
     zuv::list* assistantMessages() { return &m_assistantMessages; }
     // Lists that QML does not see.
@@ -134,7 +116,6 @@ public:
     zuv::list* icons() { return &m_icons; }
 
     // Selections.
-    zuv::listItem* selectedLanguage() const { return m_selectedLanguage.data(); }
     zuv::directoryEntry* ownUser() const { return m_ownUser.data(); }
     zuv::listItem* selectedContact() const { return m_selectedContact.data(); }
     zuv::listItem* draggingContact() const { return m_draggingContact.data(); }
@@ -164,7 +145,6 @@ public:
     void writeSelectedWebchatSessionHistory(zuv::listItem* value);
 
     // The managers' selection setters: store and signal only on change.
-    void setSelectedLanguage(QSharedPointer<zuv::listItem> value);
     void setSelectedContact(QSharedPointer<zuv::listItem> value);
     void setDraggingContact(QSharedPointer<zuv::listItem> value);
     void setContactDragTarget(QSharedPointer<zuv::listItem> value);
@@ -196,8 +176,6 @@ public:
     int unreadWebchatMessagesCount() const { return m_unreadWebchatMessagesCount; }
     void setUnreadWebchatMessagesCount(int value);
 
-    // Selects the language with that id; an unknown id selects none.
-    Q_INVOKABLE void selectLanguage(const QString& languageId);
     // Clears selectedWebchatSession when the live chat with value's id is the selected one.
     Q_INVOKABLE void qmlUnselectWebchatSession(zuv::listItem* value);
     // Selects the entry of model (the list the view shows) with value's id;
@@ -206,7 +184,6 @@ public:
 
 Q_SIGNALS:
     void searchTextChanged();
-    void selectedLanguageChanged();
     void ownUserChanged();
     void selectedContactChanged();
     void draggingContactChanged();
@@ -246,14 +223,11 @@ private:
     QString m_searchText;
 
     // Lists before the views over them, so that the views go first.
-    zuv::list m_languages;
     zuv::list m_profiles;
     zuv::list m_colors;
     zuv::contactsModel m_contactsModel;
     // The subsystems' own collections and selections.
-    zuv::audioDeviceLists m_audio;
     zuv::callsFeature m_calls;
-    zuv::updaterFeature m_updates;
     zuv::list m_queues;
     zuv::list m_queuesCallers;
     zuv::list m_allQueuesHistory;
@@ -275,7 +249,6 @@ private:
     zuv::listProxy m_reservedWebchatSessions;
     zuv::listProxy m_unreservedWebchatSessions;
 
-    QSharedPointer<zuv::listItem> m_selectedLanguage;
     QSharedPointer<zuv::directoryEntry> m_ownUser;
     QSharedPointer<zuv::listItem> m_selectedContact;
     QSharedPointer<zuv::listItem> m_draggingContact;

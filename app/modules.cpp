@@ -3,7 +3,6 @@
 #include "app/models.h"
 #include "app/startuptrace.h"
 #include "base/appinfo.h"
-#include "base/timesource.h"
 #include "backend/services.h"
 #include "calls/call.h"
 #include "contacts/contact.h"
@@ -30,11 +29,10 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_hub(hub)
     , m_auth(core.connectionManager(), core.saml(), core.websocket(), core.settings(), core.restAPIManager(),
              hub.pendingCmdlActions())
-    , m_updater(core.restAPIManager(), hub.versions(), core.settings(), timeSource::system())
     , m_callSelection(hub)
-    , m_audioPreferences(&facade, core.connectionManager(), core.settings(),
-                         hub.audioDeviceLists()->preferenceLists(), m_callSelection)
-    , m_callsContext(core, hub, facade, m_audioPreferences)
+    , m_preferences(featureServices::of(core, &m_shell), core.settings(), core.connectionManager(), &facade,
+                    m_callSelection)
+    , m_callsContext(core, hub, facade, *m_preferences.audioPreferencesManager())
     , m_calls(&m_callsContext, hub.calls(), core.websocket())
     , m_directoryContext(core, hub, m_calls)
     , m_contacts(&m_directoryContext, hub.contactsModel(), core.websocket())
@@ -56,13 +54,16 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     connect(&hub, &models::selectedCallChanged, &m_calls, &calls::selectedCallChanged);
     connect(&hub, &models::selectedPhoneDeviceChanged, &m_calls, &calls::selectedPhoneDeviceChanged);
     connect(&hub, &models::selectedContactChanged, &m_contacts, &contacts::requestSelectedUserProfiles);
-    connect(&hub, &models::ownUserChanged, &m_audioPreferences,
-            [this, &hub] { m_audioPreferences.ownUserChanged(hub.ownUser()); });
+    connect(&hub, &models::ownUserChanged, m_preferences.audioPreferencesManager(),
+            [this, &hub] { m_preferences.audioPreferencesManager()->ownUserChanged(hub.ownUser()); });
     using stage = zuv::startChain::stage;
     // First of all, so its start is queued before any manager can give it an account.
     m_chain.add(stage::signedIn, [&facade] { startSoftphone(facade); });
     zuv::permissions* acl = core.permissions();
     acl->setOwnUserIdSource([&hub] { return hub.ownUserBaseId(); });
+    permissions::setQmlInstance(acl);
+    settings::setQmlInstance(core.settings());
+    preferencesFeature::setQmlInstance(&m_preferences);
     // The directory load ends its stage: the permissions and the managers
     // that need the directory start after it. A failed load ends it too, so
     // that calls work without the directory's names.

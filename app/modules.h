@@ -20,8 +20,7 @@
 #include "messaging/messagingfeature.h"
 #include "integrations/integrationsfeature.h"
 #include "routing/routingfeature.h"
-#include "settings/updater.h"
-#include "sip/audiopreferences.h"
+#include "sip/preferencesfeature.h"
 
 #include <QObject>
 
@@ -40,8 +39,6 @@ class modules : public QObject
     Q_OBJECT
     Q_PROPERTY(zuv::auth* auth READ auth CONSTANT)
     Q_PROPERTY(zuv::proxy* proxy READ proxy CONSTANT)
-    Q_PROPERTY(zuv::updater* updater READ updater CONSTANT)
-    Q_PROPERTY(zuv::audioPreferences* audioPreferences READ audioPreferences CONSTANT)
     Q_PROPERTY(zuv::calls* calls READ calls CONSTANT)
     Q_PROPERTY(zuv::contacts* contacts READ contacts CONSTANT)
     // The planned-presence calendar.
@@ -66,8 +63,9 @@ public:
 
     zuv::auth* auth() { return &m_auth; }
     zuv::proxy* proxy() { return &m_proxy; }
-    zuv::updater* updater() { return &m_updater; }
-    zuv::audioPreferences* audioPreferences() { return &m_audioPreferences; }
+    // Languages, audio devices and preferences, the updater; QML reaches it
+    // as ZUVPreferences.
+    zuv::preferencesFeature* preferences() { return &m_preferences; }
     zuv::calls* calls() { return &m_calls; }
     zuv::contacts* contacts() { return &m_contacts; }
     zuv::scheduler* scheduler() { return &m_scheduler; }
@@ -112,9 +110,8 @@ private:
     zuv::appFeatureShell m_shell;
     zuv::auth m_auth;
     zuv::proxy m_proxy;
-    zuv::updater m_updater;
     zuv::appCallSelection m_callSelection;
-    zuv::audioPreferences m_audioPreferences;
+    zuv::preferencesFeature m_preferences;
     // Before the calls manager, which connects to what it names.
     zuv::appCallsContext m_callsContext;
     zuv::calls m_calls;

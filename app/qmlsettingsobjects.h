@@ -3,7 +3,6 @@
 #include "settings/audio.h"
 #include "settings/autom.h"
 #include "settings/notifications.h"
-#include "settings/settings.h"
 #include "settings/shortcut.h"
 #include "settings/updater.h"
 #include "settings/user.h"
@@ -13,16 +12,9 @@
 
 namespace zuv {
 
-// The settings store, the user's record and its sections, and the updater as
-// types of the module zuv.objects. Views never create them.
-struct qmlSettings
-{
-    Q_GADGET
-    QML_FOREIGN(zuv::settings)
-    QML_NAMED_ELEMENT(ZUVSettings)
-    QML_UNCREATABLE("")
-};
-
+// The user's record and its sections, and the updater as types of the
+// module zuv.objects (the store itself is the settings layer's singleton
+// ZUVSettings). Views never create them.
 struct qmlUserRecord
 {
     Q_GADGET

@@ -1,6 +1,7 @@
 #include "backend/permissions.h"
 
 #include "base/logger.h"
+#include "base/qmlinstance.h"
 #include "base/utility.h"
 #include "backend/apiurl.h"
 #include "backend/networkrequest.h"
@@ -42,7 +43,7 @@ void permissions::setOwnUserIdSource(ownUserIdSource source)
 
 bool permissions::canCreate(int permission)
 {
-    return permission & create;
+    return permission & bit::create;
 }
 
 bool permissions::canRead(int permission)
@@ -140,6 +141,16 @@ void permissions::applyDepartment(const QJsonObject& entry)
     if (!entry.contains(QStringLiteral("permission")) || !entry.contains(idKey))
         return;
     m_departmentPermissions.insert(utility::parseString(entry.value(idKey)), permissionValue(entry));
+}
+
+void permissions::setQmlInstance(permissions* granted)
+{
+    qmlInstance<permissions>::set(granted);
+}
+
+permissions* permissions::create(QQmlEngine*, QJSEngine*)
+{
+    return qmlInstance<permissions>::get();
 }
 
 } // namespace zuv

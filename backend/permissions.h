@@ -3,10 +3,13 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
+class QJSEngine;
 class QJsonObject;
+class QQmlEngine;
 
 namespace zuv {
 
@@ -17,9 +20,16 @@ class restAPIManager;
 // that views and managers test. A permission value is a bit set: 1 create,
 // 2 read, 4 update, 8 delete. A value that does not read as a bit set grants
 // nothing.
+//
+// QML reaches the program's permissions as the singleton ZUVPermissions of
+// the module zuv.backend: the instance the composition root hands to
+// setQmlInstance() before an engine first reads it, never owned by an
+// engine; without one it reads as null.
 class permissions : public QObject
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ZUVPermissions)
+    QML_SINGLETON
     // "sms": read and create.
     Q_PROPERTY(bool smsEditorPermitted READ smsEditorPermitted NOTIFY dataChanged)
     // "call_travel": read.
@@ -44,6 +54,10 @@ public:
 
     // Where init() finds the own user; without one init() finds none.
     void setOwnUserIdSource(ownUserIdSource source);
+
+    // The instance every engine's ZUVPermissions is; null: none.
+    static void setQmlInstance(permissions* granted);
+    static permissions* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
     bool smsEditorPermitted() const { return m_smsEditorPermitted; }
     bool callTravelPermitted() const { return m_callTravelPermitted; }

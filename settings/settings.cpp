@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "base/logger.h"
+#include "base/qmlinstance.h"
 #include "base/utility.h"
 #include "platform/registry.h"
 #include "settings/jsonfile.h"
@@ -865,6 +866,11 @@ void settings::setSecretOnRecords(const QString& login, const secretPlace& place
                 setSecretOn(*record, place, secret);
         }
     }
+}
+
+void settings::setQmlInstance(settings* store)
+{
+    qmlInstance<settings>::set(store);
 }
 
 } // namespace zuv

@@ -32,6 +32,9 @@ struct secretPlace;
 // entries per login ("refreshToken/<login>", and "integrations/<login>": a
 // JSON object of the connector secrets by "<section>/<text>"), and set on
 // the records when they have been read back (see secretsPending).
+//
+// QML reaches the program's store as the singleton ZUVSettings of the module
+// zuv.settings (qmlsettingsstore.h).
 class settings : public QObject
 {
     Q_OBJECT
@@ -106,6 +109,10 @@ public:
     static QString localFilePath();
     // Path of sharedSettings.json in the roaming data folder, likewise.
     static QString sharedFilePath();
+
+    // The instance every engine's ZUVSettings is; null: none. A store that
+    // goes takes itself out.
+    static void setQmlInstance(settings* store);
 
     // Deletes both settings files (and what saving left beside them) and the
     // stored accounts' secrets; from then on this store saves nothing, so a

@@ -10,8 +10,8 @@ namespace zuv {
 
 // The softphone's shared device collections: the engine's audio devices
 // with the views of inputs, outputs and ring outputs, and the system's ring
-// outputs. The model hub holds the one instance and gives QML its names; the
-// audio preferences fill the lists.
+// outputs. The preferences feature holds the one instance and gives QML its
+// names; the audio preferences fill the lists.
 class audioDeviceLists : public QObject
 {
     Q_OBJECT

@@ -51,8 +51,8 @@ class audioPreferences : public QObject
     Q_PROPERTY(QString selectedQtRingDeviceId READ selectedQtRingDeviceId WRITE setSelectedQtRingDeviceId NOTIFY selectedQtRingDeviceIdChanged)
 
 public:
-    // The model hub's lists that this object fills and reads; they live
-    // above this layer and must outlive it.
+    // The preferences feature's lists that this object fills and reads;
+    // they must outlive it.
     struct deviceLists
     {
         list* audioDevices = nullptr;

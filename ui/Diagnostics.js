@@ -1,6 +1,7 @@
 // Usage events of the views, posted to the platform. Not a library script:
 // every view instance that imports it keeps its own time of the last event.
 .import zuv.shell 1.0 as Shell
+.import zuv.settings 1.0 as Stored
 
 var lastAcceptedMs = 0
 
@@ -11,7 +12,7 @@ function sendDiagnosticsText(text) {
         return
     }
     lastAcceptedMs = now
-    const shared = ZUVApplication.settings.selectedUserShared
+    const shared = Stored.ZUVSettings.selectedUserShared
     if (!shared)
         return
     const prefix = shared.fullscreenMode ? "diagnostic_desktop_rarederave_" : "diagnostic_desktop_"

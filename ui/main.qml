@@ -8,6 +8,8 @@ import Components as Components
 import Modules as Modules
 import ModuleSpecificComponents.AppWindow as AppWindow
 import zuv.shell
+import zuv.settings
+import zuv.sip
 
 Modules.UlmoraWindow {
     id: window
@@ -19,7 +21,7 @@ Modules.UlmoraWindow {
     // The side menu, once a sign-in has made it. Untyped, so that its
     // document loads with it.
     readonly property var sideMenu: sideMenuLoader.item
-    readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animationsOn: ZUVSettings.selectedUserShared.enableAnimations ?? false
 
     objectName: "applicationWindow"
     forceClose: Components.Shell.forceClose
@@ -202,7 +204,7 @@ Modules.UlmoraWindow {
             target: updateWindowLoader
             property: "active"
             value: true
-            when: ZUVApplication.modules.updater?.newVersionDetected ?? false
+            when: ZUVPreferences.updaterManager.newVersionDetected
             restoreMode: Binding.RestoreNone
         }
 
@@ -229,7 +231,7 @@ Modules.UlmoraWindow {
             // asynchronously down with a crash.
             active: false
             onLoaded: ZUVShell.markStartup("dashboard created")
-            source: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
+            source: ZUVSettings.selectedUserShared.fullscreenMode ?? false
                     ? "qrc:///ui/FullscreenModules/Dashboard.qml" : "qrc:///ui/Modules/Dashboard.qml"
         }
 
@@ -316,7 +318,7 @@ Modules.UlmoraWindow {
             ZUVShell.markStartup("loading screen fades")
         }
         function onClosed() {
-            if (!(ZUVApplication.settings.selectedUserShared?.tutorialViewed ?? true))
+            if (!(ZUVSettings.selectedUserShared.tutorialViewed ?? true))
                 Components.Shell.guidedTour().show()
         }
     }

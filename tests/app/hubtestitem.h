@@ -3,24 +3,10 @@
 #include "base/list.h"
 #include "calls/call.h"
 #include "contacts/profileentry.h"
-#include "sip/audiodevice.h"
 #include "tests/app/listtestitem.h"
 
 // Items with only what the model hub reads of them, standing in for the item
 // classes of the later subsystems.
-
-// An audio device that is an input, an output, both or neither.
-struct deviceItem
-{
-    static QSharedPointer<zuv::audioDevice> make(const QString& id, bool input, bool output)
-    {
-        auto item = QSharedPointer<zuv::audioDevice>::create();
-        item->setId(id);
-        item->setIsInput(input);
-        item->setIsOutput(output);
-        return item;
-    }
-};
 
 // A call with its direction and as many call-travel steps.
 struct callItem

@@ -84,7 +84,7 @@ void tst_appcallscontext::ringOutputIsTheUsersChoice()
 {
     rig subject;
     QCOMPARE(subject.context.ringDeviceId(), QString());
-    subject.registry.audioPreferences()->setSelectedQtRingDeviceId("alsa_output.usb-headset");
+    subject.registry.preferences()->audioPreferencesManager()->setSelectedQtRingDeviceId("alsa_output.usb-headset");
     QCOMPARE(subject.context.ringDeviceId(), "alsa_output.usb-headset");
 }
 

@@ -8,6 +8,7 @@
 
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlExpression>
 #include <QDir>
 #include <QScreen>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void userAgent();
     void softphoneEngine();
     void shellIsTheApplicationsEntry();
+    void singletonsAreTheComposition();
 
 private:
     QVariant evaluate(const QString& expression)
@@ -247,6 +249,23 @@ void tst_application::shellIsTheApplicationsEntry()
     m_app.shell()->setCurrentMainSwitcherTab("contacts");
     QCOMPARE(m_app.currentMainSwitcherTab(), QString("contacts"));
     QCOMPARE(evaluateInView("ZUVShell.currentMainSwitcherTab").toString(), QString("contacts"));
+}
+
+// A fresh engine, as a window or a test of its own makes one, gets the
+// composition's settings, permissions and preferences feature.
+void tst_application::singletonsAreTheComposition()
+{
+    QQmlEngine engine;
+    QQmlComponent entries(&engine);
+    entries.setData("import QtQml\nimport zuv.settings\nimport zuv.backend\nimport zuv.sip\n"
+                    "QtObject { property QtObject settings: ZUVSettings; property QtObject permissions: ZUVPermissions;"
+                    " property QtObject preferences: ZUVPreferences }",
+                    QUrl("qrc:/tests/entries.qml"));
+    std::unique_ptr<QObject> object(entries.create());
+    QVERIFY2(object, qPrintable(entries.errorString()));
+    QCOMPARE(object->property("settings").value<QObject*>(), m_app.settings());
+    QCOMPARE(object->property("permissions").value<QObject*>(), m_app.permissions());
+    QCOMPARE(object->property("preferences").value<QObject*>(), m_app.modules()->preferences());
 }
 
 int main(int argc, char** argv)

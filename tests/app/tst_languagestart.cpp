@@ -32,9 +32,10 @@ private:
 void tst_languagestart::verifyStartedIn(const QString& languageName, const QString& locale, const QString& login)
 {
     m_app.start();
-    QVERIFY(m_app.models()->selectedLanguage());
-    QCOMPARE(qobject_cast<zuv::language*>(m_app.models()->selectedLanguage())->name(), languageName);
-    QCOMPARE(m_app.models()->languages()->count(), 5);
+    const zuv::preferencesFeature* preferences = m_app.modules()->preferences();
+    QVERIFY(preferences->selectedLanguage());
+    QCOMPARE(qobject_cast<zuv::language*>(preferences->selectedLanguage())->name(), languageName);
+    QCOMPARE(m_app.modules()->preferences()->languages()->count(), 5);
     QCOMPARE(QLocale().name(), locale);
     QVERIFY(m_app.rootWindow());
     QObject* button = nullptr;

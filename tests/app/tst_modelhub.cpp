@@ -73,11 +73,10 @@ private Q_SLOTS:
     void nullOutgoingNumberSelectsNumberZero_data();
     void nullOutgoingNumberSelectsNumberZero();
     void selectedItemOutlivesItsList();
-    void webchatAndLanguageSelections();
+    void webchatSelections();
     void selectedCallFollowsCalls_data();
     void selectedCallFollowsCalls();
     void newRecordingsShowsTheFirstTen();
-    void audioDeviceViews();
     void callViews();
     void ownUserAndOwnProfiles();
 
@@ -144,8 +143,6 @@ void tst_modelhub::qmlFace_data()
     };
     const QList<row> rows{
         {"searchText", "QString", "W", nullptr},
-        {"languages", "zuv::list*", "constant", "languagesListModel"},
-        {"selectedLanguage", "zuv::listItem*", "", nullptr},
         {"profiles", "zuv::list*", "constant", "profilesListModel"},
         {"ownProfiles", "zuv::listProxy*", "constant", ""},
         {"colors", "zuv::list*", "constant", "colorsListModel"},
@@ -154,11 +151,6 @@ void tst_modelhub::qmlFace_data()
         {"selectedContact", "zuv::listItem*", "W", nullptr},
         {"draggingContact", "zuv::listItem*", "W", nullptr},
         {"contactDragTarget", "zuv::listItem*", "W", nullptr},
-        {"audioDevices", "zuv::list*", "constant", "audioDevicesListModel"},
-        {"inputAudioDevices", "zuv::listProxy*", "constant", ""},
-        {"outputAudioDevices", "zuv::listProxy*", "constant", ""},
-        {"ringAudioDevices", "zuv::listProxy*", "constant", ""},
-        {"qtRingAudioDevices", "zuv::list*", "constant", "qtRingAudioDevicesListModel"},
         {"phoneDevices", "zuv::list*", "constant", "phoneDevicesListModel"},
         {"selectedPhoneDevice", "zuv::listItem*", "W", nullptr},
         {"outgoingNumbers", "zuv::list*", "constant", ""},
@@ -185,7 +177,6 @@ void tst_modelhub::qmlFace_data()
         {"webchatSessionHistory", "zuv::list*", "constant", "webchatSessionHistoryListModel"},
         {"selectedWebchatSessionHistory", "zuv::listItem*", "W", nullptr},
         {"omnigroups", "zuv::list*", "constant", "omnigroupsListModel"},
-        {"versions", "zuv::list*", "constant", "versionsListModel"},
         {"pendingCmdlActions", "zuv::list*", "constant", "pendingCmdlActionsListModel"},
         {"assistantMessages", "zuv::list*", "constant", "assistantMessagesListModel"},
     };
@@ -388,7 +379,7 @@ void tst_modelhub::selectedItemOutlivesItsList()
     QVERIFY(!guard);
 }
 
-void tst_modelhub::webchatAndLanguageSelections()
+void tst_modelhub::webchatSelections()
 {
     zuv::models hub;
     const auto session = plainItem::make("s1");
@@ -422,16 +413,6 @@ void tst_modelhub::webchatAndLanguageSelections()
     QCOMPARE(hub.selectedWebchatSessionHistory(), nullptr);
     hub.qmlSetSelectedWebchatSessionHistory(plainItem::make("h1").data(), &queueHistory);
     QCOMPARE(hub.selectedWebchatSessionHistory(), ended.data());
-
-    const auto english = plainItem::make("en");
-    hub.languages()->append(english);
-    QSignalSpy languageChanged(&hub, &zuv::models::selectedLanguageChanged);
-    hub.selectLanguage("en");
-    hub.selectLanguage("en");
-    QCOMPARE(hub.selectedLanguage(), english.data());
-    hub.selectLanguage("xx");
-    QCOMPARE(hub.selectedLanguage(), nullptr);
-    QCOMPARE(languageChanged.size(), 2);
 }
 
 // Calls are "id:direction"; the selection before the change is set by the
@@ -502,24 +483,6 @@ void tst_modelhub::newRecordingsShowsTheFirstTen()
     recordings.removeRange(4, 20);
     QCOMPARE(idsOf(fresh), firstIdsOf(recordings, 10));
     QCOMPARE(fresh.count(), 4);
-}
-
-void tst_modelhub::audioDeviceViews()
-{
-    zuv::models hub;
-    const auto silent = deviceItem::make("none", false, false);
-    const auto both = deviceItem::make("both", true, true);
-    hub.audioDevices()->insert(0, {deviceItem::make("mic", true, false), deviceItem::make("speaker", false, true), both,
-                                   silent});
-    QCOMPARE(idsOf(*hub.inputAudioDevices()), (QStringList{"mic", "both"}));
-    QCOMPARE(idsOf(*hub.outputAudioDevices()), (QStringList{"speaker", "both"}));
-    QCOMPARE(idsOf(*hub.ringAudioDevices()), (QStringList{"speaker", "both"}));
-
-    // A device that changes is placed again.
-    silent->setIsOutput(true);
-    both->setIsOutput(false);
-    QCOMPARE(idsOf(*hub.outputAudioDevices()), (QStringList{"speaker", "none"}));
-    QCOMPARE(idsOf(*hub.ringAudioDevices()), (QStringList{"speaker", "none"}));
 }
 
 void tst_modelhub::callViews()

@@ -563,7 +563,7 @@ void tst_rootwindow::updateWindowMadeByAnOffer()
     QVERIFY(m_platform.setReply("GET", "/ulmora/varnis/v2/x86/beta/linux/versions",
                                 {{"json", QJsonObject{{"versions", QJsonArray{release}}}}}, false));
     QCOMPARE(evaluate("updateWindowLoader.active").toBool(), false);
-    m_app.modules()->updater()->checkUpdates("beta");
+    m_app.modules()->preferences()->updaterManager()->checkUpdates("beta");
     QTRY_COMPARE(evaluate("updateWindowLoader.item?.visible ?? false").toBool(), true);
     QCOMPARE(evaluate("zuvAuth.formVisible").toBool(), false);
     QVERIFY(QMetaObject::invokeMethod(window()->findChild<QQuickItem*>("__remindLaterButton"), "clicked"));

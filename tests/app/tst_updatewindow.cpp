@@ -97,7 +97,7 @@ void tst_updatewindow::offer(const QString& sha1, const QString& versionText)
     const QJsonObject release{{"version", versionText}, {"branch", "beta"}, {"platforms", QJsonArray{download}}};
     QVERIFY(m_platform.setReply("GET", betaVersions, {{"json", QJsonObject{{"versions", QJsonArray{release}}}}},
                                 false));
-    zuv::updater* updater = m_app.modules()->updater();
+    zuv::updater* updater = m_app.modules()->preferences()->updaterManager();
     QSignalSpy found(updater, &zuv::updater::latestVersionChanged);
     updater->checkUpdates("beta");
     QVERIFY(found.wait(scaledMs(5000)));

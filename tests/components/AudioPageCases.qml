@@ -3,9 +3,12 @@ import QtTest
 import Styles
 import ModuleSpecificComponents.Preferences as Preferences
 import zuv.shell
+import zuv.objects
+import zuv.settings
+import zuv.sip
 
-// The Audio page on the model hub's device lists and the local user's audio
-// preferences. The audio preferences, the SIP facade and the headsets manager
+// The Audio page on the preferences feature's device lists and the local
+// user's audio preferences. The audio preferences, the SIP facade and the headsets manager
 // are doubles where the page is checked against them: their real work needs
 // a running engine, a sound server and headset bridges.
 Item {
@@ -95,8 +98,7 @@ Item {
         name: "AudioPage"
         when: windowShown
 
-        readonly property QtObject audio: ZUVApplication.settings.selectedUserLocal.audio
-        readonly property QtObject models: ZUVApplication.models
+        readonly property ZUVAudioRecord audio: ZUVSettings.selectedUserLocal.audio
         readonly property var headsetFlags: ["useAutoDetectedHeadset", "useJabraHeadset", "useYealinkHeadset",
             "useSennheiserHeadset", "usePolyHeadset"]
         readonly property var preferenceNames: headsetFlags.concat(["playRingTone", "playDisconnectTone",
@@ -120,8 +122,8 @@ Item {
             saved = {}
             for (const name of preferenceNames)
                 saved[name] = audio[name]
-            animations = ZUVApplication.settings.selectedUserShared.enableAnimations
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            animations = ZUVSettings.selectedUserShared.enableAnimations
+            ZUVSettings.selectedUserShared.enableAnimations = false
             preferencesDouble.selectedInputDeviceId = -1
             preferencesDouble.selectedOutputDeviceId = -2
             preferencesDouble.selectedQtRingDeviceId = ""
@@ -137,7 +139,7 @@ Item {
             tryCompare(window, "openOverlayCount", 0)
             for (const name in saved)
                 audio[name] = saved[name]
-            ZUVApplication.settings.selectedUserShared.enableAnimations = animations
+            ZUVSettings.selectedUserShared.enableAnimations = animations
             fillDevices(false)
             window.height = 762
             tryCompare(cases.Window.window, "height", 762)
@@ -145,8 +147,8 @@ Item {
         }
 
         function fillDevices(listed) {
-            audioDevicesFixture.fill(models.audioDevices, listed ? sipDevices : [])
-            audioDevicesFixture.fill(models.qtRingAudioDevices, listed ? systemDevices : [])
+            audioDevicesFixture.fill(ZUVPreferences.audioDevices, listed ? sipDevices : [])
+            audioDevicesFixture.fill(ZUVPreferences.qtRingAudioDevices, listed ? systemDevices : [])
         }
 
         function setHeadsetFlags(flags) {
@@ -237,7 +239,7 @@ Item {
         // A device name longer than the field shows in full in the list.
         function test_longDeviceNameNotCut() {
             const name = "Family 17h/19h HD Audio Controller Analog Stereo Duplex with Echo Cancellation"
-            audioDevicesFixture.fill(models.audioDevices, [{ id: 0, name: name, isInput: true, isDefaultInput: true }])
+            audioDevicesFixture.fill(ZUVPreferences.audioDevices, [{ id: 0, name: name, isInput: true, isDefaultInput: true }])
             const page = createTemporaryObject(pageWithDoubles, cases)
             const dropdown = findChild(page, "inputDeviceDropdown")
             showItem(page, dropdown)

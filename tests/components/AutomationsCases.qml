@@ -5,6 +5,8 @@ import zuv.routing
 import Modules as Modules
 import ModuleSpecificComponents.Automations as Automations
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 // The automation views over the program's editor and the signed-in
 // account's local list: the tabs of the host module, the rows and their
@@ -38,8 +40,8 @@ Item {
         when: windowShown
 
         readonly property var manager: ZUVRouting.automationsManager
-        readonly property var rows: ZUVApplication.settings.selectedUserLocal.automations
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVList rows: ZUVSettings.selectedUserLocal.automations
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
 
         // Saves a new automation through the editor's manager.

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import zuv.utility 1.0
 import ModuleSpecificComponents.Contacts as Contacts
+import zuv.settings
 
 Item {
     id: cases
@@ -16,7 +17,7 @@ Item {
         when: windowShown
 
         function init() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+            ZUVSettings.selectedUserShared.enableAnimations = true
         }
 
         function make(properties) {
@@ -82,7 +83,7 @@ Item {
         // The halo pulses only in a call, with a frame and animations on; the
         // badge needs only the call and the frame.
         function test_halo(data) {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = data.animations
+            ZUVSettings.selectedUserShared.enableAnimations = data.animations
             const avatar = make({ initials: "AL", animateBorder: data.animateBorder, showFrame: data.showFrame })
             compare(avatar.haloShown, data.halo)
             const halo = findChild(avatar, "__halo")
@@ -154,7 +155,7 @@ Item {
         }
 
         function test_ringingBadge() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            ZUVSettings.selectedUserShared.enableAnimations = false
             const avatar = make({ initials: "AL", animateBorder: true, isRinging: true })
             compare(findChild(avatar, "__ringingIcon").opacity, 1)
             avatar.isRinging = false

@@ -3,6 +3,7 @@ import QtTest
 import Styles
 import zuv.utility 1.0
 import Components
+import zuv.settings
 
 Item {
     id: basics
@@ -67,11 +68,11 @@ Item {
 
         // The shared record is the user's: a test must not depend on what it holds.
         function init() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+            ZUVSettings.selectedUserShared.enableAnimations = true
         }
 
         function cleanup() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+            ZUVSettings.selectedUserShared.enableAnimations = true
             counterDot.count = 0
             dimRect.enabled = true
             tryCompare(dimRect, "opacity", 0.5)
@@ -107,7 +108,7 @@ Item {
         }
 
         function test_labeledIconChangesAreImmediateWithoutAnimations() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            ZUVSettings.selectedUserShared.enableAnimations = false
             const parts = labeledIconParts()
             const style = CurrentStyle.object.listDelegate
             labeledIcon.enabled = false
@@ -163,12 +164,12 @@ Item {
             tryVerify(() => counterDot.y < 0)
 
             // Stopped mid-hop, it rests where it lands.
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            ZUVSettings.selectedUserShared.enableAnimations = false
             compare(bounce.running, false)
             compare(counterDot.y, counterDot.minHeight)
             counterDot.animateInterval = 25000
 
-            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+            ZUVSettings.selectedUserShared.enableAnimations = true
             counterDot.count = 0
             compare(bounce.running, false)
         }
@@ -201,7 +202,7 @@ Item {
         }
 
         function test_dimFadesOutThenReportsHidden(data) {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = data.animations
+            ZUVSettings.selectedUserShared.enableAnimations = data.animations
             dimRect.enabled = false
             if (data.animations) {
                 verify(dimRect.opacity > 0)

@@ -3,6 +3,7 @@ import QtTest
 import zuv.enums 1.0
 import Modules as Modules
 import zuv.shell
+import zuv.settings
 
 Item {
     id: cases
@@ -20,7 +21,7 @@ Item {
         when: windowShown
 
         function init() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            ZUVSettings.selectedUserShared.enableAnimations = false
         }
 
         function cleanup() {

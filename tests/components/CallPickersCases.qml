@@ -3,6 +3,7 @@ import QtTest
 import zuv.enums 1.0
 import ModuleSpecificComponents.Calls as Calls
 import zuv.shell
+import zuv.settings
 
 Item {
     id: cases
@@ -23,7 +24,7 @@ Item {
         when: windowShown
 
         function init() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            ZUVSettings.selectedUserShared.enableAnimations = false
         }
 
         function cleanup() {

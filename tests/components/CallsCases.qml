@@ -7,6 +7,8 @@ import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Calls as CallViews
 import "markupprobe.js" as MarkupProbe
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 // The call strip, its rows and compact bar, the dial pad, the calls list and
 // the call-travel timeline on real call items (callsFixture), whose
@@ -47,7 +49,7 @@ Item {
         when: windowShown
 
         readonly property QtObject models: ZUVApplication.models
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
 
         // One leg of the user's on the desk phone, which the platform may answer.

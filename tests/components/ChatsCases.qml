@@ -3,6 +3,8 @@ import QtTest
 import zuv.messaging
 import Styles
 import Modules as Modules
+import zuv.objects
+import zuv.settings
 
 // The chat views on real rooms and messages (chatsFixture) over the
 // directory of contactsFixture (Ada, 1_user, is the own user; Bob 2, Cy 3,
@@ -29,7 +31,7 @@ Item {
 
         readonly property QtObject models: ZUVApplication.models
         readonly property QtObject messaging: ZUVMessaging
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
         // The requests apart from the message pages a room asks for when shown.
         readonly property var sent: chatsFixture.requests.filter(request => !request.startsWith("GET "))

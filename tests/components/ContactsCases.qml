@@ -6,6 +6,8 @@ import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Contacts as ContactViews
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 // The contacts list, the full-screen grid and the member picker over a
 // small company in the hub's directory (contactsFixture), whose requests
@@ -35,7 +37,7 @@ Item {
         when: windowShown
 
         readonly property QtObject models: ZUVApplication.models
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
 
         function init() {
             models.searchText = ""

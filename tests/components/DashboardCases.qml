@@ -7,12 +7,14 @@ import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Dashboard as Dashboard
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 Item {
     id: cases
 
-    readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
-    readonly property QtObject local: ZUVApplication.settings.selectedUserLocal
+    readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
+    readonly property ZUVUserRecord local: ZUVSettings.selectedUserLocal
     property Item dashboard: null
 
     // The window's side menu, hidden, counting the dashboards' unchecks,

@@ -6,6 +6,7 @@ import zuv.enums 1.0
 import ModuleSpecificComponents.AppWindow
 import "contrast.js" as Contrast
 import zuv.shell
+import zuv.settings
 
 Item {
     id: frame
@@ -95,20 +96,20 @@ Item {
         property bool windowSlim: false
 
         function saveRecords() {
-            const shared = ZUVApplication.settings.selectedUserShared
+            const shared = ZUVSettings.selectedUserShared
             animations = shared.enableAnimations
             fullscreenMode = shared.fullscreenMode
-            windowSlim = ZUVApplication.settings.selectedUserLocal.windowSlim
+            windowSlim = ZUVSettings.selectedUserLocal.windowSlim
             shared.enableAnimations = false
             fullscreenSpy.clear()
             Components.Shell.hotkeyCapturing = false
         }
 
         function restoreRecords() {
-            const shared = ZUVApplication.settings.selectedUserShared
+            const shared = ZUVSettings.selectedUserShared
             shared.enableAnimations = animations
             shared.fullscreenMode = fullscreenMode
-            ZUVApplication.settings.selectedUserLocal.windowSlim = windowSlim
+            ZUVSettings.selectedUserLocal.windowSlim = windowSlim
             ZUVApplication.models.searchText = ""
         }
     }
@@ -150,7 +151,7 @@ Item {
         }
 
         function test_expandingAnimatesWhenAnimationsAreOn() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+            ZUVSettings.selectedUserShared.enableAnimations = true
             sideMenu.expanded = true
             verify(sideMenu.width < 286)
             tryCompare(sideMenu, "width", 286)
@@ -171,7 +172,7 @@ Item {
         function test_clickChoosesEntry(data) {
             mouseClick(entry("voicemails"))
             sideMenu.expanded = true
-            ZUVApplication.settings.selectedUserLocal.windowSlim = true
+            ZUVSettings.selectedUserLocal.windowSlim = true
             itemClickedSpy.clear()
             mouseClick(entry(data.buttonId))
             compare(itemClickedSpy.count, 1)
@@ -180,7 +181,7 @@ Item {
             verify(entry(data.buttonId).checked)
             compare(entry("voicemails").checked, data.buttonId === "voicemails")
             verify(!sideMenu.expanded)
-            verify(!ZUVApplication.settings.selectedUserLocal.windowSlim)
+            verify(!ZUVSettings.selectedUserLocal.windowSlim)
         }
 
         function test_uncheckLeavesNoEntryChecked() {
@@ -226,7 +227,7 @@ Item {
         }
 
         function test_fullscreenShortcutAppliesModeWithoutChangingIt(data) {
-            const shared = ZUVApplication.settings.selectedUserShared
+            const shared = ZUVSettings.selectedUserShared
             shared.fullscreenMode = data.mode
             mouseClick(entry("history"))
             itemClickedSpy.clear()
@@ -241,7 +242,7 @@ Item {
         }
 
         function test_fullscreenEntryClickTogglesMode() {
-            const shared = ZUVApplication.settings.selectedUserShared
+            const shared = ZUVSettings.selectedUserShared
             shared.fullscreenMode = false
             const button = entry("fullscreenMode")
             // Hidden without the operator permission: clicked directly.
@@ -262,7 +263,7 @@ Item {
                 verify(!entry(hidden).visible, hidden)
             for (const shown of ["voicemails", "history", "scheduler", "automationsAndIntegrations", "preferences"])
                 verify(entry(shown).visible, shown)
-            const shared = ZUVApplication.settings.selectedUserShared
+            const shared = ZUVSettings.selectedUserShared
             shared.fullscreenMode = false
             verify(!entry("chats").visible)
             shared.fullscreenMode = true
@@ -270,7 +271,7 @@ Item {
         }
 
         function test_chatsCounterHidesWhileChatsIsCurrent() {
-            ZUVApplication.settings.selectedUserShared.fullscreenMode = true
+            ZUVSettings.selectedUserShared.fullscreenMode = true
             ZUVMessaging.unreadChatMessagesCount = 3
             const dot = findItem(entry("chats"), item => item.count !== undefined && item.animateInterval === 20000)
             compare(dot.count, 3)
@@ -282,7 +283,7 @@ Item {
 
         function test_helpListOffersTutorialOutsideFullscreenMode() {
             const help = named(sideMenu, "sideMenu_help")
-            const shared = ZUVApplication.settings.selectedUserShared
+            const shared = ZUVSettings.selectedUserShared
             shared.fullscreenMode = false
             compare(help.popupModel.map(row => row.id), ["documentation", "tutorial"])
             shared.fullscreenMode = true
@@ -290,7 +291,7 @@ Item {
         }
 
         function test_tutorialRowShowsTheTourAgain() {
-            const shared = ZUVApplication.settings.selectedUserShared
+            const shared = ZUVSettings.selectedUserShared
             const viewed = shared.tutorialViewed
             shared.tutorialViewed = true
             guides.shownCount = 0
@@ -331,7 +332,7 @@ Item {
         // A short window: the entries scroll instead of running under the
         // leave buttons.
         function test_entriesScrollInAShortWindow() {
-            ZUVApplication.settings.selectedUserShared.fullscreenMode = true
+            ZUVSettings.selectedUserShared.fullscreenMode = true
             const entries = named(sideMenu, "__entries")
             const logout = named(sideMenu, "__logoutButton")
             sideMenu.height = 500
@@ -682,13 +683,13 @@ Item {
 
         function test_slimButtonTogglesSlimWindow() {
             const button = named(searchBar, "__slimButton")
-            const local = ZUVApplication.settings.selectedUserLocal
+            const local = ZUVSettings.selectedUserLocal
             local.windowSlim = false
             verify(button.iconSource.toString().endsWith("window_collapse.svg"))
             mouseClick(button)
             verify(local.windowSlim)
             verify(button.iconSource.toString().endsWith("window_expand.svg"))
-            ZUVApplication.settings.selectedUserShared.fullscreenMode = true
+            ZUVSettings.selectedUserShared.fullscreenMode = true
             verify(!button.visible)
         }
     }

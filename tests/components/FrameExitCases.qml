@@ -3,6 +3,7 @@ import QtTest
 import Components as Components
 import Qt.labs.platform as Platform
 import ModuleSpecificComponents.AppWindow
+import zuv.settings
 
 // Leaving the program. Forgetting the account changes the run's settings
 // for good, so these cases have a process of their own.
@@ -73,13 +74,13 @@ Item {
         property bool animations: false
 
         function initTestCase() {
-            animations = ZUVApplication.settings.selectedUserShared.enableAnimations
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
-            ZUVApplication.settings.save()
+            animations = ZUVSettings.selectedUserShared.enableAnimations
+            ZUVSettings.selectedUserShared.enableAnimations = false
+            ZUVSettings.save()
         }
 
         function cleanupTestCase() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = animations
+            ZUVSettings.selectedUserShared.enableAnimations = animations
         }
 
         function init() {

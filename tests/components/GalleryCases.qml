@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Styles
 import zuv.shell
+import zuv.settings
 
 // Every component of the library on one of a few pages, in both styles. The
 // run loads each page; with a screenshot folder set it also writes a picture
@@ -28,7 +29,7 @@ Item {
 
         // Pictures of the settled state: popups fully open, nothing mid-motion.
         function initTestCase() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            ZUVSettings.selectedUserShared.enableAnimations = false
         }
 
         function cleanup() {

@@ -7,6 +7,8 @@ import Modules as Modules
 import ModuleSpecificComponents.History as History
 import ModuleSpecificComponents.CallDetails as CallDetails
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 // The own call history views over the manager of historyFixture, whose pages
 // come from the chat fixture's recording platform, and the directory of
@@ -53,7 +55,7 @@ Item {
         when: windowShown
 
         readonly property QtObject messaging: ZUVMessaging
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
         property string submodule: ""
 

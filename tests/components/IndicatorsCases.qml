@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Components
+import zuv.settings
 
 Item {
     id: indicators
@@ -26,13 +27,13 @@ Item {
         when: windowShown
 
         function init() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+            ZUVSettings.selectedUserShared.enableAnimations = true
         }
 
         function cleanup() {
             // Reset while animations are off, so that no motion outlives the test.
             tileStat.progress = 0
-            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+            ZUVSettings.selectedUserShared.enableAnimations = true
             placeholder.visible = true
             placeholder.texts = []
             thinking.visible = true
@@ -122,7 +123,7 @@ Item {
         }
 
         function test_tileFillFollowsProgress(data) {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            ZUVSettings.selectedUserShared.enableAnimations = false
             const track = findChild(tileStat, "__track")
             verify(track.width > 0)
             tileStat.progress = data.progress

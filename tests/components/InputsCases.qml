@@ -2,6 +2,8 @@ import QtQuick
 import QtTest
 import Components
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 Item {
     id: inputs
@@ -28,7 +30,7 @@ Item {
         name: "Inputs"
         when: windowShown
 
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
 
         function init() {
             textArea.clear()

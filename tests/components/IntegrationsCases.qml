@@ -5,6 +5,8 @@ import zuv.integrations
 import Modules as Modules
 import ModuleSpecificComponents.Integrations as Integrations
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 // The integration views over the program's registry and the signed-in
 // account's sections: the list's rows while the platform's records load,
@@ -41,7 +43,7 @@ Item {
         name: "Integrations"
         when: windowShown
 
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         readonly property var sections: ["zendeskIntegration", "salesforceIntegration", "supportpalIntegration",
                                          "freshdeskIntegration", "hubspotIntegration", "pipedriveIntegration",
                                          "dynamics365Integration", "limeIntegration"]

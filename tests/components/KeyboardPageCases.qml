@@ -5,6 +5,8 @@ import Styles
 import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Preferences as Preferences
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 // The Keyboard page beside the window's views that bind shortcuts, so that
 // a recorded key is tried where the user would press it.
@@ -50,7 +52,7 @@ Item {
         name: "KeyboardPage"
         when: windowShown
 
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
 
         function init() {

@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import zuv.enums 1.0
 import Components
+import zuv.objects
+import zuv.settings
+import zuv.sip
 
 Item {
     id: cases
@@ -53,7 +56,7 @@ Item {
         name: "ListPopup"
         when: windowShown
 
-        readonly property var shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations
 
         function initTestCase() {
@@ -96,7 +99,7 @@ Item {
                 { tag: "no current row", model: cases.greekRows, index: -1, text: "" },
                 { tag: "null model", model: null, index: 0, text: "" },
                 { tag: "undefined model", model: undefined, index: 0, text: "" },
-                { tag: "empty list model", model: ZUVApplication.models.languages, index: 0, text: "" }
+                { tag: "empty list model", model: ZUVPreferences.languages, index: 0, text: "" }
             ]
         }
 

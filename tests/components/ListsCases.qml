@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls as Controls
 import QtTest
 import Components
+import zuv.objects
+import zuv.settings
 
 Item {
     id: lists
@@ -84,7 +86,7 @@ Item {
         name: "Lists"
         when: windowShown
 
-        readonly property var shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations
 
         function init() {

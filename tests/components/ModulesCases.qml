@@ -3,11 +3,13 @@ import QtQuick.Controls as QQC
 import QtTest
 import zuv.components 1.0
 import Components
+import zuv.objects
+import zuv.settings
 
 Item {
     id: modules
 
-    readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
 
     Module {
         id: module

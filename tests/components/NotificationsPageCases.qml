@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import ModuleSpecificComponents.Preferences as Preferences
+import zuv.objects
+import zuv.settings
 
 Item {
     id: cases
@@ -14,7 +16,7 @@ Item {
         name: "NotificationsPage"
         when: windowShown
 
-        readonly property QtObject switches: ZUVApplication.settings.selectedUserShared.notifications
+        readonly property ZUVNotificationSwitches switches: ZUVSettings.selectedUserShared.notifications
         readonly property var names: ["newVoicemail", "newSharedVoicemail", "newRecording", "newCallInQueue",
             "incomingCall", "missedCall", "newChatMessage", "newWebchatMessage", "newWebchatQueueSession",
             "callersWaiting", "playSoundOnNewChatMessage", "audioDevicesChanges"]

@@ -6,6 +6,8 @@ import zuv.routing
 import Components as Components
 import Modules as Modules
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 // The opening-hours list and the exception editor over the program's
 // managers, with routings and sound files from openingHoursFixture, whose
@@ -55,7 +57,7 @@ Item {
         name: "OpeningHours"
         when: windowShown
 
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
 
         function init() {

@@ -3,6 +3,7 @@ import QtTest
 import Components
 import "contrast.js" as Contrast
 import zuv.shell
+import zuv.settings
 
 Item {
     id: popups
@@ -60,7 +61,7 @@ Item {
         property bool animations: false
 
         function init() {
-            const shared = ZUVApplication.settings.selectedUserShared
+            const shared = ZUVSettings.selectedUserShared
             animations = shared.enableAnimations
             shared.enableAnimations = false
             popups.answers = []
@@ -72,7 +73,7 @@ Item {
             tryCompare(window, "openOverlayCount", 0)
             for (const connection of [boxConnection, otherBoxConnection, editorConnection])
                 connection.enabled = false
-            ZUVApplication.settings.selectedUserShared.enableAnimations = animations
+            ZUVSettings.selectedUserShared.enableAnimations = animations
             ZUVShell.setStyle(0)
         }
 

@@ -4,12 +4,14 @@ import Components as Components
 import Modules as Modules
 import ModuleSpecificComponents.Preferences as Preferences
 import zuv.shell
+import zuv.objects
+import zuv.settings
+import zuv.sip
 
 Item {
     id: cases
 
-    readonly property QtObject settings: ZUVApplication.settings
-    readonly property QtObject shared: settings.selectedUserShared
+    readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
 
     // The update checker as the System page uses it.
     QtObject {
@@ -55,9 +57,9 @@ Item {
             savedRecord = {}
             for (const name of recordRows.concat(["showInteractionsTrigger"]))
                 savedRecord[name] = shared[name]
-            savedDrawMode = settings.drawMode
+            savedDrawMode = ZUVSettings.drawMode
             savedLanguage = shared.language
-            savedLastLanguage = settings.lastSelectedLanguage
+            savedLastLanguage = ZUVSettings.lastSelectedLanguage
             shared.enableAnimations = false
             savedFlags = cases.Window.window.flags
             updaterDouble.machineDisabled = false
@@ -72,9 +74,9 @@ Item {
             tryCompare(window, "openOverlayCount", 0)
             for (const name in savedRecord)
                 shared[name] = savedRecord[name]
-            settings.drawMode = savedDrawMode
+            ZUVSettings.drawMode = savedDrawMode
             shared.language = savedLanguage
-            settings.lastSelectedLanguage = savedLastLanguage
+            ZUVSettings.lastSelectedLanguage = savedLastLanguage
             ZUVShell.setStyle(0)
             ZUVShell.currentSubmoduleObjectName = ""
             Components.Shell.forceClose = false
@@ -281,7 +283,7 @@ Item {
             compare(theme.displayText, "Light")
             choose(page, theme, 1)
             compare(ZUVShell.currentStyleIndex, 1)
-            compare(settings.lastSelectedStyle, 1)
+            compare(ZUVSettings.lastSelectedStyle, 1)
             compare(theme.displayText, "Dark")
         }
 
@@ -308,12 +310,12 @@ Item {
         function test_languageOffersRestart() {
             const page = createTemporaryObject(generalComponent, cases)
             const language = findChild(page, "languageDropdown")
-            verify(ZUVApplication.models.languages.count >= 2, "the harness lists languages")
-            const chosen = ZUVApplication.models.languages.displayText(1)
+            verify(ZUVPreferences.languages.count >= 2, "the harness lists languages")
+            const chosen = ZUVPreferences.languages.displayText(1)
             choose(page, language, 1)
             compare(shared.language, chosen)
-            compare(settings.lastSelectedLanguage, chosen)
-            compare(ZUVApplication.models.selectedLanguage.name, chosen)
+            compare(ZUVSettings.lastSelectedLanguage, chosen)
+            compare(ZUVPreferences.selectedLanguage.name, chosen)
             compare(language.displayText, chosen)
             tryCompare(messageBox, "opened", true)
             compare(messageBox.title, "Information")
@@ -337,18 +339,18 @@ Item {
         // Hidden where the Windows renderers do not exist; where shown, a
         // choice is stored even when the restart is declined.
         function test_drawMode(data) {
-            settings.drawMode = data.stored
+            ZUVSettings.drawMode = data.stored
             const page = createTemporaryObject(generalComponent, cases)
             const drawMode = findChild(page, "drawModeDropdown")
             compare(drawMode.visible, Qt.platform.os === "windows")
             compare(drawMode.displayText, data.shown)
             choose(page, drawMode, 2)
-            compare(settings.drawMode, "Soft")
+            compare(ZUVSettings.drawMode, "Soft")
             tryCompare(messageBox, "opened", true)
             verify(messageBoxShows("Changing draw mode will take affect after application restart. Would you like to restart app now?"))
             clickMessageButton("Cancel")
             tryCompare(messageBox, "visible", false)
-            compare(settings.drawMode, "Soft")
+            compare(ZUVSettings.drawMode, "Soft")
         }
 
         function test_versionAndBranches() {

@@ -6,6 +6,7 @@ import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Contacts as Contacts
 import zuv.shell
+import zuv.settings
 
 Item {
     id: cases
@@ -58,7 +59,7 @@ Item {
         }
 
         function init() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            ZUVSettings.selectedUserShared.enableAnimations = false
         }
 
         function cleanup() {

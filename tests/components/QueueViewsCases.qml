@@ -6,6 +6,8 @@ import ModuleSpecificComponents.Queues as Queues
 import ModuleSpecificComponents.Queues.Callers as Callers
 import ModuleSpecificComponents.Queues.Agents as Agents
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 // The queue rows, header, statistics, callers and agents on real queues
 // (queueViewsFixture) whose agents are entries of the hub's directory
@@ -76,7 +78,7 @@ Item {
         when: windowShown
 
         readonly property QtObject models: ZUVApplication.models
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
         property bool statsExpanded: false
         property QtObject sceneQueue: null

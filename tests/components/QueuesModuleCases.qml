@@ -5,6 +5,8 @@ import Styles
 import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Queues.History as QueueHistory
+import zuv.objects
+import zuv.settings
 
 // The queues list with its hide/show/sort page, all queues and the call
 // history on real queues: loaded by the program's queues manager
@@ -68,7 +70,7 @@ Item {
         when: windowShown
 
         readonly property QtObject models: ZUVApplication.models
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
         property bool onlyMemberQueues: false
         property int callersScope: 0
@@ -113,7 +115,7 @@ Item {
             animations = shared.enableAnimations
             shared.enableAnimations = false
             onlyMemberQueues = shared.allCallersOnlyMemberQueues
-            callersScope = ZUVApplication.settings.selectedUserLocal.fullscreenQueueCallersScope
+            callersScope = ZUVSettings.selectedUserLocal.fullscreenQueueCallersScope
         }
 
         function cleanup() {
@@ -123,7 +125,7 @@ Item {
             models.searchText = ""
             shared.enableAnimations = animations
             shared.allCallersOnlyMemberQueues = onlyMemberQueues
-            ZUVApplication.settings.selectedUserLocal.fullscreenQueueCallersScope = callersScope
+            ZUVSettings.selectedUserLocal.fullscreenQueueCallersScope = callersScope
             globalListPopup.close()
             tryCompare(window, "openOverlayCount", 0)
         }
@@ -414,7 +416,7 @@ Item {
             queueViewsFixture.select(sales)
             const view = createTemporaryObject(callersAndHistoryComponent, cases)
             choose(findChild(view, "callersScopeButton"), data.row)
-            compare(ZUVApplication.settings.selectedUserLocal.fullscreenQueueCallersScope, data.row)
+            compare(ZUVSettings.selectedUserLocal.fullscreenQueueCallersScope, data.row)
             compare(findChild(view, "callersScopeTitle").text, data.title)
             const callers = findChild(view, "queueCallers")
             tryCompare(callers, "count", data.callers)

@@ -5,6 +5,7 @@ import zuv.enums 1.0
 import Modules as Modules
 import ModuleSpecificComponents.Authorization as Authorization
 import zuv.shell
+import zuv.settings
 
 Item {
     id: cases
@@ -121,7 +122,7 @@ Item {
 
         // A stored account's form: its drop-down is a stop of its own.
         function test_tabWalksTheStoredAccountsForm() {
-            const settings = ZUVApplication.settings
+            const settings = ZUVSettings
             settings.init("ann@example.com", "", false)
             auth.showForm("LoginPassAuth")
             const order = ["userDropdown", "passwordField", "autoLoginSwitch", "loginButton", "differentUserButton",
@@ -162,7 +163,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(auth.formName, "NewUserAuth")
 
-            const settings = ZUVApplication.settings
+            const settings = ZUVSettings
             const before = settings.autoLogin
             tryVerify(() => focusedName() === "emailField")
             keyClick(Qt.Key_Tab)

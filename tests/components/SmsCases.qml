@@ -4,6 +4,8 @@ import Styles
 import Modules as Modules
 import ModuleSpecificComponents.Dashboard as Dashboard
 import ModuleSpecificComponents.Sms as Sms
+import zuv.objects
+import zuv.settings
 
 // The SMS view and the templates popup over the managers of smsFixture,
 // whose requests go to the chat fixture's recording platform: the counter,
@@ -44,7 +46,7 @@ Item {
         name: "Sms"
         when: windowShown
 
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
 
         // An SMS page with its editor open and filled.

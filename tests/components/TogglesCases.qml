@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Components
+import zuv.settings
 
 Item {
     id: cases
@@ -26,12 +27,12 @@ Item {
         property bool __animations: false
 
         function initTestCase() {
-            __animations = ZUVApplication.settings.selectedUserShared.enableAnimations
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            __animations = ZUVSettings.selectedUserShared.enableAnimations
+            ZUVSettings.selectedUserShared.enableAnimations = false
         }
 
         function cleanupTestCase() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = __animations
+            ZUVSettings.selectedUserShared.enableAnimations = __animations
         }
 
         function cleanup() {

@@ -3,6 +3,8 @@ import QtTest
 import Styles
 import Modules as Modules
 import ModuleSpecificComponents.Transcriptions as Transcriptions
+import zuv.objects
+import zuv.settings
 
 // The transcript views on transcripts in the hub's selection
 // (transcriptionsFixture): the summary popup's text, waiting state and
@@ -43,7 +45,7 @@ Item {
         name: "Transcriptions"
         when: windowShown
 
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
         readonly property string failedText: "Sorry, we couldn't generate a summary for this call."
 

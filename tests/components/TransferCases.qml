@@ -3,6 +3,8 @@ import QtTest
 import zuv.enums 1.0
 import Modules as Modules
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 Item {
     id: cases
@@ -45,7 +47,7 @@ Item {
         name: "Transfer"
         when: windowShown
 
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         readonly property var legs: [{ id: "ch-1", state: ChannelStatus.Up, answer: 1, pbx_account_id: "desk-1" }]
 
         function initTestCase() {

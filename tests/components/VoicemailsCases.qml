@@ -8,6 +8,8 @@ import zuv.utility 1.0
 import Modules as Modules
 import ModuleSpecificComponents.Voicemails as Voicemails
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 // The voicemail and recordings views over the managers of voicemailsFixture,
 // whose pages come from the chat fixture's recording platform, and the
@@ -56,7 +58,7 @@ Item {
         when: windowShown
 
         readonly property QtObject messaging: ZUVMessaging
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
         property string submodule: ""
 

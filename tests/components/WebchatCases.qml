@@ -5,6 +5,8 @@ import Styles
 import ModuleSpecificComponents.Webchat as Webchat
 import ModuleSpecificComponents.Queues as Queues
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 // The live web chat views on real sessions and messages (webchatFixture),
 // whose requests reach the fixture's recording platform: the chat strip and
@@ -32,7 +34,7 @@ Item {
         when: windowShown
 
         readonly property QtObject models: ZUVApplication.models
-        readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
+        readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
         // The requests apart from the message pages a chat loads when first shown.
         readonly property var sent: webchatFixture.requests.filter(request => !request.startsWith("GET "))

@@ -7,8 +7,8 @@ namespace zuv {
 class list;
 }
 
-// Fills a device list of the model hub with devices described as the SIP
-// engine reports them, for the cases of the pages that show the lists.
+// Fills a device list of the preferences feature with devices described as
+// the SIP engine reports them, for the cases of the pages that show the lists.
 class audioDevicesFixture : public QObject
 {
     Q_OBJECT

@@ -111,8 +111,9 @@ int main(int argc, char** argv)
     // does at start; the other groups keep the list empty.
     QTranslator translator;
     if (qEnvironmentVariableIsSet("ZUV_TEST_LIST_LANGUAGES")) {
-        zuv::languageLoader loader(*app.models()->languages(), translator, QStringLiteral("tests"));
-        app.models()->setSelectedLanguage(
+        zuv::preferencesFeature* preferences = app.modules()->preferences();
+        zuv::languageLoader loader(*preferences->languages(), translator, QStringLiteral("tests"));
+        preferences->setSelectedLanguage(
             loader.load(zuv::utility::assetsDir() + "/languages", QStringLiteral("English"), QString()));
     }
     componentsSetup setup(app);

@@ -3,6 +3,7 @@ import QtTest
 import Components
 import ModuleSpecificComponents.Calls as Calls
 import ModuleSpecificComponents.Contacts as Contacts
+import zuv.settings
 
 // A program at rest draws nothing. Run on an X server of the test's own with
 // OpenGL, whose threaded render loop draws every frame the display offers
@@ -45,7 +46,7 @@ Item {
         when: windowShown
 
         function init() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = true
+            ZUVSettings.selectedUserShared.enableAnimations = true
         }
 
         function cleanup() {

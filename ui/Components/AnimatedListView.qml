@@ -1,10 +1,11 @@
 import QtQuick
+import zuv.settings
 
 // A list whose rows grow in, shrink out and slide aside when animations are on.
 ListView {
     id: view
 
-    readonly property bool animationsEnabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool animationsEnabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
     property int animationDuration: 150
 
     clip: true

@@ -1,4 +1,5 @@
 import QtQuick
+import zuv.settings
 
 // Swaps views with a fade: the loaded item fades out, the next one is loaded
 // when it has, and fades in.
@@ -16,7 +17,7 @@ Loader {
         }
         __nextSource = source
         __nextProperties = properties
-        const animationsOn = ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+        const animationsOn = ZUVSettings.selectedUserShared.enableAnimations ?? false
         if (animationsOn && typeof item.fadeOut === "function") {
             __inTransition = true
             item.fadeOut()

@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.objects 1.0
+import zuv.settings
 
 // Turns a shortcut of the user's table into a signal: the key sequence while
 // the window has the focus, or the same keys typed inside a text field.
@@ -7,8 +8,8 @@ Item {
     id: appShortcut
 
     property string shortcutId: ""
-    property ZUVShortcut shortcutObject: ZUVApplication.settings.selectedUserShared
-                                      ? ZUVApplication.settings.selectedUserShared.findShortcut(shortcutId)
+    property ZUVShortcut shortcutObject: ZUVSettings.selectedUserShared
+                                      ? ZUVSettings.selectedUserShared.findShortcut(shortcutId)
                                       : null
     property alias active: __shortcut.enabled
 

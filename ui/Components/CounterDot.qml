@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.settings
 
 // A round badge with a count of unseen items. While it shows, it bounces now
 // and then to draw the eye.
@@ -34,7 +35,7 @@ Rectangle {
 
     Bounce {
         objectName: "__bounce"
-        active: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+        active: ZUVSettings.selectedUserShared.enableAnimations ?? false
         restY: counterDot.minHeight
         peakY: counterDot.maxHeight
         interval: counterDot.animateInterval

@@ -1,4 +1,5 @@
 import QtQuick
+import zuv.settings
 
 // Darkens what lies under an overlay and takes the clicks and wheel turns
 // meant for it. Enable it to show it, disable it to fade it out.
@@ -17,7 +18,7 @@ Rectangle {
     visible: opacity > 0
 
     Behavior on opacity {
-        enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+        enabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
         NumberAnimation { duration: dimRect.animationDuration; easing.type: Easing.InOutQuad }
     }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls as Controls
 import zuv.enums 1.0
 import zuv.utility 1.0
 import Styles
+import zuv.settings
 
 // The one popup of every drop-down list. It lives above all views, so no
 // list delegate clips it, and it reports a choice to whichever connector
@@ -154,7 +155,7 @@ Controls.Popup {
     onHeightChanged: if (visible) __position()
 
     Behavior on height {
-        enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+        enabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
         NumberAnimation { duration: 200; easing.type: Easing.OutQuad }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.settings
 
 // A small icon followed by a short text that the user can copy.
 Row {
@@ -9,7 +10,7 @@ Row {
     property alias text: __text.text
     property alias tip: __tip.text
 
-    readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animated: ZUVSettings.selectedUserShared.enableAnimations ?? false
     readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
     width: Math.max(60, __icon.width + __text.fullTextWidth + spacing)
     spacing: 5

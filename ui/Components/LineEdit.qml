@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Styles
 import zuv.utility 1.0
+import zuv.settings
 
 Controls.TextField {
     id: lineEdit
@@ -31,7 +32,7 @@ Controls.TextField {
     // The field would swallow keys that are the user's shortcuts (Ctrl+Right
     // moves the cursor), so the shortcut table sees every key first.
     Keys.onPressed: (event) => {
-        const shared = ZUVApplication.settings.selectedUserShared
+        const shared = ZUVSettings.selectedUserShared
         if (!lineEdit.userShortcuts || !shared)
             return
         const sequence = ZUVUtility.inputKeyToShortcutSequence(event.key, event.modifiers)

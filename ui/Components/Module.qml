@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.settings
 
 // The frame of a main-window screen: a header and a content area on a
 // rounded card at most 800 px wide, centred; square and borderless in
@@ -16,7 +17,7 @@ ModuleBase {
     readonly property int radius: __fullscreen ? 0 : style.radius
     readonly property int borderWidth: __fullscreen ? 0 : 1
     readonly property int maximumWidth: 800
-    readonly property bool __fullscreen: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
+    readonly property bool __fullscreen: ZUVSettings.selectedUserShared.fullscreenMode ?? false
 
     fadeAnimationTarget: contentArea
 

@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.utility 1.0
 import Styles
+import zuv.settings
 
 // The module header of today: back button, title and buttons on the
 // module's background. Outside fullscreen they sit 10 px higher, in line
@@ -13,7 +14,7 @@ Item {
     property bool backButtonVisible: true
     property bool titleLeftAligned: false
     readonly property bool titleOnLeft: titleLeftAligned && !backButtonVisible
-    property int yOffset: (ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false) ? 0 : -10
+    property int yOffset: (ZUVSettings.selectedUserShared.fullscreenMode ?? false) ? 0 : -10
 
     readonly property int leftMargin: 14
     readonly property int rightMargin: 0

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
+import zuv.settings
 
 // The modal frame of every dialog: an optional header with a close button,
 // a separator, and the caller's content, sized to that content.
@@ -13,7 +14,7 @@ Controls.Popup {
     property PopupWindowStyle style: CurrentStyle.object.popupWindow
     readonly property int contentMargins: 20
     readonly property int headerSpacing: 10
-    readonly property bool animationsEnabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool animationsEnabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
 
     function show() {
         open()

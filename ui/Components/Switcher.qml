@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.settings
 
 Item {
     id: switcher
@@ -37,7 +38,7 @@ Item {
                                     : switcher.style.indicatorIconDisabledColor
 
             Behavior on x {
-                enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+                enabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
                 NumberAnimation { duration: 100; easing.type: Easing.InOutQuad }
             }
         }

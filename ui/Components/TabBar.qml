@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.settings
 
 // The tabs are the children after the first one, which holds the highlight:
 // tab i is child i + 1.
@@ -9,7 +10,7 @@ Row {
     property int currentIndex: 0
     property real selectedLineOpacity: 1
 
-    readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animated: ZUVSettings.selectedUserShared.enableAnimations ?? false
     readonly property Item __currentTab: currentIndex >= 0 && currentIndex + 1 < children.length
                                          ? children[currentIndex + 1] : null
     // Reads every tab's visibility, so a tab shown or hidden resizes the others.

@@ -1,5 +1,6 @@
 import QtQuick
 import Styles
+import zuv.settings
 
 // A small tile with a figure, its legend and a progress bar.
 Rectangle {
@@ -74,7 +75,7 @@ Rectangle {
             color: tileStat.style.progressColor
 
             Behavior on width {
-                enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+                enabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
                 NumberAnimation { duration: 200; easing.type: Easing.OutQuad }
             }
         }

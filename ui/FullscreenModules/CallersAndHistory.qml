@@ -5,6 +5,8 @@ import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Queues.Callers as Callers
 import ModuleSpecificComponents.Queues.History as QueueHistory
+import zuv.objects
+import zuv.settings
 
 // The operator layout's waiting callers beside the call history, each of
 // the selected queue or of more queues: the callers' scope is kept in the
@@ -15,7 +17,7 @@ Rectangle {
     objectName: "callersAndHistory"
 
     readonly property var queue: ZUVApplication.models.selectedQueue
-    readonly property var __local: ZUVApplication.settings.selectedUserLocal
+    readonly property ZUVUserRecord __local: ZUVSettings.selectedUserLocal
     // 0 the selected queue, 1 the queues the user is an agent of, 2 all queues.
     readonly property int callersScope: __local?.fullscreenQueueCallersScope ?? 0
     readonly property var callers: callersScope === 1 ? ZUVApplication.models.queuesOwnCallers

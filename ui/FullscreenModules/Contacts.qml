@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.objects 1.0
 import ModuleSpecificComponents.Contacts as Contacts
+import zuv.settings
 
 // The contacts grid of the full-screen layout: two entries a row, or one
 // wide entry a row in the slim mode; a click on a cell selects its entry
@@ -10,7 +11,7 @@ Item {
 
     objectName: "contactsGrid"
 
-    readonly property var __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool slim: (__shared?.fullscreenMode ?? false) && (__shared?.fullscreenContactsSlimMode ?? false)
     readonly property alias expandedId: gridRows.expandedId
     readonly property alias list: gridRows

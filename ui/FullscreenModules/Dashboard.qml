@@ -9,6 +9,7 @@ import ModuleSpecificComponents.Dashboard as Dashboard
 import ModuleSpecificComponents.Webchat as WebchatViews
 import zuv.messaging
 import zuv.shell
+import zuv.settings
 
 // The operator layout: contacts, calls, queues and callers stay on screen;
 // the chosen module opens in a panel under the contacts.
@@ -24,7 +25,7 @@ Rectangle {
     // The window's side menu.
     property AppWindow.SideMenu sideMenu: Components.Shell.sideMenu as AppWindow.SideMenu
     readonly property int __collapsedContactsHeight: 260
-    readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animationsOn: ZUVSettings.selectedUserShared.enableAnimations ?? false
 
     // Loads the module each time, also when it is already open.
     function navigate(name, initData) {

@@ -8,6 +8,8 @@ import ModuleSpecificComponents.Contacts as Contacts
 import ModuleSpecificComponents.Queues as QueueViews
 import ModuleSpecificComponents.Queues.Agents as Agents
 import "../Diagnostics.js" as Diagnostics
+import zuv.objects
+import zuv.settings
 
 // The operator layout's queues beside the selected queue's agents: the
 // queue list (or its hide/show/sort page) on the left, the selected queue's
@@ -18,7 +20,7 @@ Rectangle {
     objectName: "queuesAndMembers"
 
     readonly property ZUVQueue queue: ZUVApplication.models.selectedQueue as ZUVQueue
-    readonly property var __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property var __diagnostics: Diagnostics
     readonly property bool reorderPermitted: queue?.permissions.canLoginMembers ?? false
     property bool reorderEnabled: false

@@ -7,6 +7,7 @@ import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import ModuleSpecificComponents.Dashboard as Dashboard
+import zuv.backend
 
 // The user-information page of the full-screen window: the shown entry (the
 // selected one, else the own user) on the left with presence, operator note
@@ -22,9 +23,9 @@ Components.Module {
     readonly property bool createdByOwnUser: !!shown && !!ownUser && shown.creatorId !== ""
                                               && shown.creatorId === ownUser.baseId
     readonly property bool isExchange: (shown?.origin ?? "") === "exchange"
-    readonly property int __commonRights: ZUVApplication.permissions.commonContactsPermission
+    readonly property int __commonRights: ZUVPermissions.commonContactsPermission
     readonly property bool canEdit: !!shown && !isExchange
-        && ((shown.isCommon && ZUVApplication.permissions.canUpdate(__commonRights)) || editable || createdByOwnUser)
+        && ((shown.isCommon && ZUVPermissions.canUpdate(__commonRights)) || editable || createdByOwnUser)
     // Only what the editor removes is offered: the own user's own contacts.
     readonly property bool canRemove: !!shown && shown === selected && !isExchange
         && (ZUVApplication.modules.contactCreator?.canRemoveSelectedContact ?? false)
@@ -207,7 +208,7 @@ Components.Module {
 
                         objectName: "pageProfileButton"
                         iconSource: ZUVUtility.getImage("arrow_drop_down.svg")
-                        enabled: userInformation.editable || ZUVApplication.permissions.changingUsersProfilePermitted
+                        enabled: userInformation.editable || ZUVPermissions.changingUsersProfilePermitted
                         onClicked: pageProfiles.visible ? pageProfiles.close() : pageProfiles.open()
 
                         Contacts.ProfilesPopup {

@@ -5,6 +5,8 @@ import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Queues.Callers as Callers
 import ModuleSpecificComponents.Queues.History as QueueHistory
+import zuv.objects
+import zuv.settings
 
 // Every queue at once: all waiting callers (or only those of the user's own
 // queues) and the call history of all queues.
@@ -14,7 +16,7 @@ Components.Module {
     objectName: "allCallers"
     title: qsTr("All queues")
 
-    readonly property var __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool onlyMemberQueues: __shared?.allCallersOnlyMemberQueues ?? false
     readonly property alias currentTab: tabs.currentIndex
     property bool settingsOpen: false

@@ -4,6 +4,7 @@ import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
 import zuv.shell
+import zuv.settings
 
 // The sign-in screen: one form at a time on a card over the brand's
 // background. The form follows the platform's answers (a two-factor code)
@@ -20,8 +21,7 @@ Item {
     property string __formName: ""
     property bool __signedIn: false
     readonly property AppStyle __appStyle: CurrentStyle.object.app
-    readonly property var __settings: ZUVApplication.settings
-    readonly property bool __animations: __settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animations: ZUVSettings.selectedUserShared.enableAnimations ?? false
 
     function showForm(name, properties) {
         __formName = name
@@ -29,7 +29,7 @@ Item {
     }
 
     function __startForm() {
-        return __settings.usersShared.count === 0 ? "NewUserAuth" : "LoginPassAuth"
+        return ZUVSettings.usersShared.count === 0 ? "NewUserAuth" : "LoginPassAuth"
     }
 
     objectName: "auth"

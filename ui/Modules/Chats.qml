@@ -7,6 +7,7 @@ import ModuleSpecificComponents.Contacts as Contacts
 import ModuleSpecificComponents.Chats as ChatViews
 import zuv.messaging
 import zuv.shell
+import zuv.settings
 
 // The chat rooms, in sections by folder, ordered and searched by the chats
 // manager; a click opens a room. Tab and Shift+Tab step through the rooms
@@ -33,7 +34,7 @@ Item {
         // The full-screen chat module already shows the room beside its list.
         if (ZUVShell.currentModuleObjectName !== "chats")
             ZUVShell.navigateTo("chatDetails")
-        const local = ZUVApplication.settings.selectedUserLocal
+        const local = ZUVSettings.selectedUserLocal
         if (local && local.windowSlim)
             local.windowSlim = false
     }

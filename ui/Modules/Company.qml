@@ -4,6 +4,7 @@ import Components as Components
 import ModuleSpecificComponents.Company as Company
 import "../Diagnostics.js" as Diagnostics
 import zuv.shell
+import zuv.backend
 
 // The company's call routing: one card per area the user may open. Whether
 // a card opens is read once, when the view is made.
@@ -11,7 +12,7 @@ Components.Module {
     id: companyView
 
     // The sound-file permission bits (a case may hand in its own).
-    property int soundFilesPermission: ZUVApplication.permissions?.soundFilesPermission ?? 0
+    property int soundFilesPermission: ZUVPermissions.soundFilesPermission
     readonly property alias cards: cards
     readonly property var __diagnostics: Diagnostics
     readonly property var __cards: [
@@ -21,7 +22,7 @@ Components.Module {
           diagnostics: "companyView_callFlowControl", module: "callFlowControl" },
         { itemId: 1, icon: "music_note.svg", header: qsTr("Sound files"),
           description: qsTr("Play soundfiles or create new ones using recording or text to speech"),
-          available: ZUVApplication.permissions.canRead(soundFilesPermission),
+          available: ZUVPermissions.canRead(soundFilesPermission),
           diagnostics: "companyView_soundFiles", module: "soundFiles" },
         { itemId: 2, icon: "nest_clock_farsight_analog.svg", header: qsTr("Opening hours"),
           description: qsTr("View and administrate the company's opening hours"),

@@ -4,6 +4,9 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
+import zuv.objects
+import zuv.settings
+import zuv.backend
 
 // The contact form over the contact editor: a new contact, or the selected
 // one after the editor loaded it (edit). The form keeps what was typed
@@ -16,9 +19,9 @@ Components.Module {
     property bool avatarSlotVisible: true
 
     readonly property var editor: ZUVApplication.modules.contactCreator ?? null
-    readonly property var __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property var __departments: __shared?.sortedAndFilteredDepartments ?? null
-    readonly property bool kindChoosable: ZUVApplication.permissions.canCreate(ZUVApplication.permissions.commonContactsPermission)
+    readonly property bool kindChoosable: ZUVPermissions.canCreate(ZUVPermissions.commonContactsPermission)
     readonly property var __kinds: [{ id: "common", text: qsTr("Common") }, { id: "department", text: qsTr("Department") },
                                     { id: "private", text: qsTr("Private") }]
     readonly property string kind: kindChoosable ? __kinds[kindChoice.currentIndex].id : "private"

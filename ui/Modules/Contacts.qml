@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.objects 1.0
 import ModuleSpecificComponents.Contacts as Contacts
+import zuv.settings
 
 // The contacts tab of the classic dashboard: sections, departments and
 // entries of the directory, one entry a row; a click expands an entry and
@@ -53,7 +54,7 @@ Item {
                     departmentId: rowDelegate.listItem.departmentId
                     filteringEnabled: rowDelegate.listItem.filteringEnabled
                     folderType: rowDelegate.listItem.folderType
-                    filterDepartments: ZUVApplication.settings.selectedUserShared?.sortedDepartments ?? null
+                    filterDepartments: ZUVSettings.selectedUserShared.sortedDepartments ?? null
                 }
             }
 

@@ -8,6 +8,7 @@ import ModuleSpecificComponents.Dashboard as Dashboard
 import ModuleSpecificComponents.Webchat as WebchatViews
 import zuv.messaging
 import zuv.shell
+import zuv.settings
 
 // The normal dashboard: the list column beside one module area. It turns
 // navigation requests and side-menu choices into the module it loads.
@@ -49,7 +50,7 @@ Item {
     function __navigateFromTab(index) {
         if (listSwitcher.autoSelecting)
             return
-        if (ZUVApplication.settings.selectedUserShared?.allCallersAsDefaultView ?? false)
+        if (ZUVSettings.selectedUserShared.allCallersAsDefaultView ?? false)
             ZUVShell.navigateTo("allCallers")
         else if (index > 0)
             ZUVShell.navigateTo(["", "chatDetails", "queueDetails", "callDetails"][index])

@@ -8,6 +8,8 @@ import ModuleSpecificComponents.Scheduler as Scheduler
 import ModuleSpecificComponents.OpeningHours as OpeningHours
 import "../Diagnostics.js" as Diagnostics
 import zuv.shell
+import zuv.settings
+import zuv.backend
 
 // Creates an exception on the opened time-based routing (a destination or a
 // sound file for a period), or changes the period of the opened one. A save
@@ -26,14 +28,14 @@ Components.Module {
     // Waiting for the platform's answer to a save or a removal.
     property bool busy: false
     property string failureText: ""
-    property bool soundFilesReadable: ZUVApplication.permissions.canRead(ZUVApplication.permissions.soundFilesPermission)
+    property bool soundFilesReadable: ZUVPermissions.canRead(ZUVPermissions.soundFilesPermission)
     readonly property ZUVTimeBasedRouting routing: ZUVRouting.selectedTimeBasedRouting as ZUVTimeBasedRouting
     readonly property var exception: ZUVRouting.selectedTbrSchedule
     readonly property bool readOnly: edit && exception !== null && !exception.editable
     readonly property bool formValid: fromFields.acceptable && toFields.acceptable
                                       && fromFields.time() < toFields.time()
     readonly property alias picker: picker
-    readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animated: ZUVSettings.selectedUserShared.enableAnimations ?? false
 
     // The dashboards navigate on it.
     signal close(string previousModuleName, var initData)

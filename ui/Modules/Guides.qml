@@ -3,6 +3,7 @@ import QtQuick.Controls as Controls
 import Styles
 import Components as Components
 import ModuleSpecificComponents.Guides as Guides
+import zuv.settings
 
 // The first-run tutorial: seven illustrated steps. However it is closed, it
 // counts as seen and starts again at the first step next time.
@@ -36,7 +37,7 @@ Components.Popup {
     readonly property bool __lastPage: swipeView.currentIndex === pages.length - 1
 
     function __markViewed() {
-        const shared = ZUVApplication.settings.selectedUserShared
+        const shared = ZUVSettings.selectedUserShared
         if (shared)
             shared.tutorialViewed = true
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import Components as Components
+import zuv.sip
 
 // Tells of a new release over the whole window. The program never runs the
 // package: once it is downloaded and verified, the user decides whether the
@@ -10,7 +11,7 @@ Item {
     id: newUpdateWindow
     objectName: "newUpdateWindow"
 
-    property var updater: ZUVApplication.modules.updater
+    property var updater: ZUVPreferences.updaterManager
     readonly property var __latest: updater?.latestVersion ?? null
     readonly property bool __downloading: __latest?.downloading ?? false
     // "Remind me later" was chosen.

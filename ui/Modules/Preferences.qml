@@ -2,6 +2,7 @@ import QtQuick
 import zuv.utility 1.0
 import Components as Components
 import zuv.shell
+import zuv.settings
 
 // The account's preferences: one tab per page, and only the current tab's
 // page loaded. The dashboard names the tab to open through the application's
@@ -16,7 +17,7 @@ Components.Module {
     readonly property var __submoduleNames: ["generalPreferences", "notificationsPreferences", "audioPreferences",
                                             "keyboardPreferences", "systemPreferences"]
     readonly property var __pageDocuments: ["General.qml", "Notifications.qml", "Audio.qml", "Keyboard.qml", "System.qml"]
-    readonly property bool __fullscreen: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
+    readonly property bool __fullscreen: ZUVSettings.selectedUserShared.fullscreenMode ?? false
     // Nothing loads before the tab is chosen, so no other page is begun first.
     property bool __tabChosen: false
 

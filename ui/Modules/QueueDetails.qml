@@ -6,6 +6,8 @@ import Components as Components
 import ModuleSpecificComponents.Queues as QueueViews
 import ModuleSpecificComponents.Queues.Agents as Agents
 import ModuleSpecificComponents.Queues.History as QueueHistory
+import zuv.objects
+import zuv.settings
 
 // The selected queue in full: its header and statistics over its agents or
 // its call history, and under a splitter its waiting callers beside its
@@ -17,7 +19,7 @@ Components.Module {
     title: qsTr("Queue details")
 
     readonly property ZUVQueue queue: ZUVApplication.models.selectedQueue as ZUVQueue
-    readonly property var __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property int minimumUpperHeight: 82
     readonly property alias showHistory: queueHeader.showHistory
     readonly property alias upperPane: upperPane

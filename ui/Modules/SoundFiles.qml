@@ -7,6 +7,7 @@ import zuv.routing
 import Components as Components
 import "../Diagnostics.js" as Diagnostics
 import zuv.shell
+import zuv.backend
 
 // The company's sound files, each to be heard, searched by name when there
 // are many, and the way to create a new one.
@@ -15,7 +16,7 @@ Components.Module {
 
     // The sound-files manager and the permission bits (a case may hand in its own).
     property var manager: ZUVRouting.soundFilesManager
-    property int soundFilesPermission: ZUVApplication.permissions?.soundFilesPermission ?? 0
+    property int soundFilesPermission: ZUVPermissions.soundFilesPermission
     // Why the last play failed; empty while none did.
     property string errorText: ""
     readonly property alias fileList: fileList
@@ -65,7 +66,7 @@ Components.Module {
             objectName: "createButton"
             width: 50
             height: 50
-            visible: ZUVApplication.permissions.canCreate(soundFilesView.soundFilesPermission)
+            visible: ZUVPermissions.canCreate(soundFilesView.soundFilesPermission)
             style: CurrentStyle.object.module.headerButtonStyle
             iconSource: ZUVUtility.getImage("add.svg")
             iconSize: 18

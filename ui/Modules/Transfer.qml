@@ -3,6 +3,7 @@ import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.Transfer as Transfer
+import zuv.settings
 
 // The transfer dialog of the selected call, in three steps: how to transfer
 // (type), to which number (number) and, while an attended transfer runs,
@@ -23,7 +24,7 @@ Components.Popup {
     // The number step ends in a blind transfer, else an attended one.
     property bool blindMode: false
 
-    readonly property bool __fullscreen: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
+    readonly property bool __fullscreen: ZUVSettings.selectedUserShared.fullscreenMode ?? false
     readonly property bool __colleagueTarget: dragTarget?.isUser ?? false
     readonly property string __targetExtension: dragTarget?.extension ?? ""
     // An attended transfer of the call is running.

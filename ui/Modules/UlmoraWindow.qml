@@ -4,6 +4,7 @@ import zuv.components 1.0
 import zuv.objects 1.0
 import zuv.messaging
 import zuv.shell
+import zuv.settings
 
 // The program's only top-level window: its widths, its place on the screens
 // from one start to the next, minimising, stay-on-top and fullscreen.
@@ -33,10 +34,10 @@ Window {
     // Geometry to come back to after fullscreen.
     property rect beforeMaximizedGeometry
 
-    readonly property ZUVUserRecord __shared: ZUVApplication.settings.selectedUserShared
-    readonly property ZUVUserRecord __local: ZUVApplication.settings.selectedUserLocal
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
+    readonly property ZUVUserRecord __local: ZUVSettings.selectedUserLocal
     readonly property bool __slim: __local ? __local.windowSlim : false
-    readonly property bool __animationsOn: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animationsOn: ZUVSettings.selectedUserShared.enableAnimations ?? false
     readonly property int __widthUnbounded: 16777215
     property int __outgoingCallsSeen: 0
 

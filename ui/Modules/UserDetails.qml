@@ -7,6 +7,7 @@ import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import zuv.shell
+import zuv.backend
 
 // One directory entry in full: picture, presence, quick actions and its
 // numbers, e-mails, custom fields and tags. The own user edits their own
@@ -20,12 +21,12 @@ Components.Module {
     readonly property bool createdByOwnUser: !!entry && !!ownUser && entry.creatorId !== ""
                                               && entry.creatorId === ownUser.baseId
     readonly property bool isExchange: (entry?.origin ?? "") === "exchange"
-    readonly property int __commonRights: ZUVApplication.permissions.commonContactsPermission
+    readonly property int __commonRights: ZUVPermissions.commonContactsPermission
     // Only what the editor removes is offered: the own user's own contacts.
     readonly property bool canRemove: !!entry && !isExchange
         && (ZUVApplication.modules.contactCreator?.canRemoveSelectedContact ?? false)
     readonly property bool canEdit: !!entry && !isExchange
-        && ((entry.isCommon && ZUVApplication.permissions.canUpdate(__commonRights)) || createdByOwnUser)
+        && ((entry.isCommon && ZUVPermissions.canUpdate(__commonRights)) || createdByOwnUser)
     readonly property string __number: !entry ? "" : entry.isUser ? entry.extension : entry.firstNumber()
 
     signal close()
@@ -166,7 +167,7 @@ Components.Module {
                     size: 40
                     radius: 20
                     visible: !userDetails.editable && (userDetails.entry?.isUser ?? false)
-                             && ZUVApplication.permissions.changingUsersProfilePermitted
+                             && ZUVPermissions.changingUsersProfilePermitted
                     source: userDetails.entry?.selectedProfile?.icon?.cacheUrl ?? ""
                     color: userDetails.entry?.selectedProfile?.color ?? "transparent"
                     tip: userDetails.entry?.selectedProfile?.name ?? ""

@@ -4,6 +4,7 @@ import Styles
 import Components as Components
 import Modules as Modules
 import zuv.shell
+import zuv.settings
 
 // The calendar module and the schedule editor on the demo user's calendar
 // (schedulerFixture: a real scheduler against the platform stand-in, the
@@ -64,7 +65,7 @@ Item {
         readonly property QtObject scheduler: schedulerFixture.scheduler
 
         function initTestCase() {
-            ZUVApplication.settings.selectedUserShared.enableAnimations = false
+            ZUVSettings.selectedUserShared.enableAnimations = false
             schedulerFixture.start()
             tryVerify(() => schedulerFixture.ready, 20000, "the stand-in runs and the profiles are read")
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Styles
 import ModuleSpecificComponents.AppWindow.AppMenu
+import zuv.settings
 
 // The search bar's call-settings menu: four pages side by side that only
 // the menu itself moves between; it opens on the first page again.
@@ -12,7 +13,7 @@ Controls.Popup {
     property PopupListStyle style: CurrentStyle.object.popupListForLightBackground
     readonly property alias currentPage: __pages.currentIndex
 
-    readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animated: ZUVSettings.selectedUserShared.enableAnimations ?? false
     readonly property Item __currentPageItem: __pages.currentItem
     readonly property real __maxHeight: {
         const overlay = Controls.Overlay.overlay

@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import zuv.shell
+import zuv.settings
 
 // A red strip while the connection to the platform is lost after a sign-in.
 Rectangle {
@@ -19,7 +20,7 @@ Rectangle {
     color: CurrentStyle.object.basics.errorColor
 
     Behavior on height {
-        enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+        enabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
         NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
     }
 

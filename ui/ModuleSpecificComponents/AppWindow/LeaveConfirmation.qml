@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import Components as Components
+import zuv.settings
 
 // What the exit and logout confirmations share: a question, "Forget my
 // account", and a button that lets the window close before leaving.
@@ -16,9 +17,11 @@ Components.Popup {
 
     function __leave() {
         if (__forget.checked)
-            ZUVApplication.settings.removeCurrentAccount()
+            ZUVSettings.removeCurrentAccount()
         Components.Shell.forceClose = true
-        leave()
+        // Through a local: qmllint cannot tell a function-holding property from a method.
+        const then = leaveConfirmation.leave
+        then()
     }
 
     ColumnLayout {

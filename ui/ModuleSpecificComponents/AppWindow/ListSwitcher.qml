@@ -4,6 +4,7 @@ import zuv.utility 1.0
 import Components as Components
 import zuv.messaging
 import zuv.shell
+import zuv.settings
 
 // The tabs over the dashboard's left-hand list: 0 contacts, 1 chats,
 // 2 queues, 3 calls. A navigation request selects the tab of its module.
@@ -19,7 +20,7 @@ Components.TabBar {
     // The calls manager is not part of the program yet.
     property bool transcriptionStarted: ZUVApplication.modules.calls?.transcriptionStarted ?? false
 
-    readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animated: ZUVSettings.selectedUserShared.enableAnimations ?? false
     readonly property bool __shortcutsEnabled: !Components.Shell.hotkeyCapturing
 
     function __selectByShortcut(index) {

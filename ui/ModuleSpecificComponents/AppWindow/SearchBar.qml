@@ -5,6 +5,7 @@ import zuv.enums 1.0
 import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
+import zuv.settings
 
 // The main window's search and dial field. Its text is the model hub's
 // searchText, which the visible list filters by.
@@ -22,7 +23,7 @@ Rectangle {
     readonly property bool __transferPossible: __number !== ""
         && ZUVApplication.models.selectedCall?.activeChannel?.status === ChannelStatus.Up
     readonly property bool __shortcutsEnabled: !Components.Shell.hotkeyCapturing
-    readonly property ZUVUserRecord __local: ZUVApplication.settings.selectedUserLocal
+    readonly property ZUVUserRecord __local: ZUVSettings.selectedUserLocal
     // Whether the call-settings menu was open when the button was pressed.
     property bool __menuOpenOnPress: false
 
@@ -210,7 +211,7 @@ Rectangle {
             visible: {
                 const state = Window.window ? Window.window.visibility : Window.Windowed
                 return state !== Window.Maximized && state !== Window.FullScreen
-                        && !(ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false)
+                        && !(ZUVSettings.selectedUserShared.fullscreenMode ?? false)
             }
             style: searchBar.style.button2
             iconSource: ZUVUtility.getImage(searchBar.__local?.windowSlim ? "window_expand.svg" : "window_collapse.svg")

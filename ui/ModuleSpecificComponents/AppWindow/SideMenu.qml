@@ -11,6 +11,8 @@ import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
 import zuv.routing
 import zuv.shell
+import zuv.settings
+import zuv.backend
 
 // The module entries at the left edge of the main window. The entries form
 // one exclusive group; currentButtonId names the checked one.
@@ -23,7 +25,7 @@ Item {
     readonly property int expandedWidth: 286
     property SideMenuStyle style: CurrentStyle.object.sideMenu
 
-    readonly property ZUVUserRecord __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool __animated: __shared?.enableAnimations ?? false
     readonly property bool __fullscreenMode: __shared?.fullscreenMode ?? false
     readonly property ZUVContact __ownUser: ZUVApplication.models.ownUser as ZUVContact
@@ -76,7 +78,7 @@ Item {
 
     // Whether an entry is shown; its shortcut works either way.
     function __shown(buttonId) {
-        const permissions = ZUVApplication.permissions
+        const permissions = ZUVPermissions
         switch (buttonId) {
         case "sms":
             return permissions.smsEditorPermitted
@@ -105,7 +107,7 @@ Item {
     }
 
     function __widenWindow() {
-        const local = ZUVApplication.settings.selectedUserLocal
+        const local = ZUVSettings.selectedUserLocal
         if (local)
             local.windowSlim = false
     }

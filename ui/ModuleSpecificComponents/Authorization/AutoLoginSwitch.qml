@@ -1,5 +1,6 @@
 import QtQuick
 import Components as Components
+import zuv.settings
 
 // "Auto login", bound both ways to the stored preference.
 Row {
@@ -9,8 +10,8 @@ Row {
         objectName: "autoLoginSwitch"
         activeFocusOnTab: true
         anchors.verticalCenter: parent.verticalCenter
-        checked: ZUVApplication.settings.autoLogin
-        onClicked: ZUVApplication.settings.autoLogin = checked
+        checked: ZUVSettings.autoLogin
+        onClicked: ZUVSettings.autoLogin = checked
     }
 
     Components.Label {

@@ -3,14 +3,15 @@ import Styles
 import zuv.enums 1.0
 import Components as Components
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 // Sign-in as one of the stored accounts: with its stored refresh token, or
 // with the password when there is none or it was refused.
 AuthForm {
     id: form
 
-    readonly property var __settings: ZUVApplication.settings
-    readonly property var __selected: __settings.selectedUserShared
+    readonly property ZUVUserRecord __selected: ZUVSettings.selectedUserShared
     readonly property int __status: ZUVShell.auth.status
     readonly property bool passwordNeeded: !__selected || __selected.refreshToken === ""
                                            || __status === AuthStatus.RefreshTokenError
@@ -23,13 +24,13 @@ AuthForm {
         id: userDropdown
         objectName: "userDropdown"
         width: parent.width
-        popupModel: form.__settings.usersShared
-        currentIndex: form.__selected ? form.__settings.usersShared.findIndex(form.__selected.id) : -1
+        popupModel: ZUVSettings.usersShared
+        currentIndex: form.__selected ? ZUVSettings.usersShared.findIndex(form.__selected.id) : -1
         activeFocusOnTab: true
         Keys.onSpacePressed: openPopup()
         onClicked: (itemId) => {
-            form.__settings.selectUserShared(itemId)
-            form.__settings.selectUserLocal(itemId)
+            ZUVSettings.selectUserShared(itemId)
+            ZUVSettings.selectUserLocal(itemId)
         }
     }
 

@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import zuv.routing
 import Components as Components
 import zuv.shell
+import zuv.settings
 
 // The account's call automations; a row opens it in the editor, the round
 // button makes a new one.
@@ -13,7 +14,7 @@ Item {
 
     // The editor's manager (a case may hand in its own).
     property var manager: ZUVRouting.automationsManager
-    readonly property ZUVList rows: ZUVApplication.settings.selectedUserLocal?.automations ?? null
+    readonly property ZUVList rows: ZUVSettings.selectedUserLocal.automations ?? null
     readonly property alias listView: listView
     readonly property alias addButton: addButton
     property int __rowToRemove: -1

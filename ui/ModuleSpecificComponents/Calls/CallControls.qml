@@ -4,6 +4,7 @@ import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
 import zuv.shell
+import zuv.settings
 
 // Hold, answer and hang-up of one call row. Hold and answer select the call
 // first, so that what follows (details, shortcuts) is about this call.
@@ -58,7 +59,7 @@ Row {
             if (answered.showUserDetails) {
                 ZUVApplication.models.selectedContact = answered.userToShow
                 ZUVShell.navigateTo("userDetails")
-                const local = ZUVApplication.settings.selectedUserLocal
+                const local = ZUVSettings.selectedUserLocal
                 if (local)
                     local.windowSlim = false
             }

@@ -5,6 +5,7 @@ import zuv.enums 1.0
 import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
+import zuv.settings
 
 // One call of the calls list: avatar, name or number, what the call is
 // doing, and hang-up.
@@ -37,7 +38,7 @@ Rectangle {
         hoverEnabled: true
         onClicked: {
             ZUVApplication.models.selectedCall = callDelegate.call
-            const local = ZUVApplication.settings.selectedUserLocal
+            const local = ZUVSettings.selectedUserLocal
             if (local)
                 local.windowSlim = false
         }

@@ -3,6 +3,7 @@ import Styles
 import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
+import zuv.settings
 
 // A call's route as a timeline: one segment per step, left to right, in a
 // row that scrolls sideways and keeps its right end in view. While
@@ -17,7 +18,7 @@ Item {
     readonly property int minimumSegmentWidth: 72
     // Room for the end pin on a narrow last segment.
     readonly property int endPinRoom: 72
-    readonly property bool animationsEnabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool animationsEnabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
     readonly property int stepCount: steps ? steps.count : 0
     readonly property var segmentWidths: {
         const ratios = []

@@ -4,6 +4,8 @@ import zuv.enums 1.0
 import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
+import zuv.settings
+import zuv.sip
 
 // The call row's small controls: merge or conference, recording, the dial
 // pad, automations, microphone, speaker and moving the call to a device.
@@ -15,7 +17,7 @@ Rectangle {
     property bool isSelected: false
     readonly property int buttonSize: 28
     readonly property ButtonStyle __buttonStyle: CurrentStyle.object.toolButton2
-    readonly property ZUVUserRecord __localUser: ZUVApplication.settings.selectedUserLocal
+    readonly property ZUVUserRecord __localUser: ZUVSettings.selectedUserLocal
     // The calls manager, absent while the program runs without it.
     readonly property int __callsToPickFrom: ZUVApplication.modules.calls?.inactiveCalls?.count ?? 0
     // Call control over REST names the platform's channel: without it these controls have nothing to act on.
@@ -139,7 +141,7 @@ Rectangle {
             iconSource: ZUVUtility.getImage(muted ? "mic_off.svg" : "mic_on.svg")
             iconSize: 18
             verticalPopupDirection: PopupDirectionType.Down
-            popupModel: ZUVApplication.models.inputAudioDevices
+            popupModel: ZUVPreferences.inputAudioDevices
             onDefaultClicked: buttonsBar.call.microphoneMuted = !muted
             onClicked: itemId => buttonsBar.call.setMicrophone(itemId)
         }
@@ -154,7 +156,7 @@ Rectangle {
             iconSource: ZUVUtility.getImage(muted ? "volume_off.svg" : "volume_up.svg")
             iconSize: 18
             verticalPopupDirection: PopupDirectionType.Down
-            popupModel: ZUVApplication.models.outputAudioDevices
+            popupModel: ZUVPreferences.outputAudioDevices
             onDefaultClicked: buttonsBar.call.speakersMuted = !muted
             onClicked: itemId => buttonsBar.call.setSpeakers(itemId)
         }

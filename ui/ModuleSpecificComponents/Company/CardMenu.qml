@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import Components as Components
+import zuv.settings
 
 // One card of the company menu: an icon above a header and a description.
 // A card that cannot open its view stays under the mouse, greyed, to tell
@@ -28,7 +29,7 @@ MouseArea {
     }
 
     Behavior on scale {
-        enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+        enabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
         NumberAnimation { duration: 100 }
     }
 

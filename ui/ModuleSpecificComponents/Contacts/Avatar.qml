@@ -3,6 +3,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import Effects as Effects
+import zuv.settings
 
 // The round picture of a person or a group. Without a picture it shows the
 // initials on their tone, else a person (or group) sign; while a call rings
@@ -27,7 +28,7 @@ MouseArea {
     readonly property bool pictureShown: !isGroup && source !== "" && pictureImage.status === Image.Ready
     readonly property bool haloShown: animateBorder && showFrame && __animated
     readonly property bool badgeShown: animateBorder && showFrame
-    readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animated: ZUVSettings.selectedUserShared.enableAnimations ?? false
 
     implicitWidth: 58
     implicitHeight: 58

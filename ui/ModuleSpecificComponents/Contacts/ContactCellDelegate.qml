@@ -7,6 +7,7 @@ import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
 import zuv.shell
+import zuv.settings
 
 // One entry of the full-screen grid: presence as the background, picture,
 // name and the entry's buttons. A click selects the entry and opens its
@@ -94,7 +95,7 @@ Rectangle {
         textSize: 11
         onClicked: {
             cell.__select()
-            const local = ZUVApplication.settings.selectedUserLocal
+            const local = ZUVSettings.selectedUserLocal
             if (local)
                 local.windowSlim = false
         }

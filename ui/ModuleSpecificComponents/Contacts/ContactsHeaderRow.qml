@@ -5,6 +5,8 @@ import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 import zuv.shell
+import zuv.objects
+import zuv.settings
 
 // A section or department header of the contacts grid and the member
 // picker. Sections collapse through the grid model; the Users section can
@@ -28,7 +30,7 @@ Item {
     property bool addContactVisible: false
 
     readonly property var __grid: ZUVApplication.models.contactsModel
-    readonly property var __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool isDepartment: departmentName !== ""
     property bool __departmentExpanded: true
     // Read again whenever the stored list of collapsed sections changes.

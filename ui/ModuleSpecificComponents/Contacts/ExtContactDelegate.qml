@@ -5,6 +5,7 @@ import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
+import zuv.settings
 
 // One entry of the contacts list: picture with presence, name, profile or
 // busy line and the transfer or call button; expanded, the action bar.
@@ -18,7 +19,7 @@ Item {
     property bool expanded: false
 
     readonly property var __models: ZUVApplication.models
-    readonly property var __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool __compact: __shared?.contactsCompactMode ?? false
     readonly property int __status: contact?.status ?? ContactStatus.Idle
     readonly property bool __ringing: __status === ContactStatus.Ringing || __status === ContactStatus.InUseAndRinging

@@ -7,6 +7,7 @@ import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
 import zuv.shell
+import zuv.settings
 
 // The action bar of an expanded entry of the contacts list.
 Row {
@@ -25,7 +26,7 @@ Row {
     readonly property color __highlightColor: CurrentStyle.object.basics.favoriteColor
 
     function __leaveSlimWindow() {
-        const local = ZUVApplication.settings.selectedUserLocal
+        const local = ZUVSettings.selectedUserLocal
         if (local)
             local.windowSlim = false
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import Styles
 import zuv.objects 1.0
+import zuv.settings
 
 // Covers the module area while the window narrows to slim or widens again,
 // so the module is never seen half drawn during the width animation.
@@ -10,7 +11,7 @@ Rectangle {
     // The main window: collapse() and the signal expandingFinished().
     // Untyped: the dashboard's tests hand the mask a QML double.
     property var appWindow: null
-    readonly property ZUVUserRecord __local: ZUVApplication.settings.selectedUserLocal
+    readonly property ZUVUserRecord __local: ZUVSettings.selectedUserLocal
 
     color: CurrentStyle.object.app.canvasBackgroundColor
     opacity: 0

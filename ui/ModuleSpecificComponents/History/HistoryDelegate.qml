@@ -7,6 +7,7 @@ import Components as Components
 import ModuleSpecificComponents.Calls as Calls
 import "../../Diagnostics.js" as Diagnostics
 import zuv.shell
+import zuv.settings
 
 // One call record: how it ended, the other party, when and how long. The
 // user's own history adds the actions (menu, call back, the route of an
@@ -60,7 +61,7 @@ Rectangle {
     readonly property bool summaryAvailable: (listItem?.transcriptionId ?? "") !== ""
                                              && listItem.transcriptionStatus !== "error"
     readonly property bool expanded: listItem?.expanded ?? false
-    readonly property bool fullscreen: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
+    readonly property bool fullscreen: ZUVSettings.selectedUserShared.fullscreenMode ?? false
     readonly property var menuEntries: {
         if (!listItem)
             return []
@@ -69,7 +70,7 @@ Rectangle {
             entries.push({ id: "addContact", text: qsTr("Add contact"), icon: "person_add.svg" })
         entries.push({ id: "sendSms", text: qsTr("Send SMS"), icon: "sms.svg" })
         entries.push({ id: "remove", text: qsTr("Remove"), icon: "delete.svg" })
-        const automations = ZUVApplication.settings.selectedUserLocal?.automations ?? null
+        const automations = ZUVSettings.selectedUserLocal.automations ?? null
         for (let row = 0; row < (automations?.count ?? 0); ++row) {
             const automation = automations.qmlGetByIndex(row)
             entries.push({ id: "automation_" + automation.id, text: automation.name, icon: "flash_on.svg" })

@@ -2,6 +2,7 @@ import QtQuick
 import zuv.utility 1.0
 import Styles
 import Components as Components
+import zuv.settings
 
 // One ended web chat of the user's own history: the visitor, when the chat
 // started and through which channel, and a button that opens its messages.
@@ -13,7 +14,7 @@ Item {
     // The own history offers the messages; other lists may hide the button.
     property bool ownCallHistory: true
 
-    readonly property bool __fullscreen: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
+    readonly property bool __fullscreen: ZUVSettings.selectedUserShared.fullscreenMode ?? false
     readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     signal infoClicked()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import zuv.integrations
+import zuv.settings
 
 // The page of a helpdesk (SupportPal, Freshdesk, Zendesk): its credentials,
 // the events and the devices. Save is open with every credential acceptable,
@@ -24,7 +25,7 @@ IntegrationPage {
     ]
     // The connector's name in the help texts.
     property string helpName: name
-    readonly property var section: ZUVApplication.settings.selectedUserShared?.[sectionName] ?? null
+    readonly property var section: ZUVSettings.selectedUserShared[sectionName] ?? null
 
     canSave: section !== null && (fields.complete || fields.empty)
     onReload: {

@@ -5,6 +5,7 @@ import zuv.integrations
 import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
+import zuv.settings
 
 // One connector in the list: its icon and name, how its last sign-in or
 // credential test went, and its on/off switch. The registry keeps one
@@ -20,7 +21,7 @@ Rectangle {
     required property string diagnosticsText
     // Kept on the platform: switchable once the platform knows the record.
     property bool platformKept: false
-    readonly property var section: ZUVApplication.settings.selectedUserShared?.[sectionName] ?? null
+    readonly property var section: ZUVSettings.selectedUserShared[sectionName] ?? null
     property int probeStatus: ZUVIntegrations.NoStatus
     readonly property alias toggle: toggle
     readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate

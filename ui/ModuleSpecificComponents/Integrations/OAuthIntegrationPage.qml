@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import zuv.integrations
+import zuv.settings
 
 // The page of a connector that signs in through the browser (HubSpot,
 // Pipedrive, Salesforce): Save forgets the looked-up records, signs in
@@ -9,7 +10,7 @@ IntegrationPage {
     id: oauthPage
 
     required property string sectionName
-    readonly property var section: ZUVApplication.settings.selectedUserShared?.[sectionName] ?? null
+    readonly property var section: ZUVSettings.selectedUserShared[sectionName] ?? null
 
     canSave: section !== null
     onReload: columns.load(section)

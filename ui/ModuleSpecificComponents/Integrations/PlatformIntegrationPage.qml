@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import zuv.integrations
 import Components as Components
+import zuv.settings
 
 // The page of a connector the platform runs (Lime, Dynamics 365): its
 // credentials and the events, stored on the platform by Save. The page
@@ -15,7 +16,7 @@ IntegrationPage {
     required property ZUVPlatformConnector connector
     // The connector's name in the help text.
     property string helpName: name
-    readonly property var section: ZUVApplication.settings.selectedUserShared?.[sectionName] ?? null
+    readonly property var section: ZUVSettings.selectedUserShared[sectionName] ?? null
 
     canSave: section !== null && fields.complete
     onReload: {

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.routing
 import Components as Components
+import zuv.settings
 
 // Picks where an exception sends the calls: one of the routing's allowed
 // destinations, or (in sound-file mode) one of the company's sound files.
@@ -34,7 +35,7 @@ Item {
         text: picker.soundFileMode ? qsTr("Select soundfile") : qsTr("Select destination")
 
         Behavior on x {
-            enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+            enabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
             NumberAnimation { duration: 350 }
         }
     }

@@ -6,6 +6,8 @@ import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
 import zuv.shell
+import zuv.settings
+import zuv.sip
 
 // The softphone's devices and levels, the ring preview, the tones, the
 // headset family and the busy light. The microphone tester runs while the
@@ -15,14 +17,14 @@ Flickable {
 
     // What the page works on; the headsets manager may be absent. Untyped:
     // the component tests hand the page QML doubles of the three.
-    property var audioPreferences: ZUVApplication.modules.audioPreferences ?? null
+    property var audioPreferences: ZUVPreferences.audioPreferencesManager
     property var sip: ZUVShell.sip
-    property var headsetsManager: ZUVShell.headsetsManager
+    property var headsetsManager: ZUVShell.headsetsManager ?? null
 
-    readonly property ZUVAudioRecord __audio: ZUVApplication.settings.selectedUserLocal?.audio ?? null
-    readonly property ZUVListProxy __inputDevices: ZUVApplication.models.inputAudioDevices
-    readonly property ZUVListProxy __outputDevices: ZUVApplication.models.outputAudioDevices
-    readonly property ZUVList __ringDevices: ZUVApplication.models.qtRingAudioDevices
+    readonly property ZUVAudioRecord __audio: ZUVSettings.selectedUserLocal.audio ?? null
+    readonly property ZUVListProxy __inputDevices: ZUVPreferences.inputAudioDevices
+    readonly property ZUVListProxy __outputDevices: ZUVPreferences.outputAudioDevices
+    readonly property ZUVList __ringDevices: ZUVPreferences.qtRingAudioDevices
     readonly property bool __polySupported: headsetsManager ? headsetsManager.isPolySupported : false
     readonly property bool __headsetConnected: headsetsManager ? headsetsManager.isHeadsetConnected : false
     readonly property int __controlWidth: 400

@@ -4,6 +4,8 @@ import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
 import zuv.shell
+import zuv.settings
+import zuv.sip
 
 // Start-up, window, display and appearance choices of the account. Every
 // change is written at once; only a new language or draw mode needs a
@@ -11,8 +13,7 @@ import zuv.shell
 Flickable {
     id: generalPage
 
-    readonly property ZUVSettings __settings: ZUVApplication.settings
-    readonly property ZUVUserRecord __shared: __settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property var __checkGroups: [
         { title: qsTr("STARTUP & WINDOW"), icon: "home.svg", rows: [
               { name: "startup", label: qsTr("Execute on system startup") },
@@ -173,7 +174,7 @@ Flickable {
                     width: appearanceGrid.cellWidth
                     label: qsTr("Theme")
                     popupModel: generalPage.__themes
-                    currentIndex: generalPage.__settings.lastSelectedStyle
+                    currentIndex: ZUVSettings.lastSelectedStyle
                     onClicked: (itemId, index) => ZUVShell.setStyle(index)
                 }
 
@@ -181,14 +182,14 @@ Flickable {
                     objectName: "languageDropdown"
                     width: appearanceGrid.cellWidth
                     label: qsTr("Language")
-                    popupModel: ZUVApplication.models.languages
-                    currentIndex: Math.max(0, ZUVApplication.models.languages.findIndex(
-                                               ZUVApplication.models.selectedLanguage?.name ?? ""))
+                    popupModel: ZUVPreferences.languages
+                    currentIndex: Math.max(0, ZUVPreferences.languages.findIndex(
+                                               ZUVPreferences.selectedLanguage?.name ?? ""))
                     enabled: generalPage.__shared !== null
                     onClicked: (itemId, index, text) => {
                         generalPage.__shared.language = text
-                        generalPage.__settings.lastSelectedLanguage = text
-                        ZUVApplication.models.selectLanguage(itemId)
+                        ZUVSettings.lastSelectedLanguage = text
+                        ZUVPreferences.selectLanguage(itemId)
                         generalPage.__offerRestart(qsTr("Changing language will take affect after application restart. Would you like to restart app now?"))
                     }
                 }
@@ -201,9 +202,9 @@ Flickable {
                     label: qsTr("Draw mode")
                     popupModel: generalPage.__drawModes
                     currentIndex: Math.max(0, generalPage.__drawModes.findIndex(
-                                               mode => mode.id === generalPage.__settings.drawMode.toLowerCase()))
+                                               mode => mode.id === ZUVSettings.drawMode.toLowerCase()))
                     onClicked: (itemId, index) => {
-                        generalPage.__settings.drawMode = generalPage.__drawModes[index].stored
+                        ZUVSettings.drawMode = generalPage.__drawModes[index].stored
                         generalPage.__offerRestart(qsTr("Changing draw mode will take affect after application restart. Would you like to restart app now?"))
                     }
                 }

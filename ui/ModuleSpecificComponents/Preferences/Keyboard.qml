@@ -4,6 +4,7 @@ import Styles
 import zuv.components 1.0
 import zuv.objects 1.0
 import Components as Components
+import zuv.settings
 
 // The account's keyboard shortcuts by category. "Change" captures a new key
 // combination for an editable shortcut while the message box is open; OK
@@ -11,7 +12,7 @@ import Components as Components
 Item {
     id: keyboardPage
 
-    readonly property ZUVUserRecord __record: ZUVApplication.settings.selectedUserShared ?? null
+    readonly property ZUVUserRecord __record: ZUVSettings.selectedUserShared
     // The shortcut being changed (empty: no capture runs) and the keys
     // captured for it so far, at first its current display text.
     property string __capturedShortcutId: ""

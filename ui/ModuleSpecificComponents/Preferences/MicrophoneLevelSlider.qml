@@ -1,6 +1,7 @@
 import QtQuick
 import Styles
 import Components as Components
+import zuv.settings
 
 // The microphone volume slider with what the microphone hears drawn as a bar
 // over its track, under the handle.
@@ -21,7 +22,7 @@ Components.Slider {
         color: CurrentStyle.object.basics.successColor
 
         Behavior on width {
-            enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+            enabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
             NumberAnimation { duration: 75; easing.type: Easing.InOutQuad }
         }
     }

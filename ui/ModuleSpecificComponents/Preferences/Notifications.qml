@@ -3,13 +3,14 @@ import QtQuick.Controls as Controls
 import Components as Components
 import zuv.utility 1.0
 import zuv.objects 1.0
+import zuv.settings
 
 // The account's notification switches, grouped by what they are about. Each
 // check box edits the switch of its name in the roaming record.
 Flickable {
     id: notificationsPage
 
-    readonly property ZUVNotificationSwitches __switches: ZUVApplication.settings.selectedUserShared?.notifications ?? null
+    readonly property ZUVNotificationSwitches __switches: ZUVSettings.selectedUserShared.notifications ?? null
     readonly property var __groups: [
         { title: qsTr("CALLS"), icon: "call.svg", switches: [
               { name: "incomingCall", label: qsTr("Incoming call") },

@@ -3,6 +3,7 @@ import QtQuick.Controls as Controls
 import Styles
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
+import zuv.sip
 
 // The running version, the release branch to check, the change log of the
 // releases, and the way to the log viewer.
@@ -11,7 +12,7 @@ Item {
 
     // The update checker; a newer release is announced by the update window.
     // Untyped: the component tests hand the page a QML double.
-    property var updater: ZUVApplication.modules.updater ?? null
+    property var updater: ZUVPreferences.updaterManager
     readonly property bool __updatesAllowed: updater !== null && !updater.disabled()
     readonly property var __branches: BRANDING === "Quendris" ? ["stable", "beta", "alpha"] : ["stable", "beta"]
 

@@ -4,6 +4,7 @@ import Styles
 import zuv.utility 1.0
 import com.queue 1.0
 import Components as Components
+import zuv.settings
 
 // Row of a queue in the queues module: its name, waiting callers (or web
 // chats), agents and service level, the user's own pause switch and a call
@@ -28,7 +29,7 @@ Item {
     signal callDropped()
 
     function __click() {
-        const local = ZUVApplication.settings.selectedUserLocal
+        const local = ZUVSettings.selectedUserLocal
         if (local && local.windowSlim)
             local.windowSlim = false
         clicked()

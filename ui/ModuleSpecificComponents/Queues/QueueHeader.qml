@@ -6,6 +6,8 @@ import com.queue 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import "../../Diagnostics.js" as Diagnostics
+import zuv.objects
+import zuv.settings
 
 // Header of the queue details: the selected queue's name, its opening state
 // and the buttons for history, member order, statistics, members and a call
@@ -20,7 +22,7 @@ Item {
     // The script as a value: the linter cannot follow its members.
     readonly property var __diagnostics: Diagnostics
     readonly property ZUVQueue queue: ZUVApplication.models.selectedQueue as ZUVQueue
-    readonly property var __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool __animated: __shared?.enableAnimations ?? false
     readonly property int __sortBy: queue?.sortMembersBy ?? ZUVQueue.Undefined
     readonly property string openingState: __openingState()

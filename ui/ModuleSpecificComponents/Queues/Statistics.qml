@@ -2,6 +2,8 @@ import QtQuick
 import zuv.utility 1.0
 import com.queue 1.0
 import Components as Components
+import zuv.objects
+import zuv.settings
 
 // The selected queue's statistics as five tiles, folded away while the user
 // keeps them closed.
@@ -9,7 +11,7 @@ Item {
     id: statistics
 
     readonly property ZUVQueue queue: ZUVApplication.models.selectedQueue as ZUVQueue
-    readonly property var __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool expanded: __shared?.queueStatsExpanded ?? false
     readonly property int tileHeight: 80
     readonly property int __spacing: 8

@@ -5,6 +5,7 @@ import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
 import zuv.messaging
+import zuv.settings
 
 // The new SMS: sender, recipients, text, a template to start from and the
 // length counter. What was typed stays until the platform took the SMS; a
@@ -95,7 +96,7 @@ Rectangle {
     visible: expanded || height > 0
 
     Behavior on implicitHeight {
-        enabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+        enabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
         NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
     }
 

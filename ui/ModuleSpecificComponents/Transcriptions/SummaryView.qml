@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import Components as Components
+import zuv.settings
 
 // The short or the long AI summary of a transcript, with a waiting
 // animation while the chosen one is still being written.
@@ -28,7 +29,7 @@ ColumnLayout {
     }
     // What the text area shows: the text once its fade-in has begun.
     readonly property alias shownText: summaryText.text
-    readonly property bool __animated: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool __animated: ZUVSettings.selectedUserShared.enableAnimations ?? false
 
     spacing: 12
 

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import Components as Components
+import zuv.settings
 
 // What a voicemail row and a recording row share: the round icon, the text
 // lines over the time and length of the message, the row's buttons and,
@@ -22,7 +23,7 @@ Rectangle {
     // The menu's entries: {"id", "text", "icon"}.
     property var menuEntries: []
     property string removeQuestion: ""
-    readonly property ButtonStyle buttonStyle: (ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false)
+    readonly property ButtonStyle buttonStyle: (ZUVSettings.selectedUserShared.fullscreenMode ?? false)
                                             ? CurrentStyle.object.fullscreenButtonStyle : CurrentStyle.object.toolButton5
     readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 

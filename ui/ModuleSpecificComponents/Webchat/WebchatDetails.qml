@@ -3,6 +3,7 @@ import QtQuick.Controls as Controls
 import Styles
 import zuv.utility 1.0
 import Components as Components
+import zuv.settings
 
 // The selected chat under the chat strip: the visitor's input with return
 // and end, the messages, the end note of an ended chat and the message field.
@@ -14,12 +15,12 @@ Controls.Popup {
 
     property bool isOpen: false
     readonly property var session: ZUVApplication.models.selectedWebchatSession
-    readonly property bool animationsEnabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
+    readonly property bool animationsEnabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
     // The window the panel covers three quarters of.
     readonly property real windowHeight: Controls.Overlay.overlay ? Controls.Overlay.overlay.height : 0
     readonly property int openHeight: Math.round(windowHeight * 0.75)
     // The window shows only the list column: the field keeps off the edges.
-    property bool windowCollapsed: ZUVApplication.settings.selectedUserLocal?.windowSlim ?? false
+    property bool windowCollapsed: ZUVSettings.selectedUserLocal.windowSlim ?? false
     readonly property alias header: header
     readonly property alias messagesList: messagesList
     readonly property alias input: input

@@ -7,6 +7,8 @@ import com.queue 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import ModuleSpecificComponents.Queues as Queues
+import zuv.objects
+import zuv.settings
 
 // Row of an agent: picture with presence, name, calls and chats taken, the
 // time in or since the last call, the remote number and the pause switch.
@@ -22,7 +24,7 @@ Item {
     property int rowIndex: -1
     property Item dragParent: null
 
-    readonly property var __shared: ZUVApplication.settings.selectedUserShared
+    readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool __animated: __shared?.enableAnimations ?? false
     readonly property bool fullscreen: __shared?.fullscreenMode ?? false
     readonly property bool dragging: handleArea.drag.active

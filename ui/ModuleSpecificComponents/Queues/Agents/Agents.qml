@@ -1,5 +1,6 @@
 import QtQuick
 import com.queue 1.0
+import zuv.settings
 
 // The selected queue's agents. While rearranging, a dragged agent takes the
 // place of the row it enters at once.
@@ -8,7 +9,7 @@ ListView {
 
     property bool rearrangeEnabled: false
     // The row height, for the splitter that holds the list.
-    readonly property int snapStep: (ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false) ? 48 : 52
+    readonly property int snapStep: (ZUVSettings.selectedUserShared.fullscreenMode ?? false) ? 48 : 52
     readonly property ZUVQueue queue: ZUVApplication.models.selectedQueue as ZUVQueue
 
     objectName: "queueMembers"

@@ -4,6 +4,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Webchat as Webchat
+import zuv.settings
 
 // One waiting chat of a queue: the visitor's initials in the row's colour,
 // the name, and the button that takes the chat and opens it.
@@ -17,7 +18,7 @@ Rectangle {
     readonly property var tabPalette: ["#F3E0CC", "#B4D3D4", "#C6A8A8"]
     // A row on its way out has index -1.
     readonly property string tabColor: tabPalette[Math.max(0, index) % 3]
-    readonly property bool __fullscreen: ZUVApplication.settings.selectedUserShared?.fullscreenMode ?? false
+    readonly property bool __fullscreen: ZUVSettings.selectedUserShared.fullscreenMode ?? false
     readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     // Takes the chat and shows it in the chat strip's panel.
