@@ -65,6 +65,8 @@ Components.Module {
 
     // A check box that shows and sets one flag of the automation.
     component FlagCheckBox: Components.CheckBox {
+        id: flagBox
+
         required property string flag
 
         objectName: flag
@@ -72,12 +74,14 @@ Components.Module {
         onToggled: automationDetails.automation[flag] = checked
 
         Binding on checked {
-            value: automationDetails.automation?.[flag] ?? false
+            value: automationDetails.automation?.[flagBox.flag] ?? false
         }
     }
 
     // A line edit that shows and sets one text of the automation.
     component AutomationTextField: Components.LineEdit {
+        id: textField
+
         required property string field
 
         objectName: field
@@ -86,7 +90,7 @@ Components.Module {
         onTextEdited: automationDetails.automation[field] = text
 
         Binding on text {
-            value: automationDetails.automation?.[field] ?? ""
+            value: automationDetails.automation?.[textField.field] ?? ""
         }
     }
 

@@ -109,7 +109,7 @@ Item {
             delegate: Item {
                 id: roomRow
 
-                required property var listItem
+                required property ZUVChat listItem
                 readonly property bool unread: listItem.unreadCount > 0
                 readonly property bool hasMembers: (listItem.members?.count ?? 0) > 0
                 readonly property bool selected: ZUVMessaging.selectedChat === listItem

@@ -94,8 +94,7 @@ Components.Module {
             delegate: Rectangle {
                 id: fileRow
 
-                // The zuv::soundFile shown.
-                required property var listItem
+                required property ZUVSoundFile listItem
 
                 width: ListView.view.width
                 height: 48

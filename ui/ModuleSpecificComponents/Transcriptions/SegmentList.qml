@@ -3,14 +3,15 @@ import Styles
 import Components as Components
 import "Utility.js" as Utility
 import zuv.messaging
+import zuv.objects
 
 // A transcript's segments as speech bubbles, the speakers taking turns on
 // the two sides.
 ListView {
     id: segmentList
 
-    // transcriptionMessage items.
-    property var segments: null
+    // ZUVTranscriptionMessage items.
+    property ZUVList segments: null
     // A live transcription runs: new segments scroll into view, and an empty
     // list shows that it is listening.
     property bool live: false
@@ -48,7 +49,7 @@ ListView {
     delegate: Item {
         id: segmentRow
 
-        required property var listItem
+        required property ZUVTranscriptionMessage listItem
         required property int index
         readonly property bool onRightSide: segmentList.onRight[index] ?? false
 
