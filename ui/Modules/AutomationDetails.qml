@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -235,7 +237,8 @@ Components.Module {
 
                     objectName: "phoneDevice_" + listItem.id
                     enabled: automationDetails.automation !== null
-                    text: listItem.label
+                    // The row's device goes before its delegate when the list is cleared.
+                    text: listItem?.label ?? ""
                     onToggled: {
                         if (checked)
                             automationDetails.automation.addPhoneDeviceId(listItem.id)
@@ -245,7 +248,7 @@ Components.Module {
 
                     Binding on checked {
                         // Read again whenever the automation's devices change.
-                        value: (automationDetails.automation?.phoneDevicesIds ?? []).includes(deviceCheck.listItem.id)
+                        value: (automationDetails.automation?.phoneDevicesIds ?? []).includes(deviceCheck.listItem?.id)
                     }
                 }
             }
