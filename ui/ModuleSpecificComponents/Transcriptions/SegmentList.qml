@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Styles
 import Components as Components
@@ -29,7 +31,7 @@ ListView {
     spacing: 10
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    header: Item { height: 10 }
+    topMargin: 10
 
     onCountChanged: {
         if (live)
@@ -75,7 +77,8 @@ ListView {
                 Text {
                     objectName: "speakerText"
                     width: Math.min(implicitWidth, segmentList.width * 3 / 4 - 24)
-                    text: segmentRow.listItem.speakerId
+                    // A segment goes before its row when the list is cleared.
+                    text: segmentRow.listItem?.speakerId ?? ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: Fonts.medium
@@ -87,7 +90,7 @@ ListView {
                 Text {
                     objectName: "segmentText"
                     width: Math.min(implicitWidth, segmentList.width * 3 / 4 - 24)
-                    text: segmentRow.listItem.text
+                    text: segmentRow.listItem?.text ?? ""
                     // What a caller said, as the platform heard it.
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
