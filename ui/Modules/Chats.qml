@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Styles
@@ -98,13 +100,7 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
 
             section.property: "listItem.folder"
-            section.delegate: Components.ListSection1 {
-                required property string section
-
-                width: ListView.view.width
-                expandable: false
-                text: section
-            }
+            section.delegate: ChatViews.FolderSection {}
 
             delegate: Item {
                 id: roomRow

@@ -35,6 +35,13 @@ Components.Module {
         anchors.fill: parent
         anchors.margins: 12
 
+        // Set on the footer the list made, which cannot read this document.
+        Binding {
+            target: messageList.footerItem
+            property: "loading"
+            value: messageList.count < smsModule.totalRows
+        }
+
         Components.AnimatedListView {
             id: messageList
             objectName: "messageList"
@@ -58,19 +65,8 @@ Components.Module {
             }
 
             // Drawn at the top of the bottom-up list, over the oldest message.
-            footer: Item {
+            footer: Components.PagingFooter {
                 width: ListView.view.width
-                height: 48
-
-                Text {
-                    objectName: "footerText"
-                    anchors.centerIn: parent
-                    textFormat: Text.PlainText
-                    font.family: Fonts.regular
-                    font.pixelSize: 12
-                    color: CurrentStyle.object.listDelegate.subTextNormalColor
-                    text: messageList.count < smsModule.totalRows ? qsTr("Loading...") : qsTr("No more data")
-                }
             }
 
             // The rows held before the view was made put the newest, and the
