@@ -17,7 +17,7 @@ Components.Module {
     property var manager: ZUVMessaging.smsManager
     property var templatesManager: ZUVMessaging.messageTemplatesManager
     // The shared templates popup, or a case's own.
-    property var templatesPopup: Components.Shell.messageTemplatesPopup
+    property Sms.MessageTemplatesPopup templatesPopup: Components.Shell.messageTemplatesPopup
     readonly property int totalRows: manager?.allRowsCount ?? 0
     readonly property alias messageList: messageList
     readonly property alias editor: editor
