@@ -46,7 +46,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_messaging(featureServices::of(core, &m_shell), hub.contactsModel(), hub.outgoingNumbers(),
                   &m_callsContext)
     , m_routing(featureServices::of(core, &m_shell),
-                {core.permissions(), core.settings(), &m_scheduler, hub.routingSchedules(), hub.queues()})
+                {&m_scheduler, hub.routingSchedules(), hub.queues()})
     , m_integrations(featureServices::of(core, &m_shell))
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())

@@ -13,6 +13,7 @@ class user;
 namespace zuv {
 
 class featureShell;
+class permissions;
 class restAPIManager;
 class services;
 class websocket;
@@ -38,6 +39,11 @@ struct featureServices
     // Never null.
     zuv::timeSource* time = zuv::timeSource::system();
     preferencesSource sharedPreferences;
+    // The selected account's machine-bound preferences; null while none is
+    // selected.
+    preferencesSource localPreferences;
+    // The signed-in user's permission bits.
+    zuv::permissions* acl = nullptr;
     departmentPermissionSource departmentPermission;
     // The window above the features: notifications, navigation, focus.
     zuv::featureShell* shell = nullptr;

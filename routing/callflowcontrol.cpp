@@ -47,15 +47,12 @@ void callFlowControl::parseCfcList(const QByteArray& body)
         item->parseFromJSON(element.toObject());
         batch.append(item);
     }
-    if (list* switches = m_context.cfc())
-        switches->update(batch);
+    m_context.cfc()->update(batch);
 }
 
 void callFlowControl::cfcChanged(const QJsonObject& payload)
 {
     list* switches = m_context.cfc();
-    if (!switches)
-        return;
     auto item = QSharedPointer<cfc>::create(m_context);
     item->readRecord(payload);
     if (const QSharedPointer<listItem> held = switches->getById(item->id())) {
@@ -68,9 +65,8 @@ void callFlowControl::cfcChanged(const QJsonObject& payload)
 
 void callFlowControl::cfcRemoved(const QJsonObject& payload)
 {
-    list* switches = m_context.cfc();
-    if (switches && payload.contains(QLatin1String("id")))
-        switches->remove(utility::parseString(payload.value(QLatin1String("id"))));
+    if (payload.contains(QLatin1String("id")))
+        m_context.cfc()->remove(utility::parseString(payload.value(QLatin1String("id"))));
 }
 
 } // namespace zuv

@@ -76,8 +76,6 @@ void openingHours::init()
 void openingHours::parseTbrList(networkRequest& reply)
 {
     list* routings = m_context.timeBasedRoutings();
-    if (!routings)
-        return;
     QList<QSharedPointer<listItem>> batch;
     for (const QJsonValue& element : QJsonDocument::fromJson(reply.readAll()).array()) {
         auto routing = QSharedPointer<timeBasedRouting>::create(m_context);
@@ -93,8 +91,7 @@ void openingHours::updateTbrSchedules(const QJsonObject& object)
     if (!object.contains(routingKey))
         return;
     const QString routingId = utility::parseString(object.value(routingKey));
-    const list* routings = m_context.timeBasedRoutings();
-    const QSharedPointer<listItem> routing = routings ? routings->getById(routingId) : nullptr;
+    const QSharedPointer<listItem> routing = m_context.timeBasedRoutings()->getById(routingId);
     if (!routing) {
         logger::instance()->debug(logger::classModule(this), QStringLiteral("tbr id not found:"), routingId);
         return;
@@ -107,8 +104,7 @@ void openingHours::updateTbr(const QJsonObject& object)
 {
     auto fresh = QSharedPointer<timeBasedRouting>::create(m_context);
     fresh->parseFromEvent(object);
-    const list* routings = m_context.timeBasedRoutings();
-    const auto listed = routings ? routings->getById(fresh->id()).objectCast<timeBasedRouting>() : nullptr;
+    const auto listed = m_context.timeBasedRoutings()->getById(fresh->id()).objectCast<timeBasedRouting>();
     if (listed) {
         listed->update(fresh);
         if (m_isModuleVisible && listed.data() == m_context.selectedTimeBasedRouting())

@@ -41,16 +41,20 @@ soundFiles::soundFiles(const routingContext& context, QObject* parent)
     : QObject(parent)
     , m_context(context)
 {
-    m_visibleSoundFiles.setSourceModel(context.soundFiles());
-    m_visibleSoundFiles.setFilterFunction([this](int row) { return filterAccepts(row); });
+    context.visibleSoundFiles()->setFilterFunction([this](int row) { return filterAccepts(row); });
+}
+
+soundFiles::~soundFiles()
+{
+    // The context's rows outlive the search.
+    m_context.visibleSoundFiles()->setFilterFunction({});
 }
 
 bool soundFiles::filterAccepts(int row) const
 {
     if (m_searchText.isEmpty())
         return true;
-    const list* rows = m_context.soundFiles();
-    const auto* file = rows ? qobject_cast<const soundFile*>(rows->itemAt(row)) : nullptr;
+    const auto* file = qobject_cast<const soundFile*>(m_context.soundFiles()->itemAt(row));
     return file && file->name().contains(m_searchText, Qt::CaseInsensitive);
 }
 
@@ -60,7 +64,7 @@ void soundFiles::setSearchText(const QString& value)
         return;
     m_searchText = value;
     Q_EMIT searchTextChanged();
-    m_visibleSoundFiles.invalidate();
+    m_context.visibleSoundFiles()->invalidate();
 }
 
 networkRequest* soundFiles::send(const QString& operation, QNetworkAccessManager::Operation verb,
@@ -85,8 +89,6 @@ void soundFiles::init()
 void soundFiles::onSoundFiles(const QByteArray& body)
 {
     list* rows = m_context.soundFiles();
-    if (!rows)
-        return;
     QList<QSharedPointer<listItem>> batch;
     const QJsonArray received = QJsonDocument::fromJson(body).array();
     for (const QJsonValue& value : received) {
@@ -124,8 +126,6 @@ QVariantHash soundFiles::newFileValues(const QString& name, const QString& descr
 void soundFiles::addNewFile(const QString& id, const networkRequest& request)
 {
     list* rows = m_context.soundFiles();
-    if (!rows)
-        return;
     auto file = QSharedPointer<soundFile>::create(m_context);
     file->setId(id);
     file->setName(request.value(QStringLiteral("name")).toString());

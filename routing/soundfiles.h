@@ -34,9 +34,10 @@ class soundFiles : public QObject
 public:
     // The context must outlive the manager.
     explicit soundFiles(const zuv::routingContext& context, QObject* parent = nullptr);
+    ~soundFiles() override;
 
     zuv::list* voices() { return &m_voices; }
-    zuv::listProxy* visibleSoundFiles() { return &m_visibleSoundFiles; }
+    zuv::listProxy* visibleSoundFiles() { return m_context.visibleSoundFiles(); }
     int defaultVoiceIndex() const { return m_defaultVoiceIndex; }
     QString searchText() const { return m_searchText; }
 
@@ -85,7 +86,6 @@ private:
 
     const zuv::routingContext& m_context;
     zuv::list m_voices;
-    zuv::listProxy m_visibleSoundFiles;
     int m_defaultVoiceIndex = 0;
     QString m_searchText;
 };

@@ -280,8 +280,7 @@ void timeBasedRouting::requestCreateException(const QDateTime& startDate, const 
 void timeBasedRouting::requestCreateSoundFileException(const QDateTime& startDate, const QDateTime& endDate,
                                                        int soundFileIndex)
 {
-    const listProxy* soundFiles = m_context.visibleSoundFiles();
-    const auto file = soundFiles ? soundFiles->getAt(soundFileIndex).objectCast<soundFile>() : nullptr;
+    const auto file = m_context.visibleSoundFiles()->getAt(soundFileIndex).objectCast<soundFile>();
     if (!file) {
         failSave(tr("Choose a sound file for the exception."));
         return;

@@ -21,7 +21,7 @@ namespace zuvPref {
 // A new rule takes the next number of a process-wide counter as its id; the
 // counter moves past every numeric id read from a file, so a new rule never
 // takes the id of a stored one.
-class autom : public callTriggers
+class autom : public zuvPref::callTriggers
 {
     Q_OBJECT
     // Ids of the phone devices whose calls the rule applies to while

@@ -11,7 +11,7 @@ namespace zuvPref {
 // The call events on which a call automation or a CRM connector acts by
 // itself, and the phone devices whose calls it watches. Every property
 // announces a real change through dataChanged.
-class callTriggers : public settingsItem
+class callTriggers : public zuvPref::settingsItem
 {
     Q_OBJECT
     // Act when an incoming call comes in.

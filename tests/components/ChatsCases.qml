@@ -257,6 +257,29 @@ Item {
             chatsFixture.setAllRowsCount(chat, data.count)
             const details = showRoom(chat)
             tryCompare(details, "pagingText", data.text)
+            tryCompare(findChild(details.messagesView.footerItem, "footerText"), "text", data.text)
+        }
+
+        // A row's bubble is told its message, its place and the hour; its
+        // edit request reaches the input.
+        function test_rowTellsItsBubble() {
+            const chat = room("r1")
+            chatsFixture.addMessage(chat, { id: "m1", pbx_chat_room_id: "r1", pbx_user_id: "2", message: "hello",
+                                            created: "2026-03-02T13:05:00Z" })
+            chatsFixture.setAllRowsCount(chat, 1)
+            const details = showRoom(chat)
+            details.messagesView.forceLayout()
+            const bubble = findChild(details.messagesView, "messageDelegate")
+            verify(bubble)
+            compare(bubble.message.id, "m1")
+            compare(bubble.messages, details.messagesView.model)
+            compare(bubble.row, 0)
+            compare(bubble.inAssistantRoom, false)
+            details.timeTick = 3
+            compare(bubble.timeTick, 3)
+            bubble.editRequested("m1", "hello")
+            compare(details.input.editMessageId, "m1")
+            compare(details.input.textArea.text, "hello")
         }
 
         // The typing line names another member, never the own user.

@@ -330,12 +330,24 @@ Item {
             verify(page.editor.messageField.activeFocus)
         }
 
-        // The footer tells whether older messages remain.
-        function test_footer() {
-            chatsFixture.setReply("GET /user/sms", 200, { count: 0, sms: [] })
+        function test_footer_data() {
+            return [
+                { tag: "all held", rows: 1, count: 1, text: "No more data" },
+                { tag: "more on the platform", rows: 50, count: 120, text: "Loading..." }
+            ]
+        }
+
+        // The footer tells whether older messages remain; a full page leaves
+        // more to come.
+        function test_footer(data) {
+            const rows = []
+            for (let i = 1; i <= data.rows; ++i)
+                rows.push({ id: "s" + i })
+            chatsFixture.setReply("GET /user/sms", 200, { count: data.count, sms: rows })
             const page = createTemporaryObject(smsComponent, cases)
             smsFixture.sms.init()
-            tryCompare(findChild(page.messageList, "footerText"), "text", "No more data")
+            tryCompare(page, "totalRows", data.count)
+            tryCompare(findChild(page.messageList, "footerText"), "text", data.text)
         }
     }
 }

@@ -7,34 +7,41 @@
 #include "backend/restapimanager.h"
 #include "routing/cfc.h"
 #include "routing/soundfile.h"
-#include "routing/soundfiles.h"
 #include "routing/ttslanguage.h"
-#include "tests/routing/testroutingcontext.h"
+#include "backend/featureservices.h"
+#include "routing/routingfeature.h"
 
 #include <QFile>
 #include <QJsonDocument>
 
-// The test context over the program's own switch and sound-file lists,
-// which the views read.
-class companyFixture::context final : public testRoutingContext
-{
-public:
-    explicit context(zuv::routingFeature& program)
-        : m_program(program)
-    {
-    }
-
-    zuv::list* cfc() const override { return m_program.cfc(); }
-    zuv::list* soundFiles() const override { return m_program.soundFiles(); }
-
-private:
-    zuv::routingFeature& m_program;
-};
-
 companyFixture::companyFixture(zuv::application& app, QObject* parent)
     : QObject(parent)
-    , m_app(app)
+    , m_platform(std::make_unique<platformRecorder>())
 {
+    connect(m_platform.get(), &platformRecorder::requestsChanged, this, &companyFixture::requestsChanged);
+    // The REST layer takes its base from the recorder; the cases of other
+    // views keep the address they had until the fixture is used.
+    const bool apiUrlSet = qEnvironmentVariableIsSet("ZUV_API_URL");
+    const QByteArray apiUrl = qgetenv("ZUV_API_URL");
+    useRecorder();
+    m_rest = std::make_unique<zuv::restAPIManager>();
+    if (apiUrlSet)
+        qputenv("ZUV_API_URL", apiUrl);
+    else
+        qunsetenv("ZUV_API_URL");
+    zuv::featureServices shared = zuv::featureServices::of(*app.services(), nullptr);
+    shared.rest = m_rest.get();
+    shared.events = nullptr;
+    shared.cacheDir = m_cache.path();
+    const zuv::routingFeature& program = *app.modules()->routing();
+    m_feature = std::make_unique<zuv::routingFeature>(
+        shared, zuv::routingContext::neighbours{program.calendar(), program.routingSchedules(), program.queues()});
+    // The area's visibility as the program's manager follows it.
+    zuv::openingHours* programHours = app.modules()->routing()->openingHoursManager();
+    zuv::openingHours* hours = m_feature->openingHoursManager();
+    connect(programHours, &zuv::openingHours::isModuleVisibleChanged, hours,
+            [programHours, hours] { hours->setIsModuleVisible(programHours->isModuleVisible()); });
+    zuv::routingFeature::setQmlInstance(m_feature.get());
 }
 
 // The rows go before the context they hold.
@@ -43,21 +50,22 @@ companyFixture::~companyFixture()
     clear();
 }
 
+// Requests build their addresses on the deployment's API address, which
+// the other fixtures point at their own recorders when they start.
+void companyFixture::useRecorder()
+{
+    qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
+}
+
+zuv::routingFeature& companyFixture::routing()
+{
+    useRecorder();
+    return *m_feature;
+}
+
 QObject* companyFixture::soundFiles()
 {
-    if (m_soundFiles)
-        return m_soundFiles.get();
-    m_platform = std::make_unique<platformRecorder>();
-    connect(m_platform.get(), &platformRecorder::requestsChanged, this, &companyFixture::requestsChanged);
-    // Requests build their addresses on the deployment's API address.
-    qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
-    m_rest = std::make_unique<zuv::restAPIManager>();
-    m_context = std::make_unique<context>(*m_app.modules()->routing());
-    m_context->restManager = m_rest.get();
-    m_context->cacheFolder = m_cache.path();
-    m_soundFiles = std::make_unique<zuv::soundFiles>(*m_context);
-    m_context->visibleSoundFileRows = m_soundFiles->visibleSoundFiles();
-    return m_soundFiles.get();
+    return routing().soundFilesManager();
 }
 
 QString companyFixture::cacheDir() const
@@ -67,24 +75,22 @@ QString companyFixture::cacheDir() const
 
 QStringList companyFixture::requests() const
 {
-    return m_platform ? m_platform->requests() : QStringList();
+    return m_platform->requests();
 }
 
 QObject* companyFixture::addSwitch(const QJsonObject& record)
 {
-    soundFiles();
-    auto item = QSharedPointer<zuv::cfc>::create(*m_context);
+    auto item = QSharedPointer<zuv::cfc>::create(routing());
     item->parseFromJSON(record);
-    m_app.modules()->routing()->cfc()->append(item);
+    m_feature->cfc()->append(item);
     return item.data();
 }
 
 QObject* companyFixture::addSoundFile(const QJsonObject& record)
 {
-    soundFiles();
-    auto item = QSharedPointer<zuv::soundFile>::create(*m_context);
+    auto item = QSharedPointer<zuv::soundFile>::create(routing());
     item->parseFromJSON(record);
-    m_app.modules()->routing()->soundFiles()->append(item);
+    m_feature->soundFiles()->append(item);
     return item.data();
 }
 
@@ -92,7 +98,7 @@ void companyFixture::addVoice(const QJsonObject& record)
 {
     auto item = QSharedPointer<zuv::ttsLanguage>::create();
     item->parseFromJSON(record);
-    m_soundFiles->voices()->append(item);
+    m_feature->soundFilesManager()->voices()->append(item);
 }
 
 QString companyFixture::sampleRecording()
@@ -106,21 +112,17 @@ QString companyFixture::sampleRecording()
 
 void companyFixture::setReply(const QString& verbAndPath, int status, const QJsonValue& json)
 {
-    soundFiles();
+    useRecorder();
     const QJsonDocument body = json.isArray() ? QJsonDocument(json.toArray()) : QJsonDocument(json.toObject());
     m_platform->setReply(verbAndPath, status, body.toJson(QJsonDocument::Compact));
 }
 
 void companyFixture::clear()
 {
-    zuv::routingFeature* routing = m_app.modules()->routing();
-    routing->writeSelectedCfc(nullptr);
-    routing->cfc()->clear();
-    routing->soundFiles()->clear();
-    if (m_soundFiles) {
-        m_soundFiles->voices()->clear();
-        m_soundFiles->setSearchText(QString());
-    }
-    if (m_platform)
-        m_platform->clear();
+    m_feature->writeSelectedCfc(nullptr);
+    m_feature->cfc()->clear();
+    m_feature->soundFiles()->clear();
+    m_feature->soundFilesManager()->voices()->clear();
+    m_feature->soundFilesManager()->setSearchText(QString());
+    m_platform->clear();
 }

@@ -10,14 +10,15 @@
 namespace zuv {
 class application;
 class restAPIManager;
-class soundFiles;
+class routingFeature;
 } // namespace zuv
 
 class platformRecorder;
 
-// Call-flow switches and sound files for the company views' cases, in the
-// program's routing feature, with a sound-files manager of the fixture's
-// own. Their requests reach a recording platform on loopback (200 and {} unless a
+// Call-flow switches and sound files for the company and opening-hours
+// views' cases, in a routing feature of the fixture's own, which the views
+// reach as ZUVRouting; it shares the program's calendar, exceptions and
+// queues. Their requests reach a recording platform on loopback (200 and {} unless a
 // reply is set); downloads land in a temporary cache folder.
 //
 //     companyFixture.setReply("GET /cfc/c1/sound", 200, [{id: "s1", name: "Closed"}])
@@ -28,7 +29,7 @@ class companyFixture : public QObject
     Q_OBJECT
     // Every request since the last clear(), in order: "VERB /path body".
     Q_PROPERTY(QStringList requests READ requests NOTIFY requestsChanged)
-    // The fixture's zuv::soundFiles.
+    // The feature's zuv::soundFiles.
     Q_PROPERTY(QObject* soundFiles READ soundFiles CONSTANT)
     Q_PROPERTY(QString cacheDir READ cacheDir CONSTANT)
 
@@ -37,6 +38,8 @@ public:
     explicit companyFixture(zuv::application& app, QObject* parent = nullptr);
     ~companyFixture() override;
 
+    // The feature the views read.
+    zuv::routingFeature& routing();
     QObject* soundFiles();
     QString cacheDir() const;
     QStringList requests() const;
@@ -59,12 +62,10 @@ Q_SIGNALS:
     void requestsChanged();
 
 private:
-    class context;
+    void useRecorder();
 
-    zuv::application& m_app;
     QTemporaryDir m_cache;
     std::unique_ptr<platformRecorder> m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;
-    std::unique_ptr<context> m_context;
-    std::unique_ptr<zuv::soundFiles> m_soundFiles;
+    std::unique_ptr<zuv::routingFeature> m_feature;
 };

@@ -51,7 +51,7 @@ public:
         , m_history(app, m_chats)
         , m_automations(*app.models())
         , m_company(app)
-        , m_openingHours(app)
+        , m_openingHours(m_company)
         , m_notifications(app.notificationRoutes())
     {
     }

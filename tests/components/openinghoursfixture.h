@@ -5,20 +5,13 @@
 #include <QObject>
 #include <QStringList>
 
-#include <memory>
-
-namespace zuv {
-class application;
-class restAPIManager;
-} // namespace zuv
-
-class platformRecorder;
+class companyFixture;
 
 // Time-based routings and sound files for the opening-hours views' cases, in
-// the program's routing feature, where its managers (opening hours, sound
-// files) and the scheduler see them. The routings hold the program's routing context
-// except for the REST layer, which reaches a recording platform on loopback
-// (answering each request with 200 and {}, or with the reply set).
+// the company fixture's routing feature, where its managers (opening hours,
+// sound files) and the scheduler see them. Their requests reach the company
+// fixture's recording platform on loopback (answering each request with 200
+// and {}, or with the reply set).
 //
 //     const routing = openingHoursFixture.addRouting({id: "t1", name: "Main"})
 //     openingHoursFixture.setReply("POST /user/tbr/t1/exception", 200, {id: "e1"})
@@ -30,8 +23,8 @@ class openingHoursFixture : public QObject
     Q_PROPERTY(QStringList requests READ requests NOTIFY requestsChanged)
 
 public:
-    // app must outlive the fixture.
-    explicit openingHoursFixture(zuv::application& app, QObject* parent = nullptr);
+    // company must outlive the fixture.
+    explicit openingHoursFixture(companyFixture& company, QObject* parent = nullptr);
     ~openingHoursFixture() override;
 
     // Appends a routing read from a routing list entry to the feature's list
@@ -52,12 +45,5 @@ Q_SIGNALS:
     void requestsChanged();
 
 private:
-    class context;
-
-    void start();
-
-    zuv::application& m_app;
-    std::unique_ptr<platformRecorder> m_platform;
-    std::unique_ptr<zuv::restAPIManager> m_rest;
-    std::unique_ptr<context> m_context;
+    companyFixture& m_company;
 };

@@ -1,51 +1,37 @@
 #pragma once
 
+#include "backend/featureservices.h"
 #include "base/list.h"
-#include "base/listitem.h"
-#include "base/listproxy.h"
-#include "base/timesource.h"
 #include "routing/routingcontext.h"
 #include "settings/user.h"
 
-#include <QSharedPointer>
-#include <QString>
+#include <memory>
 
-// The routing layer's context as a test hands it in: real lists for the
-// feature's switches, sound files, routings, exceptions and queues, the
-// selections the test sets, and the services the test gives. Set a member
-// to null to take that service away.
-class testRoutingContext : public zuv::routingContext
+// The routing layer's context as a test builds it: the services the test
+// gives, real lists for the calendar's exceptions and the queues, and the
+// account's local preferences (localUser, null for none). The context is
+// made on first use from what is set by then.
+class testRoutingContext
 {
 public:
-    zuv::restAPIManager* restManager = nullptr;
-    zuv::timeSource* clock = zuv::timeSource::system();
-    zuv::permissions* permissionBits = nullptr;
-    // Tests point it at a temporary folder.
-    QString cacheFolder;
-    mutable zuv::list cfcList;
-    mutable zuv::list soundFileList;
-    zuv::listProxy* visibleSoundFileRows = nullptr;
-    mutable zuv::list routingList;
-    QSharedPointer<zuv::listItem> routingSelection;
+    zuv::featureServices services;
     mutable zuv::list scheduleList;
-    QSharedPointer<zuv::listItem> scheduleSelection;
-    zuv::scheduler* scheduler = nullptr;
     mutable zuv::list queueList;
     zuvPref::user preferences;
     zuvPref::user* localUser = &preferences;
 
-    zuv::restAPIManager* rest() const override { return restManager; }
-    zuv::timeSource* time() const override { return clock; }
-    zuv::permissions* acl() const override { return permissionBits; }
-    QString cacheDir() const override { return cacheFolder; }
-    zuv::list* cfc() const override { return &cfcList; }
-    zuv::list* soundFiles() const override { return &soundFileList; }
-    zuv::listProxy* visibleSoundFiles() const override { return visibleSoundFileRows; }
-    zuv::list* timeBasedRoutings() const override { return &routingList; }
-    zuv::listItem* selectedTimeBasedRouting() const override { return routingSelection.data(); }
-    zuv::list* routingSchedules() const override { return &scheduleList; }
-    zuv::listItem* selectedTbrSchedule() const override { return scheduleSelection.data(); }
-    zuv::scheduler* calendar() const override { return scheduler; }
-    zuv::list* queues() const override { return &queueList; }
-    zuvPref::user* localPreferences() const override { return localUser; }
+    zuv::routingContext& made() const
+    {
+        if (!m_made) {
+            zuv::featureServices given = services;
+            if (!given.localPreferences)
+                given.localPreferences = [this] { return localUser; };
+            m_made = std::make_unique<zuv::routingContext>(
+                given, zuv::routingContext::neighbours{nullptr, &scheduleList, &queueList});
+        }
+        return *m_made;
+    }
+
+private:
+    mutable std::unique_ptr<zuv::routingContext> m_made;
 };

@@ -92,7 +92,7 @@ int nextStart()
     context.localUser = store.selectedLocalRecord();
     if (!context.localUser)
         return 2;
-    zuv::automations editor(context);
+    zuv::automations editor(context.made());
     editor.qmlCreateAutomation();
     editor.selectedAutomation()->setName(QStringLiteral("after restart"));
     editor.qmlSaveSelectedAutomation();
@@ -140,7 +140,7 @@ void tst_automations::init()
     for (const char* name : {"first", "second", "third"})
         rows().append(stored(name));
     m_tester = std::make_unique<QAbstractItemModelTester>(&rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    m_editor = std::make_unique<zuv::automations>(*m_context);
+    m_editor = std::make_unique<zuv::automations>(m_context->made());
 }
 
 // A new record has the defaults; once saved the list holds that very

@@ -67,15 +67,17 @@ struct cfcRig
 {
     explicit cfcRig(platformSession& session)
     {
-        context.restManager = session.rest.get();
-        context.clock = &clock;
-        context.cacheFolder = cache.filePath("cache");
-        manager = std::make_unique<zuv::callFlowControl>(context, session.events.get());
+        context.services.rest = session.rest.get();
+        context.services.time = &clock;
+        context.services.cacheDir = cache.filePath("cache");
+        tester = std::make_unique<QAbstractItemModelTester>(context.made().cfc(),
+                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        manager = std::make_unique<zuv::callFlowControl>(context.made(), session.events.get());
     }
 
-    int rows() const { return context.cfcList.count(); }
-    cfcPtr at(int row) const { return context.cfcList.getAt(row).objectCast<zuv::cfc>(); }
-    cfcPtr byId(const QString& id) const { return context.cfcList.getById(id).objectCast<zuv::cfc>(); }
+    int rows() const { return context.made().cfc()->count(); }
+    cfcPtr at(int row) const { return context.made().cfc()->getAt(row).objectCast<zuv::cfc>(); }
+    cfcPtr byId(const QString& id) const { return context.made().cfc()->getById(id).objectCast<zuv::cfc>(); }
     static soundPtr sound(const zuv::cfc& item, int row)
     {
         return item.sounds()->getAt(row).objectCast<zuv::cfcSound>();
@@ -84,7 +86,7 @@ struct cfcRig
     manualClock clock;
     QTemporaryDir cache;
     testRoutingContext context;
-    QAbstractItemModelTester tester{&context.cfcList, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    std::unique_ptr<QAbstractItemModelTester> tester;
     std::unique_ptr<zuv::callFlowControl> manager;
 };
 
@@ -395,7 +397,7 @@ void tst_cfc::soundsAndSelections()
 void tst_cfc::eventsAppliedOnce()
 {
     QVERIFY(load());
-    m_rig->context.cfcList.clear();
+    m_rig->context.made().cfc()->clear();
     QVERIFY(load());
     const cfcPtr item = m_rig->byId("8");
     QSignalSpy changed(item.data(), &zuv::listItem::dataChanged);
@@ -447,7 +449,7 @@ void tst_cfc::downloads()
     sound->download();
     WAIT_FOR(!finished.isEmpty());
     QVERIFY(!sound->locked());
-    const QString path = m_rig->context.cacheFolder + "/cfcSounds1.wav";
+    const QString path = m_rig->context.services.cacheDir + "/cfcSounds1.wav";
     QCOMPARE(finished.at(0).at(0).toString(), path);
     QCOMPARE(contents(path), QByteArray("RIFF audio of s1"));
     QCOMPARE(requestsTo("GET", "/cfc/7/sound/s1/file/wav").count(), 1);
@@ -461,20 +463,20 @@ void tst_cfc::downloads()
 
     // A folder where the file should go.
     const soundPtr second = cfcRig::sound(*item, 1);
-    QVERIFY(QDir().mkpath(m_rig->context.cacheFolder + "/cfcSounds2.wav"));
+    QVERIFY(QDir().mkpath(m_rig->context.services.cacheDir + "/cfcSounds2.wav"));
     QSignalSpy secondFinished(second.data(), &zuv::cfcSound::downloadFinished);
     QSignalSpy secondFailed(second.data(), &zuv::cfcSound::downloadFailed);
     second->download();
     WAIT_FOR(!secondFailed.isEmpty());
     QVERIFY(!second->locked());
     QVERIFY(secondFinished.isEmpty());
-    QCOMPARE(QDir(m_rig->context.cacheFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"cfcSounds1.wav"});
+    QCOMPARE(QDir(m_rig->context.services.cacheDir).entryList(QDir::Files | QDir::Hidden), QStringList{"cfcSounds1.wav"});
 }
 
 // An id that would name another file is never fetched.
 void tst_cfc::downloadRefusedForUnsafeId()
 {
-    zuv::cfcSound sound(m_rig->context, "7");
+    zuv::cfcSound sound(m_rig->context.made(), "7");
     sound.setId("../s1");
     QSignalSpy failed(&sound, &zuv::cfcSound::downloadFailed);
     sound.download();

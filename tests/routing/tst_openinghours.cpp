@@ -80,25 +80,23 @@ struct hoursRig
     explicit hoursRig(platformSession& session)
     {
         rest.setAccessToken(fakePlatformProcess::defaultToken);
-        context.restManager = &rest;
-        context.clock = &clock;
+        context.services.rest = &rest;
+        context.services.time = &clock;
         for (const char* id : {"q1", "q2"}) {
             auto queue = QSharedPointer<zuv::queue>::create();
             queue->setId(id);
             context.queueList.append(queue);
         }
-        soundFiles.setSourceModel(&context.soundFileList);
         auto file = QSharedPointer<zuv::soundFile>::create();
         file->setId("77");
         file->setName("Summer & sun");
-        context.soundFileList.append(file);
-        context.visibleSoundFileRows = &soundFiles;
-        manager = std::make_unique<zuv::openingHours>(context, session.events.get());
+        context.made().soundFiles()->append(file);
+        manager = std::make_unique<zuv::openingHours>(context.made(), session.events.get());
     }
 
     routingPtr routing(const QString& id) const
     {
-        return context.routingList.getById(id).objectCast<zuv::timeBasedRouting>();
+        return context.made().timeBasedRoutings()->getById(id).objectCast<zuv::timeBasedRouting>();
     }
     QSharedPointer<zuv::queue> queue(const QString& id) const
     {
@@ -114,7 +112,6 @@ struct hoursRig
 
     manualClock clock;
     notingRest rest;
-    zuv::listProxy soundFiles;
     testRoutingContext context;
     std::unique_ptr<zuv::openingHours> manager;
 };
@@ -184,7 +181,7 @@ bool tst_openinghours::load()
     if (!m_session.platform.setReply("GET", "/user/tbr", jsonReply(routingList())))
         return false;
     m_rig->manager->init();
-    return QTest::qWaitFor([this] { return m_rig->context.routingList.count() == 3; }, scaledMs(platformSession::waitMs));
+    return QTest::qWaitFor([this] { return m_rig->context.made().timeBasedRoutings()->count() == 3; }, scaledMs(platformSession::waitMs));
 }
 
 void tst_openinghours::selectFirstRouting()
@@ -194,7 +191,7 @@ void tst_openinghours::selectFirstRouting()
     first->parseAllowedExceptions(R"([
         {"id": "k1", "name": "Holiday desk", "condition_type": "standard", "destination": {"pbx_destination_id": 44}},
         {"id": "k2", "name": "Night", "condition_type": "standard", "destination": {"pbx_destination_id": 45}}])");
-    m_rig->context.routingSelection = first;
+    m_rig->context.made().writeSelectedTimeBasedRouting(first.data());
 }
 
 QJsonArray tst_openinghours::requestsTo(const QString& method, const QString& path)
@@ -208,14 +205,14 @@ QJsonArray tst_openinghours::requestsTo(const QString& method, const QString& pa
 void tst_openinghours::exceptionRoundTrip()
 {
     m_rig->manager->init();
-    WAIT_FOR(m_rig->context.routingList.count() == 6);
+    WAIT_FOR(m_rig->context.made().timeBasedRoutings()->count() == 6);
     // Reception is listed with an empty queue list: in the queue section.
     QCOMPARE(m_rig->visibleNames(), (QStringList{"Backoffice hours", "Reception", "Sales hours", "Support hours",
                                                  "Holiday switchboard", "Main line"}));
     QVERIFY(!m_rig->routing("2200002")->containsLinkedQueues());
 
     const routingPtr routing = m_rig->routing("901");
-    m_rig->context.routingSelection = routing;
+    m_rig->context.made().writeSelectedTimeBasedRouting(routing.data());
     m_rig->manager->setIsModuleVisible(true);
     routing->requestExceptions();
     routing->requestScheduleDetails();
@@ -244,15 +241,15 @@ void tst_openinghours::exceptionRoundTrip()
     QCOMPARE(made->start().toLocalTime(), local(2026, 3, 31, 22));
     QCOMPARE(made->end().toLocalTime(), local(2026, 4, 1, 2));
 
-    m_rig->context.scheduleSelection = made;
+    m_rig->context.made().writeSelectedTbrSchedule(made.data());
     routing->requestUpdateException(local(2026, 3, 29, 1), local(2026, 3, 29, 5));
     WAIT_FOR(saved.count() == 2 && entryNamed(kind->name()) != made);
     QCOMPARE(entryNamed(kind->name())->start().toLocalTime(), local(2026, 3, 29, 1));
     QCOMPARE(entryNamed(kind->name())->start().secsTo(entryNamed(kind->name())->end()), 3 * 3600);
 
     // A standard exception cannot be changed.
-    m_rig->context.scheduleSelection = entryNamed("Office hours");
-    QVERIFY(!m_rig->context.scheduleSelection.objectCast<zuv::schedule>()->editable());
+    m_rig->context.made().writeSelectedTbrSchedule(entryNamed("Office hours").data());
+    QVERIFY(!qobject_cast<zuv::schedule*>(m_rig->context.made().selectedTbrSchedule())->editable());
     routing->requestUpdateException(local(2026, 3, 29, 1), local(2026, 3, 29, 5));
     WAIT_FOR(failed.count() == 1);
 
@@ -298,7 +295,7 @@ void tst_openinghours::listOrderAndSearch()
 
     // A renamed routing takes its place at once.
     m_rig->routing("2")->update([this] {
-        auto renamed = QSharedPointer<zuv::timeBasedRouting>::create(m_rig->context);
+        auto renamed = QSharedPointer<zuv::timeBasedRouting>::create(m_rig->context.made());
         renamed->parseFromEvent(QJsonObject{{"open_hours", QJsonObject{{"name", "Zulu"}}}});
         return renamed;
     }());
@@ -315,7 +312,7 @@ void tst_openinghours::eachSectionHeadedOnce()
         {"id": "3", "name": "gamma", "linked_queues": [{"ast_queue_id": "q1"}]},
         {"id": "4", "name": "delta"}])").array())));
     m_rig->manager->init();
-    WAIT_FOR(m_rig->context.routingList.count() == 4);
+    WAIT_FOR(m_rig->context.made().timeBasedRoutings()->count() == 4);
     QCOMPARE(m_rig->visibleNames(), (QStringList{"beta", "gamma", "alpha", "delta"}));
     QStringList sections;
     const zuv::listProxy* rows = m_rig->manager->visibleTimeBasedRoutings();
@@ -331,12 +328,12 @@ void tst_openinghours::failedListKeepsRoutings()
     QSignalSpy answered(&m_rig->rest, &QNetworkAccessManager::finished);
     m_rig->manager->init();
     WAIT_FOR(answered.count() == 1);
-    QCOMPARE(m_rig->context.routingList.count(), 3);
+    QCOMPARE(m_rig->context.made().timeBasedRoutings()->count(), 3);
 
     // An answer that is no array empties the list.
     QVERIFY(m_session.platform.setReply("GET", "/user/tbr", jsonReply(QJsonObject{{"id", "1"}})));
     m_rig->manager->init();
-    WAIT_FOR(m_rig->context.routingList.count() == 0);
+    WAIT_FOR(m_rig->context.made().timeBasedRoutings()->count() == 0);
 }
 
 void tst_openinghours::scheduleEvents_data()
@@ -368,7 +365,7 @@ void tst_openinghours::scheduleEvents()
     QFETCH(QString, selected);
     QFETCH(bool, requested);
     QVERIFY(load());
-    m_rig->context.routingSelection = m_rig->routing(selected);
+    m_rig->context.made().writeSelectedTimeBasedRouting(m_rig->routing(selected).data());
     m_rig->manager->setIsModuleVisible(visible);
     m_rig->rest.sent.clear();
     QSignalSpy arrived(m_session.events.get(), &zuv::websocket::scheduleCreateTbr);
@@ -400,7 +397,7 @@ void tst_openinghours::openingStatePushed()
     QFETCH(bool, visible);
     QFETCH(bool, requested);
     QVERIFY(load());
-    m_rig->context.routingSelection = m_rig->routing("1");
+    m_rig->context.made().writeSelectedTimeBasedRouting(m_rig->routing("1").data());
     m_rig->manager->setIsModuleVisible(visible);
     m_rig->rest.sent.clear();
     const QSharedPointer<zuv::queue> served = m_rig->queue("q1");
@@ -466,7 +463,7 @@ void tst_openinghours::exceptionSaves()
     selectFirstRouting();
     const routingPtr routing = m_rig->routing("1");
     routing->parseScheduleDetails(R"([{"id": 501, "condition_type": "temp", "schedule": {"name": "Temp"}}])");
-    m_rig->context.scheduleSelection = m_rig->context.scheduleList.getAt(0);
+    m_rig->context.made().writeSelectedTbrSchedule(m_rig->context.scheduleList.getAt(0).data());
     QVERIFY(m_session.platform.setReply(method, path, reply));
     QSignalSpy done(routing.data(), &zuv::timeBasedRouting::exceptionSaved);
     QSignalSpy failed(routing.data(), &zuv::timeBasedRouting::exceptionSaveFailed);
@@ -509,7 +506,7 @@ void tst_openinghours::exceptionNotSent()
     const routingPtr routing = m_rig->routing("1");
     routing->setSearchText("night");
     if (kind == "unselected")
-        m_rig->context.routingSelection.reset();
+        m_rig->context.made().writeSelectedTimeBasedRouting(nullptr);
     m_rig->rest.sent.clear();
     QSignalSpy failed(routing.data(), &zuv::timeBasedRouting::exceptionSaveFailed);
 
@@ -569,7 +566,7 @@ void tst_openinghours::exceptionWithoutIdNotRemoved()
     selectFirstRouting();
     const routingPtr routing = m_rig->routing("1");
     routing->parseScheduleDetails(reply);
-    m_rig->context.scheduleSelection = m_rig->context.scheduleList.getAt(0);
+    m_rig->context.made().writeSelectedTbrSchedule(m_rig->context.scheduleList.getAt(0).data());
     m_rig->rest.sent.clear();
     QSignalSpy removeFailed(routing.data(), &zuv::timeBasedRouting::exceptionRemoveFailed);
     QSignalSpy saveFailed(routing.data(), &zuv::timeBasedRouting::exceptionSaveFailed);
@@ -596,16 +593,16 @@ void tst_openinghours::lateExceptionsOfEarlierRoutingDropped()
     const routingPtr second = m_rig->routing("2");
     QSignalSpy answered(&m_rig->rest, &QNetworkAccessManager::finished);
 
-    m_rig->context.routingSelection = first;
+    m_rig->context.made().writeSelectedTimeBasedRouting(first.data());
     first->requestScheduleDetails();
-    m_rig->context.routingSelection = second;
+    m_rig->context.made().writeSelectedTimeBasedRouting(second.data());
     second->requestScheduleDetails();
     WAIT_FOR(answered.count() == 2);
     QCOMPARE(requestsTo("GET", "/user/tbr/1/exception").size(), 1);
 
     QCOMPARE(m_rig->context.scheduleList.count(), 1);
     QCOMPARE(m_rig->context.scheduleList.getAt(0)->id(), "21");
-    m_rig->context.scheduleSelection = m_rig->context.scheduleList.getAt(0);
+    m_rig->context.made().writeSelectedTbrSchedule(m_rig->context.scheduleList.getAt(0).data());
     m_rig->rest.sent.clear();
     QSignalSpy failed(first.data(), &zuv::timeBasedRouting::exceptionSaveFailed);
     first->requestUpdateException(local(2026, 1, 5, 9), local(2026, 1, 5, 10));

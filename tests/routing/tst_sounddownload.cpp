@@ -56,21 +56,21 @@ void tst_sounddownload::download()
     zuv::restAPIManager rest;
     QTemporaryDir folder;
     testRoutingContext context;
-    context.restManager = &rest;
-    context.cacheFolder = folder.filePath("cache");
-    const QString target = context.cacheFolder + "/sound41.wav";
+    context.services.rest = &rest;
+    context.services.cacheDir = folder.filePath("cache");
+    const QString target = context.services.cacheDir + "/sound41.wav";
 
     int written = 0;
     QString failure;
     zuv::soundDownload::start(
-        this, context, {"sound", "41", "file", "wav"}, target, [&written] { ++written; },
+        this, context.made(), {"sound", "41", "file", "wav"}, target, [&written] { ++written; },
         [&failure](const QString& data) { failure = data; });
     QTRY_VERIFY_WITH_TIMEOUT(written == 1 || !failure.isEmpty(), scaledMs(waitMs));
 
     QCOMPARE(written, kept ? 1 : 0);
     QVERIFY2(kept ? failure.isEmpty() : failure.contains(reason), qPrintable(failure));
     const QStringList entries =
-        QDir(context.cacheFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QDir(context.services.cacheDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(entries, kept ? QStringList{"sound41.wav"} : QStringList());
     if (kept) {
         QFile file(target);

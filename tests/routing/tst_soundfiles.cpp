@@ -61,16 +61,18 @@ struct soundFilesRig
         : acl(rest)
     {
         acl.setOwnUserIdSource([] { return QStringLiteral("1001"); });
-        context.restManager = rest;
-        context.clock = &clock;
-        context.permissionBits = &acl;
-        context.cacheFolder = cache.path() + "/cache";
-        manager = std::make_unique<zuv::soundFiles>(context);
-        context.visibleSoundFileRows = manager->visibleSoundFiles();
+        context.services.rest = rest;
+        context.services.time = &clock;
+        context.services.acl = &acl;
+        // Under a folder that blockCache() can stand a file in.
+        context.services.cacheDir = cache.path() + "/blocked/cache";
+        tester = std::make_unique<QAbstractItemModelTester>(context.made().soundFiles(),
+                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        manager = std::make_unique<zuv::soundFiles>(context.made());
     }
 
-    int rows() const { return context.soundFileList.count(); }
-    soundFilePtr at(int row) const { return context.soundFileList.getAt(row).objectCast<zuv::soundFile>(); }
+    int rows() const { return context.made().soundFiles()->count(); }
+    soundFilePtr at(int row) const { return context.made().soundFiles()->getAt(row).objectCast<zuv::soundFile>(); }
 
     // A recording of these bytes to upload; empty when it was not written.
     QString recording(const QByteArray& bytes) const
@@ -83,7 +85,6 @@ struct soundFilesRig
     bool blockCache()
     {
         QFile blocker(cache.path() + "/blocked");
-        context.cacheFolder = blocker.fileName() + "/cache";
         return blocker.open(QIODevice::WriteOnly);
     }
 
@@ -91,7 +92,7 @@ struct soundFilesRig
     QTemporaryDir cache;
     zuv::permissions acl;
     testRoutingContext context;
-    QAbstractItemModelTester tester{&context.soundFileList, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    std::unique_ptr<QAbstractItemModelTester> tester;
     std::unique_ptr<zuv::soundFiles> manager;
 };
 
@@ -173,9 +174,9 @@ void tst_soundfiles::voiceLabels()
 void tst_soundfiles::search()
 {
     testRoutingContext context;
-    zuv::soundFiles manager(context);
+    zuv::soundFiles manager(context.made());
     QAbstractItemModelTester tester(manager.visibleSoundFiles(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    context.soundFileList.update({newFile("1", "Lunch Closed"), newFile("2", "Welcome"), newFile("3", "Holiday LUNCH")});
+    context.made().soundFiles()->update({newFile("1", "Lunch Closed"), newFile("2", "Welcome"), newFile("3", "Holiday LUNCH")});
     zuv::listProxy* visible = manager.visibleSoundFiles();
     QCOMPARE(visible->count(), 3);
 
@@ -190,8 +191,8 @@ void tst_soundfiles::search()
     QCOMPARE(changed.count(), 1);
 
     // A file made meanwhile is shown only when its name matches.
-    context.soundFileList.insertItem(0, newFile("4", "lunchtime"));
-    context.soundFileList.insertItem(0, newFile("5", "Evening"));
+    context.made().soundFiles()->insertItem(0, newFile("4", "lunchtime"));
+    context.made().soundFiles()->insertItem(0, newFile("5", "Evening"));
     QCOMPARE(visible->count(), 3);
     QCOMPARE(visible->qmlGetIdByIndex(0), "4");
 
@@ -414,7 +415,7 @@ void tst_soundfiles::textToSpeechToNewFile()
     manager.generateTTSSound(1.5F, -3.0F, "Välkommen", manager.defaultVoiceIndex());
     QVERIFY(downloaded.wait(scaledMs(waitMs)));
     const QString fileName = downloaded.first().at(0).toString();
-    QCOMPARE(fileName, m_rig->context.cacheFolder + "/ttsFile.mp3");
+    QCOMPARE(fileName, m_rig->context.services.cacheDir + "/ttsFile.mp3");
     QCOMPARE(downloaded.first().at(1).toString(), "4711");
     QCOMPARE(contents(fileName), spoken);
 
@@ -603,7 +604,7 @@ void tst_soundfiles::download()
     QVERIFY(!file->locked());
     QCOMPARE(requestsTo("GET", "/sound/41/file/wav").size(), 1);
     const QString fileName = finished.first().at(0).toString();
-    QCOMPARE(fileName, m_rig->context.cacheFolder + "/sound41.wav");
+    QCOMPARE(fileName, m_rig->context.services.cacheDir + "/sound41.wav");
     QCOMPARE(contents(fileName), audio);
     // Unlocked, it fetches again.
     file->download();
@@ -637,7 +638,7 @@ void tst_soundfiles::downloadFailures()
     QVERIFY(m_platform.setReply("GET", "/sound/{id}/file/wav", {{"body", "RIFF"}, {"contentType", type}}));
     if (status)
         QVERIFY(m_platform.setFailure("GET", "/sound/{id}/file/wav", status));
-    auto file = QSharedPointer<zuv::soundFile>::create(m_rig->context);
+    auto file = QSharedPointer<zuv::soundFile>::create(m_rig->context.made());
     file->setId(id);
     QSignalSpy finished(file.data(), &zuv::soundFile::downloadFinished);
     QSignalSpy failed(file.data(), &zuv::soundFile::downloadFailed);
@@ -647,7 +648,7 @@ void tst_soundfiles::downloadFailures()
     QVERIFY(!file->locked());
     QCOMPARE(finished.count(), 0);
     QCOMPARE(soundRequests().size(), sent);
-    QCOMPARE(QDir(m_rig->context.cacheFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(m_rig->context.services.cacheDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
 }
 

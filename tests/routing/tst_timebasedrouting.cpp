@@ -53,7 +53,7 @@ private Q_SLOTS:
     void formDate();
 
 private:
-    routingPtr routing() { return QSharedPointer<zuv::timeBasedRouting>::create(m_context); }
+    routingPtr routing() { return QSharedPointer<zuv::timeBasedRouting>::create(m_context.made()); }
 
     testRoutingContext m_context;
 };

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -65,6 +67,8 @@ Components.Module {
 
     // A check box that shows and sets one flag of the automation.
     component FlagCheckBox: Components.CheckBox {
+        id: flagBox
+
         required property string flag
 
         objectName: flag
@@ -72,12 +76,14 @@ Components.Module {
         onToggled: automationDetails.automation[flag] = checked
 
         Binding on checked {
-            value: automationDetails.automation?.[flag] ?? false
+            value: automationDetails.automation?.[flagBox.flag] ?? false
         }
     }
 
     // A line edit that shows and sets one text of the automation.
     component AutomationTextField: Components.LineEdit {
+        id: textField
+
         required property string field
 
         objectName: field
@@ -86,7 +92,7 @@ Components.Module {
         onTextEdited: automationDetails.automation[field] = text
 
         Binding on text {
-            value: automationDetails.automation?.[field] ?? ""
+            value: automationDetails.automation?.[textField.field] ?? ""
         }
     }
 
@@ -231,7 +237,8 @@ Components.Module {
 
                     objectName: "phoneDevice_" + listItem.id
                     enabled: automationDetails.automation !== null
-                    text: listItem.label
+                    // The row's device goes before its delegate when the list is cleared.
+                    text: listItem?.label ?? ""
                     onToggled: {
                         if (checked)
                             automationDetails.automation.addPhoneDeviceId(listItem.id)
@@ -241,7 +248,7 @@ Components.Module {
 
                     Binding on checked {
                         // Read again whenever the automation's devices change.
-                        value: (automationDetails.automation?.phoneDevicesIds ?? []).includes(deviceCheck.listItem.id)
+                        value: (automationDetails.automation?.phoneDevicesIds ?? []).includes(deviceCheck.listItem?.id)
                     }
                 }
             }

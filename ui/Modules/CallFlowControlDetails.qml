@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Styles
@@ -15,7 +17,7 @@ Components.Module {
     // The zuv::cfc opened.
     readonly property ZUVCfc cfc: ZUVRouting.selectedCfc as ZUVCfc
     readonly property bool activeTab: tabs.currentIndex === 0
-    readonly property var selectedSound: activeTab ? cfc?.selectedSoundActive ?? null : cfc?.selectedSoundInactive ?? null
+    readonly property ZUVCfcSound selectedSound: !cfc ? null : activeTab ? cfc.selectedSoundActive : cfc.selectedSoundInactive
     // Rows of a destination that is no sound stay disabled: the desktop sets sounds only.
     readonly property bool rowsEnabled: selectedSound !== null
         && (activeTab ? cfc?.permissionUpdate ?? false : cfc?.permissionUpdateInactive ?? false)

@@ -1,11 +1,13 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
 import zuv.messaging
+import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.Chats as ChatViews
-import ModuleSpecificComponents.Chats.MessageWidgets as MessageWidgets
 
 // The selected chat room: its header, its messages newest at the bottom
 // (older pages load as the user scrolls up), who is typing, and the field
@@ -40,6 +42,17 @@ Components.Module {
         anchors.fill: parent
         spacing: 0
 
+        ChatViews.MessageKinds {
+            id: messageKinds
+        }
+
+        // Set on the footer the list made, which cannot read this document.
+        Binding {
+            target: messagesView.footerItem
+            property: "text"
+            value: chatDetails.pagingText
+        }
+
         ChatViews.Header {
             id: roomHeader
             objectName: "chatHeader"
@@ -72,8 +85,10 @@ Components.Module {
             delegate: Item {
                 id: messageRow
 
-                required property var listItem
+                required property ZUVChatMessage listItem
                 required property int index
+                // The drawn message when it has a bubble of its own.
+                readonly property ChatViews.MessageDelegateBase __bubble: messageLoader.item as ChatViews.MessageDelegateBase
 
                 width: ListView.view.width
                 height: messageLoader.height
@@ -81,88 +96,46 @@ Components.Module {
                 Loader {
                     id: messageLoader
                     width: parent.width
-                    sourceComponent: {
-                        switch (messageRow.listItem.type) {
-                        case ChatMessageType.Text: return textMessage
-                        case ChatMessageType.Image: return imageMessage
-                        case ChatMessageType.WebPreview: return webPreviewMessage
-                        case ChatMessageType.Stats: return statsMessage
-                        case ChatMessageType.Bars: return barsMessage
-                        default: return null
-                        }
-                    }
+                    sourceComponent: messageKinds.of(messageRow.listItem.type)
                 }
 
-                Component {
-                    id: textMessage
-
-                    ChatViews.MessageDelegate {
-                        message: messageRow.listItem
-                        messages: messagesView.model
-                        row: messageRow.index
-                        inAssistantRoom: chatDetails.isBot
-                        timeTick: chatDetails.timeTick
-                        onEditRequested: (messageId, content) => input.edit(messageId, content)
-                    }
+                // The drawn message cannot read this document: it is told from here.
+                Binding {
+                    target: messageLoader.item
+                    property: "message"
+                    value: messageRow.listItem
                 }
-
-                Component {
-                    id: imageMessage
-
-                    ChatViews.ImageDelegate {
-                        message: messageRow.listItem
-                        messages: messagesView.model
-                        row: messageRow.index
-                        inAssistantRoom: chatDetails.isBot
-                        timeTick: chatDetails.timeTick
-                    }
+                Binding {
+                    target: messageRow.__bubble
+                    property: "messages"
+                    value: messagesView.model
                 }
-
-                Component {
-                    id: webPreviewMessage
-
-                    ChatViews.WebPreviewDelegate {
-                        message: messageRow.listItem
-                        messages: messagesView.model
-                        row: messageRow.index
-                        inAssistantRoom: chatDetails.isBot
-                        timeTick: chatDetails.timeTick
-                    }
+                Binding {
+                    target: messageRow.__bubble
+                    property: "row"
+                    value: messageRow.index
                 }
-
-                Component {
-                    id: statsMessage
-
-                    MessageWidgets.StatsMessage {
-                        message: messageRow.listItem
-                    }
+                Binding {
+                    target: messageRow.__bubble
+                    property: "inAssistantRoom"
+                    value: chatDetails.isBot
                 }
+                Binding {
+                    target: messageRow.__bubble
+                    property: "timeTick"
+                    value: chatDetails.timeTick
+                }
+                Connections {
+                    target: messageRow.__bubble
 
-                Component {
-                    id: barsMessage
-
-                    MessageWidgets.BarsMessage {
-                        message: messageRow.listItem
+                    function onEditRequested(messageId: string, content: string) {
+                        input.edit(messageId, content)
                     }
                 }
             }
 
             // Drawn at the top of the bottom-up list, over the oldest message.
-            footer: Item {
-                width: ListView.view.width
-                height: 48
-
-                Text {
-                    objectName: "footerText"
-                    anchors.centerIn: parent
-                    textFormat: Text.PlainText
-                    font.family: Fonts.regular
-                    font.pixelSize: 12
-                    color: CurrentStyle.object.listDelegate.textNormalColor
-                    opacity: 0.6
-                    text: chatDetails.pagingText
-                }
-            }
+            footer: ChatViews.RoomFooter {}
 
             onModelChanged: chatDetails.__loadMore()
             onAtYBeginningChanged: chatDetails.__loadMore()
@@ -182,7 +155,7 @@ Components.Module {
             Text {
                 id: typingText
 
-                readonly property var contact: chatDetails.room?.writtingContact ?? null
+                readonly property ZUVContact contact: chatDetails.room?.writtingContact ?? null
                 property int dots: 1
 
                 objectName: "typingText"

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Styles
@@ -100,18 +102,12 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
 
             section.property: "listItem.folder"
-            section.delegate: Components.ListSection1 {
-                required property string section
-
-                width: ListView.view.width
-                expandable: false
-                text: section
-            }
+            section.delegate: ChatViews.FolderSection {}
 
             delegate: Item {
                 id: roomRow
 
-                required property var listItem
+                required property ZUVChat listItem
                 readonly property bool unread: listItem.unreadCount > 0
                 readonly property bool hasMembers: (listItem.members?.count ?? 0) > 0
                 readonly property bool selected: ZUVMessaging.selectedChat === listItem

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Styles
@@ -61,26 +63,7 @@ Components.Module {
             boundsBehavior: Flickable.StopAtBounds
 
             section.property: "listItem.sectionName"
-            section.delegate: Item {
-                required property string section
-
-                width: ListView.view.width
-                height: 36
-
-                Text {
-                    objectName: "sectionText"
-                    anchors.left: parent.left
-                    anchors.leftMargin: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    textFormat: Text.PlainText
-                    font.family: Fonts.bold
-                    font.pixelSize: 12
-                    font.letterSpacing: 1
-                    font.capitalization: Font.AllUppercase
-                    color: CurrentStyle.object.listSection.textColor
-                    text: parent.section
-                }
-            }
+            section.delegate: OpeningHours.RoutingSection {}
 
             delegate: OpeningHours.SectionDelegate {
                 width: ListView.view.width

@@ -17,7 +17,7 @@ Components.Module {
     property var manager: ZUVMessaging.smsManager
     property var templatesManager: ZUVMessaging.messageTemplatesManager
     // The shared templates popup, or a case's own.
-    property var templatesPopup: Components.Shell.messageTemplatesPopup
+    property Sms.MessageTemplatesPopup templatesPopup: Components.Shell.messageTemplatesPopup
     readonly property int totalRows: manager?.allRowsCount ?? 0
     readonly property alias messageList: messageList
     readonly property alias editor: editor
@@ -34,6 +34,13 @@ Components.Module {
     content: Item {
         anchors.fill: parent
         anchors.margins: 12
+
+        // Set on the footer the list made, which cannot read this document.
+        Binding {
+            target: messageList.footerItem
+            property: "loading"
+            value: messageList.count < smsModule.totalRows
+        }
 
         Components.AnimatedListView {
             id: messageList
@@ -58,19 +65,8 @@ Components.Module {
             }
 
             // Drawn at the top of the bottom-up list, over the oldest message.
-            footer: Item {
+            footer: Components.PagingFooter {
                 width: ListView.view.width
-                height: 48
-
-                Text {
-                    objectName: "footerText"
-                    anchors.centerIn: parent
-                    textFormat: Text.PlainText
-                    font.family: Fonts.regular
-                    font.pixelSize: 12
-                    color: CurrentStyle.object.listDelegate.subTextNormalColor
-                    text: messageList.count < smsModule.totalRows ? qsTr("Loading...") : qsTr("No more data")
-                }
             }
 
             // The rows held before the view was made put the newest, and the

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Styles
@@ -96,8 +98,7 @@ Components.Module {
             delegate: Rectangle {
                 id: fileRow
 
-                // The zuv::soundFile shown.
-                required property var listItem
+                required property ZUVSoundFile listItem
 
                 width: ListView.view.width
                 height: 48

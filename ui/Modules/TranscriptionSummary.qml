@@ -14,7 +14,7 @@ Components.Module {
 
     // The transcripts manager (a zuv::transcriptions).
     property var manager: ZUVMessaging.transcriptionsManager
-    readonly property var transcription: ZUVMessaging.selectedTranscription
+    readonly property ZUVTranscription transcription: ZUVMessaging.selectedTranscription as ZUVTranscription
     readonly property string remoteName: transcription?.remoteName ?? ""
     readonly property string remoteNumber: transcription?.remoteNumber ?? ""
     readonly property var callDate: transcription?.callDate ?? null
@@ -46,7 +46,7 @@ Components.Module {
         function onOkClicked() {
             const id = transcriptionSummary.transcription?.id ?? ""
             if (id !== "")
-                transcriptionSummary.manager?.qmlRemoveTranscription(id)
+                transcriptionSummary.manager.qmlRemoveTranscription(id)
             transcriptionSummary.close("", {})
         }
     }

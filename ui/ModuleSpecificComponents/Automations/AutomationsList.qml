@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Styles
 import zuv.objects 1.0
@@ -48,15 +50,12 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: automationsList.rows
         // Room below the last row for the add button.
-        footer: Item {
-            width: ListView.view.width
-            height: 56
-        }
+        bottomMargin: 56
 
         delegate: AutomationDelegate {
             required property int index
 
-            width: ListView.view.width
+            width: listView.width
             onClicked: {
                 // A stored automation opens for editing, so it can be removed there too.
                 automationsList.manager?.qmlEditAutomation(index)

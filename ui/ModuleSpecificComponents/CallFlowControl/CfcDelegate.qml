@@ -3,18 +3,18 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import Components as Components
+import zuv.routing
 
 // One call-flow switch: its on/off control, its name, the sound that plays
 // now (or that its destination is no sound) and the way to its details.
 Rectangle {
     id: cfcDelegate
 
-    // The zuv::cfc shown.
-    required property var listItem
+    required property ZUVCfc listItem
     // A state the platform sent unreadable (-1) shows as on.
     readonly property bool shownOn: (listItem?.state ?? 0) !== 0
-    readonly property var currentSound: shownOn ? listItem?.selectedSoundActive ?? null
-                                                : listItem?.selectedSoundInactive ?? null
+    readonly property ZUVCfcSound currentSound: !listItem ? null
+        : shownOn ? listItem.selectedSoundActive : listItem.selectedSoundInactive
     readonly property alias switcher: switcher
     readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 

@@ -3,15 +3,15 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import Components as Components
+import zuv.routing
 
 // One sound of a switch as a choice of a destination, with its play button.
 Rectangle {
     id: soundfileDelegate
 
-    // The zuv::cfcSound shown.
-    required property var listItem
+    required property ZUVCfcSound listItem
     // The destination's sound; the rows of one tab form one exclusive group through it.
-    property var selectedSound: null
+    property ZUVCfcSound selectedSound: null
     readonly property bool isSelected: selectedSound !== null && listItem !== null && selectedSound.id === listItem.id
     readonly property alias radioButton: radioButton
     readonly property alias playButton: playButton

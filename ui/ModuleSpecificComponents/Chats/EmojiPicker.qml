@@ -1,7 +1,10 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
 import Components as Components
+import zuv.messaging
 
 // The emoji picker above a message field: the categories in a row and the
 // current one's emoji in a grid. A click puts the emoji at the field's
@@ -11,7 +14,7 @@ Controls.Popup {
 
     // The field written to: anything with insertAtCursor(text).
     property var input: null
-    property var emojiModel: Components.Shell.emojiModel
+    property EmojiModel emojiModel: Components.Shell.emojiModel
     property int currentCategory: 0
     readonly property var emoticons: emojiModel ? emojiModel.emoticons(currentCategory) : []
     readonly property alias grid: grid

@@ -25,7 +25,7 @@ Item {
     readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate
 
     // The room asked about is the one shown when the box opened.
-    property var __askedRoom: null
+    property ZUVChat __askedRoom: null
 
     function askToLeave() {
         __askedRoom = room

@@ -33,7 +33,7 @@ Rectangle {
     readonly property MessageInputStyle __style: CurrentStyle.object.messageInput
     // The chats manager that sends, edits and reports refused sends.
     property var manager: ZUVMessaging.chatsManager
-    property var __typingRoom: null
+    property ZUVChat __typingRoom: null
     // The last paste was cut at the characters limit.
     property bool __cutAtLimit: false
 

@@ -1,6 +1,7 @@
 import QtQuick
 import Styles
 import Components as Components
+import zuv.messaging
 
 // A text message: its safe display text (MessageText); a message that is one
 // emoji alone is drawn large.
@@ -8,7 +9,7 @@ MessageDelegateBase {
     id: messageDelegate
 
     // The shared EmojiModel that tells a lone emoji.
-    property var emojiModel: Components.Shell.emojiModel
+    property EmojiModel emojiModel: Components.Shell.emojiModel
     readonly property bool isSingleEmoji: message !== null && emojiModel !== null
                                           && emojiModel.find(message.content ?? "")
     readonly property Item messageText: body.textArea

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Styles
@@ -54,6 +56,13 @@ Item {
         value: Math.max(0, callHistoryList.__filters.indexOf(callHistoryList.manager?.showType ?? "all"))
     }
 
+    // Set on the footer the list made, which cannot read this document.
+    Binding {
+        target: listView.footerItem
+        property: "loading"
+        value: listView.count < callHistoryList.totalRows
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 4
@@ -96,27 +105,17 @@ Item {
             model: ZUVMessaging.callHistory
             boundsBehavior: Flickable.StopAtBounds
             headerPositioning: ListView.OverlayHeader
-            header: Components.MoveTopButton {}
+            header: CallListTop {}
 
             section.property: "listItem.sectionName"
-            section.delegate: Components.ListSection1 {
-                required property string section
-
-                width: ListView.view.width
-                height: 44
-                expandable: false
-                text: section
-            }
+            section.delegate: CallDaySection {}
 
             delegate: HistoryDelegate {
                 width: ListView.view.width
                 onRemoveConfirmed: callHistoryList.manager?.qmlRemoveCallHistory(listItem)
             }
 
-            footer: Components.PagingFooter {
-                width: ListView.view.width
-                loading: listView.count < callHistoryList.totalRows
-            }
+            footer: CallListFooter {}
 
             // A page already on its way makes the request do nothing.
             onAtYEndChanged: {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import zuv.objects 1.0
@@ -59,11 +61,12 @@ ColumnLayout {
             required property ZUVPhoneDevice listItem
 
             objectName: "phoneDevice_" + listItem.id
-            text: listItem.label
+            // The row's device goes before its box when the list is cleared.
+            text: listItem?.label ?? ""
             checked: accountsColumn.deviceIds.includes(listItem.id)
             onToggled: {
                 accountsColumn.__choose(deviceBox.listItem.id, checked)
-                checked = Qt.binding(() => accountsColumn.deviceIds.includes(deviceBox.listItem.id))
+                checked = Qt.binding(() => accountsColumn.deviceIds.includes(deviceBox.listItem?.id))
             }
         }
     }

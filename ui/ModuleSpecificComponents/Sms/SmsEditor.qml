@@ -17,7 +17,7 @@ Rectangle {
     property var manager: null
     property var templatesManager: null
     // The root document's templates popup, or a case's own.
-    property var templatesPopup: null
+    property MessageTemplatesPopup templatesPopup: null
     property bool expanded: false
     // The request of the send in flight; null when none is.
     property var pendingRequest: null

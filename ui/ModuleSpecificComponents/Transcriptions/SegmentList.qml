@@ -1,16 +1,19 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Styles
 import Components as Components
 import "Utility.js" as Utility
 import zuv.messaging
+import zuv.objects
 
 // A transcript's segments as speech bubbles, the speakers taking turns on
 // the two sides.
 ListView {
     id: segmentList
 
-    // transcriptionMessage items.
-    property var segments: null
+    // ZUVTranscriptionMessage items.
+    property ZUVList segments: null
     // A live transcription runs: new segments scroll into view, and an empty
     // list shows that it is listening.
     property bool live: false
@@ -28,7 +31,7 @@ ListView {
     spacing: 10
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    header: Item { height: 10 }
+    topMargin: 10
 
     onCountChanged: {
         if (live)
@@ -48,7 +51,7 @@ ListView {
     delegate: Item {
         id: segmentRow
 
-        required property var listItem
+        required property ZUVTranscriptionMessage listItem
         required property int index
         readonly property bool onRightSide: segmentList.onRight[index] ?? false
 
@@ -74,7 +77,8 @@ ListView {
                 Text {
                     objectName: "speakerText"
                     width: Math.min(implicitWidth, segmentList.width * 3 / 4 - 24)
-                    text: segmentRow.listItem.speakerId
+                    // A segment goes before its row when the list is cleared.
+                    text: segmentRow.listItem?.speakerId ?? ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: Fonts.medium
@@ -86,7 +90,7 @@ ListView {
                 Text {
                     objectName: "segmentText"
                     width: Math.min(implicitWidth, segmentList.width * 3 / 4 - 24)
-                    text: segmentRow.listItem.text
+                    text: segmentRow.listItem?.text ?? ""
                     // What a caller said, as the platform heard it.
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap

@@ -3,21 +3,22 @@ import QtQuick.Layouts
 import Styles
 import Components as Components
 import zuv.settings
+import zuv.messaging
 
 // The short or the long AI summary of a transcript, with a waiting
 // animation while the chosen one is still being written.
 ColumnLayout {
     id: summaryView
 
-    // The zuv::transcription shown; null shows nothing.
-    property var transcription: null
+    // The transcript shown; null shows nothing.
+    property ZUVTranscription transcription: null
     property bool shortVersion: true
     // The transcript could not be fetched.
     property bool fetchFailed: false
     property color textColor: CurrentStyle.object.listDelegate.textNormalColor
 
-    readonly property var summary: shortVersion ? transcription?.shortSummary ?? null
-                                                : transcription?.longSummary ?? null
+    readonly property ZUVTranscriptionSummary summary: !transcription ? null
+        : (shortVersion ? transcription.shortSummary : transcription.longSummary) as ZUVTranscriptionSummary
     readonly property bool failed: (summary?.state ?? "") === "failed"
     readonly property bool waiting: transcription !== null && !failed && (summary?.summary ?? "") === ""
     readonly property string text: {

@@ -20,7 +20,7 @@ Components.Popup {
     property alias shortVersion: summaryView.shortVersion
     property bool showMoreVisible: true
 
-    readonly property var transcription: ZUVMessaging.selectedTranscription
+    readonly property ZUVTranscription transcription: ZUVMessaging.selectedTranscription as ZUVTranscription
     readonly property alias summaryView: summaryView
     readonly property alias actions: actions
     readonly property var __diagnostics: Diagnostics
@@ -38,7 +38,7 @@ Components.Popup {
         remoteNumber = number ?? ""
         callDate = date ?? null
         shortVersion = true
-        manager?.requestTranscription(transcriptionId)
+        manager.requestTranscription(transcriptionId)
         show(mode)
     }
 
@@ -76,7 +76,7 @@ Components.Popup {
             Layout.fillWidth: true
             Layout.fillHeight: true
             transcription: summaryPopup.transcription
-            fetchFailed: summaryPopup.manager?.fetchFailed ?? false
+            fetchFailed: summaryPopup.manager.fetchFailed
             textColor: summaryPopup.style.defaultTextColor
         }
 

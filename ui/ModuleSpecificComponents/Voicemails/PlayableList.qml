@@ -74,6 +74,13 @@ ColumnLayout {
         }
     }
 
+    // Set on the footer the list made, which cannot read this document.
+    Binding {
+        target: rows.footerItem
+        property: "loading"
+        value: rows.count < playableList.totalRows
+    }
+
     Components.AnimatedListView {
         id: rows
         objectName: "rows"
@@ -92,7 +99,6 @@ ColumnLayout {
 
         footer: Components.PagingFooter {
             width: ListView.view.width
-            loading: rows.count < playableList.totalRows
         }
 
         // A page already on its way makes the request do nothing.
