@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Styles
 
 // The interface's typeface, the bundled Inter, for any view or component:
 // `font.family: Fonts.regular`. Every face is loaded so that the family
@@ -14,19 +15,18 @@ QtObject {
     // without it the usual fallback draws them. Named first, since a text
     // face with outline emoji would otherwise win.
     readonly property string emoji: "Noto Color Emoji"
-    // The italic faces, which only the message views use: each face is read
-    // and kept in memory in full, so they load once the dashboards switch
-    // them on, never for the sign-in screen.
+    // The italic faces, which only the message views use: they load once
+    // the dashboards switch them on, never for the sign-in screen.
     property bool italicFaces: false
 
-    readonly property FontLoader __regular: FontLoader { source: "qrc:/ui/Fonts/Inter_24pt-Regular.ttf" }
-    readonly property FontLoader __medium: FontLoader { source: "qrc:/ui/Fonts/Inter_24pt-Medium.ttf" }
-    readonly property FontLoader __bold: FontLoader { source: "qrc:/ui/Fonts/Inter_24pt-Bold.ttf" }
-    readonly property list<FontLoader> __otherFaces: [
-        FontLoader { source: "qrc:/ui/Fonts/Inter_24pt-Light.ttf" },
-        FontLoader { source: fonts.__italic("LightItalic") },
-        FontLoader { source: fonts.__italic("MediumItalic") },
-        FontLoader { source: fonts.__italic("BoldItalic") }
+    readonly property ResourceFont __regular: ResourceFont { source: "qrc:/ui/Fonts/Inter_24pt-Regular.ttf" }
+    readonly property ResourceFont __medium: ResourceFont { source: "qrc:/ui/Fonts/Inter_24pt-Medium.ttf" }
+    readonly property ResourceFont __bold: ResourceFont { source: "qrc:/ui/Fonts/Inter_24pt-Bold.ttf" }
+    readonly property list<ResourceFont> __otherFaces: [
+        ResourceFont { source: "qrc:/ui/Fonts/Inter_24pt-Light.ttf" },
+        ResourceFont { source: fonts.__italic("LightItalic") },
+        ResourceFont { source: fonts.__italic("MediumItalic") },
+        ResourceFont { source: fonts.__italic("BoldItalic") }
     ]
 
     function __italic(style) {

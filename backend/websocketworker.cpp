@@ -41,9 +41,13 @@ websocketWorker::websocketWorker(QObject* parent)
 void websocketWorker::initialize()
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (m_socket)
-        return;
+    m_initialized = true;
+}
+
+void websocketWorker::makeSocket()
+{
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::Version13, this);
+    m_socket->setProxy(m_proxy);
     QSslConfiguration tls = m_socket->sslConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     m_socket->setSslConfiguration(tls);
@@ -97,11 +101,13 @@ void websocketWorker::closeSocket(QWebSocketProtocol::CloseCode code)
 void websocketWorker::initConnection()
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (!hasTokenAndSocket())
+    if (!readyToConnect())
         return;
     const QUrl url = channelUrl();
     if (url.isEmpty())
         return;
+    if (!m_socket)
+        makeSocket();
     logger::instance()->info(logger::classModule(this), "websocket connection initialization",
                              redaction::mask(url.toString()));
     closeConnection();
@@ -126,11 +132,13 @@ void websocketWorker::setAccessToken(const QString& value)
 
 void websocketWorker::setProxy(const QNetworkProxy& proxy)
 {
-    if (!m_socket) {
+    if (!m_initialized) {
         warn("socket is not initialized");
         return;
     }
-    m_socket->setProxy(proxy);
+    m_proxy = proxy;
+    if (m_socket)
+        m_socket->setProxy(proxy);
 }
 
 void websocketWorker::textMessageReceived(const QString& data)
@@ -216,7 +224,7 @@ void websocketWorker::sendAuthenticate()
         warn("repeated websocket open frame");
         return;
     }
-    if (!hasTokenAndSocket())
+    if (!readyToConnect())
         return;
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
         warn("websocket is not connected");
@@ -232,13 +240,13 @@ void websocketWorker::sendAuthenticate()
     Q_EMIT authorizationSuccess();
 }
 
-bool websocketWorker::hasTokenAndSocket() const
+bool websocketWorker::readyToConnect() const
 {
     if (m_accessToken.isEmpty()) {
         warn("access token is empty");
         return false;
     }
-    if (!m_socket) {
+    if (!m_initialized) {
         warn("socket is not initialized");
         return false;
     }

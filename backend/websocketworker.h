@@ -38,7 +38,9 @@ public:
     explicit websocketWorker(QObject* parent = nullptr);
 
 public Q_SLOTS:
-    // Creates the socket, with certificate verification; a second call keeps it.
+    // Readies the worker. The socket, with certificate verification, is made
+    // by the first connection: making it loads the TLS library, which a start
+    // that never signs in does not need.
     void initialize();
     // Closes the channel (code 1001), drops the socket and emits finished()
     // in every case.
@@ -91,8 +93,9 @@ private:
     void deliverPending();
     // Closes the open channel with code, or aborts an attempt in progress.
     void closeSocket(QWebSocketProtocol::CloseCode code);
-    // Warns and says false when either is missing.
-    bool hasTokenAndSocket() const;
+    // Warns and says false when the token is missing or the worker is not initialized.
+    bool readyToConnect() const;
+    void makeSocket();
     void sendAuthenticate();
     // The channel URL of one attempt on the deployment's event-channel value;
     // empty when that value is refused.
@@ -100,7 +103,10 @@ private:
     void warn(const char* description, const QString& data = QString()) const;
 
     QString m_accessToken;
+    bool m_initialized = false;
     QWebSocket* m_socket = nullptr;
+    // For the socket, which may come later.
+    QNetworkProxy m_proxy;
     // The authenticate message went out on the current connection.
     bool m_authenticateSent = false;
     // Gathered in this turn, not yet delivered.

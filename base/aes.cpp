@@ -3,13 +3,16 @@
 #include "base/logger.h"
 
 #include <QCryptographicHash>
+#include <QLibrary>
 #include <QRandomGenerator>
 
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #include <limits>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace zuv {
 
@@ -19,7 +22,50 @@ constexpr auto moduleName = "class zuv::aes";
 constexpr int ivLength = 16;
 constexpr char ivAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-using cipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+// The cipher's functions, from the system's libcrypto loaded at the first
+// use: most runs never need it, and linking it would keep its few MiB
+// resident in every process from the start.
+struct cipherLibrary
+{
+    decltype(&EVP_CIPHER_CTX_new) newContext = nullptr;
+    decltype(&EVP_CIPHER_CTX_free) freeContext = nullptr;
+    decltype(&EVP_aes_256_cbc) aes256Cbc = nullptr;
+    decltype(&EVP_CipherInit_ex) init = nullptr;
+    decltype(&EVP_CipherUpdate) update = nullptr;
+    decltype(&EVP_CipherFinal_ex) finish = nullptr;
+
+    bool complete() const { return newContext && freeContext && aes256Cbc && init && update && finish; }
+};
+
+// The functions, or an incomplete set, with a warning, when the library or
+// one of them is missing. The library stays loaded when the QLibrary ends.
+cipherLibrary loadCipherLibrary()
+{
+    QLibrary library(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
+    cipherLibrary functions;
+    if (library.load()) {
+        const auto resolve = [&library](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        };
+        resolve(functions.newContext, "EVP_CIPHER_CTX_new");
+        resolve(functions.freeContext, "EVP_CIPHER_CTX_free");
+        resolve(functions.aes256Cbc, "EVP_aes_256_cbc");
+        resolve(functions.init, "EVP_CipherInit_ex");
+        resolve(functions.update, "EVP_CipherUpdate");
+        resolve(functions.finish, "EVP_CipherFinal_ex");
+    }
+    if (!functions.complete())
+        logger::instance()->warning(moduleName, QStringLiteral("the cipher library cannot be used"),
+                                    library.errorString());
+    return functions;
+}
+
+// Null when the library cannot be used.
+const cipherLibrary* cipherFunctions()
+{
+    static const cipherLibrary functions = loadCipherLibrary();
+    return functions.complete() ? &functions : nullptr;
+}
 
 enum class direction { decrypt = 0, encrypt = 1 };
 
@@ -29,20 +75,24 @@ std::optional<QByteArray> runCipher(direction way, const QByteArray& key, const 
     // The cipher counts in int, and the output has a block more than the input.
     if (input.size() > std::numeric_limits<int>::max() - 2 * ivLength)
         return std::nullopt;
-    cipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    const cipherLibrary* cipher = cipherFunctions();
+    if (!cipher)
+        return std::nullopt;
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(cipher->newContext(),
+                                                                                  cipher->freeContext);
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
     const auto* ivBytes = reinterpret_cast<const unsigned char*>(iv.constData());
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, keyBytes, ivBytes,
-                                      static_cast<int>(way)) != 1)
+    if (!context
+        || cipher->init(context.get(), cipher->aes256Cbc(), nullptr, keyBytes, ivBytes, static_cast<int>(way)) != 1)
         return std::nullopt;
-    QByteArray output(input.size() + EVP_CIPHER_CTX_block_size(context.get()), Qt::Uninitialized);
+    // The AES block is as long as the IV.
+    QByteArray output(input.size() + ivLength, Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(output.data());
     int updated = 0;
     int finished = 0;
-    if (EVP_CipherUpdate(context.get(), out, &updated,
-                         reinterpret_cast<const unsigned char*>(input.constData()),
-                         static_cast<int>(input.size())) != 1
-        || EVP_CipherFinal_ex(context.get(), out + updated, &finished) != 1)
+    if (cipher->update(context.get(), out, &updated, reinterpret_cast<const unsigned char*>(input.constData()),
+                       static_cast<int>(input.size())) != 1
+        || cipher->finish(context.get(), out + updated, &finished) != 1)
         return std::nullopt;
     output.truncate(updated + finished);
     return output;

@@ -14,7 +14,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/ZuvFontTools.cmake)
 # file, where a C++ array of 16 MB would cost the compiler more than any
 # source of the program. The object goes into the executables and shared
 # libraries that link the target, since nothing calls into it and a static
-# library's archive would drop it.
+# library's archive would drop it. The faces stay uncompressed, so that the
+# interface hands them to the font database where they lie (ResourceFont).
 function(zuv_add_inter_fonts target)
   cmake_parse_arguments(F "" "PREFIX" "" ${ARGN})
   set(converter ${PROJECT_SOURCE_DIR}/cmake/otftottf.py)
@@ -36,7 +37,7 @@ function(zuv_add_inter_fonts target)
   set(qrc ${CMAKE_CURRENT_BINARY_DIR}/zuv_fonts.qrc)
   file(CONFIGURE OUTPUT ${qrc} CONTENT
     "<RCC>\n  <qresource prefix=\"${F_PREFIX}\">\n${entries}  </qresource>\n</RCC>\n")
-  qt_add_big_resources(objects ${qrc})
+  qt_add_big_resources(objects ${qrc} OPTIONS --no-compress)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "STATIC_LIBRARY")
     target_sources(${target} INTERFACE ${objects})

@@ -4,6 +4,7 @@
 #include "tests/support/logtail.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -37,6 +38,13 @@ QByteArray openssl(const QStringList& mode, const QByteArray& iv, const QByteArr
     return tool.readAllStandardOutput();
 }
 
+// Whether the process has the system's libcrypto mapped.
+bool cryptoLibraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcrypto.so");
+}
+
 QByteArray unpadded64(const QByteArray& bytes)
 {
     return bytes.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals);
@@ -52,6 +60,8 @@ class tst_aes : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    // First: it watches the process before any other case has used the cipher.
+    void libraryLoadedOnFirstUse();
     void roundTrips_data();
     void roundTrips();
     void acceptedForms();
@@ -69,6 +79,15 @@ void tst_aes::initTestCase()
 {
     QVERIFY(m_systemConfig.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_systemConfig.path());
+}
+
+void tst_aes::libraryLoadedOnFirstUse()
+{
+    QVERIFY(!cryptoLibraryMapped());
+    const zuv::aes cipher(passphrase);
+    const QString sealed = cipher.encrypt("plain");
+    QVERIFY(cryptoLibraryMapped());
+    QCOMPARE(cipher.decrypt(sealed), QByteArray("plain"));
 }
 
 void tst_aes::roundTrips_data()

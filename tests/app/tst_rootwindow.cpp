@@ -130,10 +130,9 @@ void tst_rootwindow::firstStartAndSignIn()
                  .toBool(),
              true);
 
-    // Nor the italic faces of the messages, which are read and kept whole
-    // (of the other faces only the light one).
+    // Nor the italic faces of the messages (of the other faces only the light one).
     const char* italicFacesLoaded =
-        "Array.prototype.filter.call(Fonts.__otherFaces, face => face.status === FontLoader.Ready).length";
+        "Array.prototype.filter.call(Fonts.__otherFaces, face => face.status === ResourceFont.Ready).length";
     QCOMPARE(evaluate(italicFacesLoaded).toInt(), 1);
     screenshot("signin");
     // Nor the softphone engine, whose library the sign-in screen never needs.

@@ -8,6 +8,7 @@
 #include "tests/support/manualclock.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -46,6 +47,13 @@ QList<QSharedPointer<zuv::logRecord>> logRecords(const QString& description = QS
 int logCount(const QString& description)
 {
     return int(logRecords(description).size());
+}
+
+// Whether the process has a TLS library mapped.
+bool tlsLibraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libssl.so");
 }
 
 // The server's answer that would complete the WebSocket handshake of request.
@@ -109,6 +117,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    // First: it watches the process before any other case has connected.
+    void tlsWaitsForTheFirstConnection();
     void opensAndAuthenticates();
     void everyCatalogueEvent();
     void burstArrivesCompleteAndInOrder();
@@ -203,6 +213,22 @@ int tst_websocket::pushBurst(int count)
         events.append(
             QJsonObject{{"name", i % 2 ? "UserCalls" : "queue.cdr.handled"}, {"payload", QJsonObject{{"seq", i}}}});
     return m_platform.pushEvents(events);
+}
+
+// The TLS library is for the channel's connections: a start that never
+// signs in does without it.
+void tst_websocket::tlsWaitsForTheFirstConnection()
+{
+    const QByteArray eventsUrl = qgetenv("ZUV_EVENTS_URL");
+    qputenv("ZUV_EVENTS_URL", "ws://192.0.2.1:9/ws");
+    const int before = logCount("event channel URL refused");
+    m_channel->initConnection();
+    // The worker has initialized and turned the attempt down.
+    QTRY_COMPARE(logCount("event channel URL refused"), before + 1);
+    QVERIFY(!tlsLibraryMapped());
+    qputenv("ZUV_EVENTS_URL", eventsUrl);
+    openChannel();
+    QVERIFY(tlsLibraryMapped());
 }
 
 void tst_websocket::opensAndAuthenticates()

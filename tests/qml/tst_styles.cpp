@@ -131,6 +131,8 @@ private Q_SLOTS:
     void brandedImagesAreInstalled();
     void noticeTextsStandOutFromTheNotice();
     void switchStatesStandApart();
+    void typefaceFaces_data();
+    void typefaceFaces();
 
 private:
     int type() const { return m_current->property("type").toInt(); }
@@ -530,6 +532,41 @@ void tst_styles::brandedImagesAreInstalled()
         const QImage image(zuv::utility::assetsDir() + name);
         QVERIFY2(!image.isNull(), qPrintable(name));
     }
+}
+
+void tst_styles::typefaceFaces_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("resource URL") << "qrc:/ui/Fonts/Inter_24pt-Regular.ttf" << "ready" << "Inter";
+    QTest::newRow("resource path") << ":/ui/Fonts/Inter_24pt-BoldItalic.ttf" << "ready" << "Inter";
+    QTest::newRow("no such resource") << "qrc:/ui/Fonts/Inter_24pt-Thin.ttf" << "error" << "";
+    QTest::newRow("not a font") << "qrc:/qtquickcontrols2.conf" << "error" << "";
+    QTest::newRow("none") << "" << "null" << "";
+}
+
+// The faces of the interface's typeface, as Fonts loads them from the resources.
+void tst_styles::typefaceFaces()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, state);
+    QFETCH(QString, name);
+    const auto face = create(QStringLiteral("import Styles\n"
+                                            "ResourceFont {\n"
+                                            "    source: \"%1\"\n"
+                                            "    readonly property string state: status === ResourceFont.Ready ? \"ready\"\n"
+                                            "        : status === ResourceFont.Error ? \"error\" : \"null\"\n"
+                                            "}\n")
+                                 .arg(source)
+                                 .toUtf8());
+    QVERIFY(face);
+    QCOMPARE(face->property("state").toString(), state);
+    QCOMPARE(face->property("name").toString(), name);
+    // Back to none, as an italic face of Fonts goes while the dashboards are not made.
+    face->setProperty("source", QString());
+    QCOMPARE(face->property("state").toString(), QStringLiteral("null"));
+    QCOMPARE(face->property("name").toString(), QString());
 }
 
 int main(int argc, char** argv)
