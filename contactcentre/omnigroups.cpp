@@ -24,7 +24,7 @@ bool registerOmnigroupTypes()
 
 } // namespace
 
-omnigroups::omnigroups(const contactCentreContext& context, QObject* parent) : QObject(parent), m_context(context)
+omnigroups::omnigroups(contactCentreContext& context, QObject* parent) : QObject(parent), m_context(context)
 {
     static const bool registered = registerOmnigroupTypes();
     Q_UNUSED(registered)

@@ -21,7 +21,7 @@
 
 namespace zuv {
 
-queue::queue(const contactCentreContext& context)
+queue::queue(contactCentreContext& context)
     : m_context(context), m_cdrPager(context, &m_history, cdrRowsPerPage, cdrSource()),
       m_webchatPager(context, &m_webchatHistory, webchatRowsPerPage, webchatSource())
 {

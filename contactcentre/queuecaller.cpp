@@ -13,7 +13,7 @@
 
 namespace zuv {
 
-queueCaller::queueCaller(QSharedPointer<zuv::queue> queue, const contactCentreContext& context)
+queueCaller::queueCaller(QSharedPointer<zuv::queue> queue, contactCentreContext& context)
     : m_context(context)
     , m_queue(std::move(queue))
 {

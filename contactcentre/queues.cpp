@@ -55,7 +55,7 @@ bool matchesAnyWord(const queue& item, const QStringList& words)
 
 } // namespace
 
-queues::queues(const contactCentreContext& context, websocket* events, QObject* parent)
+queues::queues(contactCentreContext& context, websocket* events, QObject* parent)
     : QObject(parent)
     , m_context(context)
     , m_updateTimer(context.time()->createTimer())

@@ -53,7 +53,7 @@ QDateTime localDateTime(const jsonRecord& record, const char* key)
 
 } // namespace
 
-webchatHistory::webchatHistory(const contactCentreContext& context)
+webchatHistory::webchatHistory(contactCentreContext& context)
     : m_context(context)
 {
     m_partialInputs.setSourceModel(&m_inputs);

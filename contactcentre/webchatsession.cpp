@@ -47,7 +47,7 @@ QJsonObject replyObject(networkRequest& request)
 
 } // namespace
 
-webchatSession::webchatSession(const contactCentreContext& context)
+webchatSession::webchatSession(contactCentreContext& context)
     : m_context(context)
 {
 }

@@ -106,7 +106,7 @@ bool listedAbove(const webchatHistory& upper, const webchatHistory& lower)
 
 } // namespace
 
-webchatSessions::webchatSessions(const contactCentreContext& context, websocket* events, const queues* queueManager,
+webchatSessions::webchatSessions(contactCentreContext& context, websocket* events, const queues* queueManager,
                                  const omnigroups* groups, QObject* parent)
     : QObject(parent), m_context(context), m_queues(queueManager),
       m_defaultInputState(QSharedPointer<QString>::create(QStringLiteral("start"))),

@@ -73,7 +73,7 @@ private Q_SLOTS:
     void nullOutgoingNumberSelectsNumberZero_data();
     void nullOutgoingNumberSelectsNumberZero();
     void selectedItemOutlivesItsList();
-    void webchatAndLanguageSelections();
+    void languageSelection();
     void selectedCallFollowsCalls_data();
     void selectedCallFollowsCalls();
     void newRecordingsShowsTheFirstTen();
@@ -169,22 +169,6 @@ void tst_modelhub::qmlFace_data()
         {"callsWithCallTravel", "zuv::listProxy*", "constant", ""},
         {"selectedCall", "zuv::listItem*", "W", nullptr},
         {"draggingCall", "zuv::listItem*", "W", nullptr},
-        {"queues", "zuv::list*", "constant", "queuesListModel"},
-        {"visibleQueues", "zuv::listProxy*", "constant", ""},
-        {"queuesCallers", "zuv::list*", "constant", "queuesCallersListModel"},
-        {"queuesOwnCallers", "zuv::listProxy*", "constant", ""},
-        {"allQueuesHistory", "zuv::list*", "constant", "allQueuesHistoryListModel"},
-        {"allQueuesWebchatsHistory", "zuv::list*", "constant", ""},
-        {"selectedQueue", "zuv::listItem*", "W", nullptr},
-        {"webchatSessions", "zuv::list*", "constant", "webchatSessionsListModel"},
-        {"reservedWebchatSessions", "zuv::listProxy*", "constant", ""},
-        {"unreservedWebchatSessions", "zuv::listProxy*", "constant", ""},
-        {"selectedWebchatSession", "zuv::listItem*", "W", nullptr},
-        {"nextWaitingWebchatSession", "zuv::listItem*", "W", nullptr},
-        {"unreadWebchatMessagesCount", "int", "W", nullptr},
-        {"webchatSessionHistory", "zuv::list*", "constant", "webchatSessionHistoryListModel"},
-        {"selectedWebchatSessionHistory", "zuv::listItem*", "W", nullptr},
-        {"omnigroups", "zuv::list*", "constant", "omnigroupsListModel"},
         {"versions", "zuv::list*", "constant", "versionsListModel"},
         {"pendingCmdlActions", "zuv::list*", "constant", "pendingCmdlActionsListModel"},
         {"assistantMessages", "zuv::list*", "constant", "assistantMessagesListModel"},
@@ -295,10 +279,6 @@ void tst_modelhub::qmlSelectionWrites_data()
     QTest::newRow("previousSelectedOutgoingNumber") << "outgoingNumbers" << false;
     QTest::newRow("selectedCall") << "calls" << false;
     QTest::newRow("draggingCall") << "calls" << false;
-    QTest::newRow("selectedQueue") << "queues" << false;
-    QTest::newRow("selectedWebchatSession") << "webchatSessions" << true;
-    QTest::newRow("nextWaitingWebchatSession") << "webchatSessions" << false;
-    QTest::newRow("selectedWebchatSessionHistory") << "webchatSessionHistory" << true;
 }
 
 void tst_modelhub::qmlSelectionWrites()
@@ -388,41 +368,9 @@ void tst_modelhub::selectedItemOutlivesItsList()
     QVERIFY(!guard);
 }
 
-void tst_modelhub::webchatAndLanguageSelections()
+void tst_modelhub::languageSelection()
 {
     zuv::models hub;
-    const auto session = plainItem::make("s1");
-    const auto other = plainItem::make("s2");
-    hub.webchatSessions()->append(session);
-    hub.webchatSessions()->append(other);
-    QSignalSpy sessionChanged(&hub, &zuv::models::selectedWebchatSessionChanged);
-
-    hub.setSelectedWebchatSession(hub.webchatSessions()->getById("s1"));
-    QCOMPARE(hub.selectedWebchatSession(), session.data());
-    hub.qmlUnselectWebchatSession(nullptr);
-    hub.qmlUnselectWebchatSession(other.data());
-    QCOMPARE(hub.selectedWebchatSession(), session.data());
-    // A stand-in object with the selected session's id unselects it.
-    hub.qmlUnselectWebchatSession(plainItem::make("s1").data());
-    QCOMPARE(hub.selectedWebchatSession(), nullptr);
-    hub.setSelectedWebchatSession(hub.webchatSessions()->getById("unknown"));
-    QCOMPARE(sessionChanged.size(), 2);
-
-    hub.setSelectedWebchatSession(other);
-    hub.unselectWebchatSession(session);
-    QCOMPARE(hub.selectedWebchatSession(), other.data());
-    hub.unselectWebchatSession(other);
-    QCOMPARE(hub.selectedWebchatSession(), nullptr);
-
-    // Ended live chats are taken from the list the view shows.
-    zuv::list queueHistory;
-    const auto ended = plainItem::make("h1");
-    queueHistory.append(ended);
-    hub.qmlSetSelectedWebchatSessionHistory(ended.data(), nullptr);
-    QCOMPARE(hub.selectedWebchatSessionHistory(), nullptr);
-    hub.qmlSetSelectedWebchatSessionHistory(plainItem::make("h1").data(), &queueHistory);
-    QCOMPARE(hub.selectedWebchatSessionHistory(), ended.data());
-
     const auto english = plainItem::make("en");
     hub.languages()->append(english);
     QSignalSpy languageChanged(&hub, &zuv::models::selectedLanguageChanged);

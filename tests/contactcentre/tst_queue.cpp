@@ -113,7 +113,7 @@ void tst_queue::init()
     QVERIFY2(m_platform.reset(), qPrintable(m_platform.errorString()));
     m_context = std::make_unique<testContactCentreContext>();
     m_context->restManager = m_rest.get();
-    m_context->ownUserEntry = m_context->addContact("17_user", "17", "Olga", "Own");
+    m_context->setOwnUserEntry(m_context->addContact("17_user", "17", "Olga", "Own"));
     m_context->addContact("18_user", "18", "anna");
     m_context->addContact("19_user", "19", "Bert");
     m_context->addContact("20_user", "20", "Cleo", "Field", "0301234567");
@@ -340,7 +340,7 @@ void tst_queue::membersKeptInPlaceOrReplaced()
     QVERIFY(!item->loggedIn());
 
     // Without the own user the agents are not read at all.
-    m_context->ownUserEntry.reset();
+    m_context->setOwnUserEntry(nullptr);
     item->updateFromEvent({{"members", QJsonArray{}}});
     QCOMPARE(item->members()->count(), 2);
 }
@@ -383,8 +383,10 @@ void tst_queue::storedSettings()
     const auto item = makeQueue();
     QVERIFY(item->isHidden());
     int refilters = 0;
-    connect(m_context->visibleQueues(), &QAbstractItemModel::layoutChanged, this, [&refilters] { ++refilters; });
-    connect(m_context->visibleQueues(), &QAbstractItemModel::modelReset, this, [&refilters] { ++refilters; });
+    // The count is this function's: the connections go with it.
+    QObject counting;
+    connect(m_context->visibleQueues(), &QAbstractItemModel::layoutChanged, &counting, [&refilters] { ++refilters; });
+    connect(m_context->visibleQueues(), &QAbstractItemModel::modelReset, &counting, [&refilters] { ++refilters; });
 
     item->setIsHidden(false);
     const QJsonArray order = m_context->preferences.queuesOrder();

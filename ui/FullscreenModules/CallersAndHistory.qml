@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Queues.Callers as Callers
 import ModuleSpecificComponents.Queues.History as QueueHistory
+import zuv.contactcentre
 
 // The operator layout's waiting callers beside the call history, each of
 // the selected queue or of more queues: the callers' scope is kept in the
@@ -14,12 +15,12 @@ Rectangle {
 
     objectName: "callersAndHistory"
 
-    readonly property var queue: ZUVApplication.models.selectedQueue
+    readonly property var queue: ZUVContactCentre.selectedQueue
     readonly property var __local: ZUVApplication.settings.selectedUserLocal
     // 0 the selected queue, 1 the queues the user is an agent of, 2 all queues.
     readonly property int callersScope: __local?.fullscreenQueueCallersScope ?? 0
-    readonly property var callers: callersScope === 1 ? ZUVApplication.models.queuesOwnCallers
-                                 : callersScope === 2 ? ZUVApplication.models.queuesCallers
+    readonly property var callers: callersScope === 1 ? ZUVContactCentre.queuesOwnCallers
+                                 : callersScope === 2 ? ZUVContactCentre.queuesCallers
                                  : (queue?.callers ?? null)
     readonly property string callersScopeTitle: callersScope === 1 ? qsTr("Queues you are a member of")
                                               : callersScope === 2 ? qsTr("All Queues")

@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Queues.Callers as Callers
 import ModuleSpecificComponents.Queues.History as QueueHistory
+import zuv.contactcentre
 
 // Every queue at once: all waiting callers (or only those of the user's own
 // queues) and the call history of all queues.
@@ -22,7 +23,7 @@ Components.Module {
     signal close(string previousModuleName, var initData)
 
     // Every opening asks for a page: the first, or the next while more are left.
-    Component.onCompleted: ZUVApplication.modules.allCallers.requestNextCdrRows()
+    Component.onCompleted: ZUVContactCentre.allCallersManager.requestNextCdrRows()
 
     header: Components.ModuleHeaderBar {
         backButtonVisible: false
@@ -129,7 +130,7 @@ Components.Module {
 
         Callers.Callers {
             showQueueName: true
-            model: allCallers.onlyMemberQueues ? ZUVApplication.models.queuesOwnCallers : ZUVApplication.models.queuesCallers
+            model: allCallers.onlyMemberQueues ? ZUVContactCentre.queuesOwnCallers : ZUVContactCentre.queuesCallers
         }
     }
 

@@ -3,6 +3,7 @@ import QtQuick.Window
 import zuv.components 1.0
 import zuv.objects 1.0
 import zuv.messaging
+import zuv.contactcentre
 
 // The program's only top-level window: its widths, its place on the screens
 // from one start to the next, minimising, stay-on-top and fullscreen.
@@ -223,7 +224,7 @@ Window {
         value: {
             return ZUVMessaging.unreadVoicemailsCount + ZUVMessaging.unreadRecordingsCount
                     + ZUVMessaging.unreadMissedCallsCount + ZUVMessaging.unreadChatMessagesCount
-                    + ZUVApplication.models.unreadWebchatMessagesCount + ZUVMessaging.unreadTicketsCommonCount
+                    + ZUVContactCentre.unreadWebchatMessagesCount + ZUVMessaging.unreadTicketsCommonCount
         }
         error: !ZUVApplication.connectionManager.connected && ulmoraWindow.isAuthorized
     }

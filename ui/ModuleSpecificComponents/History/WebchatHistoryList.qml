@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Components as Components
+import zuv.contactcentre
 
 // The user's own ended web chats, newest first, by day, paged from the
 // platform as the user scrolls. The history module shows it as its
@@ -8,28 +9,26 @@ import Components as Components
 Item {
     id: webchatHistoryList
 
-    readonly property var __manager: ZUVApplication.modules?.webchatSessions ?? null
-    readonly property var __rows: ZUVApplication.models.webchatSessionHistory
+    readonly property var __manager: ZUVContactCentre.webchatSessionsManager
+    readonly property var __rows: ZUVContactCentre.webchatSessionHistory
     readonly property alias listView: listView
 
     objectName: "webchatHistory"
 
     // Opens the messages of a row.
     function showChat(row) {
-        ZUVApplication.models.qmlSetSelectedWebchatSessionHistory(row, __rows)
+        ZUVContactCentre.qmlSetSelectedWebchatSessionHistory(row, __rows)
         ZUVApplication.navigateTo("webchatHistoryDetails")
     }
 
     // While the list is shown, every ended chat reloads its first page.
     Component.onCompleted: {
-        if (!__manager)
-            return
         __manager.isDisplayingHistory = true
         __manager.getHistory(true)
     }
-    // The registry is gone when the window closes with the list on screen.
+    // The feature is gone when the window closes with the list on screen.
     Component.onDestruction: {
-        const manager = ZUVApplication.modules?.webchatSessions ?? null
+        const manager = ZUVContactCentre.webchatSessionsManager
         if (manager)
             manager.isDisplayingHistory = false
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import Components as Components
 import ModuleSpecificComponents.Queues.Callers as Callers
+import zuv.contactcentre
 
 // The selected queue's waiting callers under a "CALLERS" header; a rotating
 // hint while nobody waits.
@@ -9,7 +10,7 @@ Components.GroupBox {
 
     objectName: "queueCallersModule"
 
-    readonly property var callers: ZUVApplication.models.selectedQueue?.callers ?? null
+    readonly property var callers: ZUVContactCentre.selectedQueue?.callers ?? null
     readonly property int count: callersList.count
 
     title: qsTr("CALLERS")

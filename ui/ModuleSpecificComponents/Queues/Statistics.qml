@@ -1,6 +1,6 @@
 import QtQuick
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 
 // The selected queue's statistics as five tiles, folded away while the user
@@ -8,7 +8,7 @@ import Components as Components
 Item {
     id: statistics
 
-    readonly property ZUVQueue queue: ZUVApplication.models.selectedQueue as ZUVQueue
+    readonly property ZUVQueue queue: ZUVContactCentre.selectedQueue as ZUVQueue
     readonly property var __shared: ZUVApplication.settings.selectedUserShared
     readonly property bool expanded: __shared?.queueStatsExpanded ?? false
     readonly property int tileHeight: 80

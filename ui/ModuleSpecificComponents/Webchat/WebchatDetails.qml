@@ -3,6 +3,7 @@ import QtQuick.Controls as Controls
 import Styles
 import zuv.utility 1.0
 import Components as Components
+import zuv.contactcentre
 
 // The selected chat under the chat strip: the visitor's input with return
 // and end, the messages, the end note of an ended chat and the message field.
@@ -13,7 +14,7 @@ Controls.Popup {
     objectName: "webchatDetails"
 
     property bool isOpen: false
-    readonly property var session: ZUVApplication.models.selectedWebchatSession
+    readonly property var session: ZUVContactCentre.selectedWebchatSession
     readonly property bool animationsEnabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
     // The window the panel covers three quarters of.
     readonly property real windowHeight: Controls.Overlay.overlay ? Controls.Overlay.overlay.height : 0

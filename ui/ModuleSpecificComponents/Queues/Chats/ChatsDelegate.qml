@@ -4,6 +4,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Webchat as Webchat
+import zuv.contactcentre
 
 // One waiting chat of a queue: the visitor's initials in the row's colour,
 // the name, and the button that takes the chat and opens it.
@@ -25,7 +26,7 @@ Rectangle {
         if (!listItem)
             return
         listItem.reserve()
-        ZUVApplication.models.selectedWebchatSession = listItem
+        ZUVContactCentre.selectedWebchatSession = listItem
         Components.Shell.globalSignals?.requestWebchatDetails()
     }
 
