@@ -51,7 +51,7 @@ void omnigroups::omnigroupConfigReceived()
 {
     auto* reply = qobject_cast<networkRequest*>(sender());
     list* hub = m_context.omnigroups();
-    if (!reply || !hub)
+    if (!reply)
         return;
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
     if (!document.isArray()) {

@@ -15,7 +15,7 @@ Rectangle {
 
     objectName: "callersAndHistory"
 
-    readonly property var queue: ZUVContactCentre.selectedQueue
+    readonly property ZUVQueue queue: ZUVContactCentre.selectedQueue as ZUVQueue
     readonly property var __local: ZUVApplication.settings.selectedUserLocal
     // 0 the selected queue, 1 the queues the user is an agent of, 2 all queues.
     readonly property int callersScope: __local?.fullscreenQueueCallersScope ?? 0

@@ -11,7 +11,7 @@ import zuv.contactcentre
 Components.Module {
     id: webchatHistoryDetails
 
-    readonly property var history: ZUVContactCentre.selectedWebchatSessionHistory
+    readonly property ZUVWebchatHistory history: ZUVContactCentre.selectedWebchatSessionHistory as ZUVWebchatHistory
     readonly property alias messagesView: messagesView
     readonly property alias chatMessagesUpdateTimer: chatMessagesUpdateTimer
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Components as Components
 import zuv.contactcentre
+import zuv.objects 1.0
 
 // The user's own ended web chats, newest first, by day, paged from the
 // platform as the user scrolls. The history module shows it as its
@@ -10,7 +11,7 @@ Item {
     id: webchatHistoryList
 
     readonly property var __manager: ZUVContactCentre.webchatSessionsManager
-    readonly property var __rows: ZUVContactCentre.webchatSessionHistory
+    readonly property ZUVList __rows: ZUVContactCentre.webchatSessionHistory
     readonly property alias listView: listView
 
     objectName: "webchatHistory"

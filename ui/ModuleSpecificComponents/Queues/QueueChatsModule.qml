@@ -12,8 +12,8 @@ Components.GroupBox {
     objectName: "queueChatsModule"
 
     // The zuv::queue shown; the selected queue by default.
-    property var queue: ZUVContactCentre.selectedQueue
-    readonly property bool available: !!queue && (queue.webchatChannelId ?? "") !== ""
+    property ZUVQueue queue: ZUVContactCentre.selectedQueue as ZUVQueue
+    readonly property bool available: !!queue && queue.webchatChannelId !== ""
 
     visible: available
     title: qsTr("LIVECHAT")

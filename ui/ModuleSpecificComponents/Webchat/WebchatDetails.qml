@@ -14,7 +14,7 @@ Controls.Popup {
     objectName: "webchatDetails"
 
     property bool isOpen: false
-    readonly property var session: ZUVContactCentre.selectedWebchatSession
+    readonly property ZUVWebchatSession session: ZUVContactCentre.selectedWebchatSession as ZUVWebchatSession
     readonly property bool animationsEnabled: ZUVApplication.settings.selectedUserShared?.enableAnimations ?? false
     // The window the panel covers three quarters of.
     readonly property real windowHeight: Controls.Overlay.overlay ? Controls.Overlay.overlay.height : 0

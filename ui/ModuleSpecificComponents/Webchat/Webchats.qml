@@ -17,7 +17,7 @@ Item {
     // The sessions manager (zuv::webchatSessions).
     readonly property var manager: ZUVContactCentre.webchatSessionsManager
     readonly property bool isInitialized: manager.isInitialized
-    readonly property var nextWaiting: ZUVContactCentre.nextWaitingWebchatSession
+    readonly property ZUVWebchatSession nextWaiting: ZUVContactCentre.nextWaitingWebchatSession as ZUVWebchatSession
     readonly property int tabCount: tabsList.count
     readonly property alias details: details
     readonly property alias tabsList: tabsList

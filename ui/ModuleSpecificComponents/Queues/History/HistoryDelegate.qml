@@ -19,8 +19,8 @@ Rectangle {
     property bool queueNameVisible: false
     // The filters the list is shown under: a record leaves the list once its
     // new handled state no longer fits them.
-    property bool filterMissedHandled: ZUVContactCentre.selectedQueue?.historyFilterMissedHandled ?? false
-    property bool filterMissedUnhandled: ZUVContactCentre.selectedQueue?.historyFilterMissedUnhandled ?? false
+    property bool filterMissedHandled: (ZUVContactCentre.selectedQueue as ZUVQueue)?.historyFilterMissedHandled ?? false
+    property bool filterMissedUnhandled: (ZUVContactCentre.selectedQueue as ZUVQueue)?.historyFilterMissedUnhandled ?? false
 
     readonly property bool answered: (listItem?.disposition ?? "") === "ANSWERED"
     readonly property string handledStatus: listItem?.handledStatus ?? ""
