@@ -264,27 +264,24 @@ void tst_modelhub::unreadCounts()
     QCOMPARE(fakePlatformProcess::header(requests[0].toObject(), "Authorization"), "Bearer test-token");
 }
 
-// Every selection that QML writes, with the list it is looked up in; the
-// live chat selections signal only on change.
+// Every selection that QML writes, with the list it is looked up in.
 void tst_modelhub::qmlSelectionWrites_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<bool>("onlyOnChange");
 
-    QTest::newRow("selectedContact") << "directory" << false;
-    QTest::newRow("draggingContact") << "directory" << false;
-    QTest::newRow("contactDragTarget") << "directory" << false;
-    QTest::newRow("selectedPhoneDevice") << "phoneDevices" << false;
-    QTest::newRow("selectedOutgoingNumber") << "outgoingNumbers" << false;
-    QTest::newRow("previousSelectedOutgoingNumber") << "outgoingNumbers" << false;
-    QTest::newRow("selectedCall") << "calls" << false;
-    QTest::newRow("draggingCall") << "calls" << false;
+    QTest::newRow("selectedContact") << "directory";
+    QTest::newRow("draggingContact") << "directory";
+    QTest::newRow("contactDragTarget") << "directory";
+    QTest::newRow("selectedPhoneDevice") << "phoneDevices";
+    QTest::newRow("selectedOutgoingNumber") << "outgoingNumbers";
+    QTest::newRow("previousSelectedOutgoingNumber") << "outgoingNumbers";
+    QTest::newRow("selectedCall") << "calls";
+    QTest::newRow("draggingCall") << "calls";
 }
 
 void tst_modelhub::qmlSelectionWrites()
 {
     QFETCH(QString, source);
-    QFETCH(bool, onlyOnChange);
     const char* property = QTest::currentDataTag();
 
     zuv::models hub;
@@ -306,7 +303,7 @@ void tst_modelhub::qmlSelectionWrites()
     // Another object stands for the listed entry.
     qmlWrite(hub, property, twin.data());
     QCOMPARE(qmlRead(hub, property), listed.data());
-    QCOMPARE(changed.size(), onlyOnChange ? 1 : 2);
+    QCOMPARE(changed.size(), 2);
 
     const int before = changed.size();
     qmlWrite(hub, property, stranger.data());
@@ -314,10 +311,10 @@ void tst_modelhub::qmlSelectionWrites()
     QCOMPARE(changed.size(), before + 1);
 
     qmlWrite(hub, property, stranger.data());
-    QCOMPARE(changed.size(), onlyOnChange ? before + 1 : before + 2);
+    QCOMPARE(changed.size(), before + 2);
 
     qmlWrite(hub, property, nullptr);
-    QCOMPARE(changed.size(), onlyOnChange ? before + 1 : before + 2);
+    QCOMPARE(changed.size(), before + 2);
 }
 
 void tst_modelhub::nullOutgoingNumberSelectsNumberZero_data()

@@ -64,7 +64,7 @@ Components.Module {
             model: webchatHistoryDetails.history?.messages ?? null
 
             delegate: Webchat.MessageDelegate {
-                required property var listItem
+                required property ZUVWebchatMessage listItem
 
                 width: ListView.view.width
                 message: listItem

@@ -92,7 +92,7 @@ Item {
             }
 
             delegate: WebchatHistoryDelegate {
-                required property var listItem
+                required property ZUVWebchatHistory listItem
 
                 width: ListView.view.width
                 history: listItem

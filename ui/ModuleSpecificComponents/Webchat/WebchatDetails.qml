@@ -187,7 +187,7 @@ Controls.Popup {
                 id: messageRow
 
                 // The zuv::webchatMessage of the row.
-                required property var listItem
+                required property ZUVWebchatMessage listItem
                 required property int index
                 readonly property bool wholeVisible: y >= messagesList.contentY
                                                      && y + height <= messagesList.contentY + messagesList.height

@@ -170,7 +170,7 @@ Item {
                 id: tab
 
                 // The zuv::webchatSession of the tab.
-                required property var listItem
+                required property ZUVWebchatSession listItem
                 required property int index
                 readonly property bool expanded: webchats.details.isOpen
                                                  && ZUVContactCentre.selectedWebchatSession === listItem

@@ -12,7 +12,7 @@ Rectangle {
     id: chatsDelegate
 
     // The zuv::webchatSession of the row.
-    required property var listItem
+    required property ZUVWebchatSession listItem
     required property int index
 
     readonly property var tabPalette: ["#F3E0CC", "#B4D3D4", "#C6A8A8"]
