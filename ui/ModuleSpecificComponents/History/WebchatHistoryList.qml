@@ -101,15 +101,13 @@ Item {
 
             footer: Components.PagingFooter {
                 width: ListView.view.width
-                loading: {
-                    const manager = webchatHistoryList.__manager
-                    return !!manager && manager.isLoadingHistory && listView.count < manager.allHistoryRowsCount
-                }
+                loading: webchatHistoryList.__manager.isLoadingHistory
+                         && listView.count < webchatHistoryList.__manager.allHistoryRowsCount
             }
 
             // The manager ignores the call while a page is on its way.
             function pageAtEnd() {
-                if (atYEnd && count > 0 && webchatHistoryList.__manager)
+                if (atYEnd && count > 0)
                     webchatHistoryList.__manager.getHistory()
             }
 

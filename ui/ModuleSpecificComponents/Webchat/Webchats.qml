@@ -72,11 +72,6 @@ Item {
     }
 
     function updateUnreadArrows() {
-        if (!manager) {
-            unreadLeft = 0
-            unreadRight = 0
-            return
-        }
         const rows = visibleTabIndexes()
         unreadLeft = manager.unreadMessagesCountLeftOfSessionView(rows)
         unreadRight = manager.unreadMessagesCountRightOfSessionView(rows)
