@@ -46,12 +46,34 @@ void contactCentreContext::setUpViews()
     // A caller's row is filtered when it arrives or changes; a queue the
     // user joins or leaves (or one loaded after its callers) changes the
     // filter's answer for rows that stay.
-    connect(&m_queues, &QAbstractItemModel::dataChanged, this, &contactCentreContext::followOwnQueues);
+    connect(&m_queues, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) { followOwnQueueRows(first.row(), last.row()); });
     connect(&m_queues, &QAbstractItemModel::rowsInserted, this, &contactCentreContext::followOwnQueues);
     connect(&m_queues, &QAbstractItemModel::rowsRemoved, this, &contactCentreContext::followOwnQueues);
     connect(&m_queues, &QAbstractItemModel::modelReset, this, &contactCentreContext::followOwnQueues);
     connect(&m_webchatSessions, &list::countChanged, &m_reservedWebchatSessions, &listProxy::invalidate);
     connect(&m_webchatSessions, &list::countChanged, &m_unreservedWebchatSessions, &listProxy::invalidate);
+}
+
+// Each queue changes on every tick: only the changed rows are looked at.
+void contactCentreContext::followOwnQueueRows(int first, int last)
+{
+    bool changed = false;
+    for (int row = first; row <= last; ++row) {
+        const auto* entry = qobject_cast<const queue*>(m_queues.getAt(row).data());
+        if (!entry)
+            continue;
+        const bool own = !entry->ownMember().isNull();
+        if (own == m_ownQueueIds.contains(entry->id()))
+            continue;
+        changed = true;
+        if (own)
+            m_ownQueueIds.insert(entry->id());
+        else
+            m_ownQueueIds.remove(entry->id());
+    }
+    if (changed)
+        m_queuesOwnCallers.invalidate();
 }
 
 void contactCentreContext::followOwnQueues()

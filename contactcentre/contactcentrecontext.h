@@ -158,8 +158,10 @@ protected:
 
 private:
     void setUpViews();
-    // Re-filters the own callers when the queues the user is an agent of change.
+    // Re-filters the own callers when the queues the user is an agent of
+    // change: among all queues, or among the rows first to last.
     void followOwnQueues();
+    void followOwnQueueRows(int first, int last);
 
     featureServices m_services;
     zuv::contactsModel* m_directory;

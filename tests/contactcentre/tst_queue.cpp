@@ -76,6 +76,7 @@ private Q_SLOTS:
     void newCallerText_data();
     void newCallerText();
     void departedCallerLeavesAndIsWithdrawn();
+    void ownCallersFollowTheOwnMembership();
     void knownCallerTellsWhatChanged();
     void membersKeptInPlaceOrReplaced();
     void memberOrder_data();
@@ -290,6 +291,25 @@ void tst_queue::departedCallerLeavesAndIsWithdrawn()
 
 // An event that only counts a caller's wait on tells the waiting time, not
 // every view of the callers' list; a caller whose record changed tells the list.
+// The callers of the queues the user is an agent of: a queue the user joins
+// or leaves by a queue event brings its waiting callers in or takes them out.
+void tst_queue::ownCallersFollowTheOwnMembership()
+{
+    const auto item = makeQueue({{"callers", QJsonArray{caller("c1", "5", "111")}}});
+    const auto other = QSharedPointer<zuv::queue>::create(*m_context);
+    other->parseFromJSON({{"id", "6"}, {"callers", QJsonArray{caller("c2", "6", "222")}}});
+    m_context->queueList.append(other);
+    QCOMPARE(m_context->callerList.count(), 2);
+    QCOMPARE(m_context->queuesOwnCallers()->count(), 0);
+
+    item->updateFromEvent({{"members", QJsonArray{member("m1", "17", "Olga")}}});
+    QCOMPARE(m_context->queuesOwnCallers()->count(), 1);
+    QCOMPARE(m_context->queuesOwnCallers()->qmlGetIdByIndex(0), QString("c1"));
+
+    item->updateFromEvent({{"members", QJsonArray{member("m2", "18", "anna")}}});
+    QCOMPARE(m_context->queuesOwnCallers()->count(), 0);
+}
+
 void tst_queue::knownCallerTellsWhatChanged()
 {
     const auto sales = makeQueue();
