@@ -94,7 +94,7 @@ QSharedPointer<directoryEntry> appCallsContext::contactByNumber(const QString& n
 
 QSharedPointer<queueEntry> appCallsContext::queueById(const QString& id) const
 {
-    return typed<queueEntry>(m_hub.queues()->getById(id), "queue");
+    return m_queues ? typed<queueEntry>(m_queues->getById(id), "queue") : nullptr;
 }
 
 directoryEntry* appCallsContext::ownUser() const

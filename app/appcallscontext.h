@@ -10,8 +10,8 @@ class models;
 class services;
 
 // The calls layer's context as the program builds it: the services below,
-// the model hub's directory, queues, lists and selections, the user's ring
-// output and, once set, the main window.
+// the model hub's directory, lists and selections, the user's ring
+// output and, once set, the contact centre's queues and the main window.
 class appCallsContext final : public callsContext
 {
 public:
@@ -21,6 +21,8 @@ public:
     // The main window's part (notifications, activation); without it no
     // notification is shown and the window counts as inactive.
     void setWindow(application* window) { m_window = window; }
+    // The contact centre's queues, where queueById looks; none until set.
+    void setQueues(const list* queues) { m_queues = queues; }
 
     restAPIManager* rest() const override;
     const permissions* access() const override;
@@ -58,6 +60,7 @@ private:
     sip& m_facade;
     const audioPreferences& m_audio;
     application* m_window = nullptr;
+    const list* m_queues = nullptr;
 };
 
 } // namespace zuv

@@ -92,7 +92,6 @@ application::application(const QString& appId, int& argc, char** argv)
     connect(audio, &audioPreferences::notificationRequested, this, &application::showNotification);
     wireCalls();
     m_modules.directoryContext().setWindow(this);
-    m_modules.contactCentreContext().setWindow(this);
     m_modules.shell().setWindow(this);
     m_shell = std::make_unique<shellEntry>(*this);
     shellEntry::setQmlInstance(m_shell.get());
@@ -142,10 +141,10 @@ void application::routeNotifications()
         {origin::Recording, messaging->recordingsManager()},
         {origin::MissedCall, messaging->historyManager()},
         {origin::IdleContact, m_modules.contacts()},
-        {origin::QueueCaller, m_modules.queues()},
-        {origin::QueueLongWait, m_modules.queues()},
-        {origin::WebchatSession, m_modules.webchatSessions()},
-        {origin::WebchatMessage, m_modules.webchatSessions()},
+        {origin::QueueCaller, m_modules.contactCentre()->queuesManager()},
+        {origin::QueueLongWait, m_modules.contactCentre()->queuesManager()},
+        {origin::WebchatSession, m_modules.contactCentre()->webchatSessionsManager()},
+        {origin::WebchatMessage, m_modules.contactCentre()->webchatSessionsManager()},
     };
     for (const auto& [kind, handler] : handlers)
         m_notificationRoutes.add(kind, handler);
@@ -251,10 +250,11 @@ void application::loadMainDocument()
     osServices()->setMainWindow(m_rootWindow);
     if (m_rootWindow) {
         // What counts on each second for the eye stands still while nobody can see it.
-        const auto followShown = [queues = m_modules.queues()](QWindow::Visibility visibility) {
-            queues->setWindowShown(visibility != QWindow::Hidden && visibility != QWindow::Minimized);
+        queues* queueManager = m_modules.contactCentre()->queuesManager();
+        const auto followShown = [queueManager](QWindow::Visibility visibility) {
+            queueManager->setWindowShown(visibility != QWindow::Hidden && visibility != QWindow::Minimized);
         };
-        connect(m_rootWindow, &QWindow::visibilityChanged, m_modules.queues(), followShown);
+        connect(m_rootWindow, &QWindow::visibilityChanged, queueManager, followShown);
         followShown(m_rootWindow->visibility());
     }
 }

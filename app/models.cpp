@@ -2,8 +2,6 @@
 
 #include "base/logger.h"
 #include "base/selection.h"
-#include "contactcentre/queue.h"
-#include "contactcentre/queuecaller.h"
 #include "contacts/profileentry.h"
 
 
@@ -46,59 +44,21 @@ void models::forwardSignals()
 void models::setUpViews()
 {
     m_ownProfiles.setSourceModel(&m_profiles);
-    m_visibleQueues.setSourceModel(&m_queues);
-    m_queuesOwnCallers.setSourceModel(&m_queuesCallers);
-    m_reservedWebchatSessions.setSourceModel(&m_webchatSessions);
-    m_unreservedWebchatSessions.setSourceModel(&m_webchatSessions);
     m_ownProfiles.setFilterFunction(itemFilter(m_profiles, [this](const listItem& item) {
         const auto* profile = qobject_cast<const profileEntry*>(&item);
         return profile && m_ownUser && profile->userId() == ownUserBaseId();
     }));
-    m_queuesOwnCallers.setFilterFunction(itemFilter(m_queuesCallers, [](const listItem& item) {
-        const auto* caller = qobject_cast<const queueCaller*>(&item);
-        return caller && caller->isInOwnQueue();
-    }));
-}
-
-void models::followOwnQueues()
-{
-    QSet<QString> own;
-    for (const QSharedPointer<listItem>& item : m_queues.items()) {
-        const auto* entry = qobject_cast<const queue*>(item.data());
-        if (entry && entry->ownMember())
-            own.insert(entry->id());
-    }
-    if (own == m_ownQueueIds)
-        return;
-    m_ownQueueIds = own;
-    m_queuesOwnCallers.invalidate();
 }
 
 void models::connectViews()
 {
     connect(this, &models::ownUserChanged, &m_ownProfiles, &listProxy::invalidate);
-    connect(this, &models::searchTextChanged, &m_visibleQueues, &listProxy::invalidate);
-    // A caller's row is filtered when it arrives or changes; a queue the
-    // user joins or leaves (or one loaded after its callers) changes the
-    // filter's answer for rows that stay.
-    connect(&m_queues, &QAbstractItemModel::dataChanged, this, &models::followOwnQueues);
-    connect(&m_queues, &QAbstractItemModel::rowsInserted, this, &models::followOwnQueues);
-    connect(&m_queues, &QAbstractItemModel::rowsRemoved, this, &models::followOwnQueues);
-    connect(&m_queues, &QAbstractItemModel::modelReset, this, &models::followOwnQueues);
-    connect(&m_webchatSessions, &list::countChanged, &m_reservedWebchatSessions, &listProxy::invalidate);
-    connect(&m_webchatSessions, &list::countChanged, &m_unreservedWebchatSessions, &listProxy::invalidate);
 }
 
 void models::setObjectNames()
 {
     m_profiles.setObjectName(QStringLiteral("profilesListModel"));
     m_colors.setObjectName(QStringLiteral("colorsListModel"));
-    m_queues.setObjectName(QStringLiteral("queuesListModel"));
-    m_queuesCallers.setObjectName(QStringLiteral("queuesCallersListModel"));
-    m_allQueuesHistory.setObjectName(QStringLiteral("allQueuesHistoryListModel"));
-    m_webchatSessions.setObjectName(QStringLiteral("webchatSessionsListModel"));
-    m_webchatSessionHistory.setObjectName(QStringLiteral("webchatSessionHistoryListModel"));
-    m_omnigroups.setObjectName(QStringLiteral("omnigroupsListModel"));
     m_pendingCmdlActions.setObjectName(QStringLiteral("pendingCmdlActionsListModel"));
     m_assistantMessages.setObjectName(QStringLiteral("assistantMessagesListModel"));
 }
@@ -140,28 +100,6 @@ void models::writeContactDragTarget(listItem* value)
     writeSelection(m_contactDragTarget, value, contactOf(value), &models::contactDragTargetChanged);
 }
 
-void models::writeSelectedQueue(listItem* value)
-{
-    writeSelection(m_selectedQueue, value, selection::entryOf(m_queues, value), &models::selectedQueueChanged);
-}
-
-void models::writeSelectedWebchatSession(listItem* value)
-{
-    if (value != m_selectedWebchatSession.data())
-        setSelectedWebchatSession(selection::entryOf(m_webchatSessions, value));
-}
-
-void models::writeNextWaitingWebchatSession(listItem* value)
-{
-    writeSelection(m_nextWaitingWebchatSession, value, selection::entryOf(m_webchatSessions, value),
-                   &models::nextWaitingWebchatSessionChanged);
-}
-
-void models::writeSelectedWebchatSessionHistory(listItem* value)
-{
-    qmlSetSelectedWebchatSessionHistory(value, &m_webchatSessionHistory);
-}
-
 void models::setSelectedContact(QSharedPointer<listItem> value)
 {
     store(m_selectedContact, std::move(value), &models::selectedContactChanged);
@@ -175,32 +113,6 @@ void models::setDraggingContact(QSharedPointer<listItem> value)
 void models::setContactDragTarget(QSharedPointer<listItem> value)
 {
     store(m_contactDragTarget, std::move(value), &models::contactDragTargetChanged);
-}
-
-void models::setSelectedQueue(QSharedPointer<listItem> value)
-{
-    store(m_selectedQueue, std::move(value), &models::selectedQueueChanged);
-}
-
-void models::setSelectedWebchatSession(QSharedPointer<listItem> value)
-{
-    store(m_selectedWebchatSession, std::move(value), &models::selectedWebchatSessionChanged);
-}
-
-void models::setNextWaitingWebchatSession(QSharedPointer<listItem> value)
-{
-    store(m_nextWaitingWebchatSession, std::move(value), &models::nextWaitingWebchatSessionChanged);
-}
-
-void models::setSelectedWebchatSessionHistory(QSharedPointer<listItem> value)
-{
-    store(m_selectedWebchatSessionHistory, std::move(value), &models::selectedWebchatSessionHistoryChanged);
-}
-
-void models::unselectWebchatSession(const QSharedPointer<listItem>& session)
-{
-    if (session == m_selectedWebchatSession)
-        setSelectedWebchatSession(nullptr);
 }
 
 bool models::setOwnUserById(const QString& listId)
@@ -225,27 +137,6 @@ bool models::setOwnUserById(const QString& listId)
 QString models::ownUserBaseId() const
 {
     return m_ownUser ? m_ownUser->baseId() : QString();
-}
-
-void models::setUnreadWebchatMessagesCount(int value)
-{
-    store(m_unreadWebchatMessagesCount, value, &models::unreadWebchatMessagesCountChanged);
-}
-
-void models::qmlUnselectWebchatSession(listItem* value)
-{
-    if (!value)
-        return;
-    const QSharedPointer<listItem> session = m_webchatSessions.getById(value->id());
-    if (session && session == m_selectedWebchatSession)
-        setSelectedWebchatSession(nullptr);
-}
-
-void models::qmlSetSelectedWebchatSessionHistory(listItem* value, list* model)
-{
-    if (!model || value == m_selectedWebchatSessionHistory.data())
-        return;
-    setSelectedWebchatSessionHistory(selection::entryOf(*model, value));
 }
 
 } // namespace zuv

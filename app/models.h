@@ -8,7 +8,6 @@
 #include "contacts/contactsmodel.h"
 
 #include <QObject>
-#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -16,8 +15,8 @@ namespace zuv {
 
 // The one place through which QML reaches the shared collections: the lists
 // that the managers fill in place, the views over them, the current
-// selections, the unread counters and the global search text; the messaging
-// feature keeps its own (messagingFeature). It exists before any manager, so
+// selections and the global search text; the messaging and contact-centre
+// features keep their own (messagingFeature, contactCentreFeature). It exists before any manager, so
 // managers can connect to it in their constructors.
 //
 // A selection holds its item as the item's list holds it (shared), so a
@@ -58,25 +57,6 @@ class models : public QObject
     // Follows the call list (updateSelectedCall).
     Q_PROPERTY(zuv::listItem* selectedCall READ selectedCall WRITE writeSelectedCall NOTIFY selectedCallChanged)
     Q_PROPERTY(zuv::listItem* draggingCall READ draggingCall WRITE writeDraggingCall NOTIFY draggingCallChanged)
-    // Contact centre
-    Q_PROPERTY(zuv::list* queues READ queues CONSTANT)
-    Q_PROPERTY(zuv::listProxy* visibleQueues READ visibleQueues CONSTANT)
-    Q_PROPERTY(zuv::list* queuesCallers READ queuesCallers CONSTANT)
-    Q_PROPERTY(zuv::listProxy* queuesOwnCallers READ queuesOwnCallers CONSTANT)
-    Q_PROPERTY(zuv::list* allQueuesHistory READ allQueuesHistory CONSTANT)
-    Q_PROPERTY(zuv::list* allQueuesWebchatsHistory READ allQueuesWebchatsHistory CONSTANT)
-    Q_PROPERTY(zuv::listItem* selectedQueue READ selectedQueue WRITE writeSelectedQueue NOTIFY selectedQueueChanged)
-    Q_PROPERTY(zuv::list* webchatSessions READ webchatSessions CONSTANT)
-    Q_PROPERTY(zuv::listProxy* reservedWebchatSessions READ reservedWebchatSessions CONSTANT)
-    Q_PROPERTY(zuv::listProxy* unreservedWebchatSessions READ unreservedWebchatSessions CONSTANT)
-    // The open live chat; a QML write signals only on change.
-    Q_PROPERTY(zuv::listItem* selectedWebchatSession READ selectedWebchatSession WRITE writeSelectedWebchatSession NOTIFY selectedWebchatSessionChanged)
-    Q_PROPERTY(zuv::listItem* nextWaitingWebchatSession READ nextWaitingWebchatSession WRITE writeNextWaitingWebchatSession NOTIFY nextWaitingWebchatSessionChanged)
-    Q_PROPERTY(int unreadWebchatMessagesCount READ unreadWebchatMessagesCount WRITE setUnreadWebchatMessagesCount NOTIFY unreadWebchatMessagesCountChanged)
-    Q_PROPERTY(zuv::list* webchatSessionHistory READ webchatSessionHistory CONSTANT)
-    // A QML write signals only on change.
-    Q_PROPERTY(zuv::listItem* selectedWebchatSessionHistory READ selectedWebchatSessionHistory WRITE writeSelectedWebchatSessionHistory NOTIFY selectedWebchatSessionHistoryChanged)
-    Q_PROPERTY(zuv::list* omnigroups READ omnigroups CONSTANT)
     // Application
     Q_PROPERTY(zuv::list* pendingCmdlActions READ pendingCmdlActions CONSTANT)
     Q_PROPERTY(zuv::list* assistantMessages READ assistantMessages CONSTANT)
@@ -97,17 +77,6 @@ public:
     zuv::list* calls() { return m_calls.calls(); }
     zuv::listProxy* outgoingCalls() { return m_calls.outgoingCalls(); }
     zuv::listProxy* callsWithCallTravel() { return m_calls.callsWithCallTravel(); }
-    zuv::list* queues() { return &m_queues; }
-    zuv::listProxy* visibleQueues() { return &m_visibleQueues; }
-    zuv::list* queuesCallers() { return &m_queuesCallers; }
-    zuv::listProxy* queuesOwnCallers() { return &m_queuesOwnCallers; }
-    zuv::list* allQueuesHistory() { return &m_allQueuesHistory; }
-    zuv::list* allQueuesWebchatsHistory() { return &m_allQueuesWebchatsHistory; }
-    zuv::list* webchatSessions() { return &m_webchatSessions; }
-    zuv::listProxy* reservedWebchatSessions() { return &m_reservedWebchatSessions; }
-    zuv::listProxy* unreservedWebchatSessions() { return &m_unreservedWebchatSessions; }
-    zuv::list* webchatSessionHistory() { return &m_webchatSessionHistory; }
-    zuv::list* omnigroups() { return &m_omnigroups; }
     zuv::list* pendingCmdlActions() { return &m_pendingCmdlActions; }
     zuv::list* assistantMessages() { return &m_assistantMessages; }
     // Lists that QML does not see.
@@ -125,10 +94,6 @@ public:
     zuv::listItem* previousSelectedOutgoingNumber() const { return m_calls.previousSelectedOutgoingNumber(); }
     zuv::listItem* selectedCall() const { return m_calls.selectedCall(); }
     zuv::listItem* draggingCall() const { return m_calls.draggingCall(); }
-    zuv::listItem* selectedQueue() const { return m_selectedQueue.data(); }
-    zuv::listItem* selectedWebchatSession() const { return m_selectedWebchatSession.data(); }
-    zuv::listItem* nextWaitingWebchatSession() const { return m_nextWaitingWebchatSession.data(); }
-    zuv::listItem* selectedWebchatSessionHistory() const { return m_selectedWebchatSessionHistory.data(); }
 
     // QML writes of the selections.
     void writeSelectedContact(zuv::listItem* value);
@@ -139,10 +104,6 @@ public:
     void writePreviousSelectedOutgoingNumber(zuv::listItem* value) { m_calls.writePreviousSelectedOutgoingNumber(value); }
     void writeSelectedCall(zuv::listItem* value) { m_calls.writeSelectedCall(value); }
     void writeDraggingCall(zuv::listItem* value) { m_calls.writeDraggingCall(value); }
-    void writeSelectedQueue(zuv::listItem* value);
-    void writeSelectedWebchatSession(zuv::listItem* value);
-    void writeNextWaitingWebchatSession(zuv::listItem* value);
-    void writeSelectedWebchatSessionHistory(zuv::listItem* value);
 
     // The managers' selection setters: store and signal only on change.
     void setSelectedContact(QSharedPointer<zuv::listItem> value);
@@ -159,12 +120,6 @@ public:
     }
     void setSelectedCall(QSharedPointer<zuv::listItem> value) { m_calls.setSelectedCall(std::move(value)); }
     void setDraggingCall(QSharedPointer<zuv::listItem> value) { m_calls.setDraggingCall(std::move(value)); }
-    void setSelectedQueue(QSharedPointer<zuv::listItem> value);
-    void setSelectedWebchatSession(QSharedPointer<zuv::listItem> value);
-    void setNextWaitingWebchatSession(QSharedPointer<zuv::listItem> value);
-    void setSelectedWebchatSessionHistory(QSharedPointer<zuv::listItem> value);
-    // Clears selectedWebchatSession when it is that session.
-    void unselectWebchatSession(const QSharedPointer<zuv::listItem>& session);
 
     // ownUser becomes the directory entry with that list id; false (and a
     // null ownUser) when there is none or the item there is no entry.
@@ -172,15 +127,6 @@ public:
     // The own user's platform id ("baseId"); empty without an own user.
     QString ownUserBaseId() const;
 
-    // Unread counters: store and signal only on change.
-    int unreadWebchatMessagesCount() const { return m_unreadWebchatMessagesCount; }
-    void setUnreadWebchatMessagesCount(int value);
-
-    // Clears selectedWebchatSession when the live chat with value's id is the selected one.
-    Q_INVOKABLE void qmlUnselectWebchatSession(zuv::listItem* value);
-    // Selects the entry of model (the list the view shows) with value's id;
-    // nothing for a null model or the selection it already is.
-    Q_INVOKABLE void qmlSetSelectedWebchatSessionHistory(zuv::listItem* value, zuv::list* model);
 
 Q_SIGNALS:
     void searchTextChanged();
@@ -193,11 +139,6 @@ Q_SIGNALS:
     void previousSelectedOutgoingNumberChanged();
     void selectedCallChanged();
     void draggingCallChanged();
-    void selectedQueueChanged();
-    void selectedWebchatSessionChanged();
-    void nextWaitingWebchatSessionChanged();
-    void unreadWebchatMessagesCountChanged();
-    void selectedWebchatSessionHistoryChanged();
 
 private:
     using notifier = void (models::*)();
@@ -205,8 +146,6 @@ private:
     void setObjectNames();
     void setUpViews();
     void connectViews();
-    // Re-filters the own callers when the queues the user is an agent of change.
-    void followOwnQueues();
     // The subsystems' own signals as the hub's.
     void forwardSignals();
     // The directory entry with value's list id; null for null.
@@ -228,13 +167,6 @@ private:
     zuv::contactsModel m_contactsModel;
     // The subsystems' own collections and selections.
     zuv::callsFeature m_calls;
-    zuv::list m_queues;
-    zuv::list m_queuesCallers;
-    zuv::list m_allQueuesHistory;
-    zuv::list m_allQueuesWebchatsHistory;
-    zuv::list m_webchatSessions;
-    zuv::list m_webchatSessionHistory;
-    zuv::list m_omnigroups;
     zuv::list m_pendingCmdlActions;
     zuv::list m_assistantMessages;
     zuv::list m_profileSchedules;
@@ -242,23 +174,12 @@ private:
     zuv::list m_icons;
 
     zuv::listProxy m_ownProfiles;
-    zuv::listProxy m_visibleQueues;
-    zuv::listProxy m_queuesOwnCallers;
-    // Ids of the queues with an own membership, as the own callers were last filtered.
-    QSet<QString> m_ownQueueIds;
-    zuv::listProxy m_reservedWebchatSessions;
-    zuv::listProxy m_unreservedWebchatSessions;
 
     QSharedPointer<zuv::directoryEntry> m_ownUser;
     QSharedPointer<zuv::listItem> m_selectedContact;
     QSharedPointer<zuv::listItem> m_draggingContact;
     QSharedPointer<zuv::listItem> m_contactDragTarget;
-    QSharedPointer<zuv::listItem> m_selectedQueue;
-    QSharedPointer<zuv::listItem> m_selectedWebchatSession;
-    QSharedPointer<zuv::listItem> m_nextWaitingWebchatSession;
-    QSharedPointer<zuv::listItem> m_selectedWebchatSessionHistory;
 
-    int m_unreadWebchatMessagesCount = 0;
 };
 
 } // namespace zuv

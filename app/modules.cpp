@@ -38,15 +38,11 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_contacts(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_scheduler(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_contactCreator(&m_directoryContext)
-    , m_contactCentreContext(core, hub)
-    , m_queues(m_contactCentreContext, core.websocket())
-    , m_allCallers(m_contactCentreContext)
-    , m_omnigroups(m_contactCentreContext)
-    , m_webchatSessions(m_contactCentreContext, core.websocket(), &m_queues, &m_omnigroups)
+    , m_contactCentre(featureServices::of(core, &m_shell), hub.contactsModel())
     , m_messaging(featureServices::of(core, &m_shell), hub.contactsModel(), hub.outgoingNumbers(),
                   &m_callsContext)
     , m_routing(featureServices::of(core, &m_shell),
-                {&m_scheduler, hub.routingSchedules(), hub.queues()})
+                {&m_scheduler, hub.routingSchedules(), m_contactCentre.queues()})
     , m_integrations(featureServices::of(core, &m_shell))
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
@@ -74,32 +70,35 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.add(stage::directoryLoaded, &m_calls);
     // The calendar opens on the own user's week.
     m_chain.add(stage::directoryLoaded, &m_scheduler);
-    // The queues and the omnichannel groups load on each complete directory.
-    m_chain.add(stage::directoryLoaded, &m_queues, &queues::initialized, &queues::loadFailed);
-    m_chain.add(stage::directoryLoaded, &m_omnigroups);
-    // The web chat channels load after the queues, whose members decide
-    // which chats wait for the user.
-    m_contactCentreContext.setWebchatSessionsManager(&m_webchatSessions);
-    m_chain.add(stage::directoryLoaded, &m_webchatSessions);
-    // Of the held chats only the hub's selected one is selected; the hub
-    // has stored it first, so the chats' own selection hooks find it there.
-    connect(&hub, &models::selectedWebchatSessionChanged, &m_webchatSessions,
-            [this, &hub] { m_webchatSessions.selectSession(hub.selectedWebchatSession()); });
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
+    startContactCentre();
     startMessaging();
     startRouting();
     startIntegrations();
     // The own avatars load once the directory and the own user are in place.
     connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
-    // Pushed call records follow the all-queues history's filter; a newly
-    // selected queue loads its first history pages.
-    m_queues.setAllCallers(&m_allCallers);
-    connect(&hub, &models::selectedQueueChanged, &m_queues, &queues::onSelectedQueueChanged);
-
     // The contact form's "Remove Contact" follows the selected entry.
     connect(&hub, &models::selectedContactChanged, &m_contactCreator, &contactCreator::refreshCanRemove);
     connect(&hub, &models::ownUserChanged, &m_contactCreator, &contactCreator::refreshCanRemove);
+}
+
+void modules::startContactCentre()
+{
+    using stage = zuv::startChain::stage;
+    // The queues and the omnichannel groups load on each complete directory.
+    m_chain.add(stage::directoryLoaded, m_contactCentre.queuesManager(), &queues::initialized, &queues::loadFailed);
+    m_chain.add(stage::directoryLoaded, m_contactCentre.omnigroupsManager());
+    // The web chat channels load after the queues, whose members decide
+    // which chats wait for the user.
+    m_chain.add(stage::directoryLoaded, m_contactCentre.webchatSessionsManager());
+    m_callsContext.setQueues(m_contactCentre.queues());
+    // The own user and the global search as the hub holds them.
+    connect(&m_hub, &models::ownUserChanged, &m_contactCentre,
+            [this] { m_contactCentre.setOwnUser(qobject_cast<contact*>(m_hub.ownUser())); });
+    connect(&m_hub, &models::searchTextChanged, &m_contactCentre,
+            [this] { m_contactCentre.setSearchText(m_hub.searchText()); });
+    contactCentreFeature::setQmlInstance(&m_contactCentre);
 }
 
 void modules::startMessaging()
@@ -161,24 +160,10 @@ void modules::startIntegrations()
 modules::~modules()
 {
     m_callsContext.setWindow(nullptr);
+    m_callsContext.setQueues(nullptr);
     m_directoryContext.setWindow(nullptr);
-    m_contactCentreContext.setWindow(nullptr);
     m_shell.setWindow(nullptr);
     m_directoryContext.setUnreadCounters(nullptr);
-    // The contact centre's items hold its context, which goes with the
-    // registry; the hub outlives both.
-    m_hub.setSelectedQueue(nullptr);
-    m_hub.setSelectedWebchatSession(nullptr);
-    m_hub.setNextWaitingWebchatSession(nullptr);
-    m_hub.setSelectedWebchatSessionHistory(nullptr);
-    m_hub.webchatSessions()->clear();
-    m_hub.webchatSessionHistory()->clear();
-    m_hub.allQueuesWebchatsHistory()->clear();
-    m_contactCentreContext.setWebchatSessionsManager(nullptr);
-    m_hub.queuesCallers()->clear();
-    m_hub.queues()->clear();
-    m_hub.allQueuesHistory()->clear();
-    m_hub.omnigroups()->clear();
     m_hub.setSelectedCall(nullptr);
     m_hub.setDraggingCall(nullptr);
     m_hub.calls()->clear();

@@ -2,17 +2,13 @@
 
 #include "app/appcallscontext.h"
 #include "app/appcallselection.h"
-#include "app/appcontactcentrecontext.h"
 #include "app/appdirectorycontext.h"
 #include "app/appfeatureshell.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
 #include "calls/calls.h"
-#include "contactcentre/allcallers.h"
-#include "contactcentre/omnigroups.h"
-#include "contactcentre/queues.h"
-#include "contactcentre/webchatsessions.h"
+#include "contactcentre/contactcentrefeature.h"
 #include "contacts/contactcreator.h"
 #include "contacts/contacts.h"
 #include "contacts/scheduler.h"
@@ -49,12 +45,6 @@ class modules : public QObject
     Q_PROPERTY(zuv::userDetails* userDetails READ userDetails CONSTANT)
     // The editor behind the contact form.
     Q_PROPERTY(zuv::contactCreator* contactCreator READ contactCreator CONSTANT)
-    // The call queues; the all-queues call history; the omnichannel groups.
-    Q_PROPERTY(zuv::queues* queues READ queues CONSTANT)
-    Q_PROPERTY(zuv::allCallers* allCallers READ allCallers CONSTANT)
-    Q_PROPERTY(zuv::omnigroups* omnigroups READ omnigroups CONSTANT)
-    // The live web chat: sessions, their notices, the own chat history.
-    Q_PROPERTY(zuv::webchatSessions* webchatSessions READ webchatSessions CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -81,13 +71,9 @@ public:
     zuv::startChain* startChain() { return &m_chain; }
     zuv::userDetails* userDetails() { return &m_userDetails; }
     zuv::contactCreator* contactCreator() { return &m_contactCreator; }
-    // What the contact centre reads above its layer; the application adds
-    // the main window's part (notifications, navigation) before the start.
-    zuv::appContactCentreContext& contactCentreContext() { return m_contactCentreContext; }
-    zuv::queues* queues() { return &m_queues; }
-    zuv::allCallers* allCallers() { return &m_allCallers; }
-    zuv::omnigroups* omnigroups() { return &m_omnigroups; }
-    zuv::webchatSessions* webchatSessions() { return &m_webchatSessions; }
+    // Queues, their callers and history, omnichannel groups and the live
+    // web chat; QML reaches it as ZUVContactCentre.
+    zuv::contactCentreFeature* contactCentre() { return &m_contactCentre; }
     // The window's part of every feature; the application sets the window
     // before the start.
     zuv::appFeatureShell& shell() { return m_shell; }
@@ -100,6 +86,7 @@ public:
 
 private:
     // Its managers' places in the start chain and the hub's values it follows.
+    void startContactCentre();
     void startMessaging();
     void startRouting();
     // The connectors' places in the start chain and the calls they follow.
@@ -119,13 +106,7 @@ private:
     zuv::contacts m_contacts;
     zuv::scheduler m_scheduler;
     zuv::contactCreator m_contactCreator;
-    // Before the contact centre's managers and their items, which hold it.
-    zuv::appContactCentreContext m_contactCentreContext;
-    zuv::queues m_queues;
-    zuv::allCallers m_allCallers;
-    zuv::omnigroups m_omnigroups;
-    // After the queues and the groups, whose signals it takes.
-    zuv::webchatSessions m_webchatSessions;
+    zuv::contactCentreFeature m_contactCentre;
     zuv::messagingFeature m_messaging;
     // After the calendar, whose routing exceptions it fills.
     zuv::routingFeature m_routing;

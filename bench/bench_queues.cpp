@@ -96,7 +96,7 @@ struct program
 {
     program()
     {
-        context.ownUserEntry = context.addContact("1001_user", "1001", "Own");
+        context.setOwnUserEntry(context.addContact("1001_user", "1001", "Own"));
         for (int agent = 0; agent < membersPerQueue; ++agent)
             context.addContact(QString::number(2000 + agent) + "_user", QString::number(2000 + agent), "Agent");
         for (const QJsonValue& record : loadRecords(context.clock->now())) {

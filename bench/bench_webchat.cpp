@@ -87,7 +87,7 @@ struct program
 {
     program()
     {
-        context.ownUserEntry = context.addContact("7_user", ownId, "Own");
+        context.setOwnUserEntry(context.addContact("7_user", ownId, "Own"));
         // The chat is off screen, so the event raises its notice; the tone
         // would time the audio device.
         context.preferences.notifications()->setPlaySoundOnNewChatMessage(false);

@@ -11,7 +11,7 @@ namespace {
 constexpr int cdrRowsPerPage = 20;
 constexpr int webchatRowsPerPage = 20;
 
-historyPager::source webchatSource(const contactCentreContext& context)
+historyPager::source webchatSource(contactCentreContext& context)
 {
     return {{QStringLiteral("webchat"), QStringLiteral("history")},
             [](int limit, int offset) {
@@ -29,7 +29,7 @@ historyPager::source webchatSource(const contactCentreContext& context)
 
 } // namespace
 
-allCallers::allCallers(const contactCentreContext& context, QObject* parent)
+allCallers::allCallers(contactCentreContext& context, QObject* parent)
     : QObject(parent),
       m_cdr(context, context.allQueuesHistory(), cdrRowsPerPage,
             {{QStringLiteral("queue"), QStringLiteral("cdr")},

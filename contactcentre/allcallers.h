@@ -25,7 +25,7 @@ class allCallers : public QObject
                    filterChanged)
 
 public:
-    explicit allCallers(const contactCentreContext& context, QObject* parent = nullptr);
+    explicit allCallers(contactCentreContext& context, QObject* parent = nullptr);
 
     // Call records the platform reports for the current filter; -1 when a
     // reply gave none (no further page until the next filter change).

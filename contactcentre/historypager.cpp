@@ -11,7 +11,7 @@
 
 namespace zuv {
 
-historyPager::historyPager(const contactCentreContext& context, list* rows, int pageSize, source from,
+historyPager::historyPager(contactCentreContext& context, list* rows, int pageSize, source from,
                            QObject* parent)
     : QObject(parent), m_context(context), m_rows(rows), m_source(std::move(from)), m_pages(pageSize)
 {

@@ -45,7 +45,7 @@ public:
 
     // rows: the list the pages are appended to (null: nothing is loaded);
     // it and the context must outlive the pager.
-    historyPager(const contactCentreContext& context, zuv::list* rows, int pageSize, source from,
+    historyPager(contactCentreContext& context, zuv::list* rows, int pageSize, source from,
                  QObject* parent = nullptr);
 
     int pageSize() const { return m_pages.pageSize(); }
@@ -69,7 +69,7 @@ Q_SIGNALS:
 private:
     std::optional<zuv::pagedList::page> readPage(const QByteArray& reply) const;
 
-    const contactCentreContext& m_context;
+    contactCentreContext& m_context;
     zuv::list* m_rows;
     const source m_source;
     zuv::pagedList m_pages;

@@ -24,7 +24,7 @@ bool registerOmnigroupTypes()
 
 } // namespace
 
-omnigroups::omnigroups(const contactCentreContext& context, QObject* parent) : QObject(parent), m_context(context)
+omnigroups::omnigroups(contactCentreContext& context, QObject* parent) : QObject(parent), m_context(context)
 {
     static const bool registered = registerOmnigroupTypes();
     Q_UNUSED(registered)
@@ -51,7 +51,7 @@ void omnigroups::omnigroupConfigReceived()
 {
     auto* reply = qobject_cast<networkRequest*>(sender());
     list* hub = m_context.omnigroups();
-    if (!reply || !hub)
+    if (!reply)
         return;
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
     if (!document.isArray()) {

@@ -17,7 +17,7 @@ class omnigroups : public QObject
     Q_OBJECT
 
 public:
-    explicit omnigroups(const contactCentreContext& context, QObject* parent = nullptr);
+    explicit omnigroups(contactCentreContext& context, QObject* parent = nullptr);
 
 Q_SIGNALS:
     // A group with a web chat channel is in the hub's list; once per group
@@ -31,7 +31,7 @@ public Q_SLOTS:
     void omnigroupConfigReceived();
 
 private:
-    const contactCentreContext& m_context;
+    contactCentreContext& m_context;
 };
 
 } // namespace zuv

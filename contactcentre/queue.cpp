@@ -21,7 +21,7 @@
 
 namespace zuv {
 
-queue::queue(const contactCentreContext& context)
+queue::queue(contactCentreContext& context)
     : m_context(context), m_cdrPager(context, &m_history, cdrRowsPerPage, cdrSource()),
       m_webchatPager(context, &m_webchatHistory, webchatRowsPerPage, webchatSource())
 {
@@ -368,8 +368,6 @@ bool queue::updateFromEvent(const QJsonObject& payload)
 void queue::parseCallers(const QJsonArray& array)
 {
     list* all = m_context.queuesCallers();
-    if (!all)
-        return;
     QList<QSharedPointer<queueCaller>> reported;
     QSet<QString> reportedIds;
     for (const QJsonValue& element : array) {
@@ -646,8 +644,7 @@ void queue::updateQueueSettings()
     else
         order.append(entry);
     preferences->setQueuesOrder(order);
-    if (listProxy* visible = m_context.visibleQueues())
-        visible->invalidate();
+    m_context.visibleQueues()->invalidate();
 }
 
 void queue::requestJoinMe()

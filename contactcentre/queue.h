@@ -92,7 +92,7 @@ public:
     };
     Q_ENUM(SortMembersType)
 
-    explicit queue(const zuv::contactCentreContext& context = zuv::contactCentreContext::none());
+    explicit queue(zuv::contactCentreContext& context = zuv::contactCentreContext::none());
     ~queue() override;
 
     QString name() const { return m_name; }
@@ -251,7 +251,7 @@ private:
     template <typename T>
     void set(T& field, const T& value);
 
-    const zuv::contactCentreContext& m_context;
+    zuv::contactCentreContext& m_context;
 
     QString m_name;
     QString m_strategy;

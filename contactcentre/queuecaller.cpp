@@ -13,7 +13,7 @@
 
 namespace zuv {
 
-queueCaller::queueCaller(QSharedPointer<zuv::queue> queue, const contactCentreContext& context)
+queueCaller::queueCaller(QSharedPointer<zuv::queue> queue, contactCentreContext& context)
     : m_context(context)
     , m_queue(std::move(queue))
 {
@@ -86,8 +86,6 @@ bool queueCaller::update(QSharedPointer<zuv::listItem> other)
 bool queueCaller::isInOwnQueue() const
 {
     const list* queues = m_context.queues();
-    if (!queues)
-        return false;
     const auto found = queues->getById(m_queueId).objectCast<zuv::queue>();
     return found && found->ownMember();
 }

@@ -40,7 +40,7 @@ public:
     // queue may be null (a queue not held by a shared pointer). The context
     // must outlive the caller.
     explicit queueCaller(QSharedPointer<zuv::queue> queue,
-                         const zuv::contactCentreContext& context = zuv::contactCentreContext::none());
+                         zuv::contactCentreContext& context = zuv::contactCentreContext::none());
     ~queueCaller() override;
 
     QString number() const { return m_number; }
@@ -86,7 +86,7 @@ private:
     void assign(T& field, const T& value);
     void onAnswerError(QNetworkReply::NetworkError code);
 
-    const zuv::contactCentreContext& m_context;
+    zuv::contactCentreContext& m_context;
     QSharedPointer<zuv::queue> m_queue;
     QSharedPointer<zuv::contact> m_contact;
     QString m_number;

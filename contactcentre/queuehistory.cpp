@@ -51,7 +51,7 @@ bool queueHistory::filter::accepts(const queueHistory& row) const
     return true;
 }
 
-queueHistory::queueHistory(const contactCentreContext& context) : m_context(context)
+queueHistory::queueHistory(contactCentreContext& context) : m_context(context)
 {
     setObjectName(QStringLiteral("queueHistory"));
 }

@@ -72,7 +72,7 @@ public:
         bool accepts(const queueHistory& row) const;
     };
 
-    explicit queueHistory(const contactCentreContext& context = contactCentreContext::none());
+    explicit queueHistory(contactCentreContext& context = contactCentreContext::none());
 
     zuv::contact* srcContact() const { return m_srcContact.data(); }
     zuv::contact* dstContact() const { return m_dstContact.data(); }
@@ -155,7 +155,7 @@ private:
     void onHandledReply(zuv::networkRequest& reply);
     void tellUpdateFailed();
 
-    const contactCentreContext& m_context;
+    contactCentreContext& m_context;
     QSharedPointer<zuv::contact> m_srcContact;
     QSharedPointer<zuv::contact> m_dstContact;
     // Weak: the queue holds its history rows.

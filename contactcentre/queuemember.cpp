@@ -30,7 +30,7 @@ bool readPaused(const QJsonValue& value)
 
 } // namespace
 
-queueMember::queueMember(const contactCentreContext& context)
+queueMember::queueMember(contactCentreContext& context)
     : m_context(context)
 {
 }

@@ -49,7 +49,7 @@ class queueMember : public zuv::listItem
 public:
     // The context sends the agent's requests and finds its directory entry;
     // it must outlive the member.
-    explicit queueMember(const zuv::contactCentreContext& context = zuv::contactCentreContext::none());
+    explicit queueMember(zuv::contactCentreContext& context = zuv::contactCentreContext::none());
     ~queueMember() override;
 
     QString name() const { return m_name; }
@@ -112,7 +112,7 @@ private:
     void send(const QString& operation, QNetworkAccessManager::Operation verb, const QByteArray& body,
               const QString& failureText);
 
-    const zuv::contactCentreContext& m_context;
+    zuv::contactCentreContext& m_context;
     QSharedPointer<zuv::contact> m_contact;
     QString m_name;
     QString m_userId;

@@ -5,7 +5,7 @@
 
 namespace zuv {
 
-void queueNotice::showFailure(const contactCentreContext& context, const QString& headerText)
+void queueNotice::showFailure(contactCentreContext& context, const QString& headerText)
 {
     context.showNotification(QString(), QStringLiteral("default"), failureNotice::timeoutMs,
                              failureNotice::data(headerText));

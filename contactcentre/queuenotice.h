@@ -12,7 +12,7 @@ class queueNotice
 public:
     // Shows headerText with the error icon, without an id, so that notices
     // of repeated attempts do not replace each other.
-    static void showFailure(const zuv::contactCentreContext& context, const QString& headerText);
+    static void showFailure(zuv::contactCentreContext& context, const QString& headerText);
 };
 
 } // namespace zuv

@@ -55,28 +55,25 @@ bool matchesAnyWord(const queue& item, const QStringList& words)
 
 } // namespace
 
-queues::queues(const contactCentreContext& context, websocket* events, QObject* parent)
+queues::queues(contactCentreContext& context, websocket* events, QObject* parent)
     : QObject(parent)
     , m_context(context)
     , m_updateTimer(context.time()->createTimer())
 {
-    if (listProxy* visible = context.visibleQueues())
-        visible->setFilterFunction([this](int row) { return isQueueVisible(row); });
+    context.visibleQueues()->setFilterFunction([this](int row) { return isQueueVisible(row); });
     if (events) {
         connect(events, &websocket::queueEvent, this, &queues::onQueueEvent);
         connect(events, &websocket::queueCdrHandledEvent, this, &queues::onQueueCdrHandledEvent);
         connect(events, &websocket::queueCdrEvent, this, &queues::onQueueCdrEvent);
     }
-    if (list* all = context.queues())
-        connect(all, &list::itemsMoved, this, &queues::saveQueuesOrder);
+    connect(context.queues(), &list::itemsMoved, this, &queues::saveQueuesOrder);
     m_updateTimer->setInterval(1000);
     connect(m_updateTimer.get(), &timer::timeout, this, &queues::onTick);
 }
 
 queues::~queues()
 {
-    if (listProxy* visible = m_context.visibleQueues())
-        visible->setFilterFunction(nullptr);
+    m_context.visibleQueues()->setFilterFunction(nullptr);
 }
 
 void queues::init()
@@ -124,7 +121,7 @@ void queues::parseQueues(const QJsonArray& array)
 {
     zuvPref::user* preferences = sharedPreferences("parseQueues: shared user is null");
     list* all = m_context.queues();
-    if (!preferences || !all)
+    if (!preferences)
         return;
     list loaded;
     QList<QSharedPointer<listItem>> batch;
@@ -180,15 +177,14 @@ zuvPref::user* queues::sharedPreferences(const char* missingWarning) const
 QJsonArray queues::queuesOrder() const
 {
     QJsonArray order;
-    if (const list* all = m_context.queues()) {
-        for (const QSharedPointer<listItem>& item : all->items()) {
-            const auto* entry = qobject_cast<const queue*>(item.data());
-            if (!entry)
-                continue;
-            order.append(QJsonObject{{QStringLiteral("id"), entry->id()},
-                                     {QStringLiteral("isHidden"), entry->isHidden()},
-                                     {QStringLiteral("sortMembersBy"), int(entry->sortMembersBy())}});
-        }
+    const list* all = m_context.queues();
+    for (const QSharedPointer<listItem>& item : all->items()) {
+        const auto* entry = qobject_cast<const queue*>(item.data());
+        if (!entry)
+            continue;
+        order.append(QJsonObject{{QStringLiteral("id"), entry->id()},
+                                 {QStringLiteral("isHidden"), entry->isHidden()},
+                                 {QStringLiteral("sortMembersBy"), int(entry->sortMembersBy())}});
     }
     return order;
 }
@@ -210,15 +206,13 @@ void queues::setAllQueuesIsHidden(bool yes)
     zuvPref::user* preferences = sharedPreferences("setAllQueuesIsHidden: shared user is null");
     if (!preferences)
         return;
-    if (const list* all = m_context.queues()) {
-        for (const QSharedPointer<listItem>& item : all->items()) {
-            if (auto* entry = qobject_cast<queue*>(item.data()))
-                entry->applyIsHidden(yes);
-        }
+    const list* all = m_context.queues();
+    for (const QSharedPointer<listItem>& item : all->items()) {
+        if (auto* entry = qobject_cast<queue*>(item.data()))
+            entry->applyIsHidden(yes);
     }
     preferences->setQueuesOrder(queuesOrder());
-    if (listProxy* visible = m_context.visibleQueues())
-        visible->invalidate();
+    m_context.visibleQueues()->invalidate();
 }
 
 void queues::resetQueuesOrdering()
@@ -245,8 +239,6 @@ bool queues::isQueueVisible(int sourceRow) const
 QSharedPointer<queue> queues::findQueue(const QString& text) const
 {
     const list* all = m_context.queues();
-    if (!all)
-        return nullptr;
     QSharedPointer<queue> partial;
     for (const QSharedPointer<listItem>& item : all->items()) {
         QSharedPointer<queue> entry = item.objectCast<queue>();
@@ -262,12 +254,11 @@ QSharedPointer<queue> queues::findQueue(const QString& text) const
 
 QSharedPointer<queue> queues::queueByOmnigroupId(const QString& omnigroupId) const
 {
-    if (const list* all = m_context.queues()) {
-        for (const QSharedPointer<listItem>& item : all->items()) {
-            QSharedPointer<queue> entry = item.objectCast<queue>();
-            if (entry && entry->pbxOmnigroupId() == omnigroupId)
-                return entry;
-        }
+    const list* all = m_context.queues();
+    for (const QSharedPointer<listItem>& item : all->items()) {
+        QSharedPointer<queue> entry = item.objectCast<queue>();
+        if (entry && entry->pbxOmnigroupId() == omnigroupId)
+            return entry;
     }
     return nullptr;
 }
@@ -353,8 +344,8 @@ void queues::onQueueCdrEvent(const QJsonObject& payload)
     // A pushed record joins only the lists whose active filter it fits.
     if (m_allCallers && activeFilter(*m_allCallers).accepts(*record))
         m_allCallers->insertCdr(record);
-    else if (list* all = m_context.allQueuesHistory(); all && !m_allCallers)
-        all->insertItem(0, record);
+    else if (!m_allCallers)
+        m_context.allQueuesHistory()->insertItem(0, record);
     if (activeFilter(*item).accepts(*record)) {
         auto copy = QSharedPointer<queueHistory>::create(m_context);
         copy->update(record);
@@ -404,8 +395,6 @@ void queues::actOnNotification(NotificationOrigin::Enum origin, const QString& i
 void queues::updateData()
 {
     const list* all = m_context.queues();
-    if (!all)
-        return;
     const QDateTime now = m_context.time()->now();
     // One while the window shows; after it was hidden, the time it was.
     const int seconds = m_lastTick.isValid() ? qMax(1, int(qRound64(double(m_lastTick.msecsTo(now)) / 1000))) : 1;
@@ -414,16 +403,15 @@ void queues::updateData()
     // than hashing an id.
     QHash<const queue*, callerWaits> waits;
     waits.reserve(all->count());
-    if (const list* callers = m_context.queuesCallers()) {
-        for (const QSharedPointer<listItem>& item : callers->items()) {
-            auto* caller = qobject_cast<queueCaller*>(item.data());
-            if (!caller)
-                continue;
-            caller->setWaitTime(caller->waitTime() + seconds);
-            callerWaits& ofQueue = waits[caller->queueItem()];
-            ofQueue.longest = qMax(ofQueue.longest, int(caller->added().secsTo(now)));
-            ofQueue.maxWait = qMax(ofQueue.maxWait, caller->waitTime());
-        }
+    const list* callers = m_context.queuesCallers();
+    for (const QSharedPointer<listItem>& item : callers->items()) {
+        auto* caller = qobject_cast<queueCaller*>(item.data());
+        if (!caller)
+            continue;
+        caller->setWaitTime(caller->waitTime() + seconds);
+        callerWaits& ofQueue = waits[caller->queueItem()];
+        ofQueue.longest = qMax(ofQueue.longest, int(caller->added().secsTo(now)));
+        ofQueue.maxWait = qMax(ofQueue.maxWait, caller->waitTime());
     }
     for (const QSharedPointer<listItem>& item : all->items()) {
         if (auto* entry = qobject_cast<queue*>(item.data()))
@@ -487,8 +475,6 @@ void queues::armTick()
 qint64 queues::msecsToNextNotice(const QDateTime& now) const
 {
     const list* callers = m_context.queuesCallers();
-    if (!callers)
-        return -1;
     QHash<const queue*, QDateTime> earliest;
     for (const QSharedPointer<listItem>& item : callers->items()) {
         auto* caller = qobject_cast<queueCaller*>(item.data());

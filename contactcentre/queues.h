@@ -42,7 +42,7 @@ public:
 
     // context and events must outlive the manager; events may be null (no
     // pushed changes).
-    queues(const zuv::contactCentreContext& context, zuv::websocket* events, QObject* parent = nullptr);
+    queues(zuv::contactCentreContext& context, zuv::websocket* events, QObject* parent = nullptr);
     // Takes its filter off the hub's visible queues.
     ~queues() override;
 
@@ -136,7 +136,7 @@ private:
     QString steppedId(const QString& id, int step) const;
     void logEvent(const QString& description, const QJsonObject& payload) const;
 
-    const zuv::contactCentreContext& m_context;
+    zuv::contactCentreContext& m_context;
     zuv::allCallers* m_allCallers = nullptr;
     std::unique_ptr<zuv::timer> m_updateTimer;
     // init() started the tick.

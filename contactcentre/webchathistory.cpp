@@ -53,7 +53,7 @@ QDateTime localDateTime(const jsonRecord& record, const char* key)
 
 } // namespace
 
-webchatHistory::webchatHistory(const contactCentreContext& context)
+webchatHistory::webchatHistory(contactCentreContext& context)
     : m_context(context)
 {
     m_partialInputs.setSourceModel(&m_inputs);
@@ -157,7 +157,7 @@ bool webchatHistory::parseFromJSON(const QJsonObject& object)
         m_lastActivity = active;
     const list* groups = m_context.omnigroups();
     const auto* group =
-        groups && !m_omnigroupId.isEmpty() ? qobject_cast<const omnigroup*>(groups->getById(m_omnigroupId).data()) : nullptr;
+        !m_omnigroupId.isEmpty() ? qobject_cast<const omnigroup*>(groups->getById(m_omnigroupId).data()) : nullptr;
     const QString groupName = group ? group->name() : QString();
     if (!groupName.isEmpty()) {
         m_channelName = groupName;

@@ -64,7 +64,7 @@ class webchatHistory : public zuv::webchatListItem, public QEnableSharedFromThis
 
 public:
     // The context must outlive the row.
-    explicit webchatHistory(const zuv::contactCentreContext& context = zuv::contactCentreContext::none());
+    explicit webchatHistory(zuv::contactCentreContext& context = zuv::contactCentreContext::none());
     ~webchatHistory() override;
 
     QString channelName() const { return m_channelName; }
@@ -125,7 +125,7 @@ private:
     std::optional<zuv::pagedList::page> readEventsPage(const QByteArray& reply);
     QSharedPointer<zuv::webchatMessage> messageOf(const zuv::webchatHistoryEvent& event);
 
-    const zuv::contactCentreContext& m_context;
+    zuv::contactCentreContext& m_context;
     QJsonObject m_source;
     zuv::list m_events;
     zuv::list m_messages;

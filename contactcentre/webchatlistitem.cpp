@@ -74,7 +74,7 @@ void webchatListItem::setIsUnloaded(bool value)
         Q_EMIT isUnloadedChanged();
 }
 
-QSharedPointer<contact> webchatListItem::findAgent(const contactCentreContext& context, const QString& userId) const
+QSharedPointer<contact> webchatListItem::findAgent(contactCentreContext& context, const QString& userId) const
 {
     const contact* ownUser = context.ownUser();
     if (!ownUser) {

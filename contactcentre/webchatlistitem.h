@@ -73,7 +73,7 @@ protected:
     // user's entry by its own list id, a colleague's by "<id>_user"; null
     // when the directory has none, and, with a warning under this item's
     // class, without an own user.
-    QSharedPointer<zuv::contact> findAgent(const zuv::contactCentreContext& context, const QString& userId) const;
+    QSharedPointer<zuv::contact> findAgent(zuv::contactCentreContext& context, const QString& userId) const;
 
 private:
     QDateTime m_createdWhen;

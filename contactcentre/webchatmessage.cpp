@@ -32,7 +32,7 @@ int minuteOfDay(const QDateTime& when)
 
 } // namespace
 
-webchatMessage::webchatMessage(const contactCentreContext& context)
+webchatMessage::webchatMessage(contactCentreContext& context)
     : m_context(context)
 {
 }

@@ -63,7 +63,7 @@ class webchatMessage : public zuv::listItem
 
 public:
     // The context must outlive the message.
-    explicit webchatMessage(const zuv::contactCentreContext& context = zuv::contactCentreContext::none());
+    explicit webchatMessage(zuv::contactCentreContext& context = zuv::contactCentreContext::none());
     ~webchatMessage() override;
 
     int seqno() const { return m_seqno; }
@@ -148,7 +148,7 @@ private:
     zuv::networkRequest* send(const QString& description, QNetworkAccessManager::Operation verb,
                               QStringList segments, const std::optional<QJsonObject>& json = std::nullopt);
 
-    const zuv::contactCentreContext& m_context;
+    zuv::contactCentreContext& m_context;
     QWeakPointer<zuv::webchatMessage> m_previousMessage;
     QWeakPointer<zuv::webchatSession> m_session;
     QWeakPointer<zuv::webchatHistory> m_history;

@@ -47,7 +47,7 @@ QJsonObject replyObject(networkRequest& request)
 
 } // namespace
 
-webchatSession::webchatSession(const contactCentreContext& context)
+webchatSession::webchatSession(contactCentreContext& context)
     : m_context(context)
 {
 }
@@ -249,7 +249,7 @@ void webchatSession::applyVisitorInput(const webchatSessionData& input)
 void webchatSession::takeChannelName()
 {
     const list* omnigroups = m_context.omnigroups();
-    if (m_omnigroupId.isEmpty() || !omnigroups)
+    if (m_omnigroupId.isEmpty())
         return;
     const auto group = omnigroups->getById(m_omnigroupId).objectCast<omnigroup>();
     if (group && !group->name().isEmpty())
@@ -595,7 +595,7 @@ bool webchatSession::iAmMemberOfQueue() const
 QSharedPointer<zuv::queue> webchatSession::queueOfChannel() const
 {
     const list* queues = m_context.queues();
-    if (!queues || m_omnigroupId.isEmpty())
+    if (m_omnigroupId.isEmpty())
         return nullptr;
     // Every chat's filters ask this of every queue: no share is taken until
     // the queue is found.

@@ -77,7 +77,7 @@ public:
     static constexpr int messagePageSize = 100;
 
     // The context must outlive the session.
-    explicit webchatSession(const zuv::contactCentreContext& context = zuv::contactCentreContext::none());
+    explicit webchatSession(zuv::contactCentreContext& context = zuv::contactCentreContext::none());
     ~webchatSession() override;
 
     QString messageText() const { return m_messageText; }
@@ -203,7 +203,7 @@ private:
     void refilterPartialInputs();
     void refilterUnreadMessages();
 
-    const zuv::contactCentreContext& m_context;
+    zuv::contactCentreContext& m_context;
     // The messages, the inputs' model and both views are made on first use
     // (the unread view with the first message): a chat that is only listed
     // needs none of them, and each costs more than the rest of the chat.

@@ -106,7 +106,7 @@ bool listedAbove(const webchatHistory& upper, const webchatHistory& lower)
 
 } // namespace
 
-webchatSessions::webchatSessions(const contactCentreContext& context, websocket* events, const queues* queueManager,
+webchatSessions::webchatSessions(contactCentreContext& context, websocket* events, const queues* queueManager,
                                  const omnigroups* groups, QObject* parent)
     : QObject(parent), m_context(context), m_queues(queueManager),
       m_defaultInputState(QSharedPointer<QString>::create(QStringLiteral("start"))),
@@ -117,10 +117,8 @@ webchatSessions::webchatSessions(const contactCentreContext& context, websocket*
     static const bool registered = registerQueueType();
     Q_UNUSED(registered)
     setObjectName(QStringLiteral("webchatSessions"));
-    if (listProxy* reserved = m_context.reservedWebchatSessions())
-        reserved->setFilterFunction([this](int row) { return acceptsReservedSession(row); });
-    if (listProxy* unreserved = m_context.unreservedWebchatSessions())
-        unreserved->setFilterFunction([this](int row) { return acceptsUnreservedSession(row); });
+    m_context.reservedWebchatSessions()->setFilterFunction([this](int row) { return acceptsReservedSession(row); });
+    m_context.unreservedWebchatSessions()->setFilterFunction([this](int row) { return acceptsUnreservedSession(row); });
     connectEvents(events);
     if (groups)
         connect(groups, &omnigroups::omnigroupCreated, this, &webchatSessions::omnigroupCreated);
@@ -130,10 +128,8 @@ webchatSessions::webchatSessions(const contactCentreContext& context, websocket*
 
 webchatSessions::~webchatSessions()
 {
-    if (listProxy* reserved = m_context.reservedWebchatSessions())
-        reserved->setFilterFunction({});
-    if (listProxy* unreserved = m_context.unreservedWebchatSessions())
-        unreserved->setFilterFunction({});
+    m_context.reservedWebchatSessions()->setFilterFunction({});
+    m_context.unreservedWebchatSessions()->setFilterFunction({});
 }
 
 void webchatSessions::connectEvents(websocket* events)
@@ -203,8 +199,6 @@ QSharedPointer<webchatSession> webchatSessions::sessionById(const QString& id) c
 void webchatSessions::selectSession(const listItem* session)
 {
     const list* all = m_context.webchatSessions();
-    if (!all)
-        return;
     for (const QSharedPointer<listItem>& item : all->items()) {
         auto* listed = qobject_cast<webchatSession*>(item.data());
         if (listed && listed->isReserved())
@@ -226,16 +220,14 @@ bool webchatSessions::acceptsUnreservedSession(int row) const
 
 void webchatSessions::refilterSessionViews() const
 {
-    if (listProxy* reserved = m_context.reservedWebchatSessions())
-        reserved->invalidate();
-    if (listProxy* unreserved = m_context.unreservedWebchatSessions())
-        unreserved->invalidate();
+    m_context.reservedWebchatSessions()->invalidate();
+    m_context.unreservedWebchatSessions()->invalidate();
 }
 
 QSharedPointer<webchatSession> webchatSessions::addOrUpdateSession(const QSharedPointer<webchatSession>& session)
 {
     list* all = m_context.webchatSessions();
-    if (!session || !all)
+    if (!session)
         return nullptr;
     QSharedPointer<webchatSession> listed = sessionById(session->id());
     if (!listed) {
@@ -279,8 +271,7 @@ void webchatSessions::removeSession(const QSharedPointer<webchatSession>& sessio
         return;
     session->setIsUnloaded(true);
     m_context.unselectWebchatSession(session);
-    if (list* all = m_context.webchatSessions())
-        all->remove(session->id());
+    m_context.webchatSessions()->remove(session->id());
     if (m_loadingChannels)
         return;
     updateNextWaitingSession();
@@ -290,12 +281,11 @@ void webchatSessions::removeSession(const QSharedPointer<webchatSession>& sessio
 void webchatSessions::updateUnreadCount()
 {
     m_unreadSessionIds.clear();
-    if (const list* all = m_context.webchatSessions()) {
-        for (const QSharedPointer<listItem>& item : all->items()) {
-            const auto* session = qobject_cast<const webchatSession*>(item.data());
-            if (session && countsAsUnread(*session))
-                m_unreadSessionIds.insert(session->id());
-        }
+    const list* all = m_context.webchatSessions();
+    for (const QSharedPointer<listItem>& item : all->items()) {
+        const auto* session = qobject_cast<const webchatSession*>(item.data());
+        if (session && countsAsUnread(*session))
+            m_unreadSessionIds.insert(session->id());
     }
     m_context.setUnreadWebchatMessagesCount(int(m_unreadSessionIds.size()));
 }
@@ -314,12 +304,11 @@ void webchatSessions::noteUnreadOf(const webchatSession& session)
 void webchatSessions::updateNextWaitingSession()
 {
     QSharedPointer<listItem> next;
-    if (const list* all = m_context.webchatSessions()) {
-        for (const QSharedPointer<listItem>& item : all->items()) {
-            const auto* session = qobject_cast<const webchatSession*>(item.data());
-            if (session && waitsForUser(*session) && (!next || waitingOrder(*session) < waitingOrder(*next)))
-                next = item;
-        }
+    const list* all = m_context.webchatSessions();
+    for (const QSharedPointer<listItem>& item : all->items()) {
+        const auto* session = qobject_cast<const webchatSession*>(item.data());
+        if (session && waitsForUser(*session) && (!next || waitingOrder(*session) < waitingOrder(*next)))
+            next = item;
     }
     m_context.setNextWaitingWebchatSession(next);
 }
@@ -359,12 +348,11 @@ void webchatSessions::webchatChannelsReceived(const QByteArray& reply)
         for (const QSharedPointer<webchatSession>& listed : listSessions(sessions))
             open.insert(listed->id());
     }
-    if (const list* all = m_context.webchatSessions()) {
-        const QList<QSharedPointer<listItem>> held = all->items();
-        for (const QSharedPointer<listItem>& item : held) {
-            if (!open.contains(item->id()))
-                removeSession(item.objectCast<webchatSession>());
-        }
+    const list* all = m_context.webchatSessions();
+    const QList<QSharedPointer<listItem>> held = all->items();
+    for (const QSharedPointer<listItem>& item : held) {
+        if (!open.contains(item->id()))
+            removeSession(item.objectCast<webchatSession>());
     }
     m_loadingChannels = false;
     updateNextWaitingSession();
@@ -401,8 +389,6 @@ QSharedPointer<webchatSession> webchatSessions::parseSession(const QJsonObject& 
 QList<QSharedPointer<webchatSession>> webchatSessions::listSessions(const QJsonArray& records)
 {
     list* all = m_context.webchatSessions();
-    if (!all)
-        return {};
     QList<QSharedPointer<webchatSession>> listed;
     listed.reserve(records.size());
     QList<QSharedPointer<listItem>> joining;
@@ -498,11 +484,9 @@ QSharedPointer<webchatSession> webchatSessions::onParticipantStateChanged(const 
 void webchatSessions::takenOrReleased()
 {
     updateNextWaitingSession();
-    if (listProxy* reserved = m_context.reservedWebchatSessions())
-        reserved->invalidate();
+    m_context.reservedWebchatSessions()->invalidate();
     // The waiting views and the unread count follow who holds the chat too.
-    if (listProxy* unreserved = m_context.unreservedWebchatSessions())
-        unreserved->invalidate();
+    m_context.unreservedWebchatSessions()->invalidate();
     updateUnreadCount();
 }
 
@@ -755,8 +739,6 @@ void webchatSessions::queueCreated(QSharedPointer<queue>)
 int webchatSessions::unreadSessionsInRows(int first, int end) const
 {
     const listProxy* reserved = m_context.reservedWebchatSessions();
-    if (!reserved)
-        return 0;
     int count = 0;
     for (int row = std::max(first, 0); row < std::min(end, reserved->count()); ++row) {
         const auto* session = qobject_cast<const webchatSession*>(reserved->getAt(row).data());
@@ -776,7 +758,7 @@ int webchatSessions::unreadMessagesCountLeftOfSessionView(const QStringList& vis
 int webchatSessions::unreadMessagesCountRightOfSessionView(const QStringList& visibleSessionsIndexes) const
 {
     const listProxy* reserved = m_context.reservedWebchatSessions();
-    if (visibleSessionsIndexes.size() < 2 || !reserved)
+    if (visibleSessionsIndexes.size() < 2)
         return 0;
     const int last = visibleSessionsIndexes.constLast().toInt();
     if (last >= reserved->count())
@@ -790,7 +772,7 @@ int webchatSessions::unreadMessagesCountRightOfSessionView(const QStringList& vi
 void webchatSessions::getHistory(bool forceLoadFromStart)
 {
     const list* rows = m_context.webchatSessionHistory();
-    if (m_isLoadingHistory || !rows)
+    if (m_isLoadingHistory)
         return;
     // Once the end is known paging stops there; a reload from the start
     // still asks, for the chats that ended since.
@@ -820,7 +802,7 @@ void webchatSessions::onHistoryReceived(const QByteArray& reply)
     for (const QJsonValue& element : sessions) {
         auto row = QSharedPointer<webchatHistory>::create(m_context);
         row->parseFromJSON(element.toObject());
-        if (rows && !rows->contains(row->id()))
+        if (!rows->contains(row->id()))
             insertHistorySorted(row);
     }
     // A page shorter than asked for is the last: paging stops at the rows
@@ -828,7 +810,7 @@ void webchatSessions::onHistoryReceived(const QByteArray& reply)
     const int total = utility::parseInt(items.value(QLatin1String("total_session_count")), -1);
     if (total >= 0)
         setAllHistoryRowsCount(total);
-    else if (sessions.size() < historyPageSize && rows)
+    else if (sessions.size() < historyPageSize)
         setAllHistoryRowsCount(rows->count());
     setIsLoadingHistory(false);
 }

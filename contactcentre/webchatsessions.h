@@ -57,7 +57,7 @@ public:
     // context, queueManager and groups must outlive the manager; events may
     // be null (no pushed changes), queueManager and groups too (no queue is
     // found, no group is announced).
-    webchatSessions(const zuv::contactCentreContext& context, zuv::websocket* events,
+    webchatSessions(zuv::contactCentreContext& context, zuv::websocket* events,
                     const zuv::queues* queueManager, const zuv::omnigroups* groups, QObject* parent = nullptr);
     // Takes its filters off the hub's session views.
     ~webchatSessions() override;
@@ -186,7 +186,7 @@ private:
     // Held chats with unread messages in the reserved view's rows first..end-1.
     int unreadSessionsInRows(int first, int end) const;
 
-    const zuv::contactCentreContext& m_context;
+    zuv::contactCentreContext& m_context;
     const zuv::queues* m_queues;
     bool m_isInitialized = false;
     int m_allHistoryRowsCount = -1;

@@ -59,7 +59,7 @@ void tst_appcallscontext::entriesAndQueuesOfTheirClassOnly()
     const auto ada = entryDouble::person("7_user", "Ada", "Lovelace", "107");
     subject.hub.contactsModel()->directory().insert(0, {ada, plainItem::make("8_user")});
     const auto sales = queueDouble::make("q1", 30);
-    subject.hub.queues()->insert(0, {sales, plainItem::make("q2")});
+    subject.registry.contactCentre()->queues()->insert(0, {sales, plainItem::make("q2")});
 
     QVERIFY(subject.context.contactById("7_user") == ada);
     QVERIFY(!subject.context.contactById("8_user"));

@@ -73,7 +73,6 @@ private Q_SLOTS:
     void nullOutgoingNumberSelectsNumberZero_data();
     void nullOutgoingNumberSelectsNumberZero();
     void selectedItemOutlivesItsList();
-    void webchatSelections();
     void selectedCallFollowsCalls_data();
     void selectedCallFollowsCalls();
     void newRecordingsShowsTheFirstTen();
@@ -161,22 +160,6 @@ void tst_modelhub::qmlFace_data()
         {"callsWithCallTravel", "zuv::listProxy*", "constant", ""},
         {"selectedCall", "zuv::listItem*", "W", nullptr},
         {"draggingCall", "zuv::listItem*", "W", nullptr},
-        {"queues", "zuv::list*", "constant", "queuesListModel"},
-        {"visibleQueues", "zuv::listProxy*", "constant", ""},
-        {"queuesCallers", "zuv::list*", "constant", "queuesCallersListModel"},
-        {"queuesOwnCallers", "zuv::listProxy*", "constant", ""},
-        {"allQueuesHistory", "zuv::list*", "constant", "allQueuesHistoryListModel"},
-        {"allQueuesWebchatsHistory", "zuv::list*", "constant", ""},
-        {"selectedQueue", "zuv::listItem*", "W", nullptr},
-        {"webchatSessions", "zuv::list*", "constant", "webchatSessionsListModel"},
-        {"reservedWebchatSessions", "zuv::listProxy*", "constant", ""},
-        {"unreservedWebchatSessions", "zuv::listProxy*", "constant", ""},
-        {"selectedWebchatSession", "zuv::listItem*", "W", nullptr},
-        {"nextWaitingWebchatSession", "zuv::listItem*", "W", nullptr},
-        {"unreadWebchatMessagesCount", "int", "W", nullptr},
-        {"webchatSessionHistory", "zuv::list*", "constant", "webchatSessionHistoryListModel"},
-        {"selectedWebchatSessionHistory", "zuv::listItem*", "W", nullptr},
-        {"omnigroups", "zuv::list*", "constant", "omnigroupsListModel"},
         {"pendingCmdlActions", "zuv::list*", "constant", "pendingCmdlActionsListModel"},
         {"assistantMessages", "zuv::list*", "constant", "assistantMessagesListModel"},
     };
@@ -271,31 +254,24 @@ void tst_modelhub::unreadCounts()
     QCOMPARE(fakePlatformProcess::header(requests[0].toObject(), "Authorization"), "Bearer test-token");
 }
 
-// Every selection that QML writes, with the list it is looked up in; the
-// live chat selections signal only on change.
+// Every selection that QML writes, with the list it is looked up in.
 void tst_modelhub::qmlSelectionWrites_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<bool>("onlyOnChange");
 
-    QTest::newRow("selectedContact") << "directory" << false;
-    QTest::newRow("draggingContact") << "directory" << false;
-    QTest::newRow("contactDragTarget") << "directory" << false;
-    QTest::newRow("selectedPhoneDevice") << "phoneDevices" << false;
-    QTest::newRow("selectedOutgoingNumber") << "outgoingNumbers" << false;
-    QTest::newRow("previousSelectedOutgoingNumber") << "outgoingNumbers" << false;
-    QTest::newRow("selectedCall") << "calls" << false;
-    QTest::newRow("draggingCall") << "calls" << false;
-    QTest::newRow("selectedQueue") << "queues" << false;
-    QTest::newRow("selectedWebchatSession") << "webchatSessions" << true;
-    QTest::newRow("nextWaitingWebchatSession") << "webchatSessions" << false;
-    QTest::newRow("selectedWebchatSessionHistory") << "webchatSessionHistory" << true;
+    QTest::newRow("selectedContact") << "directory";
+    QTest::newRow("draggingContact") << "directory";
+    QTest::newRow("contactDragTarget") << "directory";
+    QTest::newRow("selectedPhoneDevice") << "phoneDevices";
+    QTest::newRow("selectedOutgoingNumber") << "outgoingNumbers";
+    QTest::newRow("previousSelectedOutgoingNumber") << "outgoingNumbers";
+    QTest::newRow("selectedCall") << "calls";
+    QTest::newRow("draggingCall") << "calls";
 }
 
 void tst_modelhub::qmlSelectionWrites()
 {
     QFETCH(QString, source);
-    QFETCH(bool, onlyOnChange);
     const char* property = QTest::currentDataTag();
 
     zuv::models hub;
@@ -317,7 +293,7 @@ void tst_modelhub::qmlSelectionWrites()
     // Another object stands for the listed entry.
     qmlWrite(hub, property, twin.data());
     QCOMPARE(qmlRead(hub, property), listed.data());
-    QCOMPARE(changed.size(), onlyOnChange ? 1 : 2);
+    QCOMPARE(changed.size(), 2);
 
     const int before = changed.size();
     qmlWrite(hub, property, stranger.data());
@@ -325,10 +301,10 @@ void tst_modelhub::qmlSelectionWrites()
     QCOMPARE(changed.size(), before + 1);
 
     qmlWrite(hub, property, stranger.data());
-    QCOMPARE(changed.size(), onlyOnChange ? before + 1 : before + 2);
+    QCOMPARE(changed.size(), before + 2);
 
     qmlWrite(hub, property, nullptr);
-    QCOMPARE(changed.size(), onlyOnChange ? before + 1 : before + 2);
+    QCOMPARE(changed.size(), before + 2);
 }
 
 void tst_modelhub::nullOutgoingNumberSelectsNumberZero_data()
@@ -377,42 +353,6 @@ void tst_modelhub::selectedItemOutlivesItsList()
 
     hub.writeSelectedVoicemail(nullptr);
     QVERIFY(!guard);
-}
-
-void tst_modelhub::webchatSelections()
-{
-    zuv::models hub;
-    const auto session = plainItem::make("s1");
-    const auto other = plainItem::make("s2");
-    hub.webchatSessions()->append(session);
-    hub.webchatSessions()->append(other);
-    QSignalSpy sessionChanged(&hub, &zuv::models::selectedWebchatSessionChanged);
-
-    hub.setSelectedWebchatSession(hub.webchatSessions()->getById("s1"));
-    QCOMPARE(hub.selectedWebchatSession(), session.data());
-    hub.qmlUnselectWebchatSession(nullptr);
-    hub.qmlUnselectWebchatSession(other.data());
-    QCOMPARE(hub.selectedWebchatSession(), session.data());
-    // A stand-in object with the selected session's id unselects it.
-    hub.qmlUnselectWebchatSession(plainItem::make("s1").data());
-    QCOMPARE(hub.selectedWebchatSession(), nullptr);
-    hub.setSelectedWebchatSession(hub.webchatSessions()->getById("unknown"));
-    QCOMPARE(sessionChanged.size(), 2);
-
-    hub.setSelectedWebchatSession(other);
-    hub.unselectWebchatSession(session);
-    QCOMPARE(hub.selectedWebchatSession(), other.data());
-    hub.unselectWebchatSession(other);
-    QCOMPARE(hub.selectedWebchatSession(), nullptr);
-
-    // Ended live chats are taken from the list the view shows.
-    zuv::list queueHistory;
-    const auto ended = plainItem::make("h1");
-    queueHistory.append(ended);
-    hub.qmlSetSelectedWebchatSessionHistory(ended.data(), nullptr);
-    QCOMPARE(hub.selectedWebchatSessionHistory(), nullptr);
-    hub.qmlSetSelectedWebchatSessionHistory(plainItem::make("h1").data(), &queueHistory);
-    QCOMPARE(hub.selectedWebchatSessionHistory(), ended.data());
 }
 
 // Calls are "id:direction"; the selection before the change is set by the

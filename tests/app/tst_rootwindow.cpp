@@ -324,8 +324,8 @@ void tst_rootwindow::notificationButtonReachesTheApplication()
     // The demo queues' callers wait long enough for long-wait notices: those
     // are switched off and the ones shown already withdrawn.
     shared()->notifications()->setCallersWaiting(false);
-    for (int row = 0; row < m_app.models()->queues()->rowCount(); ++row)
-        m_app.removeNotification("queue_" + m_app.models()->queues()->getAt(row)->id());
+    for (int row = 0; row < m_app.modules()->contactCentre()->queues()->rowCount(); ++row)
+        m_app.removeNotification("queue_" + m_app.modules()->contactCentre()->queues()->getAt(row)->id());
     QTRY_COMPARE(evaluate("trayNotificationsLoader.item.stack.count").toInt(), 0);
     zuv::notificationRoutes& routes = m_app.notificationRoutes();
     notificationHandlerDouble handler;
@@ -378,13 +378,14 @@ void tst_rootwindow::notificationsReachTheirFeatures_data()
                                  << static_cast<QObject*>(messaging.historyManager());
     QTest::newRow("idle contact") << int(NotificationOrigin::IdleContact)
                                   << static_cast<QObject*>(features.contacts());
-    QTest::newRow("queue caller") << int(NotificationOrigin::QueueCaller) << static_cast<QObject*>(features.queues());
+    QTest::newRow("queue caller") << int(NotificationOrigin::QueueCaller)
+                                  << static_cast<QObject*>(features.contactCentre()->queuesManager());
     QTest::newRow("queue long wait") << int(NotificationOrigin::QueueLongWait)
-                                     << static_cast<QObject*>(features.queues());
+                                     << static_cast<QObject*>(features.contactCentre()->queuesManager());
     QTest::newRow("web chat session") << int(NotificationOrigin::WebchatSession)
-                                      << static_cast<QObject*>(features.webchatSessions());
+                                      << static_cast<QObject*>(features.contactCentre()->webchatSessionsManager());
     QTest::newRow("web chat message") << int(NotificationOrigin::WebchatMessage)
-                                      << static_cast<QObject*>(features.webchatSessions());
+                                      << static_cast<QObject*>(features.contactCentre()->webchatSessionsManager());
 }
 
 void tst_rootwindow::notificationsReachTheirFeatures()

@@ -7,6 +7,7 @@ import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Queues.History as QueueHistory
 import zuv.objects
 import zuv.settings
+import zuv.contactcentre
 
 // The queues list with its hide/show/sort page, all queues and the call
 // history on real queues: loaded by the program's queues manager
@@ -143,14 +144,14 @@ Item {
         // stored: after a restart the manager lists the queues the same way.
         function test_hideAndSortPersistAcrossRestart() {
             queuesModuleFixture.load(records)
-            compare(ids(models.queues), ["803", "801", "802"])
+            compare(ids(ZUVContactCentre.queues), ["803", "801", "802"])
             const view = createTemporaryObject(queuesComponent, cases)
             mouseClick(findChild(view, "queuesPreferencesButton"))
             tryCompare(view, "preferencesShown", true)
             const rows = findChild(view, "preferencesRows")
 
             mouseClick(findChild(rowOf(rows, 1), "queueEye"))
-            compare(hidden(models.queues), ["801"])
+            compare(hidden(ZUVContactCentre.queues), ["801"])
             // Support (last) is dragged by its handle over Billing (first).
             const handle = findChild(rowOf(rows, 2), "dragHandle")
             const start = handle.mapToItem(rows, handle.width / 2, handle.height / 2)
@@ -158,13 +159,13 @@ Item {
             for (let step = 1; step <= 14; ++step)
                 mouseMove(rows, start.x, start.y - step * 5, -1, Qt.LeftButton)
             mouseRelease(rows, start.x, start.y - 70)
-            tryVerify(() => ids(models.queues)[0] === "802")
-            compare(ids(models.queues), ["802", "803", "801"])
+            tryVerify(() => ids(ZUVContactCentre.queues)[0] === "802")
+            compare(ids(ZUVContactCentre.queues), ["802", "803", "801"])
 
             verify(queuesModuleFixture.restart(records))
-            compare(ids(models.queues), ["802", "803", "801"])
-            compare(hidden(models.queues), ["801"])
-            compare(ids(models.visibleQueues), ["802", "803"])
+            compare(ids(ZUVContactCentre.queues), ["802", "803", "801"])
+            compare(hidden(ZUVContactCentre.queues), ["801"])
+            compare(ids(ZUVContactCentre.visibleQueues), ["802", "803"])
         }
 
         // Rows take turns between callers and web chats only while they can
@@ -191,17 +192,17 @@ Item {
             const view = createTemporaryObject(queuesComponent, cases)
             mouseClick(findChild(view, "queuesPreferencesButton"))
             mouseClick(findChild(view, "allQueuesEye"))
-            compare(hidden(models.queues), ["803", "801", "802"])
-            compare(models.visibleQueues.count, 0)
+            compare(hidden(ZUVContactCentre.queues), ["803", "801", "802"])
+            compare(ZUVContactCentre.visibleQueues.count, 0)
             mouseClick(findChild(rowOf(findChild(view, "preferencesRows"), 0), "queueEye"))
-            compare(hidden(models.queues), ["801", "802"])
+            compare(hidden(ZUVContactCentre.queues), ["801", "802"])
             compare(findChild(view, "queuesPreferences").allHidden, false)
             mouseClick(findChild(view, "backButton"))
             tryCompare(view, "preferencesShown", false)
             mouseClick(findChild(view, "queuesPreferencesButton"))
             tryCompare(view, "preferencesShown", true)
             mouseClick(findChild(view, "allQueuesEye"))
-            compare(hidden(models.queues), ["803", "801", "802"])
+            compare(hidden(ZUVContactCentre.queues), ["803", "801", "802"])
         }
 
         // A click expands and selects a queue and opens its details; a search
@@ -213,7 +214,7 @@ Item {
             const list = findChild(view, "queueRows")
             mouseClick(findChild(rowOf(list, 1), "queueTextArea"))
             compare(view.expandedId, "801")
-            compare(models.selectedQueue.id, "801")
+            compare(ZUVContactCentre.selectedQueue.id, "801")
             tryCompare(navigations, "count", 1)
             compare(navigations.signalArguments[0][0], "queueDetails")
             models.searchText = "sa"
@@ -240,7 +241,7 @@ Item {
             queueViewsFixture.addQueue({ id: "802", name: "Support", pbx_queue_number: "802",
                                          callers: [{ id: "c2", number: "0702", position: 1, pbx_queue_id: "802" },
                                                    { id: "c3", number: "0703", position: 2, pbx_queue_id: "802" }] })
-            queuesModuleFixture.addHistoryRow(models.allQueuesHistory,
+            queuesModuleFixture.addHistoryRow(ZUVContactCentre.allQueuesHistory,
                                               { id: "h1", callerid: "0709", disposition: "ANSWERED",
                                                 ast_queue_id: "801", calldate: "2026-12-16 09:30:00" })
             shared.allCallersOnlyMemberQueues = false
@@ -257,7 +258,7 @@ Item {
             const onlyMembers = findChild(view, "allCallersOnlyMemberQueues")
             mouseClick(onlyMembers)
             compare(shared.allCallersOnlyMemberQueues, true)
-            tryCompare(callers, "model", models.queuesOwnCallers)
+            tryCompare(callers, "model", ZUVContactCentre.queuesOwnCallers)
             tryCompare(callers, "count", 1)
 
             mouseClick(findChild(view, "historyTab"))
@@ -273,7 +274,7 @@ Item {
 
         // No queue selected: nothing to show, and nothing is left to load.
         function test_historyWithoutQueue() {
-            models.selectedQueue = null
+            ZUVContactCentre.selectedQueue = null
             const view = createTemporaryObject(historyComponent, cases)
             compare(view.count, 0)
             compare(findChild(view, "footerText").text, "No more data")

@@ -7,6 +7,7 @@ import ModuleSpecificComponents.Queues as Queues
 import zuv.shell
 import zuv.objects
 import zuv.settings
+import zuv.contactcentre
 
 // The live web chat views on real sessions and messages (webchatFixture),
 // whose requests reach the fixture's recording platform: the chat strip and
@@ -33,7 +34,6 @@ Item {
         name: "Webchat"
         when: windowShown
 
-        readonly property QtObject models: ZUVApplication.models
         readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
         // The requests apart from the message pages a chat loads when first shown.
@@ -137,7 +137,7 @@ Item {
             compare(strip.height, 0)
             verify(!strip.visible)
             const waiting = addChat("s9", [input("name", "Eva Berg")], false)
-            models.nextWaitingWebchatSession = waiting
+            ZUVContactCentre.nextWaitingWebchatSession = waiting
             tryCompare(strip, "height", 44)
             verify(strip.visible)
             compare(strip.tabCount, 0)
@@ -154,7 +154,7 @@ Item {
         function test_takeWaitingChat() {
             const waiting = addChat("s9", [input("name", "Eva Berg")], false)
             const strip = showStrip()
-            models.nextWaitingWebchatSession = waiting
+            ZUVContactCentre.nextWaitingWebchatSession = waiting
             tryCompare(strip, "height", 44)
             mouseClick(findChild(strip.tabsList.footerItem, "takeArea"))
             tryCompare(testCase, "sent", ["POST /user/webchat/session/s9/action/reserve"])
@@ -174,20 +174,20 @@ Item {
             const firstTab = tabAt(strip, 0)
             const secondTab = tabAt(strip, 1)
             mouseClick(firstTab)
-            compare(models.selectedWebchatSession, first)
+            compare(ZUVContactCentre.selectedWebchatSession, first)
             verify(strip.details.isOpen)
             tryVerify(() => first.isExpanded)
             mouseMove(cases, 5, cases.height - 5)
             tryCompare(firstTab, "width", 210)
             compare(secondTab.width, 90)
             mouseClick(secondTab)
-            compare(models.selectedWebchatSession, second)
+            compare(ZUVContactCentre.selectedWebchatSession, second)
             verify(strip.details.isOpen)
             verify(!first.isExpanded)
             tryVerify(() => second.isExpanded)
             tryCompare(strip.tabsList, "currentIndex", 1)
             mouseClick(secondTab)
-            compare(models.selectedWebchatSession, null)
+            compare(ZUVContactCentre.selectedWebchatSession, null)
             verify(!strip.details.isOpen)
             tryVerify(() => !second.isExpanded)
         }
@@ -304,7 +304,7 @@ Item {
         function test_endNote(data) {
             const chat = heldChat("s1", "Ada Lund")
             const strip = showStrip()
-            models.selectedWebchatSession = chat
+            ZUVContactCentre.selectedWebchatSession = chat
             webchatFixture.end(chat, data.by)
             const when = Qt.formatTime(chat.endedWhen, "hh:mm")
             compare(strip.details.endNoteText,
@@ -315,8 +315,8 @@ Item {
         // colour while a held chat out of view on its side has unread messages.
         // The held chat shown in that tab.
         function chatAtRow(row) {
-            const id = models.reservedWebchatSessions.qmlGetIdByIndex(row)
-            return models.webchatSessions.qmlGetById(id)
+            const id = ZUVContactCentre.reservedWebchatSessions.qmlGetIdByIndex(row)
+            return ZUVContactCentre.webchatSessions.qmlGetById(id)
         }
 
         function test_unreadArrows() {
@@ -374,7 +374,7 @@ Item {
             compare(list.currentIndex, 0)
             keyClick(Qt.Key_End, Qt.ControlModifier)
             compare(list.currentIndex, 2)
-            models.selectedWebchatSession = other
+            ZUVContactCentre.selectedWebchatSession = other
             compare(list.currentIndex, -1)
         }
 
@@ -383,7 +383,7 @@ Item {
             const chat = heldChat("s1", "Ada Lund")
             const other = heldChat("s2", "Bo Ek")
             const strip = showStrip()
-            models.selectedWebchatSession = chat
+            ZUVContactCentre.selectedWebchatSession = chat
             globalSignals.requestWebchatDetails()
             verify(strip.details.isOpen)
             strip.details.isOpen = false
@@ -394,7 +394,7 @@ Item {
             ZUVShell.actOnNotification(NotificationOrigin.WebchatMessage, "s9", NotificationAction.Open, "")
             verify(!strip.details.isOpen)
             ZUVShell.actOnNotification(NotificationOrigin.WebchatMessage, "s2", NotificationAction.Open, "")
-            compare(models.selectedWebchatSession, other)
+            compare(ZUVContactCentre.selectedWebchatSession, other)
             verify(strip.details.isOpen)
         }
 
@@ -557,7 +557,7 @@ Item {
             compare(findChild(row, "acronym").text, "EB")
             compare(waiting.tabColor, "#B4D3D4")
             mouseClick(findChild(row, "takeChatButton"))
-            compare(models.selectedWebchatSession, waiting)
+            compare(ZUVContactCentre.selectedWebchatSession, waiting)
             verify(strip.details.isOpen)
             tryCompare(testCase, "sent", ["POST /user/webchat/session/s5/action/reserve"])
         }
@@ -603,7 +603,7 @@ Item {
                                         input("customerid", "C-1042"), input("callbacknumber", "+46701234567")],
                                  true)
             heldChat("s2", "Bo Ek")
-            models.nextWaitingWebchatSession = addChat("s3", [input("email", "eva@berg.se")], false)
+            ZUVContactCentre.nextWaitingWebchatSession = addChat("s3", [input("email", "eva@berg.se")], false)
             webchatFixture.addMessage(chat, message("m1", "0", "Hi! My order has not arrived yet.",
                                                     { session_id: "s1", delivered: 1 }))
             webchatFixture.addMessage(chat, message("m2", "0", "It is order 1042.",

@@ -5,6 +5,7 @@ import Modules as Modules
 import ModuleSpecificComponents.History as History
 import ModuleSpecificComponents.Queues.History as QueueHistory
 import zuv.shell
+import zuv.contactcentre
 
 // The user's own web chat history, the chat rows of the queue history and
 // the messages of one ended chat, with the program's web chat manager and
@@ -38,7 +39,7 @@ Item {
                     required property string modelData
 
                     width: 420
-                    history: ZUVApplication.models.webchatSessionHistory.qmlGetById("webchat_" + modelData)
+                    history: ZUVContactCentre.webchatSessionHistory.qmlGetById("webchat_" + modelData)
                 }
             }
         }
@@ -51,8 +52,7 @@ Item {
         name: "WebchatHistory"
         when: windowShown
 
-        readonly property QtObject manager: ZUVApplication.modules.webchatSessions
-        readonly property QtObject models: ZUVApplication.models
+        readonly property QtObject manager: ZUVContactCentre.webchatSessionsManager
         readonly property string historyPath: "GET /user/webchat/history"
 
         // One ended chat as the platform lists it; agentId "" is a missed
@@ -88,12 +88,12 @@ Item {
         function loadRows(sessions) {
             contactsFixture.setReply(historyPath, 200, historyPage(sessions, sessions.length))
             manager.getHistory(true)
-            tryCompare(models.webchatSessionHistory, "count", sessions.length)
+            tryCompare(ZUVContactCentre.webchatSessionHistory, "count", sessions.length)
             contactsFixture.clearRequests()
         }
 
         function rowById(id) {
-            return models.webchatSessionHistory.qmlGetById("webchat_" + id)
+            return ZUVContactCentre.webchatSessionHistory.qmlGetById("webchat_" + id)
         }
 
         // The row once it has grown in.
@@ -111,8 +111,8 @@ Item {
 
         function cleanup() {
             tryVerify(() => !manager.isLoadingHistory)
-            models.selectedWebchatSessionHistory = null
-            const rows = models.webchatSessionHistory
+            ZUVContactCentre.selectedWebchatSessionHistory = null
+            const rows = ZUVContactCentre.webchatSessionHistory
             while (rows.count > 0)
                 rows.remove(0)
             manager.allHistoryRowsCount = -1
@@ -186,7 +186,7 @@ Item {
             const list = createTemporaryObject(listComponent, cases)
             tryCompare(list.listView, "count", 1)
             mouseClick(findChild(listRow(list, 0), "infoButton"))
-            compare(models.selectedWebchatSessionHistory, rowById("s1"))
+            compare(ZUVContactCentre.selectedWebchatSessionHistory, rowById("s1"))
             tryCompare(navigationSpy, "count", 1)
             compare(navigationSpy.signalArguments[0][0], "webchatHistoryDetails")
         }
@@ -223,7 +223,7 @@ Item {
             loadRows([session("s1", "jane doe", "1")])
             const eventsPath = "GET /user/webchat/session/s1/history"
             contactsFixture.setReply(eventsPath, 200, eventsPage(0, 25))
-            models.qmlSetSelectedWebchatSessionHistory(rowById("s1"), models.webchatSessionHistory)
+            ZUVContactCentre.qmlSetSelectedWebchatSessionHistory(rowById("s1"), ZUVContactCentre.webchatSessionHistory)
             const details = createTemporaryObject(detailsComponent, cases)
             const history = details.history
             tryCompare(details.messagesView, "count", 25)
@@ -268,7 +268,7 @@ Item {
         function test_detailsKeys() {
             loadRows([session("s1", "jane doe", "1")])
             contactsFixture.setReply("GET /user/webchat/session/s1/history", 200, eventsPage(0, 25))
-            models.qmlSetSelectedWebchatSessionHistory(rowById("s1"), models.webchatSessionHistory)
+            ZUVContactCentre.qmlSetSelectedWebchatSessionHistory(rowById("s1"), ZUVContactCentre.webchatSessionHistory)
             const details = createTemporaryObject(detailsComponent, cases)
             const view = details.messagesView
             tryCompare(view, "count", 25)
@@ -287,7 +287,7 @@ Item {
             loadRows([session("s1", "jane doe", "1")])
             const eventsPath = "GET /user/webchat/session/s1/history"
             contactsFixture.setReply(eventsPath, 200, eventsPage(0, 25))
-            models.qmlSetSelectedWebchatSessionHistory(rowById("s1"), models.webchatSessionHistory)
+            ZUVContactCentre.qmlSetSelectedWebchatSessionHistory(rowById("s1"), ZUVContactCentre.webchatSessionHistory)
             const details = createTemporaryObject(detailsComponent, cases, { height: 2400 })
             tryCompare(details.messagesView, "count", 50)
             tryVerify(() => !details.history.isLoading)
@@ -316,7 +316,7 @@ Item {
             save(queueRows, "webchathistory-queuerows-" + data.tag)
 
             contactsFixture.setReply("GET /user/webchat/session/s1/history", 200, eventsPage(0, 6))
-            models.qmlSetSelectedWebchatSessionHistory(rowById("s1"), models.webchatSessionHistory)
+            ZUVContactCentre.qmlSetSelectedWebchatSessionHistory(rowById("s1"), ZUVContactCentre.webchatSessionHistory)
             const details = createTemporaryObject(detailsComponent, cases)
             tryCompare(details.messagesView, "count", 6)
             tryCompare(details.messagesView.itemAtIndex(5), "scale", 1)

@@ -38,16 +38,7 @@ chatsFixture::chatsFixture(zuv::application& app, QObject* parent)
     , m_shell(std::make_unique<shell>())
 {
     connect(m_platform.get(), &platformRecorder::requestsChanged, this, &chatsFixture::requestsChanged);
-    // The REST layer takes its base from the recorder; the cases of other
-    // views keep the address they had until the fixture is used.
-    const bool apiUrlSet = qEnvironmentVariableIsSet("ZUV_API_URL");
-    const QByteArray apiUrl = qgetenv("ZUV_API_URL");
-    useRecorder();
-    m_rest = std::make_unique<zuv::restAPIManager>();
-    if (apiUrlSet)
-        qputenv("ZUV_API_URL", apiUrl);
-    else
-        qunsetenv("ZUV_API_URL");
+    m_rest = m_platform->makeRest();
     zuv::featureServices shared = zuv::featureServices::of(*app.services(), m_shell.get());
     shared.rest = m_rest.get();
     shared.events = nullptr;

@@ -2,6 +2,7 @@
 #include "audiodevicesfixture.h"
 #include "callsfixture.h"
 #include "chatsfixture.h"
+#include "contactcentrerig.h"
 #include "voicemailsfixture.h"
 #include "smsfixture.h"
 #include "contactsfixture.h"
@@ -41,9 +42,10 @@ public:
         , m_calls(*app.models(), *app.settings())
         , m_contacts(*app.models())
         , m_directoryViews(*app.models())
-        , m_webchat(*app.models(), *app.modules())
-        , m_queueViews(*app.models(), app.modules()->contactCentreContext())
-        , m_queuesModule(app)
+        , m_contactCentre(app)
+        , m_webchat(m_contactCentre)
+        , m_queueViews(m_contactCentre)
+        , m_queuesModule(app, m_contactCentre)
         , m_chats(app)
         , m_voicemails(app, m_chats)
         , m_sms(app, m_chats)
@@ -86,6 +88,7 @@ private:
     callsFixture m_calls;
     contactsFixture m_contacts;
     directoryViewsFixture m_directoryViews;
+    contactCentreRig m_contactCentre;
     webchatFixture m_webchat;
     queueViewsFixture m_queueViews;
     queuesModuleFixture m_queuesModule;

@@ -1,5 +1,7 @@
 #include "platformrecorder.h"
 
+#include "backend/restapimanager.h"
+
 #include <QTcpSocket>
 
 namespace {
@@ -75,4 +77,17 @@ bool platformRecorder::takeRequest(QTcpSocket* socket, QByteArray& buffer)
 void platformRecorder::setReply(const QString& verbAndPath, int status, const QByteArray& json)
 {
     m_replies.insert(verbAndPath, reply{status, json});
+}
+
+std::unique_ptr<zuv::restAPIManager> platformRecorder::makeRest() const
+{
+    const bool apiUrlSet = qEnvironmentVariableIsSet("ZUV_API_URL");
+    const QByteArray apiUrl = qgetenv("ZUV_API_URL");
+    qputenv("ZUV_API_URL", m_url.toString().toUtf8());
+    auto rest = std::make_unique<zuv::restAPIManager>();
+    if (apiUrlSet)
+        qputenv("ZUV_API_URL", apiUrl);
+    else
+        qunsetenv("ZUV_API_URL");
+    return rest;
 }

@@ -6,7 +6,13 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <memory>
+
 class QTcpSocket;
+
+namespace zuv {
+class restAPIManager;
+} // namespace zuv
 
 // A platform on loopback for the call views' cases: it answers every HTTP
 // request with 200 and an empty JSON object (or the reply set for its verb
@@ -26,6 +32,9 @@ public:
     void clear();
     // The reply to every later "VERB /path" request (exact, without the query).
     void setReply(const QString& verbAndPath, int status, const QByteArray& json);
+    // A REST layer whose API address is the recorder's; the process's
+    // address, which other views' cases use, stays as it was.
+    std::unique_ptr<zuv::restAPIManager> makeRest() const;
 
 Q_SIGNALS:
     void requestsChanged();

@@ -1,8 +1,9 @@
 #include "queuesmodulefixture.h"
 
+#include "contactcentrerig.h"
+
 #include "app/application.h"
-#include "app/models.h"
-#include "app/modules.h"
+#include "contactcentre/contactcentrefeature.h"
 #include "contactcentre/queuehistory.h"
 #include "settings/settings.h"
 #include "settings/user.h"
@@ -12,13 +13,14 @@
 #include <QMetaObject>
 #include <QSharedPointer>
 
-queuesModuleFixture::queuesModuleFixture(zuv::application& app, QObject* parent)
+queuesModuleFixture::queuesModuleFixture(zuv::application& app, contactCentreRig& rig, QObject* parent)
     : QObject(parent)
     , m_app(app)
+    , m_feature(rig.feature())
 {
 }
 
-// The rows hold the context of the application, which goes after the fixture.
+// The rows hold the rig's feature, which goes after the fixture.
 queuesModuleFixture::~queuesModuleFixture()
 {
     clear();
@@ -27,7 +29,7 @@ queuesModuleFixture::~queuesModuleFixture()
 void queuesModuleFixture::load(const QJsonArray& records)
 {
     // The manager's own step for the queues of a combined load.
-    QMetaObject::invokeMethod(m_app.modules()->queues(), "parseQueues", Qt::DirectConnection,
+    QMetaObject::invokeMethod(m_feature.queuesManager(), "parseQueues", Qt::DirectConnection,
                               Q_ARG(QJsonArray, records));
 }
 
@@ -56,19 +58,19 @@ bool queuesModuleFixture::restart(const QJsonArray& records)
     // What the next start knows is what the file holds.
     shared->setQueuesOrder(QJsonArray());
     shared->setQueuesOrder(storedOrder);
-    m_app.models()->writeSelectedQueue(nullptr);
-    m_app.models()->queuesCallers()->clear();
-    m_app.models()->queues()->clear();
+    m_feature.writeSelectedQueue(nullptr);
+    m_feature.queuesCallers()->clear();
+    m_feature.queues()->clear();
     load(records);
     return true;
 }
 
 void queuesModuleFixture::clear()
 {
-    m_app.models()->writeSelectedQueue(nullptr);
-    m_app.models()->queuesCallers()->clear();
-    m_app.models()->queues()->clear();
-    m_app.models()->allQueuesHistory()->clear();
+    m_feature.writeSelectedQueue(nullptr);
+    m_feature.queuesCallers()->clear();
+    m_feature.queues()->clear();
+    m_feature.allQueuesHistory()->clear();
     if (zuvPref::user* shared = m_app.settings()->selectedUserShared())
         shared->setQueuesOrder(QJsonArray());
 }
@@ -78,7 +80,7 @@ QObject* queuesModuleFixture::addHistoryRow(QObject* rows, const QJsonObject& re
     auto* list = qobject_cast<zuv::list*>(rows);
     if (!list)
         return nullptr;
-    auto row = QSharedPointer<zuv::queueHistory>::create(m_app.modules()->contactCentreContext());
+    auto row = QSharedPointer<zuv::queueHistory>::create(m_feature);
     row->parseFromJSON(record);
     list->append(row);
     return row.data();

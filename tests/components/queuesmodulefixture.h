@@ -6,11 +6,13 @@
 
 namespace zuv {
 class application;
+class contactCentreFeature;
 } // namespace zuv
 
-// The queues list as the program's queues manager loads it, for the queues
-// module's cases: load() hands platform queue records to the application's
-// own manager (stored order, hidden flags and member order of the signed-in
+class contactCentreRig;
+
+// The queues list as the queues manager loads it, for the queues module's
+// cases: load() hands platform queue records to the rig's manager (stored order, hidden flags and member order of the signed-in
 // user's shared preferences apply); restart() writes the preferences to the
 // settings file, reads the user's record back from it as the next start
 // would and loads the same records again into an emptied queues list.
@@ -18,14 +20,14 @@ class application;
 //     queuesModuleFixture.load(records)
 //     mouseClick(eyeButton)                  // the view hides a queue
 //     queuesModuleFixture.restart(records)
-//     compare(hiddenOf(ZUVApplication.models.queues), [...])
+//     compare(hiddenOf(ZUVContactCentre.queues), [...])
 class queuesModuleFixture : public QObject
 {
     Q_OBJECT
 
 public:
-    // app must outlive the fixture.
-    explicit queuesModuleFixture(zuv::application& app, QObject* parent = nullptr);
+    // app and rig must outlive the fixture.
+    queuesModuleFixture(zuv::application& app, contactCentreRig& rig, QObject* parent = nullptr);
     ~queuesModuleFixture() override;
 
     Q_INVOKABLE void load(const QJsonArray& records);
@@ -39,4 +41,5 @@ public:
 
 private:
     zuv::application& m_app;
+    zuv::contactCentreFeature& m_feature;
 };

@@ -1,21 +1,21 @@
 #include "queueviewsfixture.h"
 
+#include "contactcentrerig.h"
 #include "platformrecorder.h"
 
-#include "app/models.h"
-#include "backend/restapimanager.h"
+#include "contactcentre/contactcentrefeature.h"
 #include "contactcentre/queue.h"
 
 #include <QSharedPointer>
 
-queueViewsFixture::queueViewsFixture(zuv::models& models, const zuv::contactCentreContext& context, QObject* parent)
+queueViewsFixture::queueViewsFixture(contactCentreRig& rig, QObject* parent)
     : QObject(parent)
-    , m_models(models)
-    , m_context(context)
+    , m_rig(rig)
 {
+    connect(&rig.platform(), &platformRecorder::requestsChanged, this, &queueViewsFixture::requestsChanged);
 }
 
-// The queues and their callers go before the context they hold.
+// The queues and their callers go before the feature they hold.
 queueViewsFixture::~queueViewsFixture()
 {
     clear();
@@ -23,20 +23,11 @@ queueViewsFixture::~queueViewsFixture()
 
 QObject* queueViewsFixture::addQueue(const QJsonObject& record)
 {
-    if (!m_platform) {
-        m_platform = std::make_unique<platformRecorder>();
-        connect(m_platform.get(), &platformRecorder::requestsChanged, this, &queueViewsFixture::requestsChanged);
-    }
-    // Other fixtures of the same run may have pointed it elsewhere.
-    qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
-    if (!m_rest) {
-        m_rest = std::make_unique<zuv::restAPIManager>();
-        m_context.restManager = m_rest.get();
-    }
+    m_rig.useRecorder();
     // Callers hold the queue by a shared pointer: it must be shared before it reads them.
-    auto item = QSharedPointer<zuv::queue>::create(m_context);
+    auto item = QSharedPointer<zuv::queue>::create(m_rig.feature());
     item->parseFromJSON(record);
-    m_models.queues()->append(item);
+    m_rig.feature().queues()->append(item);
     return item.data();
 }
 
@@ -48,24 +39,23 @@ void queueViewsFixture::updateQueue(QObject* queue, const QJsonObject& payload)
 
 void queueViewsFixture::select(QObject* queue)
 {
-    m_models.writeSelectedQueue(qobject_cast<zuv::listItem*>(queue));
+    m_rig.feature().writeSelectedQueue(qobject_cast<zuv::listItem*>(queue));
 }
 
 void queueViewsFixture::clear()
 {
-    m_models.writeSelectedQueue(nullptr);
-    m_models.queuesCallers()->clear();
-    m_models.queues()->clear();
+    m_rig.feature().writeSelectedQueue(nullptr);
+    m_rig.feature().queuesCallers()->clear();
+    m_rig.feature().queues()->clear();
     clearRequests();
 }
 
 QStringList queueViewsFixture::requests() const
 {
-    return m_platform ? m_platform->requests() : QStringList();
+    return m_rig.platform().requests();
 }
 
 void queueViewsFixture::clearRequests()
 {
-    if (m_platform)
-        m_platform->clear();
+    m_rig.platform().clear();
 }

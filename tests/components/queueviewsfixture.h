@@ -1,30 +1,17 @@
 #pragma once
 
-#include "tests/components/forwardingcontactcentrecontext.h"
-
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 
-#include <memory>
+class contactCentreRig;
 
-namespace zuv {
-class models;
-class restAPIManager;
-} // namespace zuv
-
-class platformRecorder;
-
-// Real queues for the queue views' cases, in the hub's queue list as the
+// Real queues for the queue views' cases, in the rig's queue list as the
 // queues manager keeps them, read from platform queue records (the shape of
-// a "browse_queues" entry: members, callers, access, tbr) with the program's
-// program's contact-centre context, but with a REST manager of the
-// fixture's own. Agents are found in the hub's directory and
-// the own membership by the hub's own user, so add those first (the
-// directory views' fixture). Every addQueue() points the process's API
-// address at the fixture's recording platform, which answers each request
-// with 200; the REST manager is made after the first, so that it takes the
-// platform for the API.
+// a "browse_queues" entry: members, callers, access, tbr) in the rig's
+// contact centre, whose REST layer reaches its recording platform. Agents
+// are found in the hub's directory and the own membership by the hub's own
+// user, so add those first (the directory views' fixture).
 //
 //     const q = queueViewsFixture.addQueue({id: "801", name: "Sales", members: [...]})
 //     queueViewsFixture.select(q)
@@ -37,15 +24,15 @@ class queueViewsFixture : public QObject
     Q_PROPERTY(QStringList requests READ requests NOTIFY requestsChanged)
 
 public:
-    // models and context must outlive the fixture.
-    queueViewsFixture(zuv::models& models, const zuv::contactCentreContext& context, QObject* parent = nullptr);
+    // rig must outlive the fixture.
+    explicit queueViewsFixture(contactCentreRig& rig, QObject* parent = nullptr);
     ~queueViewsFixture() override;
 
-    // Appends a queue read from the record to the hub's queues; returns the zuv::queue.
+    // Appends a queue read from the record to the queues; returns the zuv::queue.
     Q_INVOKABLE QObject* addQueue(const QJsonObject& record);
     // Applies the payload of a "Queue" event to the queue.
     Q_INVOKABLE void updateQueue(QObject* queue, const QJsonObject& payload);
-    // Makes the queue (null: none) the hub's selected queue.
+    // Makes the queue (null: none) the selected queue.
     Q_INVOKABLE void select(QObject* queue);
     // Takes every queue and caller out, clears the selection and forgets the requests.
     Q_INVOKABLE void clear();
@@ -57,8 +44,5 @@ Q_SIGNALS:
     void requestsChanged();
 
 private:
-    zuv::models& m_models;
-    forwardingContactCentreContext m_context;
-    std::unique_ptr<platformRecorder> m_platform;
-    std::unique_ptr<zuv::restAPIManager> m_rest;
+    contactCentreRig& m_rig;
 };

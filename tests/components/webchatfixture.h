@@ -1,6 +1,5 @@
 #pragma once
 
-#include "contactcentre/contactcentrecontext.h"
 #include "tests/support/directorycontextdouble.h"
 
 #include <QJsonObject>
@@ -9,25 +8,19 @@
 #include <QSharedPointer>
 #include <QStringList>
 
-#include <memory>
-
 namespace zuv {
 class contact;
 class listItem;
-class models;
-class modules;
-class restAPIManager;
 } // namespace zuv
 
-class platformRecorder;
+class contactCentreRig;
 
-// Live web chats for the chat views' cases, in the hub's web chat list as
-// the sessions manager keeps them. The sessions and messages hold a context
-// that is the program's own except for the REST layer, which reaches a
-// recording platform on loopback (answering each request with 200), and the
-// own user, a directory entry with platform id "7": a chat whose record
-// names agent "7" and that is reserved is one of the user's tabs, a message
-// by "7" is the user's own.
+// Live web chats for the chat views' cases, in the rig's web chat list as
+// its sessions manager keeps them, in the rig's contact centre (whose REST
+// layer reaches a recording platform on loopback, answering each request
+// with 200). Once the first session is added, the own user is a directory
+// entry with platform id "7": a chat whose record names agent "7" and that
+// is reserved is one of the user's tabs, a message by "7" is the user's own.
 //
 //     const chat = webchatFixture.addSession({session_id: "s1", pbx_user_id: "7", input: [...]}, true)
 //     webchatFixture.addMessage(chat, {message_id: "1", pbx_user_id: "0", text_msg: "hi"})
@@ -39,11 +32,11 @@ class webchatFixture : public QObject
     Q_PROPERTY(QStringList requests READ requests NOTIFY requestsChanged)
 
 public:
-    // models and registry must outlive the fixture.
-    webchatFixture(zuv::models& models, zuv::modules& registry, QObject* parent = nullptr);
+    // rig must outlive the fixture.
+    explicit webchatFixture(contactCentreRig& rig, QObject* parent = nullptr);
     ~webchatFixture() override;
 
-    // Appends a session read from the platform record to the hub's list;
+    // Appends a session read from the platform record to the list;
     // reserved: the user holds it. Returns the zuv::webchatSession.
     Q_INVOKABLE QObject* addSession(const QJsonObject& record, bool reserved);
     // Adds a message read from the platform record to the session.
@@ -65,14 +58,8 @@ Q_SIGNALS:
     void requestsChanged();
 
 private:
-    class context;
-
-    zuv::models& m_models;
-    zuv::modules& m_registry;
-    std::unique_ptr<platformRecorder> m_platform;
-    std::unique_ptr<zuv::restAPIManager> m_rest;
+    contactCentreRig& m_rig;
     directoryContextDouble m_directoryContext;
     QSharedPointer<zuv::contact> m_ownUser;
-    std::unique_ptr<context> m_context;
     QList<QSharedPointer<zuv::listItem>> m_queues;
 };

@@ -8,116 +8,63 @@
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
 #include "settings/user.h"
-#include "tests/support/directorycontextdouble.h"
+#include "tests/messaging/featureshelldouble.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
-// The contact centre's context as a test hands it in: real lists for the
-// hub's queues, callers and histories, a real directory and shared
-// preferences, the clock and REST manager the test sets, and a record of
-// the notifications and navigation the items asked for. Set a member to
-// null to take that service away.
+// The contact centre's context as a test builds it: the real lists,
+// selections and counter, a real directory and shared preferences, the
+// window's part as featureShellDouble, and the REST manager and clock the
+// test sets (through restManager and clock). Set sharedUser to null to take
+// the preferences away.
 class testContactCentreContext : public zuv::contactCentreContext
 {
 public:
-    using notification = directoryContextDouble::notification;
-    struct navigation
-    {
-        QString module;
-        QJsonObject initData;
-    };
+    using notification = featureShellDouble::notification;
+    using navigation = featureShellDouble::navigation;
 
     testContactCentreContext()
+        : zuv::contactCentreContext({}, &contacts)
     {
-        visibleQueueList.setSourceModel(&queueList);
-        reservedWebchatList.setSourceModel(&webchatSessionList);
-        unreservedWebchatList.setSourceModel(&webchatSessionList);
+        services().shell = &shell;
+        services().sharedPreferences = [this] { return sharedUser; };
+    }
+    // The items go while the shell and the directory they reach are there.
+    ~testContactCentreContext() override { clear(); }
+
+    // The own user's directory entry (usually added to the directory too).
+    void setOwnUserEntry(const QSharedPointer<zuv::contact>& entry)
+    {
+        ownUserEntry = entry;
+        setOwnUser(entry.data());
     }
 
-    zuv::restAPIManager* restManager = nullptr;
-    zuv::timeSource* clock = zuv::timeSource::system();
-    mutable zuv::contactsModel contacts;
-    zuv::contactsModel* directoryModel = &contacts;
+    zuv::restAPIManager*& restManager = services().rest;
+    zuv::timeSource*& clock = services().time;
+    featureShellDouble shell;
+    QList<notification>& shown = shell.shown;
+    QStringList& removed = shell.removed;
+    QList<navigation>& navigations = shell.navigations;
+    bool& windowActive = shell.windowActive;
+
+    zuv::contactsModel contacts;
     zuvPref::user preferences;
     zuvPref::user* sharedUser = &preferences;
-    // The own user's directory entry; tests set it (and usually add it to
-    // the directory too).
     QSharedPointer<zuv::contact> ownUserEntry;
 
-    mutable zuv::list queueList;
-    mutable zuv::listProxy visibleQueueList;
-    mutable zuv::list callerList;
-    mutable zuv::list allHistoryList;
-    mutable zuv::list allWebchatsHistoryList;
-    mutable zuv::list omnigroupList;
-    QString search;
-    mutable QSharedPointer<zuv::listItem> selected;
-
-    mutable zuv::list webchatSessionList;
-    mutable zuv::listProxy reservedWebchatList;
-    mutable zuv::listProxy unreservedWebchatList;
-    mutable zuv::list webchatHistoryList;
-    mutable QSharedPointer<zuv::listItem> selectedWebchat;
-    mutable QSharedPointer<zuv::listItem> nextWaitingWebchat;
-    mutable int unreadWebchats = 0;
-    zuv::webchatSessions* webchatManager = nullptr;
-    bool windowActive = true;
-
-    mutable QList<notification> shown;
-    mutable QStringList removed;
-    mutable QList<navigation> navigations;
-
-    zuv::restAPIManager* rest() const override { return restManager; }
-    zuv::timeSource* time() const override { return clock; }
-    zuv::contactsModel* directory() const override { return directoryModel; }
-    zuvPref::user* sharedPreferences() const override { return sharedUser; }
-    zuv::contact* ownUser() const override { return ownUserEntry.data(); }
-    zuv::list* queues() const override { return &queueList; }
-    zuv::listProxy* visibleQueues() const override { return &visibleQueueList; }
-    zuv::list* queuesCallers() const override { return &callerList; }
-    zuv::list* allQueuesHistory() const override { return &allHistoryList; }
-    zuv::list* allQueuesWebchatsHistory() const override { return &allWebchatsHistoryList; }
-    zuv::list* omnigroups() const override { return &omnigroupList; }
-    QString searchText() const override { return search; }
-    zuv::listItem* selectedQueue() const override { return selected.data(); }
-    void setSelectedQueue(const QSharedPointer<zuv::listItem>& queue) const override { selected = queue; }
-    zuv::list* webchatSessions() const override { return &webchatSessionList; }
-    zuv::listProxy* reservedWebchatSessions() const override { return &reservedWebchatList; }
-    zuv::listProxy* unreservedWebchatSessions() const override { return &unreservedWebchatList; }
-    zuv::list* webchatSessionHistory() const override { return &webchatHistoryList; }
-    zuv::listItem* selectedWebchatSession() const override { return selectedWebchat.data(); }
-    void setSelectedWebchatSession(const QSharedPointer<zuv::listItem>& session) const override
-    {
-        selectedWebchat = session;
-    }
-    void unselectWebchatSession(const QSharedPointer<zuv::listItem>& session) const override
-    {
-        if (session == selectedWebchat)
-            selectedWebchat.reset();
-    }
-    zuv::listItem* nextWaitingWebchatSession() const override { return nextWaitingWebchat.data(); }
-    void setNextWaitingWebchatSession(const QSharedPointer<zuv::listItem>& session) const override
-    {
-        nextWaitingWebchat = session;
-    }
-    int unreadWebchatMessagesCount() const override { return unreadWebchats; }
-    void setUnreadWebchatMessagesCount(int count) const override { unreadWebchats = count; }
-    zuv::webchatSessions* webchatSessionsManager() const override { return webchatManager; }
-    void showNotification(const QString& id, const QString& type, int timeout,
-                          const QJsonObject& data) const override
-    {
-        shown.append({id, type, timeout, data});
-    }
-    void removeNotification(const QString& id) const override { removed.append(id); }
-    void navigateTo(const QString& module, const QJsonObject& initData) const override
-    {
-        navigations.append({module, initData});
-    }
-    bool isWindowActive() const override { return windowActive; }
+    zuv::list& queueList = *queues();
+    zuv::listProxy& visibleQueueList = *visibleQueues();
+    zuv::list& callerList = *queuesCallers();
+    zuv::list& allHistoryList = *allQueuesHistory();
+    zuv::list& allWebchatsHistoryList = *allQueuesWebchatsHistory();
+    zuv::list& omnigroupList = *omnigroups();
+    zuv::list& webchatSessionList = *webchatSessions();
+    zuv::listProxy& reservedWebchatList = *reservedWebchatSessions();
+    zuv::listProxy& unreservedWebchatList = *unreservedWebchatSessions();
+    zuv::list& webchatHistoryList = *webchatSessionHistory();
 
     // A directory entry with that list id, back-end id and name, added to
     // the directory.

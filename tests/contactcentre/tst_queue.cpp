@@ -76,6 +76,7 @@ private Q_SLOTS:
     void newCallerText_data();
     void newCallerText();
     void departedCallerLeavesAndIsWithdrawn();
+    void ownCallersFollowTheOwnMembership();
     void knownCallerTellsWhatChanged();
     void membersKeptInPlaceOrReplaced();
     void memberOrder_data();
@@ -113,7 +114,7 @@ void tst_queue::init()
     QVERIFY2(m_platform.reset(), qPrintable(m_platform.errorString()));
     m_context = std::make_unique<testContactCentreContext>();
     m_context->restManager = m_rest.get();
-    m_context->ownUserEntry = m_context->addContact("17_user", "17", "Olga", "Own");
+    m_context->setOwnUserEntry(m_context->addContact("17_user", "17", "Olga", "Own"));
     m_context->addContact("18_user", "18", "anna");
     m_context->addContact("19_user", "19", "Bert");
     m_context->addContact("20_user", "20", "Cleo", "Field", "0301234567");
@@ -290,6 +291,25 @@ void tst_queue::departedCallerLeavesAndIsWithdrawn()
 
 // An event that only counts a caller's wait on tells the waiting time, not
 // every view of the callers' list; a caller whose record changed tells the list.
+// The callers of the queues the user is an agent of: a queue the user joins
+// or leaves by a queue event brings its waiting callers in or takes them out.
+void tst_queue::ownCallersFollowTheOwnMembership()
+{
+    const auto item = makeQueue({{"callers", QJsonArray{caller("c1", "5", "111")}}});
+    const auto other = QSharedPointer<zuv::queue>::create(*m_context);
+    other->parseFromJSON({{"id", "6"}, {"callers", QJsonArray{caller("c2", "6", "222")}}});
+    m_context->queueList.append(other);
+    QCOMPARE(m_context->callerList.count(), 2);
+    QCOMPARE(m_context->queuesOwnCallers()->count(), 0);
+
+    item->updateFromEvent({{"members", QJsonArray{member("m1", "17", "Olga")}}});
+    QCOMPARE(m_context->queuesOwnCallers()->count(), 1);
+    QCOMPARE(m_context->queuesOwnCallers()->qmlGetIdByIndex(0), QString("c1"));
+
+    item->updateFromEvent({{"members", QJsonArray{member("m2", "18", "anna")}}});
+    QCOMPARE(m_context->queuesOwnCallers()->count(), 0);
+}
+
 void tst_queue::knownCallerTellsWhatChanged()
 {
     const auto sales = makeQueue();
@@ -340,7 +360,7 @@ void tst_queue::membersKeptInPlaceOrReplaced()
     QVERIFY(!item->loggedIn());
 
     // Without the own user the agents are not read at all.
-    m_context->ownUserEntry.reset();
+    m_context->setOwnUserEntry(nullptr);
     item->updateFromEvent({{"members", QJsonArray{}}});
     QCOMPARE(item->members()->count(), 2);
 }
@@ -383,8 +403,10 @@ void tst_queue::storedSettings()
     const auto item = makeQueue();
     QVERIFY(item->isHidden());
     int refilters = 0;
-    connect(m_context->visibleQueues(), &QAbstractItemModel::layoutChanged, this, [&refilters] { ++refilters; });
-    connect(m_context->visibleQueues(), &QAbstractItemModel::modelReset, this, [&refilters] { ++refilters; });
+    // The count is this function's: the connections go with it.
+    QObject counting;
+    connect(m_context->visibleQueues(), &QAbstractItemModel::layoutChanged, &counting, [&refilters] { ++refilters; });
+    connect(m_context->visibleQueues(), &QAbstractItemModel::modelReset, &counting, [&refilters] { ++refilters; });
 
     item->setIsHidden(false);
     const QJsonArray order = m_context->preferences.queuesOrder();

@@ -76,7 +76,7 @@ struct managerRig
     {
         context.restManager = session.rest.get();
         context.clock = &clock;
-        context.ownUserEntry = context.addContact(ownUserId + "_user", ownUserId, "Demo");
+        context.setOwnUserEntry(context.addContact(ownUserId + "_user", ownUserId, "Demo"));
         context.addContact(colleagueId + "_user", colleagueId, "Tess");
         history = std::make_unique<zuv::allCallers>(context);
         manager = std::make_unique<zuv::queues>(context, session.events.get());
@@ -106,7 +106,7 @@ struct managerRig
     // The search text as the hub sets it: the visible queues filter again.
     void search(const QString& text)
     {
-        context.search = text;
+        context.setSearchText(text);
         context.visibleQueueList.invalidate();
     }
     QStringList visible() const { return idsOf(context.visibleQueueList); }
@@ -206,7 +206,7 @@ void tst_queues::loadsTheDemoQueues()
 
     const QStringList order{"801", "802", "804", "805", "803"};
     QCOMPARE(idsOf(rig.context.queueList.items()), order);
-    QCOMPARE(rig.context.selected, rig.context.queueList.getAt(0));
+    QCOMPARE(rig.context.selectedQueue(), rig.context.queueList.getAt(0).data());
     QStringList announced;
     for (const QList<QVariant>& signal : created)
         announced.append(signal.at(0).value<QSharedPointer<zuv::queue>>()->id());
@@ -544,7 +544,7 @@ void tst_queues::notificationClicks()
     QVERIFY(serve({queueRecord("q0", "Billing"), sales}));
     managerRig rig(m_session);
     QVERIFY(rig.load());
-    QCOMPARE(rig.context.selected->id(), QString("q1"));
+    QCOMPARE(rig.context.selectedQueue()->id(), QString("q1"));
     rig.context.setSelectedQueue(rig.queue("q0"));
     zuv::queues& manager = *rig.manager;
     using zuv::NotificationAction;
@@ -556,18 +556,18 @@ void tst_queues::notificationClicks()
     manager.actOnNotification(longWait, "q9", NotificationAction::Open, {});
     manager.actOnNotification(longWait, "q1", NotificationAction::Press, {});
     manager.actOnNotification(zuv::NotificationOrigin::WebchatSession, "c1", NotificationAction::Open, {});
-    QCOMPARE(rig.context.selected->id(), QString("q0"));
+    QCOMPARE(rig.context.selectedQueue()->id(), QString("q0"));
     QVERIFY(rig.context.navigations.isEmpty());
 
     manager.actOnNotification(caller, "c1", NotificationAction::Open, {});
-    QCOMPARE(rig.context.selected->id(), QString("q1"));
+    QCOMPARE(rig.context.selectedQueue()->id(), QString("q1"));
     QCOMPARE(rig.context.navigations.size(), 1);
     QCOMPARE(rig.context.navigations.at(0).module, QString("queueDetails"));
     QCOMPARE(rig.context.navigations.at(0).initData, QJsonObject());
 
     rig.context.setSelectedQueue(rig.queue("q0"));
     manager.actOnNotification(longWait, "q1", NotificationAction::Open, {});
-    QCOMPARE(rig.context.selected->id(), QString("q1"));
+    QCOMPARE(rig.context.selectedQueue()->id(), QString("q1"));
     QCOMPARE(rig.context.navigations.size(), 2);
 
     // The button picks the call up.

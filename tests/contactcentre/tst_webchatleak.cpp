@@ -223,7 +223,7 @@ void tst_webchatleak::initTestCase()
     m_queues = std::make_unique<zuv::queues>(context, nullptr);
     m_events = std::make_unique<zuv::websocket>();
     m_manager = std::make_unique<zuv::webchatSessions>(context, m_events.get(), m_queues.get(), nullptr);
-    context.webchatManager = m_manager.get();
+    context.setWebchatSessionsManager(m_manager.get());
 
     // A first load with no chats starts what lives as long as the program
     // (the request thread, the log's writer), so that it is in the count.

@@ -86,20 +86,20 @@ struct webchatRig
     explicit webchatRig(platformSession& session)
     {
         context.restManager = session.rest.get();
-        context.ownUserEntry = context.addContact(ownUserId + "_user", ownUserId, "Demo");
+        context.setOwnUserEntry(context.addContact(ownUserId + "_user", ownUserId, "Demo"));
         callers = std::make_unique<zuv::allCallers>(context);
         queueManager = std::make_unique<zuv::queues>(context, session.events.get());
         queueManager->setAllCallers(callers.get());
         groups = std::make_unique<zuv::omnigroups>(context);
         manager = std::make_unique<zuv::webchatSessions>(context, session.events.get(), queueManager.get(),
                                                          groups.get());
-        context.webchatManager = manager.get();
+        context.setWebchatSessionsManager(manager.get());
     }
 
     ~webchatRig()
     {
         context.webchatSessionList.clear();
-        context.webchatManager = nullptr;
+        context.setWebchatSessionsManager(nullptr);
     }
 
     // The start chain's order: queues, groups, then the web chat channels,
@@ -490,7 +490,7 @@ void tst_webchatlive::messagesOfAHeldChat()
     QVERIFY(visitorMessage > 0);
     WAIT_FOR(chat->messages()->contains(QString::number(visitorMessage)));
     QCOMPARE(chat->messages()->count(), 1);
-    WAIT_FOR(m_rig->context.unreadWebchats == 1);
+    WAIT_FOR(m_rig->context.unreadWebchatMessagesCount() == 1);
     const auto notice = std::find_if(m_rig->context.shown.begin(), m_rig->context.shown.end(), [&](const auto& shown) {
         return shown.id == "webchatMessage" + QString::number(visitorMessage);
     });
@@ -526,7 +526,7 @@ void tst_webchatlive::messagesOfAHeldChat()
     m_rig->context.windowActive = true;
     chat->setIsSelected(true);
     chat->setIsExpanded(true);
-    WAIT_FOR(m_rig->context.unreadWebchats == 0);
+    WAIT_FOR(m_rig->context.unreadWebchatMessagesCount() == 0);
     const messagePtr received =
         chat->messages()->getById(QString::number(visitorMessage)).objectCast<zuv::webchatMessage>();
     WAIT_FOR(received->isDelivered());

@@ -120,7 +120,7 @@ void tst_webchatmessages::parseWithoutOwnUserReadsNothing()
     QCOMPARE(full->seqno(), 17);
     QCOMPARE(full->created(), QDateTime(QDate(2026, 3, 2), QTime(8, 15), Qt::UTC).toLocalTime());
 
-    m_context->ownUserEntry.reset();
+    m_context->setOwnUserEntry(nullptr);
     zuv::webchatMessage message(*m_context);
     QVERIFY(!message.parseFromJSON(QJsonObject{{"message_id", "m1"}, {"text_msg", "Hi"}}));
     QCOMPARE(message.id(), QString());
@@ -268,7 +268,7 @@ void tst_webchatmessages::initAndUpdate()
     QVERIFY(!local.update(nullptr));
     QCOMPARE(local.id(), QStringLiteral("m5"));
 
-    m_context->ownUserEntry.reset();
+    m_context->setOwnUserEntry(nullptr);
     zuv::webchatMessage unknown(*m_context);
     unknown.init("text", "7", "Hello");
     QCOMPARE(unknown.textContent(), QString());

@@ -626,7 +626,7 @@ void tst_webchatsession::assignment()
     QVERIFY(chat->isReserved());
     QCOMPARE(chat->assignedAgent(), nullptr);
 
-    m_standIn.context->ownUserEntry.reset();
+    m_standIn.context->setOwnUserEntry(nullptr);
     QVERIFY(!chat->isAssignedToMe());
     QVERIFY(!chat->iAmMemberOfQueue());
 }

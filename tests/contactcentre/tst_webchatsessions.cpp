@@ -54,13 +54,13 @@ private Q_SLOTS:
         manager.reset();
         queueManager.reset();
         context = std::make_unique<testContactCentreContext>();
-        context->ownUserEntry = context->addContact("7_user", "7", "Own");
+        context->setOwnUserEntry(context->addContact("7_user", "7", "Own"));
         context->addContact("12_user", "12", "Colleague");
         addQueue("q1", "g1", "7");
         addQueue("q2", "g2", "99");
         queueManager = std::make_unique<zuv::queues>(*context, nullptr);
         manager = std::make_unique<zuv::webchatSessions>(*context, nullptr, queueManager.get(), nullptr);
-        context->webchatManager = manager.get();
+        context->setWebchatSessionsManager(manager.get());
     }
 
     void cleanup()
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(manager->unreadMessagesCountRightOfSessionView({"2"}), 0);
         QCOMPARE(manager->unreadMessagesCountRightOfSessionView({"4", "6"}), 0);
         manager->updateUnreadCount();
-        QCOMPARE(context->unreadWebchats, 6);
+        QCOMPARE(context->unreadWebchatMessagesCount(), 6);
     }
 
     void visitorMessageNotice()

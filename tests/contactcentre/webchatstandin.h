@@ -30,7 +30,7 @@ public:
             return false;
         context = std::make_unique<testContactCentreContext>();
         context->restManager = rest.get();
-        context->ownUserEntry = context->addContact("7_user", "7", "Own");
+        context->setOwnUserEntry(context->addContact("7_user", "7", "Own"));
         context->addContact("12_user", "12", "Colleague");
         return true;
     }

@@ -78,7 +78,7 @@ struct pagedRig
         room->setId("room1");
         messaging.chatList.append(room);
         salesQueue->parseFromJSON({{"id", "5"}, {"name", "Sales"}});
-        contactCentre.ownUserEntry = contactCentre.addContact("7_user", "7", "Own");
+        contactCentre.setOwnUserEntry(contactCentre.addContact("7_user", "7", "Own"));
         liveChat = webchat.onSessionCreated({{"session_id", "s1"}});
         pastChat->parseFromJSON({{"session_id", "812"}});
     }

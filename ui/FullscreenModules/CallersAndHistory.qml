@@ -7,6 +7,7 @@ import ModuleSpecificComponents.Queues.Callers as Callers
 import ModuleSpecificComponents.Queues.History as QueueHistory
 import zuv.objects
 import zuv.settings
+import zuv.contactcentre
 
 // The operator layout's waiting callers beside the call history, each of
 // the selected queue or of more queues: the callers' scope is kept in the
@@ -16,12 +17,12 @@ Rectangle {
 
     objectName: "callersAndHistory"
 
-    readonly property var queue: ZUVApplication.models.selectedQueue
+    readonly property ZUVQueue queue: ZUVContactCentre.selectedQueue as ZUVQueue
     readonly property ZUVUserRecord __local: ZUVSettings.selectedUserLocal
     // 0 the selected queue, 1 the queues the user is an agent of, 2 all queues.
     readonly property int callersScope: __local?.fullscreenQueueCallersScope ?? 0
-    readonly property var callers: callersScope === 1 ? ZUVApplication.models.queuesOwnCallers
-                                 : callersScope === 2 ? ZUVApplication.models.queuesCallers
+    readonly property var callers: callersScope === 1 ? ZUVContactCentre.queuesOwnCallers
+                                 : callersScope === 2 ? ZUVContactCentre.queuesCallers
                                  : (queue?.callers ?? null)
     readonly property string callersScopeTitle: callersScope === 1 ? qsTr("Queues you are a member of")
                                               : callersScope === 2 ? qsTr("All Queues")

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import ModuleSpecificComponents.Queues as QueueViews
@@ -19,7 +19,7 @@ Rectangle {
 
     objectName: "queuesAndMembers"
 
-    readonly property ZUVQueue queue: ZUVApplication.models.selectedQueue as ZUVQueue
+    readonly property ZUVQueue queue: ZUVContactCentre.selectedQueue as ZUVQueue
     readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property var __diagnostics: Diagnostics
     readonly property bool reorderPermitted: queue?.permissions.canLoginMembers ?? false
@@ -121,14 +121,14 @@ Rectangle {
                     Layout.fillHeight: true
                     clip: true
                     spacing: 2
-                    model: ZUVApplication.models.visibleQueues
+                    model: ZUVContactCentre.visibleQueues
 
                     delegate: QueueViews.QueueDelegate {
                         required property ZUVQueue listItem
 
                         width: ListView.view.width
                         queue: listItem
-                        onClicked: ZUVApplication.models.selectedQueue = listItem
+                        onClicked: ZUVContactCentre.selectedQueue = listItem
                         onCallDropped: queuesAndMembers.__transferTo(listItem)
                     }
                 }

@@ -7,6 +7,7 @@ import ModuleSpecificComponents.Queues.Callers as Callers
 import ModuleSpecificComponents.Queues.History as QueueHistory
 import zuv.objects
 import zuv.settings
+import zuv.contactcentre
 
 // Every queue at once: all waiting callers (or only those of the user's own
 // queues) and the call history of all queues.
@@ -24,7 +25,7 @@ Components.Module {
     signal close(string previousModuleName, var initData)
 
     // Every opening asks for a page: the first, or the next while more are left.
-    Component.onCompleted: ZUVApplication.modules.allCallers.requestNextCdrRows()
+    Component.onCompleted: ZUVContactCentre.allCallersManager.requestNextCdrRows()
 
     header: Components.ModuleHeaderBar {
         backButtonVisible: false
@@ -73,6 +74,8 @@ Components.Module {
                     ]
 
                     delegate: RowLayout {
+                        id: settingRow
+
                         required property var modelData
 
                         width: settingsColumn.width
@@ -80,7 +83,7 @@ Components.Module {
                         Text {
                             Layout.fillWidth: true
                             Layout.leftMargin: 8
-                            text: modelData.text
+                            text: settingRow.modelData.text
                             elide: Text.ElideRight
                             font.family: Fonts.regular
                             font.pixelSize: 13
@@ -88,12 +91,12 @@ Components.Module {
                         }
 
                         Components.Switcher {
-                            objectName: modelData.key
+                            objectName: settingRow.modelData.key
                             Layout.rightMargin: 8
-                            checked: allCallers.__shared?.[modelData.key] ?? false
+                            checked: allCallers.__shared?.[settingRow.modelData.key] ?? false
                             onClicked: {
                                 if (allCallers.__shared)
-                                    allCallers.__shared[modelData.key] = checked
+                                    allCallers.__shared[settingRow.modelData.key] = checked
                             }
                         }
                     }
@@ -131,7 +134,7 @@ Components.Module {
 
         Callers.Callers {
             showQueueName: true
-            model: allCallers.onlyMemberQueues ? ZUVApplication.models.queuesOwnCallers : ZUVApplication.models.queuesCallers
+            model: allCallers.onlyMemberQueues ? ZUVContactCentre.queuesOwnCallers : ZUVContactCentre.queuesCallers
         }
     }
 

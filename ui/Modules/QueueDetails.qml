@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 import ModuleSpecificComponents.Queues as QueueViews
 import ModuleSpecificComponents.Queues.Agents as Agents
@@ -18,7 +18,7 @@ Components.Module {
     objectName: "queueDetails"
     title: qsTr("Queue details")
 
-    readonly property ZUVQueue queue: ZUVApplication.models.selectedQueue as ZUVQueue
+    readonly property ZUVQueue queue: ZUVContactCentre.selectedQueue as ZUVQueue
     readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property int minimumUpperHeight: 82
     readonly property alias showHistory: queueHeader.showHistory

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 import ModuleSpecificComponents.Queues as QueueViews
 import zuv.shell
@@ -32,7 +32,7 @@ Item {
     }
 
     function __step(forward) {
-        const manager = ZUVApplication.modules.queues
+        const manager = ZUVContactCentre.queuesManager
         const next = forward ? manager.nextQueueId(expandedId) : manager.prevQueueId(expandedId)
         if (next !== "")
             expand(next)
@@ -47,9 +47,9 @@ Item {
     onExpandedIdChanged: {
         if (expandedId === "")
             return
-        const queue = ZUVApplication.models.queues.qmlGetById(expandedId)
+        const queue = ZUVContactCentre.queues.qmlGetById(expandedId)
         if (queue)
-            ZUVApplication.models.selectedQueue = queue
+            ZUVContactCentre.selectedQueue = queue
     }
 
     Connections {
@@ -122,7 +122,7 @@ Item {
             Layout.fillHeight: true
             clip: true
             spacing: 2
-            model: ZUVApplication.models.visibleQueues
+            model: ZUVContactCentre.visibleQueues
 
             delegate: QueueViews.ExtQueueDelegate {
                 required property ZUVQueue listItem

@@ -4,6 +4,7 @@ import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.Transfer as Transfer
 import zuv.settings
+import zuv.contactcentre
 
 // The transfer dialog of the selected call, in three steps: how to transfer
 // (type), to which number (number) and, while an attended transfer runs,
@@ -89,7 +90,7 @@ Components.Popup {
     // queue's, else the search text when it is a phone number.
     function __shortcutNumber(queueAllowed) {
         const models = ZUVApplication.models
-        return ZUVDialTarget.shortcutNumber(models.selectedContact, queueAllowed ? models.selectedQueue : null,
+        return ZUVDialTarget.shortcutNumber(models.selectedContact, queueAllowed ? ZUVContactCentre.selectedQueue : null,
                                             models.searchText)
     }
 

@@ -5,6 +5,7 @@ import zuv.objects 1.0
 import zuv.messaging
 import zuv.shell
 import zuv.settings
+import zuv.contactcentre
 
 // The program's only top-level window: its widths, its place on the screens
 // from one start to the next, minimising, stay-on-top and fullscreen.
@@ -225,7 +226,7 @@ Window {
         value: {
             return ZUVMessaging.unreadVoicemailsCount + ZUVMessaging.unreadRecordingsCount
                     + ZUVMessaging.unreadMissedCallsCount + ZUVMessaging.unreadChatMessagesCount
-                    + ZUVApplication.models.unreadWebchatMessagesCount + ZUVMessaging.unreadTicketsCommonCount
+                    + ZUVContactCentre.unreadWebchatMessagesCount + ZUVMessaging.unreadTicketsCommonCount
         }
         error: !ZUVShell.connectionManager.connected && ulmoraWindow.isAuthorized
     }

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import Components as Components
 import ModuleSpecificComponents.Webchat as Webchat
+import zuv.contactcentre
 
 // The messages of one ended web chat, newest at the bottom, with what the
 // visitor typed into the chat form above them. Older messages load as the
@@ -10,7 +11,7 @@ import ModuleSpecificComponents.Webchat as Webchat
 Components.Module {
     id: webchatHistoryDetails
 
-    readonly property var history: ZUVApplication.models.selectedWebchatSessionHistory
+    readonly property ZUVWebchatHistory history: ZUVContactCentre.selectedWebchatSessionHistory as ZUVWebchatHistory
     readonly property alias messagesView: messagesView
     readonly property alias chatMessagesUpdateTimer: chatMessagesUpdateTimer
 
@@ -63,7 +64,7 @@ Components.Module {
             model: webchatHistoryDetails.history?.messages ?? null
 
             delegate: Webchat.MessageDelegate {
-                required property var listItem
+                required property ZUVWebchatMessage listItem
 
                 width: ListView.view.width
                 message: listItem

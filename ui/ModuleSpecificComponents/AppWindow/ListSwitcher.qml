@@ -5,6 +5,7 @@ import Components as Components
 import zuv.messaging
 import zuv.shell
 import zuv.settings
+import zuv.contactcentre
 
 // The tabs over the dashboard's left-hand list: 0 contacts, 1 chats,
 // 2 queues, 3 calls. A navigation request selects the tab of its module.
@@ -147,7 +148,7 @@ Components.TabBar {
             maxHeight: 0
             y: minHeight
             animateInterval: 10000
-            count: __queuesTab.checked ? 0 : ZUVApplication.models.queuesOwnCallers.count
+            count: __queuesTab.checked ? 0 : ZUVContactCentre.queuesOwnCallers.count
         }
 
         Shortcut {

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Components as Components
 import zuv.shell
+import zuv.contactcentre
+import zuv.objects 1.0
 
 // The user's own ended web chats, newest first, by day, paged from the
 // platform as the user scrolls. The history module shows it as its
@@ -9,28 +11,26 @@ import zuv.shell
 Item {
     id: webchatHistoryList
 
-    readonly property var __manager: ZUVApplication.modules?.webchatSessions ?? null
-    readonly property var __rows: ZUVApplication.models.webchatSessionHistory
+    readonly property var __manager: ZUVContactCentre.webchatSessionsManager
+    readonly property ZUVList __rows: ZUVContactCentre.webchatSessionHistory
     readonly property alias listView: listView
 
     objectName: "webchatHistory"
 
     // Opens the messages of a row.
     function showChat(row) {
-        ZUVApplication.models.qmlSetSelectedWebchatSessionHistory(row, __rows)
+        ZUVContactCentre.qmlSetSelectedWebchatSessionHistory(row, __rows)
         ZUVShell.navigateTo("webchatHistoryDetails")
     }
 
     // While the list is shown, every ended chat reloads its first page.
     Component.onCompleted: {
-        if (!__manager)
-            return
         __manager.isDisplayingHistory = true
         __manager.getHistory(true)
     }
-    // The registry is gone when the window closes with the list on screen.
+    // The feature is gone when the window closes with the list on screen.
     Component.onDestruction: {
-        const manager = ZUVApplication.modules?.webchatSessions ?? null
+        const manager = ZUVContactCentre.webchatSessionsManager
         if (manager)
             manager.isDisplayingHistory = false
     }
@@ -93,7 +93,7 @@ Item {
             }
 
             delegate: WebchatHistoryDelegate {
-                required property var listItem
+                required property ZUVWebchatHistory listItem
 
                 width: ListView.view.width
                 history: listItem
@@ -102,15 +102,13 @@ Item {
 
             footer: Components.PagingFooter {
                 width: ListView.view.width
-                loading: {
-                    const manager = webchatHistoryList.__manager
-                    return !!manager && manager.isLoadingHistory && listView.count < manager.allHistoryRowsCount
-                }
+                loading: webchatHistoryList.__manager.isLoadingHistory
+                         && listView.count < webchatHistoryList.__manager.allHistoryRowsCount
             }
 
             // The manager ignores the call while a page is on its way.
             function pageAtEnd() {
-                if (atYEnd && count > 0 && webchatHistoryList.__manager)
+                if (atYEnd && count > 0)
                     webchatHistoryList.__manager.getHistory()
             }
 

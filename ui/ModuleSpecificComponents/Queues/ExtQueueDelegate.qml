@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 import zuv.settings
 
@@ -20,7 +20,7 @@ Item {
 
     readonly property ZUVQueueMember ownMember: queue?.ownMember ?? null
     readonly property bool pressedLook: (expanded && selectable) || tapArea.pressed || dropArea.containsDrag
-                                        || (queue !== null && ZUVApplication.models.selectedQueue === queue)
+                                        || (queue !== null && ZUVContactCentre.selectedQueue === queue)
     readonly property bool __webchatShown: showWebchatSessionsCount && (queue?.webchatChannelId ?? "") !== ""
     readonly property ListDelegateStyle __listStyle: CurrentStyle.object.listDelegate
 

@@ -1,5 +1,5 @@
 import QtQuick
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 
 // The pause switch of an agent. It turns over at once when clicked and shows

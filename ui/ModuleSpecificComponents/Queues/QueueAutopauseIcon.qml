@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 
 // Shown while the agent was paused by the system rather than by hand.

@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import ModuleSpecificComponents.Contacts as Contacts
 
 // The initials of a queue; the frame takes the answer colour while the user

@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 
 // Calls the queue; while a call is selected that neither rings nor is in an

@@ -1,6 +1,8 @@
 import QtQuick
 import Components as Components
 import ModuleSpecificComponents.Queues.Callers as Callers
+import zuv.contactcentre
+import zuv.objects 1.0
 
 // The selected queue's waiting callers under a "CALLERS" header; a rotating
 // hint while nobody waits.
@@ -9,7 +11,7 @@ Components.GroupBox {
 
     objectName: "queueCallersModule"
 
-    readonly property var callers: ZUVApplication.models.selectedQueue?.callers ?? null
+    readonly property ZUVListProxy callers: (ZUVContactCentre.selectedQueue as ZUVQueue)?.callers ?? null
     readonly property int count: callersList.count
 
     title: qsTr("CALLERS")

@@ -1,6 +1,7 @@
 import QtQuick
 import Components as Components
 import ModuleSpecificComponents.Queues.Chats as Chats
+import zuv.contactcentre
 
 // The live chats waiting in the selected queue, beside its callers. Only a
 // queue with a web chat channel has it; the queue details give it half the
@@ -11,8 +12,8 @@ Components.GroupBox {
     objectName: "queueChatsModule"
 
     // The zuv::queue shown; the selected queue by default.
-    property var queue: ZUVApplication.models.selectedQueue
-    readonly property bool available: !!queue && (queue.webchatChannelId ?? "") !== ""
+    property ZUVQueue queue: ZUVContactCentre.selectedQueue as ZUVQueue
+    readonly property bool available: !!queue && queue.webchatChannelId !== ""
 
     visible: available
     title: qsTr("LIVECHAT")

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 
 // Row of a queue in the fullscreen queue list: its name, waiting callers and
@@ -17,7 +17,7 @@ Item {
 
     readonly property ZUVQueueMember ownMember: queue?.ownMember ?? null
     readonly property bool pressedLook: (expanded && selectable) || tapArea.pressed || dropArea.containsDrag
-                                        || (queue !== null && ZUVApplication.models.selectedQueue === queue)
+                                        || (queue !== null && ZUVContactCentre.selectedQueue === queue)
     readonly property ListDelegateStyle __listStyle: CurrentStyle.object.listDelegate
 
     signal clicked()

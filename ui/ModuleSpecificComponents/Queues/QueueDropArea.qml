@@ -1,5 +1,5 @@
 import QtQuick
-import com.queue 1.0
+import zuv.contactcentre
 
 // Where dragged rows land on a queue row: another queue row moves the
 // dragged queue to this one's place in the queue list at once (the queues
@@ -18,7 +18,7 @@ DropArea {
         const dragged = drag.source?.queue ?? null
         if (!acceptsQueues || !dragged || !queue || dragged === queue)
             return
-        const queues = ZUVApplication.models.queues
+        const queues = ZUVContactCentre.queues
         queues.move(queues.findIndex(dragged.id), queues.findIndex(queue.id))
     }
     onDropped: drop => {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import "../../Diagnostics.js" as Diagnostics
@@ -21,7 +21,7 @@ Item {
 
     // The script as a value: the linter cannot follow its members.
     readonly property var __diagnostics: Diagnostics
-    readonly property ZUVQueue queue: ZUVApplication.models.selectedQueue as ZUVQueue
+    readonly property ZUVQueue queue: ZUVContactCentre.selectedQueue as ZUVQueue
     readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool __animated: __shared?.enableAnimations ?? false
     readonly property int __sortBy: queue?.sortMembersBy ?? ZUVQueue.Undefined

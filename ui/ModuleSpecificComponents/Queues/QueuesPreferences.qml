@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 
 // The page over the queues list that hides, shows and orders the queues:
@@ -22,7 +22,7 @@ Rectangle {
 
     function toggleAll() {
         allHidden = !allHidden
-        ZUVApplication.modules.queues.setAllQueuesIsHidden(allHidden)
+        ZUVContactCentre.queuesManager.setAllQueuesIsHidden(allHidden)
     }
 
     // A single queue's eye brings the "All queues" eye along without asking
@@ -42,7 +42,7 @@ Rectangle {
         const middle = dragged.mapToItem(queueRows.contentItem, dragged.width / 2, dragged.height / 2)
         const to = queueRows.indexAt(middle.x, middle.y)
         if (to >= 0 && to !== from)
-            ZUVApplication.models.queues.move(from, to)
+            ZUVContactCentre.queues.move(from, to)
     }
 
     color: CurrentStyle.object.module.backgroundColor1
@@ -74,7 +74,7 @@ Rectangle {
                 style: CurrentStyle.object.button5
                 height: 28
                 text: qsTr("Reset")
-                onClicked: ZUVApplication.modules.queues.resetQueuesOrdering()
+                onClicked: ZUVContactCentre.queuesManager.resetQueuesOrdering()
             }
         }
 
@@ -114,7 +114,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            model: ZUVApplication.models.queues
+            model: ZUVContactCentre.queues
             moveDisplaced: Transition {
                 NumberAnimation { properties: "y"; duration: 150 }
             }

@@ -1,6 +1,6 @@
 import QtQuick
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 import zuv.objects
 import zuv.settings
@@ -10,7 +10,7 @@ import zuv.settings
 Item {
     id: statistics
 
-    readonly property ZUVQueue queue: ZUVApplication.models.selectedQueue as ZUVQueue
+    readonly property ZUVQueue queue: ZUVContactCentre.selectedQueue as ZUVQueue
     readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool expanded: __shared?.queueStatsExpanded ?? false
     readonly property int tileHeight: 80

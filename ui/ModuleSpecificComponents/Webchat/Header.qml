@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import Components as Components
+import zuv.contactcentre
 
 // What the visitor of the selected chat typed into the chat form, in two
 // columns filled top to bottom, with the buttons that hand the chat back to
@@ -11,7 +12,7 @@ Item {
     id: header
 
     // The zuv::webchatSession shown.
-    property var session: null
+    property ZUVWebchatSession session: null
     readonly property bool isEnded: session?.isEnded ?? false
     readonly property alias returnButton: returnButton
     readonly property alias endButton: endButton

@@ -4,6 +4,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Chats as Chats
+import zuv.contactcentre
 
 // The agent's message to the selected chat. Every change is mirrored into
 // the chat, which tells the platform "typing" on the first character and
@@ -12,7 +13,7 @@ Rectangle {
     id: input
 
     // The zuv::webchatSession written to.
-    property var session: null
+    property ZUVWebchatSession session: null
     // The tallest the field may grow.
     property real maximumHeight: 200
     readonly property bool blocked: !session || (session.isLoading ?? false) || (session.isEnded ?? false)

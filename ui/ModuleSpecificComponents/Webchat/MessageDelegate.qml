@@ -3,6 +3,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import "Utility.js" as Utility
+import zuv.contactcentre
 
 // One message of a web chat: the run's header line, the bubble with the text
 // and, on a live chat, the edit and delete bar over the bubble.
@@ -10,7 +11,7 @@ Item {
     id: messageDelegate
 
     // The zuv::webchatMessage shown.
-    property var message: null
+    property ZUVWebchatMessage message: null
     // The history details show ended chats: no editing, and every bubble in
     // its own-or-visitor colour.
     property bool readOnly: false

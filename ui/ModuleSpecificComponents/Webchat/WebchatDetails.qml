@@ -4,6 +4,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import zuv.settings
+import zuv.contactcentre
 
 // The selected chat under the chat strip: the visitor's input with return
 // and end, the messages, the end note of an ended chat and the message field.
@@ -14,7 +15,7 @@ Controls.Popup {
     objectName: "webchatDetails"
 
     property bool isOpen: false
-    readonly property var session: ZUVApplication.models.selectedWebchatSession
+    readonly property ZUVWebchatSession session: ZUVContactCentre.selectedWebchatSession as ZUVWebchatSession
     readonly property bool animationsEnabled: ZUVSettings.selectedUserShared.enableAnimations ?? false
     // The window the panel covers three quarters of.
     readonly property real windowHeight: Controls.Overlay.overlay ? Controls.Overlay.overlay.height : 0
@@ -187,7 +188,7 @@ Controls.Popup {
                 id: messageRow
 
                 // The zuv::webchatMessage of the row.
-                required property var listItem
+                required property ZUVWebchatMessage listItem
                 required property int index
                 readonly property bool wholeVisible: y >= messagesList.contentY
                                                      && y + height <= messagesList.contentY + messagesList.height

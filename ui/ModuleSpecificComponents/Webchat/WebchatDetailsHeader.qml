@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import Components as Components
+import zuv.contactcentre
 
 // What the visitor of an ended chat typed into the chat form, in a two by
 // two grid filled top to bottom.
@@ -10,7 +11,7 @@ GridLayout {
     id: webchatDetailsHeader
 
     // The zuv::webchatHistory shown; the selected ended chat by default.
-    property var history: ZUVApplication.models.selectedWebchatSessionHistory
+    property var history: ZUVContactCentre.selectedWebchatSessionHistory
     readonly property ModuleStyle __style: CurrentStyle.object.module
 
     function iconForKey(key) {

@@ -4,6 +4,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import "Utility.js" as Utility
+import zuv.contactcentre
 
 // The strip of live chats across the dashboard: a tab per chat the user
 // holds, the button that takes the next waiting chat, arrows to the tabs
@@ -14,9 +15,9 @@ Item {
     objectName: "webchats"
 
     // The sessions manager (zuv::webchatSessions).
-    readonly property var manager: ZUVApplication.modules.webchatSessions
-    readonly property bool isInitialized: manager?.isInitialized ?? false
-    readonly property var nextWaiting: ZUVApplication.models.nextWaitingWebchatSession
+    readonly property var manager: ZUVContactCentre.webchatSessionsManager
+    readonly property bool isInitialized: manager.isInitialized
+    readonly property ZUVWebchatSession nextWaiting: ZUVContactCentre.nextWaitingWebchatSession as ZUVWebchatSession
     readonly property int tabCount: tabsList.count
     readonly property alias details: details
     readonly property alias tabsList: tabsList
@@ -31,14 +32,13 @@ Item {
 
     // A tab's click: open on it, move to it, or close it when it is open.
     function tabClicked(session) {
-        const models = ZUVApplication.models
         if (!details.isOpen) {
-            models.selectedWebchatSession = session
+            ZUVContactCentre.selectedWebchatSession = session
             details.isOpen = true
-        } else if (models.selectedWebchatSession !== session) {
-            models.selectedWebchatSession = session
+        } else if (ZUVContactCentre.selectedWebchatSession !== session) {
+            ZUVContactCentre.selectedWebchatSession = session
         } else {
-            models.selectedWebchatSession = null
+            ZUVContactCentre.selectedWebchatSession = null
             details.isOpen = false
         }
     }
@@ -72,11 +72,6 @@ Item {
     }
 
     function updateUnreadArrows() {
-        if (!manager) {
-            unreadLeft = 0
-            unreadRight = 0
-            return
-        }
         const rows = visibleTabIndexes()
         unreadLeft = manager.unreadMessagesCountLeftOfSessionView(rows)
         unreadRight = manager.unreadMessagesCountRightOfSessionView(rows)
@@ -107,7 +102,7 @@ Item {
     }
 
     Connections {
-        target: ZUVApplication.models
+        target: ZUVContactCentre
 
         function onUnreadWebchatMessagesCountChanged() {
             webchats.__scheduleUnreadArrows()
@@ -159,7 +154,7 @@ Item {
             // Every tab keeps its delegate, out of view too: each reports its
             // chat's unread messages for the arrows.
             cacheBuffer: 100000
-            model: ZUVApplication.models.reservedWebchatSessions
+            model: ZUVContactCentre.reservedWebchatSessions
 
             onContentXChanged: webchats.__scheduleUnreadArrows()
             onCountChanged: webchats.__scheduleUnreadArrows()
@@ -170,10 +165,10 @@ Item {
                 id: tab
 
                 // The zuv::webchatSession of the tab.
-                required property var listItem
+                required property ZUVWebchatSession listItem
                 required property int index
                 readonly property bool expanded: webchats.details.isOpen
-                                                 && ZUVApplication.models.selectedWebchatSession === listItem
+                                                 && ZUVContactCentre.selectedWebchatSession === listItem
                 readonly property bool wide: tabArea.containsMouse || expanded
                 readonly property bool isEnded: listItem?.isEnded ?? false
                 readonly property int unreadCount: listItem?.unreadMessageCount ?? 0

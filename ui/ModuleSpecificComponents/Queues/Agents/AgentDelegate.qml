@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import ModuleSpecificComponents.Queues as Queues

@@ -1,6 +1,6 @@
 import QtQuick
-import com.queue 1.0
 import zuv.settings
+import zuv.contactcentre
 
 // The selected queue's agents. While rearranging, a dragged agent takes the
 // place of the row it enters at once.
@@ -10,7 +10,7 @@ ListView {
     property bool rearrangeEnabled: false
     // The row height, for the splitter that holds the list.
     readonly property int snapStep: (ZUVSettings.selectedUserShared.fullscreenMode ?? false) ? 48 : 52
-    readonly property ZUVQueue queue: ZUVApplication.models.selectedQueue as ZUVQueue
+    readonly property ZUVQueue queue: ZUVContactCentre.selectedQueue as ZUVQueue
 
     objectName: "queueMembers"
     clip: true

@@ -1,7 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
-import com.queue 1.0
+import zuv.contactcentre
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import "Utility.js" as CallerUtility

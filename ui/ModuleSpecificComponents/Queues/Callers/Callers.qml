@@ -1,5 +1,5 @@
 import QtQuick
-import com.queue 1.0
+import zuv.contactcentre
 
 // The waiting callers of a queue, or of every queue: new callers come in
 // from below, answered or gone ones leave towards the top.

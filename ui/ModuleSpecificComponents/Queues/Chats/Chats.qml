@@ -1,12 +1,13 @@
 import QtQuick
 import Components as Components
+import zuv.contactcentre
 
 // The queue's live chats; a rotating hint while there are none.
 Item {
     id: chats
 
     // The zuv::queue whose chats are listed.
-    property var queue: null
+    property ZUVQueue queue: null
     readonly property alias list: chatsList
     readonly property alias placeholder: placeholder
 

@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Webchat as Webchat
 import zuv.settings
+import zuv.contactcentre
 
 // One waiting chat of a queue: the visitor's initials in the row's colour,
 // the name, and the button that takes the chat and opens it.
@@ -12,7 +13,7 @@ Rectangle {
     id: chatsDelegate
 
     // The zuv::webchatSession of the row.
-    required property var listItem
+    required property ZUVWebchatSession listItem
     required property int index
 
     readonly property var tabPalette: ["#F3E0CC", "#B4D3D4", "#C6A8A8"]
@@ -26,7 +27,7 @@ Rectangle {
         if (!listItem)
             return
         listItem.reserve()
-        ZUVApplication.models.selectedWebchatSession = listItem
+        ZUVContactCentre.selectedWebchatSession = listItem
         Components.Shell.globalSignals?.requestWebchatDetails()
     }
 

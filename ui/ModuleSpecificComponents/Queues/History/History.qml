@@ -5,6 +5,7 @@ import Styles
 import Components as Components
 import "../../../Diagnostics.js" as Diagnostics
 import zuv.shell
+import zuv.contactcentre
 
 // The call and web chat history of the selected queue, or of every queue
 // with showAll, newest first by day, paged from the platform while the
@@ -20,9 +21,9 @@ Item {
     readonly property bool showingCalls: !showHistoryTypeSelector || typeTabs.currentIndex === 0
     // Whose filters, pages and totals the list follows: the all-queues
     // history or the selected queue (null without one).
-    readonly property var source: showAll ? ZUVApplication.modules.allCallers : ZUVApplication.models.selectedQueue
-    readonly property var rows: showAll ? (showingCalls ? ZUVApplication.models.allQueuesHistory
-                                                        : ZUVApplication.models.allQueuesWebchatsHistory)
+    readonly property var source: showAll ? ZUVContactCentre.allCallersManager : ZUVContactCentre.selectedQueue
+    readonly property var rows: showAll ? (showingCalls ? ZUVContactCentre.allQueuesHistory
+                                                        : ZUVContactCentre.allQueuesWebchatsHistory)
                                         : (source ? (showingCalls ? source.history : source.webchatHistory) : null)
     readonly property int totalRows: !source ? 0 : showingCalls ? source.allCdrRowsCount : source.allWebchatsRowsCount
     property string expandedId: ""
@@ -52,9 +53,9 @@ Item {
     }
 
     function showWebchat(row) {
-        if (!ZUVApplication.models.selectedQueue)
+        if (!ZUVContactCentre.selectedQueue)
             return
-        ZUVApplication.models.qmlSetSelectedWebchatSessionHistory(row, rows)
+        ZUVContactCentre.qmlSetSelectedWebchatSessionHistory(row, rows)
         ZUVShell.navigateTo("webchatHistoryDetails")
     }
 

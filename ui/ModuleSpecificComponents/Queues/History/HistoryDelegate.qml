@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import Components as Components
 import "../../../Diagnostics.js" as Diagnostics
 import zuv.shell
+import zuv.contactcentre
 
 // One call record of a queue's history: who called, how it ended, when and
 // for how long, with call-back and contact buttons. A missed call (or one
@@ -19,8 +20,8 @@ Rectangle {
     property bool queueNameVisible: false
     // The filters the list is shown under: a record leaves the list once its
     // new handled state no longer fits them.
-    property bool filterMissedHandled: ZUVApplication.models.selectedQueue?.historyFilterMissedHandled ?? false
-    property bool filterMissedUnhandled: ZUVApplication.models.selectedQueue?.historyFilterMissedUnhandled ?? false
+    property bool filterMissedHandled: (ZUVContactCentre.selectedQueue as ZUVQueue)?.historyFilterMissedHandled ?? false
+    property bool filterMissedUnhandled: (ZUVContactCentre.selectedQueue as ZUVQueue)?.historyFilterMissedUnhandled ?? false
 
     readonly property bool answered: (listItem?.disposition ?? "") === "ANSWERED"
     readonly property string handledStatus: listItem?.handledStatus ?? ""

@@ -2,6 +2,7 @@ import QtQuick
 import zuv.utility 1.0
 import Styles
 import Components as Components
+import zuv.contactcentre
 
 // One web chat of a queue's history: answered or missed, the visitor, the
 // agent who took it and when it ended. Only the agent who took the chat may
@@ -10,7 +11,7 @@ Rectangle {
     id: webchatHistoryDelegate
 
     // The zuv::webchatHistory row shown.
-    property var history: null
+    property ZUVWebchatHistory history: null
 
     readonly property bool answered: (history?.disposition ?? "") === "ANSWERED"
     readonly property var __agent: history?.assignedAgent ?? null

@@ -9,7 +9,7 @@
 
 namespace zuv {
 
-// The queue item as the type ZUVQueue of the module com.queue, which the
+// The queue item as the type ZUVQueue of the module zuv.contactcentre, which the
 // queue views import for its member orders. Queues come from the queues
 // manager only.
 struct qmlQueue
