@@ -3,6 +3,7 @@ import QtTest
 import Components as Components
 import Modules as Modules
 import ModuleSpecificComponents.Preferences as Preferences
+import zuv.enums 1.0
 
 Item {
     id: cases
@@ -352,11 +353,11 @@ Item {
 
         function test_versionAndBranches() {
             const page = createTemporaryObject(systemComponent, cases)
-            compare(findChild(page, "versionText").text, APP_VERSION + " " + APP_BRANCH)
+            compare(findChild(page, "versionText").text, ZUVProduct.version + " " + ZUVProduct.branch)
             const branch = findChild(page, "branchDropdown")
-            const branches = BRANDING === "Quendris" ? ["stable", "beta", "alpha"] : ["stable", "beta"]
+            const branches = ZUVProduct.branding === "Quendris" ? ["stable", "beta", "alpha"] : ["stable", "beta"]
             compare(branch.dropdown.count, branches.length)
-            compare(branch.displayText, branches.includes(APP_BRANCH) ? APP_BRANCH : "stable")
+            compare(branch.displayText, branches.includes(ZUVProduct.branch) ? ZUVProduct.branch : "stable")
         }
 
         function test_checkForUpdates_data() {

@@ -3,6 +3,7 @@ import QtTest
 import zuv.enums 1.0
 import Modules as Modules
 import "markupprobe.js" as MarkupProbe
+import zuv.objects 1.0
 
 Item {
     id: cases
@@ -12,7 +13,7 @@ Item {
     // The log's newest records, to see what a dropped notification wrote.
     Instantiator {
         id: logRecords
-        model: tolvenLog.visibleRecords
+        model: ZUVLog.visibleRecords
         delegate: QtObject { required property var listItem }
     }
 
@@ -23,7 +24,7 @@ Item {
         name: "TrayNotifications"
         when: windowShown
 
-        readonly property var area: QScreens[0].availableGeometry
+        readonly property var area: ZUVDesktop.primaryScreen.availableGeometry
 
         function init() {
             notificationsFixture.listen(NotificationOrigin.ChatMessage)

@@ -71,6 +71,8 @@ Components.Module {
                     ]
 
                     delegate: RowLayout {
+                        id: settingRow
+
                         required property var modelData
 
                         width: settingsColumn.width
@@ -78,7 +80,7 @@ Components.Module {
                         Text {
                             Layout.fillWidth: true
                             Layout.leftMargin: 8
-                            text: modelData.text
+                            text: settingRow.modelData.text
                             elide: Text.ElideRight
                             font.family: Fonts.regular
                             font.pixelSize: 13
@@ -86,12 +88,12 @@ Components.Module {
                         }
 
                         Components.Switcher {
-                            objectName: modelData.key
+                            objectName: settingRow.modelData.key
                             Layout.rightMargin: 8
-                            checked: allCallers.__shared?.[modelData.key] ?? false
+                            checked: allCallers.__shared?.[settingRow.modelData.key] ?? false
                             onClicked: {
                                 if (allCallers.__shared)
-                                    allCallers.__shared[modelData.key] = checked
+                                    allCallers.__shared[settingRow.modelData.key] = checked
                             }
                         }
                     }

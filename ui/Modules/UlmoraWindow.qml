@@ -3,6 +3,7 @@ import QtQuick.Window
 import zuv.components 1.0
 import zuv.objects 1.0
 import zuv.messaging
+import zuv.enums 1.0
 
 // The program's only top-level window: its widths, its place on the screens
 // from one start to the next, minimising, stay-on-top and fullscreen.
@@ -149,7 +150,7 @@ Window {
     minimumHeight: minimumAppHeight
     visible: true
     color: "transparent"
-    title: PRODUCT_NAME
+    title: ZUVProduct.name
 
     onVisibilityChanged: () => {
         // Out of the taskbar, still reachable from the tray; without a tray
