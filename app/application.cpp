@@ -1,6 +1,5 @@
 #include "app/application.h"
 
-#include "base/appinfo.h"
 #include "base/deployment.h"
 #include "base/languageloader.h"
 #include "base/logger.h"
@@ -22,7 +21,6 @@
 #include <QTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
-#include <QScreen>
 #include <QWindow>
 
 #include <atomic>
@@ -215,17 +213,7 @@ void application::prepareEngine(QQmlEngine& engine)
 
 void application::setContextProperties(QQmlContext* context)
 {
-    const QString docsUrl = deployment::docsUrl();
     context->setContextProperty("ZUVApplication", this);
-    context->setContextProperty("tolvenLog", logger::instance());
-    context->setContextProperty("QScreens", QVariant::fromValue(QGuiApplication::screens()));
-    context->setContextProperty("APP_VERSION", appInfo::version);
-    context->setContextProperty("APP_BRANCH", appInfo::branch);
-    context->setContextProperty("BRANDING", appInfo::branding);
-    context->setContextProperty("PRODUCT_NAME", appInfo::productName);
-    context->setContextProperty("DOCS_URL", docsUrl);
-    context->setContextProperty("RESET_PASSWORD_URL",
-                                docsUrl + (docsUrl.endsWith('/') ? "" : "/") + "forgotpassword");
 }
 
 void application::loadMainDocument()

@@ -3,8 +3,11 @@
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
+#include "base/logger.h"
 #include "base/logmodulename.h"
 #include "base/logrecord.h"
+
+#include <QJSEngine>
 
 // qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
 #include <QtQml/qqml.h>
@@ -52,6 +55,25 @@ struct qmlLogModuleName
     QML_FOREIGN(zuv::logModuleName)
     QML_NAMED_ELEMENT(ZUVLogModuleName)
     QML_UNCREATABLE("")
+};
+
+// The application log as QML's singleton ZUVLog: the log viewer's records
+// and switches, and the records views write. Every engine gets the one
+// process-wide log, which no engine owns.
+struct qmlLog
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::logger)
+    QML_NAMED_ELEMENT(ZUVLog)
+    QML_SINGLETON
+
+public:
+    static zuv::logger* create(QQmlEngine*, QJSEngine*)
+    {
+        zuv::logger* log = zuv::logger::instance();
+        QJSEngine::setObjectOwnership(log, QJSEngine::CppOwnership);
+        return log;
+    }
 };
 
 } // namespace zuv

@@ -2615,7 +2615,7 @@ then reverts to the previously selected number.</source>
     </message>
 </context>
 <context>
-    <name>RecordsList</name>
+    <name>RecordsHeader</name>
     <message>
         <source>time</source>
         <translation type="unfinished"></translation>

@@ -2616,7 +2616,7 @@ und wechselt dann zur zuvor gewählten Nummer zurück.</translation>
     </message>
 </context>
 <context>
-    <name>RecordsList</name>
+    <name>RecordsHeader</name>
     <message>
         <source>time</source>
         <translation>Zeit</translation>

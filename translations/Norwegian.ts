@@ -2616,7 +2616,7 @@ og går deretter tilbake til det tidligere valgte nummeret.</translation>
     </message>
 </context>
 <context>
-    <name>RecordsList</name>
+    <name>RecordsHeader</name>
     <message>
         <source>time</source>
         <translation>tid</translation>

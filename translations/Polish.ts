@@ -2616,7 +2616,7 @@ po czym przywracany jest poprzednio wybrany numer.</translation>
     </message>
 </context>
 <context>
-    <name>RecordsList</name>
+    <name>RecordsHeader</name>
     <message>
         <source>time</source>
         <translation>czas</translation>

@@ -2616,7 +2616,7 @@ och återgår sedan till det tidigare valda numret.</translation>
     </message>
 </context>
 <context>
-    <name>RecordsList</name>
+    <name>RecordsHeader</name>
     <message>
         <source>time</source>
         <translation>tid</translation>

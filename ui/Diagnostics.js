@@ -1,3 +1,5 @@
+.import zuv.objects 1.0 as ZuvObjects
+
 // Usage events of the views, posted to the platform. Not a library script:
 // every view instance that imports it keeps its own time of the last event.
 .import zuv.shell 1.0 as Shell
@@ -8,7 +10,7 @@ var lastAcceptedMs = 0
 function sendDiagnosticsText(text) {
     const now = Date.now()
     if (now - lastAcceptedMs < 1000) {
-        tolvenLog.debug("Diagnostics", "sendDiagnosticsText called too quickly, aborting call")
+        ZuvObjects.ZUVLog.debug("Diagnostics", "sendDiagnosticsText called too quickly, aborting call")
         return
     }
     lastAcceptedMs = now

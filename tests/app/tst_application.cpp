@@ -64,15 +64,20 @@ void tst_application::startLoadsTheInterface()
     m_app.start();
     QVERIFY(m_app.rootWindow());
     QCOMPARE(m_app.rootWindow()->title(), QString("Ostrand"));
-    QCOMPARE(evaluate("APP_VERSION").toString(), QString("2.2.4"));
-    QCOMPARE(evaluate("APP_BRANCH").toString(), QString("stable"));
-    QCOMPARE(evaluate("BRANDING").toString(), QString("Varnis"));
     QCOMPARE(evaluateInView("ZUVShell.serverHost").toString(), QString("https://api.test.invalid/v1"));
-    QCOMPARE(evaluate("DOCS_URL").toString(), QString("https://docs.test.invalid/help"));
-    QCOMPARE(evaluate("RESET_PASSWORD_URL").toString(), QString("https://docs.test.invalid/help/forgotpassword"));
-    QCOMPARE(evaluate("typeof tolvenLog.warning").toString(), QString("function"));
-    QCOMPARE(evaluate("QScreens.length").toInt(), int(QGuiApplication::screens().size()));
-    QCOMPARE(evaluate("QScreens[0].name").toString(), QGuiApplication::screens().first()->name());
+    // The product's facts, the log and the desktop, as singletons of modules.
+    QQmlComponent usesFacts(&m_app.engine());
+    usesFacts.setData("import QtQml\nimport zuv.enums 1.0\nimport zuv.objects 1.0\n"
+                      "QtObject { property var facts: [ZUVProduct.version, ZUVProduct.branch, ZUVProduct.branding,"
+                      " ZUVProduct.name, ZUVProduct.docsUrl, ZUVProduct.resetPasswordUrl, typeof ZUVLog.warning,"
+                      " ZUVDesktop.primaryScreen.name] }",
+                      QUrl("qrc:/tests/usesFacts.qml"));
+    std::unique_ptr<QObject> facts(usesFacts.create());
+    QVERIFY2(facts, qPrintable(usesFacts.errorString()));
+    QCOMPARE(facts->property("facts").toStringList(),
+             QStringList({"2.2.4", "stable", "Varnis", "Ostrand", "https://docs.test.invalid/help",
+                          "https://docs.test.invalid/help/forgotpassword", "function",
+                          QGuiApplication::primaryScreen()->name()}));
     // The hub, the managers and the desktop services, as every view reaches them.
     QCOMPARE(evaluate("ZUVApplication.models.calls.objectName").toString(), QString("callsListModel"));
     QCOMPARE(evaluateInView("typeof ZUVShell.proxy.test").toString(), QString("function"));

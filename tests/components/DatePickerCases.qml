@@ -34,7 +34,7 @@ Item {
             mouseClick(findChild(picker, "__dropButton"))
             tryCompare(calendar, "opened", true)
             // The grid places its cells on the next polish.
-            verify(waitForItemPolished(findChild(picker, "__monthGrid").contentItem))
+            verify(waitForItemPolished(findChild(picker, "__monthDays")))
         }
 
         function typeText(text) {
@@ -43,8 +43,7 @@ Item {
         }
 
         function gridCells() {
-            const grid = findChild(picker, "__monthGrid")
-            return Array.from(grid.contentItem.children).filter(c => c.cellDate !== undefined)
+            return Array.from(findChild(picker, "__monthDays").children).filter(c => c.cellDate !== undefined)
         }
 
         function weekCells() {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Modules as Modules
 import zuv.shell
+import zuv.objects 1.0
 
 // The log viewer's window over today's file: rows coloured by level, copies
 // of one row and of a Shift-dragged range, the module filter, the restore
@@ -33,12 +34,12 @@ Item {
 
         // Today's file holds exactly these records, the newest at the top.
         function initTestCase() {
-            tolvenLog.clean()
-            tolvenLog.info("viewerCases.alpha", "oldest")
-            tolvenLog.warning("viewerCases.beta", "a warning", "{\"code\": 7}")
-            tolvenLog.error("viewerCases.alpha", "an error")
-            tolvenLog.info("viewerCases.gamma", "multi\nline")
-            tolvenLog.info("viewerCases.beta", "newest")
+            ZUVLog.clean()
+            ZUVLog.info("viewerCases.alpha", "oldest")
+            ZUVLog.warning("viewerCases.beta", "a warning", "{\"code\": 7}")
+            ZUVLog.error("viewerCases.alpha", "an error")
+            ZUVLog.info("viewerCases.gamma", "multi\nline")
+            ZUVLog.info("viewerCases.beta", "newest")
             reader.showCurrentLog()
             tryCompare(reader, "visible", true)
             records = findChild(reader.contentItem, "recordsList")
@@ -49,7 +50,7 @@ Item {
         }
 
         function init() {
-            tolvenLog.showAllModules(true)
+            ZUVLog.showAllModules(true)
             ZUVShell.setClipboardText("untouched")
             waitForRendering(records)
         }
@@ -131,10 +132,10 @@ Item {
         function test_restoreButton() {
             const restore = findChild(reader.contentItem, "restoreButton")
             verify(!restore.visible)
-            tolvenLog.loadFile(tolvenLog.logFilePath() + "/01-01-2000.log")
+            ZUVLog.loadFile(ZUVLog.logFilePath() + "/01-01-2000.log")
             verify(restore.visible)
             compare(records.count, 0)
-            tolvenLog.info("viewerCases.alpha", "held back")
+            ZUVLog.info("viewerCases.alpha", "held back")
             wait(0)
             compare(records.count, 0)
             mouseClick(restore)
@@ -146,8 +147,8 @@ Item {
         function test_debugSwitches() {
             const box = findChild(reader.contentItem, "integrationsEventsCheckBox")
             mouseClick(box)
-            verify(tolvenLog.logIntegrationsEvents)
-            tolvenLog.logIntegrationsEvents = false
+            verify(ZUVLog.logIntegrationsEvents)
+            ZUVLog.logIntegrationsEvents = false
             verify(!box.checked)
         }
 

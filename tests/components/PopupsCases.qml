@@ -4,6 +4,7 @@ import Components
 import "contrast.js" as Contrast
 import zuv.shell
 import zuv.settings
+import zuv.objects 1.0
 
 Item {
     id: popups
@@ -49,7 +50,7 @@ Item {
     Component {
         id: notificationComponent
         NotificationWindow {
-            qScreen: QScreens[0]
+            qScreen: ZUVDesktop.primaryScreen
         }
     }
 
@@ -245,7 +246,7 @@ Item {
         // with what it holds.
         function test_notificationPlacedAtScreenRight() {
             const notification = createNotification()
-            const area = QScreens[0].availableGeometry
+            const area = ZUVDesktop.primaryScreen.availableGeometry
             compare(notification.x, area.x + area.width - 340 - 20)
             compare(notification.width, 340)
             tryCompare(notification, "height", 44)

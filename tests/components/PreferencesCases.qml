@@ -7,6 +7,7 @@ import zuv.shell
 import zuv.objects
 import zuv.settings
 import zuv.sip
+import zuv.enums 1.0
 
 Item {
     id: cases
@@ -355,11 +356,11 @@ Item {
 
         function test_versionAndBranches() {
             const page = createTemporaryObject(systemComponent, cases)
-            compare(findChild(page, "versionText").text, APP_VERSION + " " + APP_BRANCH)
+            compare(findChild(page, "versionText").text, ZUVProduct.version + " " + ZUVProduct.branch)
             const branch = findChild(page, "branchDropdown")
-            const branches = BRANDING === "Quendris" ? ["stable", "beta", "alpha"] : ["stable", "beta"]
+            const branches = ZUVProduct.branding === "Quendris" ? ["stable", "beta", "alpha"] : ["stable", "beta"]
             compare(branch.dropdown.count, branches.length)
-            compare(branch.displayText, branches.includes(APP_BRANCH) ? APP_BRANCH : "stable")
+            compare(branch.displayText, branches.includes(ZUVProduct.branch) ? ZUVProduct.branch : "stable")
         }
 
         function test_checkForUpdates_data() {

@@ -4,6 +4,7 @@ import zuv.enums 1.0
 import Modules as Modules
 import "markupprobe.js" as MarkupProbe
 import zuv.shell
+import zuv.objects 1.0
 
 Item {
     id: cases
@@ -13,7 +14,7 @@ Item {
     // The log's newest records, to see what a dropped notification wrote.
     Instantiator {
         id: logRecords
-        model: tolvenLog.visibleRecords
+        model: ZUVLog.visibleRecords
         delegate: QtObject { required property var listItem }
     }
 
@@ -24,7 +25,7 @@ Item {
         name: "TrayNotifications"
         when: windowShown
 
-        readonly property var area: QScreens[0].availableGeometry
+        readonly property var area: ZUVDesktop.primaryScreen.availableGeometry
 
         function init() {
             notificationsFixture.listen(NotificationOrigin.ChatMessage)

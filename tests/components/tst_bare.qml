@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Styles
 import Components
+import zuv.objects 1.0
 
 // Components in a document of their own, with no stand-in of the root
 // document around them: they reach nothing but the Shell, which is empty
@@ -30,7 +31,7 @@ Item {
     Component {
         id: notificationComponent
         NotificationWindow {
-            qScreen: QScreens[0]
+            qScreen: ZUVDesktop.primaryScreen
         }
     }
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -182,76 +184,90 @@ ColumnLayout {
                     beginOfWeek: ZUVUtility.beginOfWeek(datePicker.currentDate)
                 }
 
-                Controls.MonthGrid {
+                // Qt's MonthGrid sets context properties on its cells, which
+                // the cells of this document refuse: the six weeks are laid
+                // out here, from the Monday before the month's first day (a
+                // whole week before when the month begins on a Monday).
+                Item {
                     id: __monthGrid
-                    objectName: "__monthGrid"
+
+                    readonly property date firstDay: {
+                        const first = new Date(datePicker.currentDate.getFullYear(), datePicker.currentDate.getMonth(), 1)
+                        const daysAfterMonday = (first.getDay() + 6) % 7
+                        return new Date(first.getFullYear(), first.getMonth(), 1 - (daysAfterMonday === 0 ? 7 : daysAfterMonday))
+                    }
+
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    month: datePicker.currentDate.getMonth()
-                    year: datePicker.currentDate.getFullYear()
-                    // Weeks start on Monday, as the weekday row does. Set, not
-                    // bound: Qt 6.4's tools know no type of the locale property.
-                    Component.onCompleted: locale = Qt.locale("en_GB")
-                    spacing: 0
-                    padding: 0
 
-                    delegate: Rectangle {
-                        id: __cell
+                    Grid {
+                        objectName: "__monthDays"
+                        anchors.fill: parent
+                        columns: 7
 
-                        required property int index
-                        required property int day
-                        required property int month
-                        required property int year
-                        required property bool today
+                        Repeater {
+                            model: 42
 
-                        // Built from its parts: the model's date may not be local midnight.
-                        readonly property date cellDate: new Date(year, month, day)
-                        readonly property bool selected: datePicker.__sameDay(cellDate, datePicker.currentDate)
-                        readonly property bool highlighted: (__cellArea.containsMouse && !__cellArea.pressed)
-                                                            || selected
-                        readonly property int row: Math.floor(index / 7)
+                            delegate: Rectangle {
+                                id: __cell
 
-                        clip: true
-                        color: highlighted ? datePicker.style.itemBackgroundSelectedColor
-                             : row % 2 === 1 ? datePicker.style.itemBackgroundColor1
-                             : datePicker.style.itemBackgroundColor2
+                                required property int index
 
-                        Rectangle {
-                            anchors.right: parent.right
-                            width: 1
-                            height: parent.height
-                            visible: __cell.index % 7 !== 6
-                            color: __calendar.popupStyle.borderColor
-                        }
+                                // Built from its parts: local midnight of each day, across clock changes too.
+                                readonly property date cellDate: new Date(__monthGrid.firstDay.getFullYear(),
+                                                                          __monthGrid.firstDay.getMonth(),
+                                                                          __monthGrid.firstDay.getDate() + index)
+                                readonly property bool today: datePicker.__sameDay(cellDate, new Date())
+                                readonly property bool selected: datePicker.__sameDay(cellDate, datePicker.currentDate)
+                                readonly property bool highlighted: (__cellArea.containsMouse && !__cellArea.pressed)
+                                                                    || selected
+                                readonly property int row: Math.floor(index / 7)
 
-                        Text {
-                            anchors.centerIn: parent
-                            text: __cell.day
-                            font.family: Fonts.regular
-                            font.pixelSize: 12
-                            color: __cell.today ? CurrentStyle.object.basics.todayColor
-                                 : __cellArea.containsMouse || __cell.selected ? datePicker.style.itemSelectedTextColor
-                                 : datePicker.style.itemNormalTextColor
-                        }
+                                width: __monthGrid.width / 7
+                                height: __monthGrid.height / 6
+                                clip: true
+                                color: highlighted ? datePicker.style.itemBackgroundSelectedColor
+                                     : row % 2 === 1 ? datePicker.style.itemBackgroundColor1
+                                     : datePicker.style.itemBackgroundColor2
 
-                        // Today's mark: the corner of a square turned on the cell's corner.
-                        Rectangle {
-                            x: parent.width - width / 2
-                            y: parent.height - height / 2
-                            width: 12
-                            height: 12
-                            rotation: 45
-                            visible: __cell.today
-                            color: CurrentStyle.object.basics.todayColor
-                        }
+                                Rectangle {
+                                    anchors.right: parent.right
+                                    width: 1
+                                    height: parent.height
+                                    visible: __cell.index % 7 !== 6
+                                    color: __calendar.popupStyle.borderColor
+                                }
 
-                        MouseArea {
-                            id: __cellArea
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            onClicked: {
-                                datePicker.currentDate = __cell.cellDate
-                                __calendar.close()
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: __cell.cellDate.getDate()
+                                    font.family: Fonts.regular
+                                    font.pixelSize: 12
+                                    color: __cell.today ? CurrentStyle.object.basics.todayColor
+                                         : __cellArea.containsMouse || __cell.selected ? datePicker.style.itemSelectedTextColor
+                                         : datePicker.style.itemNormalTextColor
+                                }
+
+                                // Today's mark: the corner of a square turned on the cell's corner.
+                                Rectangle {
+                                    x: parent.width - width / 2
+                                    y: parent.height - height / 2
+                                    width: 12
+                                    height: 12
+                                    rotation: 45
+                                    visible: __cell.today
+                                    color: CurrentStyle.object.basics.todayColor
+                                }
+
+                                MouseArea {
+                                    id: __cellArea
+                                    anchors.fill: parent
+                                    hoverEnabled: true
+                                    onClicked: {
+                                        datePicker.currentDate = __cell.cellDate
+                                        __calendar.close()
+                                    }
+                                }
                             }
                         }
                     }

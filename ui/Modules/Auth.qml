@@ -57,7 +57,7 @@ Item {
     // By address, so that its document loads only where it shows.
     Loader {
         anchors.fill: parent
-        active: APP_BRANCH === "alpha" && [10, 11, 0, 1].includes(new Date().getMonth())
+        active: ZUVProduct.branch === "alpha" && (new Date().getMonth() >= 10 || new Date().getMonth() <= 1)
         source: "qrc:///ui/ModuleSpecificComponents/Authorization/Snowfall.qml"
     }
 
@@ -75,7 +75,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: auth.__appStyle.authFormLogoImage === ""
-            text: PRODUCT_NAME
+            text: ZUVProduct.name
             color: "#FFFFFF"
             font.family: Fonts.regular
             font.weight: Font.Light

@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Logger as Logger
 import Styles
+import zuv.objects 1.0
 
 // The log viewer: today's records, or those of an older day file, filtered by
 // module and coloured by level. Its own window, created hidden with the main
@@ -14,7 +15,7 @@ Window {
 
     // Loads today's file and brings the window up.
     function showCurrentLog() {
-        tolvenLog.loadFile(tolvenLog.logFileName())
+        ZUVLog.loadFile(ZUVLog.logFileName())
         show()
         raise()
         requestActivate()
@@ -43,10 +44,10 @@ Window {
         id: logFileDialog
 
         title: qsTr("Choose file")
-        currentFolder: (Qt.platform.os === "windows" ? "file:///" : "file://") + tolvenLog.logFilePath()
+        currentFolder: (Qt.platform.os === "windows" ? "file:///" : "file://") + ZUVLog.logFilePath()
         fileMode: FileDialog.OpenFile
         nameFilters: [qsTr("Log file (*.log)")]
-        onAccepted: tolvenLog.loadFile(selectedFile.toString())
+        onAccepted: ZUVLog.loadFile(String(selectedFile))
     }
 
     Item {
@@ -66,13 +67,13 @@ Window {
                 objectName: "copyLogsButton"
                 tip: qsTr("Copy logs to clipboard")
                 iconSource: ZUVUtility.getImage("content_copy.svg")
-                onClicked: tolvenLog.copyToClipboard()
+                onClicked: ZUVLog.copyToClipboard()
             }
             Logger.LoggerToolButton {
                 objectName: "openLogsFolderButton"
                 tip: qsTr("Open logs location folder")
                 iconSource: ZUVUtility.getImage("folder_open.svg")
-                onClicked: tolvenLog.openLogsFolder()
+                onClicked: ZUVLog.openLogsFolder()
             }
             Logger.LoggerToolButton {
                 objectName: "loadLogFileButton"
@@ -84,7 +85,7 @@ Window {
                 objectName: "cleanLogsButton"
                 tip: qsTr("Clean logs")
                 iconSource: ZUVUtility.getImage("delete.svg")
-                onClicked: tolvenLog.clean()
+                onClicked: ZUVLog.clean()
             }
         }
 
@@ -159,28 +160,28 @@ Window {
             Logger.LoggerCheckBox {
                 objectName: "callsEventsCheckBox"
                 text: qsTr("Calls websocket events")
-                checked: tolvenLog.logWebsocketCallsEvents
+                checked: ZUVLog.logWebsocketCallsEvents
                 onClicked: {
-                    tolvenLog.logWebsocketCallsEvents = checked
-                    checked = Qt.binding(() => tolvenLog.logWebsocketCallsEvents)
+                    ZUVLog.logWebsocketCallsEvents = checked
+                    checked = Qt.binding(() => ZUVLog.logWebsocketCallsEvents)
                 }
             }
             Logger.LoggerCheckBox {
                 objectName: "queuesEventsCheckBox"
                 text: qsTr("Queues websocket events")
-                checked: tolvenLog.logWebsocketQueuesEvents
+                checked: ZUVLog.logWebsocketQueuesEvents
                 onClicked: {
-                    tolvenLog.logWebsocketQueuesEvents = checked
-                    checked = Qt.binding(() => tolvenLog.logWebsocketQueuesEvents)
+                    ZUVLog.logWebsocketQueuesEvents = checked
+                    checked = Qt.binding(() => ZUVLog.logWebsocketQueuesEvents)
                 }
             }
             Logger.LoggerCheckBox {
                 objectName: "integrationsEventsCheckBox"
                 text: qsTr("Integration events")
-                checked: tolvenLog.logIntegrationsEvents
+                checked: ZUVLog.logIntegrationsEvents
                 onClicked: {
-                    tolvenLog.logIntegrationsEvents = checked
-                    checked = Qt.binding(() => tolvenLog.logIntegrationsEvents)
+                    ZUVLog.logIntegrationsEvents = checked
+                    checked = Qt.binding(() => ZUVLog.logIntegrationsEvents)
                 }
             }
         }
@@ -209,7 +210,7 @@ Window {
         tip: qsTr("Get back to active app logging")
         iconSource: ZUVUtility.getImage("restore_page.svg")
         // Shown while an older file holds today's records back.
-        visible: tolvenLog.currentLogFileName !== "" && tolvenLog.currentLogFileName !== tolvenLog.logFileName()
-        onClicked: tolvenLog.loadFile(tolvenLog.logFileName())
+        visible: ZUVLog.currentLogFileName !== "" && ZUVLog.currentLogFileName !== ZUVLog.logFileName()
+        onClicked: ZUVLog.loadFile(ZUVLog.logFileName())
     }
 }

@@ -1,9 +1,12 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Window
 import Styles
 import zuv.components 1.0
 import Components as Components
 import zuv.shell
+import zuv.objects 1.0
 
 // Turns the application's notification requests into cards on the one
 // notification surface in the bottom right corner of the primary screen,
@@ -49,7 +52,7 @@ Item {
     Components.NotificationWindow {
         id: __surface
 
-        qScreen: QScreens[0]
+        qScreen: ZUVDesktop.primaryScreen
         visible: __stack.count > 0
         contentHeight: __column.height
 

@@ -6,6 +6,7 @@ import zuv.messaging
 import zuv.shell
 import zuv.settings
 import zuv.contactcentre
+import zuv.enums 1.0
 
 // The program's only top-level window: its widths, its place on the screens
 // from one start to the next, minimising, stay-on-top and fullscreen.
@@ -152,7 +153,7 @@ Window {
     minimumHeight: minimumAppHeight
     visible: true
     color: "transparent"
-    title: PRODUCT_NAME
+    title: ZUVProduct.name
 
     onVisibilityChanged: () => {
         // Out of the taskbar, still reachable from the tray; without a tray

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Styles
 import Components
+import zuv.objects 1.0
 
 // The dialogs, for screenshots: one of each opened inside its own frame on
 // the page (not over the window), and buttons that open the shared ones.
@@ -115,7 +116,7 @@ Item {
         id: notificationComponent
         NotificationWindow {
             id: galleryNotification
-            qScreen: QScreens[0]
+            qScreen: ZUVDesktop.primaryScreen
             contentHeight: 44
 
             Rectangle {

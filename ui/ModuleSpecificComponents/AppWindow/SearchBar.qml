@@ -95,7 +95,7 @@ Rectangle {
         shortcutId: "directTransfer"
         active: searchBar.__shortcutsEnabled
         onActivated: {
-            tolvenLog.info("SearchBar", "starting blind transfer searchbar/hotkey")
+            ZUVLog.info("SearchBar", "starting blind transfer searchbar/hotkey")
             Components.Shell.globalSignals?.startBlindTransfer()
         }
     }

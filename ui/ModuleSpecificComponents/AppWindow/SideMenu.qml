@@ -182,7 +182,7 @@ Item {
 
     function __helpChosen(itemId) {
         if (itemId === "documentation") {
-            Qt.openUrlExternally(DOCS_URL)
+            Qt.openUrlExternally(ZUVProduct.docsUrl)
         } else if (itemId === "tutorial" && __shared) {
             __shared.tutorialViewed = false
             Components.Shell.guidedTour()?.show()

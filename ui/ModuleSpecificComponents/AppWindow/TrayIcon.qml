@@ -3,6 +3,7 @@ import Qt.labs.platform as Platform
 import zuv.utility 1.0
 import Components as Components
 import zuv.shell
+import zuv.enums 1.0
 
 // The program's icon in the desktop's tray, with its Quit entry. A document
 // of its own, loaded by address, so that the platform module (and the widgets
@@ -14,7 +15,7 @@ Platform.SystemTrayIcon {
     property url picture
 
     visible: available
-    tooltip: PRODUCT_NAME
+    tooltip: ZUVProduct.name
     icon.source: String(picture) !== "" ? picture
                  : (Qt.platform.os === "windows" ? "file:///" : "file://") + ZUVUtility.assetsDir() + "/icons/Icon.png"
     menu: Platform.Menu {

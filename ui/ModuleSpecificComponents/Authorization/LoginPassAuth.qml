@@ -78,6 +78,6 @@ AuthForm {
         anchors.horizontalCenter: parent.horizontalCenter
         style: CurrentStyle.object.button4
         text: qsTr("Forgot password?")
-        onClicked: Qt.openUrlExternally(RESET_PASSWORD_URL)
+        onClicked: Qt.openUrlExternally(ZUVProduct.resetPasswordUrl)
     }
 }

@@ -58,6 +58,6 @@ AuthForm {
         anchors.horizontalCenter: parent.horizontalCenter
         style: CurrentStyle.object.button4
         text: qsTr("New user/Forgot password?")
-        onClicked: Qt.openUrlExternally(RESET_PASSWORD_URL)
+        onClicked: Qt.openUrlExternally(ZUVProduct.resetPasswordUrl)
     }
 }

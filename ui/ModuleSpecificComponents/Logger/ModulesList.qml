@@ -10,11 +10,14 @@ ListView {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     headerPositioning: ListView.OverlayHeader
-    model: tolvenLog.modulesNames
+    model: ZUVLog.modulesNames
 
+    // Qt 6.4's list makes its header in a context of its own, which a bound
+    // document refuses: the header and the rows reach the list through the
+    // attached view instead.
     header: Rectangle {
         z: 2
-        width: modulesList.width
+        width: ListView.view.width
         height: 20
         color: "#111111"
 
@@ -37,13 +40,13 @@ ListView {
             LoggerTextButton {
                 objectName: "showAllModulesButton"
                 text: qsTr("show all")
-                onClicked: tolvenLog.showAllModules(true)
+                onClicked: ZUVLog.showAllModules(true)
             }
 
             LoggerTextButton {
                 objectName: "hideAllModulesButton"
                 text: qsTr("hide all")
-                onClicked: tolvenLog.showAllModules(false)
+                onClicked: ZUVLog.showAllModules(false)
             }
         }
     }
@@ -54,7 +57,7 @@ ListView {
         required property int index
         required property ZUVLogModuleName listItem
 
-        width: modulesList.width
+        width: ListView.view.width
         height: 20
         color: "#222222"
 

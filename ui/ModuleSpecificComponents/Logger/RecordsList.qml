@@ -1,6 +1,9 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls as Controls
 import Components as Components
+import zuv.objects 1.0
 
 // The log viewer's records, newest first, through the module filter. A click
 // copies one row; a Shift-drag copies the rows from the pressed one to the
@@ -26,25 +29,13 @@ ListView {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     headerPositioning: ListView.OverlayHeader
-    model: tolvenLog.visibleRecords
+    model: ZUVLog.visibleRecords
 
     Controls.ScrollIndicator.vertical: Components.ScrollIndicator {}
 
-    header: Rectangle {
-        z: 2
-        width: recordsList.width
-        height: 20
-        color: "#111111"
-
-        Row {
-            anchors.fill: parent
-
-            RecordsHeaderCell { width: 60; text: qsTr("time") }
-            RecordsHeaderCell { width: 200; text: qsTr("module name") }
-            RecordsHeaderCell { width: 400; text: qsTr("description") }
-            RecordsHeaderCell { width: Math.max(0, recordsList.width - 660); text: qsTr("data"); lastColumn: true }
-        }
-    }
+    // Qt 6.4's list makes its header in a context of its own, which a
+    // component of this bound document refuses: the header is a document.
+    header: Qt.createComponent("RecordsHeader.qml")
 
     delegate: RecordDelegate {
         width: recordsList.width
@@ -68,13 +59,13 @@ ListView {
         onRowReleased: {
             if (recordsList.selectionAnchor < 0)
                 return
-            tolvenLog.copyRowsToClipboard(recordsList.selectionFirst, recordsList.selectionLast)
+            ZUVLog.copyRowsToClipboard(recordsList.selectionFirst, recordsList.selectionLast)
             recordsList.selectionAnchor = -1
             recordsList.selectionEnd = -1
         }
         onRowClicked: row => {
             if (!recordsList.__pressStartedRange)
-                tolvenLog.copyRowsToClipboard(row, row)
+                ZUVLog.copyRowsToClipboard(row, row)
         }
     }
 }

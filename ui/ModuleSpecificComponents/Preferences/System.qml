@@ -4,6 +4,7 @@ import Styles
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 import zuv.sip
+import zuv.enums 1.0
 
 // The running version, the release branch to check, the change log of the
 // releases, and the way to the log viewer.
@@ -14,7 +15,7 @@ Item {
     // Untyped: the component tests hand the page a QML double.
     property var updater: ZUVPreferences.updaterManager
     readonly property bool __updatesAllowed: updater !== null && !updater.disabled()
-    readonly property var __branches: BRANDING === "Quendris" ? ["stable", "beta", "alpha"] : ["stable", "beta"]
+    readonly property var __branches: ZUVProduct.branding === "Quendris" ? ["stable", "beta", "alpha"] : ["stable", "beta"]
 
     function __inform(text) {
         Components.Shell.madeMessageBox()?.show(qsTr("Information"), text, true, false, null)
@@ -62,7 +63,7 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: 14
                     color: CurrentStyle.object.defaultSingleLineInput.textColor
-                    text: APP_VERSION + " " + APP_BRANCH
+                    text: ZUVProduct.version + " " + ZUVProduct.branch
                 }
             }
         }
@@ -73,7 +74,7 @@ Item {
             width: 120
             label: qsTr("Branch")
             popupModel: systemPage.__branches.map(branch => ({ id: branch, text: branch }))
-            currentIndex: Math.max(0, systemPage.__branches.indexOf(APP_BRANCH))
+            currentIndex: Math.max(0, systemPage.__branches.indexOf(ZUVProduct.branch))
         }
 
         Components.RectButton {
