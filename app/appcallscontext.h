@@ -6,17 +6,19 @@ namespace zuv {
 
 class application;
 class audioPreferences;
+class callsFeature;
 class models;
 class services;
 
 // The calls layer's context as the program builds it: the services below,
-// the model hub's directory, queues, lists and selections, the user's ring
-// output and, once set, the main window.
+// the model hub's directory and queues, the calls feature's lists and
+// selections, the user's ring output and, once set, the main window.
 class appCallsContext final : public callsContext
 {
 public:
-    // core, hub, facade and audio must outlive the context.
-    appCallsContext(services& core, models& hub, sip& facade, const audioPreferences& audio);
+    // core, hub, facade, audio and feature must outlive the context, which
+    // reads the feature only after it is built.
+    appCallsContext(services& core, models& hub, sip& facade, const audioPreferences& audio, callsFeature* feature);
 
     // The main window's part (notifications, activation); without it no
     // notification is shown and the window counts as inactive.
@@ -57,6 +59,7 @@ private:
     models& m_hub;
     sip& m_facade;
     const audioPreferences& m_audio;
+    callsFeature* m_feature;
     application* m_window = nullptr;
 };
 

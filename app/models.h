@@ -3,7 +3,6 @@
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
-#include "calls/callsfeature.h"
 #include "calls/directoryentry.h"
 #include "contacts/contactsmodel.h"
 #include "settings/updaterfeature.h"
@@ -19,7 +18,7 @@ namespace zuv {
 // The one place through which QML reaches the shared collections: the lists
 // that the managers fill in place, the views over them, the current
 // selections, the unread counters and the global search text; the messaging
-// feature keeps its own (messagingFeature). It exists before any manager, so
+// and calls features keep their own (messagingFeature, callsFeature). It exists before any manager, so
 // managers can connect to it in their constructors.
 //
 // A selection holds its item as the item's list holds it (shared), so a
@@ -48,25 +47,12 @@ class models : public QObject
     Q_PROPERTY(zuv::listItem* selectedContact READ selectedContact WRITE writeSelectedContact NOTIFY selectedContactChanged)
     Q_PROPERTY(zuv::listItem* draggingContact READ draggingContact WRITE writeDraggingContact NOTIFY draggingContactChanged)
     Q_PROPERTY(zuv::listItem* contactDragTarget READ contactDragTarget WRITE writeContactDragTarget NOTIFY contactDragTargetChanged)
-    // Audio devices, phone devices and outgoing numbers
+    // Audio devices
     Q_PROPERTY(zuv::list* audioDevices READ audioDevices CONSTANT)
     Q_PROPERTY(zuv::listProxy* inputAudioDevices READ inputAudioDevices CONSTANT)
     Q_PROPERTY(zuv::listProxy* outputAudioDevices READ outputAudioDevices CONSTANT)
     Q_PROPERTY(zuv::listProxy* ringAudioDevices READ ringAudioDevices CONSTANT)
     Q_PROPERTY(zuv::list* qtRingAudioDevices READ qtRingAudioDevices CONSTANT)
-    Q_PROPERTY(zuv::list* phoneDevices READ phoneDevices CONSTANT)
-    Q_PROPERTY(zuv::listItem* selectedPhoneDevice READ selectedPhoneDevice WRITE writeSelectedPhoneDevice NOTIFY selectedPhoneDeviceChanged)
-    Q_PROPERTY(zuv::list* outgoingNumbers READ outgoingNumbers CONSTANT)
-    // A QML write of null selects the number with id "0".
-    Q_PROPERTY(zuv::listItem* selectedOutgoingNumber READ selectedOutgoingNumber WRITE writeSelectedOutgoingNumber NOTIFY selectedOutgoingNumberChanged)
-    Q_PROPERTY(zuv::listItem* previousSelectedOutgoingNumber READ previousSelectedOutgoingNumber WRITE writePreviousSelectedOutgoingNumber NOTIFY previousSelectedOutgoingNumberChanged)
-    // Calls
-    Q_PROPERTY(zuv::list* calls READ calls CONSTANT)
-    Q_PROPERTY(zuv::listProxy* outgoingCalls READ outgoingCalls CONSTANT)
-    Q_PROPERTY(zuv::listProxy* callsWithCallTravel READ callsWithCallTravel CONSTANT)
-    // Follows the call list (updateSelectedCall).
-    Q_PROPERTY(zuv::listItem* selectedCall READ selectedCall WRITE writeSelectedCall NOTIFY selectedCallChanged)
-    Q_PROPERTY(zuv::listItem* draggingCall READ draggingCall WRITE writeDraggingCall NOTIFY draggingCallChanged)
     // Contact centre
     Q_PROPERTY(zuv::list* queues READ queues CONSTANT)
     Q_PROPERTY(zuv::listProxy* visibleQueues READ visibleQueues CONSTANT)
@@ -109,11 +95,6 @@ public:
     zuv::listProxy* ringAudioDevices() { return m_audio.ringAudioDevices(); }
     zuv::list* qtRingAudioDevices() { return m_audio.qtRingAudioDevices(); }
     zuv::audioDeviceLists* audioDeviceLists() { return &m_audio; }
-    zuv::list* phoneDevices() { return m_calls.phoneDevices(); }
-    zuv::list* outgoingNumbers() { return m_calls.outgoingNumbers(); }
-    zuv::list* calls() { return m_calls.calls(); }
-    zuv::listProxy* outgoingCalls() { return m_calls.outgoingCalls(); }
-    zuv::listProxy* callsWithCallTravel() { return m_calls.callsWithCallTravel(); }
     zuv::list* queues() { return &m_queues; }
     zuv::listProxy* visibleQueues() { return &m_visibleQueues; }
     zuv::list* queuesCallers() { return &m_queuesCallers; }
@@ -139,11 +120,6 @@ public:
     zuv::listItem* selectedContact() const { return m_selectedContact.data(); }
     zuv::listItem* draggingContact() const { return m_draggingContact.data(); }
     zuv::listItem* contactDragTarget() const { return m_contactDragTarget.data(); }
-    zuv::listItem* selectedPhoneDevice() const { return m_calls.selectedPhoneDevice(); }
-    zuv::listItem* selectedOutgoingNumber() const { return m_calls.selectedOutgoingNumber(); }
-    zuv::listItem* previousSelectedOutgoingNumber() const { return m_calls.previousSelectedOutgoingNumber(); }
-    zuv::listItem* selectedCall() const { return m_calls.selectedCall(); }
-    zuv::listItem* draggingCall() const { return m_calls.draggingCall(); }
     zuv::listItem* selectedQueue() const { return m_selectedQueue.data(); }
     zuv::listItem* selectedWebchatSession() const { return m_selectedWebchatSession.data(); }
     zuv::listItem* nextWaitingWebchatSession() const { return m_nextWaitingWebchatSession.data(); }
@@ -153,11 +129,6 @@ public:
     void writeSelectedContact(zuv::listItem* value);
     void writeDraggingContact(zuv::listItem* value);
     void writeContactDragTarget(zuv::listItem* value);
-    void writeSelectedPhoneDevice(zuv::listItem* value) { m_calls.writeSelectedPhoneDevice(value); }
-    void writeSelectedOutgoingNumber(zuv::listItem* value) { m_calls.writeSelectedOutgoingNumber(value); }
-    void writePreviousSelectedOutgoingNumber(zuv::listItem* value) { m_calls.writePreviousSelectedOutgoingNumber(value); }
-    void writeSelectedCall(zuv::listItem* value) { m_calls.writeSelectedCall(value); }
-    void writeDraggingCall(zuv::listItem* value) { m_calls.writeDraggingCall(value); }
     void writeSelectedQueue(zuv::listItem* value);
     void writeSelectedWebchatSession(zuv::listItem* value);
     void writeNextWaitingWebchatSession(zuv::listItem* value);
@@ -168,17 +139,6 @@ public:
     void setSelectedContact(QSharedPointer<zuv::listItem> value);
     void setDraggingContact(QSharedPointer<zuv::listItem> value);
     void setContactDragTarget(QSharedPointer<zuv::listItem> value);
-    void setSelectedPhoneDevice(QSharedPointer<zuv::listItem> value) { m_calls.setSelectedPhoneDevice(std::move(value)); }
-    void setSelectedOutgoingNumber(QSharedPointer<zuv::listItem> value)
-    {
-        m_calls.setSelectedOutgoingNumber(std::move(value));
-    }
-    void setPreviousSelectedOutgoingNumber(QSharedPointer<zuv::listItem> value)
-    {
-        m_calls.setPreviousSelectedOutgoingNumber(std::move(value));
-    }
-    void setSelectedCall(QSharedPointer<zuv::listItem> value) { m_calls.setSelectedCall(std::move(value)); }
-    void setDraggingCall(QSharedPointer<zuv::listItem> value) { m_calls.setDraggingCall(std::move(value)); }
     void setSelectedQueue(QSharedPointer<zuv::listItem> value);
     void setSelectedWebchatSession(QSharedPointer<zuv::listItem> value);
     void setNextWaitingWebchatSession(QSharedPointer<zuv::listItem> value);
@@ -211,11 +171,6 @@ Q_SIGNALS:
     void selectedContactChanged();
     void draggingContactChanged();
     void contactDragTargetChanged();
-    void selectedPhoneDeviceChanged();
-    void selectedOutgoingNumberChanged();
-    void previousSelectedOutgoingNumberChanged();
-    void selectedCallChanged();
-    void draggingCallChanged();
     void selectedQueueChanged();
     void selectedWebchatSessionChanged();
     void nextWaitingWebchatSessionChanged();
@@ -230,8 +185,6 @@ private:
     void connectViews();
     // Re-filters the own callers when the queues the user is an agent of change.
     void followOwnQueues();
-    // The subsystems' own signals as the hub's.
-    void forwardSignals();
     // The directory entry with value's list id; null for null.
     QSharedPointer<zuv::listItem> contactOf(const zuv::listItem* value) const;
 
@@ -252,7 +205,6 @@ private:
     zuv::contactsModel m_contactsModel;
     // The subsystems' own collections and selections.
     zuv::audioDeviceLists m_audio;
-    zuv::callsFeature m_calls;
     zuv::updaterFeature m_updates;
     zuv::list m_queues;
     zuv::list m_queuesCallers;

@@ -31,12 +31,12 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_auth(core.connectionManager(), core.saml(), core.websocket(), core.settings(), core.restAPIManager(),
              hub.pendingCmdlActions())
     , m_updater(core.restAPIManager(), hub.versions(), core.settings(), timeSource::system())
-    , m_callSelection(hub)
+    , m_callSelection(&m_callsFeature)
     , m_audioPreferences(&facade, core.connectionManager(), core.settings(),
                          hub.audioDeviceLists()->preferenceLists(), m_callSelection)
-    , m_callsContext(core, hub, facade, m_audioPreferences)
-    , m_calls(&m_callsContext, hub.calls(), core.websocket())
-    , m_directoryContext(core, hub, m_calls)
+    , m_callsContext(core, hub, facade, m_audioPreferences, &m_callsFeature)
+    , m_callsFeature(&m_callsContext, core.websocket())
+    , m_directoryContext(core, hub, *calls())
     , m_contacts(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_scheduler(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_contactCreator(&m_directoryContext)
@@ -45,7 +45,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_allCallers(m_contactCentreContext)
     , m_omnigroups(m_contactCentreContext)
     , m_webchatSessions(m_contactCentreContext, core.websocket(), &m_queues, &m_omnigroups)
-    , m_messaging(featureServices::of(core, &m_shell), hub.contactsModel(), hub.outgoingNumbers(),
+    , m_messaging(featureServices::of(core, &m_shell), hub.contactsModel(), m_callsFeature.outgoingNumbers(),
                   &m_callsContext)
     , m_routing(featureServices::of(core, &m_shell),
                 {core.permissions(), core.settings(), &m_scheduler, hub.routingSchedules(), hub.queues()})
@@ -53,8 +53,6 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
-    connect(&hub, &models::selectedCallChanged, &m_calls, &calls::selectedCallChanged);
-    connect(&hub, &models::selectedPhoneDeviceChanged, &m_calls, &calls::selectedPhoneDeviceChanged);
     connect(&hub, &models::selectedContactChanged, &m_contacts, &contacts::requestSelectedUserProfiles);
     connect(&hub, &models::ownUserChanged, &m_audioPreferences,
             [this, &hub] { m_audioPreferences.ownUserChanged(hub.ownUser()); });
@@ -70,7 +68,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.runOn(stage::directoryLoaded, &m_contacts, &contacts::initialized);
     m_chain.runOn(stage::directoryLoaded, &m_contacts, &contacts::loadFailed);
     m_chain.add(stage::directoryLoaded, acl);
-    m_chain.add(stage::directoryLoaded, &m_calls);
+    m_chain.add(stage::directoryLoaded, calls());
     // The calendar opens on the own user's week.
     m_chain.add(stage::directoryLoaded, &m_scheduler);
     // The queues and the omnichannel groups load on each complete directory.
@@ -85,6 +83,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     connect(&hub, &models::selectedWebchatSessionChanged, &m_webchatSessions,
             [this, &hub] { m_webchatSessions.selectSession(hub.selectedWebchatSession()); });
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
+    callsFeature::setQmlInstance(&m_callsFeature);
     startMessaging();
     startRouting();
     startIntegrations();
@@ -123,8 +122,8 @@ void modules::startMessaging()
             [this] { m_messaging.setOwnUser(qobject_cast<contact*>(m_hub.ownUser())); });
     connect(&m_hub, &models::searchTextChanged, &m_messaging,
             [this] { m_messaging.setSearchText(m_hub.searchText()); });
-    connect(&m_messaging, &messagingContext::dialRequested, &m_calls,
-            [this](const QString& number) { m_calls.call(number); });
+    connect(&m_messaging, &messagingContext::dialRequested, calls(),
+            [this](const QString& number) { calls()->call(number); });
     m_directoryContext.setUnreadCounters(&m_messaging);
     messagingFeature::setQmlInstance(&m_messaging);
 }
@@ -147,7 +146,7 @@ void modules::startIntegrations()
     // The platform-kept connector records load again on each sign-in, once
     // the permissions are in.
     m_chain.add(stage::permissionsApplied, &m_integrations);
-    connect(&m_calls, &calls::callAdopted, &m_integrations, &integrations::followCall);
+    connect(calls(), &calls::callAdopted, &m_integrations, &integrations::followCall);
     connect(&m_auth, &auth::statusChanged, &m_integrations, [this] {
         if (m_auth.status() == AuthStatus::Success)
             m_integrations.signedIn();
@@ -155,8 +154,7 @@ void modules::startIntegrations()
     integrationsFeature::setQmlInstance(&m_integrations);
 }
 
-// The calls hold the context and reach it when they end: they go first,
-// while it exists. The window is on its way out by now.
+// The window is on its way out by now.
 modules::~modules()
 {
     m_callsContext.setWindow(nullptr);
@@ -178,9 +176,6 @@ modules::~modules()
     m_hub.queues()->clear();
     m_hub.allQueuesHistory()->clear();
     m_hub.omnigroups()->clear();
-    m_hub.setSelectedCall(nullptr);
-    m_hub.setDraggingCall(nullptr);
-    m_hub.calls()->clear();
 }
 
 } // namespace zuv

@@ -8,7 +8,7 @@
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
-#include "calls/calls.h"
+#include "calls/callsfeature.h"
 #include "contactcentre/allcallers.h"
 #include "contactcentre/omnigroups.h"
 #include "contactcentre/queues.h"
@@ -42,7 +42,6 @@ class modules : public QObject
     Q_PROPERTY(zuv::proxy* proxy READ proxy CONSTANT)
     Q_PROPERTY(zuv::updater* updater READ updater CONSTANT)
     Q_PROPERTY(zuv::audioPreferences* audioPreferences READ audioPreferences CONSTANT)
-    Q_PROPERTY(zuv::calls* calls READ calls CONSTANT)
     Q_PROPERTY(zuv::contacts* contacts READ contacts CONSTANT)
     // The planned-presence calendar.
     Q_PROPERTY(zuv::scheduler* scheduler READ scheduler CONSTANT)
@@ -68,10 +67,13 @@ public:
     zuv::proxy* proxy() { return &m_proxy; }
     zuv::updater* updater() { return &m_updater; }
     zuv::audioPreferences* audioPreferences() { return &m_audioPreferences; }
-    zuv::calls* calls() { return &m_calls; }
+    // The call list, the phone devices, caller IDs and their selections,
+    // and the calls manager; QML reaches it as ZUVCalls.
+    zuv::callsFeature* callsFeature() { return &m_callsFeature; }
+    zuv::calls* calls() { return m_callsFeature.callsManager(); }
     zuv::contacts* contacts() { return &m_contacts; }
     zuv::scheduler* scheduler() { return &m_scheduler; }
-    // The hub's selected call for the softphone's helpers.
+    // The selected call for the softphone's helpers.
     const zuv::callSelection& callSelection() const { return m_callSelection; }
     // What the calls layer reads above it; the application adds the main
     // window's part (notifications, activation) before the start.
@@ -115,9 +117,9 @@ private:
     zuv::updater m_updater;
     zuv::appCallSelection m_callSelection;
     zuv::audioPreferences m_audioPreferences;
-    // Before the calls manager, which connects to what it names.
+    // Before the calls feature, whose manager connects to what it names.
     zuv::appCallsContext m_callsContext;
-    zuv::calls m_calls;
+    zuv::callsFeature m_callsFeature;
     zuv::appDirectoryContext m_directoryContext;
     zuv::contacts m_contacts;
     zuv::scheduler m_scheduler;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/list.h"
-#include "calls/call.h"
 #include "contacts/profileentry.h"
 #include "sip/audiodevice.h"
 #include "tests/app/listtestitem.h"
@@ -18,20 +17,6 @@ struct deviceItem
         item->setId(id);
         item->setIsInput(input);
         item->setIsOutput(output);
-        return item;
-    }
-};
-
-// A call with its direction and as many call-travel steps.
-struct callItem
-{
-    static QSharedPointer<zuv::call> make(const QString& id, const QString& direction, int travelSteps = 0)
-    {
-        auto item = QSharedPointer<zuv::call>::create();
-        item->setId(id);
-        item->setDirection(direction);
-        for (int step = 0; step < travelSteps; ++step)
-            item->callTravel()->append(plainItem::make(QString::number(step)));
         return item;
     }
 };

@@ -88,7 +88,7 @@ void tst_appcallscontext::ringOutputIsTheUsersChoice()
     QCOMPARE(subject.context.ringDeviceId(), "alsa_output.usb-headset");
 }
 
-// The headsets activate the SIP call of the hub's selected call; an item of
+// The headsets activate the SIP call of the selected call; an item of
 // another class is no call.
 void tst_appcallscontext::selectedCallOfItsClassOnly()
 {
@@ -98,14 +98,15 @@ void tst_appcallscontext::selectedCallOfItsClassOnly()
     auto leg = QSharedPointer<zuv::channel>::create();
     leg->setSipCallId(100);
     sipCall->channels()->append(leg);
-    // The hub selects the first row.
+    // The feature selects the first row.
+    zuv::callsFeature& feature = *subject.registry.callsFeature();
     const auto other = plainItem::make("other");
-    subject.hub.calls()->insert(0, {other, sipCall});
-    QCOMPARE(subject.hub.selectedCall(), other.data());
+    feature.calls()->insert(0, {other, sipCall});
+    QCOMPARE(feature.selectedCall(), other.data());
     QCOMPARE(selection.item(), nullptr);
     QCOMPARE(selection.sipCallId(), -1);
 
-    subject.hub.setSelectedCall(sipCall);
+    feature.setSelectedCall(sipCall);
     QCOMPARE(selection.item(), sipCall.data());
     QCOMPARE(selection.sipCallId(), 100);
 }

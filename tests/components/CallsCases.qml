@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Styles
 import zuv.integrations
+import zuv.calls
 import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Calls as CallViews
@@ -45,7 +46,6 @@ Item {
         name: "Calls"
         when: windowShown
 
-        readonly property QtObject models: ZUVApplication.models
         readonly property QtObject shared: ZUVApplication.settings.selectedUserShared
         property bool animations: false
 
@@ -94,7 +94,7 @@ Item {
 
         function cleanup() {
             globalListPopup.close()
-            models.selectedCall = null
+            ZUVCalls.selectedCall = null
             callsFixture.clear()
             shared.enableAnimations = animations
             tryCompare(window, "openOverlayCount", 0)
@@ -135,7 +135,7 @@ Item {
             const strip = createTemporaryObject(data.view, cases)
             tryCompare(strip, "count", 1)
             const second = callsFixture.add("g2", record([leg("ch-2", 5)]))
-            models.selectedCall = second
+            ZUVCalls.selectedCall = second
             tryCompare(strip, "count", 2)
             callsFixture.remove(second)
             tryCompare(strip, "count", 1)
@@ -166,7 +166,7 @@ Item {
             if (!data.visible)
                 return
             mouseClick(answer)
-            compare(models.selectedCall, call)
+            compare(ZUVCalls.selectedCall, call)
             // A softphone leg is answered by the engine, which does not run here.
             if (!data.softphone)
                 tryCompare(callsFixture, "requests", ["POST /channel/ch-1/answer"])
@@ -182,7 +182,7 @@ Item {
             verify(hold.visible)
             verify(hold.enabled)
             mouseClick(hold)
-            compare(models.selectedCall, call)
+            compare(ZUVCalls.selectedCall, call)
             tryCompare(callsFixture, "requests", ["POST /channel/ch-1/hold"])
             verify(call.holdBlocked)
             verify(!hold.enabled)
@@ -290,7 +290,7 @@ Item {
 
         function test_holdShortcut(data) {
             callsFixture.add("g1", record([leg("ch-1", 6)]))
-            models.selectedCall = callsFixture.add("g2", record([leg("ch-2", 6)]))
+            ZUVCalls.selectedCall = callsFixture.add("g2", record([leg("ch-2", 6)]))
             createTemporaryObject(data.view, cases)
             keyClick(Qt.Key_H, Qt.AltModifier)
             tryCompare(callsFixture, "requests", ["POST /channel/ch-2/hold"])
@@ -301,7 +301,7 @@ Item {
         function test_dialPad() {
             const call = callsFixture.add("g1", record([leg("ch-1", 6)]))
             const other = callsFixture.add("g2", record([leg("ch-2", 6)]))
-            models.selectedCall = call
+            ZUVCalls.selectedCall = call
             const row = rowOf(showStrip(), call)
             mouseClick(findChild(row, "dialPadButton"))
             const pad = findChild(row, "dialPad")
@@ -314,7 +314,7 @@ Item {
             compare(callsFixture.requests, ["POST /channel/ch-1/dtmf digit=5", "POST /channel/ch-1/dtmf digit=%23",
                                             "POST /channel/ch-1/dtmf digit=%2A"])
             compare(findChild(pad.contentItem, "pressedKeys").text, "5#*")
-            models.selectedCall = other
+            ZUVCalls.selectedCall = other
             tryCompare(pad, "visible", false)
         }
 
@@ -391,7 +391,7 @@ Item {
             }))
             callsFixture.add("g3", record([leg("ch-3", 5)], { remote: [party("Cy Holm", "300")] }))
             callsFixture.setCallTravel(talking, liveRoute(), true)
-            models.selectedCall = talking
+            ZUVCalls.selectedCall = talking
             return talking
         }
 

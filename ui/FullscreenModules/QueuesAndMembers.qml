@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
+import zuv.calls
 import com.queue 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
@@ -56,7 +57,7 @@ Rectangle {
     }
 
     function __transferTo(target) {
-        const call = ZUVApplication.models.draggingCall
+        const call = ZUVCalls.draggingCall
         if (!call || !target)
             return
         __diagnostics.sendDiagnosticsText("dragAndDrop_transferToQueue")

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
+import zuv.calls
 import com.queue 1.0
 import Components as Components
 import ModuleSpecificComponents.Queues as QueueViews
@@ -38,7 +39,7 @@ Item {
     }
 
     function __transferTo(queue) {
-        const call = ZUVApplication.models.draggingCall
+        const call = ZUVCalls.draggingCall
         if (call && queue)
             call.startBlindTransfer(queue.number)
     }

@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.utility 1.0
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 
 // Hold, answer and hang-up of one call row. Hold and answer select the call
@@ -14,7 +15,7 @@ Row {
     readonly property QtObject __basicsStyle: CurrentStyle.object.basics
 
     function __select() {
-        ZUVApplication.models.selectedCall = call
+        ZUVCalls.selectedCall = call
     }
 
     spacing: 8

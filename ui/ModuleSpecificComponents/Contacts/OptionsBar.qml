@@ -6,6 +6,7 @@ import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
+import zuv.calls
 
 // The action bar of an expanded entry of the contacts list.
 Row {
@@ -84,7 +85,7 @@ Row {
         width: 34
         height: 34
         style: optionsBar.__style
-        visible: optionsBar.__models.selectedCall !== null && !optionsBar.__isOwnUser
+        visible: ZUVCalls.selectedCall !== null && !optionsBar.__isOwnUser
         enabled: callNumber !== ""
         iconSource: ZUVUtility.getImage("call.svg")
         tip: qsTr("Call")
@@ -93,7 +94,7 @@ Row {
                                                                          : optionsBar.contact.firstNumber()
         onClicked: {
             optionsBar.__diagnostics.sendDiagnosticsText("contactList_callButtonOptionsBar")
-            ZUVApplication.modules.calls.call(callNumber)
+            ZUVCalls.callsManager.call(callNumber)
         }
     }
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
+import zuv.calls
 import com.queue 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
@@ -265,7 +266,7 @@ Item {
             tip: qsTr("Call Queue")
             onClicked: {
                 queueHeader.__diagnostics.sendDiagnosticsText("queueDetails_callQueue")
-                ZUVApplication.modules.calls.call(queueHeader.queue.number)
+                ZUVCalls.callsManager.call(queueHeader.queue.number)
             }
         }
     }
