@@ -46,12 +46,13 @@ T* typed(listItem* item, const char* what)
 } // namespace
 
 appCallsContext::appCallsContext(services& core, models& hub, sip& facade, const audioPreferences& audio,
-                                 callsFeature* feature)
+                                 callsFeature* feature, featureShell* window)
     : m_core(core)
     , m_hub(hub)
     , m_facade(facade)
     , m_audio(audio)
     , m_feature(feature)
+    , m_shell(window)
 {
 }
 
@@ -173,24 +174,6 @@ void appCallsContext::setPreviousSelectedOutgoingNumber(const QSharedPointer<lis
 QString appCallsContext::ringDeviceId() const
 {
     return m_audio.selectedQtRingDeviceId();
-}
-
-bool appCallsContext::isWindowActive() const
-{
-    return m_window && m_window->isWindowActive();
-}
-
-void appCallsContext::showNotification(const QString& id, const QString& type, int timeout,
-                                       const QJsonObject& data) const
-{
-    if (m_window)
-        m_window->showNotification(id, type, timeout, data);
-}
-
-void appCallsContext::removeNotification(const QString& id) const
-{
-    if (m_window)
-        m_window->removeNotification(id);
 }
 
 void appCallsContext::raiseWindow() const

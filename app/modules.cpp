@@ -34,7 +34,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_callSelection(&m_callsFeature)
     , m_audioPreferences(&facade, core.connectionManager(), core.settings(),
                          hub.audioDeviceLists()->preferenceLists(), m_callSelection)
-    , m_callsContext(core, hub, facade, m_audioPreferences, &m_callsFeature)
+    , m_callsContext(core, hub, facade, m_audioPreferences, &m_callsFeature, &m_shell)
     , m_callsFeature(&m_callsContext, core.websocket())
     , m_directoryContext(core, hub, *calls())
     , m_contacts(&m_directoryContext, hub.contactsModel(), core.websocket())
