@@ -23,7 +23,7 @@ Components.AnimatedListView {
 
     delegate: Calls.ExtMovableCallDelegate {
         required property ZUVCall listItem
-        width: calls.width
+        width: ListView.view.width
         collapsedHeight: calls.collapsedRowHeight
         call: listItem
     }

@@ -36,7 +36,7 @@ ColumnLayout {
 
         delegate: Calls.CallDelegate {
             required property ZUVCall listItem
-            width: callRows.width
+            width: ListView.view.width
             call: listItem
         }
     }

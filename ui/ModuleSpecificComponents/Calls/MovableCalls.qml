@@ -29,7 +29,7 @@ Components.AnimatedListView {
 
     delegate: MovableCallDelegate {
         required property ZUVCall listItem
-        width: movableCalls.width
+        width: ListView.view.width
         call: listItem
     }
 }
