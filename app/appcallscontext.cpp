@@ -6,6 +6,7 @@
 #include "base/timesource.h"
 #include "backend/services.h"
 #include "calls/call.h"
+#include "calls/callsfeature.h"
 #include "calls/directoryentry.h"
 #include "calls/queueentry.h"
 #include "settings/settings.h"
@@ -44,11 +45,14 @@ T* typed(listItem* item, const char* what)
 
 } // namespace
 
-appCallsContext::appCallsContext(services& core, models& hub, sip& facade, const audioPreferences& audio)
+appCallsContext::appCallsContext(services& core, models& hub, sip& facade, const audioPreferences& audio,
+                                 callsFeature* feature, featureShell* window)
     : m_core(core)
     , m_hub(hub)
     , m_facade(facade)
     , m_audio(audio)
+    , m_feature(feature)
+    , m_shell(window)
 {
 }
 
@@ -109,17 +113,17 @@ directoryEntry* appCallsContext::selectedContact() const
 
 list* appCallsContext::phoneDevices() const
 {
-    return m_hub.phoneDevices();
+    return m_feature->phoneDevices();
 }
 
 list* appCallsContext::outgoingNumbers() const
 {
-    return m_hub.outgoingNumbers();
+    return m_feature->outgoingNumbers();
 }
 
 const list* appCallsContext::calls() const
 {
-    return m_hub.calls();
+    return m_feature->calls();
 }
 
 list* appCallsContext::pendingActions() const
@@ -129,65 +133,47 @@ list* appCallsContext::pendingActions() const
 
 void appCallsContext::callTravelChanged() const
 {
-    m_hub.callsWithCallTravel()->invalidate();
+    m_feature->callsWithCallTravel()->invalidate();
 }
 
 call* appCallsContext::selectedCall() const
 {
-    return qobject_cast<call*>(m_hub.selectedCall());
+    return qobject_cast<call*>(m_feature->selectedCall());
 }
 
 listItem* appCallsContext::selectedPhoneDevice() const
 {
-    return m_hub.selectedPhoneDevice();
+    return m_feature->selectedPhoneDevice();
 }
 
 void appCallsContext::setSelectedPhoneDevice(const QSharedPointer<listItem>& value) const
 {
-    m_hub.setSelectedPhoneDevice(value);
+    m_feature->setSelectedPhoneDevice(value);
 }
 
 listItem* appCallsContext::selectedOutgoingNumber() const
 {
-    return m_hub.selectedOutgoingNumber();
+    return m_feature->selectedOutgoingNumber();
 }
 
 void appCallsContext::setSelectedOutgoingNumber(const QSharedPointer<listItem>& value) const
 {
-    m_hub.setSelectedOutgoingNumber(value);
+    m_feature->setSelectedOutgoingNumber(value);
 }
 
 listItem* appCallsContext::previousSelectedOutgoingNumber() const
 {
-    return m_hub.previousSelectedOutgoingNumber();
+    return m_feature->previousSelectedOutgoingNumber();
 }
 
 void appCallsContext::setPreviousSelectedOutgoingNumber(const QSharedPointer<listItem>& value) const
 {
-    m_hub.setPreviousSelectedOutgoingNumber(value);
+    m_feature->setPreviousSelectedOutgoingNumber(value);
 }
 
 QString appCallsContext::ringDeviceId() const
 {
     return m_audio.selectedQtRingDeviceId();
-}
-
-bool appCallsContext::isWindowActive() const
-{
-    return m_window && m_window->isWindowActive();
-}
-
-void appCallsContext::showNotification(const QString& id, const QString& type, int timeout,
-                                       const QJsonObject& data) const
-{
-    if (m_window)
-        m_window->showNotification(id, type, timeout, data);
-}
-
-void appCallsContext::removeNotification(const QString& id) const
-{
-    if (m_window)
-        m_window->removeNotification(id);
 }
 
 void appCallsContext::raiseWindow() const

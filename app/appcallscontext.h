@@ -1,25 +1,30 @@
 #pragma once
 
 #include "calls/callscontext.h"
+#include "calls/callsdirectory.h"
 
 namespace zuv {
 
 class application;
 class audioPreferences;
+class callsFeature;
+class featureShell;
 class models;
 class services;
 
 // The calls layer's context as the program builds it: the services below,
-// the model hub's directory, lists and selections, the user's ring
-// output and, once set, the contact centre's queues and the main window.
-class appCallsContext final : public callsContext
+// the model hub's directory, the contact centre's queues once set, the
+// calls feature's lists and selections, the user's ring output, the
+// features' window part and, once set, the main window to raise.
+class appCallsContext final : public callsContext, public callsDirectory
 {
 public:
-    // core, hub, facade and audio must outlive the context.
-    appCallsContext(services& core, models& hub, sip& facade, const audioPreferences& audio);
+    // core, hub, facade, audio, feature and window must outlive the
+    // context, which reads the feature only after it is built.
+    appCallsContext(services& core, models& hub, sip& facade, const audioPreferences& audio, callsFeature* feature,
+                    featureShell* window);
 
-    // The main window's part (notifications, activation); without it no
-    // notification is shown and the window counts as inactive.
+    // The main window to raise; without it nothing is raised.
     void setWindow(application* window) { m_window = window; }
     // The contact centre's queues, where queueById looks; none until set.
     void setQueues(const list* queues) { m_queues = queues; }
@@ -30,6 +35,7 @@ public:
     sip* softphone() const override;
     zuvPref::user* localUser() const override;
     zuvPref::user* sharedUser() const override;
+    const callsDirectory& directory() const override { return *this; }
     QSharedPointer<directoryEntry> contactById(const QString& listId) const override;
     QSharedPointer<directoryEntry> contactByNumber(const QString& number) const override;
     QSharedPointer<queueEntry> queueById(const QString& id) const override;
@@ -48,9 +54,7 @@ public:
     listItem* previousSelectedOutgoingNumber() const override;
     void setPreviousSelectedOutgoingNumber(const QSharedPointer<listItem>& value) const override;
     QString ringDeviceId() const override;
-    bool isWindowActive() const override;
-    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const override;
-    void removeNotification(const QString& id) const override;
+    featureShell* shell() const override { return m_shell; }
     void raiseWindow() const override;
     void setUpAssistant(const QString& key, const QString& model) const override;
 
@@ -59,6 +63,8 @@ private:
     models& m_hub;
     sip& m_facade;
     const audioPreferences& m_audio;
+    callsFeature* m_feature;
+    featureShell* m_shell;
     application* m_window = nullptr;
     const list* m_queues = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "app/appcallselection.h"
 
-#include "app/models.h"
 #include "calls/call.h"
+#include "calls/callsfeature.h"
 
 namespace zuv {
 
-appCallSelection::appCallSelection(const models& hub)
-    : m_hub(hub)
+appCallSelection::appCallSelection(const callsFeature* feature)
+    : m_feature(feature)
 {
 }
 
@@ -35,7 +35,7 @@ void appCallSelection::setSpeakers(int deviceId) const
 
 call* appCallSelection::selected() const
 {
-    return qobject_cast<call*>(m_hub.selectedCall());
+    return qobject_cast<call*>(m_feature->selectedCall());
 }
 
 } // namespace zuv

@@ -5,15 +5,16 @@
 namespace zuv {
 
 class call;
-class models;
+class callsFeature;
 
-// The softphone's view of the call the user has selected: the model hub's
-// selected call, when it is a call item.
+// The softphone's view of the call the user has selected: the calls
+// feature's selected call, when it is a call item.
 class appCallSelection final : public callSelection
 {
 public:
-    // hub must outlive the selection.
-    explicit appCallSelection(const models& hub);
+    // feature must outlive the selection, which reads it only after it is
+    // built (the composition builds the feature later).
+    explicit appCallSelection(const callsFeature* feature);
 
     listItem* item() const override;
     int sipCallId() const override;
@@ -23,7 +24,7 @@ public:
 private:
     call* selected() const;
 
-    const models& m_hub;
+    const callsFeature* m_feature;
 };
 
 } // namespace zuv

@@ -73,8 +73,8 @@ application::application(const QString& appId, int& argc, char** argv)
     , m_sip(engine::endpointModule::factory(engine::endpointModule::programFile()), sipFolders(*m_services.settings()))
 {
     connect(&m_sip, &sip::error, this, &application::logSipError);
-    connect(&m_models, &models::selectedCallChanged, &m_headsetsManager, &headsetsManager::selectedCallChanged,
-            Qt::QueuedConnection);
+    connect(m_modules.callsFeature(), &callsFeature::selectedCallChanged, &m_headsetsManager,
+            &headsetsManager::selectedCallChanged, Qt::QueuedConnection);
     // The installed desktop entry: the desktop's launcher finds the
     // program's badge and windows by it.
     setDesktopFileName(QStringLiteral("ostrand"));
@@ -123,7 +123,7 @@ void application::wireCalls()
     m_modules.callsContext().setWindow(this);
     calls* manager = m_modules.calls();
     connect(manager, &calls::callDetailsRequested, this, [this](call* item) {
-        m_models.writeSelectedCall(item);
+        m_modules.callsFeature()->writeSelectedCall(item);
         navigateTo(QStringLiteral("callDetails"));
     });
 }

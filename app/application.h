@@ -173,7 +173,7 @@ private:
                                            m_modules.auth(),
                                            &m_sip,
                                            m_modules.callSelection(),
-                                           m_models.calls(),
+                                           m_modules.callsFeature()->calls(),
                                            deployment::bridgeDir()};
     zuv::commandLine m_commandLine{*this, *m_models.pendingCmdlActions()};
     zuv::moduleRoutes m_moduleRoutes;

@@ -28,17 +28,6 @@ models::models(QObject* parent)
     setUpViews();
     connectViews();
     setObjectNames();
-    forwardSignals();
-}
-
-void models::forwardSignals()
-{
-    connect(&m_calls, &callsFeature::selectedPhoneDeviceChanged, this, &models::selectedPhoneDeviceChanged);
-    connect(&m_calls, &callsFeature::selectedOutgoingNumberChanged, this, &models::selectedOutgoingNumberChanged);
-    connect(&m_calls, &callsFeature::previousSelectedOutgoingNumberChanged, this,
-            &models::previousSelectedOutgoingNumberChanged);
-    connect(&m_calls, &callsFeature::selectedCallChanged, this, &models::selectedCallChanged);
-    connect(&m_calls, &callsFeature::draggingCallChanged, this, &models::draggingCallChanged);
 }
 
 void models::setUpViews()

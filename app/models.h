@@ -3,7 +3,6 @@
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
-#include "calls/callsfeature.h"
 #include "calls/directoryentry.h"
 #include "contacts/contactsmodel.h"
 
@@ -15,8 +14,9 @@ namespace zuv {
 
 // The one place through which QML reaches the shared collections: the lists
 // that the managers fill in place, the views over them, the current
-// selections and the global search text; the messaging and contact-centre
-// features keep their own (messagingFeature, contactCentreFeature). It exists before any manager, so
+// selections and the global search text; the messaging, contact-centre and
+// calls features keep their own (messagingFeature, contactCentreFeature,
+// callsFeature). It exists before any manager, so
 // managers can connect to it in their constructors.
 //
 // A selection holds its item as the item's list holds it (shared), so a
@@ -43,20 +43,6 @@ class models : public QObject
     Q_PROPERTY(zuv::listItem* selectedContact READ selectedContact WRITE writeSelectedContact NOTIFY selectedContactChanged)
     Q_PROPERTY(zuv::listItem* draggingContact READ draggingContact WRITE writeDraggingContact NOTIFY draggingContactChanged)
     Q_PROPERTY(zuv::listItem* contactDragTarget READ contactDragTarget WRITE writeContactDragTarget NOTIFY contactDragTargetChanged)
-    // Phone devices and outgoing numbers
-    Q_PROPERTY(zuv::list* phoneDevices READ phoneDevices CONSTANT)
-    Q_PROPERTY(zuv::listItem* selectedPhoneDevice READ selectedPhoneDevice WRITE writeSelectedPhoneDevice NOTIFY selectedPhoneDeviceChanged)
-    Q_PROPERTY(zuv::list* outgoingNumbers READ outgoingNumbers CONSTANT)
-    // A QML write of null selects the number with id "0".
-    Q_PROPERTY(zuv::listItem* selectedOutgoingNumber READ selectedOutgoingNumber WRITE writeSelectedOutgoingNumber NOTIFY selectedOutgoingNumberChanged)
-    Q_PROPERTY(zuv::listItem* previousSelectedOutgoingNumber READ previousSelectedOutgoingNumber WRITE writePreviousSelectedOutgoingNumber NOTIFY previousSelectedOutgoingNumberChanged)
-    // Calls
-    Q_PROPERTY(zuv::list* calls READ calls CONSTANT)
-    Q_PROPERTY(zuv::listProxy* outgoingCalls READ outgoingCalls CONSTANT)
-    Q_PROPERTY(zuv::listProxy* callsWithCallTravel READ callsWithCallTravel CONSTANT)
-    // Follows the call list (updateSelectedCall).
-    Q_PROPERTY(zuv::listItem* selectedCall READ selectedCall WRITE writeSelectedCall NOTIFY selectedCallChanged)
-    Q_PROPERTY(zuv::listItem* draggingCall READ draggingCall WRITE writeDraggingCall NOTIFY draggingCallChanged)
     // Application
     Q_PROPERTY(zuv::list* pendingCmdlActions READ pendingCmdlActions CONSTANT)
     Q_PROPERTY(zuv::list* assistantMessages READ assistantMessages CONSTANT)
@@ -72,11 +58,6 @@ public:
     zuv::listProxy* ownProfiles() { return &m_ownProfiles; }
     zuv::list* colors() { return &m_colors; }
     zuv::contactsModel* contactsModel() { return &m_contactsModel; }
-    zuv::list* phoneDevices() { return m_calls.phoneDevices(); }
-    zuv::list* outgoingNumbers() { return m_calls.outgoingNumbers(); }
-    zuv::list* calls() { return m_calls.calls(); }
-    zuv::listProxy* outgoingCalls() { return m_calls.outgoingCalls(); }
-    zuv::listProxy* callsWithCallTravel() { return m_calls.callsWithCallTravel(); }
     zuv::list* pendingCmdlActions() { return &m_pendingCmdlActions; }
     zuv::list* assistantMessages() { return &m_assistantMessages; }
     // Lists that QML does not see.
@@ -89,37 +70,16 @@ public:
     zuv::listItem* selectedContact() const { return m_selectedContact.data(); }
     zuv::listItem* draggingContact() const { return m_draggingContact.data(); }
     zuv::listItem* contactDragTarget() const { return m_contactDragTarget.data(); }
-    zuv::listItem* selectedPhoneDevice() const { return m_calls.selectedPhoneDevice(); }
-    zuv::listItem* selectedOutgoingNumber() const { return m_calls.selectedOutgoingNumber(); }
-    zuv::listItem* previousSelectedOutgoingNumber() const { return m_calls.previousSelectedOutgoingNumber(); }
-    zuv::listItem* selectedCall() const { return m_calls.selectedCall(); }
-    zuv::listItem* draggingCall() const { return m_calls.draggingCall(); }
 
     // QML writes of the selections.
     void writeSelectedContact(zuv::listItem* value);
     void writeDraggingContact(zuv::listItem* value);
     void writeContactDragTarget(zuv::listItem* value);
-    void writeSelectedPhoneDevice(zuv::listItem* value) { m_calls.writeSelectedPhoneDevice(value); }
-    void writeSelectedOutgoingNumber(zuv::listItem* value) { m_calls.writeSelectedOutgoingNumber(value); }
-    void writePreviousSelectedOutgoingNumber(zuv::listItem* value) { m_calls.writePreviousSelectedOutgoingNumber(value); }
-    void writeSelectedCall(zuv::listItem* value) { m_calls.writeSelectedCall(value); }
-    void writeDraggingCall(zuv::listItem* value) { m_calls.writeDraggingCall(value); }
 
     // The managers' selection setters: store and signal only on change.
     void setSelectedContact(QSharedPointer<zuv::listItem> value);
     void setDraggingContact(QSharedPointer<zuv::listItem> value);
     void setContactDragTarget(QSharedPointer<zuv::listItem> value);
-    void setSelectedPhoneDevice(QSharedPointer<zuv::listItem> value) { m_calls.setSelectedPhoneDevice(std::move(value)); }
-    void setSelectedOutgoingNumber(QSharedPointer<zuv::listItem> value)
-    {
-        m_calls.setSelectedOutgoingNumber(std::move(value));
-    }
-    void setPreviousSelectedOutgoingNumber(QSharedPointer<zuv::listItem> value)
-    {
-        m_calls.setPreviousSelectedOutgoingNumber(std::move(value));
-    }
-    void setSelectedCall(QSharedPointer<zuv::listItem> value) { m_calls.setSelectedCall(std::move(value)); }
-    void setDraggingCall(QSharedPointer<zuv::listItem> value) { m_calls.setDraggingCall(std::move(value)); }
 
     // ownUser becomes the directory entry with that list id; false (and a
     // null ownUser) when there is none or the item there is no entry.
@@ -134,11 +94,6 @@ Q_SIGNALS:
     void selectedContactChanged();
     void draggingContactChanged();
     void contactDragTargetChanged();
-    void selectedPhoneDeviceChanged();
-    void selectedOutgoingNumberChanged();
-    void previousSelectedOutgoingNumberChanged();
-    void selectedCallChanged();
-    void draggingCallChanged();
 
 private:
     using notifier = void (models::*)();
@@ -146,8 +101,6 @@ private:
     void setObjectNames();
     void setUpViews();
     void connectViews();
-    // The subsystems' own signals as the hub's.
-    void forwardSignals();
     // The directory entry with value's list id; null for null.
     QSharedPointer<zuv::listItem> contactOf(const zuv::listItem* value) const;
 
@@ -166,7 +119,6 @@ private:
     zuv::list m_colors;
     zuv::contactsModel m_contactsModel;
     // The subsystems' own collections and selections.
-    zuv::callsFeature m_calls;
     zuv::list m_pendingCmdlActions;
     zuv::list m_assistantMessages;
     zuv::list m_profileSchedules;

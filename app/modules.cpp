@@ -29,17 +29,17 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_hub(hub)
     , m_auth(core.connectionManager(), core.saml(), core.websocket(), core.settings(), core.restAPIManager(),
              hub.pendingCmdlActions())
-    , m_callSelection(hub)
+    , m_callSelection(&m_callsFeature)
     , m_preferences(featureServices::of(core, &m_shell), core.settings(), core.connectionManager(), &facade,
                     m_callSelection)
-    , m_callsContext(core, hub, facade, *m_preferences.audioPreferencesManager())
-    , m_calls(&m_callsContext, hub.calls(), core.websocket())
-    , m_directoryContext(core, hub, m_calls)
+    , m_callsContext(core, hub, facade, *m_preferences.audioPreferencesManager(), &m_callsFeature, &m_shell)
+    , m_callsFeature(&m_callsContext, core.websocket())
+    , m_directoryContext(core, hub, *calls())
     , m_contacts(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_scheduler(&m_directoryContext, hub.contactsModel(), core.websocket())
     , m_contactCreator(&m_directoryContext)
     , m_contactCentre(featureServices::of(core, &m_shell), hub.contactsModel())
-    , m_messaging(featureServices::of(core, &m_shell), hub.contactsModel(), hub.outgoingNumbers(),
+    , m_messaging(featureServices::of(core, &m_shell), hub.contactsModel(), m_callsFeature.outgoingNumbers(),
                   &m_callsContext)
     , m_routing(featureServices::of(core, &m_shell),
                 {&m_scheduler, hub.routingSchedules(), m_contactCentre.queues()})
@@ -47,8 +47,6 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_chain(&m_auth, core.settings())
     , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
-    connect(&hub, &models::selectedCallChanged, &m_calls, &calls::selectedCallChanged);
-    connect(&hub, &models::selectedPhoneDeviceChanged, &m_calls, &calls::selectedPhoneDeviceChanged);
     connect(&hub, &models::selectedContactChanged, &m_contacts, &contacts::requestSelectedUserProfiles);
     connect(&hub, &models::ownUserChanged, m_preferences.audioPreferencesManager(),
             [this, &hub] { m_preferences.audioPreferencesManager()->ownUserChanged(hub.ownUser()); });
@@ -67,10 +65,11 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     m_chain.runOn(stage::directoryLoaded, &m_contacts, &contacts::initialized);
     m_chain.runOn(stage::directoryLoaded, &m_contacts, &contacts::loadFailed);
     m_chain.add(stage::directoryLoaded, acl);
-    m_chain.add(stage::directoryLoaded, &m_calls);
+    m_chain.add(stage::directoryLoaded, calls());
     // The calendar opens on the own user's week.
     m_chain.add(stage::directoryLoaded, &m_scheduler);
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
+    callsFeature::setQmlInstance(&m_callsFeature);
     startContactCentre();
     startMessaging();
     startRouting();
@@ -123,8 +122,8 @@ void modules::startMessaging()
             [this] { m_messaging.setOwnUser(qobject_cast<contact*>(m_hub.ownUser())); });
     connect(&m_hub, &models::searchTextChanged, &m_messaging,
             [this] { m_messaging.setSearchText(m_hub.searchText()); });
-    connect(&m_messaging, &messagingContext::dialRequested, &m_calls,
-            [this](const QString& number) { m_calls.call(number); });
+    connect(&m_messaging, &messagingContext::dialRequested, calls(),
+            [this](const QString& number) { calls()->call(number); });
     m_directoryContext.setUnreadCounters(&m_messaging);
     messagingFeature::setQmlInstance(&m_messaging);
 }
@@ -147,7 +146,7 @@ void modules::startIntegrations()
     // The platform-kept connector records load again on each sign-in, once
     // the permissions are in.
     m_chain.add(stage::permissionsApplied, &m_integrations);
-    connect(&m_calls, &calls::callAdopted, &m_integrations, &integrations::followCall);
+    connect(calls(), &calls::callAdopted, &m_integrations, &integrations::followCall);
     connect(&m_auth, &auth::statusChanged, &m_integrations, [this] {
         if (m_auth.status() == AuthStatus::Success)
             m_integrations.signedIn();
@@ -155,8 +154,7 @@ void modules::startIntegrations()
     integrationsFeature::setQmlInstance(&m_integrations);
 }
 
-// The calls hold the context and reach it when they end: they go first,
-// while it exists. The window is on its way out by now.
+// The window is on its way out by now.
 modules::~modules()
 {
     m_callsContext.setWindow(nullptr);
@@ -164,9 +162,6 @@ modules::~modules()
     m_directoryContext.setWindow(nullptr);
     m_shell.setWindow(nullptr);
     m_directoryContext.setUnreadCounters(nullptr);
-    m_hub.setSelectedCall(nullptr);
-    m_hub.setDraggingCall(nullptr);
-    m_hub.calls()->clear();
 }
 
 } // namespace zuv

@@ -7,7 +7,7 @@
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
-#include "calls/calls.h"
+#include "calls/callsfeature.h"
 #include "contactcentre/contactcentrefeature.h"
 #include "contacts/contactcreator.h"
 #include "contacts/contacts.h"
@@ -35,7 +35,6 @@ class modules : public QObject
     Q_OBJECT
     Q_PROPERTY(zuv::auth* auth READ auth CONSTANT)
     Q_PROPERTY(zuv::proxy* proxy READ proxy CONSTANT)
-    Q_PROPERTY(zuv::calls* calls READ calls CONSTANT)
     Q_PROPERTY(zuv::contacts* contacts READ contacts CONSTANT)
     // The planned-presence calendar.
     Q_PROPERTY(zuv::scheduler* scheduler READ scheduler CONSTANT)
@@ -56,10 +55,13 @@ public:
     // Languages, audio devices and preferences, the updater; QML reaches it
     // as ZUVPreferences.
     zuv::preferencesFeature* preferences() { return &m_preferences; }
-    zuv::calls* calls() { return &m_calls; }
+    // The call list, the phone devices, caller IDs and their selections,
+    // and the calls manager; QML reaches it as ZUVCalls.
+    zuv::callsFeature* callsFeature() { return &m_callsFeature; }
+    zuv::calls* calls() { return m_callsFeature.callsManager(); }
     zuv::contacts* contacts() { return &m_contacts; }
     zuv::scheduler* scheduler() { return &m_scheduler; }
-    // The hub's selected call for the softphone's helpers.
+    // The selected call for the softphone's helpers.
     const zuv::callSelection& callSelection() const { return m_callSelection; }
     // What the calls layer reads above it; the application adds the main
     // window's part (notifications, activation) before the start.
@@ -99,9 +101,9 @@ private:
     zuv::proxy m_proxy;
     zuv::appCallSelection m_callSelection;
     zuv::preferencesFeature m_preferences;
-    // Before the calls manager, which connects to what it names.
+    // Before the calls feature, whose manager connects to what it names.
     zuv::appCallsContext m_callsContext;
-    zuv::calls m_calls;
+    zuv::callsFeature m_callsFeature;
     zuv::appDirectoryContext m_directoryContext;
     zuv::contacts m_contacts;
     zuv::scheduler m_scheduler;

@@ -4,7 +4,6 @@
 #include "calls/callendnotices.h"
 #include "calls/callcontact.h"
 #include "calls/callhistory.h"
-#include "calls/calls.h"
 #include "calls/calltravel.h"
 #include "calls/channel.h"
 #include "calls/outgoingnumber.h"
@@ -15,17 +14,9 @@
 
 namespace zuv {
 
-// The calls manager, the call and the items it holds, and the caller ids and
+// The call and the items it holds, and the caller ids and
 // phone devices the menu offers, as types of the module zuv.objects. Views
 // never create them.
-struct qmlCalls
-{
-    Q_GADGET
-    QML_FOREIGN(zuv::calls)
-    QML_NAMED_ELEMENT(ZUVCalls)
-    QML_UNCREATABLE("")
-};
-
 struct qmlCallEndNotices
 {
     Q_GADGET

@@ -2,6 +2,7 @@
 
 #include "base/listitem.h"
 #include "base/timesource.h"
+#include "backend/featureshell.h"
 #include "calls/directoryentry.h"
 #include "calls/queueentry.h"
 
@@ -18,11 +19,7 @@ public:
     sip* softphone() const override { return nullptr; }
     zuvPref::user* localUser() const override { return nullptr; }
     zuvPref::user* sharedUser() const override { return nullptr; }
-    QSharedPointer<directoryEntry> contactById(const QString&) const override { return nullptr; }
-    QSharedPointer<directoryEntry> contactByNumber(const QString&) const override { return nullptr; }
-    QSharedPointer<queueEntry> queueById(const QString&) const override { return nullptr; }
-    directoryEntry* ownUser() const override { return nullptr; }
-    directoryEntry* selectedContact() const override { return nullptr; }
+    const callsDirectory& directory() const override { return callsDirectory::none(); }
     list* phoneDevices() const override { return nullptr; }
     list* outgoingNumbers() const override { return nullptr; }
     const list* calls() const override { return nullptr; }
@@ -36,9 +33,7 @@ public:
     listItem* previousSelectedOutgoingNumber() const override { return nullptr; }
     void setPreviousSelectedOutgoingNumber(const QSharedPointer<listItem>&) const override {}
     QString ringDeviceId() const override { return {}; }
-    bool isWindowActive() const override { return false; }
-    void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
-    void removeNotification(const QString&) const override {}
+    featureShell* shell() const override { return nullptr; }
     void raiseWindow() const override {}
     void setUpAssistant(const QString&, const QString&) const override {}
 };
@@ -49,6 +44,50 @@ const callsContext& callsContext::none()
 {
     static const noCallsContext context;
     return context;
+}
+
+QSharedPointer<directoryEntry> callsContext::contactById(const QString& listId) const
+{
+    return directory().contactById(listId);
+}
+
+QSharedPointer<directoryEntry> callsContext::contactByNumber(const QString& number) const
+{
+    return directory().contactByNumber(number);
+}
+
+QSharedPointer<queueEntry> callsContext::queueById(const QString& id) const
+{
+    return directory().queueById(id);
+}
+
+directoryEntry* callsContext::ownUser() const
+{
+    return directory().ownUser();
+}
+
+directoryEntry* callsContext::selectedContact() const
+{
+    return directory().selectedContact();
+}
+
+bool callsContext::isWindowActive() const
+{
+    const featureShell* window = shell();
+    return window && window->isWindowActive();
+}
+
+void callsContext::showNotification(const QString& id, const QString& type, int timeout,
+                                    const QJsonObject& data) const
+{
+    if (featureShell* window = shell())
+        window->showNotification(id, type, timeout, data);
+}
+
+void callsContext::removeNotification(const QString& id) const
+{
+    if (featureShell* window = shell())
+        window->removeNotification(id);
 }
 
 QString callsContext::selectedPhoneDeviceId() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calls/callsdirectory.h"
+
 #include <QJsonObject>
 #include <QSharedPointer>
 #include <QString>
@@ -12,6 +14,7 @@ namespace zuv {
 
 class call;
 class directoryEntry;
+class featureShell;
 class list;
 class listItem;
 class permissions;
@@ -22,8 +25,9 @@ class timeSource;
 
 // What the items of the calls layer use outside their layer: the REST layer,
 // the permissions, the preference records and the clock below it, and the
-// directory, the queues, the model hub's lists and selections and the main
-// window above it, which the composition root implements. The context must
+// directory with the queues (callsDirectory), the feature's lists and
+// selections and the window (featureShell, and raising it) above it, which
+// the composition root implements. The context must
 // outlive the items that hold it. A missing service (null) reads as "none":
 // no request is sent, no entry or record is found.
 class callsContext
@@ -47,14 +51,13 @@ public:
     virtual zuvPref::user* localUser() const = 0;
     virtual zuvPref::user* sharedUser() const = 0;
 
-    // The directory and the queues; null when none.
-    // By list id ("<id>_user", "<id>_contact") and by phone number.
-    virtual QSharedPointer<zuv::directoryEntry> contactById(const QString& listId) const = 0;
-    virtual QSharedPointer<zuv::directoryEntry> contactByNumber(const QString& number) const = 0;
-    virtual QSharedPointer<zuv::queueEntry> queueById(const QString& id) const = 0;
-    // The signed-in user's and the selected directory entry.
-    virtual zuv::directoryEntry* ownUser() const = 0;
-    virtual zuv::directoryEntry* selectedContact() const = 0;
+    // The directory and the queues, and their look-ups through it.
+    virtual const zuv::callsDirectory& directory() const = 0;
+    QSharedPointer<zuv::directoryEntry> contactById(const QString& listId) const;
+    QSharedPointer<zuv::directoryEntry> contactByNumber(const QString& number) const;
+    QSharedPointer<zuv::queueEntry> queueById(const QString& id) const;
+    zuv::directoryEntry* ownUser() const;
+    zuv::directoryEntry* selectedContact() const;
 
     // The hub's lists. The user's phone devices (item id: the account id)
     // and caller-ID numbers, which the calls manager fills.
@@ -84,10 +87,11 @@ public:
     // The output the user chose for ringing (an audio device id); the
     // default output when empty or unknown.
     virtual QString ringDeviceId() const = 0;
-    virtual bool isWindowActive() const = 0;
-    virtual void showNotification(const QString& id, const QString& type, int timeout,
-                                  const QJsonObject& data) const = 0;
-    virtual void removeNotification(const QString& id) const = 0;
+    // Notices and focus; null: nothing is shown, the window is inactive.
+    virtual zuv::featureShell* shell() const = 0;
+    bool isWindowActive() const;
+    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const;
+    void removeNotification(const QString& id) const;
     // Brings the main window to the front.
     virtual void raiseWindow() const = 0;
     // The assistant's provider key and model from the provisioning.

@@ -21,7 +21,7 @@ namespace zuv {
 namespace {
 
 // How long the notice of a number that is not dialled stays.
-constexpr int noticeTimeoutMs = 7000;
+constexpr int failureNoticeTimeoutMs = 7000;
 
 // Trimmed, the part after a scheme, "+" as "00", then only digits and "*".
 QByteArray dialledForm(const QString& number)
@@ -86,7 +86,7 @@ void callsDialler::refuseTooLong(qsizetype length)
         {QStringLiteral("iconName"), QStringLiteral("info.svg")},
         {QStringLiteral("buttonName"), QString()},
     };
-    m_context.showNotification(QString(), QStringLiteral("default"), noticeTimeoutMs, data);
+    m_context.showNotification(QString(), QStringLiteral("default"), failureNoticeTimeoutMs, data);
 }
 
 void callsDialler::dial(const QByteArray& number, const QString& deviceId)

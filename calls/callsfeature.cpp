@@ -1,5 +1,6 @@
 #include "calls/callsfeature.h"
 
+#include "base/qmlinstance.h"
 #include "base/selection.h"
 #include "calls/call.h"
 
@@ -11,8 +12,9 @@ const QString outgoingListDirection = QStringLiteral("OUT");
 
 } // namespace
 
-callsFeature::callsFeature(QObject* parent)
+callsFeature::callsFeature(const callsContext* context, websocket* events, QObject* parent)
     : QObject(parent)
+    , m_callsManager(context, &m_calls, events)
 {
     m_phoneDevices.setObjectName(QStringLiteral("phoneDevicesListModel"));
     m_calls.setObjectName(QStringLiteral("callsListModel"));
@@ -30,6 +32,28 @@ callsFeature::callsFeature(QObject* parent)
     m_callsWithCallTravel.setFilterFunction(
         callFilter([](zuv::call& item) { return item.callTravelCount() > 0; }));
     connect(&m_calls, &list::countChanged, this, &callsFeature::updateSelectedCall);
+    // The live-call rule and the pending actions follow the selections.
+    connect(this, &callsFeature::selectedCallChanged, &m_callsManager, &calls::selectedCallChanged);
+    connect(this, &callsFeature::selectedPhoneDeviceChanged, &m_callsManager, &calls::selectedPhoneDeviceChanged);
+}
+
+// The calls hold the context and may reach the manager on their way out:
+// they go while both exist.
+callsFeature::~callsFeature()
+{
+    setSelectedCall(nullptr);
+    setDraggingCall(nullptr);
+    m_calls.clear();
+}
+
+void callsFeature::setQmlInstance(callsFeature* feature)
+{
+    qmlInstance<callsFeature>::set(feature);
+}
+
+callsFeature* callsFeature::create(QQmlEngine*, QJSEngine*)
+{
+    return qmlInstance<callsFeature>::get();
 }
 
 QSharedPointer<listItem> callsFeature::outgoingNumberOf(const listItem* value) const

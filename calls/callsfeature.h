@@ -3,16 +3,30 @@
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
+#include "calls/calls.h"
 
 #include <QObject>
 #include <QSharedPointer>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
 
 namespace zuv {
 
-// The calls subsystem's shared collections: the call list with its views,
-// the phone devices and caller-ID numbers, and their selections. The model
-// hub holds the one instance and gives QML its names; the calls manager
-// fills the lists.
+class callsContext;
+class websocket;
+
+// The calls feature: the call list with its views, the phone devices and
+// caller-ID numbers, their selections, and the calls manager that fills
+// them. QML reaches it as the singleton ZUVCalls of the module zuv.calls:
+//
+//     import zuv.calls
+//     ListView { model: ZUVCalls.calls }
+//     onClicked: ZUVCalls.callsManager.call(number)
+//
+// The singleton is the instance the composition root hands to
+// setQmlInstance() before an engine first reads it; engines never own it.
 //
 // A selection holds its item as the item's list holds it (shared). A QML
 // write hands in a raw pointer: the same pointer as the current one does
@@ -22,10 +36,34 @@ namespace zuv {
 class callsFeature : public QObject
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ZUVCalls)
+    QML_SINGLETON
+    // Dialling, answering, the merge partners, the end notices.
+    Q_PROPERTY(zuv::calls* callsManager READ callsManager CONSTANT)
+    Q_PROPERTY(zuv::list* phoneDevices READ phoneDevices CONSTANT)
+    Q_PROPERTY(zuv::listItem* selectedPhoneDevice READ selectedPhoneDevice WRITE writeSelectedPhoneDevice NOTIFY selectedPhoneDeviceChanged)
+    Q_PROPERTY(zuv::list* outgoingNumbers READ outgoingNumbers CONSTANT)
+    // A QML write of null selects the number with id "0".
+    Q_PROPERTY(zuv::listItem* selectedOutgoingNumber READ selectedOutgoingNumber WRITE writeSelectedOutgoingNumber NOTIFY selectedOutgoingNumberChanged)
+    Q_PROPERTY(zuv::listItem* previousSelectedOutgoingNumber READ previousSelectedOutgoingNumber WRITE writePreviousSelectedOutgoingNumber NOTIFY previousSelectedOutgoingNumberChanged)
+    Q_PROPERTY(zuv::list* calls READ calls CONSTANT)
+    Q_PROPERTY(zuv::listProxy* outgoingCalls READ outgoingCalls CONSTANT)
+    Q_PROPERTY(zuv::listProxy* callsWithCallTravel READ callsWithCallTravel CONSTANT)
+    // Follows the call list (updateSelectedCall).
+    Q_PROPERTY(zuv::listItem* selectedCall READ selectedCall WRITE writeSelectedCall NOTIFY selectedCallChanged)
+    Q_PROPERTY(zuv::listItem* draggingCall READ draggingCall WRITE writeDraggingCall NOTIFY draggingCallChanged)
 
 public:
-    explicit callsFeature(QObject* parent = nullptr);
+    // context must outlive the feature; events may be null.
+    callsFeature(const zuv::callsContext* context, zuv::websocket* events, QObject* parent = nullptr);
+    ~callsFeature() override;
 
+    // The instance every engine's ZUVCalls is; null: none. A feature that
+    // goes takes itself out.
+    static void setQmlInstance(callsFeature* feature);
+    static callsFeature* create(QQmlEngine* engine, QJSEngine* scriptEngine);
+
+    zuv::calls* callsManager() { return &m_callsManager; }
     zuv::list* phoneDevices() { return &m_phoneDevices; }
     zuv::list* outgoingNumbers() { return &m_outgoingNumbers; }
     zuv::list* calls() { return &m_calls; }
@@ -80,6 +118,9 @@ private:
     QSharedPointer<zuv::listItem> m_previousSelectedOutgoingNumber;
     QSharedPointer<zuv::listItem> m_selectedCall;
     QSharedPointer<zuv::listItem> m_draggingCall;
+
+    // After the lists it fills.
+    zuv::calls m_callsManager;
 };
 
 } // namespace zuv

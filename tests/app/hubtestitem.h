@@ -1,26 +1,11 @@
 #pragma once
 
 #include "base/list.h"
-#include "calls/call.h"
 #include "contacts/profileentry.h"
 #include "tests/app/listtestitem.h"
 
 // Items with only what the model hub reads of them, standing in for the item
 // classes of the later subsystems.
-
-// A call with its direction and as many call-travel steps.
-struct callItem
-{
-    static QSharedPointer<zuv::call> make(const QString& id, const QString& direction, int travelSteps = 0)
-    {
-        auto item = QSharedPointer<zuv::call>::create();
-        item->setId(id);
-        item->setDirection(direction);
-        for (int step = 0; step < travelSteps; ++step)
-            item->callTravel()->append(plainItem::make(QString::number(step)));
-        return item;
-    }
-};
 
 // A presence profile: whose it is.
 class profileItem : public zuv::profileEntry

@@ -1,6 +1,6 @@
 // What the calls layer reaches through the composition root: the directory
-// and the queues by class, and the ring output the user chose; and what the
-// softphone's helpers reach of the selected call.
+// and the queues by class, the ring output the user chose and the window;
+// and what the softphone's helpers reach of the selected call.
 #include "app/appcallscontext.h"
 #include "app/models.h"
 #include "app/modules.h"
@@ -28,6 +28,7 @@ private Q_SLOTS:
     void initTestCase();
     void entriesAndQueuesOfTheirClassOnly();
     void ringOutputIsTheUsersChoice();
+    void noticesThroughTheFeaturesWindow();
     void selectedCallOfItsClassOnly();
 };
 
@@ -88,7 +89,18 @@ void tst_appcallscontext::ringOutputIsTheUsersChoice()
     QCOMPARE(subject.context.ringDeviceId(), "alsa_output.usb-headset");
 }
 
-// The headsets activate the SIP call of the hub's selected call; an item of
+// The calls' notices and the window's focus are the features' window part;
+// before the window is set nothing is shown and it is inactive.
+void tst_appcallscontext::noticesThroughTheFeaturesWindow()
+{
+    rig subject;
+    QCOMPARE(subject.context.shell(), static_cast<zuv::featureShell*>(&subject.registry.shell()));
+    QVERIFY(!subject.context.isWindowActive());
+    subject.context.showNotification("n1", "default", 1000, {});
+    subject.context.removeNotification("n1");
+}
+
+// The headsets activate the SIP call of the selected call; an item of
 // another class is no call.
 void tst_appcallscontext::selectedCallOfItsClassOnly()
 {
@@ -98,14 +110,15 @@ void tst_appcallscontext::selectedCallOfItsClassOnly()
     auto leg = QSharedPointer<zuv::channel>::create();
     leg->setSipCallId(100);
     sipCall->channels()->append(leg);
-    // The hub selects the first row.
+    // The feature selects the first row.
+    zuv::callsFeature& feature = *subject.registry.callsFeature();
     const auto other = plainItem::make("other");
-    subject.hub.calls()->insert(0, {other, sipCall});
-    QCOMPARE(subject.hub.selectedCall(), other.data());
+    feature.calls()->insert(0, {other, sipCall});
+    QCOMPARE(feature.selectedCall(), other.data());
     QCOMPARE(selection.item(), nullptr);
     QCOMPARE(selection.sipCallId(), -1);
 
-    subject.hub.setSelectedCall(sipCall);
+    feature.setSelectedCall(sipCall);
     QCOMPARE(selection.item(), sipCall.data());
     QCOMPARE(selection.sipCallId(), 100);
 }

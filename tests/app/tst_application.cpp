@@ -79,7 +79,6 @@ void tst_application::startLoadsTheInterface()
                           "https://docs.test.invalid/help/forgotpassword", "function",
                           QGuiApplication::primaryScreen()->name()}));
     // The hub, the managers and the desktop services, as every view reaches them.
-    QCOMPARE(evaluate("ZUVApplication.models.calls.objectName").toString(), QString("callsListModel"));
     QCOMPARE(evaluateInView("typeof ZUVShell.proxy.test").toString(), QString("function"));
     QCOMPARE(evaluateInView("ZUVShell.auth.status").toInt(), 0);
     QCOMPARE(evaluateInView("ZUVShell.osServices.hibernated").toBool(), false);
@@ -92,6 +91,13 @@ void tst_application::startLoadsTheInterface()
     std::unique_ptr<QObject> object(usesUtility.create());
     QVERIFY2(object, qPrintable(usesUtility.errorString()));
     QCOMPARE(object->property("text").toString(), QString("01:05 6"));
+    // The calls feature the program built, as its views reach it.
+    QQmlComponent usesCalls(&m_app.engine());
+    usesCalls.setData("import QtQml\nimport zuv.calls\nQtObject { property QtObject calls: ZUVCalls.calls }",
+                      QUrl("qrc:/tests/usesCalls.qml"));
+    std::unique_ptr<QObject> calls(usesCalls.create());
+    QVERIFY2(calls, qPrintable(usesCalls.errorString()));
+    QCOMPARE(calls->property("calls").value<QObject*>(), m_app.modules()->callsFeature()->calls());
     // The items every view builds on, as the component library imports them.
     QQmlComponent usesItems(&m_app.engine());
     usesItems.setData("import QtQml\nimport zuv.components 1.0\n"

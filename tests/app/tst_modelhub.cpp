@@ -6,6 +6,7 @@
 #include "tests/app/hubtestitem.h"
 #include "tests/calls/directoryentry.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
+#include "tests/support/qmlface.h"
 
 #include <QMetaProperty>
 #include <QNetworkReply>
@@ -33,28 +34,6 @@ QStringList firstIdsOf(const zuv::list& source, int count)
     return ids;
 }
 
-QString idOf(const zuv::listItem* item)
-{
-    return item ? item->id() : QString();
-}
-
-// Writes a selection as QML does, through the meta-object.
-void qmlWrite(zuv::models& hub, const char* property, zuv::listItem* value)
-{
-    hub.setProperty(property, QVariant::fromValue(value));
-}
-
-zuv::listItem* qmlRead(const zuv::models& hub, const char* property)
-{
-    return hub.property(property).value<zuv::listItem*>();
-}
-
-QMetaMethod notifyOf(const zuv::models& hub, const char* property)
-{
-    const QMetaObject* meta = hub.metaObject();
-    return meta->property(meta->indexOfProperty(property)).notifySignal();
-}
-
 } // namespace
 
 class tst_modelhub : public QObject
@@ -70,13 +49,8 @@ private Q_SLOTS:
     void unreadCounts();
     void qmlSelectionWrites_data();
     void qmlSelectionWrites();
-    void nullOutgoingNumberSelectsNumberZero_data();
-    void nullOutgoingNumberSelectsNumberZero();
     void selectedItemOutlivesItsList();
-    void selectedCallFollowsCalls_data();
-    void selectedCallFollowsCalls();
     void newRecordingsShowsTheFirstTen();
-    void callViews();
     void ownUserAndOwnProfiles();
 
 private:
@@ -128,19 +102,7 @@ bool tst_modelhub::fetchUnreadCounts(zuv::messagingContext& counters)
 // signal and, for lists and views, object name ("" for none).
 void tst_modelhub::qmlFace_data()
 {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QByteArray>("type");
-    QTest::addColumn<QString>("access");
-    QTest::addColumn<QString>("objectName");
-
-    struct row
-    {
-        const char* name;
-        const char* type;
-        const char* access; // "constant", "W" or "" (read and notify)
-        const char* objectName;
-    };
-    const QList<row> rows{
+    qmlFace::addRows({
         {"searchText", "QString", "W", nullptr},
         {"profiles", "zuv::list*", "constant", "profilesListModel"},
         {"ownProfiles", "zuv::listProxy*", "constant", ""},
@@ -150,54 +112,15 @@ void tst_modelhub::qmlFace_data()
         {"selectedContact", "zuv::listItem*", "W", nullptr},
         {"draggingContact", "zuv::listItem*", "W", nullptr},
         {"contactDragTarget", "zuv::listItem*", "W", nullptr},
-        {"phoneDevices", "zuv::list*", "constant", "phoneDevicesListModel"},
-        {"selectedPhoneDevice", "zuv::listItem*", "W", nullptr},
-        {"outgoingNumbers", "zuv::list*", "constant", ""},
-        {"selectedOutgoingNumber", "zuv::listItem*", "W", nullptr},
-        {"previousSelectedOutgoingNumber", "zuv::listItem*", "W", nullptr},
-        {"calls", "zuv::list*", "constant", "callsListModel"},
-        {"outgoingCalls", "zuv::listProxy*", "constant", "outgoingCallsListModel"},
-        {"callsWithCallTravel", "zuv::listProxy*", "constant", ""},
-        {"selectedCall", "zuv::listItem*", "W", nullptr},
-        {"draggingCall", "zuv::listItem*", "W", nullptr},
         {"pendingCmdlActions", "zuv::list*", "constant", "pendingCmdlActionsListModel"},
         {"assistantMessages", "zuv::list*", "constant", "assistantMessagesListModel"},
-    };
-    for (int i = 0; i < rows.size(); ++i) {
-        const row& r = rows[i];
-        QTest::newRow(r.name) << i << QByteArray(r.type) << QString(r.access)
-                              << (r.objectName ? QString(r.objectName) : QString());
-    }
-    QTest::newRow("no more") << int(rows.size()) << QByteArray() << QString() << QString();
+    });
 }
 
 void tst_modelhub::qmlFace()
 {
-    QFETCH(int, index);
-    QFETCH(QByteArray, type);
-    QFETCH(QString, access);
-    QFETCH(QString, objectName);
-
     zuv::models hub;
-    const QMetaObject* meta = hub.metaObject();
-    const int position = meta->propertyOffset() + index;
-    if (type.isEmpty()) {
-        QCOMPARE(meta->propertyCount(), position);
-        return;
-    }
-    QVERIFY(position < meta->propertyCount());
-    const QMetaProperty property = meta->property(position);
-    QCOMPARE(property.name(), QTest::currentDataTag());
-    QCOMPARE(property.typeName(), type);
-    QCOMPARE(property.isConstant(), access == "constant");
-    QCOMPARE(property.isWritable(), access == "W");
-    const QByteArray notify = access == "constant" ? QByteArray() : property.name() + QByteArray("Changed()");
-    QCOMPARE(property.notifySignal().methodSignature(), notify);
-    if (!objectName.isNull()) {
-        const QObject* model = property.read(&hub).value<QObject*>();
-        QVERIFY(model);
-        QCOMPARE(model->objectName(), objectName);
-    }
+    qmlFace::verifyProperty(hub);
 }
 
 // Counters start at 7.
@@ -262,11 +185,6 @@ void tst_modelhub::qmlSelectionWrites_data()
     QTest::newRow("selectedContact") << "directory";
     QTest::newRow("draggingContact") << "directory";
     QTest::newRow("contactDragTarget") << "directory";
-    QTest::newRow("selectedPhoneDevice") << "phoneDevices";
-    QTest::newRow("selectedOutgoingNumber") << "outgoingNumbers";
-    QTest::newRow("previousSelectedOutgoingNumber") << "outgoingNumbers";
-    QTest::newRow("selectedCall") << "calls";
-    QTest::newRow("draggingCall") << "calls";
 }
 
 void tst_modelhub::qmlSelectionWrites()
@@ -275,67 +193,7 @@ void tst_modelhub::qmlSelectionWrites()
     const char* property = QTest::currentDataTag();
 
     zuv::models hub;
-    const auto listed = plainItem::make("a");
-    const auto twin = plainItem::make("a"); // same id, not in the list
-    const auto stranger = plainItem::make("b");
-    sourceList(hub, source)->append(listed);
-    qmlWrite(hub, property, nullptr); // the calls select their first call by themselves
-    QCOMPARE(qmlRead(hub, property), nullptr);
-    QSignalSpy changed(&hub, notifyOf(hub, property));
-
-    qmlWrite(hub, property, listed.data());
-    QCOMPARE(qmlRead(hub, property), listed.data());
-    QCOMPARE(changed.size(), 1);
-
-    qmlWrite(hub, property, listed.data());
-    QCOMPARE(changed.size(), 1);
-
-    // Another object stands for the listed entry.
-    qmlWrite(hub, property, twin.data());
-    QCOMPARE(qmlRead(hub, property), listed.data());
-    QCOMPARE(changed.size(), 2);
-
-    const int before = changed.size();
-    qmlWrite(hub, property, stranger.data());
-    QCOMPARE(qmlRead(hub, property), nullptr);
-    QCOMPARE(changed.size(), before + 1);
-
-    qmlWrite(hub, property, stranger.data());
-    QCOMPARE(changed.size(), before + 2);
-
-    qmlWrite(hub, property, nullptr);
-    QCOMPARE(changed.size(), before + 2);
-}
-
-void tst_modelhub::nullOutgoingNumberSelectsNumberZero_data()
-{
-    QTest::addColumn<QByteArray>("property");
-    QTest::addColumn<bool>("listHasZero");
-    QTest::addColumn<QString>("selected");
-
-    for (const QByteArray& property : QByteArrayList{"selectedOutgoingNumber", "previousSelectedOutgoingNumber"}) {
-        QTest::addRow("%s, number 0 listed", property.constData()) << property << true << "0";
-        QTest::addRow("%s, none", property.constData()) << property << false << QString();
-    }
-}
-
-void tst_modelhub::nullOutgoingNumberSelectsNumberZero()
-{
-    QFETCH(QByteArray, property);
-    QFETCH(bool, listHasZero);
-    QFETCH(QString, selected);
-
-    zuv::models hub;
-    const auto number = plainItem::make("5");
-    hub.outgoingNumbers()->append(number);
-    if (listHasZero)
-        hub.outgoingNumbers()->append(plainItem::make("0"));
-    qmlWrite(hub, property, number.data());
-    QSignalSpy changed(&hub, notifyOf(hub, property));
-
-    qmlWrite(hub, property, nullptr);
-    QCOMPARE(idOf(qmlRead(hub, property)), selected);
-    QCOMPARE(changed.size(), 1);
+    qmlFace::verifySelectionWrites(hub, property, *sourceList(hub, source), false);
 }
 
 void tst_modelhub::selectedItemOutlivesItsList()
@@ -353,55 +211,6 @@ void tst_modelhub::selectedItemOutlivesItsList()
 
     hub.writeSelectedVoicemail(nullptr);
     QVERIFY(!guard);
-}
-
-// Calls are "id:direction"; the selection before the change is set by the
-// calls manager's setter.
-void tst_modelhub::selectedCallFollowsCalls_data()
-{
-    QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<QString>("selected");
-    QTest::addColumn<QString>("appended");
-    QTest::addColumn<QString>("removed");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("outgoing call appended takes over") << QStringList{"a:IN"} << "a" << "b:OUT" << "" << "b";
-    QTest::newRow("incoming call appended") << QStringList{"a:IN"} << "a" << "b:IN" << "" << "a";
-    QTest::newRow("direction is case-sensitive") << QStringList{"a:IN"} << "a" << "b:out" << "" << "a";
-    QTest::newRow("first call selected") << QStringList{} << "" << "a:IN" << "" << "a";
-    QTest::newRow("none selected") << QStringList{"a:IN"} << "" << "b:IN" << "" << "a";
-    QTest::newRow("selected call leaves") << QStringList{"a:IN", "b:IN", "c:OUT"} << "b" << "" << "b" << "a";
-    QTest::newRow("other call leaves") << QStringList{"a:IN", "b:IN"} << "b" << "" << "a" << "b";
-    QTest::newRow("last outgoing call stays last") << QStringList{"a:IN", "b:IN", "c:OUT"} << "a" << "" << "b" << "c";
-    QTest::newRow("last call leaves") << QStringList{"a:OUT"} << "a" << "" << "a" << "";
-}
-
-void tst_modelhub::selectedCallFollowsCalls()
-{
-    QFETCH(QStringList, calls);
-    QFETCH(QString, selected);
-    QFETCH(QString, appended);
-    QFETCH(QString, removed);
-    QFETCH(QString, expected);
-
-    const auto makeCall = [](const QString& idAndDirection) {
-        const QStringList parts = idAndDirection.split(':');
-        return callItem::make(parts[0], parts[1]);
-    };
-    zuv::models hub;
-    QList<QSharedPointer<zuv::listItem>> batch;
-    for (const QString& call : calls)
-        batch.append(makeCall(call));
-    hub.calls()->insert(0, batch);
-    hub.setSelectedCall(hub.calls()->getById(selected));
-    QSignalSpy changed(&hub, &zuv::models::selectedCallChanged);
-
-    if (!appended.isEmpty())
-        hub.calls()->append(makeCall(appended));
-    if (!removed.isEmpty())
-        QVERIFY(hub.calls()->remove(removed));
-    QCOMPARE(idOf(hub.selectedCall()), expected);
-    QCOMPARE(changed.size(), expected == selected ? 0 : 1);
 }
 
 void tst_modelhub::newRecordingsShowsTheFirstTen()
@@ -423,15 +232,6 @@ void tst_modelhub::newRecordingsShowsTheFirstTen()
     recordings.removeRange(4, 20);
     QCOMPARE(idsOf(fresh), firstIdsOf(recordings, 10));
     QCOMPARE(fresh.count(), 4);
-}
-
-void tst_modelhub::callViews()
-{
-    zuv::models hub;
-    hub.calls()->insert(0, {callItem::make("out", "OUT", 2), callItem::make("lower", "out"),
-                            callItem::make("in", "IN", 1), plainItem::make("plain")});
-    QCOMPARE(idsOf(*hub.outgoingCalls()), QStringList{"out"});
-    QCOMPARE(idsOf(*hub.callsWithCallTravel()), (QStringList{"out", "in"}));
 }
 
 void tst_modelhub::ownUserAndOwnProfiles()

@@ -52,7 +52,7 @@ private Q_SLOTS:
     void markedNumberIsDialled();
 
 private:
-    zuv::list* calls() { return m_app.models()->calls(); }
+    zuv::list* calls() { return m_app.modules()->callsFeature()->calls(); }
     zuv::call* callAt(int row) { return qobject_cast<zuv::call*>(calls()->getAt(row).data()); }
     // The listed call with that GUID, or with that SIP call id when guid is empty.
     zuv::call* findCall(const QString& guid, int sipCallId = -1);
@@ -173,8 +173,8 @@ void tst_programcalls::linkBeforeSignInIsDialledOnceSignedIn()
     QCOMPARE(far->received(QStringLiteral("INVITE")).header(QStringLiteral("X-PJSIP-CallId")), QStringLiteral("100"));
     hangUpWhenAnswered(far);
     QCOMPARE(m_app.models()->pendingCmdlActions()->rowCount(), 0);
-    QVERIFY(m_app.models()->selectedPhoneDevice());
-    QCOMPARE(m_app.models()->selectedPhoneDevice()->id(), softphoneDevice);
+    QVERIFY(m_app.modules()->callsFeature()->selectedPhoneDevice());
+    QCOMPARE(m_app.modules()->callsFeature()->selectedPhoneDevice()->id(), softphoneDevice);
     QCOMPARE(m_platform.requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/account/101/call")).size(), 0);
     QVERIFY(findCall(QStringLiteral("listed-at-start")));
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import zuv.enums 1.0
+import zuv.calls
 import Modules as Modules
 import zuv.shell
 import zuv.settings
@@ -51,7 +52,7 @@ Item {
 
         function showCall(callRecord) {
             const call = callsFixture.add("g-1", callRecord)
-            ZUVApplication.models.selectedCall = call
+            ZUVCalls.selectedCall = call
             const details = createTemporaryObject(detailsComponent, cases)
             verify(details)
             // Rows and columns place their items when the frame is drawn.
@@ -79,14 +80,14 @@ Item {
             let call = null
             if (data.withCall) {
                 call = callsFixture.add("g-1", record([["ch-1", ChannelStatus.Up]]))
-                ZUVApplication.models.selectedCall = call
+                ZUVCalls.selectedCall = call
             }
             createTemporaryObject(detailsComponent, cases)
             settle()
             if (data.removeCall) {
                 compare(navigations.count, 0)
                 callsFixture.remove(call)
-                compare(ZUVApplication.models.selectedCall, null)
+                compare(ZUVCalls.selectedCall, null)
                 settle()
             }
             compare(navigations.count, data.leaves ? 1 : 0)
@@ -98,7 +99,7 @@ Item {
             const details = showCall(record([["ch-1", ChannelStatus.Up]]))
             compare(findChild(details, "callName").text, "Ada Lovelace")
             compare(findChild(details, "talkTime").text, "01:15")
-            ZUVApplication.models.selectedCall = null
+            ZUVCalls.selectedCall = null
             compare(findChild(details, "callName").text, "")
             compare(findChild(details, "talkTime").text, "00:00")
         }
@@ -174,7 +175,7 @@ Item {
             const details = showCall(record(legs))
             const transfer = findChild(details, "attendedTransferDropdown")
             verify(!transfer.visible, "no transfer runs")
-            const call = ZUVApplication.models.selectedCall
+            const call = ZUVCalls.selectedCall
             callsFixture.update(call, record(legs, { atxfer: { id: "atx-1" } }))
             verify(transfer.visible)
             chooseMenuRow(transfer, data.row)
@@ -194,7 +195,7 @@ Item {
             mouseClick(transcriptTab)
             compare(details.currentTab, 0)
             // A call without a transcript never stays on the hidden tab.
-            ZUVApplication.models.selectedCall = callsFixture.add("g-2", record([["ch-2", ChannelStatus.Up]]))
+            ZUVCalls.selectedCall = callsFixture.add("g-2", record([["ch-2", ChannelStatus.Up]]))
             verify(!transcriptTab.visible)
             compare(details.currentTab, 1)
         }

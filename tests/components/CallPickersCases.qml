@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import zuv.enums 1.0
+import zuv.calls
 import ModuleSpecificComponents.Calls as Calls
 import zuv.shell
 import zuv.settings
@@ -12,11 +13,11 @@ Item {
     // manager's own partner list comes with the manager).
     Component {
         id: mergeComponent
-        Calls.CallsMerge { partners: ZUVApplication.models.calls }
+        Calls.CallsMerge { partners: ZUVCalls.calls }
     }
     Component {
         id: conferenceComponent
-        Calls.CallsConference { partners: ZUVApplication.models.calls }
+        Calls.CallsConference { partners: ZUVCalls.calls }
     }
 
     TestCase {
@@ -51,7 +52,7 @@ Item {
         }
 
         function test_choosingACall(data) {
-            ZUVApplication.models.selectedCall = talkingCall("g-1", "ch-1", "Ada Lovelace")
+            ZUVCalls.selectedCall = talkingCall("g-1", "ch-1", "Ada Lovelace")
             talkingCall("g-2", "ch-2", "Grace Hopper")
             const picker = createTemporaryObject(data.component, cases)
             picker.open()

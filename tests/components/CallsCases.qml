@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Styles
 import zuv.integrations
+import zuv.calls
 import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Calls as CallViews
@@ -48,7 +49,6 @@ Item {
         name: "Calls"
         when: windowShown
 
-        readonly property QtObject models: ZUVApplication.models
         readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
 
@@ -97,7 +97,7 @@ Item {
 
         function cleanup() {
             globalListPopup.close()
-            models.selectedCall = null
+            ZUVCalls.selectedCall = null
             callsFixture.clear()
             shared.enableAnimations = animations
             tryCompare(window, "openOverlayCount", 0)
@@ -138,7 +138,7 @@ Item {
             const strip = createTemporaryObject(data.view, cases)
             tryCompare(strip, "count", 1)
             const second = callsFixture.add("g2", record([leg("ch-2", 5)]))
-            models.selectedCall = second
+            ZUVCalls.selectedCall = second
             tryCompare(strip, "count", 2)
             callsFixture.remove(second)
             tryCompare(strip, "count", 1)
@@ -169,7 +169,7 @@ Item {
             if (!data.visible)
                 return
             mouseClick(answer)
-            compare(models.selectedCall, call)
+            compare(ZUVCalls.selectedCall, call)
             // A softphone leg is answered by the engine, which does not run here.
             if (!data.softphone)
                 tryCompare(callsFixture, "requests", ["POST /channel/ch-1/answer"])
@@ -185,7 +185,7 @@ Item {
             verify(hold.visible)
             verify(hold.enabled)
             mouseClick(hold)
-            compare(models.selectedCall, call)
+            compare(ZUVCalls.selectedCall, call)
             tryCompare(callsFixture, "requests", ["POST /channel/ch-1/hold"])
             verify(call.holdBlocked)
             verify(!hold.enabled)
@@ -293,7 +293,7 @@ Item {
 
         function test_holdShortcut(data) {
             callsFixture.add("g1", record([leg("ch-1", 6)]))
-            models.selectedCall = callsFixture.add("g2", record([leg("ch-2", 6)]))
+            ZUVCalls.selectedCall = callsFixture.add("g2", record([leg("ch-2", 6)]))
             createTemporaryObject(data.view, cases)
             keyClick(Qt.Key_H, Qt.AltModifier)
             tryCompare(callsFixture, "requests", ["POST /channel/ch-2/hold"])
@@ -304,7 +304,7 @@ Item {
         function test_dialPad() {
             const call = callsFixture.add("g1", record([leg("ch-1", 6)]))
             const other = callsFixture.add("g2", record([leg("ch-2", 6)]))
-            models.selectedCall = call
+            ZUVCalls.selectedCall = call
             const row = rowOf(showStrip(), call)
             mouseClick(findChild(row, "dialPadButton"))
             const pad = findChild(row, "dialPad")
@@ -317,7 +317,7 @@ Item {
             compare(callsFixture.requests, ["POST /channel/ch-1/dtmf digit=5", "POST /channel/ch-1/dtmf digit=%23",
                                             "POST /channel/ch-1/dtmf digit=%2A"])
             compare(findChild(pad.contentItem, "pressedKeys").text, "5#*")
-            models.selectedCall = other
+            ZUVCalls.selectedCall = other
             tryCompare(pad, "visible", false)
         }
 
@@ -394,7 +394,7 @@ Item {
             }))
             callsFixture.add("g3", record([leg("ch-3", 5)], { remote: [party("Cy Holm", "300")] }))
             callsFixture.setCallTravel(talking, liveRoute(), true)
-            models.selectedCall = talking
+            ZUVCalls.selectedCall = talking
             return talking
         }
 

@@ -3,6 +3,7 @@ import QtTest
 import Components as Components
 import zuv.messaging
 import zuv.enums 1.0
+import zuv.calls
 import ModuleSpecificComponents.AppWindow
 import "contrast.js" as Contrast
 import zuv.shell
@@ -409,7 +410,7 @@ Item {
 
         function init() {
             common.saveRecords()
-            listSwitcher.callsCount = Qt.binding(() => ZUVApplication.models.calls.count)
+            listSwitcher.callsCount = Qt.binding(() => ZUVCalls.calls.count)
             listSwitcher.currentIndex = 0
             navigationSpy.clear()
             activateSpy.clear()
@@ -425,7 +426,7 @@ Item {
         }
 
         function test_callsTabDisabledWithoutCalls() {
-            compare(ZUVApplication.models.calls.count, 0)
+            compare(ZUVCalls.calls.count, 0)
             verify(!tab("calls").enabled)
             mouseClick(tab("calls"))
             compare(listSwitcher.currentIndex, 0)
@@ -531,7 +532,7 @@ Item {
         }
 
         function cleanup() {
-            searchBar.calls = Qt.binding(() => ZUVApplication.modules.calls ?? null)
+            searchBar.calls = Qt.binding(() => ZUVCalls.callsManager)
             common.restoreRecords()
         }
 
@@ -755,7 +756,7 @@ Item {
             mouseClick(asProfile)
             tryCompare(appMenu(), "visible", false)
             compare(appMenu().currentPage, 0)
-            compare(ZUVApplication.models.selectedOutgoingNumber, null)
+            compare(ZUVCalls.selectedOutgoingNumber, null)
         }
 
         function test_closingReturnsToFirstPage() {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Styles
 import zuv.utility 1.0
+import zuv.calls
 import ModuleSpecificComponents.Queues as Queues
 import ModuleSpecificComponents.Queues.Callers as Callers
 import ModuleSpecificComponents.Queues.Agents as Agents
@@ -77,7 +78,6 @@ Item {
         name: "QueueViews"
         when: windowShown
 
-        readonly property QtObject models: ZUVApplication.models
         readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
         property bool statsExpanded: false
@@ -162,7 +162,7 @@ Item {
             if (messageBox.visible)
                 messageBox.close()
             globalListPopup.close()
-            models.selectedCall = null
+            ZUVCalls.selectedCall = null
             callsFixture.clear()
             queueViewsFixture.clear()
             directoryViewsFixture.clear()
@@ -569,7 +569,7 @@ Item {
             company()
             const queue = addQueue()
             if (data.legs)
-                models.selectedCall = callsFixture.add("g1", { direction: "IN", local: data.legs,
+                ZUVCalls.selectedCall = callsFixture.add("g1", { direction: "IN", local: data.legs,
                                                                remote: [{ name: "Ada", number: "0701" }] })
             const row = createTemporaryObject(extRowComponent, cases, { queue: queue })
             const button = findChild(row, data.button)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import zuv.enums 1.0
+import zuv.calls
 import Modules as Modules
 import zuv.shell
 import zuv.objects
@@ -76,7 +77,7 @@ Item {
         // A selected call in conversation and the dialog, not yet open.
         function prepare(target) {
             cases.dragTarget = target
-            ZUVApplication.models.selectedCall = callsFixture.add("g-1", record())
+            ZUVCalls.selectedCall = callsFixture.add("g-1", record())
             return createTemporaryObject(transferComponent, cases)
         }
 
@@ -119,7 +120,7 @@ Item {
             cases.dragTarget = colleague
             const unlisted = record({ local: [{ state: ChannelStatus.Up, pjsip_callid: 3 }] })
             const call = callsFixture.add("g-1", unlisted)
-            ZUVApplication.models.selectedCall = call
+            ZUVCalls.selectedCall = call
             const transfer = createTemporaryObject(transferComponent, cases)
             open(transfer, "", false)
             const choices = ["attendedTransferButton", "blindTransferButton", "waitOnUserButton"]
@@ -227,7 +228,7 @@ Item {
             wait(0)
             compare(callsFixture.requests, [], "nothing to act on without a running transfer")
 
-            const call = ZUVApplication.models.selectedCall
+            const call = ZUVCalls.selectedCall
             callsFixture.update(call, record({ atxfer: { id: "atx-1" } }))
             verify(button(transfer, "completeTransferButton").enabled)
             if (data.key)
@@ -244,7 +245,7 @@ Item {
             const transfer = prepare(colleague)
             open(transfer, "0701", false)
             callsFixture.clear()
-            compare(ZUVApplication.models.selectedCall, null)
+            compare(ZUVCalls.selectedCall, null)
             tryCompare(transfer, "opened", false)
         }
 

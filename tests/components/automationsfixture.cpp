@@ -1,11 +1,11 @@
 #include "automationsfixture.h"
 
-#include "app/models.h"
+#include "calls/callsfeature.h"
 #include "calls/phonedevice.h"
 
-automationsFixture::automationsFixture(zuv::models& models, QObject* parent)
+automationsFixture::automationsFixture(zuv::callsFeature& calls, QObject* parent)
     : QObject(parent)
-    , m_models(models)
+    , m_calls(calls)
 {
 }
 
@@ -14,13 +14,13 @@ void automationsFixture::addPhoneDevice(const QString& id, const QString& label)
     auto device = QSharedPointer<zuv::phoneDevice>::create();
     device->setId(id);
     device->setLabel(label);
-    m_models.phoneDevices()->append(device);
+    m_calls.phoneDevices()->append(device);
     m_added.append(id);
 }
 
 void automationsFixture::clear()
 {
     for (const QString& id : std::as_const(m_added))
-        m_models.phoneDevices()->remove(id);
+        m_calls.phoneDevices()->remove(id);
     m_added.clear();
 }

@@ -2,21 +2,21 @@
 
 #include "platformrecorder.h"
 
-#include "app/models.h"
 #include "backend/restapimanager.h"
 #include "calls/call.h"
+#include "calls/callsfeature.h"
 #include "calls/calltravel.h"
 #include "settings/settings.h"
 
 #include <QJsonDocument>
 
-callsFixture::callsFixture(zuv::models& models, zuv::settings& settings, QObject* parent)
+callsFixture::callsFixture(zuv::callsFeature& feature, zuv::settings& settings, QObject* parent)
     : QObject(parent)
-    , m_models(models)
+    , m_feature(feature)
 {
-    m_context.set.phoneDevices = models.phoneDevices();
-    m_context.set.calls = models.calls();
-    m_context.set.selectedCall = [&models] { return qobject_cast<zuv::call*>(models.selectedCall()); };
+    m_context.set.phoneDevices = feature.phoneDevices();
+    m_context.set.calls = feature.calls();
+    m_context.set.selectedCall = [&feature] { return qobject_cast<zuv::call*>(feature.selectedCall()); };
     m_context.set.localUser = [&settings] { return settings.selectedLocalRecord(); };
     m_context.set.sharedUser = [&settings] { return settings.selectedSharedRecord(); };
 }
@@ -24,7 +24,7 @@ callsFixture::callsFixture(zuv::models& models, zuv::settings& settings, QObject
 // The calls go before the context they hold.
 callsFixture::~callsFixture()
 {
-    m_models.calls()->clear();
+    m_feature.calls()->clear();
 }
 
 void callsFixture::startPlatform()
@@ -46,7 +46,7 @@ QObject* callsFixture::add(const QString& guid, const QJsonObject& record)
     item->setCallGuid(guid);
     item->setId(guid);
     item->parseFromJSON(record);
-    m_models.calls()->append(item);
+    m_feature.calls()->append(item);
     return item.data();
 }
 
@@ -64,12 +64,12 @@ void callsFixture::update(QObject* item, const QJsonObject& record)
 void callsFixture::remove(QObject* item)
 {
     if (auto* call = qobject_cast<zuv::call*>(item))
-        m_models.calls()->remove(call->id());
+        m_feature.calls()->remove(call->id());
 }
 
 void callsFixture::clear()
 {
-    m_models.calls()->clear();
+    m_feature.calls()->clear();
     clearRequests();
     m_browser.opened.clear();
 }

@@ -11,15 +11,15 @@
 
 namespace zuv {
 class call;
-class models;
+class callsFeature;
 class restAPIManager;
 class settings;
 } // namespace zuv
 
 class platformRecorder;
 
-// Real call items for the call views' cases, in the hub's call list
-// (ZUVApplication.models.calls) as the calls manager keeps them. A call is
+// Real call items for the call views' cases, in the calls feature's call
+// list (ZUVCalls.calls) as the calls manager keeps them. A call is
 // built from one platform call record (the shape of a "/user/calls" entry)
 // with a context of the fixture's own: its call-control requests reach a
 // recording platform on loopback, which answers each with 200. The first
@@ -38,16 +38,16 @@ class callsFixture : public QObject
     Q_PROPERTY(QStringList requests READ requests NOTIFY requestsChanged)
 
 public:
-    // models and settings must outlive the fixture.
-    callsFixture(zuv::models& models, zuv::settings& settings, QObject* parent = nullptr);
+    // feature and settings must outlive the fixture.
+    callsFixture(zuv::callsFeature& feature, zuv::settings& settings, QObject* parent = nullptr);
     ~callsFixture() override;
 
-    // Appends a call read from the record, keyed by guid, to the hub's list;
+    // Appends a call read from the record, keyed by guid, to the call list;
     // returns the zuv::call. The calls below are such calls (others: nothing).
     Q_INVOKABLE QObject* add(const QString& guid, const QJsonObject& record);
     // Merges a newer record of the call as a snapshot does (hold settles).
     Q_INVOKABLE void update(QObject* call, const QJsonObject& record);
-    // Takes the call out of the hub's list (it is deleted once unused).
+    // Takes the call out of the call list (it is deleted once unused).
     Q_INVOKABLE void remove(QObject* call);
     // Takes every call out and forgets the requests and opened addresses.
     Q_INVOKABLE void clear();
@@ -71,7 +71,7 @@ private:
     // Starts the recording platform and the REST layer on first use.
     void startPlatform();
 
-    zuv::models& m_models;
+    zuv::callsFeature& m_feature;
     callsContextDouble m_context;
     std::unique_ptr<platformRecorder> m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;

@@ -47,7 +47,8 @@ chatsFixture::chatsFixture(zuv::application& app, QObject* parent)
         return m_departmentPermissions.value(id, acl->departmentPermission(id));
     };
     zuv::models* hub = app.models();
-    m_feature = std::make_unique<zuv::messagingFeature>(shared, hub->contactsModel(), hub->outgoingNumbers(),
+    m_feature = std::make_unique<zuv::messagingFeature>(shared, hub->contactsModel(),
+                                                        app.modules()->callsFeature()->outgoingNumbers(),
                                                         &app.modules()->callsContext());
     const auto followOwnUser = [this, hub] { m_feature->setOwnUser(qobject_cast<zuv::contact*>(hub->ownUser())); };
     followOwnUser();

@@ -3,6 +3,7 @@
 #include "platformrecorder.h"
 
 #include "app/models.h"
+#include "calls/callsfeature.h"
 #include "backend/restapimanager.h"
 #include "calls/phonedevice.h"
 #include "contacts/contactsmodel.h"
@@ -52,9 +53,10 @@ QSharedPointer<zuv::contact> companyContact(const directoryContextDouble& contex
 
 } // namespace
 
-contactsFixture::contactsFixture(zuv::models& models, QObject* parent)
+contactsFixture::contactsFixture(zuv::models& models, zuv::callsFeature& calls, QObject* parent)
     : QObject(parent)
     , m_models(models)
+    , m_calls(calls)
 {
 }
 
@@ -79,8 +81,8 @@ void contactsFixture::startPlatform()
     auto desk = QSharedPointer<zuv::phoneDevice>::create();
     desk->setId(QStringLiteral("desk-1"));
     desk->setName(QStringLiteral("Desk phone"));
-    m_models.phoneDevices()->append(desk);
-    m_models.setSelectedPhoneDevice(desk);
+    m_calls.phoneDevices()->append(desk);
+    m_calls.setSelectedPhoneDevice(desk);
 }
 
 void contactsFixture::fill()

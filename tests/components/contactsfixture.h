@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace zuv {
+class callsFeature;
 class models;
 class restAPIManager;
 } // namespace zuv
@@ -32,8 +33,8 @@ class contactsFixture : public QObject
     Q_PROPERTY(QStringList requests READ requests NOTIFY requestsChanged)
 
 public:
-    // models must outlive the fixture.
-    explicit contactsFixture(zuv::models& models, QObject* parent = nullptr);
+    // models and calls must outlive the fixture.
+    contactsFixture(zuv::models& models, zuv::callsFeature& calls, QObject* parent = nullptr);
     ~contactsFixture() override;
 
     // Puts the company into the directory, sorted and shown; Ada (1_user)
@@ -60,6 +61,7 @@ private:
     void startPlatform();
 
     zuv::models& m_models;
+    zuv::callsFeature& m_calls;
     directoryContextDouble m_context;
     std::unique_ptr<platformRecorder> m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;

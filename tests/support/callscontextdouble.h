@@ -4,7 +4,9 @@
 #include "base/listitem.h"
 #include "base/listproxy.h"
 #include "base/timesource.h"
+#include "backend/featureshell.h"
 #include "calls/callscontext.h"
+#include "calls/callsdirectory.h"
 #include "calls/directoryentry.h"
 #include "calls/queueentry.h"
 
@@ -69,20 +71,7 @@ public:
     zuv::sip* softphone() const override { return set.sip; }
     zuvPref::user* localUser() const override { return invoke(set.localUser); }
     zuvPref::user* sharedUser() const override { return invoke(set.sharedUser); }
-    QSharedPointer<zuv::directoryEntry> contactById(const QString& listId) const override
-    {
-        return set.contactById ? set.contactById(listId) : nullptr;
-    }
-    QSharedPointer<zuv::directoryEntry> contactByNumber(const QString& number) const override
-    {
-        return set.contactByNumber ? set.contactByNumber(number) : nullptr;
-    }
-    QSharedPointer<zuv::queueEntry> queueById(const QString& id) const override
-    {
-        return set.queues ? set.queues->getById(id).objectCast<zuv::queueEntry>() : nullptr;
-    }
-    zuv::directoryEntry* ownUser() const override { return invoke(set.ownUser); }
-    zuv::directoryEntry* selectedContact() const override { return invoke(set.selectedContact); }
+    const zuv::callsDirectory& directory() const override { return m_directory; }
     zuv::list* phoneDevices() const override { return set.phoneDevices; }
     zuv::list* outgoingNumbers() const override { return set.outgoingNumbers; }
     const zuv::list* calls() const override { return set.calls; }
@@ -109,12 +98,7 @@ public:
         invoke(set.previousOutgoingNumber.set, value);
     }
     QString ringDeviceId() const override { return set.ringDeviceId ? set.ringDeviceId() : QString(); }
-    bool isWindowActive() const override { return set.isWindowActive && set.isWindowActive(); }
-    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const override
-    {
-        invoke(set.showNotification, id, type, timeout, data);
-    }
-    void removeNotification(const QString& id) const override { invoke(set.removeNotification, id); }
+    zuv::featureShell* shell() const override { return &m_shell; }
     void raiseWindow() const override { invoke(set.raiseWindow); }
     void setUpAssistant(const QString& key, const QString& model) const override
     {
@@ -122,6 +106,58 @@ public:
     }
 
 private:
+    // The directory and the queues as set.
+    class directoryPart final : public zuv::callsDirectory
+    {
+    public:
+        explicit directoryPart(const parts& source)
+            : m_set(source)
+        {
+        }
+        QSharedPointer<zuv::directoryEntry> contactById(const QString& listId) const override
+        {
+            return m_set.contactById ? m_set.contactById(listId) : nullptr;
+        }
+        QSharedPointer<zuv::directoryEntry> contactByNumber(const QString& number) const override
+        {
+            return m_set.contactByNumber ? m_set.contactByNumber(number) : nullptr;
+        }
+        QSharedPointer<zuv::queueEntry> queueById(const QString& id) const override
+        {
+            return m_set.queues ? m_set.queues->getById(id).objectCast<zuv::queueEntry>() : nullptr;
+        }
+        zuv::directoryEntry* ownUser() const override { return invoke(m_set.ownUser); }
+        zuv::directoryEntry* selectedContact() const override { return invoke(m_set.selectedContact); }
+
+    private:
+        const parts& m_set;
+    };
+
+    // The window's notices and focus as set; it is never navigated.
+    class shellPart final : public zuv::featureShell
+    {
+    public:
+        explicit shellPart(const parts& source)
+            : m_set(source)
+        {
+        }
+        void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) override
+        {
+            invoke(m_set.showNotification, id, type, timeout, data);
+        }
+        void removeNotification(const QString& id) override { invoke(m_set.removeNotification, id); }
+        void navigateTo(const QString&, const QJsonObject&) override {}
+        bool isWindowActive() const override { return m_set.isWindowActive && m_set.isWindowActive(); }
+        QString currentModuleObjectName() const override { return {}; }
+        QString currentSubmoduleObjectName() const override { return {}; }
+
+    private:
+        const parts& m_set;
+    };
+
+    directoryPart m_directory{set};
+    mutable shellPart m_shell{set};
+
     // The function's result, or a default value when it is not set.
     template <typename R, typename... A, typename... V>
     static R invoke(const std::function<R(A...)>& function, V&&... values)

@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.Calls as Calls
 
@@ -16,13 +17,13 @@ Components.AnimatedListView {
     visible: count > 0
     spacing: 4
     interactive: contentHeight > height
-    model: ZUVApplication.models.calls
+    model: ZUVCalls.calls
 
     Calls.CallShortcuts {}
 
     delegate: Calls.ExtMovableCallDelegate {
         required property ZUVCall listItem
-        width: calls.width
+        width: ListView.view.width
         collapsedHeight: calls.collapsedRowHeight
         call: listItem
     }

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import zuv.contactcentre
+import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import ModuleSpecificComponents.Queues as QueueViews
@@ -58,7 +59,7 @@ Rectangle {
     }
 
     function __transferTo(target) {
-        const call = ZUVApplication.models.draggingCall
+        const call = ZUVCalls.draggingCall
         if (!call || !target)
             return
         __diagnostics.sendDiagnosticsText("dragAndDrop_transferToQueue")

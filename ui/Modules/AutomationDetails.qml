@@ -7,6 +7,7 @@ import Styles
 import zuv.objects 1.0
 import zuv.utility 1.0
 import zuv.routing
+import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.Automations as Automations
 
@@ -228,7 +229,7 @@ Components.Module {
 
             Repeater {
                 objectName: "phoneDeviceChoices"
-                model: ZUVApplication.models.phoneDevices
+                model: ZUVCalls.phoneDevices
 
                 Components.CheckBox {
                     id: deviceCheck

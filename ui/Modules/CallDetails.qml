@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.CallDetails as CallDetails
 import ModuleSpecificComponents.Transcriptions as Transcriptions
@@ -13,12 +14,12 @@ Components.Module {
     id: callDetails
 
     title: qsTr("Call details")
-    readonly property ZUVCall call: ZUVApplication.models.selectedCall
+    readonly property ZUVCall call: ZUVCalls.selectedCall as ZUVCall
     readonly property alias currentTab: tabBar.currentIndex
     readonly property bool transcriptionAvailable: (call?.transcriptionId ?? "") !== ""
 
     function __leaveWithoutCalls() {
-        if (ZUVApplication.models.calls.count === 0)
+        if (ZUVCalls.calls.count === 0)
             ZUVShell.navigateTo("queueDetails")
     }
 
@@ -35,7 +36,7 @@ Components.Module {
     }
 
     Connections {
-        target: ZUVApplication.models
+        target: ZUVCalls
 
         function onSelectedCallChanged() {
             callDetails.__leaveWithoutCalls()
@@ -84,7 +85,7 @@ Components.Module {
             Transcriptions.SegmentList {
                 objectName: "transcriptionPlace"
                 segments: callDetails.call?.transcriptionMessages ?? null
-                live: ZUVApplication.modules.calls.transcriptionStarted
+                live: ZUVCalls.callsManager.transcriptionStarted
             }
             CallDetails.Interactions {
                 objectName: "interactionsPlace"

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.Calls as Calls
 
@@ -31,11 +32,11 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         spacing: 2
-        model: ZUVApplication.models.calls
+        model: ZUVCalls.calls
 
         delegate: Calls.CallDelegate {
             required property ZUVCall listItem
-            width: callRows.width
+            width: ListView.view.width
             call: listItem
         }
     }

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import zuv.contactcentre
+import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.Queues as QueueViews
 import zuv.shell
@@ -39,7 +40,7 @@ Item {
     }
 
     function __transferTo(queue) {
-        const call = ZUVApplication.models.draggingCall
+        const call = ZUVCalls.draggingCall
         if (call && queue)
             call.startBlindTransfer(queue.number)
     }

@@ -5,6 +5,7 @@ import Components as Components
 import ModuleSpecificComponents.Voicemails as Voicemails
 import ModuleSpecificComponents.Recordings as Recordings
 import zuv.messaging
+import zuv.calls
 
 // The user's stored call recordings, newest first.
 Item {
@@ -29,7 +30,7 @@ Item {
             onPlayClicked: playableList.playFrom(listItem)
             onRemoveClicked: recordingsPage.manager?.qmlRemoveRecording(listItem)
             onDownloadClicked: playableList.saveFrom(listItem)
-            onCallClicked: ZUVApplication.modules.calls.call(listItem.remoteCallerId, null)
+            onCallClicked: ZUVCalls.callsManager.call(listItem.remoteCallerId, null)
         }
     }
 }

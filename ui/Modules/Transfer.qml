@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.utility 1.0
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.Transfer as Transfer
 import zuv.settings
@@ -13,7 +14,7 @@ import zuv.contactcentre
 Components.Popup {
     id: transfer
 
-    readonly property ZUVCall call: ZUVApplication.models.selectedCall
+    readonly property ZUVCall call: ZUVCalls.selectedCall as ZUVCall
     // The contact a call was dropped on, or whose transfer button was used.
     // A directory entry (isUser, baseId, extension); untyped: the program has
     // no directory of its own yet and the tests hand the dialog QML doubles.

@@ -7,6 +7,7 @@ import zuv.shell
 import zuv.settings
 import zuv.contactcentre
 import zuv.enums 1.0
+import zuv.calls
 
 // The program's only top-level window: its widths, its place on the screens
 // from one start to the next, minimising, stay-on-top and fullscreen.
@@ -233,15 +234,15 @@ Window {
     }
 
     Connections {
-        target: ZUVApplication.models.calls
+        target: ZUVCalls.calls
         function onCountChanged() {
-            if (ZUVApplication.models.calls.count === 0 && (ulmoraWindow.__shared?.appMinimizeOnCallHangup ?? false))
+            if (ZUVCalls.calls.count === 0 && (ulmoraWindow.__shared?.appMinimizeOnCallHangup ?? false))
                 ulmoraWindow.showMinimized()
         }
     }
 
     Connections {
-        target: ZUVApplication.modules.calls
+        target: ZUVCalls.callsManager
         function onNewIncomingCall() {
             ulmoraWindow.alert(3600000)
             if (ulmoraWindow.__shared?.appRaiseOnIncomingCall ?? false) {
@@ -252,9 +253,9 @@ Window {
     }
 
     Connections {
-        target: ZUVApplication.models.outgoingCalls
+        target: ZUVCalls.outgoingCalls
         function onCountChanged() {
-            const count = ZUVApplication.models.outgoingCalls.count
+            const count = ZUVCalls.outgoingCalls.count
             if (count > ulmoraWindow.__outgoingCallsSeen) {
                 ulmoraWindow.alert(3600000)
                 if (ulmoraWindow.__shared?.appRaiseOnOutgoingCall ?? false) {

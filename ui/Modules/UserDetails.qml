@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.objects 1.0
 import zuv.utility 1.0
+import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import zuv.shell
@@ -224,7 +225,7 @@ Components.Module {
                     enabled: userDetails.__number !== ""
                     iconSource: ZUVUtility.getImage("call.svg")
                     tip: qsTr("Call")
-                    onClicked: ZUVApplication.modules.calls.call(userDetails.__number, null)
+                    onClicked: ZUVCalls.callsManager.call(userDetails.__number, null)
                 }
 
                 Components.RoundButton {
@@ -271,7 +272,7 @@ Components.Module {
                         iconSource: ZUVUtility.getImage("call.svg")
                         iconSize: 18
                         tip: qsTr("Call")
-                        onClicked: ZUVApplication.modules.calls.call(parent.field.value, null)
+                        onClicked: ZUVCalls.callsManager.call(parent.field.value, null)
                     }
                 }
 

@@ -7,6 +7,7 @@ import zuv.enums 1.0
 import Components as Components
 import ModuleSpecificComponents.Voicemails as Voicemails
 import zuv.messaging
+import zuv.calls
 
 // The personal voicemail and, on the second tab, the shared voicemail of the
 // user's departments, filtered by ticket state. Each time the page is made it
@@ -98,7 +99,7 @@ Item {
                 onPlayClicked: playableList.playFrom(listItem)
                 onRemoveClicked: voicemailsPage.manager?.qmlRemoveVoicemail(listItem)
                 onDownloadClicked: playableList.saveFrom(listItem)
-                onCallClicked: ZUVApplication.modules.calls.call(listItem.number, null)
+                onCallClicked: ZUVCalls.callsManager.call(listItem.number, null)
             }
         }
     }

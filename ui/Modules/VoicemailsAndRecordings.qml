@@ -6,6 +6,7 @@ import Components as Components
 import "../Diagnostics.js" as Diagnostics
 import zuv.messaging
 import zuv.shell
+import zuv.calls
 
 // Voicemail and call recordings, one tab each. The application's sub-module
 // name picks the tab, and the page shown names the sub-module in turn, which
@@ -64,7 +65,7 @@ Components.Module {
             iconSource: ZUVUtility.getImage("settings.svg")
             tip: qsTr("Voicemail Settings")
             // The platform's voicemail service.
-            onClicked: ZUVApplication.modules.calls.call("555", null)
+            onClicked: ZUVCalls.callsManager.call("555", null)
         }
     }
 

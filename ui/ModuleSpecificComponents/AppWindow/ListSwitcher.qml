@@ -6,6 +6,7 @@ import zuv.messaging
 import zuv.shell
 import zuv.settings
 import zuv.contactcentre
+import zuv.calls
 
 // The tabs over the dashboard's left-hand list: 0 contacts, 1 chats,
 // 2 queues, 3 calls. A navigation request selects the tab of its module.
@@ -17,9 +18,8 @@ Components.TabBar {
     property bool autoSelecting: false
     // Keeps the next "queueDetails" request from selecting the queues tab.
     property bool holdAutoNavigation: false
-    property int callsCount: ZUVApplication.models.calls.count
-    // The calls manager is not part of the program yet.
-    property bool transcriptionStarted: ZUVApplication.modules.calls?.transcriptionStarted ?? false
+    property int callsCount: ZUVCalls.calls.count
+    property bool transcriptionStarted: ZUVCalls.callsManager.transcriptionStarted
 
     readonly property bool __animated: ZUVSettings.selectedUserShared.enableAnimations ?? false
     readonly property bool __shortcutsEnabled: !Components.Shell.hotkeyCapturing

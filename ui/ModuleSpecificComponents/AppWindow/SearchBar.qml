@@ -4,6 +4,7 @@ import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import zuv.settings
 
@@ -17,11 +18,11 @@ Rectangle {
     // The calls manager: without it, Enter on a number and the call button
     // dial nothing and keep the text. Untyped: the frame's tests hand the
     // bar a QML double.
-    property var calls: ZUVApplication.modules.calls ?? null
+    property var calls: ZUVCalls.callsManager
 
     readonly property string __number: dialableNumber(text)
     readonly property bool __transferPossible: __number !== ""
-        && ZUVApplication.models.selectedCall?.activeChannel?.status === ChannelStatus.Up
+        && ZUVCalls.selectedCall?.activeChannel?.status === ChannelStatus.Up
     readonly property bool __shortcutsEnabled: !Components.Shell.hotkeyCapturing
     readonly property ZUVUserRecord __local: ZUVSettings.selectedUserLocal
     // Whether the call-settings menu was open when the button was pressed.
@@ -175,7 +176,7 @@ Rectangle {
             Layout.fillHeight: true
             visible: searchBar.__transferPossible
             // A transfer names the platform's channel of the call.
-            enabled: ZUVApplication.models.selectedCall?.platformListed ?? false
+            enabled: ZUVCalls.selectedCall?.platformListed ?? false
             style: searchBar.style.button2
             iconSource: ZUVUtility.getImage("call_forwarded.svg")
             tip: enabled ? "" : qsTr("Not available until the platform lists this call")

@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.utility 1.0
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import zuv.shell
 import zuv.settings
@@ -16,7 +17,7 @@ Row {
     readonly property BasicsStyle __basicsStyle: CurrentStyle.object.basics
 
     function __select() {
-        ZUVApplication.models.selectedCall = call
+        ZUVCalls.selectedCall = call
     }
 
     spacing: 8

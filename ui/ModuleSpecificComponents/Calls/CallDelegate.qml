@@ -4,6 +4,7 @@ import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import zuv.settings
 
@@ -13,7 +14,7 @@ Rectangle {
     id: callDelegate
 
     required property ZUVCall call
-    readonly property bool isSelected: call !== null && ZUVApplication.models.selectedCall === call
+    readonly property bool isSelected: call !== null && ZUVCalls.selectedCall === call
     // The call has an active channel only while a leg is in conversation;
     // before that, its first leg tells whether it rings here or there.
     readonly property ZUVChannel __leg: !call ? null
@@ -37,7 +38,7 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: {
-            ZUVApplication.models.selectedCall = callDelegate.call
+            ZUVCalls.selectedCall = callDelegate.call
             const local = ZUVSettings.selectedUserLocal
             if (local)
                 local.windowSlim = false

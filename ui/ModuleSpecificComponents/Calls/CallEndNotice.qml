@@ -1,6 +1,7 @@
 import QtQuick
 import Styles
 import zuv.utility 1.0
+import zuv.calls
 import Components as Components
 
 // Why the softphone's last call ended, where its row was in the call strip:
@@ -10,7 +11,7 @@ Rectangle {
     id: callEndNotice
 
     // The calls manager's end notices: header, text and dismiss().
-    property QtObject notices: ZUVApplication.modules.calls?.endNotices ?? null
+    property QtObject notices: ZUVCalls.callsManager.endNotices
 
     readonly property string __text: notices?.text ?? ""
 

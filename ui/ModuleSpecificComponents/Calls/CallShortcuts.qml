@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 
 // The three call shortcuts of the user's table: answer (then search),
@@ -9,8 +10,6 @@ Item {
     id: callShortcuts
 
     readonly property bool active: !Components.Shell.hotkeyCapturing
-    // The calls manager, absent while the program runs without it.
-    readonly property ZUVCalls __callsManager: ZUVApplication.modules.calls ?? null
 
     visible: false
 
@@ -18,8 +17,7 @@ Item {
         shortcutId: "answerIncomingCall"
         active: callShortcuts.active
         onActivated: {
-            if (callShortcuts.__callsManager)
-                callShortcuts.__callsManager.qmlAnswerSelectedOrFirstIncomingCall()
+            ZUVCalls.callsManager.qmlAnswerSelectedOrFirstIncomingCall()
             Components.Shell.globalSignals?.activateSearchBar()
         }
     }
@@ -27,17 +25,14 @@ Item {
     Components.AppShortcut {
         shortcutId: "hangupCall"
         active: callShortcuts.active
-        onActivated: {
-            if (callShortcuts.__callsManager)
-                callShortcuts.__callsManager.qmlHangupSelectedOrFirstCall()
-        }
+        onActivated: ZUVCalls.callsManager.qmlHangupSelectedOrFirstCall()
     }
 
     Components.AppShortcut {
         shortcutId: "toggleHoldCall"
         active: callShortcuts.active
         onActivated: {
-            const selected = ZUVApplication.models.selectedCall
+            const selected = ZUVCalls.selectedCall
             if (selected)
                 selected.toggleHold()
         }

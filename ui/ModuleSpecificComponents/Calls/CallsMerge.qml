@@ -1,6 +1,7 @@
 import QtQuick
 import Styles
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 
 // Offers the calls that can be merged with the selected call, one button
@@ -14,7 +15,7 @@ Components.Popup {
     property string partnerRequest: "mergeWithSelectedCall"
     // The calls offered: the calls manager's partners for the selected call,
     // or any list of calls (a model only, of either list kind).
-    property QtObject partners: ZUVApplication.modules.calls?.inactiveCalls ?? null
+    property QtObject partners: ZUVCalls.callsManager.inactiveCalls
 
     objectName: "callsMerge"
     title: qsTr("Merge call")

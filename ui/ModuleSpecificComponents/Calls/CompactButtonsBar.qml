@@ -3,6 +3,7 @@ import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import zuv.settings
 import zuv.sip
@@ -18,8 +19,7 @@ Rectangle {
     readonly property int buttonSize: 28
     readonly property ButtonStyle __buttonStyle: CurrentStyle.object.toolButton2
     readonly property ZUVUserRecord __localUser: ZUVSettings.selectedUserLocal
-    // The calls manager, absent while the program runs without it.
-    readonly property int __callsToPickFrom: ZUVApplication.modules.calls?.inactiveCalls?.count ?? 0
+    readonly property int __callsToPickFrom: ZUVCalls.callsManager.inactiveCalls.count
     // Call control over REST names the platform's channel: without it these controls have nothing to act on.
     readonly property bool __controllable: call ? call.platformListed : false
     readonly property string __notListedTip: qsTr("Not available until the platform lists this call")
@@ -173,7 +173,7 @@ Rectangle {
             dropButtonVisible: false
             defaultButtonExpandsPopup: true
             verticalPopupDirection: PopupDirectionType.Down
-            popupModel: ZUVApplication.models.phoneDevices
+            popupModel: ZUVCalls.phoneDevices
             onClicked: itemId => buttonsBar.call.moveToDevice(itemId)
         }
     }

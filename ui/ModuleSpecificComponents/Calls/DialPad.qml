@@ -1,6 +1,7 @@
 import QtQuick
 import Styles
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 
 // The DTMF keys of one call: each key clicked or typed is played on the call
@@ -26,7 +27,7 @@ Components.Popup {
     onAboutToShow: pressedKeys = ""
 
     Connections {
-        target: ZUVApplication.models
+        target: ZUVCalls
         function onSelectedCallChanged() {
             dialPad.close()
         }

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.History as History
 
@@ -14,7 +15,7 @@ Rectangle {
 
     required property ZUVCall call
     property int collapsedHeight: 48
-    readonly property bool isSelected: call !== null && ZUVApplication.models.selectedCall === call
+    readonly property bool isSelected: call !== null && ZUVCalls.selectedCall === call
     readonly property bool draggable: call !== null && call.atxferId === ""
     readonly property MovableCallDelegateStyle __style: CurrentStyle.object.movableCallDelegate
 
@@ -27,13 +28,13 @@ Rectangle {
         id: rowArea
         anchors.fill: parent
         drag.target: extMovableCallDelegate.draggable ? dragProxy : null
-        onClicked: ZUVApplication.models.selectedCall = extMovableCallDelegate.call
+        onClicked: ZUVCalls.selectedCall = extMovableCallDelegate.call
         drag.onActiveChanged: {
             if (drag.active) {
-                ZUVApplication.models.draggingCall = extMovableCallDelegate.call
+                ZUVCalls.draggingCall = extMovableCallDelegate.call
             } else {
                 dragProxy.Drag.drop()
-                ZUVApplication.models.draggingCall = null
+                ZUVCalls.draggingCall = null
                 dragProxy.x = 0
                 dragProxy.y = 0
             }

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import zuv.shell
 
@@ -12,7 +13,7 @@ Rectangle {
     id: movableCallDelegate
 
     required property ZUVCall call
-    readonly property bool isSelected: call !== null && ZUVApplication.models.selectedCall === call
+    readonly property bool isSelected: call !== null && ZUVCalls.selectedCall === call
     readonly property bool showsCallTravel: isSelected && call.callTravel.count > 0
     readonly property int collapsedHeight: 44
     readonly property int callTravelHeight: 110
@@ -25,7 +26,7 @@ Rectangle {
 
     MouseArea {
         anchors.fill: parent
-        onClicked: ZUVApplication.models.selectedCall = movableCallDelegate.call
+        onClicked: ZUVCalls.selectedCall = movableCallDelegate.call
     }
 
     RowLayout {
@@ -44,7 +45,7 @@ Rectangle {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
                 onClicked: {
-                    ZUVApplication.models.selectedCall = movableCallDelegate.call
+                    ZUVCalls.selectedCall = movableCallDelegate.call
                     ZUVShell.navigateTo("callDetails")
                 }
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 
 // The live calls over the classic dashboard's lists, one row each. It grows
@@ -12,7 +13,7 @@ Components.AnimatedListView {
     readonly property int maximumRows: 4
     readonly property int callTravelHeight: 110
     readonly property bool __selectedShowsTravel: {
-        const selected = ZUVApplication.models.selectedCall
+        const selected = ZUVCalls.selectedCall
         return selected !== null && model.findIndex(selected.id) >= 0 && (selected.callTravel?.count ?? 0) > 0
     }
     readonly property int maximumHeight: maximumRows * rowHeight + (maximumRows - 1) * spacing
@@ -24,11 +25,11 @@ Components.AnimatedListView {
     spacing: 4
     clip: true
     interactive: contentHeight > height
-    model: ZUVApplication.models.calls
+    model: ZUVCalls.calls
 
     delegate: MovableCallDelegate {
         required property ZUVCall listItem
-        width: movableCalls.width
+        width: ListView.view.width
         call: listItem
     }
 }

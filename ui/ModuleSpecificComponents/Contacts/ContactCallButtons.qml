@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.objects 1.0
 import zuv.utility 1.0
+import zuv.calls
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 
@@ -27,7 +28,7 @@ Row {
     property ButtonStyle buttonStyle: CurrentStyle.object.toolButton5
 
     readonly property var __models: ZUVApplication.models
-    readonly property ZUVCall __selectedCall: __models.selectedCall as ZUVCall
+    readonly property ZUVCall __selectedCall: ZUVCalls.selectedCall as ZUVCall
     readonly property bool transferShown: __selectedCall !== null
                                           && (__selectedCall.ringChannels?.count ?? 0) === 0
                                           && __selectedCall.atxferId === ""
@@ -52,7 +53,7 @@ Row {
         if (number === "")
             return
         __send(eventName)
-        ZUVApplication.modules.calls.call(number)
+        ZUVCalls.callsManager.call(number)
         if (clearSearchAfterCall)
             Components.Shell.globalSignals?.requestSearchBarClear()
     }

@@ -8,6 +8,7 @@ import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
 import zuv.shell
 import zuv.settings
+import zuv.calls
 
 // One entry of the full-screen grid: presence as the background, picture,
 // name and the entry's buttons. A click selects the entry and opens its
@@ -67,7 +68,7 @@ Rectangle {
         else if (itemId === "toggleFavorite")
             contact.toggleFavorite()
         else if (itemId === "forceCall")
-            ZUVApplication.modules.calls.call(contact.extension + "**9")
+            ZUVCalls.callsManager.call(contact.extension + "**9")
     }
 
     implicitHeight: 40

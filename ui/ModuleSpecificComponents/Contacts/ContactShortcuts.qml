@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import zuv.shell
 
@@ -19,7 +20,7 @@ Item {
 
     function __call(number) {
         if (number !== "")
-            ZUVApplication.modules.calls.call(number)
+            ZUVCalls.callsManager.call(number)
     }
 
     visible: false
@@ -27,7 +28,7 @@ Item {
     Components.AppShortcut {
         shortcutId: "callSelectedContact"
         active: contactShortcuts.__free && contactShortcuts.__searchEmpty
-        onActivated: ZUVApplication.modules.calls.callDefaultNumber()
+        onActivated: ZUVCalls.callsManager.callDefaultNumber()
     }
 
     Components.AppShortcut {

@@ -8,6 +8,7 @@ import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
 import zuv.shell
 import zuv.settings
+import zuv.calls
 
 // The action bar of an expanded entry of the contacts list.
 Row {
@@ -86,7 +87,7 @@ Row {
         width: 34
         height: 34
         style: optionsBar.__style
-        visible: optionsBar.__models.selectedCall !== null && !optionsBar.__isOwnUser
+        visible: ZUVCalls.selectedCall !== null && !optionsBar.__isOwnUser
         enabled: callNumber !== ""
         iconSource: ZUVUtility.getImage("call.svg")
         tip: qsTr("Call")
@@ -95,7 +96,7 @@ Row {
                                                                          : optionsBar.contact.firstNumber()
         onClicked: {
             optionsBar.__diagnostics.sendDiagnosticsText("contactList_callButtonOptionsBar")
-            ZUVApplication.modules.calls.call(callNumber)
+            ZUVCalls.callsManager.call(callNumber)
         }
     }
 

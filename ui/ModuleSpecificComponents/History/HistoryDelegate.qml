@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.Calls as Calls
 import "../../Diagnostics.js" as Diagnostics
@@ -88,7 +89,7 @@ Rectangle {
     signal removeConfirmed()
 
     function callBack() {
-        ZUVApplication.modules.calls.call(callBackNumber, null)
+        ZUVCalls.callsManager.call(callBackNumber, null)
     }
 
     function toggleCallTravel() {

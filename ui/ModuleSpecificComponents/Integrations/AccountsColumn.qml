@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 
 // The phone devices on whose calls the connector acts: all, or those ticked.
@@ -53,7 +54,7 @@ ColumnLayout {
 
     Repeater {
         objectName: "phoneDeviceChoices"
-        model: ZUVApplication.models.phoneDevices
+        model: ZUVCalls.phoneDevices
 
         Components.CheckBox {
             id: deviceBox

@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.utility 1.0
 import zuv.contactcentre
+import zuv.calls
 import Components as Components
 
 // Calls the queue; while a call is selected that neither rings nor is in an
@@ -11,7 +12,7 @@ Components.ToolButton {
 
     property ZUVQueue queue: null
 
-    readonly property var __selectedCall: ZUVApplication.models.selectedCall
+    readonly property var __selectedCall: ZUVCalls.selectedCall
     readonly property bool transferShown: __selectedCall !== null && (__selectedCall.ringChannels?.count ?? 0) === 0
                                           && __selectedCall.atxferId === ""
 
@@ -27,6 +28,6 @@ Components.ToolButton {
         if (transferShown)
             __selectedCall.startBlindTransfer(queue.number)
         else
-            ZUVApplication.modules.calls.call(queue.number)
+            ZUVCalls.callsManager.call(queue.number)
     }
 }

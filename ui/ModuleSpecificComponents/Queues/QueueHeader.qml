@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
 import zuv.contactcentre
+import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import "../../Diagnostics.js" as Diagnostics
@@ -267,7 +268,7 @@ Item {
             tip: qsTr("Call Queue")
             onClicked: {
                 queueHeader.__diagnostics.sendDiagnosticsText("queueDetails_callQueue")
-                ZUVApplication.modules.calls.call(queueHeader.queue.number)
+                ZUVCalls.callsManager.call(queueHeader.queue.number)
             }
         }
     }

@@ -6,6 +6,7 @@ import zuv.utility 1.0
 import Components as Components
 import zuv.messaging
 import zuv.settings
+import zuv.calls
 
 // The new SMS: sender, recipients, text, a template to start from and the
 // length counter. What was typed stays until the platform took the SMS; a
@@ -36,7 +37,7 @@ Rectangle {
     readonly property bool sending: pendingRequest !== null
     readonly property bool canSend: senderValid && recipientsValid && messageField.text !== "" && !sending && manager !== null
     readonly property var __templates: ZUVMessaging.messageTemplates
-    readonly property var __outgoingNumbers: ZUVApplication.models.outgoingNumbers
+    readonly property var __outgoingNumbers: ZUVCalls.outgoingNumbers
 
     function send() {
         if (!canSend)

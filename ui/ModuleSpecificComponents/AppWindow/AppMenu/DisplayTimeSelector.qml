@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import zuv.objects 1.0
+import zuv.calls
 
 // The fourth page: how long the chosen number is shown to the called party.
 ColumnLayout {
@@ -12,18 +13,16 @@ ColumnLayout {
     signal close()
 
     function __always() {
-        const models = ZUVApplication.models
-        models.selectedOutgoingNumber = number
-        models.previousSelectedOutgoingNumber = null
+        ZUVCalls.selectedOutgoingNumber = number
+        ZUVCalls.previousSelectedOutgoingNumber = null
         number.activate(true)
         close()
     }
 
     // The number reverts to the previous one after the next call.
     function __nextCall() {
-        const models = ZUVApplication.models
-        models.previousSelectedOutgoingNumber = models.selectedOutgoingNumber
-        models.selectedOutgoingNumber = number
+        ZUVCalls.previousSelectedOutgoingNumber = ZUVCalls.selectedOutgoingNumber
+        ZUVCalls.selectedOutgoingNumber = number
         number.nextCall(true)
         close()
     }

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.enums 1.0
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import zuv.shell
 
@@ -12,8 +13,8 @@ ColumnLayout {
     id: menu
 
     readonly property QtObject __ownUser: ZUVApplication.models.ownUser
-    readonly property ZUVOutgoingNumber __number: ZUVApplication.models.selectedOutgoingNumber
-    readonly property ZUVPhoneDevice __device: ZUVApplication.models.selectedPhoneDevice
+    readonly property ZUVOutgoingNumber __number: ZUVCalls.selectedOutgoingNumber as ZUVOutgoingNumber
+    readonly property ZUVPhoneDevice __device: ZUVCalls.selectedPhoneDevice as ZUVPhoneDevice
     // The SIP layer is not part of the program yet.
     readonly property bool __registered: ZUVShell.sip.registrationState === SipRegistrationState.Registered
 

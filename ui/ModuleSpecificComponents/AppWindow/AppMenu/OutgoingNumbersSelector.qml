@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import zuv.objects 1.0
+import zuv.calls
 
 // The third page: "As profile" drops the selected display number; a number
 // opens the display time page for it.
@@ -12,10 +13,10 @@ ColumnLayout {
     signal numberChosen(QtObject number)
 
     function __useProfileNumber() {
-        const selected = ZUVApplication.models.selectedOutgoingNumber
+        const selected = ZUVCalls.selectedOutgoingNumber as ZUVOutgoingNumber
         if (selected) {
             selected.activate(false)
-            ZUVApplication.models.selectedOutgoingNumber = null
+            ZUVCalls.selectedOutgoingNumber = null
         }
         close()
     }
@@ -38,7 +39,7 @@ ColumnLayout {
     }
 
     Repeater {
-        model: ZUVApplication.models.outgoingNumbers
+        model: ZUVCalls.outgoingNumbers
 
         MenuItem {
             required property ZUVOutgoingNumber listItem

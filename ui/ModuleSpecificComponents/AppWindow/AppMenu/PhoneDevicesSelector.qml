@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import zuv.objects 1.0
+import zuv.calls
 
 // The second page: one row per phone device; a choice selects it and
 // closes the menu.
@@ -20,7 +21,7 @@ ColumnLayout {
     }
 
     Repeater {
-        model: ZUVApplication.models.phoneDevices
+        model: ZUVCalls.phoneDevices
 
         MenuItem {
             required property ZUVPhoneDevice listItem
@@ -29,7 +30,7 @@ ColumnLayout {
             clickable: true
             text: listItem.label ?? ""
             onClicked: {
-                ZUVApplication.models.selectedPhoneDevice = listItem
+                ZUVCalls.selectedPhoneDevice = listItem
                 phoneDevicesSelector.close()
             }
         }

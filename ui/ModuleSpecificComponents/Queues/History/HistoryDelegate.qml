@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
+import zuv.calls
 import Components as Components
 import "../../../Diagnostics.js" as Diagnostics
 import zuv.shell
@@ -237,7 +238,7 @@ Rectangle {
             iconSource: ZUVUtility.getImage("call.svg")
             tip: qsTr("Call")
             enabled: (historyDelegate.listItem?.srcNumber ?? "") !== ""
-            onClicked: ZUVApplication.modules.calls.call(historyDelegate.listItem.srcNumber, null)
+            onClicked: ZUVCalls.callsManager.call(historyDelegate.listItem.srcNumber, null)
         }
     }
 
