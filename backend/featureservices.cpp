@@ -1,5 +1,6 @@
 #include "backend/featureservices.h"
 
+#include "backend/featureshell.h"
 #include "backend/services.h"
 #include "base/utility.h"
 #include "settings/settings.h"
@@ -20,6 +21,30 @@ featureServices featureServices::of(services& core, featureShell* shell)
     shared.shell = shell;
     shared.cacheDir = utility::cacheDir();
     return shared;
+}
+
+void featureServices::showNotification(const QString& id, const QString& type, int timeout,
+                                       const QJsonObject& data) const
+{
+    if (shell)
+        shell->showNotification(id, type, timeout, data);
+}
+
+void featureServices::removeNotification(const QString& id) const
+{
+    if (shell)
+        shell->removeNotification(id);
+}
+
+void featureServices::navigateTo(const QString& module, const QJsonObject& initData) const
+{
+    if (shell)
+        shell->navigateTo(module, initData);
+}
+
+bool featureServices::isWindowActive() const
+{
+    return shell && shell->isWindowActive();
 }
 
 } // namespace zuv

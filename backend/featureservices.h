@@ -2,6 +2,7 @@
 
 #include "base/timesource.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -53,6 +54,13 @@ struct featureServices
     // The program's services: its REST layer, event channel, settings and
     // permissions, the system clock and the user's cache folder.
     static featureServices of(zuv::services& core, zuv::featureShell* shell);
+
+    // The shell's notifications, navigation and focus; without a shell
+    // nothing is shown or opened and the window reads as inactive.
+    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const;
+    void removeNotification(const QString& id) const;
+    void navigateTo(const QString& module, const QJsonObject& initData) const;
+    bool isWindowActive() const;
 };
 
 } // namespace zuv

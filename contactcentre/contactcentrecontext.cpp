@@ -174,29 +174,6 @@ void contactCentreContext::qmlSetSelectedWebchatSessionHistory(listItem* value, 
     setSelectedWebchatSessionHistory(selection::entryOf(*model, value));
 }
 
-void contactCentreContext::showNotification(const QString& id, const QString& type, int timeout,
-                                            const QJsonObject& data) const
-{
-    if (m_services.shell)
-        m_services.shell->showNotification(id, type, timeout, data);
-}
-
-void contactCentreContext::removeNotification(const QString& id) const
-{
-    if (m_services.shell)
-        m_services.shell->removeNotification(id);
-}
-
-void contactCentreContext::navigateTo(const QString& module, const QJsonObject& initData) const
-{
-    if (m_services.shell)
-        m_services.shell->navigateTo(module, initData);
-}
-
-bool contactCentreContext::isWindowActive() const
-{
-    return m_services.shell && m_services.shell->isWindowActive();
-}
 
 // Web chats before the queues whose views they appear in, callers before
 // the queues they hold.

@@ -136,10 +136,16 @@ public:
     void setWebchatSessionsManager(zuv::webchatSessions* manager) { m_webchatSessionsManager = manager; }
 
     // The window's part, through the services' shell.
-    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const;
-    void removeNotification(const QString& id) const;
-    void navigateTo(const QString& module, const QJsonObject& initData) const;
-    bool isWindowActive() const;
+    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const
+    {
+        m_services.showNotification(id, type, timeout, data);
+    }
+    void removeNotification(const QString& id) const { m_services.removeNotification(id); }
+    void navigateTo(const QString& module, const QJsonObject& initData) const
+    {
+        m_services.navigateTo(module, initData);
+    }
+    bool isWindowActive() const { return m_services.isWindowActive(); }
 
     // Empties every list and selection, so that the items, which hold the
     // context, go before it.

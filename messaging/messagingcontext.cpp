@@ -187,29 +187,6 @@ void messagingContext::clearCallHistoryTranscription(const QString& transcriptio
     }
 }
 
-void messagingContext::showNotification(const QString& id, const QString& type, int timeout,
-                                        const QJsonObject& data) const
-{
-    if (m_services.shell)
-        m_services.shell->showNotification(id, type, timeout, data);
-}
-
-void messagingContext::removeNotification(const QString& id) const
-{
-    if (m_services.shell)
-        m_services.shell->removeNotification(id);
-}
-
-void messagingContext::navigateTo(const QString& module, const QJsonObject& initData) const
-{
-    if (m_services.shell)
-        m_services.shell->navigateTo(module, initData);
-}
-
-bool messagingContext::isWindowActive() const
-{
-    return m_services.shell && m_services.shell->isWindowActive();
-}
 
 QString messagingContext::currentModuleObjectName() const
 {

@@ -147,10 +147,16 @@ public:
     void dial(const QString& number) { Q_EMIT dialRequested(number); }
 
     // The window's part, through the services' shell.
-    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const;
-    void removeNotification(const QString& id) const;
-    void navigateTo(const QString& module, const QJsonObject& initData) const;
-    bool isWindowActive() const;
+    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const
+    {
+        m_services.showNotification(id, type, timeout, data);
+    }
+    void removeNotification(const QString& id) const { m_services.removeNotification(id); }
+    void navigateTo(const QString& module, const QJsonObject& initData) const
+    {
+        m_services.navigateTo(module, initData);
+    }
+    bool isWindowActive() const { return m_services.isWindowActive(); }
     QString currentModuleObjectName() const;
     QString currentSubmoduleObjectName() const;
 
