@@ -6,17 +6,19 @@ namespace zuv {
 
 class application;
 class audioPreferences;
+class directoryFeature;
 class models;
 class services;
 
 // The calls layer's context as the program builds it: the services below,
-// the model hub's directory, queues, lists and selections, the user's ring
+// the directory, the model hub's queues, lists and selections, the user's ring
 // output and, once set, the main window.
 class appCallsContext final : public callsContext
 {
 public:
-    // core, hub, facade and audio must outlive the context.
-    appCallsContext(services& core, models& hub, sip& facade, const audioPreferences& audio);
+    // core, hub, directory, facade and audio must outlive the context.
+    appCallsContext(services& core, models& hub, directoryFeature& directory, sip& facade,
+                    const audioPreferences& audio);
 
     // The main window's part (notifications, activation); without it no
     // notification is shown and the window counts as inactive.
@@ -55,6 +57,7 @@ public:
 private:
     services& m_core;
     models& m_hub;
+    directoryFeature& m_directory;
     sip& m_facade;
     const audioPreferences& m_audio;
     application* m_window = nullptr;

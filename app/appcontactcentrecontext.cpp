@@ -5,13 +5,15 @@
 #include "backend/services.h"
 #include "base/timesource.h"
 #include "contacts/contact.h"
+#include "contacts/directoryfeature.h"
 #include "settings/settings.h"
 
 namespace zuv {
 
-appContactCentreContext::appContactCentreContext(services& core, models& hub)
+appContactCentreContext::appContactCentreContext(services& core, models& hub, directoryFeature& directory)
     : m_core(core)
     , m_hub(hub)
+    , m_directory(directory)
 {
 }
 
@@ -27,7 +29,7 @@ timeSource* appContactCentreContext::time() const
 
 contactsModel* appContactCentreContext::directory() const
 {
-    return m_hub.contactsModel();
+    return m_directory.contactsModel();
 }
 
 zuvPref::user* appContactCentreContext::sharedPreferences() const
@@ -37,7 +39,7 @@ zuvPref::user* appContactCentreContext::sharedPreferences() const
 
 contact* appContactCentreContext::ownUser() const
 {
-    return qobject_cast<contact*>(m_hub.ownUser());
+    return m_directory.ownUser();
 }
 
 list* appContactCentreContext::queues() const
@@ -72,7 +74,7 @@ list* appContactCentreContext::omnigroups() const
 
 QString appContactCentreContext::searchText() const
 {
-    return m_hub.searchText();
+    return m_directory.searchText();
 }
 
 listItem* appContactCentreContext::selectedQueue() const

@@ -5,6 +5,7 @@
 namespace zuv {
 
 class application;
+class directoryFeature;
 class models;
 class services;
 class webchatSessions;
@@ -14,8 +15,8 @@ class webchatSessions;
 class appContactCentreContext final : public contactCentreContext
 {
 public:
-    // core and hub must outlive the context.
-    appContactCentreContext(services& core, models& hub);
+    // core, hub and directory must outlive the context.
+    appContactCentreContext(services& core, models& hub, directoryFeature& directory);
 
     // The main window's part (notifications, navigation); without it none is
     // shown and nothing is opened.
@@ -58,6 +59,7 @@ public:
 private:
     services& m_core;
     models& m_hub;
+    directoryFeature& m_directory;
     application* m_window = nullptr;
     zuv::webchatSessions* m_webchatSessions = nullptr;
 };

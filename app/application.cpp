@@ -89,7 +89,6 @@ application::application(const QString& appId, int& argc, char** argv)
     audio->setBusylight(&m_busylight);
     connect(audio, &audioPreferences::notificationRequested, this, &application::showNotification);
     wireCalls();
-    m_modules.directoryContext().setWindow(this);
     m_modules.contactCentreContext().setWindow(this);
     m_modules.shell().setWindow(this);
     routeNotifications();
@@ -137,7 +136,7 @@ void application::routeNotifications()
         {origin::Voicemail, messaging->voicemailsManager()},
         {origin::Recording, messaging->recordingsManager()},
         {origin::MissedCall, messaging->historyManager()},
-        {origin::IdleContact, m_modules.contacts()},
+        {origin::IdleContact, m_modules.directory()->contactsManager()},
         {origin::QueueCaller, m_modules.queues()},
         {origin::QueueLongWait, m_modules.queues()},
         {origin::WebchatSession, m_modules.webchatSessions()},

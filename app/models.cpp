@@ -1,11 +1,8 @@
 #include "app/models.h"
 
-#include "base/logger.h"
 #include "base/selection.h"
 #include "contactcentre/queue.h"
 #include "contactcentre/queuecaller.h"
-#include "contacts/profileentry.h"
-
 
 #include <functional>
 
@@ -45,15 +42,10 @@ void models::forwardSignals()
 
 void models::setUpViews()
 {
-    m_ownProfiles.setSourceModel(&m_profiles);
     m_visibleQueues.setSourceModel(&m_queues);
     m_queuesOwnCallers.setSourceModel(&m_queuesCallers);
     m_reservedWebchatSessions.setSourceModel(&m_webchatSessions);
     m_unreservedWebchatSessions.setSourceModel(&m_webchatSessions);
-    m_ownProfiles.setFilterFunction(itemFilter(m_profiles, [this](const listItem& item) {
-        const auto* profile = qobject_cast<const profileEntry*>(&item);
-        return profile && m_ownUser && profile->userId() == ownUserBaseId();
-    }));
     m_queuesOwnCallers.setFilterFunction(itemFilter(m_queuesCallers, [](const listItem& item) {
         const auto* caller = qobject_cast<const queueCaller*>(&item);
         return caller && caller->isInOwnQueue();
@@ -76,8 +68,6 @@ void models::followOwnQueues()
 
 void models::connectViews()
 {
-    connect(this, &models::ownUserChanged, &m_ownProfiles, &listProxy::invalidate);
-    connect(this, &models::searchTextChanged, &m_visibleQueues, &listProxy::invalidate);
     // A caller's row is filtered when it arrives or changes; a queue the
     // user joins or leaves (or one loaded after its callers) changes the
     // filter's answer for rows that stay.
@@ -92,8 +82,6 @@ void models::connectViews()
 void models::setObjectNames()
 {
     m_languages.setObjectName(QStringLiteral("languagesListModel"));
-    m_profiles.setObjectName(QStringLiteral("profilesListModel"));
-    m_colors.setObjectName(QStringLiteral("colorsListModel"));
     m_queues.setObjectName(QStringLiteral("queuesListModel"));
     m_queuesCallers.setObjectName(QStringLiteral("queuesCallersListModel"));
     m_allQueuesHistory.setObjectName(QStringLiteral("allQueuesHistoryListModel"));
@@ -114,31 +102,6 @@ template <typename T>
 void models::writeSelection(QSharedPointer<T>& member, const T* value, QSharedPointer<T> found, notifier changed)
 {
     selection::write(this, member, value, std::move(found), changed);
-}
-
-void models::setSearchText(const QString& value)
-{
-    store(m_searchText, value, &models::searchTextChanged);
-}
-
-QSharedPointer<listItem> models::contactOf(const listItem* value) const
-{
-    return value ? m_contactsModel.contactById(value->id()) : nullptr;
-}
-
-void models::writeSelectedContact(listItem* value)
-{
-    writeSelection(m_selectedContact, value, contactOf(value), &models::selectedContactChanged);
-}
-
-void models::writeDraggingContact(listItem* value)
-{
-    writeSelection(m_draggingContact, value, contactOf(value), &models::draggingContactChanged);
-}
-
-void models::writeContactDragTarget(listItem* value)
-{
-    writeSelection(m_contactDragTarget, value, contactOf(value), &models::contactDragTargetChanged);
 }
 
 void models::writeSelectedQueue(listItem* value)
@@ -168,21 +131,6 @@ void models::setSelectedLanguage(QSharedPointer<listItem> value)
     store(m_selectedLanguage, std::move(value), &models::selectedLanguageChanged);
 }
 
-void models::setSelectedContact(QSharedPointer<listItem> value)
-{
-    store(m_selectedContact, std::move(value), &models::selectedContactChanged);
-}
-
-void models::setDraggingContact(QSharedPointer<listItem> value)
-{
-    store(m_draggingContact, std::move(value), &models::draggingContactChanged);
-}
-
-void models::setContactDragTarget(QSharedPointer<listItem> value)
-{
-    store(m_contactDragTarget, std::move(value), &models::contactDragTargetChanged);
-}
-
 void models::setSelectedQueue(QSharedPointer<listItem> value)
 {
     store(m_selectedQueue, std::move(value), &models::selectedQueueChanged);
@@ -207,30 +155,6 @@ void models::unselectWebchatSession(const QSharedPointer<listItem>& session)
 {
     if (session == m_selectedWebchatSession)
         setSelectedWebchatSession(nullptr);
-}
-
-bool models::setOwnUserById(const QString& listId)
-{
-    const QSharedPointer<listItem> found = m_contactsModel.contactById(listId);
-    QSharedPointer<directoryEntry> entry = found.objectCast<directoryEntry>();
-    if (found && !entry)
-        logger::instance()->warning(logger::classModule(this), QStringLiteral("own user is not a directory entry"),
-                                    listId);
-    if (!entry) {
-        // A user who was set and is gone must not linger in bindings and
-        // in ownProfiles, so that change is signalled.
-        store(m_ownUser, entry, &models::ownUserChanged);
-        return false;
-    }
-    m_ownUser = std::move(entry);
-    logger::instance()->reporter().setUserTag(ownUserBaseId());
-    Q_EMIT ownUserChanged();
-    return true;
-}
-
-QString models::ownUserBaseId() const
-{
-    return m_ownUser ? m_ownUser->baseId() : QString();
 }
 
 void models::setUnreadWebchatMessagesCount(int value)

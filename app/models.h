@@ -4,8 +4,6 @@
 #include "base/listitem.h"
 #include "base/listproxy.h"
 #include "calls/callsfeature.h"
-#include "calls/directoryentry.h"
-#include "contacts/contactsmodel.h"
 #include "settings/updaterfeature.h"
 #include "sip/audiodevicelists.h"
 
@@ -18,8 +16,8 @@ namespace zuv {
 
 // The one place through which QML reaches the shared collections: the lists
 // that the managers fill in place, the views over them, the current
-// selections, the unread counters and the global search text; the messaging
-// feature keeps its own (messagingFeature). It exists before any manager, so
+// selections and the unread counters; the messaging and directory features
+// keep their own (messagingFeature, directoryFeature). It exists before any manager, so
 // managers can connect to it in their constructors.
 //
 // A selection holds its item as the item's list holds it (shared), so a
@@ -32,22 +30,8 @@ namespace zuv {
 class models : public QObject
 {
     Q_OBJECT
-    // Search and language
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(zuv::list* languages READ languages CONSTANT)
     Q_PROPERTY(zuv::listItem* selectedLanguage READ selectedLanguage NOTIFY selectedLanguageChanged)
-    // Directory and presence
-    Q_PROPERTY(zuv::list* profiles READ profiles CONSTANT)
-    // The profiles of the signed-in user.
-    Q_PROPERTY(zuv::listProxy* ownProfiles READ ownProfiles CONSTANT)
-    Q_PROPERTY(zuv::list* colors READ colors CONSTANT)
-    Q_PROPERTY(zuv::contactsModel* contactsModel READ contactsModel CONSTANT)
-    // The signed-in user's directory entry; set through setOwnUserById only.
-    Q_PROPERTY(zuv::listItem* ownUser READ ownUser NOTIFY ownUserChanged)
-    // The three contact selections are looked up in the directory.
-    Q_PROPERTY(zuv::listItem* selectedContact READ selectedContact WRITE writeSelectedContact NOTIFY selectedContactChanged)
-    Q_PROPERTY(zuv::listItem* draggingContact READ draggingContact WRITE writeDraggingContact NOTIFY draggingContactChanged)
-    Q_PROPERTY(zuv::listItem* contactDragTarget READ contactDragTarget WRITE writeContactDragTarget NOTIFY contactDragTargetChanged)
     // Audio devices, phone devices and outgoing numbers
     Q_PROPERTY(zuv::list* audioDevices READ audioDevices CONSTANT)
     Q_PROPERTY(zuv::listProxy* inputAudioDevices READ inputAudioDevices CONSTANT)
@@ -94,15 +78,8 @@ class models : public QObject
 public:
     explicit models(QObject* parent = nullptr);
 
-    QString searchText() const { return m_searchText; }
-    void setSearchText(const QString& value);
-
     // Lists and views, also for the managers.
     zuv::list* languages() { return &m_languages; }
-    zuv::list* profiles() { return &m_profiles; }
-    zuv::listProxy* ownProfiles() { return &m_ownProfiles; }
-    zuv::list* colors() { return &m_colors; }
-    zuv::contactsModel* contactsModel() { return &m_contactsModel; }
     zuv::list* audioDevices() { return m_audio.audioDevices(); }
     zuv::listProxy* inputAudioDevices() { return m_audio.inputAudioDevices(); }
     zuv::listProxy* outputAudioDevices() { return m_audio.outputAudioDevices(); }
@@ -128,17 +105,11 @@ public:
     zuv::list* versions() { return m_updates.versions(); }
     zuv::list* pendingCmdlActions() { return &m_pendingCmdlActions; }
     zuv::list* assistantMessages() { return &m_assistantMessages; }
-    // Lists that QML does not see.
-    zuv::list* profileSchedules() { return &m_profileSchedules; }
+    // A list that QML does not see.
     zuv::list* routingSchedules() { return &m_routingSchedules; }
-    zuv::list* icons() { return &m_icons; }
 
     // Selections.
     zuv::listItem* selectedLanguage() const { return m_selectedLanguage.data(); }
-    zuv::directoryEntry* ownUser() const { return m_ownUser.data(); }
-    zuv::listItem* selectedContact() const { return m_selectedContact.data(); }
-    zuv::listItem* draggingContact() const { return m_draggingContact.data(); }
-    zuv::listItem* contactDragTarget() const { return m_contactDragTarget.data(); }
     zuv::listItem* selectedPhoneDevice() const { return m_calls.selectedPhoneDevice(); }
     zuv::listItem* selectedOutgoingNumber() const { return m_calls.selectedOutgoingNumber(); }
     zuv::listItem* previousSelectedOutgoingNumber() const { return m_calls.previousSelectedOutgoingNumber(); }
@@ -150,9 +121,6 @@ public:
     zuv::listItem* selectedWebchatSessionHistory() const { return m_selectedWebchatSessionHistory.data(); }
 
     // QML writes of the selections.
-    void writeSelectedContact(zuv::listItem* value);
-    void writeDraggingContact(zuv::listItem* value);
-    void writeContactDragTarget(zuv::listItem* value);
     void writeSelectedPhoneDevice(zuv::listItem* value) { m_calls.writeSelectedPhoneDevice(value); }
     void writeSelectedOutgoingNumber(zuv::listItem* value) { m_calls.writeSelectedOutgoingNumber(value); }
     void writePreviousSelectedOutgoingNumber(zuv::listItem* value) { m_calls.writePreviousSelectedOutgoingNumber(value); }
@@ -165,9 +133,6 @@ public:
 
     // The managers' selection setters: store and signal only on change.
     void setSelectedLanguage(QSharedPointer<zuv::listItem> value);
-    void setSelectedContact(QSharedPointer<zuv::listItem> value);
-    void setDraggingContact(QSharedPointer<zuv::listItem> value);
-    void setContactDragTarget(QSharedPointer<zuv::listItem> value);
     void setSelectedPhoneDevice(QSharedPointer<zuv::listItem> value) { m_calls.setSelectedPhoneDevice(std::move(value)); }
     void setSelectedOutgoingNumber(QSharedPointer<zuv::listItem> value)
     {
@@ -186,12 +151,6 @@ public:
     // Clears selectedWebchatSession when it is that session.
     void unselectWebchatSession(const QSharedPointer<zuv::listItem>& session);
 
-    // ownUser becomes the directory entry with that list id; false (and a
-    // null ownUser) when there is none or the item there is no entry.
-    bool setOwnUserById(const QString& listId);
-    // The own user's platform id ("baseId"); empty without an own user.
-    QString ownUserBaseId() const;
-
     // Unread counters: store and signal only on change.
     int unreadWebchatMessagesCount() const { return m_unreadWebchatMessagesCount; }
     void setUnreadWebchatMessagesCount(int value);
@@ -205,12 +164,7 @@ public:
     Q_INVOKABLE void qmlSetSelectedWebchatSessionHistory(zuv::listItem* value, zuv::list* model);
 
 Q_SIGNALS:
-    void searchTextChanged();
     void selectedLanguageChanged();
-    void ownUserChanged();
-    void selectedContactChanged();
-    void draggingContactChanged();
-    void contactDragTargetChanged();
     void selectedPhoneDeviceChanged();
     void selectedOutgoingNumberChanged();
     void previousSelectedOutgoingNumberChanged();
@@ -232,8 +186,6 @@ private:
     void followOwnQueues();
     // The subsystems' own signals as the hub's.
     void forwardSignals();
-    // The directory entry with value's list id; null for null.
-    QSharedPointer<zuv::listItem> contactOf(const zuv::listItem* value) const;
 
     // Stores value and emits changed, only when it differs.
     template <typename V>
@@ -243,13 +195,8 @@ private:
     template <typename T>
     void writeSelection(QSharedPointer<T>& selection, const T* value, QSharedPointer<T> found, notifier changed);
 
-    QString m_searchText;
-
     // Lists before the views over them, so that the views go first.
     zuv::list m_languages;
-    zuv::list m_profiles;
-    zuv::list m_colors;
-    zuv::contactsModel m_contactsModel;
     // The subsystems' own collections and selections.
     zuv::audioDeviceLists m_audio;
     zuv::callsFeature m_calls;
@@ -263,11 +210,8 @@ private:
     zuv::list m_omnigroups;
     zuv::list m_pendingCmdlActions;
     zuv::list m_assistantMessages;
-    zuv::list m_profileSchedules;
     zuv::list m_routingSchedules;
-    zuv::list m_icons;
 
-    zuv::listProxy m_ownProfiles;
     zuv::listProxy m_visibleQueues;
     zuv::listProxy m_queuesOwnCallers;
     // Ids of the queues with an own membership, as the own callers were last filtered.
@@ -276,10 +220,6 @@ private:
     zuv::listProxy m_unreservedWebchatSessions;
 
     QSharedPointer<zuv::listItem> m_selectedLanguage;
-    QSharedPointer<zuv::directoryEntry> m_ownUser;
-    QSharedPointer<zuv::listItem> m_selectedContact;
-    QSharedPointer<zuv::listItem> m_draggingContact;
-    QSharedPointer<zuv::listItem> m_contactDragTarget;
     QSharedPointer<zuv::listItem> m_selectedQueue;
     QSharedPointer<zuv::listItem> m_selectedWebchatSession;
     QSharedPointer<zuv::listItem> m_nextWaitingWebchatSession;

@@ -6,7 +6,6 @@
 #include "base/timesource.h"
 #include "backend/services.h"
 #include "calls/call.h"
-#include "contacts/contact.h"
 #include "sip/sip.h"
 
 namespace zuv {
@@ -28,51 +27,40 @@ void startSoftphone(sip& facade)
 modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     : QObject(parent)
     , m_hub(hub)
+    , m_directory(featureServices::of(core, &m_shell),
+                  {hub.routingSchedules(), [this](const QString& number) { m_calls.call(number); },
+                   [this] { m_messaging.fetchUnreadCounts(); }})
     , m_auth(core.connectionManager(), core.saml(), core.websocket(), core.settings(), core.restAPIManager(),
              hub.pendingCmdlActions())
     , m_updater(core.restAPIManager(), hub.versions(), core.settings(), timeSource::system())
     , m_callSelection(hub)
     , m_audioPreferences(&facade, core.connectionManager(), core.settings(),
                          hub.audioDeviceLists()->preferenceLists(), m_callSelection)
-    , m_callsContext(core, hub, facade, m_audioPreferences)
+    , m_callsContext(core, hub, m_directory, facade, m_audioPreferences)
     , m_calls(&m_callsContext, hub.calls(), core.websocket())
-    , m_directoryContext(core, hub, m_calls)
-    , m_contacts(&m_directoryContext, hub.contactsModel(), core.websocket())
-    , m_scheduler(&m_directoryContext, hub.contactsModel(), core.websocket())
-    , m_contactCreator(&m_directoryContext)
-    , m_contactCentreContext(core, hub)
+    , m_contactCentreContext(core, hub, m_directory)
     , m_queues(m_contactCentreContext, core.websocket())
     , m_allCallers(m_contactCentreContext)
     , m_omnigroups(m_contactCentreContext)
     , m_webchatSessions(m_contactCentreContext, core.websocket(), &m_queues, &m_omnigroups)
-    , m_messaging(featureServices::of(core, &m_shell), hub.contactsModel(), hub.outgoingNumbers(),
+    , m_messaging(featureServices::of(core, &m_shell), m_directory.contactsModel(), hub.outgoingNumbers(),
                   &m_callsContext)
     , m_routing(featureServices::of(core, &m_shell),
-                {core.permissions(), core.settings(), &m_scheduler, hub.routingSchedules(), hub.queues()})
+                {core.permissions(), core.settings(), m_directory.schedulerManager(), hub.routingSchedules(),
+                 hub.queues()})
     , m_integrations(featureServices::of(core, &m_shell))
     , m_chain(&m_auth, core.settings())
-    , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
     connect(&hub, &models::selectedCallChanged, &m_calls, &calls::selectedCallChanged);
     connect(&hub, &models::selectedPhoneDeviceChanged, &m_calls, &calls::selectedPhoneDeviceChanged);
-    connect(&hub, &models::selectedContactChanged, &m_contacts, &contacts::requestSelectedUserProfiles);
-    connect(&hub, &models::ownUserChanged, &m_audioPreferences,
-            [this, &hub] { m_audioPreferences.ownUserChanged(hub.ownUser()); });
     using stage = zuv::startChain::stage;
     // First of all, so its start is queued before any manager can give it an account.
     m_chain.add(stage::signedIn, [&facade] { startSoftphone(facade); });
     zuv::permissions* acl = core.permissions();
-    acl->setOwnUserIdSource([&hub] { return hub.ownUserBaseId(); });
-    // The directory load ends its stage: the permissions and the managers
-    // that need the directory start after it. A failed load ends it too, so
-    // that calls work without the directory's names.
-    m_chain.add(stage::signedIn, &m_contacts, &contacts::initialized, &contacts::loadFailed);
-    m_chain.runOn(stage::directoryLoaded, &m_contacts, &contacts::initialized);
-    m_chain.runOn(stage::directoryLoaded, &m_contacts, &contacts::loadFailed);
+    acl->setOwnUserIdSource([this] { return m_directory.ownUserBaseId(); });
+    startDirectory();
     m_chain.add(stage::directoryLoaded, acl);
     m_chain.add(stage::directoryLoaded, &m_calls);
-    // The calendar opens on the own user's week.
-    m_chain.add(stage::directoryLoaded, &m_scheduler);
     // The queues and the omnichannel groups load on each complete directory.
     m_chain.add(stage::directoryLoaded, &m_queues, &queues::initialized, &queues::loadFailed);
     m_chain.add(stage::directoryLoaded, &m_omnigroups);
@@ -88,17 +76,30 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     startMessaging();
     startRouting();
     startIntegrations();
-    // The own avatars load once the directory and the own user are in place.
-    connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
 
     // Pushed call records follow the all-queues history's filter; a newly
     // selected queue loads its first history pages.
     m_queues.setAllCallers(&m_allCallers);
     connect(&hub, &models::selectedQueueChanged, &m_queues, &queues::onSelectedQueueChanged);
+    // The visible queues follow the global search.
+    connect(&m_directory, &directoryFeature::searchTextChanged, hub.visibleQueues(), &listProxy::invalidate);
+}
 
-    // The contact form's "Remove Contact" follows the selected entry.
-    connect(&hub, &models::selectedContactChanged, &m_contactCreator, &contactCreator::refreshCanRemove);
-    connect(&hub, &models::ownUserChanged, &m_contactCreator, &contactCreator::refreshCanRemove);
+void modules::startDirectory()
+{
+    using stage = zuv::startChain::stage;
+    zuv::contacts* directoryLoad = m_directory.contactsManager();
+    // The directory load ends its stage: the permissions and the managers
+    // that need the directory start after it. A failed load ends it too, so
+    // that calls work without the directory's names.
+    m_chain.add(stage::signedIn, directoryLoad, &contacts::initialized, &contacts::loadFailed);
+    m_chain.runOn(stage::directoryLoaded, directoryLoad, &contacts::initialized);
+    m_chain.runOn(stage::directoryLoaded, directoryLoad, &contacts::loadFailed);
+    // The calendar opens on the own user's week.
+    m_chain.add(stage::directoryLoaded, m_directory.schedulerManager());
+    connect(&m_directory, &directoryFeature::ownUserChanged, &m_audioPreferences,
+            [this] { m_audioPreferences.ownUserChanged(m_directory.ownUser()); });
+    directoryFeature::setQmlInstance(&m_directory);
 }
 
 void modules::startMessaging()
@@ -118,14 +119,13 @@ void modules::startMessaging()
     // templates once the directory is in. Both start over on each sign-in.
     m_chain.add(stage::permissionsApplied, m_messaging.smsManager());
     m_chain.add(stage::directoryLoaded, m_messaging.messageTemplatesManager());
-    // The own user and the global search as the hub holds them.
-    connect(&m_hub, &models::ownUserChanged, &m_messaging,
-            [this] { m_messaging.setOwnUser(qobject_cast<contact*>(m_hub.ownUser())); });
-    connect(&m_hub, &models::searchTextChanged, &m_messaging,
-            [this] { m_messaging.setSearchText(m_hub.searchText()); });
+    // The own user and the global search as the directory holds them.
+    connect(&m_directory, &directoryFeature::ownUserChanged, &m_messaging,
+            [this] { m_messaging.setOwnUser(m_directory.ownUser()); });
+    connect(&m_directory, &directoryFeature::searchTextChanged, &m_messaging,
+            [this] { m_messaging.setSearchText(m_directory.searchText()); });
     connect(&m_messaging, &messagingContext::dialRequested, &m_calls,
             [this](const QString& number) { m_calls.call(number); });
-    m_directoryContext.setUnreadCounters(&m_messaging);
     messagingFeature::setQmlInstance(&m_messaging);
 }
 
@@ -160,10 +160,8 @@ void modules::startIntegrations()
 modules::~modules()
 {
     m_callsContext.setWindow(nullptr);
-    m_directoryContext.setWindow(nullptr);
     m_contactCentreContext.setWindow(nullptr);
     m_shell.setWindow(nullptr);
-    m_directoryContext.setUnreadCounters(nullptr);
     // The contact centre's items hold its context, which goes with the
     // registry; the hub outlives both.
     m_hub.setSelectedQueue(nullptr);

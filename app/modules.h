@@ -3,7 +3,6 @@
 #include "app/appcallscontext.h"
 #include "app/appcallselection.h"
 #include "app/appcontactcentrecontext.h"
-#include "app/appdirectorycontext.h"
 #include "app/appfeatureshell.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
@@ -13,10 +12,7 @@
 #include "contactcentre/omnigroups.h"
 #include "contactcentre/queues.h"
 #include "contactcentre/webchatsessions.h"
-#include "contacts/contactcreator.h"
-#include "contacts/contacts.h"
-#include "contacts/scheduler.h"
-#include "contacts/userdetails.h"
+#include "contacts/directoryfeature.h"
 #include "messaging/messagingfeature.h"
 #include "integrations/integrationsfeature.h"
 #include "routing/routingfeature.h"
@@ -43,15 +39,8 @@ class modules : public QObject
     Q_PROPERTY(zuv::updater* updater READ updater CONSTANT)
     Q_PROPERTY(zuv::audioPreferences* audioPreferences READ audioPreferences CONSTANT)
     Q_PROPERTY(zuv::calls* calls READ calls CONSTANT)
-    Q_PROPERTY(zuv::contacts* contacts READ contacts CONSTANT)
-    // The planned-presence calendar.
-    Q_PROPERTY(zuv::scheduler* scheduler READ scheduler CONSTANT)
     // What starts after a sign-in; the loading screen follows its loading.
     Q_PROPERTY(zuv::startChain* startChain READ startChain CONSTANT)
-    // The user-details editor: own avatars, fields, own contacts' removal.
-    Q_PROPERTY(zuv::userDetails* userDetails READ userDetails CONSTANT)
-    // The editor behind the contact form.
-    Q_PROPERTY(zuv::contactCreator* contactCreator READ contactCreator CONSTANT)
     // The call queues; the all-queues call history; the omnichannel groups.
     Q_PROPERTY(zuv::queues* queues READ queues CONSTANT)
     Q_PROPERTY(zuv::allCallers* allCallers READ allCallers CONSTANT)
@@ -69,20 +58,16 @@ public:
     zuv::updater* updater() { return &m_updater; }
     zuv::audioPreferences* audioPreferences() { return &m_audioPreferences; }
     zuv::calls* calls() { return &m_calls; }
-    zuv::contacts* contacts() { return &m_contacts; }
-    zuv::scheduler* scheduler() { return &m_scheduler; }
     // The hub's selected call for the softphone's helpers.
     const zuv::callSelection& callSelection() const { return m_callSelection; }
     // What the calls layer reads above it; the application adds the main
     // window's part (notifications, activation) before the start.
     zuv::appCallsContext& callsContext() { return m_callsContext; }
-    // What the directory's items read above their layer; the application
-    // adds the main window's part (notifications) before the start.
-    zuv::appDirectoryContext& directoryContext() { return m_directoryContext; }
+    // The directory, its grid, profiles, selections and search text, and
+    // its managers; QML reaches it as ZUVDirectory.
+    zuv::directoryFeature* directory() { return &m_directory; }
     zuv::startChain& chain() { return m_chain; }
     zuv::startChain* startChain() { return &m_chain; }
-    zuv::userDetails* userDetails() { return &m_userDetails; }
-    zuv::contactCreator* contactCreator() { return &m_contactCreator; }
     // What the contact centre reads above its layer; the application adds
     // the main window's part (notifications, navigation) before the start.
     zuv::appContactCentreContext& contactCentreContext() { return m_contactCentreContext; }
@@ -102,6 +87,7 @@ public:
 
 private:
     // Its managers' places in the start chain and the hub's values it follows.
+    void startDirectory();
     void startMessaging();
     void startRouting();
     // The connectors' places in the start chain and the calls they follow.
@@ -110,6 +96,8 @@ private:
     models& m_hub;
     // Before the features, which hold it.
     zuv::appFeatureShell m_shell;
+    // Before the calls' context, which looks entries up in it.
+    zuv::directoryFeature m_directory;
     zuv::auth m_auth;
     zuv::proxy m_proxy;
     zuv::updater m_updater;
@@ -118,10 +106,6 @@ private:
     // Before the calls manager, which connects to what it names.
     zuv::appCallsContext m_callsContext;
     zuv::calls m_calls;
-    zuv::appDirectoryContext m_directoryContext;
-    zuv::contacts m_contacts;
-    zuv::scheduler m_scheduler;
-    zuv::contactCreator m_contactCreator;
     // Before the contact centre's managers and their items, which hold it.
     zuv::appContactCentreContext m_contactCentreContext;
     zuv::queues m_queues;
@@ -136,8 +120,6 @@ private:
     zuv::integrationsFeature m_integrations;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
-    // Loads the own avatars on each complete directory.
-    zuv::userDetails m_userDetails;
 };
 
 } // namespace zuv

@@ -57,6 +57,9 @@ contacts::contacts(const directoryContext* context, contactsModel* directory, we
 {
     // First of all: the grid is complete before anyone else hears of the load.
     connect(this, &contacts::initialized, this, &contacts::onInitialized);
+    // Without an event channel no change is pushed.
+    if (!events)
+        return;
     const QList<QPair<void (websocket::*)(const QJsonObject&), void (contacts::*)(const QJsonObject&)>> pushes{
         {&websocket::userUpdateEvent, &contacts::onUserUpdate},
         {&websocket::userStatusEvent, &contacts::onUserStatus},

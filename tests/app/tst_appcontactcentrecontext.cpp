@@ -6,6 +6,7 @@
 #include "backend/services.h"
 #include "calls/queueentry.h"
 #include "contactcentre/queue.h"
+#include "contacts/directoryfeature.h"
 #include "settings/settings.h"
 #include "settings/user.h"
 #include "sip/sip.h"
@@ -53,7 +54,7 @@ void tst_appcontactcentrecontext::servicesAndListsAreTheHubs()
 
     QCOMPARE(context.rest(), core.restAPIManager());
     QVERIFY(context.time());
-    QCOMPARE(context.directory(), hub.contactsModel());
+    QCOMPARE(context.directory(), rig.registry.directory()->contactsModel());
     QCOMPARE(context.queues(), hub.queues());
     QCOMPARE(context.visibleQueues(), hub.visibleQueues());
     QCOMPARE(context.queuesCallers(), hub.queuesCallers());
@@ -79,7 +80,7 @@ void tst_appcontactcentrecontext::servicesAndListsAreTheHubs()
     hidden->applyIsHidden(true);
     hub.queues()->insert(0, {shown, hidden});
     QCOMPARE(hub.visibleQueues()->count(), 1);
-    hub.setSearchText("support");
+    rig.registry.directory()->setSearchText("support");
     QCOMPARE(context.searchText(), QString("support"));
     QCOMPARE(hub.visibleQueues()->qmlGetIdByIndex(0), QString("802"));
     const QSharedPointer<zuv::queueEntry> entry = rig.registry.callsContext().queueById("801");

@@ -4,7 +4,6 @@
 #include "messaging/messagingcontext.h"
 #include "backend/restapimanager.h"
 #include "tests/app/hubtestitem.h"
-#include "tests/calls/directoryentry.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
 #include <QMetaProperty>
@@ -79,7 +78,6 @@ private Q_SLOTS:
     void newRecordingsShowsTheFirstTen();
     void audioDeviceViews();
     void callViews();
-    void ownUserAndOwnProfiles();
 
 private:
     // The list a selection is looked up in, by the hub's property name.
@@ -107,8 +105,6 @@ void tst_modelhub::init()
 
 zuv::list* tst_modelhub::sourceList(zuv::models& hub, const QString& name)
 {
-    if (name == "directory")
-        return &hub.contactsModel()->directory();
     return hub.property(name.toLatin1()).value<zuv::list*>();
 }
 
@@ -143,17 +139,8 @@ void tst_modelhub::qmlFace_data()
         const char* objectName;
     };
     const QList<row> rows{
-        {"searchText", "QString", "W", nullptr},
         {"languages", "zuv::list*", "constant", "languagesListModel"},
         {"selectedLanguage", "zuv::listItem*", "", nullptr},
-        {"profiles", "zuv::list*", "constant", "profilesListModel"},
-        {"ownProfiles", "zuv::listProxy*", "constant", ""},
-        {"colors", "zuv::list*", "constant", "colorsListModel"},
-        {"contactsModel", "zuv::contactsModel*", "constant", nullptr},
-        {"ownUser", "zuv::listItem*", "", nullptr},
-        {"selectedContact", "zuv::listItem*", "W", nullptr},
-        {"draggingContact", "zuv::listItem*", "W", nullptr},
-        {"contactDragTarget", "zuv::listItem*", "W", nullptr},
         {"audioDevices", "zuv::list*", "constant", "audioDevicesListModel"},
         {"inputAudioDevices", "zuv::listProxy*", "constant", ""},
         {"outputAudioDevices", "zuv::listProxy*", "constant", ""},
@@ -287,9 +274,6 @@ void tst_modelhub::qmlSelectionWrites_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("onlyOnChange");
 
-    QTest::newRow("selectedContact") << "directory" << false;
-    QTest::newRow("draggingContact") << "directory" << false;
-    QTest::newRow("contactDragTarget") << "directory" << false;
     QTest::newRow("selectedPhoneDevice") << "phoneDevices" << false;
     QTest::newRow("selectedOutgoingNumber") << "outgoingNumbers" << false;
     QTest::newRow("previousSelectedOutgoingNumber") << "outgoingNumbers" << false;
@@ -529,39 +513,6 @@ void tst_modelhub::callViews()
                             callItem::make("in", "IN", 1), plainItem::make("plain")});
     QCOMPARE(idsOf(*hub.outgoingCalls()), QStringList{"out"});
     QCOMPARE(idsOf(*hub.callsWithCallTravel()), (QStringList{"out", "in"}));
-}
-
-void tst_modelhub::ownUserAndOwnProfiles()
-{
-    zuv::models hub;
-    const auto me = entryDouble::person("12_user", "Ada", "");
-    hub.contactsModel()->directory().insert(0, {me, entryDouble::person("13_user", "Bo", ""), plainItem::make("14_user")});
-    hub.profiles()->insert(0, {profileItem::make("p1", "12"), profileItem::make("p2", "13"),
-                               profileItem::make("p3", "12"), plainItem::make("p4")});
-    QSignalSpy changed(&hub, &zuv::models::ownUserChanged);
-
-    QVERIFY(!hub.setOwnUserById("99_user"));
-    // An item of the list that is no directory entry has no platform id to give.
-    QVERIFY(!hub.setOwnUserById("14_user"));
-    QCOMPARE(hub.ownUser(), nullptr);
-    QCOMPARE(changed.size(), 0);
-    QCOMPARE(hub.ownUserBaseId(), QString());
-    QCOMPARE(hub.ownProfiles()->count(), 0);
-
-    QVERIFY(hub.setOwnUserById("12_user"));
-    QCOMPARE(hub.ownUser(), me.data());
-    QCOMPARE(hub.ownUserBaseId(), "12");
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(idsOf(*hub.ownProfiles()), (QStringList{"p1", "p3"}));
-
-    QVERIFY(hub.setOwnUserById("13_user"));
-    QCOMPARE(idsOf(*hub.ownProfiles()), QStringList{"p2"});
-
-    // Losing the own user is a change that views must hear of.
-    QVERIFY(!hub.setOwnUserById("12"));
-    QCOMPARE(hub.ownUser(), nullptr);
-    QCOMPARE(changed.size(), 3);
-    QCOMPARE(hub.ownProfiles()->count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_modelhub)

@@ -2,6 +2,7 @@
 #include "base/logger.h"
 #include "contacts/contacts.h"
 #include "contacts/contactsmodel.h"
+#include "contacts/directoryfeature.h"
 #include "tests/app/platformapp.h"
 
 #include <QAbstractItemModelTester>
@@ -84,6 +85,7 @@ private:
     {
         modelWalk walk;
         walk.from(&m_app);
+        walk.from(m_app.modules()->directory());
         walk.from(zuv::logger::instance());
         return walk.models;
     }
@@ -96,7 +98,7 @@ private:
     // Signed in and the account's directory loaded.
     bool signIn(const QString& user, const QString& password)
     {
-        QSignalSpy loaded(m_app.modules()->contacts(), &zuv::contacts::initialized);
+        QSignalSpy loaded(m_app.modules()->directory()->contactsManager(), &zuv::contacts::initialized);
         m_app.auth()->login(user, password);
         return QTest::qWaitFor(
             [this, &loaded] { return m_app.auth()->status() == zuv::AuthStatus::Success && !loaded.isEmpty(); },
@@ -123,7 +125,7 @@ void tst_models::everyModelStaysConsistent()
     QVERIFY(signIn(QStringLiteral("demo@example.com"), QStringLiteral("demo")));
     // The signed-in account's records and the models inside them are new;
     // the directory's grid is filled.
-    zuv::contactsModel* grid = m_app.models()->contactsModel();
+    zuv::contactsModel* grid = m_app.modules()->directory()->contactsModel();
     QVERIFY(grid->currentModel()->rowCount() > 0);
     QVERIFY(reachableModels().contains(grid->currentModel()));
     attachTesters();

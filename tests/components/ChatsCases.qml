@@ -3,6 +3,7 @@ import QtTest
 import zuv.messaging
 import Styles
 import Modules as Modules
+import zuv.contacts
 
 // The chat views on real rooms and messages (chatsFixture) over the
 // directory of contactsFixture (Ada, 1_user, is the own user; Bob 2, Cy 3,
@@ -149,9 +150,9 @@ Item {
             compare(messaging.selectedChat, order[1])
             keyClick(Qt.Key_Tab)
             compare(messaging.selectedChat, order[0])
-            models.searchText = "x"
+            ZUVDirectory.searchText = "x"
             compare(list.steppedId, "")
-            models.searchText = ""
+            ZUVDirectory.searchText = ""
         }
 
         function test_enterSends_data() {

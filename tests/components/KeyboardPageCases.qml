@@ -4,6 +4,7 @@ import Components as Components
 import Styles
 import ModuleSpecificComponents.AppWindow as AppWindow
 import ModuleSpecificComponents.Preferences as Preferences
+import zuv.contacts
 
 // The Keyboard page beside the window's views that bind shortcuts, so that
 // a recorded key is tried where the user would press it.
@@ -67,7 +68,7 @@ Item {
             shared.fullscreenMode = false
             shared.enableAnimations = animations
             Components.Shell.hotkeyCapturing = false
-            ZUVApplication.models.searchText = ""
+            ZUVDirectory.searchText = ""
         }
 
         function findItem(item, predicate) {

@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import zuv.routing
 import Components as Components
 import Modules as Modules
+import zuv.contacts
 
 // The opening-hours list and the exception editor over the program's
 // managers, with routings and sound files from openingHoursFixture, whose
@@ -67,7 +68,7 @@ Item {
         function cleanup() {
             Components.Shell.messageBox.close()
             openingHoursFixture.clear()
-            ZUVApplication.modules.scheduler.tbrSchedules = false
+            ZUVDirectory.schedulerManager.tbrSchedules = false
             shared.enableAnimations = animations
         }
 
@@ -211,7 +212,7 @@ Item {
             tryCompare(view.routingRows, "count", 1)
             mouseClick(rowAt(view.routingRows, 0))
             compare(ZUVRouting.selectedTimeBasedRouting, routing)
-            verify(ZUVApplication.modules.scheduler.tbrSchedules)
+            verify(ZUVDirectory.schedulerManager.tbrSchedules)
             tryVerify(() => openingHoursFixture.requests.includes("GET /user/tbr/t1/exception")
                             && openingHoursFixture.requests.includes("GET /user/tbr/t1/exception/allowed"))
             tryCompare(navigations, "count", 1)

@@ -4,6 +4,7 @@ import Styles
 import Modules as Modules
 import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Queues.History as QueueHistory
+import zuv.contacts
 
 // The queues list with its hide/show/sort page, all queues and the call
 // history on real queues: loaded by the program's queues manager
@@ -119,7 +120,7 @@ Item {
             queuesModuleFixture.clear()
             queueViewsFixture.clear()
             directoryViewsFixture.clear()
-            models.searchText = ""
+            ZUVDirectory.searchText = ""
             shared.enableAnimations = animations
             shared.allCallersOnlyMemberQueues = onlyMemberQueues
             ZUVApplication.settings.selectedUserLocal.fullscreenQueueCallersScope = callersScope
@@ -213,9 +214,9 @@ Item {
             compare(models.selectedQueue.id, "801")
             tryCompare(navigations, "count", 1)
             compare(navigations.signalArguments[0][0], "queueDetails")
-            models.searchText = "sa"
+            ZUVDirectory.searchText = "sa"
             compare(view.expandedId, "")
-            models.searchText = ""
+            ZUVDirectory.searchText = ""
             view.expandedId = "803"
             view.forceActiveFocus()
             keyClick(Qt.Key_Tab)

@@ -4,6 +4,8 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
+import zuv.objects 1.0
+import zuv.contacts
 
 // The contact form over the contact editor: a new contact, or the selected
 // one after the editor loaded it (edit). The form keeps what was typed
@@ -15,7 +17,7 @@ Components.Module {
     property string initNumber: ""
     property bool avatarSlotVisible: true
 
-    readonly property var editor: ZUVApplication.modules.contactCreator ?? null
+    readonly property ZUVContactCreator editor: ZUVDirectory.contactCreatorManager
     readonly property var __shared: ZUVApplication.settings.selectedUserShared
     readonly property var __departments: __shared?.sortedAndFilteredDepartments ?? null
     readonly property bool kindChoosable: ZUVApplication.permissions.canCreate(ZUVApplication.permissions.commonContactsPermission)

@@ -5,6 +5,7 @@ import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.OpeningHours as OpeningHours
 import "../Diagnostics.js" as Diagnostics
+import zuv.contacts
 
 // The company's time-based routings, those serving a queue first; a click
 // opens the routing's exceptions on the scheduler.
@@ -21,7 +22,7 @@ Components.Module {
 
     function open(routing) {
         openingHours.__diagnostics.sendDiagnosticsText("companyView_openingHours_selectTbr")
-        const scheduler = ZUVApplication.modules.scheduler
+        const scheduler = ZUVDirectory.schedulerManager
         scheduler.tbrSchedules = true
         scheduler.setCurrentWeek()
         ZUVRouting.selectedTimeBasedRouting = routing

@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import com.queue 1.0
 import Components as Components
 import ModuleSpecificComponents.Queues as QueueViews
+import zuv.contacts
 
 // The queues tab of the classic dashboard: the visible queues with their
 // live figures, one of them expanded and selected, and the page that hides,
@@ -52,7 +53,7 @@ Item {
     }
 
     Connections {
-        target: ZUVApplication.models
+        target: ZUVDirectory
 
         function onSearchTextChanged() {
             queues.expandedId = ""

@@ -3,6 +3,7 @@ import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.Transfer as Transfer
+import zuv.contacts
 
 // The transfer dialog of the selected call, in three steps: how to transfer
 // (type), to which number (number) and, while an attended transfer runs,
@@ -15,7 +16,7 @@ Components.Popup {
     // The contact a call was dropped on, or whose transfer button was used.
     // A directory entry (isUser, baseId, extension); untyped: the program has
     // no directory of its own yet and the tests hand the dialog QML doubles.
-    property var dragTarget: ZUVApplication.models.contactDragTarget
+    property var dragTarget: ZUVDirectory.contactDragTarget
     // "type", "number" or "options".
     property string step: "type"
     // A number given by the request that opened the dialog; may be empty.
@@ -87,16 +88,16 @@ Components.Popup {
     // The selected contact's number, else with queues allowed the selected
     // queue's, else the search text when it is a phone number.
     function __shortcutNumber(queueAllowed) {
-        const models = ZUVApplication.models
-        return ZUVDialTarget.shortcutNumber(models.selectedContact, queueAllowed ? models.selectedQueue : null,
-                                            models.searchText)
+        return ZUVDialTarget.shortcutNumber(ZUVDirectory.selectedContact,
+                                            queueAllowed ? ZUVApplication.models.selectedQueue : null,
+                                            ZUVDirectory.searchText)
     }
 
     function __shortcutTransfer(blind) {
         const number = __shortcutNumber(blind)
         if (!call || number === "")
             return
-        ZUVApplication.models.searchText = ""
+        ZUVDirectory.searchText = ""
         if (blind) {
             call.startBlindTransfer(number)
         } else {
@@ -106,7 +107,7 @@ Components.Popup {
     }
 
     function __shortcutWaitOnUser() {
-        const contact = ZUVApplication.models.selectedContact
+        const contact = ZUVDirectory.selectedContact
         if (call && contact?.isUser)
             call.waitOnUser(contact.baseId)
     }

@@ -3,6 +3,7 @@ import Styles
 import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
+import zuv.contacts
 
 // Hold, answer and hang-up of one call row. Hold and answer select the call
 // first, so that what follows (details, shortcuts) is about this call.
@@ -55,7 +56,7 @@ Row {
             answered.answer()
             Components.Shell.globalSignals?.activateSearchBar()
             if (answered.showUserDetails) {
-                ZUVApplication.models.selectedContact = answered.userToShow
+                ZUVDirectory.selectedContact = answered.userToShow
                 ZUVApplication.navigateTo("userDetails")
                 const local = ZUVApplication.settings.selectedUserLocal
                 if (local)

@@ -6,6 +6,7 @@ import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
+import zuv.contacts
 
 // One entry of the full-screen grid: presence as the background, picture,
 // name and the entry's buttons. A click selects the entry and opens its
@@ -20,12 +21,11 @@ Rectangle {
     // The grid's cells send usage events and clear the search after a call.
     property bool reportsUsage: true
 
-    readonly property var __models: ZUVApplication.models
     readonly property int __status: contact?.status ?? ContactStatus.Idle
     readonly property bool __ringing: __status === ContactStatus.Ringing || __status === ContactStatus.InUseAndRinging
     readonly property bool __inCall: __status === ContactStatus.InUse || __status === ContactStatus.Busy
                                      || __status === ContactStatus.Hold || __status === ContactStatus.InUseAndHold
-    readonly property bool __isOwnUser: contact !== null && contact === __models.ownUser
+    readonly property bool __isOwnUser: contact !== null && contact === ZUVDirectory.ownUser
     readonly property QtObject __basicsStyle: CurrentStyle.object.basics
 
     // The cell's entry was chosen.
@@ -37,7 +37,7 @@ Rectangle {
     }
 
     function __select() {
-        __models.selectedContact = contact
+        ZUVDirectory.selectedContact = contact
         selected()
         ZUVApplication.navigateTo("userDetails")
     }
@@ -71,7 +71,7 @@ Rectangle {
     implicitHeight: 40
     color: __ringing ? __basicsStyle.incomingColor
          : __inCall ? __basicsStyle.hangupColor
-         : tapArea.pressed || (contact !== null && contact === __models.selectedContact)
+         : tapArea.pressed || (contact !== null && contact === ZUVDirectory.selectedContact)
            ? CurrentStyle.object.listDelegate.backgroundPressedColor : "transparent"
 
     MouseArea {

@@ -4,6 +4,7 @@ import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
+import zuv.contacts
 
 // A section or department header of the contacts grid and the member
 // picker. Sections collapse through the grid model; the Users section can
@@ -26,7 +27,7 @@ Item {
     property int filterMaxVisible: 6
     property bool addContactVisible: false
 
-    readonly property var __grid: ZUVApplication.models.contactsModel
+    readonly property var __grid: ZUVDirectory.contactsModel
     readonly property var __shared: ZUVApplication.settings.selectedUserShared
     readonly property bool isDepartment: departmentName !== ""
     property bool __departmentExpanded: true

@@ -5,6 +5,7 @@ import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
+import zuv.contacts
 
 // One entry of the contacts list: picture with presence, name, profile or
 // busy line and the transfer or call button; expanded, the action bar.
@@ -17,7 +18,6 @@ Item {
     required property ZUVContact contact
     property bool expanded: false
 
-    readonly property var __models: ZUVApplication.models
     readonly property var __shared: ZUVApplication.settings.selectedUserShared
     readonly property bool __compact: __shared?.contactsCompactMode ?? false
     readonly property int __status: contact?.status ?? ContactStatus.Idle
@@ -59,7 +59,7 @@ Item {
         keys: ["movableCallDelegate"]
         onDropped: {
             entry.__diagnostics.sendDiagnosticsText("DragAndDrop_transferToContact")
-            entry.__models.contactDragTarget = entry.contact
+            ZUVDirectory.contactDragTarget = entry.contact
             Components.Shell.globalSignals?.transferRequest("", false)
         }
     }

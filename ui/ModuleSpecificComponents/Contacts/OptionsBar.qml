@@ -6,6 +6,7 @@ import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 import zuv.messaging
+import zuv.contacts
 
 // The action bar of an expanded entry of the contacts list.
 Row {
@@ -17,7 +18,7 @@ Row {
     required property ZUVContact contact
 
     readonly property var __models: ZUVApplication.models
-    readonly property bool __isOwnUser: contact !== null && contact === __models.ownUser
+    readonly property bool __isOwnUser: contact !== null && contact === ZUVDirectory.ownUser
     readonly property int __status: contact?.status ?? ContactStatus.Unavailable
     readonly property bool __ringing: __status === ContactStatus.Ringing || __status === ContactStatus.InUseAndRinging
     readonly property QtObject __style: CurrentStyle.object.toolButton5
@@ -30,7 +31,7 @@ Row {
     }
 
     function showDetails() {
-        __models.selectedContact = contact
+        ZUVDirectory.selectedContact = contact
         ZUVApplication.navigateTo("userDetails")
         __leaveSlimWindow()
     }

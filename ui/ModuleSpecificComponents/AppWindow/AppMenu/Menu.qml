@@ -4,13 +4,14 @@ import Styles
 import zuv.enums 1.0
 import zuv.objects 1.0
 import Components as Components
+import zuv.contacts
 
 // The first page: the own user's call switches, the display number, the
 // call device and the state of the phone service.
 ColumnLayout {
     id: menu
 
-    readonly property QtObject __ownUser: ZUVApplication.models.ownUser
+    readonly property QtObject __ownUser: ZUVDirectory.ownUser
     readonly property ZUVOutgoingNumber __number: ZUVApplication.models.selectedOutgoingNumber
     readonly property ZUVPhoneDevice __device: ZUVApplication.models.selectedPhoneDevice
     // The SIP layer is not part of the program yet.

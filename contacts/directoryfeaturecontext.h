@@ -1,0 +1,42 @@
+#pragma once
+
+#include "contacts/directorycontext.h"
+
+namespace zuv {
+
+class directoryFeature;
+
+// The directory items' context as the directory feature builds it: its
+// lists, selections and managers, the shared services it was built from
+// and its neighbours' parts.
+class directoryFeatureContext final : public directoryContext
+{
+public:
+    // The feature must outlive the context.
+    explicit directoryFeatureContext(directoryFeature& feature);
+
+    restAPIManager* rest() const override;
+    timeSource* time() const override;
+    list* profiles() const override;
+    list* colors() const override;
+    list* icons() const override;
+    void directoryOrderChanged() const override;
+    void showNotification(const QString& id, const QString& type, int timeout,
+                          const QJsonObject& data) const override;
+    list* userSchedules() const override;
+    list* routingSchedules() const override;
+    bool setOwnUserById(const QString& listId) const override;
+    contact* ownUser() const override;
+    listItem* selectedContact() const override;
+    void fetchUnreadCounts() const override;
+    void call(const QString& number) const override;
+    zuvPref::user* gridPreferences() const override;
+    QString gridSearchText() const override;
+    contactsModel* directoryGrid() const override;
+    void selectContact(const QSharedPointer<listItem>& entry) const override;
+
+private:
+    directoryFeature& m_feature;
+};
+
+} // namespace zuv
