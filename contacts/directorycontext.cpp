@@ -24,8 +24,6 @@ public:
     listItem* selectedContact() const override { return nullptr; }
     void fetchUnreadCounts() const override {}
     void call(const QString&) const override {}
-    zuvPref::user* gridPreferences() const override { return nullptr; }
-    QString gridSearchText() const override { return {}; }
     contactsModel* directoryGrid() const override { return nullptr; }
     void selectContact(const QSharedPointer<listItem>&) const override {}
 };

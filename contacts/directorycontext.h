@@ -4,10 +4,6 @@
 #include <QSharedPointer>
 #include <QString>
 
-namespace zuvPref {
-class user;
-} // namespace zuvPref
-
 namespace zuv {
 
 class contact;
@@ -17,9 +13,10 @@ class listItem;
 class restAPIManager;
 class timeSource;
 
-// What the directory's items use outside their layer: the REST layer and the
-// clock below it, and the model hub's shared lists, the grid and the desktop
-// notifications above it, which the composition root implements. The context
+// What the directory's items and managers use outside themselves: the REST
+// layer and the clock below, the directory feature's shared lists, own user,
+// selection and grid, its neighbours' dial and unread counters, and the
+// desktop notifications above, which the directory feature implements. The context
 // must outlive the items that hold it. A missing service (null) reads as
 // "none": no request is sent, nothing is found or added.
 class directoryContext
@@ -64,11 +61,6 @@ public:
     // selected time-based routing, which the routing manager fills.
     virtual zuv::list* userSchedules() const = 0;
     virtual zuv::list* routingSchedules() const = 0;
-    // Contacts grid: the selected account's shared view preferences (null
-    // while no account is selected) and the hub's search text.
-    virtual zuvPref::user* gridPreferences() const = 0;
-    virtual QString gridSearchText() const = 0;
-
     // The contact creator: the grid whose directory takes the contacts it
     // stored, and the hub's selection, which takes the contact the form
     // stored so that the views show it.

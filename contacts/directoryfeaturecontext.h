@@ -1,15 +1,16 @@
 #pragma once
 
+#include "contacts/contactsgridcontext.h"
 #include "contacts/directorycontext.h"
 
 namespace zuv {
 
 class directoryFeature;
 
-// The directory items' context as the directory feature builds it: its
-// lists, selections and managers, the shared services it was built from
-// and its neighbours' parts.
-class directoryFeatureContext final : public directoryContext
+// The directory items' and the contacts grid's context as the directory
+// feature builds it: its lists, selections and managers, the shared services
+// it was built from and its neighbours' parts.
+class directoryFeatureContext final : public directoryContext, public contactsGridContext
 {
 public:
     // The feature must outlive the context.
@@ -30,9 +31,9 @@ public:
     listItem* selectedContact() const override;
     void fetchUnreadCounts() const override;
     void call(const QString& number) const override;
+    contactsModel* directoryGrid() const override;
     zuvPref::user* gridPreferences() const override;
     QString gridSearchText() const override;
-    contactsModel* directoryGrid() const override;
     void selectContact(const QSharedPointer<listItem>& entry) const override;
 
 private:

@@ -192,20 +192,17 @@ void tst_directoryfeature::itemsReachTheServicesAndNeighbours()
         const zuv::directoryContext& context = *bare.itemContext();
         QVERIFY(context.time());
         QVERIFY(!context.rest());
-        QVERIFY(!context.gridPreferences());
         QVERIFY(!context.routingSchedules());
         context.showNotification("idleContact7_user", "default", 7000, {});
         context.call("107");
         context.fetchUnreadCounts();
     }
     featureShellDouble shell;
-    zuvPref::user account;
     zuv::list exceptions;
     QStringList dialled;
     int fetches = 0;
     zuv::featureServices shared;
     shared.shell = &shell;
-    shared.sharedPreferences = [&account] { return &account; };
     zuv::directoryFeature feature(shared, {&exceptions, [&dialled](const QString& number) { dialled << number; },
                                            [&fetches] { ++fetches; }});
     const zuv::directoryContext& context = *feature.itemContext();
@@ -216,7 +213,6 @@ void tst_directoryfeature::itemsReachTheServicesAndNeighbours()
     QCOMPARE(context.userSchedules(), feature.profileSchedules());
     QCOMPARE(context.routingSchedules(), &exceptions);
     QCOMPARE(context.directoryGrid(), feature.contactsModel());
-    QCOMPARE(context.gridPreferences(), &account);
     context.showNotification("idleContact7_user", "default", 7000, {{"id", "7"}});
     QCOMPARE(shell.shown.size(), 1);
     QCOMPARE(shell.shown[0].id, QString("idleContact7_user"));
@@ -236,23 +232,28 @@ void tst_directoryfeature::itemsReachTheServicesAndNeighbours()
     QCOMPARE(selected.size(), 1);
 }
 
-// The contacts grid filters by the feature's search text; an entry's move
-// between the favourites and its folder rebuilds it.
+// The contacts grid shows the selected account's view and filters by the
+// feature's search text; an entry's move between the favourites and its
+// folder rebuilds it.
 void tst_directoryfeature::gridFollowsTheSearchAndTheOrder()
 {
     zuvPref::user account;
+    zuvPref::user* selected = nullptr;
     zuv::featureServices shared;
-    shared.sharedPreferences = [&account] { return &account; };
+    shared.sharedPreferences = [&selected] { return selected; };
     zuv::directoryFeature feature(shared, {});
     const zuv::directoryContext& context = *feature.itemContext();
     zuv::contactsModel* grid = feature.contactsModel();
     grid->directory().append(entry(feature, "7_user", {{"name", "Zoe"}}));
     grid->directory().append(entry(feature, "8_user", {{"name", "Ada"}}));
     QSignalSpy searched(&feature, &zuv::directoryFeature::searchTextChanged);
+    // No account selected: no view to show.
+    feature.setSearchText("Zo");
+    QCOMPARE(grid->currentModel()->count(), 0);
+    selected = &account;
     feature.setSearchText("Zoe");
     feature.setSearchText("Zoe");
-    QCOMPARE(searched.size(), 1);
-    QCOMPARE(context.gridSearchText(), QString("Zoe"));
+    QCOMPARE(searched.size(), 2);
     QCOMPARE(grid->currentModel()->count(), 3); // Users, Zoe, Contacts
 
     feature.setSearchText({});

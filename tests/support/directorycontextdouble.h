@@ -4,6 +4,7 @@
 #include "base/listitem.h"
 #include "base/timesource.h"
 #include "contacts/contact.h"
+#include "contacts/contactsgridcontext.h"
 #include "contacts/directorycontext.h"
 
 #include <QJsonObject>
@@ -12,10 +13,11 @@
 #include <QString>
 #include <QStringList>
 
-// The directory's context as a test hands it in: real lists for the hub's
-// profiles, colours and icons, the clock and REST manager the test sets, and
-// a record of what the items asked of the layers above.
-class directoryContextDouble : public zuv::directoryContext
+// The directory's and the contacts grid's context as a test hands it in:
+// real lists for the feature's profiles, colours and icons, the clock and
+// REST manager the test sets, and a record of what the items asked of the
+// layers above.
+class directoryContextDouble : public zuv::directoryContext, public zuv::contactsGridContext
 {
 public:
     struct notification
