@@ -13,9 +13,9 @@ directoryFeature::directoryFeature(const featureServices& shared, neighbours aro
     , m_neighbours(std::move(around))
     , m_context(*this)
     , m_contactsModel(&m_context)
-    , m_contactsManager(&m_context, &m_contactsModel, shared.events)
-    , m_schedulerManager(&m_context, &m_contactsModel, shared.events)
-    , m_contactCreatorManager(&m_context)
+    , m_contactsManager(&m_context, &m_context, &m_contactsModel, shared.events)
+    , m_schedulerManager(&m_context, &m_context, &m_contactsModel, shared.events)
+    , m_contactCreatorManager(&m_context, &m_context)
     , m_userDetailsManager(&m_context, &m_contactsModel)
 {
     m_profiles.setObjectName(QStringLiteral("profilesListModel"));

@@ -123,8 +123,8 @@ public:
     zuv::list* profiles() { return &m_profiles; }
     zuv::list* colors() { return &m_colors; }
     zuv::list* icons() { return &m_icons; }
-    // What the directory's entries are built with.
-    const zuv::directoryContext* itemContext() const { return &m_context; }
+    // What the directory's entries, grid and managers are built with.
+    const zuv::directoryFeatureContext* itemContext() const { return &m_context; }
     const featureServices& services() const { return m_services; }
     const neighbours& around() const { return m_neighbours; }
 

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "contacts/contactformcontext.h"
 #include "contacts/contactsgridcontext.h"
 #include "contacts/directorycontext.h"
+#include "contacts/directorymanagercontext.h"
+#include "contacts/schedulelistscontext.h"
 
 namespace zuv {
 
 class directoryFeature;
 
-// The directory items' and the contacts grid's context as the directory
-// feature builds it: its lists, selections and managers, the shared services
-// it was built from and its neighbours' parts.
-class directoryFeatureContext final : public directoryContext, public contactsGridContext
+// What the directory's items, its grid and its managers read, as the
+// directory feature builds it: its lists, selections and managers, the
+// shared services it was built from and its neighbours' parts.
+class directoryFeatureContext final : public directoryContext,
+                                      public contactsGridContext,
+                                      public contactFormContext,
+                                      public directoryManagerContext,
+                                      public scheduleListsContext
 {
 public:
     // The feature must outlive the context.

@@ -34,7 +34,7 @@ QObject* directoryViewsFixture::addEntry(const QJsonObject& record, bool user)
         qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
         m_rest = std::make_unique<zuv::restAPIManager>();
         m_context.restManager = m_rest.get();
-        m_scheduler = std::make_unique<zuv::scheduler>(&m_context, m_directory.contactsModel(), nullptr);
+        m_scheduler = std::make_unique<zuv::scheduler>(&m_context, &m_context, m_directory.contactsModel(), nullptr);
     }
     // The directory manager keeps the profiles in the feature, apart from the entry.
     for (const QJsonValue& value : record.value(QStringLiteral("profiles")).toArray()) {

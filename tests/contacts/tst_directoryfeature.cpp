@@ -189,7 +189,7 @@ void tst_directoryfeature::itemsReachTheServicesAndNeighbours()
 {
     {
         zuv::directoryFeature bare({}, {});
-        const zuv::directoryContext& context = *bare.itemContext();
+        const zuv::directoryFeatureContext& context = *bare.itemContext();
         QVERIFY(context.time());
         QVERIFY(!context.rest());
         QVERIFY(!context.routingSchedules());
@@ -205,7 +205,7 @@ void tst_directoryfeature::itemsReachTheServicesAndNeighbours()
     shared.shell = &shell;
     zuv::directoryFeature feature(shared, {&exceptions, [&dialled](const QString& number) { dialled << number; },
                                            [&fetches] { ++fetches; }});
-    const zuv::directoryContext& context = *feature.itemContext();
+    const zuv::directoryFeatureContext& context = *feature.itemContext();
 
     QCOMPARE(context.profiles(), feature.profiles());
     QCOMPARE(context.colors(), feature.colors());
@@ -242,7 +242,7 @@ void tst_directoryfeature::gridFollowsTheSearchAndTheOrder()
     zuv::featureServices shared;
     shared.sharedPreferences = [&selected] { return selected; };
     zuv::directoryFeature feature(shared, {});
-    const zuv::directoryContext& context = *feature.itemContext();
+    const zuv::directoryFeatureContext& context = *feature.itemContext();
     zuv::contactsModel* grid = feature.contactsModel();
     grid->directory().append(entry(feature, "7_user", {{"name", "Zoe"}}));
     grid->directory().append(entry(feature, "8_user", {{"name", "Ada"}}));

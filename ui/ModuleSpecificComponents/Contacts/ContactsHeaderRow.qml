@@ -27,7 +27,7 @@ Item {
     property int filterMaxVisible: 6
     property bool addContactVisible: false
 
-    readonly property var __grid: ZUVDirectory.contactsModel
+    readonly property ZUVContactsModel __grid: ZUVDirectory.contactsModel
     readonly property var __shared: ZUVApplication.settings.selectedUserShared
     readonly property bool isDepartment: departmentName !== ""
     property bool __departmentExpanded: true

@@ -12,7 +12,7 @@ Components.AnimatedListView {
     property string expandedId: ""
     // Tab follows the keys only while the view is on screen.
     property bool keysFollowed: visible
-    readonly property var grid: ZUVDirectory.contactsModel
+    readonly property ZUVContactsModel grid: ZUVDirectory.contactsModel
 
     // A row became the expanded one: it is current and, unless a click on
     // one of its cells chose otherwise, its first entry is the selected one.

@@ -11,7 +11,7 @@ import zuv.contacts
 ColumnLayout {
     id: menu
 
-    readonly property QtObject __ownUser: ZUVDirectory.ownUser
+    readonly property ZUVContact __ownUser: ZUVDirectory.ownUser
     readonly property ZUVOutgoingNumber __number: ZUVApplication.models.selectedOutgoingNumber
     readonly property ZUVPhoneDevice __device: ZUVApplication.models.selectedPhoneDevice
     // The SIP layer is not part of the program yet.

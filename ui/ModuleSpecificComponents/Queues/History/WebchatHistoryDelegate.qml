@@ -2,6 +2,7 @@ import QtQuick
 import zuv.utility 1.0
 import Styles
 import Components as Components
+import zuv.objects 1.0
 import zuv.contacts
 
 // One web chat of a queue's history: answered or missed, the visitor, the
@@ -15,7 +16,7 @@ Rectangle {
 
     readonly property bool answered: (history?.disposition ?? "") === "ANSWERED"
     readonly property var __agent: history?.assignedAgent ?? null
-    readonly property var __ownUser: ZUVDirectory.ownUser
+    readonly property ZUVContact __ownUser: ZUVDirectory.ownUser
     // The directory may hand out a fresh entry for the own user, so the id decides.
     readonly property bool takenByOwnUser: !!__agent && !!__ownUser && __agent.id !== "" && __agent.id === __ownUser.id
     readonly property QtObject __style: CurrentStyle.object.listDelegate
