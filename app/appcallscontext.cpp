@@ -9,6 +9,7 @@
 #include "calls/callsfeature.h"
 #include "calls/directoryentry.h"
 #include "calls/queueentry.h"
+#include "contacts/directoryfeature.h"
 #include "settings/settings.h"
 #include "sip/audiopreferences.h"
 
@@ -45,10 +46,11 @@ T* typed(listItem* item, const char* what)
 
 } // namespace
 
-appCallsContext::appCallsContext(services& core, models& hub, sip& facade, const audioPreferences& audio,
-                                 callsFeature* feature, featureShell* window)
+appCallsContext::appCallsContext(services& core, models& hub, directoryFeature& directory, sip& facade,
+                                 const audioPreferences& audio, callsFeature* feature, featureShell* window)
     : m_core(core)
     , m_hub(hub)
+    , m_directory(directory)
     , m_facade(facade)
     , m_audio(audio)
     , m_feature(feature)
@@ -88,12 +90,12 @@ zuvPref::user* appCallsContext::sharedUser() const
 
 QSharedPointer<directoryEntry> appCallsContext::contactById(const QString& listId) const
 {
-    return typed<directoryEntry>(m_hub.contactsModel()->contactById(listId), "directory entry");
+    return typed<directoryEntry>(m_directory.contactsModel()->contactById(listId), "directory entry");
 }
 
 QSharedPointer<directoryEntry> appCallsContext::contactByNumber(const QString& number) const
 {
-    return typed<directoryEntry>(m_hub.contactsModel()->contactByNumber(number), "directory entry");
+    return typed<directoryEntry>(m_directory.contactsModel()->contactByNumber(number), "directory entry");
 }
 
 QSharedPointer<queueEntry> appCallsContext::queueById(const QString& id) const
@@ -103,12 +105,12 @@ QSharedPointer<queueEntry> appCallsContext::queueById(const QString& id) const
 
 directoryEntry* appCallsContext::ownUser() const
 {
-    return m_hub.ownUser();
+    return m_directory.ownUser();
 }
 
 directoryEntry* appCallsContext::selectedContact() const
 {
-    return typed<directoryEntry>(m_hub.selectedContact(), "directory entry");
+    return typed<directoryEntry>(m_directory.selectedContact(), "directory entry");
 }
 
 list* appCallsContext::phoneDevices() const

@@ -8,21 +8,22 @@ namespace zuv {
 class application;
 class audioPreferences;
 class callsFeature;
+class directoryFeature;
 class featureShell;
 class models;
 class services;
 
 // The calls layer's context as the program builds it: the services below,
-// the model hub's directory, the contact centre's queues once set, the
-// calls feature's lists and selections, the user's ring output, the
-// features' window part and, once set, the main window to raise.
+// the directory, the contact centre's queues once set, the calls feature's
+// lists and selections, the user's ring output, the features' window part
+// and, once set, the main window to raise.
 class appCallsContext final : public callsContext, public callsDirectory
 {
 public:
-    // core, hub, facade, audio, feature and window must outlive the
-    // context, which reads the feature only after it is built.
-    appCallsContext(services& core, models& hub, sip& facade, const audioPreferences& audio, callsFeature* feature,
-                    featureShell* window);
+    // core, hub, directory, facade, audio, feature and window must outlive
+    // the context, which reads the feature only after it is built.
+    appCallsContext(services& core, models& hub, directoryFeature& directory, sip& facade,
+                    const audioPreferences& audio, callsFeature* feature, featureShell* window);
 
     // The main window to raise; without it nothing is raised.
     void setWindow(application* window) { m_window = window; }
@@ -61,6 +62,7 @@ public:
 private:
     services& m_core;
     models& m_hub;
+    directoryFeature& m_directory;
     sip& m_facade;
     const audioPreferences& m_audio;
     callsFeature* m_feature;

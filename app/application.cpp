@@ -20,7 +20,6 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QWindow>
 
 #include <atomic>
@@ -89,7 +88,6 @@ application::application(const QString& appId, int& argc, char** argv)
     audio->setBusylight(&m_busylight);
     connect(audio, &audioPreferences::notificationRequested, this, &application::showNotification);
     wireCalls();
-    m_modules.directoryContext().setWindow(this);
     m_modules.shell().setWindow(this);
     m_shell = std::make_unique<shellEntry>(*this);
     shellEntry::setQmlInstance(m_shell.get());
@@ -138,7 +136,7 @@ void application::routeNotifications()
         {origin::Voicemail, messaging->voicemailsManager()},
         {origin::Recording, messaging->recordingsManager()},
         {origin::MissedCall, messaging->historyManager()},
-        {origin::IdleContact, m_modules.contacts()},
+        {origin::IdleContact, m_modules.directory()->contactsManager()},
         {origin::QueueCaller, m_modules.contactCentre()->queuesManager()},
         {origin::QueueLongWait, m_modules.contactCentre()->queuesManager()},
         {origin::WebchatSession, m_modules.contactCentre()->webchatSessionsManager()},
@@ -204,16 +202,10 @@ void application::startDeferred()
 
 void application::prepareEngine(QQmlEngine& engine)
 {
-    setContextProperties(engine.rootContext());
     engine.addImportPath(":/ui");
     engine.addImportPath(":/Styles");
     engine.addImportPath(":/Images");
     engine.addImageProvider(QLatin1String(taskbarNotifier::imageProviderId), new badgeImageProvider);
-}
-
-void application::setContextProperties(QQmlContext* context)
-{
-    context->setContextProperty("ZUVApplication", this);
 }
 
 void application::loadMainDocument()

@@ -36,12 +36,6 @@ class shellEntry;
 class application : public QtSingleApplication
 {
     Q_OBJECT
-    Q_PROPERTY(zuv::permissions* permissions READ permissions CONSTANT)
-    Q_PROPERTY(zuv::settings* settings READ settings CONSTANT)
-    // Every shared list, view and selection of the interface.
-    Q_PROPERTY(zuv::models* models READ models CONSTANT)
-    // The feature managers.
-    Q_PROPERTY(zuv::modules* modules READ modules CONSTANT)
 
 public:
     // appId names the instance for the single-instance guard.
@@ -140,7 +134,6 @@ Q_SIGNALS:
 
 private:
     void startNewProcess();
-    void setContextProperties(QQmlContext* context);
     void loadMainDocument();
     // Starts the headset bridges and the update checks once the main window
     // shows its first frame (the softphone engine starts with the sign-in,

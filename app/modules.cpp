@@ -5,7 +5,6 @@
 #include "base/appinfo.h"
 #include "backend/services.h"
 #include "calls/call.h"
-#include "contacts/contact.h"
 #include "sip/sip.h"
 
 namespace zuv {
@@ -26,60 +25,59 @@ void startSoftphone(sip& facade)
 
 modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     : QObject(parent)
-    , m_hub(hub)
+    , m_directory(featureServices::of(core, &m_shell),
+                  {hub.routingSchedules(), [this](const QString& number) { calls()->call(number); },
+                   [this] { m_messaging.fetchUnreadCounts(); }})
     , m_auth(core.connectionManager(), core.saml(), core.websocket(), core.settings(), core.restAPIManager(),
              hub.pendingCmdlActions())
     , m_callSelection(&m_callsFeature)
     , m_preferences(featureServices::of(core, &m_shell), core.settings(), core.connectionManager(), &facade,
                     m_callSelection)
-    , m_callsContext(core, hub, facade, *m_preferences.audioPreferencesManager(), &m_callsFeature, &m_shell)
+    , m_callsContext(core, hub, m_directory, facade, *m_preferences.audioPreferencesManager(), &m_callsFeature,
+                     &m_shell)
     , m_callsFeature(&m_callsContext, core.websocket())
-    , m_directoryContext(core, hub, *calls())
-    , m_contacts(&m_directoryContext, hub.contactsModel(), core.websocket())
-    , m_scheduler(&m_directoryContext, hub.contactsModel(), core.websocket())
-    , m_contactCreator(&m_directoryContext)
-    , m_contactCentre(featureServices::of(core, &m_shell), hub.contactsModel())
-    , m_messaging(featureServices::of(core, &m_shell), hub.contactsModel(), m_callsFeature.outgoingNumbers(),
+    , m_contactCentre(featureServices::of(core, &m_shell), m_directory.contactsModel())
+    , m_messaging(featureServices::of(core, &m_shell), m_directory.contactsModel(), m_callsFeature.outgoingNumbers(),
                   &m_callsContext)
     , m_routing(featureServices::of(core, &m_shell),
-                {&m_scheduler, hub.routingSchedules(), m_contactCentre.queues()})
+                {m_directory.schedulerManager(), hub.routingSchedules(), m_contactCentre.queues()})
     , m_integrations(featureServices::of(core, &m_shell))
     , m_chain(&m_auth, core.settings())
-    , m_userDetails(&m_directoryContext, hub.contactsModel())
 {
-    connect(&hub, &models::selectedContactChanged, &m_contacts, &contacts::requestSelectedUserProfiles);
-    connect(&hub, &models::ownUserChanged, m_preferences.audioPreferencesManager(),
-            [this, &hub] { m_preferences.audioPreferencesManager()->ownUserChanged(hub.ownUser()); });
     using stage = zuv::startChain::stage;
     // First of all, so its start is queued before any manager can give it an account.
     m_chain.add(stage::signedIn, [&facade] { startSoftphone(facade); });
     zuv::permissions* acl = core.permissions();
-    acl->setOwnUserIdSource([&hub] { return hub.ownUserBaseId(); });
+    acl->setOwnUserIdSource([this] { return m_directory.ownUserBaseId(); });
     permissions::setQmlInstance(acl);
     settings::setQmlInstance(core.settings());
     preferencesFeature::setQmlInstance(&m_preferences);
-    // The directory load ends its stage: the permissions and the managers
-    // that need the directory start after it. A failed load ends it too, so
-    // that calls work without the directory's names.
-    m_chain.add(stage::signedIn, &m_contacts, &contacts::initialized, &contacts::loadFailed);
-    m_chain.runOn(stage::directoryLoaded, &m_contacts, &contacts::initialized);
-    m_chain.runOn(stage::directoryLoaded, &m_contacts, &contacts::loadFailed);
+    startDirectory();
     m_chain.add(stage::directoryLoaded, acl);
     m_chain.add(stage::directoryLoaded, calls());
-    // The calendar opens on the own user's week.
-    m_chain.add(stage::directoryLoaded, &m_scheduler);
     m_chain.runOn(stage::permissionsApplied, acl, &permissions::initialized);
     callsFeature::setQmlInstance(&m_callsFeature);
     startContactCentre();
     startMessaging();
     startRouting();
     startIntegrations();
-    // The own avatars load once the directory and the own user are in place.
-    connect(&m_contacts, &contacts::initialized, &m_userDetails, &userDetails::init);
+}
 
-    // The contact form's "Remove Contact" follows the selected entry.
-    connect(&hub, &models::selectedContactChanged, &m_contactCreator, &contactCreator::refreshCanRemove);
-    connect(&hub, &models::ownUserChanged, &m_contactCreator, &contactCreator::refreshCanRemove);
+void modules::startDirectory()
+{
+    using stage = zuv::startChain::stage;
+    zuv::contacts* directoryLoad = m_directory.contactsManager();
+    // The directory load ends its stage: the permissions and the managers
+    // that need the directory start after it. A failed load ends it too, so
+    // that calls work without the directory's names.
+    m_chain.add(stage::signedIn, directoryLoad, &contacts::initialized, &contacts::loadFailed);
+    m_chain.runOn(stage::directoryLoaded, directoryLoad, &contacts::initialized);
+    m_chain.runOn(stage::directoryLoaded, directoryLoad, &contacts::loadFailed);
+    // The calendar opens on the own user's week.
+    m_chain.add(stage::directoryLoaded, m_directory.schedulerManager());
+    connect(&m_directory, &directoryFeature::ownUserChanged, m_preferences.audioPreferencesManager(),
+            [this] { m_preferences.audioPreferencesManager()->ownUserChanged(m_directory.ownUser()); });
+    directoryFeature::setQmlInstance(&m_directory);
 }
 
 void modules::startContactCentre()
@@ -92,11 +90,11 @@ void modules::startContactCentre()
     // which chats wait for the user.
     m_chain.add(stage::directoryLoaded, m_contactCentre.webchatSessionsManager());
     m_callsContext.setQueues(m_contactCentre.queues());
-    // The own user and the global search as the hub holds them.
-    connect(&m_hub, &models::ownUserChanged, &m_contactCentre,
-            [this] { m_contactCentre.setOwnUser(qobject_cast<contact*>(m_hub.ownUser())); });
-    connect(&m_hub, &models::searchTextChanged, &m_contactCentre,
-            [this] { m_contactCentre.setSearchText(m_hub.searchText()); });
+    // The own user and the global search as the directory holds them.
+    connect(&m_directory, &directoryFeature::ownUserChanged, &m_contactCentre,
+            [this] { m_contactCentre.setOwnUser(m_directory.ownUser()); });
+    connect(&m_directory, &directoryFeature::searchTextChanged, &m_contactCentre,
+            [this] { m_contactCentre.setSearchText(m_directory.searchText()); });
     contactCentreFeature::setQmlInstance(&m_contactCentre);
 }
 
@@ -117,14 +115,13 @@ void modules::startMessaging()
     // templates once the directory is in. Both start over on each sign-in.
     m_chain.add(stage::permissionsApplied, m_messaging.smsManager());
     m_chain.add(stage::directoryLoaded, m_messaging.messageTemplatesManager());
-    // The own user and the global search as the hub holds them.
-    connect(&m_hub, &models::ownUserChanged, &m_messaging,
-            [this] { m_messaging.setOwnUser(qobject_cast<contact*>(m_hub.ownUser())); });
-    connect(&m_hub, &models::searchTextChanged, &m_messaging,
-            [this] { m_messaging.setSearchText(m_hub.searchText()); });
+    // The own user and the global search as the directory holds them.
+    connect(&m_directory, &directoryFeature::ownUserChanged, &m_messaging,
+            [this] { m_messaging.setOwnUser(m_directory.ownUser()); });
+    connect(&m_directory, &directoryFeature::searchTextChanged, &m_messaging,
+            [this] { m_messaging.setSearchText(m_directory.searchText()); });
     connect(&m_messaging, &messagingContext::dialRequested, calls(),
             [this](const QString& number) { calls()->call(number); });
-    m_directoryContext.setUnreadCounters(&m_messaging);
     messagingFeature::setQmlInstance(&m_messaging);
 }
 
@@ -159,9 +156,7 @@ modules::~modules()
 {
     m_callsContext.setWindow(nullptr);
     m_callsContext.setQueues(nullptr);
-    m_directoryContext.setWindow(nullptr);
     m_shell.setWindow(nullptr);
-    m_directoryContext.setUnreadCounters(nullptr);
 }
 
 } // namespace zuv

@@ -2,17 +2,13 @@
 
 #include "app/appcallscontext.h"
 #include "app/appcallselection.h"
-#include "app/appdirectorycontext.h"
 #include "app/appfeatureshell.h"
 #include "app/startchain.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
 #include "calls/callsfeature.h"
 #include "contactcentre/contactcentrefeature.h"
-#include "contacts/contactcreator.h"
-#include "contacts/contacts.h"
-#include "contacts/scheduler.h"
-#include "contacts/userdetails.h"
+#include "contacts/directoryfeature.h"
 #include "messaging/messagingfeature.h"
 #include "integrations/integrationsfeature.h"
 #include "routing/routingfeature.h"
@@ -26,24 +22,13 @@ class models;
 class services;
 class sip;
 
-// The feature managers of the program, which QML reaches as
-// ZUVApplication.modules.<name>, and the wiring of what starts after a
-// sign-in. The managers are built in a fixed order, because some connect
-// to others in their constructors, and destroyed in the reverse order.
+// The program's feature objects and the managers no feature owns yet, and
+// the wiring of what starts after a sign-in. They are built in a fixed
+// order, because some connect to others in their constructors, and
+// destroyed in the reverse order.
 class modules : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(zuv::auth* auth READ auth CONSTANT)
-    Q_PROPERTY(zuv::proxy* proxy READ proxy CONSTANT)
-    Q_PROPERTY(zuv::contacts* contacts READ contacts CONSTANT)
-    // The planned-presence calendar.
-    Q_PROPERTY(zuv::scheduler* scheduler READ scheduler CONSTANT)
-    // What starts after a sign-in; the loading screen follows its loading.
-    Q_PROPERTY(zuv::startChain* startChain READ startChain CONSTANT)
-    // The user-details editor: own avatars, fields, own contacts' removal.
-    Q_PROPERTY(zuv::userDetails* userDetails READ userDetails CONSTANT)
-    // The editor behind the contact form.
-    Q_PROPERTY(zuv::contactCreator* contactCreator READ contactCreator CONSTANT)
 
 public:
     // core, hub and facade must outlive the registry.
@@ -59,20 +44,16 @@ public:
     // and the calls manager; QML reaches it as ZUVCalls.
     zuv::callsFeature* callsFeature() { return &m_callsFeature; }
     zuv::calls* calls() { return m_callsFeature.callsManager(); }
-    zuv::contacts* contacts() { return &m_contacts; }
-    zuv::scheduler* scheduler() { return &m_scheduler; }
     // The selected call for the softphone's helpers.
     const zuv::callSelection& callSelection() const { return m_callSelection; }
     // What the calls layer reads above it; the application adds the main
     // window's part (notifications, activation) before the start.
     zuv::appCallsContext& callsContext() { return m_callsContext; }
-    // What the directory's items read above their layer; the application
-    // adds the main window's part (notifications) before the start.
-    zuv::appDirectoryContext& directoryContext() { return m_directoryContext; }
+    // The directory, its grid, profiles, selections and search text, and
+    // its managers; QML reaches it as ZUVDirectory.
+    zuv::directoryFeature* directory() { return &m_directory; }
     zuv::startChain& chain() { return m_chain; }
     zuv::startChain* startChain() { return &m_chain; }
-    zuv::userDetails* userDetails() { return &m_userDetails; }
-    zuv::contactCreator* contactCreator() { return &m_contactCreator; }
     // Queues, their callers and history, omnichannel groups and the live
     // web chat; QML reaches it as ZUVContactCentre.
     zuv::contactCentreFeature* contactCentre() { return &m_contactCentre; }
@@ -85,18 +66,22 @@ public:
     // Call-flow switches, sound files, opening hours and automations; QML
     // reaches it as ZUVRouting.
     zuv::routingFeature* routing() { return &m_routing; }
+    // The CRM and helpdesk connectors; QML reaches them as ZUVIntegrations.
+    zuv::integrationsFeature* integrations() { return &m_integrations; }
 
 private:
     // Its managers' places in the start chain and the hub's values it follows.
+    void startDirectory();
     void startContactCentre();
     void startMessaging();
     void startRouting();
     // The connectors' places in the start chain and the calls they follow.
     void startIntegrations();
 
-    models& m_hub;
     // Before the features, which hold it.
     zuv::appFeatureShell m_shell;
+    // Before the calls' context, which looks entries up in it.
+    zuv::directoryFeature m_directory;
     zuv::auth m_auth;
     zuv::proxy m_proxy;
     zuv::appCallSelection m_callSelection;
@@ -104,10 +89,6 @@ private:
     // Before the calls feature, whose manager connects to what it names.
     zuv::appCallsContext m_callsContext;
     zuv::callsFeature m_callsFeature;
-    zuv::appDirectoryContext m_directoryContext;
-    zuv::contacts m_contacts;
-    zuv::scheduler m_scheduler;
-    zuv::contactCreator m_contactCreator;
     zuv::contactCentreFeature m_contactCentre;
     zuv::messagingFeature m_messaging;
     // After the calendar, whose routing exceptions it fills.
@@ -116,8 +97,6 @@ private:
     zuv::integrationsFeature m_integrations;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
-    // Loads the own avatars on each complete directory.
-    zuv::userDetails m_userDetails;
 };
 
 } // namespace zuv

@@ -107,7 +107,7 @@ struct programDirectory
     zuvPref::user prefs;
     zuv::contactsModel model{&context};
     zuv::websocket events{zuv::timeSource::system()};
-    zuv::contacts manager{&context, &model, &events};
+    zuv::contacts manager{&context, &context, &model, &events};
 };
 
 // One load by the directory manager on a fresh directory.

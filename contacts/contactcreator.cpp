@@ -6,6 +6,7 @@
 #include "base/logger.h"
 #include "base/utility.h"
 #include "contacts/contact.h"
+#include "contacts/contactformcontext.h"
 #include "contacts/contactsmodel.h"
 #include "contacts/directorycontext.h"
 #include "contacts/field.h"
@@ -35,9 +36,10 @@ QString creatorDepartmentPart() { return QStringLiteral("department"); }
 
 } // namespace
 
-contactCreator::contactCreator(const directoryContext* context, QObject* parent)
+contactCreator::contactCreator(const directoryContext* context, const contactFormContext* form, QObject* parent)
     : QObject(parent)
     , m_context(context)
+    , m_form(form)
 {
     setUpView(m_numbers, {QStringLiteral("work"), QStringLiteral("mobile"), QStringLiteral("number"),
                           QStringLiteral("home")});
@@ -252,7 +254,7 @@ void contactCreator::update()
     if (!readyToSave("update"))
         return;
     setErrorText(QString());
-    const contactsModel* grid = m_context->directoryGrid();
+    const contactsModel* grid = m_form->directoryGrid();
     const QSharedPointer<contact> entry =
         grid ? grid->contactById(m_editedListId).objectCast<contact>() : QSharedPointer<contact>();
     saveContact(m_editedBaseId, m_editedListId, entry ? entry->departmentId() : m_editedDepartmentId);
@@ -282,7 +284,7 @@ void contactCreator::updateFinished()
     if (!request)
         return;
     const int session = request->value(QStringLiteral("session")).toInt();
-    const contactsModel* grid = m_context->directoryGrid();
+    const contactsModel* grid = m_form->directoryGrid();
     const QSharedPointer<contact> entry =
         grid ? grid->contactById(request->value(QStringLiteral("contactId")).toString()).objectCast<contact>()
              : QSharedPointer<contact>();
@@ -380,7 +382,7 @@ void contactCreator::contactDetailsFinished()
         return;
     const int session = request->value(QStringLiteral("session")).toInt();
     const QJsonObject object = QJsonDocument::fromJson(request->readAll()).object();
-    contactsModel* grid = m_context->directoryGrid();
+    contactsModel* grid = m_form->directoryGrid();
     if (!object.contains(QLatin1String("id")) || !grid) {
         logger::instance()->warning(logger::classModule(this), "contactDetailsFinished: no contact in the reply");
         failSave(session, tr("The contact was saved, but the platform's copy could not be read."));
@@ -401,7 +403,7 @@ void contactCreator::contactDetailsFinished()
     // The form's own contact is shown once stored; an earlier chain's
     // finishing does not move the selection away from what the user looks at.
     if (session == m_session)
-        m_context->selectContact(stored);
+        m_form->selectContact(stored);
     finishSave(session);
 }
 

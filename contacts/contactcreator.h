@@ -9,6 +9,7 @@
 namespace zuv {
 
 class contact;
+class contactFormContext;
 class directoryContext;
 class field;
 class networkRequest;
@@ -40,9 +41,11 @@ class contactCreator : public QObject
     Q_PROPERTY(bool canRemoveSelectedContact READ canRemoveSelectedContact NOTIFY canRemoveSelectedContactChanged)
 
 public:
-    // The context gives the REST manager, the own user, the selected entry
-    // and the directory grid; it must outlive the editor.
-    explicit contactCreator(const zuv::directoryContext* context, QObject* parent = nullptr);
+    // The context gives the REST manager, the own user and the selected
+    // entry, the form's context the directory grid and the selection of
+    // what it stored; both must outlive the editor.
+    contactCreator(const zuv::directoryContext* context, const zuv::contactFormContext* form,
+                   QObject* parent = nullptr);
     ~contactCreator() override;
 
     QString contactName() const { return m_contactName; }
@@ -128,6 +131,7 @@ private:
     zuv::contact* selectedEntry() const;
 
     const zuv::directoryContext* m_context;
+    const zuv::contactFormContext* m_form;
     QString m_contactName;
     QString m_departmentId;
     zuv::list m_fields;

@@ -8,6 +8,7 @@
 #include "contacts/color.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
+#include "contacts/directorymanagercontext.h"
 #include "contacts/directorycontext.h"
 #include "contacts/field.h"
 #include "contacts/icon.h"
@@ -50,13 +51,18 @@ QJsonObject replyObject(const QByteArray& reply)
 
 } // namespace
 
-contacts::contacts(const directoryContext* context, contactsModel* directory, websocket* events, QObject* parent)
+contacts::contacts(const directoryContext* context, const directoryManagerContext* feature, contactsModel* directory,
+                   websocket* events, QObject* parent)
     : QObject(parent)
     , m_context(context)
+    , m_feature(feature)
     , m_directory(directory)
 {
     // First of all: the grid is complete before anyone else hears of the load.
     connect(this, &contacts::initialized, this, &contacts::onInitialized);
+    // Without an event channel no change is pushed.
+    if (!events)
+        return;
     const QList<QPair<void (websocket::*)(const QJsonObject&), void (contacts::*)(const QJsonObject&)>> pushes{
         {&websocket::userUpdateEvent, &contacts::onUserUpdate},
         {&websocket::userStatusEvent, &contacts::onUserStatus},
@@ -85,7 +91,7 @@ void contacts::init()
     setBusy(true);
     logger::instance()->info(logger::classModule(this), QStringLiteral("app initialization"));
     requestColors();
-    m_context->fetchUnreadCounts();
+    m_feature->fetchUnreadCounts();
 }
 
 void contacts::requestColors()
@@ -157,7 +163,7 @@ void contacts::parseOwnUser(const QJsonObject& object)
 // user without a connection per load.
 bool contacts::tieOwnUser(const char* nullWarning)
 {
-    if (!m_context->setOwnUserById(m_ownUserRecord->id()))
+    if (!m_feature->setOwnUserById(m_ownUserRecord->id()))
         return false;
     contact* own = m_context->ownUser();
     if (!own) {
@@ -509,7 +515,7 @@ void contacts::actOnNotification(NotificationOrigin::Enum, const QString& itemId
                                  const QString&)
 {
     if (const QSharedPointer<contact> found = entry(itemId))
-        m_context->call(found->extension());
+        m_feature->call(found->extension());
 }
 
 void contacts::get(const QString& operation, const QStringList& segments, const apiUrl::queryItems& query,

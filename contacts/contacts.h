@@ -17,6 +17,7 @@ namespace zuv {
 class contact;
 class contactsModel;
 class directoryContext;
+class directoryManagerContext;
 class networkRequest;
 class websocket;
 
@@ -38,9 +39,9 @@ public:
     static constexpr int contactsPageSize = 5000;
     static constexpr int profilesPageSize = 200;
 
-    // context, directory and events must outlive the manager.
-    contacts(const zuv::directoryContext* context, zuv::contactsModel* directory, zuv::websocket* events,
-             QObject* parent = nullptr);
+    // context, feature, directory and events must outlive the manager.
+    contacts(const zuv::directoryContext* context, const zuv::directoryManagerContext* feature,
+             zuv::contactsModel* directory, zuv::websocket* events, QObject* parent = nullptr);
 
     bool busy() const { return m_busy; }
 
@@ -116,6 +117,7 @@ private:
     void setBusy(bool value);
 
     const zuv::directoryContext* m_context;
+    const zuv::directoryManagerContext* m_feature;
     zuv::contactsModel* m_directory;
     QSharedPointer<zuv::contact> m_ownUserRecord;
     bool m_ownHideCallerId = false;

@@ -4,7 +4,7 @@
 #include "base/utility.h"
 #include "contacts/contact.h"
 #include "contacts/contactrowitem.h"
-#include "contacts/directorycontext.h"
+#include "contacts/contactsgridcontext.h"
 #include "contacts/field.h"
 #include "settings/department.h"
 #include "settings/user.h"
@@ -276,7 +276,7 @@ const QString contactsModel::favoritesSectionId = QStringLiteral("favorites");
 const QString contactsModel::usersSectionId = QStringLiteral("users");
 const QString contactsModel::contactsSectionId = QStringLiteral("contacts");
 
-contactsModel::contactsModel(const directoryContext* context, QObject* parent)
+contactsModel::contactsModel(const contactsGridContext* context, QObject* parent)
     : QObject(parent)
     , m_context(context)
 {
@@ -289,11 +289,6 @@ contactsModel::contactsModel(const directoryContext* context, QObject* parent)
 }
 
 contactsModel::~contactsModel() = default;
-
-void contactsModel::setContext(const directoryContext* context)
-{
-    m_context = context;
-}
 
 list* contactsModel::currentModel()
 {

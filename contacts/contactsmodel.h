@@ -22,7 +22,7 @@ class user;
 namespace zuv {
 
 class contactRowItem;
-class directoryContext;
+class contactsGridContext;
 
 // The company directory and the rows the contacts views show of it: the
 // grid (sections, departments, one or two entries per row) and the member
@@ -50,14 +50,10 @@ public:
     static const QString contactsSectionId;
 
     // The context gives the selected account's view preferences and the
-    // hub's search text; without one (or before setContext) nothing is
-    // selected and the operations that need the preferences do nothing.
-    explicit contactsModel(const zuv::directoryContext* context = nullptr, QObject* parent = nullptr);
+    // search text; without one nothing is selected and the operations that
+    // need the preferences do nothing. It must outlive the model.
+    explicit contactsModel(const zuv::contactsGridContext* context = nullptr, QObject* parent = nullptr);
     ~contactsModel() override;
-
-    // For the model hub, which exists before the context that reads it.
-    // The context must outlive the model or be replaced first.
-    void setContext(const zuv::directoryContext* context);
 
     zuv::list& directory() { return m_directory; }
     zuv::list* currentModel();
@@ -153,7 +149,7 @@ private:
     entryKeys& keysOf(const zuv::listItem* item) const;
     static void readNumbers(entryKeys& keys, const zuv::contact& entry);
 
-    const zuv::directoryContext* m_context = nullptr;
+    const zuv::contactsGridContext* m_context = nullptr;
     bool m_hasDepartments = false;
     bool m_popupShowMembersOnly = false;
     QString m_popupSearchText;

@@ -17,17 +17,8 @@ public:
     list* icons() const override { return nullptr; }
     void directoryOrderChanged() const override {}
     void showNotification(const QString&, const QString&, int, const QJsonObject&) const override {}
-    list* userSchedules() const override { return nullptr; }
-    list* routingSchedules() const override { return nullptr; }
-    bool setOwnUserById(const QString&) const override { return false; }
     contact* ownUser() const override { return nullptr; }
     listItem* selectedContact() const override { return nullptr; }
-    void fetchUnreadCounts() const override {}
-    void call(const QString&) const override {}
-    zuvPref::user* gridPreferences() const override { return nullptr; }
-    QString gridSearchText() const override { return {}; }
-    contactsModel* directoryGrid() const override { return nullptr; }
-    void selectContact(const QSharedPointer<listItem>&) const override {}
 };
 
 } // namespace

@@ -1,25 +1,20 @@
 #pragma once
 
 #include <QJsonObject>
-#include <QSharedPointer>
 #include <QString>
-
-namespace zuvPref {
-class user;
-} // namespace zuvPref
 
 namespace zuv {
 
 class contact;
-class contactsModel;
 class list;
 class listItem;
 class restAPIManager;
 class timeSource;
 
-// What the directory's items use outside their layer: the REST layer and the
-// clock below it, and the model hub's shared lists, the grid and the desktop
-// notifications above it, which the composition root implements. The context
+// What the directory's items and managers use outside themselves: the REST
+// layer and the clock below, the directory feature's shared lists, own user
+// and selection, and the desktop notifications above, which the directory
+// feature implements. The context
 // must outlive the items that hold it. A missing service (null) reads as
 // "none": no request is sent, nothing is found or added.
 class directoryContext
@@ -48,32 +43,9 @@ public:
     virtual void showNotification(const QString& id, const QString& type, int timeout,
                                   const QJsonObject& data) const = 0;
 
-    // The directory manager: the hub's own user and selected entry, its
-    // unread counts, and the calls manager's dial.
-    // The own user becomes the directory entry with that list id; false
-    // when there is none.
-    virtual bool setOwnUserById(const QString& listId) const = 0;
+    // The signed-in user's entry and the selected one; null when none.
     virtual zuv::contact* ownUser() const = 0;
     virtual zuv::listItem* selectedContact() const = 0;
-    virtual void fetchUnreadCounts() const = 0;
-    // Dials the number on the selected phone device.
-    virtual void call(const QString& number) const = 0;
-
-    // The planned-presence scheduler: the hub's schedules that the
-    // scheduler last loaded for its entry, and the exceptions of the
-    // selected time-based routing, which the routing manager fills.
-    virtual zuv::list* userSchedules() const = 0;
-    virtual zuv::list* routingSchedules() const = 0;
-    // Contacts grid: the selected account's shared view preferences (null
-    // while no account is selected) and the hub's search text.
-    virtual zuvPref::user* gridPreferences() const = 0;
-    virtual QString gridSearchText() const = 0;
-
-    // The contact creator: the grid whose directory takes the contacts it
-    // stored, and the hub's selection, which takes the contact the form
-    // stored so that the views show it.
-    virtual zuv::contactsModel* directoryGrid() const = 0;
-    virtual void selectContact(const QSharedPointer<zuv::listItem>& entry) const = 0;
 };
 
 } // namespace zuv

@@ -11,6 +11,7 @@
 #include "contacts/contactsmodel.h"
 #include "contacts/directorycontext.h"
 #include "contacts/profile.h"
+#include "contacts/schedulelistscontext.h"
 #include "contacts/scheduleseries.h"
 
 #include <QJsonArray>
@@ -128,10 +129,11 @@ int schedulerWidth(const QList<QList<QSharedPointer<schedule>>>& columns, qsizet
 
 } // namespace
 
-scheduler::scheduler(const directoryContext* context, const contactsModel* directory, websocket* events,
-                     QObject* parent)
+scheduler::scheduler(const directoryContext* context, const scheduleListsContext* lists,
+                     const contactsModel* directory, websocket* events, QObject* parent)
     : QObject(parent)
     , m_context(context ? context : &directoryContext::none())
+    , m_lists(lists)
     , m_directory(directory)
     , m_weekSchedules(new list(this))
     , m_monthSchedules(new list(this))
@@ -368,7 +370,7 @@ void scheduler::readSchedules(networkRequest* request)
         entry->parseFromJSON(value.toObject());
         loaded.append(entry);
     }
-    if (list* target = m_context->userSchedules())
+    if (list* target = userSchedules())
         target->update(loaded);
     const QString view = request->value(schedulerViewKey).toString();
     if (view == QLatin1String("Weekly"))
@@ -514,9 +516,9 @@ void scheduler::clearSchedules()
         for (const QSharedPointer<listItem>& cell : cells->items())
             cell.staticCast<daySchedules>()->clear();
     }
-    if (list* routing = m_context->routingSchedules())
+    if (list* routing = routingSchedules())
         routing->clear();
-    if (list* loaded = m_context->userSchedules())
+    if (list* loaded = userSchedules())
         loaded->clear();
 }
 
@@ -552,7 +554,17 @@ QSharedPointer<list> scheduler::sortSchedules(QSharedPointer<list> schedules)
 
 const list* scheduler::layoutSource() const
 {
-    return m_tbrSchedules ? m_context->routingSchedules() : m_context->userSchedules();
+    return m_tbrSchedules ? routingSchedules() : userSchedules();
+}
+
+list* scheduler::userSchedules() const
+{
+    return m_lists ? m_lists->userSchedules() : nullptr;
+}
+
+list* scheduler::routingSchedules() const
+{
+    return m_lists ? m_lists->routingSchedules() : nullptr;
 }
 
 QList<QSharedPointer<schedule>> scheduler::dayOccurrences(const QDateTime& dayStart, const list* source) const

@@ -14,6 +14,7 @@ namespace zuv {
 
 class contactsModel;
 class directoryContext;
+class scheduleListsContext;
 class networkRequest;
 class profile;
 class websocket;
@@ -58,11 +59,11 @@ public:
     Q_ENUM(ViewMode)
 
     // The context gives the REST manager, the clock, the own user and the
-    // hub's schedule lists; directory finds selected entries by list id;
-    // events (may be null) reports schedule changes. All must outlive the
-    // scheduler.
-    scheduler(const zuv::directoryContext* context, const zuv::contactsModel* directory, zuv::websocket* events,
-              QObject* parent = nullptr);
+    // profiles; lists (may be null: none is kept) the schedule lists the
+    // calendar fills; directory finds selected entries by list id; events
+    // (may be null) reports schedule changes. All must outlive the scheduler.
+    scheduler(const zuv::directoryContext* context, const zuv::scheduleListsContext* lists,
+              const zuv::contactsModel* directory, zuv::websocket* events, QObject* parent = nullptr);
 
     QDateTime beginOfWeek() const { return m_beginOfWeek; }
     QDateTime endOfWeek() const { return m_endOfWeek; }
@@ -163,6 +164,9 @@ private:
     void loadFailed(zuv::networkRequest* request);
     void runPendingRefresh();
     const zuv::list* layoutSource() const;
+    // The lists of the context's; null without one.
+    zuv::list* userSchedules() const;
+    zuv::list* routingSchedules() const;
     // The day's occurrences in display order.
     QList<QSharedPointer<zuv::schedule>> dayOccurrences(const QDateTime& dayStart, const zuv::list* source) const;
     static QSharedPointer<zuv::list> sortSchedules(QSharedPointer<zuv::list> schedules);
@@ -170,6 +174,7 @@ private:
     void tellCreateFailed();
 
     const zuv::directoryContext* m_context;
+    const zuv::scheduleListsContext* m_lists;
     const zuv::contactsModel* m_directory;
     bool m_busy = false;
     // A refresh was asked for while a load ran; it runs when the load ends.

@@ -10,6 +10,7 @@ import ModuleSpecificComponents.AppWindow as AppWindow
 import zuv.shell
 import zuv.settings
 import zuv.sip
+import zuv.contacts
 
 Modules.UlmoraWindow {
     id: window
@@ -111,7 +112,7 @@ Modules.UlmoraWindow {
     // The platform marks the own account hidden, or the directory could not
     // be loaded: the user is told, nothing waits for an answer.
     Connections {
-        target: ZUVApplication.modules.contacts
+        target: ZUVDirectory.contactsManager
         function onOwnUserIsHidden() {
             Components.Shell.madeMessageBox().show(qsTr("Warning"),
                                                    qsTr("Your user account is currently hidden, which could affect the functionality of the application. Please contact the administrator of your company to resolve this issue."),

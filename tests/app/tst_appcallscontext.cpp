@@ -8,6 +8,7 @@
 #include "calls/call.h"
 #include "calls/channel.h"
 #include "contacts/contact.h"
+#include "contacts/directoryfeature.h"
 #include "sip/audiopreferences.h"
 #include "sip/callselection.h"
 #include "sip/sip.h"
@@ -58,7 +59,7 @@ void tst_appcallscontext::entriesAndQueuesOfTheirClassOnly()
 {
     rig subject;
     const auto ada = entryDouble::person("7_user", "Ada", "Lovelace", "107");
-    subject.hub.contactsModel()->directory().insert(0, {ada, plainItem::make("8_user")});
+    subject.registry.directory()->contactsModel()->directory().insert(0, {ada, plainItem::make("8_user")});
     const auto sales = queueDouble::make("q1", 30);
     subject.registry.contactCentre()->queues()->insert(0, {sales, plainItem::make("q2")});
 
@@ -66,18 +67,19 @@ void tst_appcallscontext::entriesAndQueuesOfTheirClassOnly()
     QVERIFY(!subject.context.contactById("8_user"));
     QVERIFY(!subject.context.contactById("9_user"));
     // By number through the grid's index: a directory entry of the program.
-    auto grace = QSharedPointer<zuv::contact>::create(&subject.registry.directoryContext());
+    auto grace = QSharedPointer<zuv::contact>::create(subject.registry.directory()->itemContext());
     grace->setId("10_user");
     grace->parseFromJSON({{"id", "10"}, {"name", "Grace"}, {"extension", "110"}});
-    subject.hub.contactsModel()->directory().append(grace);
+    subject.registry.directory()->contactsModel()->directory().append(grace);
     QVERIFY(subject.context.contactByNumber("110") == grace);
     QVERIFY(!subject.context.contactByNumber("111"));
     QVERIFY(subject.context.queueById("q1") == sales);
     QVERIFY(!subject.context.queueById("q2"));
 
-    subject.hub.writeSelectedContact(ada.data());
+    zuv::directoryFeature* directory = subject.registry.directory();
+    directory->writeSelectedContact(ada.data());
     QVERIFY(subject.context.selectedContact() == ada.data());
-    subject.hub.writeSelectedContact(subject.hub.contactsModel()->directory().getById("8_user").data());
+    directory->writeSelectedContact(directory->contactsModel()->directory().getById("8_user").data());
     QVERIFY(!subject.context.selectedContact());
 }
 

@@ -1,5 +1,5 @@
 // The contact centre as the composition root builds it: the program's
-// services, the hub's directory, own user and search, the calls layer's
+// services, the directory, its own user and search, the calls layer's
 // queue look-up, and ZUVContactCentre.
 #include "app/models.h"
 #include "app/modules.h"
@@ -48,11 +48,11 @@ void tst_appcontactcentre::featureIsBuiltFromTheProgram()
 {
     registryRig rig;
     zuv::services& core = rig.core;
-    zuv::models& hub = rig.hub;
+    zuv::directoryFeature& directory = *rig.registry.directory();
     zuv::contactCentreFeature& feature = *rig.registry.contactCentre();
 
     QCOMPARE(feature.rest(), core.restAPIManager());
-    QCOMPARE(feature.directory(), hub.contactsModel());
+    QCOMPARE(feature.directory(), directory.contactsModel());
     auto account = QSharedPointer<zuvPref::user>::create();
     account->setId("ada@example.com");
     core.settings()->usersShared()->append(account);
@@ -65,18 +65,18 @@ void tst_appcontactcentre::featureIsBuiltFromTheProgram()
 
     auto own = QSharedPointer<zuv::contact>::create();
     own->setId("7_user");
-    hub.contactsModel()->directory().append(own);
-    QVERIFY(hub.setOwnUserById("7_user"));
+    directory.contactsModel()->directory().append(own);
+    QVERIFY(directory.setOwnUserById("7_user"));
     QCOMPARE(feature.ownUser(), own.data());
 
-    // The hub's search filters the visible queues; the calls layer finds
+    // The directory's search filters the visible queues; the calls layer finds
     // queues by id.
     auto sales = QSharedPointer<zuv::queue>::create(feature);
     sales->parseFromJSON({{"id", "801"}, {"name", "Sales"}, {"pbx_queue_number", "100"}});
     auto support = QSharedPointer<zuv::queue>::create(feature);
     support->parseFromJSON({{"id", "802"}, {"name", "Support"}});
     feature.queues()->insert(0, {sales, support});
-    hub.setSearchText("support");
+    directory.setSearchText("support");
     QCOMPARE(feature.searchText(), QString("support"));
     QCOMPARE(feature.visibleQueues()->count(), 1);
     const QSharedPointer<zuv::queueEntry> entry = rig.registry.callsContext().queueById("801");

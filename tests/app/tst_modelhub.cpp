@@ -1,12 +1,9 @@
 // The model hub: its QML face, the selections, the views and the unread
 // counters from the platform stand-in.
-#include "app/models.h"
 #include "messaging/messagingcontext.h"
 #include "backend/restapimanager.h"
 #include "tests/app/hubtestitem.h"
-#include "tests/calls/directoryentry.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
-#include "tests/support/qmlface.h"
 
 #include <QMetaProperty>
 #include <QNetworkReply>
@@ -43,19 +40,12 @@ class tst_modelhub : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void qmlFace_data();
-    void qmlFace();
     void unreadCounts_data();
     void unreadCounts();
-    void qmlSelectionWrites_data();
-    void qmlSelectionWrites();
     void selectedItemOutlivesItsList();
     void newRecordingsShowsTheFirstTen();
-    void ownUserAndOwnProfiles();
 
 private:
-    // The list a selection is looked up in, by the hub's property name.
-    static zuv::list* sourceList(zuv::models& hub, const QString& name);
     // Runs fetchUnreadCounts and waits until its reply is gone, so its
     // outcome has been delivered.
     bool fetchUnreadCounts(zuv::messagingContext& counters);
@@ -77,13 +67,6 @@ void tst_modelhub::init()
     QVERIFY2(m_platform.reset(), qPrintable(m_platform.errorString()));
 }
 
-zuv::list* tst_modelhub::sourceList(zuv::models& hub, const QString& name)
-{
-    if (name == "directory")
-        return &hub.contactsModel()->directory();
-    return hub.property(name.toLatin1()).value<zuv::list*>();
-}
-
 bool tst_modelhub::fetchUnreadCounts(zuv::messagingContext& counters)
 {
     counters.fetchUnreadCounts();
@@ -96,31 +79,6 @@ bool tst_modelhub::fetchUnreadCounts(zuv::messagingContext& counters)
         return false;
     QSignalSpy gone(pending, &QObject::destroyed);
     return gone.wait(scaledMs(5000));
-}
-
-// Every property in the order of the tables, with its type, access, notify
-// signal and, for lists and views, object name ("" for none).
-void tst_modelhub::qmlFace_data()
-{
-    qmlFace::addRows({
-        {"searchText", "QString", "W", nullptr},
-        {"profiles", "zuv::list*", "constant", "profilesListModel"},
-        {"ownProfiles", "zuv::listProxy*", "constant", ""},
-        {"colors", "zuv::list*", "constant", "colorsListModel"},
-        {"contactsModel", "zuv::contactsModel*", "constant", nullptr},
-        {"ownUser", "zuv::listItem*", "", nullptr},
-        {"selectedContact", "zuv::listItem*", "W", nullptr},
-        {"draggingContact", "zuv::listItem*", "W", nullptr},
-        {"contactDragTarget", "zuv::listItem*", "W", nullptr},
-        {"pendingCmdlActions", "zuv::list*", "constant", "pendingCmdlActionsListModel"},
-        {"assistantMessages", "zuv::list*", "constant", "assistantMessagesListModel"},
-    });
-}
-
-void tst_modelhub::qmlFace()
-{
-    zuv::models hub;
-    qmlFace::verifyProperty(hub);
 }
 
 // Counters start at 7.
@@ -177,25 +135,6 @@ void tst_modelhub::unreadCounts()
     QCOMPARE(fakePlatformProcess::header(requests[0].toObject(), "Authorization"), "Bearer test-token");
 }
 
-// Every selection that QML writes, with the list it is looked up in.
-void tst_modelhub::qmlSelectionWrites_data()
-{
-    QTest::addColumn<QString>("source");
-
-    QTest::newRow("selectedContact") << "directory";
-    QTest::newRow("draggingContact") << "directory";
-    QTest::newRow("contactDragTarget") << "directory";
-}
-
-void tst_modelhub::qmlSelectionWrites()
-{
-    QFETCH(QString, source);
-    const char* property = QTest::currentDataTag();
-
-    zuv::models hub;
-    qmlFace::verifySelectionWrites(hub, property, *sourceList(hub, source), false);
-}
-
 void tst_modelhub::selectedItemOutlivesItsList()
 {
     zuv::messagingContext hub({}, nullptr, nullptr, nullptr);
@@ -232,39 +171,6 @@ void tst_modelhub::newRecordingsShowsTheFirstTen()
     recordings.removeRange(4, 20);
     QCOMPARE(idsOf(fresh), firstIdsOf(recordings, 10));
     QCOMPARE(fresh.count(), 4);
-}
-
-void tst_modelhub::ownUserAndOwnProfiles()
-{
-    zuv::models hub;
-    const auto me = entryDouble::person("12_user", "Ada", "");
-    hub.contactsModel()->directory().insert(0, {me, entryDouble::person("13_user", "Bo", ""), plainItem::make("14_user")});
-    hub.profiles()->insert(0, {profileItem::make("p1", "12"), profileItem::make("p2", "13"),
-                               profileItem::make("p3", "12"), plainItem::make("p4")});
-    QSignalSpy changed(&hub, &zuv::models::ownUserChanged);
-
-    QVERIFY(!hub.setOwnUserById("99_user"));
-    // An item of the list that is no directory entry has no platform id to give.
-    QVERIFY(!hub.setOwnUserById("14_user"));
-    QCOMPARE(hub.ownUser(), nullptr);
-    QCOMPARE(changed.size(), 0);
-    QCOMPARE(hub.ownUserBaseId(), QString());
-    QCOMPARE(hub.ownProfiles()->count(), 0);
-
-    QVERIFY(hub.setOwnUserById("12_user"));
-    QCOMPARE(hub.ownUser(), me.data());
-    QCOMPARE(hub.ownUserBaseId(), "12");
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(idsOf(*hub.ownProfiles()), (QStringList{"p1", "p3"}));
-
-    QVERIFY(hub.setOwnUserById("13_user"));
-    QCOMPARE(idsOf(*hub.ownProfiles()), QStringList{"p2"});
-
-    // Losing the own user is a change that views must hear of.
-    QVERIFY(!hub.setOwnUserById("12"));
-    QCOMPARE(hub.ownUser(), nullptr);
-    QCOMPARE(changed.size(), 3);
-    QCOMPARE(hub.ownProfiles()->count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_modelhub)

@@ -2,6 +2,9 @@
 #include "base/logger.h"
 #include "contacts/contacts.h"
 #include "contacts/contactsmodel.h"
+#include "app/modules.h"
+#include "app/shellentry.h"
+#include "contacts/directoryfeature.h"
 #include "tests/app/platformapp.h"
 
 #include <QAbstractItemModelTester>
@@ -83,7 +86,18 @@ private:
     QList<QAbstractItemModel*> reachableModels()
     {
         modelWalk walk;
-        walk.from(&m_app);
+        // What QML reaches: the shell, the settings and every feature.
+        zuv::modules* features = m_app.modules();
+        walk.from(m_app.shell());
+        walk.from(m_app.settings());
+        walk.from(m_app.permissions());
+        walk.from(features->preferences());
+        walk.from(features->directory());
+        walk.from(features->callsFeature());
+        walk.from(features->contactCentre());
+        walk.from(features->messaging());
+        walk.from(features->routing());
+        walk.from(features->integrations());
         walk.from(zuv::logger::instance());
         return walk.models;
     }
@@ -96,7 +110,7 @@ private:
     // Signed in and the account's directory loaded.
     bool signIn(const QString& user, const QString& password)
     {
-        QSignalSpy loaded(m_app.modules()->contacts(), &zuv::contacts::initialized);
+        QSignalSpy loaded(m_app.modules()->directory()->contactsManager(), &zuv::contacts::initialized);
         m_app.auth()->login(user, password);
         return QTest::qWaitFor(
             [this, &loaded] { return m_app.auth()->status() == zuv::AuthStatus::Success && !loaded.isEmpty(); },
@@ -123,7 +137,7 @@ void tst_models::everyModelStaysConsistent()
     QVERIFY(signIn(QStringLiteral("demo@example.com"), QStringLiteral("demo")));
     // The signed-in account's records and the models inside them are new;
     // the directory's grid is filled.
-    zuv::contactsModel* grid = m_app.models()->contactsModel();
+    zuv::contactsModel* grid = m_app.modules()->directory()->contactsModel();
     QVERIFY(grid->currentModel()->rowCount() > 0);
     QVERIFY(reachableModels().contains(grid->currentModel()));
     attachTesters();

@@ -377,7 +377,7 @@ void tst_rootwindow::notificationsReachTheirFeatures_data()
     QTest::newRow("missed call") << int(NotificationOrigin::MissedCall)
                                  << static_cast<QObject*>(messaging.historyManager());
     QTest::newRow("idle contact") << int(NotificationOrigin::IdleContact)
-                                  << static_cast<QObject*>(features.contacts());
+                                  << static_cast<QObject*>(features.directory()->contactsManager());
     QTest::newRow("queue caller") << int(NotificationOrigin::QueueCaller)
                                   << static_cast<QObject*>(features.contactCentre()->queuesManager());
     QTest::newRow("queue long wait") << int(NotificationOrigin::QueueLongWait)

@@ -135,7 +135,7 @@ void tst_startchain::stagesRunInOrderOnEverySuccess()
 {
     chainRig subject;
     subject.addManagers();
-    QSignalSpy loads(subject.registry.contacts(), &zuv::contacts::initialized);
+    QSignalSpy loads(subject.registry.directory()->contactsManager(), &zuv::contacts::initialized);
     const QStringList afterDirectory{"omnigroups", "calls"};
     const QStringList afterPermissions{"omnigroups", "calls", "callFlowControl", "sms"};
     const QString aclPath = QStringLiteral("/v1/user/4711/acl/permission");
@@ -149,7 +149,7 @@ void tst_startchain::stagesRunInOrderOnEverySuccess()
     // wait for its reply.
     QVERIFY(subject.directoryLoaded(loads));
     QCOMPARE(subject.started, afterDirectory);
-    QCOMPARE(subject.hub.ownUserBaseId(), QStringLiteral("4711"));
+    QCOMPARE(subject.registry.directory()->ownUserBaseId(), QStringLiteral("4711"));
     QTRY_COMPARE(subject.started, afterPermissions);
     QCOMPARE(m_platform.requestsTo("GET", aclPath).size(), 1);
     zuv::permissions* acl = subject.core.permissions();
@@ -174,7 +174,7 @@ void tst_startchain::failedDirectoryLoadEndsItsStage()
     QVERIFY(m_platform.setFailure("GET", "/user/contacts", 500));
     chainRig subject;
     subject.addManagers();
-    QSignalSpy failed(subject.registry.contacts(), &zuv::contacts::loadFailed);
+    QSignalSpy failed(subject.registry.directory()->contactsManager(), &zuv::contacts::loadFailed);
 
     QVERIFY(subject.signIn());
     QVERIFY(subject.chain.loading());
@@ -191,7 +191,7 @@ void tst_startchain::otherStatusOnlyStopsSaving()
 {
     QVERIFY(m_platform.setFailure("GET", "/user/contacts", 0, 3000));
     chainRig subject;
-    QSignalSpy loads(subject.registry.contacts(), &zuv::contacts::initialized);
+    QSignalSpy loads(subject.registry.directory()->contactsManager(), &zuv::contacts::initialized);
     subject.addManagers();
     QVERIFY(subject.signIn());
     subject.saving.clear();
@@ -264,7 +264,7 @@ void tst_startchain::loadingWaitsForWhatTheChainHolds()
     QFETCH(bool, reportingManager);
     QFETCH(QList<int>, awaited);
     chainRig subject;
-    QSignalSpy loads(subject.registry.contacts(), &zuv::contacts::initialized);
+    QSignalSpy loads(subject.registry.directory()->contactsManager(), &zuv::contacts::initialized);
     if (managers)
         subject.addManagers();
     recordingManager queues(QStringLiteral("queues"), &subject.started);

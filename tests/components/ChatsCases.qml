@@ -5,6 +5,7 @@ import Styles
 import Modules as Modules
 import zuv.objects
 import zuv.settings
+import zuv.contacts
 
 // The chat views on real rooms and messages (chatsFixture) over the
 // directory of contactsFixture (Ada, 1_user, is the own user; Bob 2, Cy 3,
@@ -29,7 +30,6 @@ Item {
         name: "Chats"
         when: windowShown
 
-        readonly property QtObject models: ZUVApplication.models
         readonly property QtObject messaging: ZUVMessaging
         readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
@@ -151,9 +151,9 @@ Item {
             compare(messaging.selectedChat, order[1])
             keyClick(Qt.Key_Tab)
             compare(messaging.selectedChat, order[0])
-            models.searchText = "x"
+            ZUVDirectory.searchText = "x"
             compare(list.steppedId, "")
-            models.searchText = ""
+            ZUVDirectory.searchText = ""
         }
 
         function test_enterSends_data() {

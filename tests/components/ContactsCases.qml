@@ -8,6 +8,7 @@ import ModuleSpecificComponents.Contacts as ContactViews
 import zuv.shell
 import zuv.objects
 import zuv.settings
+import zuv.contacts
 
 // The contacts list, the full-screen grid and the member picker over a
 // small company in the hub's directory (contactsFixture), whose requests
@@ -28,37 +29,36 @@ Item {
     Component { id: formComponent; Modules.ContactCreator { width: 480; height: 700 } }
     Component { id: spyComponent; SignalSpy {} }
 
-    SignalSpy { id: joinMembersSpy; target: ZUVApplication.models.contactsModel; signalName: "joinMembers" }
-    SignalSpy { id: joinMemberSpy; target: ZUVApplication.models.contactsModel; signalName: "joinMember" }
+    SignalSpy { id: joinMembersSpy; target: ZUVDirectory.contactsModel; signalName: "joinMembers" }
+    SignalSpy { id: joinMemberSpy; target: ZUVDirectory.contactsModel; signalName: "joinMember" }
 
     TestCase {
         id: testCase
         name: "Contacts"
         when: windowShown
 
-        readonly property QtObject models: ZUVApplication.models
         readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
 
         function init() {
-            models.searchText = ""
+            ZUVDirectory.searchText = ""
             contactsFixture.fill()
             joinMembersSpy.clear()
             joinMemberSpy.clear()
         }
 
         function cleanup() {
-            models.searchText = ""
+            ZUVDirectory.searchText = ""
             contactsFixture.clear()
             showGrid(false, true)
             ZUVShell.setStyle(0)
-            ZUVApplication.modules.contactCreator.reset()
+            ZUVDirectory.contactCreatorManager.reset()
         }
 
         // The full-screen layout's preferences, with the grid rebuilt for them.
         function showGrid(fullscreen, slim) {
             shared.fullscreenMode = fullscreen
             shared.fullscreenContactsSlimMode = slim
-            ZUVApplication.models.contactsModel.update()
+            ZUVDirectory.contactsModel.update()
         }
 
         function gridView() {
@@ -108,44 +108,44 @@ Item {
             compare(entryNames(view.list), ["Eve Ek", "Ada Lund", "Bob Berg", "Cy Chen", "Dora Dahl", "Finn Falk"])
             mouseClick(findChild(entryRow(view.list, "Bob Berg"), "entryArea"))
             verify(view.expandedId !== "")
-            models.searchText = "dahl"
+            ZUVDirectory.searchText = "dahl"
             tryVerify(() => entryNames(view.list).length === 1)
             compare(entryNames(view.list), ["Dora Dahl"])
             compare(view.expandedId, "")
-            models.searchText = ""
+            ZUVDirectory.searchText = ""
             tryVerify(() => entryNames(view.list).length === 6)
         }
 
         function test_tabMovesThroughTheList() {
             const view = shownList()
             Shell.globalSignals.tabPressed()
-            compare(models.selectedContact, contactsFixture.entry("4_user"))
+            compare(ZUVDirectory.selectedContact, contactsFixture.entry("4_user"))
             Shell.globalSignals.tabPressed()
-            compare(models.selectedContact, contactsFixture.entry("1_user"))
+            compare(ZUVDirectory.selectedContact, contactsFixture.entry("1_user"))
             verify(findChild(view.list.currentItem, "entryArea") !== null)
             Shell.globalSignals.backtabPressed()
-            compare(models.selectedContact, contactsFixture.entry("4_user"))
+            compare(ZUVDirectory.selectedContact, contactsFixture.entry("4_user"))
             // After a search Tab starts again at the first entry, Shift+Tab at the last.
-            models.searchText = "falk"
+            ZUVDirectory.searchText = "falk"
             tryVerify(() => entryNames(view.list).length === 1)
             compare(view.expandedId, "")
             Shell.globalSignals.tabPressed()
-            compare(models.selectedContact, contactsFixture.entry("8_contact"))
-            models.searchText = ""
+            compare(ZUVDirectory.selectedContact, contactsFixture.entry("8_contact"))
+            ZUVDirectory.searchText = ""
             tryVerify(() => entryNames(view.list).length === 6)
             Shell.globalSignals.backtabPressed()
-            compare(models.selectedContact, contactsFixture.entry("8_contact"))
+            compare(ZUVDirectory.selectedContact, contactsFixture.entry("8_contact"))
         }
 
         function test_clickTogglesButKeepsTheSelection() {
             const view = shownList()
             const area = findChild(entryRow(view.list, "Cy Chen"), "entryArea")
             mouseClick(area)
-            compare(models.selectedContact, contactsFixture.entry("3_user"))
+            compare(ZUVDirectory.selectedContact, contactsFixture.entry("3_user"))
             verify(findChild(entryRow(view.list, "Cy Chen"), "favoriteButton").visible)
             mouseClick(area)
             compare(view.expandedId, "")
-            compare(models.selectedContact, contactsFixture.entry("3_user"))
+            compare(ZUVDirectory.selectedContact, contactsFixture.entry("3_user"))
         }
 
         function test_favoriteToggleSendsTheRequest_data() {
@@ -203,7 +203,7 @@ Item {
             }
             verify(cell !== null)
             mouseClick(cell, 5, 5)
-            compare(models.selectedContact, contactsFixture.entry("2_user"))
+            compare(ZUVDirectory.selectedContact, contactsFixture.entry("2_user"))
             verify(grid.expandedId !== "")
         }
 
@@ -281,7 +281,7 @@ Item {
             line.text = "+4930123"
             verify(add.enabled)
             mouseClick(add)
-            compare(ZUVApplication.modules.contactCreator.numbers.count, 1)
+            compare(ZUVDirectory.contactCreatorManager.numbers.count, 1)
             compare(line.text, "")
             verify(!findChild(form, "saveButton").enabled)
         }
@@ -297,7 +297,7 @@ Item {
             mouseClick(save)
             tryVerify(() => findChild(form, "saveError").text !== "")
             compare(findChild(form, "nameLine").text, "Sales")
-            compare(ZUVApplication.modules.contactCreator.numbers.count, 1)
+            compare(ZUVDirectory.contactCreatorManager.numbers.count, 1)
             compare(closed.count, 0)
             verify(save.enabled)
 
@@ -306,14 +306,14 @@ Item {
             mouseClick(save)
             tryCompare(closed, "count", 1)
             compare(findChild(form, "nameLine").text, "")
-            compare(ZUVApplication.modules.contactCreator.numbers.count, 0)
+            compare(ZUVDirectory.contactCreatorManager.numbers.count, 0)
             verify(contactsFixture.entry("77_contact") !== null)
         }
 
         // A number and an e-mail typed but not added with "+" are saved, and
         // the new contact is shown rather than the one selected before.
         function test_formSavesWhatItsLinesHold() {
-            models.selectedContact = contactsFixture.entry("2_user")
+            ZUVDirectory.selectedContact = contactsFixture.entry("2_user")
             contactsFixture.setReply("POST /contact", 200, { id: 78 })
             contactsFixture.setReply("GET /contact/78", 200, {
                 id: 78, name: "Desk",
@@ -330,7 +330,7 @@ Item {
             compare(posted.length, 1)
             verify(posted[0].includes("fields[0][type]=home&fields[0][field]=%2B4930555"), posted[0])
             verify(posted[0].includes("fields[1][type]=email&fields[1][field]=desk%40example.com"), posted[0])
-            compare(models.selectedContact, contactsFixture.entry("78_contact"))
+            compare(ZUVDirectory.selectedContact, contactsFixture.entry("78_contact"))
         }
 
         function test_formRefusesALineItCannotAdd_data() {
@@ -350,7 +350,7 @@ Item {
             compare(line.text, data.text)
             compare(closed.count, 0)
             // A save under way sets busy at once.
-            verify(!ZUVApplication.modules.contactCreator.busy)
+            verify(!ZUVDirectory.contactCreatorManager.busy)
         }
 
         // Pictures of the views for a look (ZUV_SCREENSHOT_DIR): contacts-<view>-<style>.png.

@@ -8,6 +8,7 @@ import ModuleSpecificComponents.AppWindow
 import "contrast.js" as Contrast
 import zuv.shell
 import zuv.settings
+import zuv.contacts
 
 Item {
     id: frame
@@ -111,7 +112,7 @@ Item {
             shared.enableAnimations = animations
             shared.fullscreenMode = fullscreenMode
             ZUVSettings.selectedUserLocal.windowSlim = windowSlim
-            ZUVApplication.models.searchText = ""
+            ZUVDirectory.searchText = ""
         }
     }
 
@@ -398,7 +399,7 @@ Item {
                 tryVerify(() => directoryViewsFixture.requests.some(
                               request => request.startsWith("POST /calendar/c2/schedule start=")))
             } finally {
-                chooser.scheduler = Qt.binding(() => ZUVApplication.modules.scheduler)
+                chooser.scheduler = Qt.binding(() => ZUVDirectory.schedulerManager)
                 directoryViewsFixture.clear()
             }
         }
@@ -548,11 +549,11 @@ Item {
 
         function test_fieldAndSearchTextFollowEachOther() {
             type("ann")
-            compare(ZUVApplication.models.searchText, "ann")
-            ZUVApplication.models.searchText = "bob"
+            compare(ZUVDirectory.searchText, "ann")
+            ZUVDirectory.searchText = "bob"
             compare(searchBar.text, "bob")
             type("by")
-            compare(ZUVApplication.models.searchText, "bobby")
+            compare(ZUVDirectory.searchText, "bobby")
             globalSignals.requestSearchBarClear()
             compare(searchBar.text, "")
         }
@@ -582,7 +583,7 @@ Item {
 
         function test_enterOnNumberDialsCleanedNumber() {
             searchBar.calls = callsRecorder
-            ZUVApplication.models.searchText = "+46 (70) 123"
+            ZUVDirectory.searchText = "+46 (70) 123"
             mouseClick(field())
             keyClick(Qt.Key_Return)
             compare(acceptedSpy.count, 0)
@@ -590,11 +591,11 @@ Item {
             compare(callsRecorder.calls[0].number, "004670123")
             compare(callsRecorder.calls[0].argumentCount, 1)
             compare(searchBar.text, "")
-            compare(ZUVApplication.models.searchText, "")
+            compare(ZUVDirectory.searchText, "")
         }
 
         function test_enterOnNumberWithoutCallsKeepsText() {
-            ZUVApplication.models.searchText = "0701234"
+            ZUVDirectory.searchText = "0701234"
             mouseClick(field())
             keyClick(Qt.Key_Return)
             compare(acceptedSpy.count, 0)
@@ -604,9 +605,9 @@ Item {
         function test_callButtonDialsCleanedNumber() {
             searchBar.calls = callsRecorder
             const call = named(searchBar, "__callButton")
-            ZUVApplication.models.searchText = "Anna"
+            ZUVDirectory.searchText = "Anna"
             verify(!call.visible)
-            ZUVApplication.models.searchText = "tel:+4670 12"
+            ZUVDirectory.searchText = "tel:+4670 12"
             verify(call.visible)
             verify(!named(searchBar, "__transferButton").visible)
             mouseClick(call)
@@ -619,7 +620,7 @@ Item {
 
         function test_leftButtonClearsAndFocuses() {
             const button = named(searchBar, "__clearButton")
-            ZUVApplication.models.searchText = "Anna"
+            ZUVDirectory.searchText = "Anna"
             verify(button.iconSource.toString().endsWith("close.svg"))
             frame.forceActiveFocus()
             mouseClick(button)
@@ -651,7 +652,7 @@ Item {
             type("070 12")
             keyClick(Qt.Key_Escape)
             compare(searchBar.text, "")
-            compare(ZUVApplication.models.searchText, "")
+            compare(ZUVDirectory.searchText, "")
             verify(field().activeFocus)
         }
 

@@ -7,6 +7,7 @@ import ModuleSpecificComponents.Preferences as Preferences
 import zuv.shell
 import zuv.objects
 import zuv.settings
+import zuv.contacts
 
 // The Keyboard page beside the window's views that bind shortcuts, so that
 // a recorded key is tried where the user would press it.
@@ -70,7 +71,7 @@ Item {
             shared.fullscreenMode = false
             shared.enableAnimations = animations
             Components.Shell.hotkeyCapturing = false
-            ZUVApplication.models.searchText = ""
+            ZUVDirectory.searchText = ""
         }
 
         function findItem(item, predicate) {

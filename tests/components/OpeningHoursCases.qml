@@ -8,6 +8,7 @@ import Modules as Modules
 import zuv.shell
 import zuv.objects
 import zuv.settings
+import zuv.contacts
 
 // The opening-hours list and the exception editor over the program's
 // managers, with routings and sound files from openingHoursFixture, whose
@@ -70,7 +71,7 @@ Item {
         function cleanup() {
             Components.Shell.messageBox.close()
             openingHoursFixture.clear()
-            ZUVApplication.modules.scheduler.tbrSchedules = false
+            ZUVDirectory.schedulerManager.tbrSchedules = false
             shared.enableAnimations = animations
         }
 
@@ -214,7 +215,7 @@ Item {
             tryCompare(view.routingRows, "count", 1)
             mouseClick(rowAt(view.routingRows, 0))
             compare(ZUVRouting.selectedTimeBasedRouting, routing)
-            verify(ZUVApplication.modules.scheduler.tbrSchedules)
+            verify(ZUVDirectory.schedulerManager.tbrSchedules)
             tryVerify(() => openingHoursFixture.requests.includes("GET /user/tbr/t1/exception")
                             && openingHoursFixture.requests.includes("GET /user/tbr/t1/exception/allowed"))
             tryCompare(navigations, "count", 1)

@@ -7,6 +7,7 @@ import FullscreenModules as FullscreenModules
 import ModuleSpecificComponents.Contacts as Contacts
 import zuv.shell
 import zuv.settings
+import zuv.contacts
 
 Item {
     id: cases
@@ -31,8 +32,8 @@ Item {
         Contacts.AvatarsSelector {}
     }
 
-    SignalSpy { id: uploadFailures; target: ZUVApplication.modules.userDetails; signalName: "avatarUploadFailed" }
-    SignalSpy { id: removalFailures; target: ZUVApplication.modules.userDetails; signalName: "contactRemovalFailed" }
+    SignalSpy { id: uploadFailures; target: ZUVDirectory.userDetailsManager; signalName: "avatarUploadFailed" }
+    SignalSpy { id: removalFailures; target: ZUVDirectory.userDetailsManager; signalName: "contactRemovalFailed" }
 
     Component {
         id: signalSpyComponent
@@ -66,7 +67,7 @@ Item {
             directoryViewsFixture.clear()
             uploadFailures.clear()
             removalFailures.clear()
-            ZUVApplication.models.searchText = ""
+            ZUVDirectory.searchText = ""
         }
 
         // What the views asked the platform to do (the scheduler also reads
@@ -190,13 +191,13 @@ Item {
             verify(findChild(details, "removeContact").visible)
 
             directoryViewsFixture.setReply("DELETE /contact/c5", 500)
-            ZUVApplication.modules.userDetails.qmlRemoveContact(entry)
+            ZUVDirectory.userDetailsManager.qmlRemoveContact(entry)
             tryCompare(removalFailures, "count", 1)
             compare(closed.count, 0)
             compare(details.entry, entry)
 
             directoryViewsFixture.setReply("DELETE /contact/c5", 200)
-            ZUVApplication.modules.userDetails.qmlRemoveContact(entry)
+            ZUVDirectory.userDetailsManager.qmlRemoveContact(entry)
             tryCompare(closed, "count", 1)
             compare(removalFailures.count, 1)
         }
@@ -272,7 +273,7 @@ Item {
             const tag = findChild(page, "pageTag")
             compare(tag.text, "<b>engine</b>")
             mouseClick(tag)
-            compare(ZUVApplication.models.searchText, "<b>engine</b>")
+            compare(ZUVDirectory.searchText, "<b>engine</b>")
             const editor = findChild(page, "tagEditor")
             editor.open()
             tryCompare(editor, "opened", true)
@@ -313,7 +314,7 @@ Item {
                                                         creator_pbx_user_id: "1" }, false)
             directoryViewsFixture.select(bob)
             const page = createTemporaryObject(pageComponent, cases)
-            ZUVApplication.modules.contactCreator.qmlEditSelectedContact()
+            ZUVDirectory.contactCreatorManager.qmlEditSelectedContact()
             page.edit = true
             const pane = findChild(page, "rightPane")
             tryCompare(pane, "status", Loader.Ready)

@@ -8,6 +8,7 @@ import ModuleSpecificComponents.Queues.History as QueueHistory
 import zuv.objects
 import zuv.settings
 import zuv.contactcentre
+import zuv.contacts
 
 // The queues list with its hide/show/sort page, all queues and the call
 // history on real queues: loaded by the program's queues manager
@@ -70,7 +71,6 @@ Item {
         name: "QueuesModule"
         when: windowShown
 
-        readonly property QtObject models: ZUVApplication.models
         readonly property ZUVUserRecord shared: ZUVSettings.selectedUserShared
         property bool animations: false
         property bool onlyMemberQueues: false
@@ -123,7 +123,7 @@ Item {
             queuesModuleFixture.clear()
             queueViewsFixture.clear()
             directoryViewsFixture.clear()
-            models.searchText = ""
+            ZUVDirectory.searchText = ""
             shared.enableAnimations = animations
             shared.allCallersOnlyMemberQueues = onlyMemberQueues
             ZUVSettings.selectedUserLocal.fullscreenQueueCallersScope = callersScope
@@ -217,9 +217,9 @@ Item {
             compare(ZUVContactCentre.selectedQueue.id, "801")
             tryCompare(navigations, "count", 1)
             compare(navigations.signalArguments[0][0], "queueDetails")
-            models.searchText = "sa"
+            ZUVDirectory.searchText = "sa"
             compare(view.expandedId, "")
-            models.searchText = ""
+            ZUVDirectory.searchText = ""
             view.expandedId = "803"
             view.forceActiveFocus()
             keyClick(Qt.Key_Tab)

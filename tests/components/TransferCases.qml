@@ -6,6 +6,7 @@ import Modules as Modules
 import zuv.shell
 import zuv.objects
 import zuv.settings
+import zuv.contacts
 
 Item {
     id: cases
@@ -64,7 +65,7 @@ Item {
 
         function cleanup() {
             callsFixture.clear()
-            ZUVApplication.models.searchText = ""
+            ZUVDirectory.searchText = ""
             shared.fullscreenMode = false
             tryCompare(window, "openOverlayCount", 0)
         }
@@ -286,13 +287,13 @@ Item {
 
         function test_searchBarShortcuts(data) {
             const transfer = prepare(null)
-            ZUVApplication.models.searchText = data.text
+            ZUVDirectory.searchText = data.text
             globalSignals[data.signal]()
             if (data.request !== "")
                 tryCompare(callsFixture, "requests", [data.request])
             wait(0)
             compare(callsFixture.requests, data.request !== "" ? [data.request] : [])
-            compare(ZUVApplication.models.searchText, data.request !== "" ? "" : data.text)
+            compare(ZUVDirectory.searchText, data.request !== "" ? "" : data.text)
             compare(transfer.visible, data.opened)
             if (data.opened)
                 compare(transfer.step, "options")

@@ -9,6 +9,7 @@
 #include "backend/restapimanager.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
+#include "contacts/directoryfeature.h"
 #include "messaging/chat.h"
 #include "messaging/chatmessage.h"
 #include "messaging/messagingfeature.h"
@@ -46,15 +47,15 @@ chatsFixture::chatsFixture(zuv::application& app, QObject* parent)
     shared.departmentPermission = [this, acl](const QString& id) {
         return m_departmentPermissions.value(id, acl->departmentPermission(id));
     };
-    zuv::models* hub = app.models();
-    m_feature = std::make_unique<zuv::messagingFeature>(shared, hub->contactsModel(),
+    zuv::directoryFeature* directory = app.modules()->directory();
+    m_feature = std::make_unique<zuv::messagingFeature>(shared, directory->contactsModel(),
                                                         app.modules()->callsFeature()->outgoingNumbers(),
                                                         &app.modules()->callsContext());
-    const auto followOwnUser = [this, hub] { m_feature->setOwnUser(qobject_cast<zuv::contact*>(hub->ownUser())); };
+    const auto followOwnUser = [this, directory] { m_feature->setOwnUser(directory->ownUser()); };
     followOwnUser();
-    connect(hub, &zuv::models::ownUserChanged, m_feature.get(), followOwnUser);
-    connect(hub, &zuv::models::searchTextChanged, m_feature.get(),
-            [this, hub] { m_feature->setSearchText(hub->searchText()); });
+    connect(directory, &zuv::directoryFeature::ownUserChanged, m_feature.get(), followOwnUser);
+    connect(directory, &zuv::directoryFeature::searchTextChanged, m_feature.get(),
+            [this, directory] { m_feature->setSearchText(directory->searchText()); });
     zuv::messagingFeature::setQmlInstance(m_feature.get());
 }
 
@@ -118,7 +119,7 @@ void chatsFixture::setAllRowsCount(QObject* item, int count)
 void chatsFixture::setWrittingContact(QObject* item, const QString& listId)
 {
     if (auto* room = qobject_cast<zuv::chat*>(item))
-        room->setWrittingContact(m_app.models()->contactsModel()->contactById(listId).objectCast<zuv::contact>());
+        room->setWrittingContact(m_app.modules()->directory()->contactsModel()->contactById(listId).objectCast<zuv::contact>());
 }
 
 void chatsFixture::setDepartmentPermission(const QString& departmentId, int bits)

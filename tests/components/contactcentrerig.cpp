@@ -3,7 +3,6 @@
 #include "platformrecorder.h"
 
 #include "app/application.h"
-#include "app/models.h"
 #include "app/modules.h"
 #include "backend/featureservices.h"
 #include "backend/featureshell.h"
@@ -43,13 +42,13 @@ contactCentreRig::contactCentreRig(zuv::application& app)
     zuv::featureServices shared = zuv::featureServices::of(*app.services(), m_shell.get());
     shared.rest = m_rest.get();
     shared.events = nullptr;
-    zuv::models* hub = app.models();
-    m_feature = std::make_unique<zuv::contactCentreFeature>(shared, hub->contactsModel());
-    const auto followOwnUser = [this, hub] { m_feature->setOwnUser(qobject_cast<zuv::contact*>(hub->ownUser())); };
+    zuv::directoryFeature* directory = app.modules()->directory();
+    m_feature = std::make_unique<zuv::contactCentreFeature>(shared, directory->contactsModel());
+    const auto followOwnUser = [this, directory] { m_feature->setOwnUser(directory->ownUser()); };
     followOwnUser();
-    QObject::connect(hub, &zuv::models::ownUserChanged, m_feature.get(), followOwnUser);
-    QObject::connect(hub, &zuv::models::searchTextChanged, m_feature.get(),
-                     [this, hub] { m_feature->setSearchText(hub->searchText()); });
+    QObject::connect(directory, &zuv::directoryFeature::ownUserChanged, m_feature.get(), followOwnUser);
+    QObject::connect(directory, &zuv::directoryFeature::searchTextChanged, m_feature.get(),
+                     [this, directory] { m_feature->setSearchText(directory->searchText()); });
     zuv::contactCentreFeature::setQmlInstance(m_feature.get());
     // The notices' clicks reach the rig's queues and chats.
     using origin = zuv::NotificationOrigin;

@@ -7,6 +7,7 @@
 #include "backend/restapimanager.h"
 #include "calls/phonedevice.h"
 #include "contacts/contactsmodel.h"
+#include "contacts/directoryfeature.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,18 +54,20 @@ QSharedPointer<zuv::contact> companyContact(const directoryContextDouble& contex
 
 } // namespace
 
-contactsFixture::contactsFixture(zuv::models& models, zuv::callsFeature& calls, QObject* parent)
+contactsFixture::contactsFixture(zuv::models& models, zuv::callsFeature& calls, zuv::directoryFeature& directory,
+                                 QObject* parent)
     : QObject(parent)
     , m_models(models)
     , m_calls(calls)
+    , m_directory(directory)
 {
 }
 
 // The entries go before the context they hold.
 contactsFixture::~contactsFixture()
 {
-    m_models.setSelectedContact(nullptr);
-    m_models.contactsModel()->clearAll();
+    m_directory.setSelectedContact(nullptr);
+    m_directory.contactsModel()->clearAll();
 }
 
 void contactsFixture::startPlatform()
@@ -89,7 +92,7 @@ void contactsFixture::fill()
 {
     startPlatform();
     clear();
-    zuv::contactsModel& grid = *m_models.contactsModel();
+    zuv::contactsModel& grid = *m_directory.contactsModel();
     m_context.directory = &grid.directory();
     const QList<QSharedPointer<zuv::contact>> entries{
         companyUser(m_context, {"1", "Ada", "Lund", "3", "Sales", false, {}}),
@@ -103,26 +106,26 @@ void contactsFixture::fill()
     };
     for (const auto& entry : entries)
         grid.directory().append(entry);
-    m_models.setOwnUserById(QStringLiteral("1_user"));
+    m_directory.setOwnUserById(QStringLiteral("1_user"));
     grid.sortAndUpdate(true);
 }
 
 void contactsFixture::clear()
 {
-    m_models.setSelectedContact(nullptr);
-    m_models.contactsModel()->clearPopupMembersModel();
-    m_models.contactsModel()->clearAll();
+    m_directory.setSelectedContact(nullptr);
+    m_directory.contactsModel()->clearPopupMembersModel();
+    m_directory.contactsModel()->clearAll();
     clearRequests();
 }
 
 QObject* contactsFixture::entry(const QString& listId) const
 {
-    return m_models.contactsModel()->contactById(listId).data();
+    return m_directory.contactsModel()->contactById(listId).data();
 }
 
 void contactsFixture::setPickerMembers(const QStringList& listIds)
 {
-    zuv::contactsModel& grid = *m_models.contactsModel();
+    zuv::contactsModel& grid = *m_directory.contactsModel();
     QList<QSharedPointer<zuv::listItem>> members;
     for (const QString& id : listIds) {
         if (auto member = grid.contactById(id).objectCast<zuv::contact>()) {

@@ -10,13 +10,14 @@
 
 namespace zuv {
 class callsFeature;
+class directoryFeature;
 class models;
 class restAPIManager;
 } // namespace zuv
 
 class platformRecorder;
 
-// A small company in the hub's directory for the contacts views' cases:
+// A small company in the directory feature's directory for the contacts views' cases:
 // users in two departments, a favourite, personal contacts, and a desk
 // phone as the selected device, so that the calls manager places calls
 // through the platform. Every request (the entries' own, the calls
@@ -33,8 +34,9 @@ class contactsFixture : public QObject
     Q_PROPERTY(QStringList requests READ requests NOTIFY requestsChanged)
 
 public:
-    // models and calls must outlive the fixture.
-    contactsFixture(zuv::models& models, zuv::callsFeature& calls, QObject* parent = nullptr);
+    // models, calls and directory must outlive the fixture.
+    contactsFixture(zuv::models& models, zuv::callsFeature& calls, zuv::directoryFeature& directory,
+                    QObject* parent = nullptr);
     ~contactsFixture() override;
 
     // Puts the company into the directory, sorted and shown; Ada (1_user)
@@ -62,6 +64,7 @@ private:
 
     zuv::models& m_models;
     zuv::callsFeature& m_calls;
+    zuv::directoryFeature& m_directory;
     directoryContextDouble m_context;
     std::unique_ptr<platformRecorder> m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;

@@ -2,22 +2,22 @@
 
 #include "platformrecorder.h"
 
-#include "app/models.h"
 #include "backend/restapimanager.h"
 #include "contacts/contact.h"
 #include "contacts/contactsmodel.h"
+#include "contacts/directoryfeature.h"
 #include "contacts/profile.h"
 #include "contacts/scheduler.h"
 
 #include <QJsonArray>
 #include <QSharedPointer>
 
-directoryViewsFixture::directoryViewsFixture(zuv::models& models, QObject* parent)
+directoryViewsFixture::directoryViewsFixture(zuv::directoryFeature& directory, QObject* parent)
     : QObject(parent)
-    , m_models(models)
+    , m_directory(directory)
 {
-    m_context.hubProfiles = models.profiles();
-    m_context.directory = &models.contactsModel()->directory();
+    m_context.hubProfiles = directory.profiles();
+    m_context.directory = &directory.contactsModel()->directory();
 }
 
 directoryViewsFixture::~directoryViewsFixture()
@@ -34,30 +34,30 @@ QObject* directoryViewsFixture::addEntry(const QJsonObject& record, bool user)
         qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
         m_rest = std::make_unique<zuv::restAPIManager>();
         m_context.restManager = m_rest.get();
-        m_scheduler = std::make_unique<zuv::scheduler>(&m_context, m_models.contactsModel(), nullptr);
+        m_scheduler = std::make_unique<zuv::scheduler>(&m_context, &m_context, m_directory.contactsModel(), nullptr);
     }
-    // The directory manager keeps the profiles in the hub, apart from the entry.
+    // The directory manager keeps the profiles in the feature, apart from the entry.
     for (const QJsonValue& value : record.value(QStringLiteral("profiles")).toArray()) {
         auto item = QSharedPointer<zuv::profile>::create(&m_context);
         item->parseFromJSON(value.toObject());
-        m_models.profiles()->append(item);
+        m_directory.profiles()->append(item);
     }
     auto entry = QSharedPointer<zuv::contact>::create(&m_context);
     entry->parseFromJSON(record);
     entry->setId(record.value(QStringLiteral("id")).toString() + (user ? QStringLiteral("_user") : QStringLiteral("_contact")));
-    m_models.contactsModel()->directory().append(entry);
+    m_directory.contactsModel()->directory().append(entry);
     return entry.data();
 }
 
 void directoryViewsFixture::select(QObject* entry)
 {
-    m_models.writeSelectedContact(qobject_cast<zuv::listItem*>(entry));
+    m_directory.writeSelectedContact(qobject_cast<zuv::listItem*>(entry));
 }
 
 void directoryViewsFixture::makeOwnUser(QObject* entry)
 {
     if (auto* item = qobject_cast<zuv::listItem*>(entry))
-        m_models.setOwnUserById(item->id());
+        m_directory.setOwnUserById(item->id());
 }
 
 void directoryViewsFixture::setReply(const QString& verbAndPath, int status)
@@ -68,10 +68,10 @@ void directoryViewsFixture::setReply(const QString& verbAndPath, int status)
 
 void directoryViewsFixture::clear()
 {
-    m_models.writeSelectedContact(nullptr);
-    m_models.setOwnUserById(QString());
-    m_models.contactsModel()->directory().clear();
-    m_models.profiles()->clear();
+    m_directory.writeSelectedContact(nullptr);
+    m_directory.setOwnUserById(QString());
+    m_directory.contactsModel()->directory().clear();
+    m_directory.profiles()->clear();
     if (m_platform)
         m_platform->clear();
 }

@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace zuv {
-class models;
+class directoryFeature;
 class restAPIManager;
 class scheduler;
 } // namespace zuv
@@ -17,8 +17,8 @@ class scheduler;
 class platformRecorder;
 
 // Directory entries for the profile and user-details views' cases, in the
-// hub's directory as the directory manager keeps them, their profiles in
-// the hub's profile list. Their requests, and those of the fixture's own
+// directory feature's directory as the directory manager keeps them, their
+// profiles in the feature's profile list. Their requests, and those of the fixture's own
 // scheduler, reach a recording platform on loopback.
 //
 //     const ada = directoryViewsFixture.addEntry({id: "7", name: "Ada", profiles: [...]}, true)
@@ -33,8 +33,8 @@ class directoryViewsFixture : public QObject
     Q_PROPERTY(QObject* scheduler READ schedulerObject CONSTANT)
 
 public:
-    // models must outlive the fixture.
-    explicit directoryViewsFixture(zuv::models& models, QObject* parent = nullptr);
+    // directory must outlive the fixture.
+    explicit directoryViewsFixture(zuv::directoryFeature& directory, QObject* parent = nullptr);
     ~directoryViewsFixture() override;
 
     // A user (user: true) or contact read from a platform record, appended
@@ -57,8 +57,8 @@ Q_SIGNALS:
     void requestsChanged();
 
 private:
-    // The hub's profile list stands for the context's, so copies the views
-    // make find the profiles the entries brought.
+    // The feature's profile list stands for the context's, so copies the
+    // views make find the profiles the entries brought.
     class context : public directoryContextDouble
     {
     public:
@@ -66,7 +66,7 @@ private:
         zuv::list* profiles() const override { return hubProfiles; }
     };
 
-    zuv::models& m_models;
+    zuv::directoryFeature& m_directory;
     context m_context;
     std::unique_ptr<platformRecorder> m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;

@@ -99,7 +99,7 @@ void tst_contactcreator::init()
     own->parseFromJSON({{"id", ownUserId}, {"name", "Demo"}, {"extension", "101"}});
     m_grid->directory().append(own);
     QVERIFY(m_context.setOwnUserById(own->id()));
-    m_creator = std::make_unique<zuv::contactCreator>(&m_context);
+    m_creator = std::make_unique<zuv::contactCreator>(&m_context, &m_context);
     QVERIFY(m_platform.clearRequests());
 }
 

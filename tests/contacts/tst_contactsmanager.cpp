@@ -38,7 +38,7 @@ struct managerRig
     {
         context.restManager = session.rest.get();
         context.directory = &model.directory();
-        manager = std::make_unique<zuv::contacts>(&context, &model, session.events.get());
+        manager = std::make_unique<zuv::contacts>(&context, &context, &model, session.events.get());
     }
 
     bool load()

@@ -183,7 +183,7 @@ void tst_scheduler::addProfile(const QJsonObject& object)
 
 std::unique_ptr<zuv::scheduler> tst_scheduler::makeScheduler(zuv::websocket* events)
 {
-    auto calendar = std::make_unique<zuv::scheduler>(&m_context, &m_directory, events);
+    auto calendar = std::make_unique<zuv::scheduler>(&m_context, &m_context, &m_directory, events);
     const auto fatal = QAbstractItemModelTester::FailureReportingMode::Fatal;
     for (zuv::list* cells : {calendar->weekSchedules(), calendar->monthSchedules()}) {
         m_testers.push_back(std::make_unique<QAbstractItemModelTester>(cells, fatal));

@@ -105,7 +105,7 @@ void tst_userdetails::initTestCase()
     QVERIFY(m_session.platform.setReply("GET", "/user/contacts", {{"json", QJsonObject{{"contacts", smallContacts()}}}}));
     m_context.restManager = m_session.rest.get();
     m_context.directory = &m_model.directory();
-    m_manager = std::make_unique<zuv::contacts>(&m_context, &m_model, m_session.events.get());
+    m_manager = std::make_unique<zuv::contacts>(&m_context, &m_context, &m_model, m_session.events.get());
     m_editor = std::make_unique<zuv::userDetails>(&m_context, &m_model);
     QSignalSpy loaded(m_manager.get(), &zuv::contacts::initialized);
     m_manager->init();

@@ -4,7 +4,11 @@
 #include "base/listitem.h"
 #include "base/timesource.h"
 #include "contacts/contact.h"
+#include "contacts/contactformcontext.h"
+#include "contacts/contactsgridcontext.h"
 #include "contacts/directorycontext.h"
+#include "contacts/directorymanagercontext.h"
+#include "contacts/schedulelistscontext.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -12,10 +16,15 @@
 #include <QString>
 #include <QStringList>
 
-// The directory's context as a test hands it in: real lists for the hub's
-// profiles, colours and icons, the clock and REST manager the test sets, and
-// a record of what the items asked of the layers above.
-class directoryContextDouble : public zuv::directoryContext
+// The directory's contexts (its items', its grid's and its managers') as a
+// test hands them in: real lists for the feature's profiles, colours and
+// icons, the clock and REST manager the test sets, and a record of what
+// the items asked of the layers above.
+class directoryContextDouble : public zuv::directoryContext,
+                               public zuv::contactsGridContext,
+                               public zuv::contactFormContext,
+                               public zuv::directoryManagerContext,
+                               public zuv::scheduleListsContext
 {
 public:
     struct notification

@@ -2,6 +2,7 @@ import QtQuick
 import zuv.objects 1.0
 import ModuleSpecificComponents.Contacts as Contacts
 import zuv.settings
+import zuv.contacts
 
 // The contacts grid of the full-screen layout: two entries a row, or one
 // wide entry a row in the slim mode; a click on a cell selects its entry
@@ -23,7 +24,7 @@ Item {
     }
 
     Contacts.ContactShortcuts {
-        selected: ZUVApplication.models.selectedContact as ZUVContact
+        selected: ZUVDirectory.selectedContact as ZUVContact
         listShown: contacts.visible
     }
 
@@ -48,9 +49,9 @@ Item {
 
             // A click on a cell keeps that cell's entry selected.
             function cellSelected() {
-                const selected = ZUVApplication.models.selectedContact
+                const selected = ZUVDirectory.selectedContact
                 gridRows.expandRow(listItem.id)
-                ZUVApplication.models.selectedContact = selected
+                ZUVDirectory.selectedContact = selected
             }
 
             Loader {

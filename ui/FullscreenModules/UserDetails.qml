@@ -8,6 +8,7 @@ import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import ModuleSpecificComponents.Dashboard as Dashboard
 import zuv.backend
+import zuv.contacts
 
 // The user-information page of the full-screen window: the shown entry (the
 // selected one, else the own user) on the left with presence, operator note
@@ -15,9 +16,9 @@ import zuv.backend
 Components.Module {
     id: userInformation
 
-    readonly property ZUVContact selected: ZUVApplication.models.selectedContact as ZUVContact
-    readonly property ZUVContact ownUser: ZUVApplication.models.ownUser as ZUVContact
-    readonly property ZUVContact shown: ZUVApplication.modules.scheduler.selectedContact
+    readonly property ZUVContact selected: ZUVDirectory.selectedContact as ZUVContact
+    readonly property ZUVContact ownUser: ZUVDirectory.ownUser as ZUVContact
+    readonly property ZUVContact shown: ZUVDirectory.schedulerManager.selectedContact
     readonly property bool editable: !!shown && shown === ownUser
     property bool edit: false
     readonly property bool createdByOwnUser: !!shown && !!ownUser && shown.creatorId !== ""
@@ -28,19 +29,19 @@ Components.Module {
         && ((shown.isCommon && ZUVPermissions.canUpdate(__commonRights)) || editable || createdByOwnUser)
     // Only what the editor removes is offered: the own user's own contacts.
     readonly property bool canRemove: !!shown && shown === selected && !isExchange
-        && (ZUVApplication.modules.contactCreator?.canRemoveSelectedContact ?? false)
+        && ZUVDirectory.contactCreatorManager.canRemoveSelectedContact
 
     signal close()
 
     function __show() {
         const entry = selected ?? ownUser
-        ZUVApplication.modules.scheduler.selectedContact = entry
+        ZUVDirectory.schedulerManager.selectedContact = entry
         entry?.requestOperatorNote()
     }
 
     function __search(text) {
-        const current = ZUVApplication.models.searchText
-        ZUVApplication.models.searchText = current === "" ? text : current + " " + text
+        const current = ZUVDirectory.searchText
+        ZUVDirectory.searchText = current === "" ? text : current + " " + text
     }
 
     objectName: "userDetails"
@@ -77,13 +78,13 @@ Components.Module {
         enabled: false
 
         function onOkClicked() {
-            ZUVApplication.modules.userDetails.qmlRemoveContact(userInformation.selected)
+            ZUVDirectory.userDetailsManager.qmlRemoveContact(userInformation.selected)
         }
     }
 
     // The page closes only once the platform removed the contact.
     Connections {
-        target: ZUVApplication.modules.userDetails
+        target: ZUVDirectory.userDetailsManager
 
         function onContactRemoved(contactId) {
             if (contactId === (userInformation.selected?.id ?? ""))
@@ -174,7 +175,7 @@ Components.Module {
                                 text: qsTr("Edit")
                                 enabled: userInformation.canEdit
                                 onTriggered: {
-                                    ZUVApplication.modules.contactCreator.qmlEditSelectedContact()
+                                    ZUVDirectory.contactCreatorManager.qmlEditSelectedContact()
                                     userInformation.edit = true
                                 }
                             }

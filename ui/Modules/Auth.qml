@@ -36,10 +36,9 @@ Item {
 
     Component.onCompleted: {
         showForm(__startForm())
-        const modules = ZUVApplication.modules
-        __signedIn = modules.auth.status === AuthStatus.Success
-        modules.auth.init()
-        modules.auth.autoLogin()
+        __signedIn = ZUVShell.auth.status === AuthStatus.Success
+        ZUVShell.auth.init()
+        ZUVShell.auth.autoLogin()
     }
 
     Rectangle {

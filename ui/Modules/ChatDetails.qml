@@ -8,6 +8,7 @@ import zuv.messaging
 import zuv.objects 1.0
 import Components as Components
 import ModuleSpecificComponents.Chats as ChatViews
+import zuv.contacts
 
 // The selected chat room: its header, its messages newest at the bottom
 // (older pages load as the user scrolls up), who is typing, and the field
@@ -161,7 +162,7 @@ Components.Module {
                 objectName: "typingText"
                 anchors.verticalCenter: parent.verticalCenter
                 x: 12
-                visible: contact !== null && contact !== ZUVApplication.models.ownUser
+                visible: contact !== null && contact !== ZUVDirectory.ownUser
                 textFormat: Text.PlainText
                 text: visible ? qsTr("%1 is typing").arg(contact.name) + ".".repeat(dots) : ""
                 font.family: Fonts.regular

@@ -10,6 +10,7 @@ import ModuleSpecificComponents.Chats as ChatViews
 import zuv.messaging
 import zuv.shell
 import zuv.settings
+import zuv.contacts
 
 // The chat rooms, in sections by folder, ordered and searched by the chats
 // manager; a click opens a room. Tab and Shift+Tab step through the rooms
@@ -54,14 +55,14 @@ Item {
             createChatPopup.close()
             return
         }
-        const grid = ZUVApplication.models.contactsModel
+        const grid = ZUVDirectory.contactsModel
         grid.clearPopupMembersModel()
         grid.popupShowMembersOnly = false
         createChatPopup.show()
     }
 
     Connections {
-        target: ZUVApplication.models
+        target: ZUVDirectory
 
         function onSearchTextChanged() {
             chats.steppedId = ""

@@ -7,6 +7,8 @@ import ModuleSpecificComponents.Contacts as Contacts
 import zuv.objects
 import zuv.settings
 import zuv.backend
+import zuv.objects 1.0
+import zuv.contacts
 
 // The contact form over the contact editor: a new contact, or the selected
 // one after the editor loaded it (edit). The form keeps what was typed
@@ -18,7 +20,7 @@ Components.Module {
     property string initNumber: ""
     property bool avatarSlotVisible: true
 
-    readonly property var editor: ZUVApplication.modules.contactCreator ?? null
+    readonly property ZUVContactCreator editor: ZUVDirectory.contactCreatorManager
     readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property var __departments: __shared?.sortedAndFilteredDepartments ?? null
     readonly property bool kindChoosable: ZUVPermissions.canCreate(ZUVPermissions.commonContactsPermission)

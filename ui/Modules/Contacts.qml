@@ -2,6 +2,7 @@ import QtQuick
 import zuv.objects 1.0
 import ModuleSpecificComponents.Contacts as Contacts
 import zuv.settings
+import zuv.contacts
 
 // The contacts tab of the classic dashboard: sections, departments and
 // entries of the directory, one entry a row; a click expands an entry and
@@ -15,7 +16,7 @@ Item {
     readonly property alias list: contactRows
 
     Contacts.ContactShortcuts {
-        selected: ZUVApplication.models.selectedContact as ZUVContact
+        selected: ZUVDirectory.selectedContact as ZUVContact
         listShown: contacts.visible
     }
 

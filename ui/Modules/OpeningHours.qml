@@ -8,6 +8,7 @@ import Components as Components
 import ModuleSpecificComponents.OpeningHours as OpeningHours
 import "../Diagnostics.js" as Diagnostics
 import zuv.shell
+import zuv.contacts
 
 // The company's time-based routings, those serving a queue first; a click
 // opens the routing's exceptions on the scheduler.
@@ -24,7 +25,7 @@ Components.Module {
 
     function open(routing) {
         openingHours.__diagnostics.sendDiagnosticsText("companyView_openingHours_selectTbr")
-        const scheduler = ZUVApplication.modules.scheduler
+        const scheduler = ZUVDirectory.schedulerManager
         scheduler.tbrSchedules = true
         scheduler.setCurrentWeek()
         ZUVRouting.selectedTimeBasedRouting = routing

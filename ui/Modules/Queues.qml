@@ -7,6 +7,7 @@ import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.Queues as QueueViews
 import zuv.shell
+import zuv.contacts
 
 // The queues tab of the classic dashboard: the visible queues with their
 // live figures, one of them expanded and selected, and the page that hides,
@@ -54,7 +55,7 @@ Item {
     }
 
     Connections {
-        target: ZUVApplication.models
+        target: ZUVDirectory
 
         function onSearchTextChanged() {
             queues.expandedId = ""

@@ -10,6 +10,7 @@ import com.scheduler 1.0
 import Components as Components
 import ModuleSpecificComponents.Scheduler as Scheduler
 import "../ModuleSpecificComponents/Scheduler/SchedulerUtility.js" as SchedulerUtility
+import zuv.contacts
 
 // Creates a schedule of one of the selected entry's profiles, or edits the
 // scheduler's selected one. A series is saved as the kind it is; the form
@@ -23,8 +24,8 @@ Components.Module {
     property bool initSchedule: false
     property var initStartDate
     property var initEndDate
-    property ZUVScheduler scheduler: ZUVApplication.modules.scheduler
-    property ZUVList profiles: ZUVApplication.models.profiles
+    property ZUVScheduler scheduler: ZUVDirectory.schedulerManager
+    property ZUVList profiles: ZUVDirectory.profiles
     // A save waits for the platform's answer.
     property bool saving: false
     property ZUVProfile checkedProfile: null

@@ -8,6 +8,7 @@ import Components as Components
 import ModuleSpecificComponents.Scheduler as Scheduler
 import "../Diagnostics.js" as Diagnostics
 import zuv.shell
+import zuv.contacts
 
 // The planned-presence calendar of the scheduler's selected entry, by week
 // or by month; in opening-hours mode the exceptions of the selected
@@ -16,7 +17,7 @@ Components.Module {
     id: schedulerModule
 
     property bool initCurrent: false
-    property ZUVScheduler scheduler: ZUVApplication.modules.scheduler
+    property ZUVScheduler scheduler: ZUVDirectory.schedulerManager
     property date currentDate: new Date()
     // A tab change waits for the layout of its period: the scheduler drops
     // a navigation while a load runs, and the tab asks again once that load
@@ -73,7 +74,7 @@ Components.Module {
 
     Component.onCompleted: {
         scheduler.viewMode = ZUVScheduler.Weekly
-        if (!ZUVApplication.models.ownUser)
+        if (!ZUVDirectory.ownUser)
             return
         if (initCurrent) {
             scheduler.setCurrentWeek()

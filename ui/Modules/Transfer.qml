@@ -6,6 +6,7 @@ import Components as Components
 import ModuleSpecificComponents.Transfer as Transfer
 import zuv.settings
 import zuv.contactcentre
+import zuv.contacts
 
 // The transfer dialog of the selected call, in three steps: how to transfer
 // (type), to which number (number) and, while an attended transfer runs,
@@ -18,7 +19,7 @@ Components.Popup {
     // The contact a call was dropped on, or whose transfer button was used.
     // A directory entry (isUser, baseId, extension); untyped: the program has
     // no directory of its own yet and the tests hand the dialog QML doubles.
-    property var dragTarget: ZUVApplication.models.contactDragTarget
+    property var dragTarget: ZUVDirectory.contactDragTarget
     // "type", "number" or "options".
     property string step: "type"
     // A number given by the request that opened the dialog; may be empty.
@@ -90,16 +91,16 @@ Components.Popup {
     // The selected contact's number, else with queues allowed the selected
     // queue's, else the search text when it is a phone number.
     function __shortcutNumber(queueAllowed) {
-        const models = ZUVApplication.models
-        return ZUVDialTarget.shortcutNumber(models.selectedContact, queueAllowed ? ZUVContactCentre.selectedQueue : null,
-                                            models.searchText)
+        return ZUVDialTarget.shortcutNumber(ZUVDirectory.selectedContact,
+                                            queueAllowed ? ZUVContactCentre.selectedQueue : null,
+                                            ZUVDirectory.searchText)
     }
 
     function __shortcutTransfer(blind) {
         const number = __shortcutNumber(blind)
         if (!call || number === "")
             return
-        ZUVApplication.models.searchText = ""
+        ZUVDirectory.searchText = ""
         if (blind) {
             call.startBlindTransfer(number)
         } else {
@@ -109,7 +110,7 @@ Components.Popup {
     }
 
     function __shortcutWaitOnUser() {
-        const contact = ZUVApplication.models.selectedContact
+        const contact = ZUVDirectory.selectedContact
         if (call && contact?.isUser)
             call.waitOnUser(contact.baseId)
     }

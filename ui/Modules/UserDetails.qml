@@ -9,6 +9,7 @@ import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import zuv.shell
 import zuv.backend
+import zuv.contacts
 
 // One directory entry in full: picture, presence, quick actions and its
 // numbers, e-mails, custom fields and tags. The own user edits their own
@@ -16,8 +17,8 @@ import zuv.backend
 Components.Module {
     id: userDetails
 
-    readonly property ZUVContact entry: ZUVApplication.models.selectedContact as ZUVContact
-    readonly property ZUVContact ownUser: ZUVApplication.models.ownUser as ZUVContact
+    readonly property ZUVContact entry: ZUVDirectory.selectedContact as ZUVContact
+    readonly property ZUVContact ownUser: ZUVDirectory.ownUser as ZUVContact
     readonly property bool editable: !!entry && entry === ownUser
     readonly property bool createdByOwnUser: !!entry && !!ownUser && entry.creatorId !== ""
                                               && entry.creatorId === ownUser.baseId
@@ -25,7 +26,7 @@ Components.Module {
     readonly property int __commonRights: ZUVPermissions.commonContactsPermission
     // Only what the editor removes is offered: the own user's own contacts.
     readonly property bool canRemove: !!entry && !isExchange
-        && (ZUVApplication.modules.contactCreator?.canRemoveSelectedContact ?? false)
+        && ZUVDirectory.contactCreatorManager.canRemoveSelectedContact
     readonly property bool canEdit: !!entry && !isExchange
         && ((entry.isCommon && ZUVPermissions.canUpdate(__commonRights)) || createdByOwnUser)
     readonly property string __number: !entry ? "" : entry.isUser ? entry.extension : entry.firstNumber()
@@ -46,13 +47,13 @@ Components.Module {
         enabled: false
 
         function onOkClicked() {
-            ZUVApplication.modules.userDetails.qmlRemoveContact(userDetails.entry)
+            ZUVDirectory.userDetailsManager.qmlRemoveContact(userDetails.entry)
         }
     }
 
     // The view closes only once the platform removed the contact.
     Connections {
-        target: ZUVApplication.modules.userDetails
+        target: ZUVDirectory.userDetailsManager
 
         function onContactRemoved(contactId) {
             if (contactId === (userDetails.entry?.id ?? ""))
@@ -74,7 +75,7 @@ Components.Module {
         enabled: false
 
         function onOkClicked() {
-            ZUVApplication.modules.userDetails.qmlRemoveAvatar(avatarId)
+            ZUVDirectory.userDetailsManager.qmlRemoveAvatar(avatarId)
         }
     }
 
@@ -115,7 +116,7 @@ Components.Module {
                 iconSource: ZUVUtility.getImage("edit.svg")
                 tip: qsTr("Edit Contact")
                 onClicked: {
-                    ZUVApplication.modules.contactCreator.qmlEditSelectedContact()
+                    ZUVDirectory.contactCreatorManager.qmlEditSelectedContact()
                     ZUVShell.navigateTo("contactCreator", { "edit": true })
                 }
             }
@@ -249,9 +250,9 @@ Components.Module {
                 placeholder: qsTr("New number")
                 types: ["home", "mobile", "number", "work"]
                 phoneNumbers: true
-                onAddRequested: (type, value) => ZUVApplication.modules.userDetails.qmlCreateField(
+                onAddRequested: (type, value) => ZUVDirectory.userDetailsManager.qmlCreateField(
                                     userDetails.entry, type, value)
-                onRemoveRequested: field => ZUVApplication.modules.userDetails.qmlRemoveField(userDetails.entry, field)
+                onRemoveRequested: field => ZUVDirectory.userDetailsManager.qmlRemoveField(userDetails.entry, field)
                 rowActions: Row {
                     property ZUVField field: parent?.field ?? null
 
@@ -298,9 +299,9 @@ Components.Module {
                 editable: userDetails.editable
                 placeholder: qsTr("New email")
                 fieldType: "email"
-                onAddRequested: (type, value) => ZUVApplication.modules.userDetails.qmlCreateField(
+                onAddRequested: (type, value) => ZUVDirectory.userDetailsManager.qmlCreateField(
                                     userDetails.entry, type, value)
-                onRemoveRequested: field => ZUVApplication.modules.userDetails.qmlRemoveField(userDetails.entry, field)
+                onRemoveRequested: field => ZUVDirectory.userDetailsManager.qmlRemoveField(userDetails.entry, field)
                 rowActions: Components.ToolButton {
                     property ZUVField field: parent?.field ?? null
                     objectName: "sendEmail"
@@ -322,9 +323,9 @@ Components.Module {
                 editable: userDetails.editable
                 placeholder: qsTr("New Custom Field")
                 fieldType: "custom"
-                onAddRequested: (type, value) => ZUVApplication.modules.userDetails.qmlCreateField(
+                onAddRequested: (type, value) => ZUVDirectory.userDetailsManager.qmlCreateField(
                                     userDetails.entry, type, value)
-                onRemoveRequested: field => ZUVApplication.modules.userDetails.qmlRemoveField(userDetails.entry, field)
+                onRemoveRequested: field => ZUVDirectory.userDetailsManager.qmlRemoveField(userDetails.entry, field)
             }
 
             Contacts.UserDetailsCard {
@@ -336,9 +337,9 @@ Components.Module {
                 editable: userDetails.editable
                 placeholder: qsTr("New tag")
                 fieldType: "tag"
-                onAddRequested: (type, value) => ZUVApplication.modules.userDetails.qmlCreateField(
+                onAddRequested: (type, value) => ZUVDirectory.userDetailsManager.qmlCreateField(
                                     userDetails.entry, type, value)
-                onRemoveRequested: field => ZUVApplication.modules.userDetails.qmlRemoveField(userDetails.entry, field)
+                onRemoveRequested: field => ZUVDirectory.userDetailsManager.qmlRemoveField(userDetails.entry, field)
             }
         }
     }
@@ -351,8 +352,8 @@ Components.Module {
 
         Contacts.AvatarsSelector {
             objectName: "avatarsSelector"
-            onUploadFile: fileName => ZUVApplication.modules.userDetails.qmlUploadAvatar(fileName)
-            onAvatarClicked: avatar => ZUVApplication.modules.userDetails.qmlPatchAvatar(avatar as ZUVAvatar, true)
+            onUploadFile: fileName => ZUVDirectory.userDetailsManager.qmlUploadAvatar(fileName)
+            onAvatarClicked: avatar => ZUVDirectory.userDetailsManager.qmlPatchAvatar(avatar as ZUVAvatar, true)
             onRemoveClicked: avatarId => {
                 removeAvatarAnswer.avatarId = avatarId
                 userDetails.__confirm(qsTr("Are you sure you want to remove this avatar?"), removeAvatarAnswer)

@@ -35,7 +35,7 @@ schedulerViewsFixture::schedulerViewsFixture(QObject* parent)
     m_context.ownUserEntry = demoUser;
     // The scheduler hears the stand-in's schedule events, as in the program.
     m_events = std::make_unique<zuv::websocket>(&m_clock);
-    m_scheduler = std::make_unique<zuv::scheduler>(&m_context, &m_directory, m_events.get());
+    m_scheduler = std::make_unique<zuv::scheduler>(&m_context, &m_context, &m_directory, m_events.get());
     connect(m_events.get(), &zuv::websocket::connectedChanged, this, &schedulerViewsFixture::setReady);
 }
 

@@ -7,6 +7,7 @@ import zuv.objects 1.0
 import zuv.calls
 import Components as Components
 import zuv.settings
+import zuv.contacts
 
 // The main window's search and dial field. Its text is the model hub's
 // searchText, which the visible list filters by.
@@ -40,7 +41,7 @@ Rectangle {
     }
 
     function __clear() {
-        ZUVApplication.models.searchText = ""
+        ZUVDirectory.searchText = ""
     }
 
     function __dial(number, device) {
@@ -139,13 +140,13 @@ Rectangle {
             placeholderText: qsTr("Search / Call")
             color: searchBar.style.textColor
             placeholderTextColor: searchBar.style.placeholderTextColor
-            text: ZUVApplication.models.searchText
+            text: ZUVDirectory.searchText
 
             // The edit goes to the hub and the field follows the hub again,
             // so a change made elsewhere shows here.
             onTextEdited: {
-                ZUVApplication.models.searchText = text
-                text = Qt.binding(() => ZUVApplication.models.searchText)
+                ZUVDirectory.searchText = text
+                text = Qt.binding(() => ZUVDirectory.searchText)
             }
             onAccepted: searchBar.__accept()
             onActiveFocusChanged: Components.Shell.searchBarActive = activeFocus
@@ -183,8 +184,8 @@ Rectangle {
             // Diagnostics "searchBar_transferButton" waits for the diagnostics script.
             onClicked: {
                 const number = searchBar.__number
-                ZUVApplication.models.selectedContact = null
-                ZUVApplication.models.contactDragTarget = null
+                ZUVDirectory.selectedContact = null
+                ZUVDirectory.contactDragTarget = null
                 Components.Shell.globalSignals?.transferRequest(number, false)
                 searchBar.__clear()
             }

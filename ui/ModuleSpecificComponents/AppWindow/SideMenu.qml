@@ -13,6 +13,7 @@ import zuv.routing
 import zuv.shell
 import zuv.settings
 import zuv.backend
+import zuv.contacts
 
 // The module entries at the left edge of the main window. The entries form
 // one exclusive group; currentButtonId names the checked one.
@@ -28,7 +29,7 @@ Item {
     readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool __animated: __shared?.enableAnimations ?? false
     readonly property bool __fullscreenMode: __shared?.fullscreenMode ?? false
-    readonly property ZUVContact __ownUser: ZUVApplication.models.ownUser as ZUVContact
+    readonly property ZUVContact __ownUser: ZUVDirectory.ownUser as ZUVContact
     // The own presence: a schedule in effect rules unless a profile is forced.
     readonly property ZUVSchedule __ownSchedule: __ownUser && __ownUser.selectedProfileType !== ProfileType.Forced
                                                  ? __ownUser.activeSchedule : null
@@ -128,18 +129,14 @@ Item {
 
     // Only a click runs the entry's own action.
     function __clicked(entry) {
-        const models = ZUVApplication.models
-        const modules = ZUVApplication.modules
         switch (entry.buttonId) {
         case "history":
             if (ZUVMessaging.unreadMissedCallsCount > 0)
                 ZUVMessaging.historyManager.qmlResetMissedCallsCounter()
             break
         case "scheduler":
-            if (modules.scheduler) {
-                modules.scheduler.tbrSchedules = false
-                modules.scheduler.selectedContact = models.ownUser
-            }
+            ZUVDirectory.schedulerManager.tbrSchedules = false
+            ZUVDirectory.schedulerManager.selectedContact = ZUVDirectory.ownUser
             break
         case "fullscreenMode":
             __toggleFullscreenMode()
@@ -157,7 +154,7 @@ Item {
         __shared.fullscreenMode = !__shared.fullscreenMode
         __applyFullscreenMode()
         // The contacts grid is rebuilt once its model can rebuild itself.
-        const contacts = ZUVApplication.models.contactsModel
+        const contacts = ZUVDirectory.contactsModel
         if (typeof contacts.update === "function")
             contacts.update()
     }
@@ -175,7 +172,7 @@ Item {
     function __editOwnUser() {
         collapse()
         uncheck()
-        ZUVApplication.models.selectedContact = ZUVApplication.models.ownUser
+        ZUVDirectory.selectedContact = ZUVDirectory.ownUser
         ZUVShell.navigateTo("userDetails")
         __widenWindow()
     }
@@ -349,7 +346,7 @@ Item {
         y: __ownUserStrip.height
         width: sideMenu.expandedWidth - sideMenu.collapsedWidth - 8
         height: sideMenu.height - y - 8
-        model: sideMenu.expanded ? ZUVApplication.models.ownProfiles : null
+        model: sideMenu.expanded ? ZUVDirectory.ownProfiles : null
         visible: opacity > 0
         opacity: 0
         onFinished: sideMenu.collapse()

@@ -6,6 +6,7 @@ import zuv.calls
 import Components as Components
 import zuv.shell
 import zuv.settings
+import zuv.contacts
 
 // Hold, answer and hang-up of one call row. Hold and answer select the call
 // first, so that what follows (details, shortcuts) is about this call.
@@ -58,7 +59,7 @@ Row {
             answered.answer()
             Components.Shell.globalSignals?.activateSearchBar()
             if (answered.showUserDetails) {
-                ZUVApplication.models.selectedContact = answered.userToShow
+                ZUVDirectory.selectedContact = answered.userToShow
                 ZUVShell.navigateTo("userDetails")
                 const local = ZUVSettings.selectedUserLocal
                 if (local)

@@ -7,6 +7,7 @@ import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import zuv.messaging
+import zuv.contacts
 
 // The frame of a chat message: its side (own messages right), the author's
 // avatar, name and the time on the first message of a group, the bubble, and
@@ -35,7 +36,7 @@ Item {
     default property alias content: contentArea.data
 
     readonly property bool isOwn: message !== null && (message.contact ?? null) !== null
-                                  && message.contact === (ZUVApplication.models.ownUser ?? null)
+                                  && message.contact === (ZUVDirectory.ownUser ?? null)
     readonly property bool isFirstInGroup: __isFirstInGroup(messages?.count ?? 0)
     readonly property string authorName: message?.contact?.fullName ?? ""
     readonly property bool authorShown: isFirstInGroup && authorName !== ""

@@ -6,6 +6,7 @@ import Styles
 import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
+import zuv.contacts
 
 // The selected entry's big picture and, for the own user, the pictures to
 // choose from: a click picks one, a cross removes one, the last cell uploads
@@ -13,8 +14,8 @@ import Components as Components
 Column {
     id: selector
 
-    readonly property ZUVContact entry: ZUVApplication.models.selectedContact as ZUVContact
-    readonly property bool readOnly: !entry || entry !== ZUVApplication.models.ownUser
+    readonly property ZUVContact entry: ZUVDirectory.selectedContact as ZUVContact
+    readonly property bool readOnly: !entry || entry !== ZUVDirectory.ownUser
     readonly property rect selectedAvatarRect: Qt.rect(bigAvatar.x, bigAvatar.y, bigAvatar.width, bigAvatar.height)
     readonly property int cellSize: 70
     readonly property alias fileDialog: fileDialog

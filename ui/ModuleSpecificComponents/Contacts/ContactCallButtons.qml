@@ -5,6 +5,7 @@ import zuv.utility 1.0
 import zuv.calls
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
+import zuv.contacts
 
 // The transfer and call buttons of an entry: transfer while a call is
 // selected that neither rings nor runs an attended transfer, else call.
@@ -27,12 +28,11 @@ Row {
     property int buttonSize: 34
     property ButtonStyle buttonStyle: CurrentStyle.object.toolButton5
 
-    readonly property var __models: ZUVApplication.models
     readonly property ZUVCall __selectedCall: ZUVCalls.selectedCall as ZUVCall
     readonly property bool transferShown: __selectedCall !== null
                                           && (__selectedCall.ringChannels?.count ?? 0) === 0
                                           && __selectedCall.atxferId === ""
-    readonly property bool __isOwnUser: contact !== null && contact === __models.ownUser
+    readonly property bool __isOwnUser: contact !== null && contact === ZUVDirectory.ownUser
     readonly property int __numberCount: contact?.allNumbers?.count ?? 0
     // A user's extension, else a contact's first number.
     readonly property string defaultNumber: contact === null ? ""
@@ -45,7 +45,7 @@ Row {
 
     function __transfer(number) {
         // A chosen number is the target itself: no entry is.
-        __models.contactDragTarget = number === "" ? contact : null
+        ZUVDirectory.contactDragTarget = number === "" ? contact : null
         Components.Shell.globalSignals?.transferRequest(number, false)
     }
 

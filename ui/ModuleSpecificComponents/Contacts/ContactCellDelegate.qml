@@ -9,6 +9,7 @@ import zuv.messaging
 import zuv.shell
 import zuv.settings
 import zuv.calls
+import zuv.contacts
 
 // One entry of the full-screen grid: presence as the background, picture,
 // name and the entry's buttons. A click selects the entry and opens its
@@ -23,12 +24,11 @@ Rectangle {
     // The grid's cells send usage events and clear the search after a call.
     property bool reportsUsage: true
 
-    readonly property var __models: ZUVApplication.models
     readonly property int __status: contact?.status ?? ContactStatus.Idle
     readonly property bool __ringing: __status === ContactStatus.Ringing || __status === ContactStatus.InUseAndRinging
     readonly property bool __inCall: __status === ContactStatus.InUse || __status === ContactStatus.Busy
                                      || __status === ContactStatus.Hold || __status === ContactStatus.InUseAndHold
-    readonly property bool __isOwnUser: contact !== null && contact === __models.ownUser
+    readonly property bool __isOwnUser: contact !== null && contact === ZUVDirectory.ownUser
     readonly property BasicsStyle __basicsStyle: CurrentStyle.object.basics
 
     // The cell's entry was chosen.
@@ -40,7 +40,7 @@ Rectangle {
     }
 
     function __select() {
-        __models.selectedContact = contact
+        ZUVDirectory.selectedContact = contact
         selected()
         ZUVShell.navigateTo("userDetails")
     }
@@ -74,7 +74,7 @@ Rectangle {
     implicitHeight: 40
     color: __ringing ? __basicsStyle.incomingColor
          : __inCall ? __basicsStyle.hangupColor
-         : tapArea.pressed || (contact !== null && contact === __models.selectedContact)
+         : tapArea.pressed || (contact !== null && contact === ZUVDirectory.selectedContact)
            ? CurrentStyle.object.listDelegate.backgroundPressedColor : "transparent"
 
     MouseArea {

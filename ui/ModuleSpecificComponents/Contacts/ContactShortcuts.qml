@@ -3,6 +3,7 @@ import zuv.objects 1.0
 import zuv.calls
 import Components as Components
 import zuv.shell
+import zuv.contacts
 
 // The keyboard shortcuts of the contacts lists on the selected entry. All
 // are off while a hot key is being recorded; the ones that dial or write
@@ -15,7 +16,7 @@ Item {
     property bool listShown: true
 
     readonly property bool __free: !Components.Shell.hotkeyCapturing && selected !== null
-    readonly property bool __searchEmpty: (ZUVApplication.models.searchText ?? "") === ""
+    readonly property bool __searchEmpty: (ZUVDirectory.searchText ?? "") === ""
     readonly property bool __onList: __free && listShown
 
     function __call(number) {

@@ -7,6 +7,7 @@ import "../../Diagnostics.js" as Diagnostics
 import zuv.shell
 import zuv.objects
 import zuv.settings
+import zuv.contacts
 
 // A section or department header of the contacts grid and the member
 // picker. Sections collapse through the grid model; the Users section can
@@ -29,7 +30,7 @@ Item {
     property int filterMaxVisible: 6
     property bool addContactVisible: false
 
-    readonly property var __grid: ZUVApplication.models.contactsModel
+    readonly property ZUVContactsModel __grid: ZUVDirectory.contactsModel
     readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool isDepartment: departmentName !== ""
     property bool __departmentExpanded: true

@@ -1,5 +1,6 @@
 import QtQuick
 import Components as Components
+import zuv.contacts
 
 // The list both contacts views share: the grid model's rows, animated as
 // sections and departments collapse, with the expanded (current) row that
@@ -11,8 +12,7 @@ Components.AnimatedListView {
     property string expandedId: ""
     // Tab follows the keys only while the view is on screen.
     property bool keysFollowed: visible
-    readonly property var grid: ZUVApplication.models.contactsModel
-    readonly property var __models: ZUVApplication.models
+    readonly property ZUVContactsModel grid: ZUVDirectory.contactsModel
 
     // A row became the expanded one: it is current and, unless a click on
     // one of its cells chose otherwise, its first entry is the selected one.
@@ -43,10 +43,10 @@ Components.AnimatedListView {
     headerPositioning: ListView.OverlayHeader
     header: Components.MoveTopButton {}
 
-    onRowExpanded: (index, row) => __models.selectedContact = row?.contact ?? null
+    onRowExpanded: (index, row) => ZUVDirectory.selectedContact = row?.contact ?? null
 
     Connections {
-        target: contactsList.__models
+        target: ZUVDirectory
         function onSearchTextChanged() { contactsList.expandedId = "" }
     }
 

@@ -6,6 +6,7 @@ import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 import zuv.settings
+import zuv.contacts
 
 // One entry of the contacts list: picture with presence, name, profile or
 // busy line and the transfer or call button; expanded, the action bar.
@@ -18,7 +19,6 @@ Item {
     required property ZUVContact contact
     property bool expanded: false
 
-    readonly property var __models: ZUVApplication.models
     readonly property ZUVUserRecord __shared: ZUVSettings.selectedUserShared
     readonly property bool __compact: __shared?.contactsCompactMode ?? false
     readonly property int __status: contact?.status ?? ContactStatus.Idle
@@ -60,7 +60,7 @@ Item {
         keys: ["movableCallDelegate"]
         onDropped: {
             entry.__diagnostics.sendDiagnosticsText("DragAndDrop_transferToContact")
-            entry.__models.contactDragTarget = entry.contact
+            ZUVDirectory.contactDragTarget = entry.contact
             Components.Shell.globalSignals?.transferRequest("", false)
         }
     }

@@ -9,6 +9,7 @@ import zuv.messaging
 import zuv.shell
 import zuv.settings
 import zuv.calls
+import zuv.contacts
 
 // The action bar of an expanded entry of the contacts list.
 Row {
@@ -19,8 +20,7 @@ Row {
 
     required property ZUVContact contact
 
-    readonly property var __models: ZUVApplication.models
-    readonly property bool __isOwnUser: contact !== null && contact === __models.ownUser
+    readonly property bool __isOwnUser: contact !== null && contact === ZUVDirectory.ownUser
     readonly property int __status: contact?.status ?? ContactStatus.Unavailable
     readonly property bool __ringing: __status === ContactStatus.Ringing || __status === ContactStatus.InUseAndRinging
     readonly property ButtonStyle __style: CurrentStyle.object.toolButton5
@@ -33,7 +33,7 @@ Row {
     }
 
     function showDetails() {
-        __models.selectedContact = contact
+        ZUVDirectory.selectedContact = contact
         ZUVShell.navigateTo("userDetails")
         __leaveSlimWindow()
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import zuv.objects 1.0
 import com.scheduler 1.0
+import zuv.contacts
 
 // A user's profiles, then how long the chosen one stays: "Always" forces
 // it; an end time books a one-off schedule until then. Shown in the
@@ -11,7 +12,7 @@ StackLayout {
 
     property alias model: profileList.model
     // Where one-off schedules are booked.
-    property ZUVScheduler scheduler: ZUVApplication.modules.scheduler
+    property ZUVScheduler scheduler: ZUVDirectory.schedulerManager
     readonly property alias count: profileList.count
     readonly property real endTimeHeight: endTimeChooser.implicitHeight
 

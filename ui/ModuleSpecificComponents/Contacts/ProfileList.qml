@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.enums 1.0
 import zuv.objects 1.0
+import zuv.contacts
 
 // The profiles of one user, one row each; the row of the profile in effect
 // names how it came to be (default, forced, scheduled) and, while hovered,
@@ -11,18 +12,18 @@ ListView {
 
     property ZUVProfile checkedProfile: null
     // The user whose profiles are listed: the own user for their own list.
-    readonly property ZUVContact owner: (model === ZUVApplication.models.ownProfiles
-                                         ? ZUVApplication.models.ownUser
-                                         : ZUVApplication.models.selectedContact) as ZUVContact
+    readonly property ZUVContact owner: (model === ZUVDirectory.ownProfiles
+                                         ? ZUVDirectory.ownUser
+                                         : ZUVDirectory.selectedContact) as ZUVContact
 
     signal clicked(ZUVProfile profile)
     signal cancelClicked()
 
     function __check(profile) {
-        const index = ZUVApplication.models.profiles.findIndex(profile.id)
+        const index = ZUVDirectory.profiles.findIndex(profile.id)
         if (index < 0)
             return
-        checkedProfile = ZUVApplication.models.profiles.copyAt(index) as ZUVProfile
+        checkedProfile = ZUVDirectory.profiles.copyAt(index) as ZUVProfile
         clicked(checkedProfile)
     }
 

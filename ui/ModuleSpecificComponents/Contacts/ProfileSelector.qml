@@ -1,6 +1,7 @@
 import QtQuick
 import Styles
 import zuv.objects 1.0
+import zuv.contacts
 
 // A plain list to pick a profile from (the schedule editor): a click checks
 // a copy of the profile; when checkable, its row stays pressed.
@@ -13,10 +14,10 @@ ListView {
     signal clicked(ZUVProfile profile)
 
     function __check(profile) {
-        const index = ZUVApplication.models.profiles.findIndex(profile.id)
+        const index = ZUVDirectory.profiles.findIndex(profile.id)
         if (index < 0)
             return
-        checkedProfile = ZUVApplication.models.profiles.copyAt(index) as ZUVProfile
+        checkedProfile = ZUVDirectory.profiles.copyAt(index) as ZUVProfile
         clicked(checkedProfile)
     }
 

@@ -3,15 +3,16 @@ import QtQuick.Controls as Controls
 import Styles
 import zuv.objects 1.0
 import com.scheduler 1.0
+import zuv.contacts
 
 // The profiles of the selected entry in a drop-down: a click chooses a
 // profile, then how long it stays.
 Controls.Popup {
     id: profilesPopup
 
-    property var model: (ZUVApplication.models.selectedContact as ZUVContact)?.profiles ?? null
+    property var model: (ZUVDirectory.selectedContact as ZUVContact)?.profiles ?? null
     // Where one-off schedules are booked.
-    property ZUVScheduler scheduler: ZUVApplication.modules.scheduler
+    property ZUVScheduler scheduler: ZUVDirectory.schedulerManager
     readonly property int rowHeight: 48
     readonly property MenuPopupStyle __style: CurrentStyle.object.menuPopupForLightBackground
 

@@ -4,6 +4,7 @@ import Styles
 import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
+import zuv.contacts
 
 // The member picker of the chat and queue views over the grid model's
 // picker rows, which the host fills beforehand. By keyboard: Up and Down
@@ -23,7 +24,7 @@ Components.Popup {
     readonly property var visibleUsersToAdd: usersToAdd.slice(0, maxVisibleUsers)
     readonly property int maxVisibleUsers: 5
     readonly property int contactDelegateHeight: 76
-    readonly property var grid: ZUVApplication.models.contactsModel
+    readonly property var grid: ZUVDirectory.contactsModel
 
     function isTicked(userId) {
         return usersToAdd.some(user => user.userId === userId)

@@ -4,6 +4,7 @@ import Styles
 import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
+import zuv.contacts
 
 // The tags of the entry the user-information page shows, to add and
 // remove. They change only on a selected entry: the own user's page (no
@@ -11,14 +12,14 @@ import Components as Components
 Components.Popup {
     id: tagEditor
 
-    readonly property ZUVContact shown: ZUVApplication.modules.scheduler.selectedContact
-    readonly property ZUVContact target: ZUVApplication.models.selectedContact as ZUVContact
+    readonly property ZUVContact shown: ZUVDirectory.schedulerManager.selectedContact
+    readonly property ZUVContact target: ZUVDirectory.selectedContact as ZUVContact
     readonly property bool canEdit: !!target
 
     function __add() {
         if (!canEdit || tagInput.text === "")
             return
-        ZUVApplication.modules.userDetails.qmlCreateField(target, "tag", tagInput.text)
+        ZUVDirectory.userDetailsManager.qmlCreateField(target, "tag", tagInput.text)
         tagInput.clear()
     }
 
@@ -52,7 +53,7 @@ Components.Popup {
                     Layout.preferredHeight: 28
                     enabled: tagEditor.canEdit
                     text: qsTr("Remove")
-                    onClicked: ZUVApplication.modules.userDetails.qmlRemoveField(tagEditor.target, parent.listItem)
+                    onClicked: ZUVDirectory.userDetailsManager.qmlRemoveField(tagEditor.target, parent.listItem)
                 }
             }
         }

@@ -6,6 +6,7 @@ import Components as Components
 import zuv.shell
 import zuv.settings
 import zuv.sip
+import zuv.contacts
 
 // Start-up, window, display and appearance choices of the account. Every
 // change is written at once; only a new language or draw mode needs a
@@ -78,8 +79,8 @@ Flickable {
         case "showContactsDepartments":
             __shared.showContactsDepartments = value
             // Re-sorting belongs to the contacts list; before it can, there is nothing to re-sort.
-            if (typeof ZUVApplication.models.contactsModel?.sortAndUpdate === "function")
-                ZUVApplication.models.contactsModel.sortAndUpdate(false)
+            if (typeof ZUVDirectory.contactsModel?.sortAndUpdate === "function")
+                ZUVDirectory.contactsModel.sortAndUpdate(false)
             break
         default:
             __shared[name] = value

@@ -6,13 +6,14 @@ import zuv.objects 1.0
 import zuv.calls
 import Components as Components
 import zuv.shell
+import zuv.contacts
 
 // The first page: the own user's call switches, the display number, the
 // call device and the state of the phone service.
 ColumnLayout {
     id: menu
 
-    readonly property QtObject __ownUser: ZUVApplication.models.ownUser
+    readonly property ZUVContact __ownUser: ZUVDirectory.ownUser
     readonly property ZUVOutgoingNumber __number: ZUVCalls.selectedOutgoingNumber as ZUVOutgoingNumber
     readonly property ZUVPhoneDevice __device: ZUVCalls.selectedPhoneDevice as ZUVPhoneDevice
     // The SIP layer is not part of the program yet.

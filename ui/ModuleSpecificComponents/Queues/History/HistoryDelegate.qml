@@ -7,6 +7,7 @@ import Components as Components
 import "../../../Diagnostics.js" as Diagnostics
 import zuv.shell
 import zuv.contactcentre
+import zuv.contacts
 
 // One call record of a queue's history: who called, how it ended, when and
 // for how long, with call-back and contact buttons. A missed call (or one
@@ -57,7 +58,7 @@ Rectangle {
     readonly property color iconColor: answered || handledStatus === "handled" ? CurrentStyle.object.basics.answerColor
                                      : handledStatus === "inprogress" ? CurrentStyle.object.basics.warningColor
                                      : CurrentStyle.object.basics.errorColor
-    readonly property string ownBaseId: ZUVApplication.models.ownUser?.baseId ?? ""
+    readonly property string ownBaseId: ZUVDirectory.ownUser?.baseId ?? ""
     // Handled by someone else: the note stays theirs.
     readonly property bool taskReadOnly: handledStatus === "handled" && (listItem?.handledUserId ?? "") !== ownBaseId
     readonly property string taskSubname: {

@@ -3,6 +3,8 @@ import zuv.utility 1.0
 import Styles
 import Components as Components
 import zuv.contactcentre
+import zuv.objects 1.0
+import zuv.contacts
 
 // One web chat of a queue's history: answered or missed, the visitor, the
 // agent who took it and when it ended. Only the agent who took the chat may
@@ -15,7 +17,7 @@ Rectangle {
 
     readonly property bool answered: (history?.disposition ?? "") === "ANSWERED"
     readonly property var __agent: history?.assignedAgent ?? null
-    readonly property var __ownUser: ZUVApplication.models.ownUser
+    readonly property ZUVContact __ownUser: ZUVDirectory.ownUser
     // The directory may hand out a fresh entry for the own user, so the id decides.
     readonly property bool takenByOwnUser: !!__agent && !!__ownUser && __agent.id !== "" && __agent.id === __ownUser.id
     readonly property ListDelegateStyle __style: CurrentStyle.object.listDelegate

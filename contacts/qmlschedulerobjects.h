@@ -9,7 +9,7 @@ namespace zuv {
 
 // The planned-presence scheduler as the type ZUVScheduler of the module
 // com.scheduler, which the calendar views import for its view modes. The
-// registry holds the one scheduler.
+// directory feature holds the one scheduler.
 struct qmlScheduler
 {
     Q_GADGET
