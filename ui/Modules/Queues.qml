@@ -133,7 +133,8 @@ Item {
                 width: ListView.view.width
                 queue: listItem
                 selectable: queues.itemsSelectable
-                expanded: queues.expandedId !== "" && queues.expandedId === listItem.id
+                // The row's queue is gone while a filtered-out row leaves.
+                expanded: queues.expandedId !== "" && queues.expandedId === listItem?.id
                 showWebchatSessionsCount: queues.showWebchatSessionsCount
                 onClicked: queues.expand(listItem.id)
                 onCallDropped: queues.__transferTo(listItem)
