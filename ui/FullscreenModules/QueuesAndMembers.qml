@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Styles
@@ -140,8 +142,14 @@ Rectangle {
                 anchors.fill: parent
                 active: false
 
-                sourceComponent: QueueViews.QueuesPreferences {
-                    onBack: preferencesLoader.active = false
+                sourceComponent: QueueViews.QueuesPreferencesPage {}
+
+                Connections {
+                    target: preferencesLoader.item as QueueViews.QueuesPreferences
+
+                    function onBack() {
+                        preferencesLoader.active = false
+                    }
                 }
             }
         }

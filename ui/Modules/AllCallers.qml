@@ -78,7 +78,8 @@ Components.Module {
 
                         required property var modelData
 
-                        width: settingsColumn.width
+                        // The column; the row cannot read this document.
+                        width: parent ? parent.width : 0
 
                         Text {
                             Layout.fillWidth: true
@@ -93,10 +94,10 @@ Components.Module {
                         Components.Switcher {
                             objectName: settingRow.modelData.key
                             Layout.rightMargin: 8
-                            checked: allCallers.__shared?.[settingRow.modelData.key] ?? false
+                            checked: ZUVSettings.selectedUserShared?.[settingRow.modelData.key] ?? false
                             onClicked: {
-                                if (allCallers.__shared)
-                                    allCallers.__shared[settingRow.modelData.key] = checked
+                                if (ZUVSettings.selectedUserShared)
+                                    ZUVSettings.selectedUserShared[settingRow.modelData.key] = checked
                             }
                         }
                     }
@@ -122,6 +123,7 @@ Components.Module {
         }
 
         Loader {
+            id: page
             objectName: "allCallersPage"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -129,12 +131,18 @@ Components.Module {
         }
     }
 
+    // Set on the loaded page, which cannot read this document.
+    Binding {
+        target: page.item as Callers.Callers
+        property: "model"
+        value: allCallers.onlyMemberQueues ? ZUVContactCentre.queuesOwnCallers : ZUVContactCentre.queuesCallers
+    }
+
     Component {
         id: callersPage
 
         Callers.Callers {
             showQueueName: true
-            model: allCallers.onlyMemberQueues ? ZUVContactCentre.queuesOwnCallers : ZUVContactCentre.queuesCallers
         }
     }
 

@@ -104,13 +104,24 @@ Components.Module {
         }
     }
 
+    // Set on the loaded page, which cannot read this document.
+    Binding {
+        target: agentsLoader.item as Agents.Agents
+        property: "rearrangeEnabled"
+        // Reordering needs the switch and the right to log members in.
+        value: queueHeader.membersRearrangeEnabled && queueHeader.membersRearrangePermitted
+    }
+
+    Binding {
+        target: agentsLoader.item as QueueHistory.History
+        property: "showHistoryTypeSelector"
+        value: (queueDetails.queue?.webchatChannelId ?? "") !== ""
+    }
+
     Component {
         id: agentsComponent
 
-        Agents.Agents {
-            // Reordering needs the switch and the right to log members in.
-            rearrangeEnabled: queueHeader.membersRearrangeEnabled && queueHeader.membersRearrangePermitted
-        }
+        Agents.Agents {}
     }
 
     Component {
@@ -118,7 +129,6 @@ Components.Module {
 
         QueueHistory.History {
             showAll: false
-            showHistoryTypeSelector: (queueDetails.queue?.webchatChannelId ?? "") !== ""
         }
     }
 }

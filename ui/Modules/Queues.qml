@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Styles
@@ -132,7 +134,8 @@ Item {
                 width: ListView.view.width
                 queue: listItem
                 selectable: queues.itemsSelectable
-                expanded: queues.expandedId !== "" && queues.expandedId === listItem.id
+                // The row's queue is gone while a filtered-out row leaves.
+                expanded: queues.expandedId !== "" && queues.expandedId === listItem?.id
                 showWebchatSessionsCount: queues.showWebchatSessionsCount
                 onClicked: queues.expand(listItem.id)
                 onCallDropped: queues.__transferTo(listItem)
@@ -145,8 +148,14 @@ Item {
         anchors.fill: parent
         active: false
 
-        sourceComponent: QueueViews.QueuesPreferences {
-            onBack: preferencesLoader.active = false
+        sourceComponent: QueueViews.QueuesPreferencesPage {}
+
+        Connections {
+            target: preferencesLoader.item as QueueViews.QueuesPreferences
+
+            function onBack() {
+                preferencesLoader.active = false
+            }
         }
     }
 }

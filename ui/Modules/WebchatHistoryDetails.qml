@@ -32,6 +32,12 @@ Components.Module {
         onBackClicked: webchatHistoryDetails.close()
     }
 
+    Binding {
+        target: messagesView.footerItem
+        property: "loading"
+        value: (webchatHistoryDetails.history?.haveMore ?? false) && (webchatHistoryDetails.history?.isLoading ?? false)
+    }
+
     content: ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -74,6 +80,11 @@ Components.Module {
 
             // Drawn at the top of the bottom-up list, over the oldest message.
             footer: Item {
+                id: footerBox
+
+                // Set from outside: the footer cannot read this document.
+                property bool loading: false
+
                 width: ListView.view.width
                 height: 48
 
@@ -85,9 +96,7 @@ Components.Module {
                     font.pixelSize: 12
                     color: CurrentStyle.object.listDelegate.textNormalColor
                     opacity: 0.6
-                    text: (webchatHistoryDetails.history?.haveMore ?? false)
-                          && (webchatHistoryDetails.history?.isLoading ?? false)
-                          ? qsTr("Loading...") : qsTr("No more data")
+                    text: footerBox.loading ? qsTr("Loading...") : qsTr("No more data")
                 }
             }
 

@@ -105,17 +105,17 @@ Item {
             model: ZUVMessaging.callHistory
             boundsBehavior: Flickable.StopAtBounds
             headerPositioning: ListView.OverlayHeader
-            header: CallListTop {}
+            header: Components.ListTop {}
 
             section.property: "listItem.sectionName"
-            section.delegate: CallDaySection {}
+            section.delegate: Components.ListDaySection {}
 
             delegate: HistoryDelegate {
                 width: ListView.view.width
                 onRemoveConfirmed: callHistoryList.manager?.qmlRemoveCallHistory(listItem)
             }
 
-            footer: CallListFooter {}
+            footer: Components.ListPagingFooter {}
 
             // A page already on its way makes the request do nothing.
             onAtYEndChanged: {

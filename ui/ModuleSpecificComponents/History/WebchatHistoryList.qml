@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Components as Components
@@ -55,6 +57,14 @@ Item {
         }
     }
 
+    // Set on the footer the list made, which cannot read this document.
+    Binding {
+        target: listView.footerItem
+        property: "loading"
+        value: webchatHistoryList.__manager.isLoadingHistory
+               && listView.count < webchatHistoryList.__manager.allHistoryRowsCount
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -80,17 +90,10 @@ Item {
             model: webchatHistoryList.__rows
             boundsBehavior: Flickable.StopAtBounds
             headerPositioning: ListView.OverlayHeader
-            header: Components.MoveTopButton {}
+            header: Components.ListTop {}
 
             section.property: "listItem.sectionName"
-            section.delegate: Components.ListSection1 {
-                required property string section
-
-                width: ListView.view.width
-                height: 44
-                expandable: false
-                text: section
-            }
+            section.delegate: Components.ListDaySection {}
 
             delegate: WebchatHistoryDelegate {
                 required property ZUVWebchatHistory listItem
@@ -100,11 +103,7 @@ Item {
                 onInfoClicked: webchatHistoryList.showChat(listItem)
             }
 
-            footer: Components.PagingFooter {
-                width: ListView.view.width
-                loading: webchatHistoryList.__manager.isLoadingHistory
-                         && listView.count < webchatHistoryList.__manager.allHistoryRowsCount
-            }
+            footer: Components.ListPagingFooter {}
 
             // The manager ignores the call while a page is on its way.
             function pageAtEnd() {

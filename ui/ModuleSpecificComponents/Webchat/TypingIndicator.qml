@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 
 // The visitor is typing: three dots on the typing picture light up one after

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
@@ -107,6 +109,19 @@ Controls.Popup {
         }
     }
 
+    // Set on the footer the list made, which cannot read this document.
+    Binding {
+        target: webchatDetails.messagesList.footerItem
+        property: "session"
+        value: webchatDetails.session
+    }
+
+    Binding {
+        target: webchatDetails.messagesList.footerItem
+        property: "text"
+        value: webchatDetails.endNoteText
+    }
+
     Timer {
         id: hourlyTimer
         interval: 3600 * 1000
@@ -211,36 +226,7 @@ Controls.Popup {
                 }
             }
 
-            footer: Item {
-                width: messagesList.width
-                height: webchatDetails.session?.isEnded ? 92 : 0
-                visible: height > 0
-
-                Column {
-                    anchors.centerIn: parent
-                    spacing: 8
-
-                    Text {
-                        objectName: "endNote"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: webchatDetails.endNoteText
-                        textFormat: Text.PlainText
-                        font.family: Fonts.regular
-                        font.pixelSize: 12
-                        color: webchatDetails.__style.headerTextColor
-                    }
-
-                    Components.RoundButton {
-                        objectName: "closeChatButton"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        size: 36
-                        iconSource: ZUVUtility.getImage("close.svg")
-                        iconSize: 18
-                        tip: qsTr("Close the chat")
-                        onClicked: webchatDetails.session?.terminate()
-                    }
-                }
-            }
+            footer: WebchatEndNote {}
         }
 
         TypingIndicator {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Styles
@@ -106,6 +108,16 @@ Item {
 
         function onUnreadWebchatMessagesCountChanged() {
             webchats.__scheduleUnreadArrows()
+        }
+    }
+
+    // The footer the list made, which cannot read this document.
+    Connections {
+        target: tabsList.footerItem
+        ignoreUnknownSignals: true
+
+        function onTakeClicked() {
+            webchats.takeNextWaiting()
         }
     }
 
@@ -299,85 +311,7 @@ Item {
                 }
             }
 
-            footer: Item {
-                id: takeArea
-
-                readonly property bool shown: !!webchats.nextWaiting
-                // The rest of the strip after the tabs, never under 215 px.
-                readonly property real restWidth: tabsList.width - (x - tabsList.originX)
-
-                width: shown ? Math.max(215, restWidth - (tabsList.count > 0 ? tabsList.spacing : 0)) : 0
-                height: tabsList.height
-                visible: shown
-
-                Rectangle {
-                    objectName: "takeButton"
-                    anchors.fill: parent
-                    anchors.leftMargin: tabsList.count > 0 ? tabsList.spacing : 0
-                    radius: webchats.__style.radius
-                    color: takeMouse.pressed ? webchats.__style.backgroundPressedColor
-                                             : webchats.__style.backgroundNormalColor
-                    border.color: webchats.__style.borderColor
-                    border.width: 1
-
-                    MouseArea {
-                        id: takeMouse
-                        objectName: "takeArea"
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: webchats.takeNextWaiting()
-                    }
-
-                    RowLayout {
-                        anchors.fill: parent
-                        anchors.leftMargin: 6
-                        anchors.rightMargin: 10
-                        spacing: 8
-
-                        Rectangle {
-                            Layout.preferredWidth: 32
-                            Layout.preferredHeight: 32
-                            radius: 6
-                            color: CurrentStyle.object.basics.answerColor
-
-                            Components.SvgIcon {
-                                anchors.centerIn: parent
-                                source: ZUVUtility.getImage("chat.svg")
-                                iconSize: 18
-                                color: "#FFFFFF"
-                            }
-                        }
-
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 0
-
-                            Text {
-                                objectName: "takeName"
-                                Layout.fillWidth: true
-                                text: Utility.getWebchatSessionName(webchats.nextWaiting)
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font.family: Fonts.medium
-                                font.pixelSize: 13
-                                color: CurrentStyle.object.module.defaultTextColor
-                            }
-
-                            Text {
-                                objectName: "takeChannel"
-                                Layout.fillWidth: true
-                                visible: text !== ""
-                                text: webchats.nextWaiting?.channelName ?? ""
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font.family: Fonts.regular
-                                font.pixelSize: 11
-                                color: CurrentStyle.object.module.headerTextColor
-                            }
-                        }
-                    }
-                }
-            }
+            footer: WebchatTakeButton {}
         }
 
         Components.ToolButton {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Qt.labs.qmlmodels
@@ -60,6 +62,13 @@ Item {
     }
 
     onSourceChanged: expandedId = ""
+
+    // Set on the footer the list made, which cannot read this document.
+    Binding {
+        target: historyList.footerItem
+        property: "loading"
+        value: historyList.count < queueHistoryView.totalRows
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -132,17 +141,10 @@ Item {
             model: queueHistoryView.rows
             boundsBehavior: Flickable.StopAtBounds
             headerPositioning: ListView.OverlayHeader
-            header: Components.MoveTopButton {}
+            header: Components.ListTop {}
 
             section.property: "listItem.section"
-            section.delegate: Components.ListSection1 {
-                required property string section
-
-                width: ListView.view.width
-                height: 44
-                expandable: false
-                text: section
-            }
+            section.delegate: Components.ListDaySection {}
 
             delegate: DelegateChooser {
                 role: "type"
@@ -173,20 +175,7 @@ Item {
                 }
             }
 
-            footer: Item {
-                width: ListView.view.width
-                height: 48
-
-                Text {
-                    objectName: "footerText"
-                    anchors.centerIn: parent
-                    textFormat: Text.PlainText
-                    font.family: Fonts.regular
-                    font.pixelSize: 12
-                    color: CurrentStyle.object.listDelegate.subTextNormalColor
-                    text: historyList.count < queueHistoryView.totalRows ? qsTr("Loading...") : qsTr("No more data")
-                }
-            }
+            footer: Components.ListPagingFooter {}
 
             // A page already on its way makes the request do nothing.
             onAtYEndChanged: {

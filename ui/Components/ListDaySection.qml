@@ -1,9 +1,8 @@
 import QtQuick
-import Components as Components
 
-// A day of the call list, made outside the list's document (see CallListTop).
+// A day of a list, made outside the list's document (see ListTop).
 Component {
-    Components.ListSection1 {
+    ListSection1 {
         required property string section
 
         width: ListView.view.width
