@@ -88,7 +88,7 @@ Item {
         }
 
         function step(transfer) {
-            return findChild(transfer.contentItem, "transferStep").item
+            return findChild(transfer.contentItem, "transferStep").itemAt(0)
         }
 
         function button(transfer, name) {

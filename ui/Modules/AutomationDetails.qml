@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Styles
+import zuv.enums 1.0
 import zuv.objects 1.0
 import zuv.utility 1.0
 import zuv.routing
@@ -61,7 +62,7 @@ Components.Module {
     }
 
     Shortcut {
-        sequence: StandardKey.Save
+        sequence: ZUVKeys.save
         enabled: saveButton.enabled
         onActivated: automationDetails.save()
     }

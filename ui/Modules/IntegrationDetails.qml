@@ -45,7 +45,7 @@ Components.Module {
     }
 
     Shortcut {
-        sequence: StandardKey.Save
+        sequence: ZUVKeys.save
         enabled: integrationDetails.page?.canSave ?? false
         onActivated: integrationDetails.page.save()
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import zuv.utility 1.0
 import zuv.objects 1.0
@@ -127,7 +129,7 @@ Components.Popup {
         if (!transferRunning && step === "options")
             close()
     }
-    onOpened: stepLoader.forceActiveFocus()
+    onOpened: stepRepeater.itemAt(0)?.forceActiveFocus()
 
     Connections {
         target: Components.Shell.globalSignals
@@ -147,14 +149,16 @@ Components.Popup {
         }
     }
 
-    Loader {
-        id: stepLoader
+    // The step shown, made anew at each step. A repeater makes it in this
+    // document's context, which the steps read (a loader's own is refused).
+    Repeater {
+        id: stepRepeater
         objectName: "transferStep"
-        focus: true
-        sourceComponent: transfer.step === "number" ? numberStep
-                       : transfer.step === "options" ? optionsStep
-                       : typeStep
-        onLoaded: (item as Item).forceActiveFocus()
+        model: 1
+        delegate: transfer.step === "number" ? numberStep
+                : transfer.step === "options" ? optionsStep
+                : typeStep
+        onItemAdded: (index, item) => item.forceActiveFocus()
     }
 
     Component {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
@@ -17,7 +19,6 @@ Item {
     // captured for it so far, at first its current display text.
     property string __capturedShortcutId: ""
     property string __capturedSequence: ""
-    readonly property real __descriptionX: Math.round(width * 0.35)
 
     function __prompt() {
         if (__record && __record.isShortcutSequenceInUse(__capturedSequence))
@@ -110,17 +111,11 @@ Item {
         clip: true
         model: keyboardPage.__record?.visibleShortcuts ?? null
         section.property: "listItem.category"
-        section.delegate: ShortcutSectionHeader {
-            required property string section
-            width: ListView.view.width
-            category: section
-            descriptionX: keyboardPage.__descriptionX
-        }
+        section.delegate: ShortcutSection {}
         delegate: ShortcutRow {
             required property ZUVShortcut listItem
             width: ListView.view.width
             shortcutItem: listItem
-            descriptionX: keyboardPage.__descriptionX
             onChangeClicked: keyboardPage.__startCapture(listItem)
         }
 

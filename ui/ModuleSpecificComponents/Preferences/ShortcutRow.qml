@@ -10,7 +10,8 @@ Item {
 
     // A zuvPref::shortcut of the user's table.
     property ZUVShortcut shortcutItem: null
-    property real descriptionX: 200
+    // Where the function's column starts, as in the category's heading.
+    property real descriptionX: Math.round(width * 0.35)
 
     signal changeClicked()
 

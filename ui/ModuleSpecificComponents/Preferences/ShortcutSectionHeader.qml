@@ -8,7 +8,7 @@ Rectangle {
 
     property string category: ""
     // Where the function's column starts, as in the rows below.
-    property real descriptionX: 200
+    property real descriptionX: Math.round(width * 0.35)
 
     height: 30
     color: CurrentStyle.object.module.headerBackgroundColor
