@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
@@ -173,26 +175,33 @@ Components.Popup {
                                                     ? listItem.contact : null
 
                 width: memberRows.width
-                height: entry ? selectorPopup.contactDelegateHeight : headerLoader.height
+                height: entry ? selectorPopup.contactDelegateHeight : headerColumn.height
 
-                Loader {
-                    id: headerLoader
+                // Repeaters rather than loaders: a loader refuses the bound rows.
+                Column {
+                    id: headerColumn
                     width: parent.width
-                    active: memberRow.entry === null
-                    sourceComponent: ContactsHeaderRow {
-                        header: memberRow.listItem.header
-                        departmentName: memberRow.listItem.departmentName
-                        departmentId: memberRow.listItem.departmentId
-                        filteringEnabled: false
-                        folderType: memberRow.listItem.folderType
-                        expandable: false
+
+                    Repeater {
+                        model: memberRow.entry === null ? 1 : 0
+
+                        ContactsHeaderRow {
+                            width: headerColumn.width
+                            header: memberRow.listItem.header
+                            departmentName: memberRow.listItem.departmentName
+                            departmentId: memberRow.listItem.departmentId
+                            filteringEnabled: false
+                            folderType: memberRow.listItem.folderType
+                            expandable: false
+                        }
                     }
                 }
 
-                Loader {
-                    anchors.fill: parent
-                    active: memberRow.entry !== null
-                    sourceComponent: ContactDelegate {
+                Repeater {
+                    model: memberRow.entry !== null ? 1 : 0
+
+                    ContactDelegate {
+                        anchors.fill: parent
                         contact: memberRow.entry
                         current: memberRows.currentIndex === memberRow.index
 
