@@ -201,6 +201,11 @@ Components.Popup {
                     model: memberRow.entry !== null ? 1 : 0
 
                     ContactDelegate {
+                        id: memberEntry
+
+                        // The row outlives its entry for a moment when the list changes.
+                        readonly property bool member: memberRow.entry?.isMember ?? false
+
                         anchors.fill: parent
                         contact: memberRow.entry
                         current: memberRows.currentIndex === memberRow.index
@@ -208,17 +213,17 @@ Components.Popup {
                         Components.CheckBox {
                             objectName: "tickBox"
                             visible: selectorPopup.__tickable(memberRow.entry)
-                            checked: selectorPopup.usersToAdd.some(user => user.userId === memberRow.entry.id)
+                            checked: selectorPopup.usersToAdd.some(user => user.userId === memberRow.entry?.id)
                             onToggled: selectorPopup.setTicked(memberRow.entry, checked)
                         }
 
                         Components.RoundButton {
                             objectName: "memberButton"
                             size: 34
-                            visible: memberRow.entry.isMember ? selectorPopup.removeVisible : selectorPopup.addVisible
-                            enabled: memberRow.entry.isMember ? selectorPopup.removeEnabled : selectorPopup.addEnabled
-                            iconSource: ZUVUtility.getImage(memberRow.entry.isMember ? "person_remove.svg" : "person_add.svg")
-                            tip: memberRow.entry.isMember ? qsTr("Remove member") : qsTr("Add member")
+                            visible: memberEntry.member ? selectorPopup.removeVisible : selectorPopup.addVisible
+                            enabled: memberEntry.member ? selectorPopup.removeEnabled : selectorPopup.addEnabled
+                            iconSource: ZUVUtility.getImage(memberEntry.member ? "person_remove.svg" : "person_add.svg")
+                            tip: memberEntry.member ? qsTr("Remove member") : qsTr("Add member")
                             onClicked: selectorPopup.__act(memberRow.entry)
                         }
                     }
