@@ -238,7 +238,8 @@ Item {
 
             // The loaded buttons are laid out once their shown state arrives.
             const add = headerButton(grid.list, "addContactButton")
-            waitForItemPolished(add.parent)
+            tryVerify(() => add.parent.width > 0 && add.mapToItem(grid, 0, 0).x > grid.width / 2)
+            waitForRendering(grid)
             mouseClick(add)
             tryCompare(navigationSpy, "count", 1)
             compare(navigationSpy.signalArguments[0][0], "contactCreator")
