@@ -29,6 +29,8 @@ Item {
     Component { id: formComponent; Modules.ContactCreator { width: 480; height: 700 } }
     Component { id: spyComponent; SignalSpy {} }
 
+    SignalSpy { id: navigationSpy; target: ZUVShell; signalName: "moduleNavigationRequested" }
+
     SignalSpy { id: joinMembersSpy; target: ZUVDirectory.contactsModel; signalName: "joinMembers" }
     SignalSpy { id: joinMemberSpy; target: ZUVDirectory.contactsModel; signalName: "joinMember" }
 
@@ -205,6 +207,43 @@ Item {
             mouseClick(cell, 5, 5)
             compare(ZUVDirectory.selectedContact, contactsFixture.entry("2_user"))
             verify(grid.expandedId !== "")
+        }
+
+        // The shown button of that name in the grid's section headers, or null.
+        function headerButton(list, name) {
+            list.forceLayout()
+            for (let row = 0; row < list.count; ++row) {
+                const item = list.itemAtIndex(row)
+                const button = item ? findChild(item, name) : null
+                if (button && button.visible)
+                    return button
+            }
+            return null
+        }
+
+        // The Users header filters departments, the Contacts header opens the
+        // contact creator.
+        function test_sectionButtonsAct() {
+            navigationSpy.clear()
+            const grid = gridView()
+            const filter = headerButton(grid.list, "departmentFilter")
+            verify(filter !== null)
+            const support = shared.departments.qmlGetById("4")
+            verify(support !== null)
+            const shown = support.visible
+            filter.clicked("4", 0, "Support")
+            compare(support.visible, !shown)
+            filter.clicked("4", 0, "Support")
+            compare(support.visible, shown)
+
+            // The loaded buttons are laid out once their shown state arrives.
+            const add = headerButton(grid.list, "addContactButton")
+            tryVerify(() => add.parent.width > 0 && add.mapToItem(grid, 0, 0).x > grid.width / 2)
+            waitForRendering(grid)
+            mouseClick(add)
+            tryCompare(navigationSpy, "count", 1)
+            compare(navigationSpy.signalArguments[0][0], "contactCreator")
+            compare(navigationSpy.signalArguments[0][1], { initNumber: "" })
         }
 
         function pickerRow(picker, listId) {

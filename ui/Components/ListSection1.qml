@@ -12,6 +12,8 @@ Item {
     property bool expanded: true
     property bool expandable: true
     property Component additionalButtons
+    // What additionalButtons made, for its maker to tell it its state.
+    readonly property alias buttons: buttonsLoader.item
 
     signal expandClicked()
 

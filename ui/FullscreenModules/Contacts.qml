@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import zuv.objects 1.0
 import ModuleSpecificComponents.Contacts as Contacts
@@ -44,8 +46,8 @@ Item {
             // Inside the dashboard's asynchronous load the row's content comes
             // later: until then the row keeps about its height, or the view
             // would make rows for the whole directory to fill its height.
-            height: rowLoader.status === Loader.Ready ? rowLoader.height
-                                                      : isEntry ? 40 : listItem.departmentName !== "" ? 32 : 42
+            height: rowContent.height > 0 ? rowContent.height
+                                          : isEntry ? 40 : listItem.departmentName !== "" ? 32 : 42
 
             // A click on a cell keeps that cell's entry selected.
             function cellSelected() {
@@ -54,45 +56,46 @@ Item {
                 ZUVDirectory.selectedContact = selected
             }
 
-            Loader {
-                id: rowLoader
+            // Repeaters rather than a loader: a loader refuses the bound rows.
+            Column {
+                id: rowContent
                 width: parent.width
-                sourceComponent: !rowDelegate.isEntry ? headerRow
-                                 : rowDelegate.listItem.contact1 === null ? null
-                                 : contacts.slim ? slimRow : pairRow
-            }
 
-            Component {
-                id: headerRow
+                Repeater {
+                    model: rowDelegate.isEntry ? 0 : 1
 
-                Contacts.ContactsHeaderRow {
-                    header: rowDelegate.listItem.header
-                    departmentName: rowDelegate.listItem.departmentName
-                    departmentId: rowDelegate.listItem.departmentId
-                    filteringEnabled: rowDelegate.listItem.filteringEnabled
-                    folderType: rowDelegate.listItem.folderType
-                    filterDepartments: contacts.__shared?.departments ?? null
-                    filterMaxVisible: 8
-                    addContactVisible: true
+                    Contacts.ContactsHeaderRow {
+                        width: rowContent.width
+                        header: rowDelegate.listItem.header
+                        departmentName: rowDelegate.listItem.departmentName
+                        departmentId: rowDelegate.listItem.departmentId
+                        filteringEnabled: rowDelegate.listItem.filteringEnabled
+                        folderType: rowDelegate.listItem.folderType
+                        filterDepartments: contacts.__shared?.departments ?? null
+                        filterMaxVisible: 8
+                        addContactVisible: true
+                    }
                 }
-            }
 
-            Component {
-                id: slimRow
+                Repeater {
+                    model: rowDelegate.isEntry && rowDelegate.listItem.contact1 !== null && contacts.slim ? 1 : 0
 
-                Contacts.SlimContactDelegate {
-                    contact: rowDelegate.listItem.contact1
-                    onSelected: rowDelegate.cellSelected()
+                    Contacts.SlimContactDelegate {
+                        width: rowContent.width
+                        contact: rowDelegate.listItem.contact1
+                        onSelected: rowDelegate.cellSelected()
+                    }
                 }
-            }
 
-            Component {
-                id: pairRow
+                Repeater {
+                    model: rowDelegate.isEntry && rowDelegate.listItem.contact1 !== null && !contacts.slim ? 1 : 0
 
-                Contacts.ContactsGridRowItem {
-                    contact1: rowDelegate.listItem.contact1
-                    contact2: rowDelegate.listItem.contact2
-                    onCellSelected: rowDelegate.cellSelected()
+                    Contacts.ContactsGridRowItem {
+                        width: rowContent.width
+                        contact1: rowDelegate.listItem.contact1
+                        contact2: rowDelegate.listItem.contact2
+                        onCellSelected: rowDelegate.cellSelected()
+                    }
                 }
             }
         }

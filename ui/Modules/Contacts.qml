@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import zuv.objects 1.0
 import ModuleSpecificComponents.Contacts as Contacts
@@ -37,35 +39,37 @@ Item {
             // Inside the dashboard's asynchronous load the row's content comes
             // later: until then the row keeps about its height, or the view
             // would make rows for the whole directory to fill its height.
-            height: rowLoader.status === Loader.Ready ? rowLoader.height
-                                                      : isEntry ? 52 : listItem.departmentName !== "" ? 32 : 42
+            height: rowContent.height > 0 ? rowContent.height
+                                          : isEntry ? 52 : listItem.departmentName !== "" ? 32 : 42
 
-            Loader {
-                id: rowLoader
+            // Repeaters rather than a loader: a loader refuses the bound rows.
+            Column {
+                id: rowContent
                 width: parent.width
-                sourceComponent: rowDelegate.isEntry ? (rowDelegate.listItem.contact ? entryRow : null) : headerRow
-            }
 
-            Component {
-                id: headerRow
+                Repeater {
+                    model: rowDelegate.isEntry ? 0 : 1
 
-                Contacts.ContactsHeaderRow {
-                    header: rowDelegate.listItem.header
-                    departmentName: rowDelegate.listItem.departmentName
-                    departmentId: rowDelegate.listItem.departmentId
-                    filteringEnabled: rowDelegate.listItem.filteringEnabled
-                    folderType: rowDelegate.listItem.folderType
-                    filterDepartments: ZUVSettings.selectedUserShared.sortedDepartments ?? null
+                    Contacts.ContactsHeaderRow {
+                        width: rowContent.width
+                        header: rowDelegate.listItem.header
+                        departmentName: rowDelegate.listItem.departmentName
+                        departmentId: rowDelegate.listItem.departmentId
+                        filteringEnabled: rowDelegate.listItem.filteringEnabled
+                        folderType: rowDelegate.listItem.folderType
+                        filterDepartments: ZUVSettings.selectedUserShared.sortedDepartments ?? null
+                    }
                 }
-            }
 
-            Component {
-                id: entryRow
+                Repeater {
+                    model: rowDelegate.isEntry && rowDelegate.listItem.contact ? 1 : 0
 
-                Contacts.ExtContactDelegate {
-                    contact: rowDelegate.listItem.contact
-                    expanded: contactRows.expandedId === rowDelegate.listItem.id
-                    onToggled: contactRows.toggleRow(rowDelegate.listItem.id)
+                    Contacts.ExtContactDelegate {
+                        width: rowContent.width
+                        contact: rowDelegate.listItem.contact
+                        expanded: contactRows.expandedId === rowDelegate.listItem.id
+                        onToggled: contactRows.toggleRow(rowDelegate.listItem.id)
+                    }
                 }
             }
         }

@@ -36,14 +36,25 @@ MouseArea {
     hoverEnabled: true
 
     Loader {
+        id: haloLoader
         anchors.fill: parent
         active: avatar.haloShown
 
         sourceComponent: AvatarHalo {
             objectName: "__halo"
-            color: frame.border.color
-            isRinging: avatar.isRinging
         }
+    }
+
+    // The loaded halo cannot read this document: it is told from here.
+    Binding {
+        target: haloLoader.item
+        property: "color"
+        value: frame.border.color
+    }
+    Binding {
+        target: haloLoader.item
+        property: "isRinging"
+        value: avatar.isRinging
     }
 
     Rectangle {

@@ -1,7 +1,5 @@
 import QtQuick
-import Styles
 import zuv.enums 1.0
-import zuv.utility 1.0
 import Components as Components
 import "../../Diagnostics.js" as Diagnostics
 import zuv.shell
@@ -53,6 +51,7 @@ Item {
     }
 
     Components.ListSection1 {
+        id: section
         objectName: headerRow.isDepartment ? "departmentHeader" : "sectionHeader"
         anchors.fill: parent
         text: headerRow.isDepartment ? headerRow.departmentName : headerRow.header
@@ -72,41 +71,40 @@ Item {
     Component {
         id: sectionButtons
 
-        Row {
-            Components.ToolDropdown {
-                objectName: "departmentFilter"
-                width: 30
-                height: 30
-                visible: headerRow.filteringEnabled && headerRow.filterDepartments !== null
-                style: CurrentStyle.object.toolButton5
-                iconSource: ZUVUtility.getImage("filter_list.svg")
-                iconSize: 18
-                tip: qsTr("Filter departments")
-                dropButtonVisible: false
-                defaultButtonExpandsPopup: true
-                closeOnItemClicked: false
-                maxVisibleItems: headerRow.filterMaxVisible
-                popupModel: headerRow.filterDepartments
-                onClicked: itemId => {
-                    headerRow.__shared.toggleDepartmentVisible(itemId)
-                    headerRow.__grid.update()
-                }
-            }
+        ContactsSectionButtons {}
+    }
 
-            Components.ToolButton {
-                objectName: "addContactButton"
-                width: 30
-                height: 30
-                visible: headerRow.addContactVisible && headerRow.folderType === FolderType.HeaderContacts
-                style: CurrentStyle.object.toolButton5
-                iconSource: ZUVUtility.getImage("add.svg")
-                iconSize: 18
-                tip: qsTr("Add contact")
-                onClicked: {
-                    headerRow.__diagnostics.sendDiagnosticsText("createContact")
-                    ZUVShell.navigateTo("contactCreator", { initNumber: "" })
-                }
-            }
+    // The loaded buttons cannot read this document: they are told from here.
+    Binding {
+        target: section.buttons
+        property: "filterShown"
+        value: headerRow.filteringEnabled && headerRow.filterDepartments !== null
+    }
+    Binding {
+        target: section.buttons
+        property: "filterDepartments"
+        value: headerRow.filterDepartments
+    }
+    Binding {
+        target: section.buttons
+        property: "filterMaxVisible"
+        value: headerRow.filterMaxVisible
+    }
+    Binding {
+        target: section.buttons
+        property: "addShown"
+        value: headerRow.addContactVisible && headerRow.folderType === FolderType.HeaderContacts
+    }
+
+    Connections {
+        target: section.buttons as ContactsSectionButtons
+        function onDepartmentToggled(itemId: string) {
+            headerRow.__shared.toggleDepartmentVisible(itemId)
+            headerRow.__grid.update()
+        }
+        function onAddRequested() {
+            headerRow.__diagnostics.sendDiagnosticsText("createContact")
+            ZUVShell.navigateTo("contactCreator", { initNumber: "" })
         }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls as Controls
 import Styles
@@ -174,43 +176,55 @@ Components.Popup {
                                                     ? listItem.contact : null
 
                 width: memberRows.width
-                height: entry ? selectorPopup.contactDelegateHeight : headerLoader.height
+                height: entry ? selectorPopup.contactDelegateHeight : headerColumn.height
 
-                Loader {
-                    id: headerLoader
+                // Repeaters rather than loaders: a loader refuses the bound rows.
+                Column {
+                    id: headerColumn
                     width: parent.width
-                    active: memberRow.entry === null
-                    sourceComponent: ContactsHeaderRow {
-                        header: memberRow.listItem.header
-                        departmentName: memberRow.listItem.departmentName
-                        departmentId: memberRow.listItem.departmentId
-                        filteringEnabled: false
-                        folderType: memberRow.listItem.folderType
-                        expandable: false
+
+                    Repeater {
+                        model: memberRow.entry === null ? 1 : 0
+
+                        ContactsHeaderRow {
+                            width: headerColumn.width
+                            header: memberRow.listItem.header
+                            departmentName: memberRow.listItem.departmentName
+                            departmentId: memberRow.listItem.departmentId
+                            filteringEnabled: false
+                            folderType: memberRow.listItem.folderType
+                            expandable: false
+                        }
                     }
                 }
 
-                Loader {
-                    anchors.fill: parent
-                    active: memberRow.entry !== null
-                    sourceComponent: ContactDelegate {
+                Repeater {
+                    model: memberRow.entry !== null ? 1 : 0
+
+                    ContactDelegate {
+                        id: memberEntry
+
+                        // The row outlives its entry for a moment when the list changes.
+                        readonly property bool member: memberRow.entry?.isMember ?? false
+
+                        anchors.fill: parent
                         contact: memberRow.entry
                         current: memberRows.currentIndex === memberRow.index
 
                         Components.CheckBox {
                             objectName: "tickBox"
                             visible: selectorPopup.__tickable(memberRow.entry)
-                            checked: selectorPopup.usersToAdd.some(user => user.userId === memberRow.entry.id)
+                            checked: selectorPopup.usersToAdd.some(user => user.userId === memberRow.entry?.id)
                             onToggled: selectorPopup.setTicked(memberRow.entry, checked)
                         }
 
                         Components.RoundButton {
                             objectName: "memberButton"
                             size: 34
-                            visible: memberRow.entry.isMember ? selectorPopup.removeVisible : selectorPopup.addVisible
-                            enabled: memberRow.entry.isMember ? selectorPopup.removeEnabled : selectorPopup.addEnabled
-                            iconSource: ZUVUtility.getImage(memberRow.entry.isMember ? "person_remove.svg" : "person_add.svg")
-                            tip: memberRow.entry.isMember ? qsTr("Remove member") : qsTr("Add member")
+                            visible: memberEntry.member ? selectorPopup.removeVisible : selectorPopup.addVisible
+                            enabled: memberEntry.member ? selectorPopup.removeEnabled : selectorPopup.addEnabled
+                            iconSource: ZUVUtility.getImage(memberEntry.member ? "person_remove.svg" : "person_add.svg")
+                            tip: memberEntry.member ? qsTr("Remove member") : qsTr("Add member")
                             onClicked: selectorPopup.__act(memberRow.entry)
                         }
                     }
