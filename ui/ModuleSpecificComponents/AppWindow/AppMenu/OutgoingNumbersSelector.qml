@@ -48,7 +48,8 @@ ColumnLayout {
 
             Layout.fillWidth: true
             clickable: true
-            text: listItem.label ?? ""
+            // A removed row can outlive its item for a moment.
+            text: listItem?.label ?? ""
             onClicked: outgoingNumbersSelector.numberChosen(listItem)
         }
     }

@@ -30,7 +30,8 @@ ColumnLayout {
 
             Layout.fillWidth: true
             clickable: true
-            text: listItem.label ?? ""
+            // A removed row can outlive its item for a moment.
+            text: listItem?.label ?? ""
             onClicked: {
                 ZUVCalls.selectedPhoneDevice = listItem
                 phoneDevicesSelector.close()
