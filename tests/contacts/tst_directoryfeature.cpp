@@ -8,6 +8,7 @@
 #include "contacts/profile.h"
 #include "settings/user.h"
 #include "tests/messaging/featureshelldouble.h"
+#include "tests/support/qmlface.h"
 
 #include <QMetaProperty>
 #include <QPointer>
@@ -122,30 +123,8 @@ void tst_directoryfeature::qmlSelectionWrites()
 {
     QFETCH(QByteArray, property);
     zuv::directoryFeature feature({}, {});
-    const auto listed = entry(feature, "7_user", {});
-    const auto twin = entry(feature, "7_user", {}); // same id, not in the directory
-    const auto stranger = entry(feature, "8_user", {});
-    feature.contactsModel()->directory().append(listed);
-    const QMetaObject* meta = feature.metaObject();
-    QSignalSpy changed(&feature, meta->property(meta->indexOfProperty(property)).notifySignal());
-    const auto write = [&](zuv::listItem* value) { feature.setProperty(property, QVariant::fromValue(value)); };
-    const auto read = [&] { return feature.property(property).value<zuv::listItem*>(); };
-
-    write(listed.data());
-    QCOMPARE(read(), listed.data());
-    QCOMPARE(changed.size(), 1);
-    write(listed.data());
-    QCOMPARE(changed.size(), 1);
-    write(twin.data());
-    QCOMPARE(read(), listed.data());
-    QCOMPARE(changed.size(), 2);
-    write(stranger.data());
-    QCOMPARE(read(), nullptr);
-    QCOMPARE(changed.size(), 3);
-    write(stranger.data());
-    QCOMPARE(changed.size(), 4);
-    write(nullptr);
-    QCOMPARE(changed.size(), 4);
+    qmlFace::verifySelectionWrites(feature, property, feature.contactsModel()->directory(), false,
+                                   [&feature](const QString& id) { return entry(feature, id, {}); });
 }
 
 void tst_directoryfeature::ownUserAndOwnProfiles()

@@ -3,6 +3,7 @@
 // looked up in their lists, and its items go before it does.
 #include "routing/cfc.h"
 #include "routing/routingfeature.h"
+#include "tests/support/qmlface.h"
 
 #include <QMetaProperty>
 #include <QPointer>
@@ -99,28 +100,8 @@ void tst_routingfeature::qmlSelectionWrites()
     zuv::routingFeature::neighbours around;
     around.routingSchedules = &calendarExceptions;
     zuv::routingFeature feature({}, around);
-    const QMetaProperty meta = feature.metaObject()->property(feature.metaObject()->indexOfProperty(property));
-    const auto read = [&] { return meta.read(&feature).value<zuv::listItem*>(); };
-    const auto write = [&](zuv::listItem* item) { meta.write(&feature, QVariant::fromValue(item)); };
-    const auto listed = itemWithId("a");
-    const auto twin = itemWithId("a"); // same id, not in the list
-    const auto stranger = itemWithId("b");
-    listOf(feature, source)->append(listed);
-    QSignalSpy changed(&feature, meta.notifySignal());
-
-    write(listed.data());
-    QCOMPARE(read(), listed.data());
-    write(listed.data());
-    QCOMPARE(changed.size(), 1);
-    // Another object stands for the listed entry.
-    write(twin.data());
-    QCOMPARE(read(), listed.data());
-    QCOMPARE(changed.size(), 2);
-    write(stranger.data());
-    QCOMPARE(read(), nullptr);
-    QCOMPARE(changed.size(), 3);
-    write(nullptr);
-    QCOMPARE(changed.size(), 3);
+    qmlFace::verifySelectionWrites(feature, property, *listOf(feature, source), false,
+                                   [](const QString& id) -> QSharedPointer<zuv::listItem> { return itemWithId(id); });
 }
 
 // Without a calendar's list or settings nothing is found: a routing

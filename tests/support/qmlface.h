@@ -13,6 +13,8 @@
 #include <QString>
 #include <QTest>
 
+#include <functional>
+
 // What QML sees of an object that holds lists and selections: its
 // properties in order, and its selections written and read as QML does,
 // through the meta-object.
@@ -93,12 +95,15 @@ inline void verifyProperty(const QObject& owner)
 // A QML write of a selection looked up in source: an item of the list is
 // taken, another object with its id stands for it, an unknown one and null
 // clear it. A write signals even when the stored entry stays the same,
-// unless onlyOnChange; writing the current object again never does.
-inline void verifySelectionWrites(QObject& owner, const char* property, zuv::list& source, bool onlyOnChange)
+// unless onlyOnChange; writing the current object again never does. make
+// builds the items, for a list that takes only its own kind.
+using itemMaker = std::function<QSharedPointer<zuv::listItem>(const QString& id)>;
+inline void verifySelectionWrites(QObject& owner, const char* property, zuv::list& source, bool onlyOnChange,
+                                  const itemMaker& make = &plainItem::make)
 {
-    const auto listed = plainItem::make("a");
-    const auto twin = plainItem::make("a"); // same id, not in the list
-    const auto stranger = plainItem::make("b");
+    const auto listed = make("a");
+    const auto twin = make("a"); // same id, not in the list
+    const auto stranger = make("b");
     source.append(listed);
     write(owner, property, nullptr); // the calls select their first call by themselves
     QCOMPARE(read(owner, property), nullptr);
