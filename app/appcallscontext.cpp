@@ -3,7 +3,6 @@
 #include "app/application.h"
 #include "app/models.h"
 #include "base/logger.h"
-#include "base/timesource.h"
 #include "backend/services.h"
 #include "calls/call.h"
 #include "calls/callsfeature.h"
@@ -44,48 +43,32 @@ T* typed(listItem* item, const char* what)
     return found;
 }
 
+// The program's shared services, with the selected account's machine-bound
+// record itself: null while none is selected, never the built-in default.
+featureServices servicesOf(services& core, featureShell* window)
+{
+    featureServices shared = featureServices::of(core, window);
+    zuv::settings* store = core.settings();
+    shared.localPreferences = [store] { return store->selectedLocalRecord(); };
+    return shared;
+}
+
 } // namespace
 
 appCallsContext::appCallsContext(services& core, models& hub, directoryFeature& directory, sip& facade,
                                  const audioPreferences& audio, callsFeature* feature, featureShell* window)
-    : m_core(core)
+    : callsContext(servicesOf(core, window))
     , m_hub(hub)
     , m_directory(directory)
     , m_facade(facade)
     , m_audio(audio)
     , m_feature(feature)
-    , m_shell(window)
 {
-}
-
-restAPIManager* appCallsContext::rest() const
-{
-    return m_core.restAPIManager();
-}
-
-const permissions* appCallsContext::access() const
-{
-    return m_core.permissions();
-}
-
-timeSource* appCallsContext::time() const
-{
-    return timeSource::system();
 }
 
 sip* appCallsContext::softphone() const
 {
     return &m_facade;
-}
-
-zuvPref::user* appCallsContext::localUser() const
-{
-    return m_core.settings()->selectedLocalRecord();
-}
-
-zuvPref::user* appCallsContext::sharedUser() const
-{
-    return m_core.settings()->selectedSharedRecord();
 }
 
 QSharedPointer<directoryEntry> appCallsContext::contactById(const QString& listId) const

@@ -13,7 +13,7 @@ class featureShell;
 class models;
 class services;
 
-// The calls layer's context as the program builds it: the services below,
+// The calls layer's context as the program builds it: the shared services,
 // the directory, the contact centre's queues once set, the calls feature's
 // lists and selections, the user's ring output, the features' window part
 // and, once set, the main window to raise.
@@ -30,12 +30,7 @@ public:
     // The contact centre's queues, where queueById looks; none until set.
     void setQueues(const list* queues) { m_queues = queues; }
 
-    restAPIManager* rest() const override;
-    const permissions* access() const override;
-    timeSource* time() const override;
     sip* softphone() const override;
-    zuvPref::user* localUser() const override;
-    zuvPref::user* sharedUser() const override;
     const callsDirectory& directory() const override { return *this; }
     QSharedPointer<directoryEntry> contactById(const QString& listId) const override;
     QSharedPointer<directoryEntry> contactByNumber(const QString& number) const override;
@@ -55,18 +50,15 @@ public:
     listItem* previousSelectedOutgoingNumber() const override;
     void setPreviousSelectedOutgoingNumber(const QSharedPointer<listItem>& value) const override;
     QString ringDeviceId() const override;
-    featureShell* shell() const override { return m_shell; }
     void raiseWindow() const override;
     void setUpAssistant(const QString& key, const QString& model) const override;
 
 private:
-    services& m_core;
     models& m_hub;
     directoryFeature& m_directory;
     sip& m_facade;
     const audioPreferences& m_audio;
     callsFeature* m_feature;
-    featureShell* m_shell;
     application* m_window = nullptr;
     const list* m_queues = nullptr;
 };

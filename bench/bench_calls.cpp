@@ -228,15 +228,15 @@ int runProgram(QCoreApplication& app)
     addDevice(devices, QStringLiteral("acc-desk"));
     addDevice(devices, QStringLiteral("acc-soft"));
     callsContextDouble context;
-    context.set.rest = &rest;
+    context.shared.rest = &rest;
     context.set.phoneDevices = &devices;
     context.set.calls = &calls;
     // A signed-in user's records with their defaults: no automations, no
     // automatic opening of call details.
     zuvPref::user localUser;
     zuvPref::user sharedUser;
-    context.set.localUser = [&localUser] { return &localUser; };
-    context.set.sharedUser = [&sharedUser] { return &sharedUser; };
+    context.shared.localPreferences = [&localUser] { return &localUser; };
+    context.shared.sharedPreferences = [&sharedUser] { return &sharedUser; };
 
     const auto counts = [&calls] { return listedCounts(calls); };
     zuv::calls manager(&context, &calls, &events);

@@ -1,10 +1,10 @@
 #include "calls/callscontext.h"
 
 #include "base/listitem.h"
-#include "base/timesource.h"
-#include "backend/featureshell.h"
 #include "calls/directoryentry.h"
 #include "calls/queueentry.h"
+
+#include <utility>
 
 namespace zuv {
 
@@ -13,12 +13,7 @@ namespace {
 class noCallsContext final : public callsContext
 {
 public:
-    restAPIManager* rest() const override { return nullptr; }
-    const permissions* access() const override { return nullptr; }
-    timeSource* time() const override { return timeSource::system(); }
     sip* softphone() const override { return nullptr; }
-    zuvPref::user* localUser() const override { return nullptr; }
-    zuvPref::user* sharedUser() const override { return nullptr; }
     const callsDirectory& directory() const override { return callsDirectory::none(); }
     list* phoneDevices() const override { return nullptr; }
     list* outgoingNumbers() const override { return nullptr; }
@@ -33,12 +28,26 @@ public:
     listItem* previousSelectedOutgoingNumber() const override { return nullptr; }
     void setPreviousSelectedOutgoingNumber(const QSharedPointer<listItem>&) const override {}
     QString ringDeviceId() const override { return {}; }
-    featureShell* shell() const override { return nullptr; }
     void raiseWindow() const override {}
     void setUpAssistant(const QString&, const QString&) const override {}
 };
 
 } // namespace
+
+callsContext::callsContext(featureServices shared)
+    : m_services(std::move(shared))
+{
+}
+
+zuvPref::user* callsContext::localUser() const
+{
+    return m_services.localPreferences ? m_services.localPreferences() : nullptr;
+}
+
+zuvPref::user* callsContext::sharedUser() const
+{
+    return m_services.sharedPreferences ? m_services.sharedPreferences() : nullptr;
+}
 
 const callsContext& callsContext::none()
 {
@@ -69,25 +78,6 @@ directoryEntry* callsContext::ownUser() const
 directoryEntry* callsContext::selectedContact() const
 {
     return directory().selectedContact();
-}
-
-bool callsContext::isWindowActive() const
-{
-    const featureShell* window = shell();
-    return window && window->isWindowActive();
-}
-
-void callsContext::showNotification(const QString& id, const QString& type, int timeout,
-                                    const QJsonObject& data) const
-{
-    if (featureShell* window = shell())
-        window->showNotification(id, type, timeout, data);
-}
-
-void callsContext::removeNotification(const QString& id) const
-{
-    if (featureShell* window = shell())
-        window->removeNotification(id);
 }
 
 QString callsContext::selectedPhoneDeviceId() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/featureservices.h"
 #include "calls/callsdirectory.h"
 
 #include <QJsonObject>
@@ -14,7 +15,6 @@ namespace zuv {
 
 class call;
 class directoryEntry;
-class featureShell;
 class list;
 class listItem;
 class permissions;
@@ -23,33 +23,34 @@ class restAPIManager;
 class sip;
 class timeSource;
 
-// What the items of the calls layer use outside their layer: the REST layer,
-// the permissions, the preference records and the clock below it, and the
-// directory with the queues (callsDirectory), the feature's lists and
-// selections and the window (featureShell, and raising it) above it, which
-// the composition root implements. The context must
+// What the items of the calls layer use outside their layer: the shared
+// services (featureServices: REST, clock, permissions, preference records,
+// the window's notices and focus), the softphone, the directory with the
+// queues (callsDirectory), the feature's lists and selections and raising
+// the window, which the composition root implements. The context must
 // outlive the items that hold it. A missing service (null) reads as "none":
 // no request is sent, no entry or record is found.
 class callsContext
 {
 public:
+    explicit callsContext(featureServices shared = {});
     virtual ~callsContext() = default;
 
     // A context without any service: no requests, no entries, no records,
     // the system clock; nothing is shown.
     static const callsContext& none();
 
-    // Below the calls layer.
-    virtual zuv::restAPIManager* rest() const = 0;
-    virtual const zuv::permissions* access() const = 0;
+    zuv::restAPIManager* rest() const { return m_services.rest; }
+    const zuv::permissions* access() const { return m_services.acl; }
     // Never null.
-    virtual zuv::timeSource* time() const = 0;
-    // The softphone: answer, hang-up, hold, devices and mutes of its legs.
-    virtual zuv::sip* softphone() const = 0;
+    zuv::timeSource* time() const { return m_services.time; }
     // The machine-bound and the roaming record of the selected account; null
     // while no account is selected (never a built-in default record).
-    virtual zuvPref::user* localUser() const = 0;
-    virtual zuvPref::user* sharedUser() const = 0;
+    zuvPref::user* localUser() const;
+    zuvPref::user* sharedUser() const;
+
+    // The softphone: answer, hang-up, hold, devices and mutes of its legs.
+    virtual zuv::sip* softphone() const = 0;
 
     // The directory and the queues, and their look-ups through it.
     virtual const zuv::callsDirectory& directory() const = 0;
@@ -87,15 +88,21 @@ public:
     // The output the user chose for ringing (an audio device id); the
     // default output when empty or unknown.
     virtual QString ringDeviceId() const = 0;
-    // Notices and focus; null: nothing is shown, the window is inactive.
-    virtual zuv::featureShell* shell() const = 0;
-    bool isWindowActive() const;
-    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const;
-    void removeNotification(const QString& id) const;
+    // Notices and focus; without a shell nothing is shown, the window is
+    // inactive.
+    bool isWindowActive() const { return m_services.isWindowActive(); }
+    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const
+    {
+        m_services.showNotification(id, type, timeout, data);
+    }
+    void removeNotification(const QString& id) const { m_services.removeNotification(id); }
     // Brings the main window to the front.
     virtual void raiseWindow() const = 0;
     // The assistant's provider key and model from the provisioning.
     virtual void setUpAssistant(const QString& key, const QString& model) const = 0;
+
+protected:
+    featureServices m_services;
 };
 
 } // namespace zuv

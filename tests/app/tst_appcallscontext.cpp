@@ -96,7 +96,6 @@ void tst_appcallscontext::ringOutputIsTheUsersChoice()
 void tst_appcallscontext::noticesThroughTheFeaturesWindow()
 {
     rig subject;
-    QCOMPARE(subject.context.shell(), static_cast<zuv::featureShell*>(&subject.registry.shell()));
     QVERIFY(!subject.context.isWindowActive());
     subject.context.showNotification("n1", "default", 1000, {});
     subject.context.removeNotification("n1");

@@ -99,7 +99,7 @@ struct directoryFixture
 
     explicit directoryFixture(zuv::timeSource* time = zuv::timeSource::system())
     {
-        context.set.time = time;
+        context.shared.time = time;
         context.set.queues = &queues;
         context.set.contactById = [this](const QString& listId) {
             return directory.getById(listId).objectCast<zuv::directoryEntry>();

@@ -48,12 +48,12 @@ public:
             || !platform.setReply("GET", "/user/cid", {{"json", QJsonArray()}}))
             return false;
         shared = std::make_unique<zuvPref::user>();
-        context.set.rest = session.rest.get();
+        context.shared.rest = session.rest.get();
         context.set.sip = sip.get();
         context.set.phoneDevices = &devices;
         context.set.outgoingNumbers = &numbers;
         context.set.calls = &calls;
-        context.set.sharedUser = [this] { return shared.get(); };
+        context.shared.sharedPreferences = [this] { return shared.get(); };
         context.set.phoneDevice = {[this] { return device.data(); },
                                    [this](const QSharedPointer<zuv::listItem>& value) { device = value; }};
         context.set.selectedCall = [] { return nullptr; };

@@ -123,10 +123,10 @@ void tst_callbehaviour::initTestCase()
     }
     m_context.set.phoneDevices = &m_devices;
 
-    m_context.set.time = &m_time;
+    m_context.shared.time = &m_time;
     m_context.set.calls = &m_calls;
-    m_context.set.localUser = [this] { return m_local.get(); };
-    m_context.set.sharedUser = [this] { return m_shared.get(); };
+    m_context.shared.localPreferences = [this] { return m_local.get(); };
+    m_context.shared.sharedPreferences = [this] { return m_shared.get(); };
     m_context.set.isWindowActive = [this] { return m_windowActive; };
     m_context.set.showNotification = [this](const QString& id, const QString& type, int timeout,
                                         const QJsonObject& data) {

@@ -96,8 +96,8 @@ void tst_callcontrol::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(m_events->connected(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_platform.eventChannelState().value("authenticated").toInt(), 1, 10000);
 
-    m_context.set.rest = m_rest.get();
-    m_context.set.time = &m_time;
+    m_context.shared.rest = m_rest.get();
+    m_context.shared.time = &m_time;
     m_context.set.calls = &m_calls;
     m_context.set.selectedCall = [this] { return findCall(m_calls, m_selected).data(); };
     m_deskPhone->setId(QStringLiteral("desk-2"));

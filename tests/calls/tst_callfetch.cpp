@@ -115,9 +115,9 @@ void tst_callfetch::initTestCase()
         return item && item->callTravel()->count() > 0;
     });
 
-    m_context.set.rest = m_rest.get();
-    m_context.set.access = m_permissions.get();
-    m_context.set.sharedUser = [this] { return m_userSelected ? m_user.get() : nullptr; };
+    m_context.shared.rest = m_rest.get();
+    m_context.shared.acl = m_permissions.get();
+    m_context.shared.sharedPreferences = [this] { return m_userSelected ? m_user.get() : nullptr; };
     m_context.set.callsWithCallTravel = &m_callsWithCallTravel;
 }
 

@@ -86,11 +86,11 @@ void tst_callsmanager::initTestCase()
         listed.append(QJsonObject{{"id", id}});
     }
     QVERIFY(m_platform.setReply(QStringLiteral("GET"), QStringLiteral("/user/accounts"), {{"json", listed}}));
-    m_context.set.rest = m_session.rest.get();
-    m_context.set.time = &m_time;
+    m_context.shared.rest = m_session.rest.get();
+    m_context.shared.time = &m_time;
     m_context.set.phoneDevices = &m_devices;
     m_context.set.calls = &m_calls;
-    m_context.set.sharedUser = [this] { return m_shared.get(); };
+    m_context.shared.sharedPreferences = [this] { return m_shared.get(); };
     m_context.set.selectedCall = [this] { return findCall(m_calls, m_selected).data(); };
 }
 

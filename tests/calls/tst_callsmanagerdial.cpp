@@ -148,8 +148,8 @@ void tst_callsmanagerdial::initTestCase()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     QVERIFY(m_session.start(&m_time));
 
-    m_context.set.rest = m_session.rest.get();
-    m_context.set.time = &m_time;
+    m_context.shared.rest = m_session.rest.get();
+    m_context.shared.time = &m_time;
     m_context.set.phoneDevices = &m_devices;
     m_context.set.outgoingNumbers = &m_numbers;
     m_context.set.calls = &m_calls;
@@ -157,8 +157,8 @@ void tst_callsmanagerdial::initTestCase()
     m_context.set.phoneDevice = m_device.hooks();
     m_context.set.outgoingNumber = m_number.hooks();
     m_context.set.previousOutgoingNumber = m_previous.hooks();
-    m_context.set.sharedUser = [this] { return m_shared.get(); };
-    m_context.set.localUser = [this] { return m_local.get(); };
+    m_context.shared.sharedPreferences = [this] { return m_shared.get(); };
+    m_context.shared.localPreferences = [this] { return m_local.get(); };
     m_context.set.ownUser = [this] { return m_own.data(); };
     m_context.set.selectedContact = [this] { return m_contact.data(); };
     m_context.set.selectedCall = [] { return nullptr; };

@@ -77,7 +77,7 @@ void tst_callssnapshot::initTestCase()
     auto device = QSharedPointer<zuv::phoneDevice>::create();
     device->parseFromJSON({{"id", "desk-1"}});
     m_devices.append(device);
-    m_context.set.time = &m_time;
+    m_context.shared.time = &m_time;
     m_context.set.phoneDevices = &m_devices;
     m_context.set.calls = &m_calls;
 }

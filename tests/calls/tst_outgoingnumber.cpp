@@ -36,7 +36,7 @@ void tst_outgoingnumber::initTestCase()
     qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
     m_rest = std::make_unique<zuv::restAPIManager>();
     m_rest->setAccessToken(fakePlatformProcess::defaultToken);
-    m_context.set.rest = m_rest.get();
+    m_context.shared.rest = m_rest.get();
 }
 
 void tst_outgoingnumber::init()

@@ -17,8 +17,8 @@ callsFixture::callsFixture(zuv::callsFeature& feature, zuv::settings& settings, 
     m_context.set.phoneDevices = feature.phoneDevices();
     m_context.set.calls = feature.calls();
     m_context.set.selectedCall = [&feature] { return qobject_cast<zuv::call*>(feature.selectedCall()); };
-    m_context.set.localUser = [&settings] { return settings.selectedLocalRecord(); };
-    m_context.set.sharedUser = [&settings] { return settings.selectedSharedRecord(); };
+    m_context.shared.localPreferences = [&settings] { return settings.selectedLocalRecord(); };
+    m_context.shared.sharedPreferences = [&settings] { return settings.selectedSharedRecord(); };
 }
 
 // The calls go before the context they hold.
@@ -36,7 +36,7 @@ void callsFixture::startPlatform()
     // The calls build their addresses on the deployment's API address.
     qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
     m_rest = std::make_unique<zuv::restAPIManager>();
-    m_context.set.rest = m_rest.get();
+    m_context.shared.rest = m_rest.get();
 }
 
 QObject* callsFixture::add(const QString& guid, const QJsonObject& record)

@@ -394,7 +394,7 @@ void tst_automations::runnerFiresEditedAutomation()
     callsContextDouble callsContext;
     callsContext.set.phoneDevices = &devices;
     callsContext.set.calls = &calls;
-    callsContext.set.localUser = [this] { return m_context->localUser; };
+    callsContext.shared.localPreferences = [this] { return m_context->localUser; };
     QStringList copied;
     const QMetaObject::Connection watch = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
                                                   [&copied] { copied.append(QGuiApplication::clipboard()->text()); });

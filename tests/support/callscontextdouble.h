@@ -16,13 +16,17 @@
 
 #include <functional>
 
-// The calls layer's context as a test hands it in: each part that the test
-// sets in `set` (an empty function or a null pointer reads as none).
+// The calls layer's context as a test hands it in: the shared services the
+// test sets in `shared` (its shell shows what `set` says) and each part that
+// the test sets in `set` (an empty function or a null pointer reads as none).
 class callsContextDouble : public zuv::callsContext
 {
 public:
+    callsContextDouble() { m_services.shell = &m_shell; }
+    callsContextDouble(const callsContextDouble&) = delete;
+    callsContextDouble& operator=(const callsContextDouble&) = delete;
+
     using entryLookup = std::function<QSharedPointer<zuv::directoryEntry>(const QString&)>;
-    using recordSource = std::function<zuvPref::user*()>;
     using entrySource = std::function<zuv::directoryEntry*()>;
     // A selection of the hub: the item (null when none) and its setter.
     struct selection
@@ -33,12 +37,7 @@ public:
 
     struct parts
     {
-        zuv::restAPIManager* rest = nullptr;
-        const zuv::permissions* access = nullptr;
-        zuv::timeSource* time = zuv::timeSource::system();
         zuv::sip* sip = nullptr;
-        recordSource localUser;
-        recordSource sharedUser;
         entryLookup contactById;
         entryLookup contactByNumber;
         // Its items must be queues.
@@ -64,13 +63,9 @@ public:
         std::function<void(const QString& key, const QString& model)> setUpAssistant;
     };
     parts set;
+    zuv::featureServices& shared = m_services;
 
-    zuv::restAPIManager* rest() const override { return set.rest; }
-    const zuv::permissions* access() const override { return set.access; }
-    zuv::timeSource* time() const override { return set.time; }
     zuv::sip* softphone() const override { return set.sip; }
-    zuvPref::user* localUser() const override { return invoke(set.localUser); }
-    zuvPref::user* sharedUser() const override { return invoke(set.sharedUser); }
     const zuv::callsDirectory& directory() const override { return m_directory; }
     zuv::list* phoneDevices() const override { return set.phoneDevices; }
     zuv::list* outgoingNumbers() const override { return set.outgoingNumbers; }
@@ -98,7 +93,6 @@ public:
         invoke(set.previousOutgoingNumber.set, value);
     }
     QString ringDeviceId() const override { return set.ringDeviceId ? set.ringDeviceId() : QString(); }
-    zuv::featureShell* shell() const override { return &m_shell; }
     void raiseWindow() const override { invoke(set.raiseWindow); }
     void setUpAssistant(const QString& key, const QString& model) const override
     {
