@@ -565,7 +565,10 @@ void tst_history::removeAll()
     QCOMPARE(m_rig->rows(), 0);
     QCOMPARE(m_rig->context.unreadMissedCallsCount(), 0);
     QCOMPARE(m_rig->manager->allRowsCount(), zuv::history::pageSize);
-    WAIT_FOR(storedNothing());
+    // Earlier tests may have emptied the stored history already: wait for
+    // the removal itself to arrive.
+    WAIT_FOR(!m_session.platform.requestsTo("DELETE", pagePath).isEmpty());
+    QVERIFY(storedNothing());
     QCOMPARE(m_session.platform.requestsTo("DELETE", pagePath).size(), 1);
 }
 
