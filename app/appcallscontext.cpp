@@ -55,7 +55,7 @@ featureServices servicesOf(services& core, featureShell* window)
 
 } // namespace
 
-appCallsContext::appCallsContext(services& core, models& hub, directoryFeature& directory, sip& facade,
+appCallsContext::appCallsContext(zuv::services& core, models& hub, directoryFeature& directory, sip& facade,
                                  const audioPreferences& audio, callsFeature* feature, featureShell* window)
     : callsContext(servicesOf(core, window))
     , m_hub(hub)

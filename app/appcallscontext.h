@@ -22,7 +22,7 @@ class appCallsContext final : public callsContext, public callsDirectory
 public:
     // core, hub, directory, facade, audio, feature and window must outlive
     // the context, which reads the feature only after it is built.
-    appCallsContext(services& core, models& hub, directoryFeature& directory, sip& facade,
+    appCallsContext(zuv::services& core, models& hub, directoryFeature& directory, sip& facade,
                     const audioPreferences& audio, callsFeature* feature, featureShell* window);
 
     // The main window to raise; without it nothing is raised.

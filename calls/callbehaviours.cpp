@@ -61,7 +61,7 @@ void callBehaviours::end()
 
 void callBehaviours::runHangupAutomations()
 {
-    zuvPref::user* local = m_context.localUser();
+    zuvPref::user* local = m_context.localPreferences();
     if (!local)
         return;
     const zuv::list* automations = local->automations();
@@ -94,7 +94,7 @@ void callBehaviours::notifyIncoming()
     // (the window lost focus) still announces it.
     if (m_context.isWindowActive())
         return;
-    zuvPref::user* shared = m_context.sharedUser();
+    zuvPref::user* shared = m_context.sharedPreferences();
     if (!shared) {
         logger::instance()->warning(logger::classModule(&m_call),
                                     "notifyIncoming: selected shared user is null, incoming call notification skipped");
@@ -119,7 +119,7 @@ void callBehaviours::notifyIncoming()
 
 void callBehaviours::findUserDetailsInCallTravel()
 {
-    const zuvPref::user* user = m_context.sharedUser();
+    const zuvPref::user* user = m_context.sharedPreferences();
     if (!user) {
         logger::instance()->warning(logger::classModule(&m_call), "findUserDetailsInCallTravel: shared user is null");
         return;
@@ -183,7 +183,7 @@ void callBehaviours::triggerAutomations()
 {
     if (m_beingDeleted)
         return;
-    zuvPref::user* local = m_context.localUser();
+    zuvPref::user* local = m_context.localPreferences();
     if (!local) {
         logger::instance()->debug(logger::classModule(&m_call),
                                   "triggerAutomations: no local user, automations not triggered");
@@ -207,7 +207,7 @@ void callBehaviours::triggerAutomations()
 
 void callBehaviours::triggerAutomation(const QString& automationId)
 {
-    zuvPref::user* local = m_context.localUser();
+    zuvPref::user* local = m_context.localPreferences();
     if (!local) {
         logger::instance()->debug(logger::classModule(&m_call),
                                   "triggerAutomation: no local user, automation not triggered", automationId);
@@ -221,7 +221,7 @@ void callBehaviours::triggerAutomation(const QString& automationId)
 // silent, so a snapshot never starts a second player.
 void callBehaviours::handleTones()
 {
-    zuvPref::user* local = m_context.localUser();
+    zuvPref::user* local = m_context.localPreferences();
     if (!local || !m_call.isAncestor() || !m_call.hasAnswerableRingingChannel()) {
         if (m_ringTone)
             m_ringTone->stop();

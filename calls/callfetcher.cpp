@@ -54,7 +54,7 @@ void callFetcher::requestHistory()
 
 void callFetcher::requestCallTravel()
 {
-    const zuvPref::user* user = m_context.sharedUser();
+    const zuvPref::user* user = m_context.sharedPreferences();
     if (!user || !user->showCallTravel() || !(m_call.hasRingingIncomingChannel() || user->fullscreenMode())
         || !m_call.isAncestor() || !m_context.access() || !m_context.access()->callTravelPermitted())
         return;

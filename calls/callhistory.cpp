@@ -129,7 +129,7 @@ QString callHistory::displayName(bool own) const
 
 void callHistory::triggerAutomation(const QString& automationId)
 {
-    zuvPref::user* record = m_context->localUser();
+    zuvPref::user* record = m_context->localPreferences();
     if (!record) {
         logger::instance()->debug(logger::classModule(this),
                                   QStringLiteral("triggerAutomation: no local user, automation not triggered"),

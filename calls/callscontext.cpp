@@ -35,18 +35,8 @@ public:
 } // namespace
 
 callsContext::callsContext(featureServices shared)
-    : m_services(std::move(shared))
+    : featureContext(std::move(shared))
 {
-}
-
-zuvPref::user* callsContext::localUser() const
-{
-    return m_services.localPreferences ? m_services.localPreferences() : nullptr;
-}
-
-zuvPref::user* callsContext::sharedUser() const
-{
-    return m_services.sharedPreferences ? m_services.sharedPreferences() : nullptr;
 }
 
 const callsContext& callsContext::none()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/featureservices.h"
+#include "backend/featurecontext.h"
 #include "calls/callsdirectory.h"
 
 #include <QJsonObject>
@@ -30,7 +30,7 @@ class timeSource;
 // the window, which the composition root implements. The context must
 // outlive the items that hold it. A missing service (null) reads as "none":
 // no request is sent, no entry or record is found.
-class callsContext
+class callsContext : public featureContext
 {
 public:
     explicit callsContext(featureServices shared = {});
@@ -40,14 +40,7 @@ public:
     // the system clock; nothing is shown.
     static const callsContext& none();
 
-    zuv::restAPIManager* rest() const { return m_services.rest; }
-    const zuv::permissions* access() const { return m_services.acl; }
-    // Never null.
-    zuv::timeSource* time() const { return m_services.time; }
-    // The machine-bound and the roaming record of the selected account; null
-    // while no account is selected (never a built-in default record).
-    zuvPref::user* localUser() const;
-    zuvPref::user* sharedUser() const;
+    const zuv::permissions* access() const { return services().acl; }
 
     // The softphone: answer, hang-up, hold, devices and mutes of its legs.
     virtual zuv::sip* softphone() const = 0;
@@ -88,21 +81,10 @@ public:
     // The output the user chose for ringing (an audio device id); the
     // default output when empty or unknown.
     virtual QString ringDeviceId() const = 0;
-    // Notices and focus; without a shell nothing is shown, the window is
-    // inactive.
-    bool isWindowActive() const { return m_services.isWindowActive(); }
-    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const
-    {
-        m_services.showNotification(id, type, timeout, data);
-    }
-    void removeNotification(const QString& id) const { m_services.removeNotification(id); }
     // Brings the main window to the front.
     virtual void raiseWindow() const = 0;
     // The assistant's provider key and model from the provisioning.
     virtual void setUpAssistant(const QString& key, const QString& model) const = 0;
-
-protected:
-    featureServices m_services;
 };
 
 } // namespace zuv

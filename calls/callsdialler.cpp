@@ -46,7 +46,7 @@ callsDialler::callsDialler(const callsContext& context, const callsProvisioning&
 
 void callsDialler::followShortcut()
 {
-    const zuvPref::user* shared = m_context.sharedUser();
+    const zuvPref::user* shared = m_context.sharedPreferences();
     zuvPref::shortcut* hotkey = shared ? shared->findShortcut(QStringLiteral("callGlobalSelectedNumber")) : nullptr;
     if (!hotkey)
         return;

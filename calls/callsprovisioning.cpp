@@ -113,7 +113,7 @@ void callsProvisioning::markOwnSoftphone() const
 
 void callsProvisioning::parseAccounts(const QByteArray& body)
 {
-    zuvPref::user* shared = m_context.sharedUser();
+    zuvPref::user* shared = m_context.sharedPreferences();
     if (!shared) {
         logger::instance()->warning(m_logModule,
                                     QStringLiteral("user/accounts reply: no shared user, skipping phone device setup"),
@@ -153,7 +153,7 @@ QSharedPointer<listItem> callsProvisioning::deviceToSelect(const QString& rememb
 
 void callsProvisioning::rememberSelectedDevice()
 {
-    if (zuvPref::user* shared = m_context.sharedUser())
+    if (zuvPref::user* shared = m_context.sharedPreferences())
         shared->setSelectedPhoneDeviceId(m_context.selectedPhoneDeviceId());
 }
 

@@ -255,7 +255,7 @@ void callsSnapshot::applyShowInteractionsTrigger(const callPointer& item)
         {QStringLiteral("inAnswered"), {QStringLiteral("IN"), true}},
         {QStringLiteral("outAnswered"), {QStringLiteral("OUT"), true}},
     };
-    const zuvPref::user* shared = m_context.sharedUser();
+    const zuvPref::user* shared = m_context.sharedPreferences();
     if (!shared)
         return;
     const QString trigger = shared->showInteractionsTrigger();

@@ -10,7 +10,7 @@ namespace zuv {
 
 contactCentreContext::contactCentreContext(featureServices shared, contactsModel* directory, QObject* parent)
     : QObject(parent)
-    , m_services(std::move(shared))
+    , featureContext(std::move(shared))
     , m_directory(directory)
 {
     m_queues.setObjectName(QStringLiteral("queuesListModel"));
@@ -88,11 +88,6 @@ void contactCentreContext::followOwnQueues()
         return;
     m_ownQueueIds = own;
     m_queuesOwnCallers.invalidate();
-}
-
-zuvPref::user* contactCentreContext::sharedPreferences() const
-{
-    return m_services.sharedPreferences ? m_services.sharedPreferences() : nullptr;
 }
 
 void contactCentreContext::setSearchText(const QString& text)

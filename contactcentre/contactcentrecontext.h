@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/featureservices.h"
+#include "backend/featurecontext.h"
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
@@ -35,7 +35,7 @@ class webchatSessions;
 // nothing; otherwise the entry with that item's id is taken from the
 // selection's list (null when none). The managers' setters and the counter
 // signal only on change.
-class contactCentreContext : public QObject
+class contactCentreContext : public QObject, public zuv::featureContext
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -77,15 +77,9 @@ public:
     // clock; nothing is shown.
     static contactCentreContext& none();
 
-    zuv::restAPIManager* rest() const { return m_services.rest; }
-    // Never null.
-    zuv::timeSource* time() const { return m_services.time; }
     // The company directory: look-ups by list id and number, and the
     // member-selection popup.
     zuv::contactsModel* directory() const { return m_directory; }
-    // The selected account's shared preferences (stored queue order,
-    // notification switches); null while no account is selected.
-    zuvPref::user* sharedPreferences() const;
 
     // The signed-in user's directory entry and the global search text, as
     // the composition root hands them in; null and empty until then.
@@ -135,17 +129,6 @@ public:
     zuv::webchatSessions* webchatSessionsManager() const { return m_webchatSessionsManager; }
     void setWebchatSessionsManager(zuv::webchatSessions* manager) { m_webchatSessionsManager = manager; }
 
-    // The window's part, through the services' shell.
-    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const
-    {
-        m_services.showNotification(id, type, timeout, data);
-    }
-    void removeNotification(const QString& id) const { m_services.removeNotification(id); }
-    void navigateTo(const QString& module, const QJsonObject& initData) const
-    {
-        m_services.navigateTo(module, initData);
-    }
-    bool isWindowActive() const { return m_services.isWindowActive(); }
 
     // Empties every list and selection, so that the items, which hold the
     // context, go before it.
@@ -160,7 +143,6 @@ Q_SIGNALS:
 
 protected:
     // For a subclass that sets a service after the start (a test's double).
-    featureServices& services() { return m_services; }
 
 private:
     void setUpViews();
@@ -169,7 +151,6 @@ private:
     void followOwnQueues();
     void followOwnQueueRows(int first, int last);
 
-    featureServices m_services;
     zuv::contactsModel* m_directory;
     QPointer<zuv::contact> m_ownUser;
     QString m_searchText;

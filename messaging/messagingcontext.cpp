@@ -33,7 +33,7 @@ int counterValue(const QJsonValue& value)
 messagingContext::messagingContext(featureServices shared, contactsModel* directory, list* outgoingNumbers,
                                    const zuv::callsContext* callsLayer, QObject* parent)
     : QObject(parent)
-    , m_services(std::move(shared))
+    , featureContext(std::move(shared))
     , m_directory(directory)
     , m_outgoingNumbers(outgoingNumbers)
     , m_callsLayer(callsLayer)
@@ -61,14 +61,9 @@ messagingContext& messagingContext::none()
     return context;
 }
 
-zuvPref::user* messagingContext::sharedPreferences() const
-{
-    return m_services.sharedPreferences ? m_services.sharedPreferences() : nullptr;
-}
-
 int messagingContext::departmentPermission(const QString& departmentId) const
 {
-    return m_services.departmentPermission ? m_services.departmentPermission(departmentId) : 0;
+    return services().departmentPermission ? services().departmentPermission(departmentId) : 0;
 }
 
 void messagingContext::setSearchText(const QString& text)
@@ -144,13 +139,13 @@ void messagingContext::setUnreadMissedCallsCount(int value)
 
 void messagingContext::fetchUnreadCounts()
 {
-    if (!m_services.rest)
+    if (!services().rest)
         return;
-    const QUrl url = apiUrl::build(m_services.rest->apiBase(), {QStringLiteral("unread")});
+    const QUrl url = apiUrl::build(services().rest->apiBase(), {QStringLiteral("unread")});
     auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url), QByteArray());
     networkRequest* sent = request.get();
     connect(sent, &networkRequest::finished, this, [this, sent] { readUnreadCounts(sent->readAll()); });
-    m_services.rest->send(std::move(request));
+    services().rest->send(std::move(request));
 }
 
 // Counters the reply does not name keep their values; the tickets' counter
@@ -190,12 +185,12 @@ void messagingContext::clearCallHistoryTranscription(const QString& transcriptio
 
 QString messagingContext::currentModuleObjectName() const
 {
-    return m_services.shell ? m_services.shell->currentModuleObjectName() : QString();
+    return services().shell ? services().shell->currentModuleObjectName() : QString();
 }
 
 QString messagingContext::currentSubmoduleObjectName() const
 {
-    return m_services.shell ? m_services.shell->currentSubmoduleObjectName() : QString();
+    return services().shell ? services().shell->currentSubmoduleObjectName() : QString();
 }
 
 void messagingContext::clear()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/featureservices.h"
+#include "backend/featurecontext.h"
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
@@ -38,7 +38,7 @@ class timeSource;
 // selection's list (null when none) and the notify signal fires even when
 // the stored entry stays the same. The managers' setters and the counters
 // signal only on change.
-class messagingContext : public QObject
+class messagingContext : public QObject, public zuv::featureContext
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -79,17 +79,10 @@ public:
     // clock; nothing is shown.
     static messagingContext& none();
 
-    zuv::restAPIManager* rest() const { return m_services.rest; }
-    // Never null.
-    zuv::timeSource* time() const { return m_services.time; }
     // The company directory: look-ups by list id, the source of a room's
     // members and the member-selection popup.
     zuv::contactsModel* directory() const { return m_directory; }
-    // The selected account's shared preferences (notification switches);
-    // null while no account is selected.
-    zuvPref::user* sharedPreferences() const;
     int departmentPermission(const QString& departmentId) const;
-    QString cacheDir() const { return m_services.cacheDir; }
     // The caller-ID numbers a message can be sent from.
     zuv::list* outgoingNumbers() const { return m_outgoingNumbers; }
     // What call-history rows are built with; null: none.
@@ -146,17 +139,7 @@ public:
     // Rings the number on the selected phone device (dialRequested).
     void dial(const QString& number) { Q_EMIT dialRequested(number); }
 
-    // The window's part, through the services' shell.
-    void showNotification(const QString& id, const QString& type, int timeout, const QJsonObject& data) const
-    {
-        m_services.showNotification(id, type, timeout, data);
-    }
-    void removeNotification(const QString& id) const { m_services.removeNotification(id); }
-    void navigateTo(const QString& module, const QJsonObject& initData) const
-    {
-        m_services.navigateTo(module, initData);
-    }
-    bool isWindowActive() const { return m_services.isWindowActive(); }
+    // The module names on screen, through the services' shell.
     QString currentModuleObjectName() const;
     QString currentSubmoduleObjectName() const;
 
@@ -179,7 +162,6 @@ Q_SIGNALS:
 
 protected:
     // For a subclass that sets a service after the start (a test's double).
-    featureServices& services() { return m_services; }
 
 private:
     using notifier = void (messagingContext::*)();
@@ -188,7 +170,6 @@ private:
     void readUnreadCount(const QJsonObject& counts, const QString& key, void (messagingContext::*set)(int));
     void storeCount(int& member, int value, notifier changed);
 
-    featureServices m_services;
     zuv::contactsModel* m_directory;
     zuv::list* m_outgoingNumbers;
     const zuv::callsContext* m_callsLayer;

@@ -18,7 +18,7 @@ QSharedPointer<listItem> entryIn(const list* source, const listItem* value)
 
 routingContext::routingContext(featureServices shared, neighbours around, QObject* parent)
     : QObject(parent)
-    , m_services(std::move(shared))
+    , featureContext(std::move(shared))
     , m_around(std::move(around))
     , m_cfc(new list(this))
     , m_soundFiles(new list(this))
@@ -38,11 +38,6 @@ const routingContext& routingContext::none()
 {
     static const routingContext context({}, {});
     return context;
-}
-
-zuvPref::user* routingContext::localPreferences() const
-{
-    return m_services.localPreferences ? m_services.localPreferences() : nullptr;
 }
 
 void routingContext::clear()

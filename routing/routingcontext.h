@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/featureservices.h"
+#include "backend/featurecontext.h"
 #include "base/list.h"
 #include "base/listitem.h"
 #include "base/listproxy.h"
@@ -30,7 +30,7 @@ class timeSource;
 // the current one does nothing; otherwise the entry with that item's id is
 // taken from the selection's list (null when none) and the notify signal
 // fires.
-class routingContext : public QObject
+class routingContext : public QObject, public zuv::featureContext
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -62,15 +62,8 @@ public:
     // clock, no permission.
     static const routingContext& none();
 
-    zuv::restAPIManager* rest() const { return m_services.rest; }
-    // Never null.
-    zuv::timeSource* time() const { return m_services.time; }
-    // Where downloaded and generated sounds are kept.
-    QString cacheDir() const { return m_services.cacheDir; }
     // The signed-in user's permission bits (sound files among them).
-    zuv::permissions* acl() const { return m_services.acl; }
-    // The account's machine-bound preferences (its automations).
-    zuvPref::user* localPreferences() const;
+    zuv::permissions* acl() const { return services().acl; }
     zuv::scheduler* calendar() const { return m_around.calendar; }
     // The calendar's exceptions of the routing that asked last.
     zuv::list* routingSchedules() const { return m_around.routingSchedules; }
@@ -102,7 +95,6 @@ Q_SIGNALS:
     void selectedTbrScheduleChanged();
 
 private:
-    featureServices m_services;
     neighbours m_around;
     // Children, so that a QML read never takes them over.
     zuv::list* m_cfc;

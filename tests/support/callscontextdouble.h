@@ -22,7 +22,7 @@
 class callsContextDouble : public zuv::callsContext
 {
 public:
-    callsContextDouble() { m_services.shell = &m_shell; }
+    callsContextDouble() { services().shell = &m_shell; }
     callsContextDouble(const callsContextDouble&) = delete;
     callsContextDouble& operator=(const callsContextDouble&) = delete;
 
@@ -63,7 +63,7 @@ public:
         std::function<void(const QString& key, const QString& model)> setUpAssistant;
     };
     parts set;
-    zuv::featureServices& shared = m_services;
+    zuv::featureServices& shared = services();
 
     zuv::sip* softphone() const override { return set.sip; }
     const zuv::callsDirectory& directory() const override { return m_directory; }
