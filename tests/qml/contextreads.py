@@ -12,7 +12,7 @@ qmllint checks. A name in a text or a comment is no read.
 import pathlib
 import sys
 
-from untranslatedtexts import tokens
+from untranslatedtexts import check_marked, tokens
 
 NAME = "ZUVApplication"
 
@@ -36,14 +36,7 @@ def reads(text):
 
 
 def check_fixture(path):
-    text = path.read_text(encoding="utf-8")
-    marked = {number for number, line in enumerate(text.splitlines(), 1) if line.rstrip().endswith("// fails")}
-    found = {line for line, _ in reads(text)}
-    for line in sorted(marked - found):
-        print(f"{path}:{line}: a read was not found")
-    for line in sorted(found - marked):
-        print(f"{path}:{line}: found a read where there is none")
-    return 0 if marked == found and marked else 1
+    return check_marked(path, "// fails", reads, "a read")
 
 
 def main(arguments):

@@ -17,7 +17,7 @@ anywhere in it) passes, since it may be its own.
 import pathlib
 import sys
 
-from untranslatedtexts import documents, ternary_colons, tokens
+from untranslatedtexts import check_marked, documents, ternary_colons, tokens
 
 
 def declared_name(items, index):
@@ -112,14 +112,7 @@ def root_reaches(text, root_names):
 
 
 def check_fixture(path, root_names):
-    text = path.read_text(encoding="utf-8")
-    marked = {number for number, line in enumerate(text.splitlines(), 1) if line.rstrip().endswith("// fails")}
-    found = {line for line, _ in root_reaches(text, root_names)}
-    for line in sorted(marked - found):
-        print(f"{path}:{line}: a name of the root document was not found")
-    for line in sorted(found - marked):
-        print(f"{path}:{line}: found a name of the root document where there is none")
-    return 0 if marked == found and marked else 1
+    return check_marked(path, "// fails", lambda text: root_reaches(text, root_names), "a name of the root document")
 
 
 def main(arguments):

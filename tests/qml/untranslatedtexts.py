@@ -181,15 +181,22 @@ def documents(paths):
         yield from sorted(path.rglob("*.qml")) if path.is_dir() else [path]
 
 
-def check_fixture(path):
+def check_marked(path, marker, find, what):
+    """A check's own cases: 0 when find(text) reports exactly the lines of
+    the fixture that end in the marker (and there is one), else 1, printing
+    each line it missed or found wrongly."""
     text = path.read_text(encoding="utf-8")
-    marked = {number for number, line in enumerate(text.splitlines(), 1) if line.rstrip().endswith("// bare")}
-    found = {line for line, _ in bare_texts(text)}
+    marked = {number for number, line in enumerate(text.splitlines(), 1) if line.rstrip().endswith(marker)}
+    found = {line for line, _ in find(text)}
     for line in sorted(marked - found):
-        print(f"{path}:{line}: a bare text was not found")
+        print(f"{path}:{line}: {what} was not found")
     for line in sorted(found - marked):
-        print(f"{path}:{line}: found a bare text where there is none")
+        print(f"{path}:{line}: found {what} where there is none")
     return 0 if marked == found and marked else 1
+
+
+def check_fixture(path):
+    return check_marked(path, "// bare", bare_texts, "a bare text")
 
 
 def main(arguments):
