@@ -8,7 +8,7 @@
 namespace zuv {
 
 // The planned-presence scheduler as the type ZUVScheduler of the module
-// com.scheduler, which the calendar views import for its view modes. The
+// zuv.contacts, which the calendar views import for its view modes. The
 // directory feature holds the one scheduler.
 struct qmlScheduler
 {

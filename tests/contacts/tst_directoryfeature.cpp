@@ -100,11 +100,11 @@ void tst_directoryfeature::singletonIsTheHandedInFeature()
     zuv::directoryFeature::setQmlInstance(nullptr);
 }
 
-// The calendar views name the view modes through the type's module.
+// The calendar views name the view modes through the directory's module.
 void tst_directoryfeature::schedulerViewModesInQml()
 {
     QQmlEngine engine;
-    auto made = readInQml(engine, "import com.scheduler 1.0", "property int mode: ZUVScheduler.Monthly");
+    auto made = readInQml(engine, "import zuv.contacts", "property int mode: ZUVScheduler.Monthly");
     QVERIFY(made);
     QCOMPARE(made->property("mode").toInt(), int(zuv::scheduler::Monthly));
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import zuv.objects 1.0
+import zuv.contacts
 import Components as Components
 
 // A header and the values under it, shown only when there are values.

@@ -7,7 +7,6 @@ import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
 import zuv.objects 1.0
-import com.scheduler 1.0
 import Components as Components
 import ModuleSpecificComponents.Scheduler as Scheduler
 import "../ModuleSpecificComponents/Scheduler/SchedulerUtility.js" as SchedulerUtility

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
-import com.scheduler 1.0
 import zuv.routing
 import Components as Components
 import ModuleSpecificComponents.Scheduler as Scheduler

@@ -2,6 +2,7 @@ import QtQuick
 import zuv.utility 1.0
 import Styles
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 
 // The selected call's controls in its details: answer (one leg from the

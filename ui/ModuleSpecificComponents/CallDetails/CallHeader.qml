@@ -2,6 +2,7 @@ import QtQuick
 import zuv.utility 1.0
 import Styles
 import zuv.objects 1.0
+import zuv.calls
 import ModuleSpecificComponents.Calls as Calls
 
 // The head of the call details: who the call is with and for how long it

@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 import ModuleSpecificComponents.History as History
 

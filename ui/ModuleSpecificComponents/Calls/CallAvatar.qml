@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.utility 1.0
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 
 // The call's picture: the contact's avatar, else the initials of a party the

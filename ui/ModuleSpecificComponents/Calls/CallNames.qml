@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.objects 1.0
+import zuv.calls
 import Components as Components
 
 // The call's party on one or two lines: its name or number with a "+N"

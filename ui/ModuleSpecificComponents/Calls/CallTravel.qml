@@ -6,6 +6,7 @@ import zuv.utility 1.0
 import zuv.objects 1.0
 import Components as Components
 import zuv.settings
+import zuv.calls
 
 // A call's route as a timeline: one segment per step, left to right, in a
 // row that scrolls sideways and keeps its right end in view. While

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import zuv.objects 1.0
 import zuv.integrations
+import zuv.calls
 import Components as Components
 
 // What the CRM and helpdesk services found about the call's party: one

@@ -2,6 +2,7 @@ import QtQuick
 import zuv.enums 1.0
 import zuv.objects 1.0
 import zuv.utility 1.0
+import zuv.contacts
 
 // The entry's current presence: the schedule in effect with its end, unless
 // a forced profile overrides it; otherwise the selected profile.

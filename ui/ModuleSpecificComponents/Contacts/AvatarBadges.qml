@@ -1,6 +1,7 @@
 import QtQuick
 import zuv.objects 1.0
 import zuv.utility 1.0
+import zuv.contacts
 import Components as Components
 
 // The marks over an entry's picture: shared with the company, or linked

@@ -3,6 +3,7 @@ import zuv.objects 1.0
 import zuv.utility 1.0
 import Components as Components
 import zuv.shell
+import zuv.contacts
 
 // One of the own user's pictures in the chooser; hovering offers removal.
 Avatar {

@@ -3,6 +3,7 @@ import Styles
 import zuv.enums 1.0
 import zuv.objects 1.0
 import zuv.utility 1.0
+import zuv.contacts
 import Components as Components
 
 // A plain entry row: picture and name, with a place at the right for the

@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.objects 1.0
+import zuv.contacts
 
 // A row of the full-screen grid: two entries side by side, a cell hidden
 // when its entry is missing.

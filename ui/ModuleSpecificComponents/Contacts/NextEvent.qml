@@ -2,6 +2,7 @@ import QtQuick
 import zuv.enums 1.0
 import zuv.objects 1.0
 import zuv.utility 1.0
+import zuv.contacts
 
 // The entry's next planned presence and when it starts; hidden when none
 // is planned, when it is the one in effect, or while a profile is forced.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import zuv.objects 1.0
-import com.scheduler 1.0
 import zuv.contacts
 
 // A user's profiles, then how long the chosen one stays: "Always" forces

@@ -4,6 +4,7 @@ import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
 import zuv.objects 1.0
+import zuv.contacts
 import Components as Components
 
 // One profile of the profile list: icon, name and, for the profile in

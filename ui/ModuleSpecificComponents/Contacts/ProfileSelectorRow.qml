@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Styles
 import zuv.objects 1.0
+import zuv.contacts
 
 // One row of the profile selector: the profile's icon and name.
 Controls.ItemDelegate {

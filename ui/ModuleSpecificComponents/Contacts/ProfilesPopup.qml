@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Styles
 import zuv.objects 1.0
-import com.scheduler 1.0
 import zuv.contacts
 
 // The profiles of the selected entry in a drop-down: a click chooses a

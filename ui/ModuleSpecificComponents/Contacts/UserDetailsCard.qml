@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Styles
 import zuv.objects 1.0
 import zuv.utility 1.0
+import zuv.contacts
 import Components as Components
 
 // A card of the user details: a header, one row per value (with the

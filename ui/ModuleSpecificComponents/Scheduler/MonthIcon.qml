@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.objects 1.0
+import zuv.contacts
 import Components as Components
 
 // One entry of a month day: its profile's icon (else its own) in its

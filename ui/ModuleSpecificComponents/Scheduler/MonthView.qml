@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.objects 1.0
-import com.scheduler 1.0
+import zuv.contacts
 import Components as Components
 
 // The month of the scheduler: 6 weeks of 7 days from the Monday on or before

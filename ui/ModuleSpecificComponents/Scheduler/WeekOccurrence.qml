@@ -2,6 +2,7 @@ import QtQuick
 import Styles
 import zuv.objects 1.0
 import zuv.utility 1.0
+import zuv.contacts
 import Components as Components
 
 // One occurrence in a day column of the week grid: placed by its times

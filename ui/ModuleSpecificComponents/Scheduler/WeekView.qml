@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Layouts
 import Styles
 import zuv.objects 1.0
-import com.scheduler 1.0
+import zuv.contacts
 import Components as Components
 
 // The week of the scheduler: a weekday header, the hour column and a grid of

@@ -20,7 +20,7 @@ namespace zuv {
 
 // The directory's entries and the items that views read of them (pictures,
 // fields, colours, presence profiles, planned-presence entries and day
-// cells), as types of the module zuv.objects. Views never create them.
+// cells), as types of the module zuv.contacts. Views never create them.
 struct qmlAvatar
 {
     Q_GADGET
@@ -93,7 +93,7 @@ struct qmlSchedule
     QML_UNCREATABLE("")
 };
 
-// The directory manager, which QML reaches as modules.contacts.
+// The directory manager, which QML reaches as ZUVDirectory.contactsManager.
 struct qmlContacts
 {
     Q_GADGET
@@ -102,8 +102,9 @@ struct qmlContacts
     QML_UNCREATABLE("")
 };
 
-// The user-details editor, which QML reaches as modules.userDetails; its
-// upload failures as ZUVUserDetails.TooLarge and so on.
+// The user-details editor, which QML reaches as
+// ZUVDirectory.userDetailsManager; its upload failures as
+// ZUVUserDetails.TooLarge and so on.
 struct qmlUserDetails
 {
     Q_GADGET
@@ -113,7 +114,7 @@ struct qmlUserDetails
 };
 
 // The editor behind the contact form, which QML reaches as
-// modules.contactCreator.
+// ZUVDirectory.contactCreatorManager.
 struct qmlContactCreator
 {
     Q_GADGET

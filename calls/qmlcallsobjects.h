@@ -6,6 +6,7 @@
 #include "calls/callhistory.h"
 #include "calls/calltravel.h"
 #include "calls/channel.h"
+#include "calls/directoryentry.h"
 #include "calls/outgoingnumber.h"
 #include "calls/phonedevice.h"
 
@@ -15,7 +16,7 @@
 namespace zuv {
 
 // The call and the items it holds, and the caller ids and
-// phone devices the menu offers, as types of the module zuv.objects. Views
+// phone devices the menu offers, as types of the module zuv.calls. Views
 // never create them.
 struct qmlCallEndNotices
 {
@@ -79,6 +80,15 @@ struct qmlPhoneDevice
     QML_FOREIGN(zuv::phoneDevice)
     QML_NAMED_ELEMENT(ZUVPhoneDevice)
     QML_UNCREATABLE("")
+};
+
+// What the calls read of a directory entry, the base of the directory's
+// ZUVContact, described here with the layer that declares it.
+struct qmlDirectoryEntry
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::directoryEntry)
+    QML_ANONYMOUS
 };
 
 } // namespace zuv

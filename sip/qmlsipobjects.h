@@ -2,6 +2,7 @@
 
 #include "sip/audiopreferences.h"
 #include "sip/headsetsmanager.h"
+#include "sip/presenceentry.h"
 #include "sip/sip.h"
 
 // qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
@@ -10,7 +11,7 @@
 namespace zuv {
 
 // The softphone, its audio preferences and the headsets as types of the
-// module zuv.objects. Views never create them.
+// module zuv.sip. Views never create them.
 struct qmlSip
 {
     Q_GADGET
@@ -33,6 +34,15 @@ struct qmlHeadsetsManager
     QML_FOREIGN(zuv::headsetsManager)
     QML_NAMED_ELEMENT(ZUVHeadsetsManager)
     QML_UNCREATABLE("")
+};
+
+// The presence the softphone reads of the own user, which ZUVSip's
+// ownUserChanged carries, described here with the layer that declares it.
+struct qmlPresenceEntry
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::presenceEntry)
+    QML_ANONYMOUS
 };
 
 } // namespace zuv
