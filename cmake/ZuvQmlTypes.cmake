@@ -36,6 +36,9 @@ function(zuv_add_qml_types target)
     DEPENDENCIES ${M_DEPENDENCIES}
     SOURCES ${M_SOURCES})
   target_link_libraries(${target} PRIVATE zuvoptions)
+  # The module folders the build makes, for the check of their dependencies
+  # (a folder of a module no longer built may linger in the build folder).
+  set_property(GLOBAL APPEND PROPERTY ZUV_QML_MODULE_FOLDERS ${PROJECT_BINARY_DIR}/qml/${path})
   # The generated registration includes each header by its bare name; only
   # that file sees the folder itself, the layer's own files include
   # "<folder>/<name>.h".

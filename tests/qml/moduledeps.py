@@ -7,7 +7,8 @@ the dependency qmllint cannot type what a view reads of the module's items
 unless the view imports the other module too; through a circle it types
 neither module's items. Types that no module describes are left to qmllint.
 
-  moduledeps.py FOLDER            lists the faults; fails when any
+  moduledeps.py FOLDER...         lists the faults of the modules in the
+                                  folders; fails when any
   moduledeps.py --fixture FOLDER  fails unless exactly the modules whose
                                   qmldir holds a line "# fails" are found
 """
@@ -32,8 +33,9 @@ class Module:
         self.references = set(REFERENCE.findall(types))
 
 
-def read_modules(root):
-    return {m.name: m for m in map(Module, sorted(pathlib.Path(root).rglob("qmldir")))}
+def read_modules(folders):
+    qmldirs = sorted(q for folder in folders for q in pathlib.Path(folder).rglob("qmldir"))
+    return {m.name: m for m in map(Module, qmldirs)}
 
 
 def reachable(modules, start):
@@ -75,17 +77,17 @@ def faults(modules):
 
 def main(arguments):
     if len(arguments) == 2 and arguments[0] == "--fixture":
-        modules = read_modules(arguments[1])
+        modules = read_modules(arguments[1:])
         marked = {m.name for m in modules.values() if m.marked}
         found = {name for name, _ in faults(modules)}
         wrong = marked ^ found
         for name in sorted(wrong):
             print(f"{name}: " + ("no fault found" if name in marked else "a fault found where there is none"))
         return 0 if marked and not wrong else 1
-    if len(arguments) != 1:
+    if not arguments:
         print(__doc__)
         return 2
-    found = faults(read_modules(arguments[0]))
+    found = faults(read_modules(arguments))
     for name, text in found:
         print(f"{name}: {text}")
     return 1 if found else 0
