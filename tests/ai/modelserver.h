@@ -41,6 +41,7 @@ public:
     QString url(const QString& path = QString()) const;
     void script(const reply& next) { m_script.append(next); }
     void scriptJson(const QJsonObject& object, int status = 200);
+    void clearScript() { m_script.clear(); }
     // Answers the oldest parked request; false when none is parked.
     bool answerParked(const reply& answer);
     int parkedCount() const;
