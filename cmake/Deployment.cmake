@@ -38,6 +38,12 @@ string(LENGTH "${ZUV_DEFAULT_SCRAMBLED_PASSPHRASE}" zuv_scrambled_passphrase_len
 if(NOT zuv_scrambled_passphrase_length EQUAL 128)
   message(FATAL_ERROR "ZUV_DEFAULT_SCRAMBLED_PASSPHRASE must be 128 hexadecimal digits")
 endif()
+# The language-model services of the AI engine: OpenAI's API base URL (with
+# its version path) and the model used with it when the provisioning names
+# none for it (ZUV_OPENAI_API_URL, ZUV_OPENAI_MODEL; system settings
+# "openaiApiUrl", "openaiModel").
+set(ZUV_DEFAULT_OPENAI_API_URL "https://api.openai.com/v1" CACHE STRING "OpenAI API base URL")
+set(ZUV_DEFAULT_OPENAI_MODEL "gpt-5.4-mini" CACHE STRING "OpenAI model when none is provisioned or chosen")
 set(ZUV_DEFAULT_CRASH_DSN "" CACHE STRING "Crash-report service DSN (empty: no crash reporting)")
 
 # Salesforce: the login host of the device flow and the domain its instance
