@@ -78,6 +78,8 @@ class tst_ai : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+    void withoutBuildKeysNothingIsSetUp();
     void setupSendsTheDecryptedKeyToItsProvider();
     void keyAndModelBelongToTheirProvider_data();
     void keyAndModelBelongToTheirProvider();
@@ -90,6 +92,28 @@ private Q_SLOTS:
     void answersAreRoutedOnceByKind();
     void reprovisioningEndsWhatWasOutstandingAndKeepsTheTools();
 };
+
+// The tests' own keys, as the demo gives its own: the repository holds none.
+void tst_ai::initTestCase()
+{
+    qputenv("ZUV_SCRAMBLER_KEY", "TestsOwnKey01234");
+    qputenv("ZUV_SCRAMBLED_PASSPHRASE", QByteArray("tests' own passphrase, sixty-four bytes long, for the test only!").toHex());
+    QCOMPARE(zuv::buildKeys::scrambledPassphrase().size(), 64);
+}
+
+void tst_ai::withoutBuildKeysNothingIsSetUp()
+{
+    const QString encrypted = provisioned(plainKey);
+    const QByteArray passphrase = qgetenv("ZUV_SCRAMBLED_PASSPHRASE");
+    qunsetenv("ZUV_SCRAMBLED_PASSPHRASE");
+    const logTail log;
+    rig r;
+    qputenv("ZUV_SCRAMBLED_PASSPHRASE", passphrase);
+    r.front.setupClient(encrypted, "gpt-5.4-mini");
+    QVERIFY(!r.front.ready());
+    QCOMPARE(r.front.prompt("hi"), QString());
+    QTRY_VERIFY(log.text().contains("provisioned keys cannot be decrypted"));
+}
 
 void tst_ai::setupSendsTheDecryptedKeyToItsProvider()
 {
