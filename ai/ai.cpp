@@ -245,20 +245,16 @@ QString ai::sendQuery(queryKind kind, const QString& systemText, const QString& 
 
 void ai::emitQueryOutcome(queryKind kind, const QString& requestId, const QString& text, bool failed)
 {
-    switch (kind) {
-    case queryKind::translation:
-        failed ? Q_EMIT translateFailed(requestId, text) : Q_EMIT translateFinished(requestId, text);
-        break;
-    case queryKind::summary:
-        failed ? Q_EMIT summaryFailed(requestId, text) : Q_EMIT summaryFinished(requestId, text);
-        break;
-    case queryKind::replySuggestion:
-        failed ? Q_EMIT answerHintFailed(requestId, text) : Q_EMIT answerHintFinished(requestId, text);
-        break;
-    case queryKind::languageDetection:
-        failed ? Q_EMIT detectLanguageFailed(requestId, text) : Q_EMIT detectLanguageFinished(requestId, text);
-        break;
-    }
+    using outcome = void (ai::*)(const QString&, const QString&);
+    // The finished and failed signal of each kind, in the order of queryKind.
+    static const std::pair<outcome, outcome> signalsOf[] = {
+        {&ai::translateFinished, &ai::translateFailed},
+        {&ai::summaryFinished, &ai::summaryFailed},
+        {&ai::answerHintFinished, &ai::answerHintFailed},
+        {&ai::detectLanguageFinished, &ai::detectLanguageFailed},
+    };
+    const auto& [finished, failure] = signalsOf[int(kind)];
+    Q_EMIT(this->*(failed ? failure : finished))(requestId, text);
 }
 
 } // namespace zuv
