@@ -281,8 +281,13 @@ void tst_ai::chatFunctionRefusals()
     QCOMPARE(r.front.summary(""), QString());
     QCOMPARE(r.front.answerHint(""), QString());
     QCOMPARE(r.front.detectLanguage(""), QString());
-    QTest::qWait(50);
-    QVERIFY(r.server.requests.isEmpty());
+    // The first request the service sees is the one asked for after them.
+    r.server.scriptJson(answer("en"));
+    QSignalSpy detected(&r.front, &zuv::ai::detectLanguageFinished);
+    r.front.detectLanguage("hello");
+    QTRY_COMPARE(detected.count(), 1);
+    QCOMPARE(r.server.requests.size(), 1);
+    QCOMPARE(r.server.requests.first().json().value("input").toString(), "hello");
 }
 
 void tst_ai::answersAreRoutedOnceByKind()
