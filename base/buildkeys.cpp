@@ -31,30 +31,46 @@ bool isHex(const QByteArray& text)
 
 void reportMalformed(const char* key)
 {
-    logger::instance()->warning(moduleName, "malformed system value, using the build's default",
-                                QString::fromLatin1(key));
+    logger::instance()->warning(moduleName, "malformed key value, passed over", QString::fromLatin1(key));
+}
+
+bool isScramblerKey(const QByteArray& value)
+{
+    return value.size() == scramblerKeyLength && isAscii(value);
+}
+
+bool isScrambledPassphrase(const QByteArray& value)
+{
+    return value.size() == 2 * passphraseLength && isHex(value);
+}
+
+// The first well-formed value of the environment, the system configuration
+// and the build; empty when none is.
+QByteArray firstValue(const char* environmentName, const char* systemKey, const QByteArray& buildValue,
+                      bool (*wellFormed)(const QByteArray&))
+{
+    for (const auto& [source, value] : {std::pair{environmentName, qgetenv(environmentName)},
+                                        std::pair{systemKey, systemValue(systemKey)}}) {
+        if (wellFormed(value))
+            return value;
+        if (!value.isEmpty())
+            reportMalformed(source);
+    }
+    return wellFormed(buildValue) ? buildValue : QByteArray();
 }
 
 } // namespace
 
 QByteArray buildKeys::scramblerKey()
 {
-    const QByteArray fromSystem = systemValue("scramblerKey");
-    if (fromSystem.size() == scramblerKeyLength && isAscii(fromSystem))
-        return fromSystem;
-    if (!fromSystem.isEmpty())
-        reportMalformed("scramblerKey");
-    return QByteArrayLiteral(ZUV_DEFAULT_SCRAMBLER_KEY);
+    return firstValue("ZUV_SCRAMBLER_KEY", "scramblerKey", QByteArrayLiteral(ZUV_DEFAULT_SCRAMBLER_KEY),
+                      isScramblerKey);
 }
 
 QByteArray buildKeys::scrambledPassphrase()
 {
-    const QByteArray fromSystem = systemValue("scrambledPassphrase");
-    if (fromSystem.size() == 2 * passphraseLength && isHex(fromSystem))
-        return QByteArray::fromHex(fromSystem);
-    if (!fromSystem.isEmpty())
-        reportMalformed("scrambledPassphrase");
-    return QByteArray::fromHex(ZUV_DEFAULT_SCRAMBLED_PASSPHRASE);
+    return QByteArray::fromHex(firstValue("ZUV_SCRAMBLED_PASSPHRASE", "scrambledPassphrase",
+                                          QByteArrayLiteral(ZUV_DEFAULT_SCRAMBLED_PASSPHRASE), isScrambledPassphrase));
 }
 
 } // namespace zuv

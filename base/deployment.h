@@ -58,6 +58,11 @@ public:
     static QString pipedriveOAuthUrl();
     static QString pipedriveDomain();
     static quint16 pipedriveRedirectPort();
+
+    // The reader behind every value above, for the layers that keep
+    // deployment values of their own: the environment variable when set,
+    // else the system configuration's key, else the build's default.
+    static QString value(const char* environmentName, const QString& systemKey, const char* buildDefault);
 };
 
 } // namespace zuv

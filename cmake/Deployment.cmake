@@ -20,24 +20,36 @@ set(ZUV_DEFAULT_PIPEDRIVE_OAUTH_URL "https://oauth.pipedrive.com" CACHE STRING "
 set(ZUV_DEFAULT_PIPEDRIVE_DOMAIN "pipedrive.com" CACHE STRING "Domain of Pipedrive company API addresses")
 set(ZUV_DEFAULT_PIPEDRIVE_REDIRECT_PORT "13392" CACHE STRING "Local port of the Pipedrive sign-in's redirect")
 
-# The scrambler key (16 ASCII characters) and the AI engine's key passphrase
-# in scrambled form (64 bytes as 128 hexadecimal digits). The system
-# configuration's "scramblerKey" and "scrambledPassphrase" override them.
-set(ZUV_DEFAULT_SCRAMBLER_KEY "Rk4vW9qTz2LmX7pB" CACHE STRING "Scrambler key, 16 ASCII letters or digits")
-set(ZUV_DEFAULT_SCRAMBLED_PASSPHRASE
-  "38245f420455231736480855357a0801235d5f321049433e4365235a6f503e08221979321e7b342c10012a0b34661972262c712703432727186a7d172a522025"
-  CACHE STRING "Scrambled key passphrase, 128 hexadecimal digits")
-string(LENGTH "${ZUV_DEFAULT_SCRAMBLER_KEY}" zuv_scrambler_key_length)
-if(NOT zuv_scrambler_key_length EQUAL 16 OR NOT ZUV_DEFAULT_SCRAMBLER_KEY MATCHES "^[A-Za-z0-9]+$")
-  message(FATAL_ERROR "ZUV_DEFAULT_SCRAMBLER_KEY must be 16 ASCII letters or digits")
+# The scrambler key (16 ASCII characters) and the AI engine's key
+# passphrase in scrambled form (64 bytes as 128 hexadecimal digits). They
+# are secrets of the deployment and never kept in the repository: give them
+# to the build (-D...) from outside. Left empty, the program cannot decrypt
+# the keys the platform provisions, and the assistant is not set up. The
+# system configuration's "scramblerKey" and "scrambledPassphrase" override
+# them; so do, for tests and the local demo with their own values, the
+# environment variables ZUV_SCRAMBLER_KEY and ZUV_SCRAMBLED_PASSPHRASE.
+# None of them is ever logged.
+set(ZUV_DEFAULT_SCRAMBLER_KEY "" CACHE STRING "Scrambler key, 16 ASCII letters or digits (empty: none)")
+set(ZUV_DEFAULT_SCRAMBLED_PASSPHRASE "" CACHE STRING "Scrambled key passphrase, 128 hexadecimal digits (empty: none)")
+if(NOT ZUV_DEFAULT_SCRAMBLER_KEY STREQUAL "")
+  string(LENGTH "${ZUV_DEFAULT_SCRAMBLER_KEY}" zuv_scrambler_key_length)
+  if(NOT zuv_scrambler_key_length EQUAL 16 OR NOT ZUV_DEFAULT_SCRAMBLER_KEY MATCHES "^[A-Za-z0-9]+$")
+    message(FATAL_ERROR "ZUV_DEFAULT_SCRAMBLER_KEY must be 16 ASCII letters or digits")
+  endif()
 endif()
-if(NOT ZUV_DEFAULT_SCRAMBLED_PASSPHRASE MATCHES "^[0-9a-fA-F]+$")
-  message(FATAL_ERROR "ZUV_DEFAULT_SCRAMBLED_PASSPHRASE must be hexadecimal digits")
+if(NOT ZUV_DEFAULT_SCRAMBLED_PASSPHRASE STREQUAL "")
+  string(LENGTH "${ZUV_DEFAULT_SCRAMBLED_PASSPHRASE}" zuv_scrambled_passphrase_length)
+  if(NOT zuv_scrambled_passphrase_length EQUAL 128 OR NOT ZUV_DEFAULT_SCRAMBLED_PASSPHRASE MATCHES "^[0-9a-fA-F]+$")
+    message(FATAL_ERROR "ZUV_DEFAULT_SCRAMBLED_PASSPHRASE must be 128 hexadecimal digits")
+  endif()
 endif()
-string(LENGTH "${ZUV_DEFAULT_SCRAMBLED_PASSPHRASE}" zuv_scrambled_passphrase_length)
-if(NOT zuv_scrambled_passphrase_length EQUAL 128)
-  message(FATAL_ERROR "ZUV_DEFAULT_SCRAMBLED_PASSPHRASE must be 128 hexadecimal digits")
-endif()
+
+# The language-model services of the AI engine: OpenAI's API base URL (with
+# its version path) and the model used with it when the provisioning names
+# none for it (ZUV_OPENAI_API_URL, ZUV_OPENAI_MODEL; system settings
+# "openaiApiUrl", "openaiModel").
+set(ZUV_DEFAULT_OPENAI_API_URL "https://api.openai.com/v1" CACHE STRING "OpenAI API base URL")
+set(ZUV_DEFAULT_OPENAI_MODEL "gpt-5.4-mini" CACHE STRING "OpenAI model when none is provisioned or chosen")
 set(ZUV_DEFAULT_CRASH_DSN "" CACHE STRING "Crash-report service DSN (empty: no crash reporting)")
 
 # Salesforce: the login host of the device flow and the domain its instance

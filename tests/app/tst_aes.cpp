@@ -177,31 +177,41 @@ void tst_aes::rejectedInput()
 
 void tst_aes::scrambler()
 {
-    const QByteArray key = ZUV_DEFAULT_SCRAMBLER_KEY;
-    QCOMPARE(key.size(), 16);
+    // The tests' own key, as the local demo gives its own.
+    const QByteArray key = "Test0Scrambler16";
+    qputenv("ZUV_SCRAMBLER_KEY", key);
+    qputenv("ZUV_SCRAMBLED_PASSPHRASE", QByteArray(64, '\x5a').toHex());
     const QByteArray data(20, '\0');
     // XOR with zero bytes shows the key stream: bytes 0 to 15, then 0 to 3.
     QCOMPARE(zuv::xorScramble(data), key + key.left(4));
     const QByteArray text("any bytes\0at all, longer than one key", 38);
     QCOMPARE(zuv::xorScramble(zuv::xorScramble(text)), text);
     QCOMPARE(zuv::xorScramble(QByteArray()), QByteArray());
-    QCOMPARE(zuv::buildKeys::scrambledPassphrase().size(), 64);
+    QCOMPARE(zuv::buildKeys::scrambledPassphrase(), QByteArray(64, '\x5a'));
+    qunsetenv("ZUV_SCRAMBLER_KEY");
+    qunsetenv("ZUV_SCRAMBLED_PASSPHRASE");
 }
 
 void tst_aes::scramblerKeyFromSystem_data()
 {
+    QTest::addColumn<QByteArray>("environment");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<bool>("warned");
+    // Empty unless the build was given a key: the repository holds none.
     const QByteArray buildKey = ZUV_DEFAULT_SCRAMBLER_KEY;
-    QTest::newRow("unset") << QVariant() << buildKey << false;
-    QTest::newRow("sixteen characters") << QVariant("Deployment0Key16") << QByteArray("Deployment0Key16") << false;
-    QTest::newRow("too short") << QVariant("short") << buildKey << true;
-    QTest::newRow("not ASCII") << QVariant(QString::fromUtf8("Deployment0Key1\u00e9")) << buildKey << true;
+    const QByteArray none = buildKey.isEmpty() ? QByteArray(16, '\0') : buildKey;
+    QTest::newRow("unset") << QByteArray() << QVariant() << none << false;
+    QTest::newRow("sixteen characters") << QByteArray() << QVariant("Deployment0Key16") << QByteArray("Deployment0Key16") << false;
+    QTest::newRow("too short") << QByteArray() << QVariant("short") << none << true;
+    QTest::newRow("not ASCII") << QByteArray() << QVariant(QString::fromUtf8("Deployment0Key1\u00e9")) << none << true;
+    QTest::newRow("environment first") << QByteArray("Environment0Key1") << QVariant("Deployment0Key16") << QByteArray("Environment0Key1") << false;
+    QTest::newRow("malformed environment") << QByteArray("bad") << QVariant("Deployment0Key16") << QByteArray("Deployment0Key16") << true;
 }
 
 void tst_aes::scramblerKeyFromSystem()
 {
+    QFETCH(QByteArray, environment);
     QFETCH(QVariant, value);
     QFETCH(QByteArray, key);
     QFETCH(bool, warned);
@@ -211,12 +221,19 @@ void tst_aes::scramblerKeyFromSystem()
         if (value.isValid())
             system.setValue("scramblerKey", value);
     }
+    if (environment.isEmpty())
+        qunsetenv("ZUV_SCRAMBLER_KEY");
+    else
+        qputenv("ZUV_SCRAMBLER_KEY", environment);
     logTail log;
     QCOMPARE(zuv::xorScramble(QByteArray(16, '\0')), key);
-    QCOMPARE(log.text().contains("malformed system value"), warned);
+    qunsetenv("ZUV_SCRAMBLER_KEY");
+    QCOMPARE(log.text().contains("malformed key value"), warned);
     // The record names the setting, never its content.
-    if (warned)
+    if (warned) {
         QVERIFY(!log.text().contains(value.toString().toUtf8()));
+        QVERIFY(environment.isEmpty() || !log.text().contains(": " + environment));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_aes)
