@@ -194,10 +194,7 @@ void tst_claudeClient::queryBody()
 
 void tst_claudeClient::replyReading_data()
 {
-    QTest::addColumn<QJsonObject>("reply");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("stop");
-    QTest::addColumn<int>("calls");
+    addReplyReadingColumns();
     QTest::newRow("text, call, text") << message({textBlock("a"), toolUse("t1", "f", {}), textBlock("b")}, "tool_use")
                                       << "ab" << "tool_use" << 1;
     QTest::newRow("plain answer") << message({textBlock("Hello")}, "end_turn") << "Hello" << "end_turn" << 0;
@@ -213,14 +210,7 @@ void tst_claudeClient::replyReading_data()
 
 void tst_claudeClient::replyReading()
 {
-    QFETCH(QJsonObject, reply);
-    QFETCH(QString, text);
-    QFETCH(QString, stop);
-    QFETCH(int, calls);
-    const probe p(model);
-    QCOMPARE(p.parseText(reply), text);
-    QCOMPARE(p.stopReason(reply), stop);
-    QCOMPARE(p.parseToolCalls(reply).size(), calls);
+    checkReplyReading<ClaudeClient>();
 }
 
 void tst_claudeClient::toolCallFields()
@@ -245,13 +235,7 @@ void tst_claudeClient::toolCallFields()
 void tst_claudeClient::answerCutAtTheLimitFails()
 {
     rig r("", key, model);
-    r.server.scriptJson(message({textBlock("The answer is")}, "max_tokens"));
-    r.provider.prompt("long question");
-    QTRY_COMPARE(r.failed.count(), 1);
-    QCOMPARE(r.failed.first().at(1).toString(), "Response truncated (max_tokens reached)");
-    QCOMPARE(r.finished.count(), 0);
-    QVERIFY(r.provider.history().isEmpty());
-    QVERIFY(!r.provider.busy());
+    checkTurnFails(r, message({textBlock("The answer is")}, "max_tokens"), "Response truncated (max_tokens reached)");
 
     // A query cut short fails too, rather than passing on half a translation.
     r.server.scriptJson(message({textBlock("Half")}, "max_tokens"));

@@ -298,10 +298,7 @@ void tst_googleClient::schemaSanitising()
 
 void tst_googleClient::replyReading_data()
 {
-    QTest::addColumn<QJsonObject>("reply");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("stop");
-    QTest::addColumn<int>("calls");
+    addReplyReadingColumns();
     QTest::newRow("text, call, text") << candidateReply({textPart("a"), callPart("f", {}), textPart("b")}) << "ab"
                                       << "function_call" << 1;
     QTest::newRow("plain answer") << candidateReply({textPart("Hello")}) << "Hello" << "STOP" << 0;
@@ -324,14 +321,7 @@ void tst_googleClient::replyReading_data()
 
 void tst_googleClient::replyReading()
 {
-    QFETCH(QJsonObject, reply);
-    QFETCH(QString, text);
-    QFETCH(QString, stop);
-    QFETCH(int, calls);
-    const probe p(model);
-    QCOMPARE(p.parseText(reply), text);
-    QCOMPARE(p.stopReason(reply), stop);
-    QCOMPARE(p.parseToolCalls(reply).size(), calls);
+    checkReplyReading<GoogleClient>();
 }
 
 void tst_googleClient::callIdsAreMadeUp()
@@ -369,13 +359,7 @@ void tst_googleClient::unfinishedAnswerFails()
     QFETCH(QJsonObject, reply);
     QFETCH(QString, error);
     rig r("/v1beta", key, model);
-    r.server.scriptJson(reply);
-    r.provider.prompt("question");
-    QTRY_COMPARE(r.failed.count(), 1);
-    QCOMPARE(r.failed.first().at(1).toString(), error);
-    QCOMPARE(r.finished.count(), 0);
-    QVERIFY(r.provider.history().isEmpty());
-    QVERIFY(!r.provider.busy());
+    checkTurnFails(r, reply, error);
 }
 
 void tst_googleClient::modelList()

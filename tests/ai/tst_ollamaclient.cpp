@@ -174,10 +174,7 @@ void tst_ollamaClient::queryBody()
 
 void tst_ollamaClient::replyReading_data()
 {
-    QTest::addColumn<QJsonObject>("reply");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("stop");
-    QTest::addColumn<int>("calls");
+    addReplyReadingColumns();
     QTest::newRow("text and two calls") << chatReply("a", {call("f", {}), call("g", {})}) << "a" << "tool_calls" << 2;
     QTest::newRow("plain answer") << chatReply("Hello") << "Hello" << "stop" << 0;
     QTest::newRow("empty call list") << QJsonObject{{"message", QJsonObject{{"content", "x"}, {"tool_calls", QJsonArray()}}},
@@ -191,14 +188,7 @@ void tst_ollamaClient::replyReading_data()
 
 void tst_ollamaClient::replyReading()
 {
-    QFETCH(QJsonObject, reply);
-    QFETCH(QString, text);
-    QFETCH(QString, stop);
-    QFETCH(int, calls);
-    const probe p(model);
-    QCOMPARE(p.parseText(reply), text);
-    QCOMPARE(p.stopReason(reply), stop);
-    QCOMPARE(p.parseToolCalls(reply).size(), calls);
+    checkReplyReading<OllamaClient>();
 }
 
 void tst_ollamaClient::toolCallFields()
@@ -221,13 +211,7 @@ void tst_ollamaClient::toolCallFields()
 void tst_ollamaClient::answerCutAtTheLengthLimitFails()
 {
     rig r("", QString(), model);
-    r.server.scriptJson(chatReply("The answer is", {}, "length"));
-    r.provider.prompt("long question");
-    QTRY_COMPARE(r.failed.count(), 1);
-    QCOMPARE(r.failed.first().at(1).toString(), "Response truncated (max_tokens reached)");
-    QCOMPARE(r.finished.count(), 0);
-    QVERIFY(r.provider.history().isEmpty());
-    QVERIFY(!r.provider.busy());
+    checkTurnFails(r, chatReply("The answer is", {}, "length"), "Response truncated (max_tokens reached)");
 }
 
 void tst_ollamaClient::modelList()
