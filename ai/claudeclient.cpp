@@ -63,8 +63,14 @@ QJsonObject ClaudeClient::baseRequest(const QString& system, const QJsonArray& m
 QJsonObject ClaudeClient::buildConversationRequest() const
 {
     QJsonArray messages;
-    for (const message& entry : history())
+    for (const message& entry : history()) {
+        // The service refuses an empty turn, and would refuse every later
+        // request of the conversation with it; the user turns on either
+        // side of a left-out answer are read as one.
+        if (entry.role == QLatin1String("assistant") && entry.content.isEmpty())
+            continue;
         messages.append(claudeTurn(entry.role, entry.content));
+    }
     return baseRequest(systemPrompt(), messages);
 }
 

@@ -57,6 +57,7 @@ class tst_claudeClient : public QObject
 
 private Q_SLOTS:
     void firstTurnAddressHeadersAndBody();
+    void emptyAnswerStaysOutOfLaterTurns();
     void continuationCarriesReplyContentAndResultsInCallOrder_data();
     void continuationCarriesReplyContentAndResultsInCallOrder();
     void queryBody_data();
@@ -104,6 +105,20 @@ void tst_claudeClient::firstTurnAddressHeadersAndBody()
     QVERIFY(!plain.headers.contains("x-api-key"));
     QCOMPARE(plain.headers.value("anthropic-version"), "2023-06-01");
     QCOMPARE(plain.json(), (QJsonObject{{"model", model}, {"max_tokens", 8192}, {"messages", QJsonArray{turn("user", "hi")}}}));
+}
+
+void tst_claudeClient::emptyAnswerStaysOutOfLaterTurns()
+{
+    rig r("", key, model);
+    r.server.scriptJson(message({}, "end_turn"));
+    r.server.scriptJson(message({textBlock("Yes")}, "end_turn"));
+    r.provider.prompt("first");
+    QTRY_COMPARE(r.finished.count(), 1);
+    QCOMPARE(r.finished.first().at(1).toString(), QString());
+    r.provider.prompt("second");
+    QTRY_COMPARE(r.finished.count(), 2);
+    QCOMPARE(r.server.requests.at(1).json().value("messages").toArray(),
+             (QJsonArray{turn("user", "first"), turn("user", "second")}));
 }
 
 void tst_claudeClient::continuationCarriesReplyContentAndResultsInCallOrder_data()
