@@ -37,7 +37,8 @@ QJsonObject firstGeminiCandidate(const QJsonObject& reply)
 
 QJsonArray firstGeminiCandidateParts(const QJsonObject& reply)
 {
-    return firstGeminiCandidate(reply).value(QLatin1String("content")).toObject().value(QLatin1String("parts")).toArray();
+    const QJsonObject content = firstGeminiCandidate(reply).value(QLatin1String("content")).toObject();
+    return content.value(QLatin1String("parts")).toArray();
 }
 
 // An empty "functionCall" object is no call.
@@ -117,8 +118,9 @@ QJsonObject GoogleClient::buildConversationRequest() const
 
 QJsonObject GoogleClient::buildQueryRequest(const QString& systemText, const QString& text) const
 {
+    const QJsonObject generation{{QStringLiteral("temperature"), geminiQueryTemperature}};
     QJsonObject request{{QStringLiteral("contents"), QJsonArray{geminiTextContent(QStringLiteral("user"), text)}},
-                        {QStringLiteral("generationConfig"), QJsonObject{{QStringLiteral("temperature"), geminiQueryTemperature}}}};
+                        {QStringLiteral("generationConfig"), generation}};
     if (!systemText.isEmpty())
         request.insert(QStringLiteral("systemInstruction"), geminiSystemInstruction(systemText));
     return request;
@@ -184,7 +186,8 @@ void GoogleClient::addTools(QJsonObject& request, const QList<llmTool*>& tools) 
                                         {QStringLiteral("description"), tool->description()},
                                         {QStringLiteral("parameters"), schema}});
     }
-    request.insert(QStringLiteral("tools"), QJsonArray{QJsonObject{{QStringLiteral("functionDeclarations"), declarations}}});
+    const QJsonObject wrapper{{QStringLiteral("functionDeclarations"), declarations}};
+    request.insert(QStringLiteral("tools"), QJsonArray{wrapper});
 }
 
 QJsonObject GoogleClient::appendToolResults(const QJsonObject& previous, const QJsonObject& reply,
@@ -195,9 +198,9 @@ QJsonObject GoogleClient::appendToolResults(const QJsonObject& previous, const Q
     contents.append(firstGeminiCandidate(reply).value(QLatin1String("content")));
     QJsonArray parts;
     for (const toolResult& result : results) {
-        const QJsonObject response{{QStringLiteral("content"), result.content}};
-        parts.append(QJsonObject{{QStringLiteral("functionResponse"),
-                                  QJsonObject{{QStringLiteral("name"), result.name}, {QStringLiteral("response"), response}}}});
+        const QJsonObject content{{QStringLiteral("content"), result.content}};
+        const QJsonObject response{{QStringLiteral("name"), result.name}, {QStringLiteral("response"), content}};
+        parts.append(QJsonObject{{QStringLiteral("functionResponse"), response}});
     }
     contents.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("parts"), parts}});
     next.insert(QStringLiteral("contents"), contents);

@@ -96,7 +96,8 @@ QList<llmClient::toolCall> OllamaClient::parseToolCalls(const QJsonObject& reply
     QList<toolCall> calls;
     for (const QJsonValue& element : ollamaToolCalls(reply)) {
         const QJsonObject function = element.toObject().value(QLatin1String("function")).toObject();
-        calls.append({QUuid::createUuid().toString(QUuid::WithoutBraces), function.value(QLatin1String("name")).toString(),
+        calls.append({QUuid::createUuid().toString(QUuid::WithoutBraces),
+                      function.value(QLatin1String("name")).toString(),
                       function.value(QLatin1String("arguments")).toObject()});
     }
     return calls;
@@ -119,7 +120,8 @@ void OllamaClient::addTools(QJsonObject& request, const QList<llmTool*>& tools) 
         const QJsonObject function{{QStringLiteral("name"), tool->name()},
                                    {QStringLiteral("description"), tool->description()},
                                    {QStringLiteral("parameters"), tool->parameters()}};
-        entries.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("function")}, {QStringLiteral("function"), function}});
+        entries.append(
+            QJsonObject{{QStringLiteral("type"), QStringLiteral("function")}, {QStringLiteral("function"), function}});
     }
     request.insert(QStringLiteral("tools"), entries);
 }
