@@ -8,7 +8,7 @@
 
 namespace zuv {
 
-// The pieces of the wire formats that several model services share.
+// What the wire formats of several model services have in common.
 class llmWire
 {
 public:
