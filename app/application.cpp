@@ -118,8 +118,8 @@ void application::traceStartup()
 
 void application::wireCalls()
 {
-    m_modules.callsContext().setWindow(this);
     calls* manager = m_modules.calls();
+    connect(manager, &calls::windowRaiseRequested, this, &application::raiseAndActivate);
     connect(manager, &calls::callDetailsRequested, this, [this](call* item) {
         m_modules.callsFeature()->writeSelectedCall(item);
         navigateTo(QStringLiteral("callDetails"));

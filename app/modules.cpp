@@ -5,6 +5,7 @@
 #include "base/appinfo.h"
 #include "backend/services.h"
 #include "calls/call.h"
+#include "settings/settings.h"
 #include "sip/sip.h"
 
 namespace zuv {
@@ -21,6 +22,16 @@ void startSoftphone(sip& facade)
     startupTrace::mark("SIP engine init queued");
 }
 
+// The calls read the selected account's machine-bound record itself: null
+// while none is selected, never the built-in default.
+featureServices callsServices(services& core, featureShell* shell)
+{
+    featureServices shared = featureServices::of(core, shell);
+    zuv::settings* store = core.settings();
+    shared.localPreferences = [store] { return store->selectedLocalRecord(); };
+    return shared;
+}
+
 } // namespace
 
 modules::modules(services& core, models& hub, sip& facade, QObject* parent)
@@ -33,12 +44,12 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_callSelection(&m_callsFeature)
     , m_preferences(featureServices::of(core, &m_shell), core.settings(), core.connectionManager(), &facade,
                     m_callSelection)
-    , m_callsContext(core, hub, m_directory, facade, *m_preferences.audioPreferencesManager(), &m_callsFeature,
-                     &m_shell)
-    , m_callsFeature(&m_callsContext, core.websocket())
+    , m_callsDirectory(m_directory)
+    , m_callsFeature(callsServices(core, &m_shell),
+                     {&facade, &m_callsDirectory, m_preferences.audioPreferencesManager(), hub.pendingCmdlActions()})
     , m_contactCentre(featureServices::of(core, &m_shell), m_directory.contactsModel())
     , m_messaging(featureServices::of(core, &m_shell), m_directory.contactsModel(), m_callsFeature.outgoingNumbers(),
-                  &m_callsContext)
+                  &m_callsFeature)
     , m_routing(featureServices::of(core, &m_shell),
                 {m_directory.schedulerManager(), hub.routingSchedules(), m_contactCentre.queues()})
     , m_integrations(featureServices::of(core, &m_shell))
@@ -89,7 +100,7 @@ void modules::startContactCentre()
     // The web chat channels load after the queues, whose members decide
     // which chats wait for the user.
     m_chain.add(stage::directoryLoaded, m_contactCentre.webchatSessionsManager());
-    m_callsContext.setQueues(m_contactCentre.queues());
+    m_callsDirectory.setQueues(m_contactCentre.queues());
     // The own user and the global search as the directory holds them.
     connect(&m_directory, &directoryFeature::ownUserChanged, &m_contactCentre,
             [this] { m_contactCentre.setOwnUser(m_directory.ownUser()); });
@@ -154,8 +165,7 @@ void modules::startIntegrations()
 // The window is on its way out by now.
 modules::~modules()
 {
-    m_callsContext.setWindow(nullptr);
-    m_callsContext.setQueues(nullptr);
+    m_callsDirectory.setQueues(nullptr);
     m_shell.setWindow(nullptr);
 }
 

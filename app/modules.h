@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/appcallscontext.h"
+#include "app/appcallsdirectory.h"
 #include "app/appcallselection.h"
 #include "app/appfeatureshell.h"
 #include "app/startchain.h"
@@ -46,9 +46,6 @@ public:
     zuv::calls* calls() { return m_callsFeature.callsManager(); }
     // The selected call for the softphone's helpers.
     const zuv::callSelection& callSelection() const { return m_callSelection; }
-    // What the calls layer reads above it; the application adds the main
-    // window's part (notifications, activation) before the start.
-    zuv::appCallsContext& callsContext() { return m_callsContext; }
     // The directory, its grid, profiles, selections and search text, and
     // its managers; QML reaches it as ZUVDirectory.
     zuv::directoryFeature* directory() { return &m_directory; }
@@ -80,14 +77,14 @@ private:
 
     // Before the features, which hold it.
     zuv::appFeatureShell m_shell;
-    // Before the calls' context, which looks entries up in it.
+    // Before the calls' directory, which looks entries up in it.
     zuv::directoryFeature m_directory;
     zuv::auth m_auth;
     zuv::proxy m_proxy;
     zuv::appCallSelection m_callSelection;
     zuv::preferencesFeature m_preferences;
-    // Before the calls feature, whose manager connects to what it names.
-    zuv::appCallsContext m_callsContext;
+    // Before the calls feature, which looks entries and queues up in it.
+    zuv::appCallsDirectory m_callsDirectory;
     zuv::callsFeature m_callsFeature;
     zuv::contactCentreFeature m_contactCentre;
     zuv::messagingFeature m_messaging;

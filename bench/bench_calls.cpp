@@ -25,11 +25,10 @@
 #include "backend/restapimanager.h"
 #include "backend/websocket.h"
 #include "calls/call.h"
-#include "calls/calls.h"
+#include "calls/callsfeature.h"
 #include "calls/phonedevice.h"
 #include "settings/user.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
-#include "tests/support/callscontextdouble.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -223,23 +222,22 @@ int runProgram(QCoreApplication& app)
     events.initialize();
     events.setAccessToken(QString::fromLatin1(token));
     events.initConnection();
-    zuv::list calls;
-    zuv::list devices;
-    addDevice(devices, QStringLiteral("acc-desk"));
-    addDevice(devices, QStringLiteral("acc-soft"));
-    callsContextDouble context;
-    context.shared.rest = &rest;
-    context.set.phoneDevices = &devices;
-    context.set.calls = &calls;
     // A signed-in user's records with their defaults: no automations, no
     // automatic opening of call details.
     zuvPref::user localUser;
     zuvPref::user sharedUser;
-    context.shared.localPreferences = [&localUser] { return &localUser; };
-    context.shared.sharedPreferences = [&sharedUser] { return &sharedUser; };
+    zuv::featureServices shared;
+    shared.rest = &rest;
+    shared.events = &events;
+    shared.localPreferences = [&localUser] { return &localUser; };
+    shared.sharedPreferences = [&sharedUser] { return &sharedUser; };
+    zuv::callsFeature feature(shared, {});
+    addDevice(*feature.phoneDevices(), QStringLiteral("acc-desk"));
+    addDevice(*feature.phoneDevices(), QStringLiteral("acc-soft"));
+    const zuv::list& calls = *feature.calls();
 
     const auto counts = [&calls] { return listedCounts(calls); };
-    zuv::calls manager(&context, &calls, &events);
+    zuv::calls& manager = *feature.callsManager();
     QObject::connect(
         &events, &zuv::websocket::userCallsEvent, &app, [&] { tellLater("merged", counts); }, Qt::QueuedConnection);
     // The start-up merge ends with this signal; later ones are not asked for.

@@ -317,7 +317,7 @@ void callControl::playDtmf(const QString& key)
 // empty id would name another resource) and not the same one.
 std::optional<std::pair<QString, QString>> callControl::ownAndSelectedChannelIds() const
 {
-    const zuv::call* selected = m_context.selectedCall();
+    const auto* selected = qobject_cast<const zuv::call*>(m_context.selectedCall());
     const QString other = selected ? selected->activeChannelId() : QString();
     const QString own = m_call.activeChannelId();
     if (other == own || other.isEmpty() || own.isEmpty())

@@ -11,10 +11,10 @@
 
 namespace zuv {
 
-calls::calls(const callsContext* context, list* callList, websocket* events, QObject* parent)
+calls::calls(callsContext* context, websocket* events, QObject* parent)
     : QObject(parent)
-    , m_context(context ? context : &callsContext::none())
-    , m_calls(callList)
+    , m_context(context)
+    , m_calls(context->calls())
     , m_startup(*m_context, logger::classModule(this))
     , m_provisioning(*m_context, m_startup, events, logger::classModule(this))
     , m_snapshot(*m_context, *m_calls, events, logger::classModule(this))
@@ -31,6 +31,8 @@ calls::calls(const callsContext* context, list* callList, websocket* events, QOb
     connect(&m_snapshot, &callsSnapshot::callAdopted, this, &calls::callAdopted);
     connect(&m_provisioning, &callsProvisioning::waitEnded, &m_dialler, &callsDialler::processPendingActions);
     connect(&m_dialler, &callsDialler::hangupRequested, this, &calls::qmlHangupSelectedOrFirstCall);
+    connect(&m_dialler, &callsDialler::windowRaiseRequested, this, &calls::windowRaiseRequested);
+    connect(&m_provisioning, &callsProvisioning::assistantProvisioned, this, &calls::assistantProvisioned);
     m_activeCalls.setSourceModel(m_calls);
     m_inactiveCalls.setSourceModel(m_calls);
     m_activeCalls.setFilterFunction([this](int row) { return filterActiveCalls(row); });
@@ -81,8 +83,13 @@ bool calls::filterActiveCalls(int row) const
 bool calls::filterInactiveCalls(int row) const
 {
     const callPointer item = m_snapshot.callAt(row);
-    return item && item->activeChannelPhoneDevice() && item.data() != m_context->selectedCall()
+    return item && item->activeChannelPhoneDevice() && item.data() != selectedCall()
         && item->conferenceExtraName().isEmpty();
+}
+
+zuv::call* calls::selectedCall() const
+{
+    return qobject_cast<zuv::call*>(m_context->selectedCall());
 }
 
 void calls::selectedCallChanged()
@@ -94,7 +101,7 @@ void calls::handleCallsHolding()
 {
     m_activeCalls.invalidate();
     m_inactiveCalls.invalidate();
-    zuv::call* selected = m_context->selectedCall();
+    zuv::call* selected = selectedCall();
     zuv::sip* facade = m_context->softphone();
     if (selected && facade)
         facade->activateCall(selected->sipCallId());
@@ -166,7 +173,7 @@ void calls::qmlAnswerSelectedOrFirstIncomingCall()
         item->refilterRingChannels();
         return item->isIncoming();
     };
-    if (zuv::call* chosen = m_context->selectedCall(); chosen && incoming(chosen)) {
+    if (zuv::call* chosen = selectedCall(); chosen && incoming(chosen)) {
         chosen->answer();
         return;
     }
@@ -181,7 +188,7 @@ void calls::qmlAnswerSelectedOrFirstIncomingCall()
 
 void calls::qmlHangupSelectedOrFirstCall()
 {
-    if (zuv::call* chosen = m_context->selectedCall()) {
+    if (zuv::call* chosen = selectedCall()) {
         chosen->hangup();
         return;
     }

@@ -33,9 +33,10 @@ class websocket;
 // devices and caller IDs with their selections, callsDialler places calls
 // (softphone or desk phone) and runs the command line's pending actions,
 // callEndNotices tells why the softphone's calls ended. The
-// application hands down the hub's lists and selections through the context,
-// connects the hub's change signals to the public slots, and reacts to
-// callDetailsRequested by selecting the call and opening its details.
+// calls feature holds it and its lists and selections (the context), and
+// connects its selections' change signals to the public slots; the
+// application reacts to callDetailsRequested by selecting the call and
+// opening its details, and to windowRaiseRequested.
 class calls : public QObject, public zuv::notificationHandler
 {
     Q_OBJECT
@@ -58,9 +59,9 @@ public:
     };
     Q_ENUM(Status)
 
-    // context and callList (the hub's call list, which the items of
-    // context also read) must outlive the manager; events may be null.
-    calls(const zuv::callsContext* context, zuv::list* callList, zuv::websocket* events, QObject* parent = nullptr);
+    // context, whose lists the manager fills, must outlive the manager;
+    // events may be null.
+    calls(zuv::callsContext* context, zuv::websocket* events, QObject* parent = nullptr);
     ~calls() override;
 
     Status status() const { return m_status; }
@@ -116,6 +117,10 @@ Q_SIGNALS:
     void callDetailsRequested(zuv::call* item);
     // A call joined the list: its signals are connected for the first time.
     void callAdopted(zuv::call* item);
+    // A number marked on the desktop is dialled: the main window comes up.
+    void windowRaiseRequested();
+    // The provisioning named the assistant's provider key and model.
+    void assistantProvisioned(const QString& key, const QString& model);
 
 private:
     using callPointer = QSharedPointer<zuv::call>;
@@ -123,8 +128,9 @@ private:
     bool filterActiveCalls(int row) const;
     bool filterInactiveCalls(int row) const;
     void handleCallsHolding();
+    zuv::call* selectedCall() const;
 
-    const zuv::callsContext* m_context;
+    zuv::callsContext* m_context;
     zuv::list* m_calls;
     zuv::callsStartup m_startup;
     zuv::callsProvisioning m_provisioning;

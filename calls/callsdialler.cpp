@@ -107,7 +107,7 @@ void callsDialler::dial(const QByteArray& number, const QString& deviceId)
 
 void callsDialler::activateClientAndCall(const QString& number)
 {
-    m_context.raiseWindow();
+    Q_EMIT windowRaiseRequested();
     call(QString::fromUtf8(dialledForm(number)), QVariant());
 }
 

@@ -45,6 +45,8 @@ public:
 Q_SIGNALS:
     // A pending action asks to hang up the selected or else the first call.
     void hangupRequested();
+    // A number marked on the desktop is dialled: the main window comes up.
+    void windowRaiseRequested();
 
 private:
     void dial(const QByteArray& number, const QString& deviceId);

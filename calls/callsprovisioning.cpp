@@ -23,7 +23,7 @@ const QString defaultAssistantModel = QStringLiteral("gpt-5.4-mini");
 
 } // namespace
 
-callsProvisioning::callsProvisioning(const callsContext& context, callsStartup& startup, websocket* events,
+callsProvisioning::callsProvisioning(callsContext& context, callsStartup& startup, websocket* events,
                                      const QString& logModule, QObject* parent)
     : QObject(parent)
     , m_context(context)
@@ -76,7 +76,7 @@ void callsProvisioning::parse(const QJsonObject& object)
     const QString key = utility::parseString(token.value(QStringLiteral("32")));
     if (!key.isEmpty()) {
         const QJsonValue model = token.value(QStringLiteral("41"));
-        m_context.setUpAssistant(key, model.isUndefined() ? defaultAssistantModel : utility::parseString(model));
+        Q_EMIT assistantProvisioned(key, model.isUndefined() ? defaultAssistantModel : utility::parseString(model));
     }
     const auto text = [&object](const char* name) { return utility::parseString(object.value(QLatin1String(name))); };
     const QString host = text("hostname");

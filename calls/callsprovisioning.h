@@ -23,7 +23,7 @@ class callsProvisioning : public QObject
 public:
     // context must outlive the provisioning; events may be null; logModule
     // names the manager in the log.
-    callsProvisioning(const zuv::callsContext& context, zuv::callsStartup& startup, zuv::websocket* events,
+    callsProvisioning(zuv::callsContext& context, zuv::callsStartup& startup, zuv::websocket* events,
                       const QString& logModule, QObject* parent = nullptr);
 
     QString accountId() const { return m_accountId; }
@@ -45,6 +45,8 @@ Q_SIGNALS:
     // The provisioning's first reply or failure came: calls that waited for
     // it go ahead.
     void waitEnded();
+    // The provisioning named the assistant's provider key and model.
+    void assistantProvisioned(const QString& key, const QString& model);
 
 private:
     void parse(const QJsonObject& object);
@@ -57,7 +59,7 @@ private:
     void onUserUpdate(const QJsonObject& payload);
     void onCalleridNextCall(const QJsonObject& payload);
 
-    const zuv::callsContext& m_context;
+    zuv::callsContext& m_context;
     zuv::callsStartup& m_startup;
     const QString m_logModule;
     QString m_accountId;

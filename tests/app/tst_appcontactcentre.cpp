@@ -79,10 +79,10 @@ void tst_appcontactcentre::featureIsBuiltFromTheProgram()
     directory.setSearchText("support");
     QCOMPARE(feature.searchText(), QString("support"));
     QCOMPARE(feature.visibleQueues()->count(), 1);
-    const QSharedPointer<zuv::queueEntry> entry = rig.registry.callsContext().queueById("801");
+    const QSharedPointer<zuv::queueEntry> entry = rig.registry.callsFeature()->queueById("801");
     QVERIFY(entry);
     QCOMPARE(entry->number(), QString("100"));
-    QVERIFY(!rig.registry.callsContext().queueById("803"));
+    QVERIFY(!rig.registry.callsFeature()->queueById("803"));
 
     // Every engine's ZUVContactCentre is the registry's feature.
     QQmlEngine engine;

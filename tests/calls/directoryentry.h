@@ -1,9 +1,10 @@
 #pragma once
 
 #include "base/list.h"
+#include "calls/callscontext.h"
 #include "calls/directoryentry.h"
 #include "calls/queueentry.h"
-#include "tests/support/callscontextdouble.h"
+#include "tests/support/callsdirectorydouble.h"
 
 #include <QJsonObject>
 #include <QSharedPointer>
@@ -95,16 +96,17 @@ struct directoryFixture
 {
     zuv::list directory;
     zuv::list queues;
-    callsContextDouble context;
+    callsDirectoryDouble lookup;
+    zuv::callsContext context{{}, {nullptr, &lookup}};
 
     explicit directoryFixture(zuv::timeSource* time = zuv::timeSource::system())
     {
-        context.shared.time = time;
-        context.set.queues = &queues;
-        context.set.contactById = [this](const QString& listId) {
+        context.services().time = time;
+        lookup.queues = &queues;
+        lookup.byId = [this](const QString& listId) {
             return directory.getById(listId).objectCast<zuv::directoryEntry>();
         };
-        context.set.contactByNumber = [this](const QString& number) -> QSharedPointer<zuv::directoryEntry> {
+        lookup.byNumber = [this](const QString& number) -> QSharedPointer<zuv::directoryEntry> {
             for (int row = 0; row < directory.count(); ++row) {
                 const auto entry = directory.getAt(row).objectCast<zuv::directoryEntry>();
                 if (entry && entry->extension() == number)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "calls/calls.h"
+#include "calls/callsfeature.h"
 #include "settings/user.h"
 #include "sip/engine/linphoneendpoint.h"
 #include "sip/sip.h"
 #include "tests/calls/platformsession.h"
+#include "tests/messaging/featureshelldouble.h"
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/peerfixture.h"
-#include "tests/support/callscontextdouble.h"
 #include "tests/support/endpointhandover.h"
 
 #include <QJsonArray>
@@ -19,7 +19,7 @@
 // The calls manager with its softphone, the engine on liblinphone behind the
 // SIP facade, as the calls manager's tests with real peers use it: signed in
 // at the platform stand-in, whose provisioning registers alice at the test's
-// kamailio. What the test sets in context before start() stays.
+// kamailio. What the test sets in shell before start() stays.
 class softphoneManager
 {
 public:
@@ -48,17 +48,13 @@ public:
             || !platform.setReply("GET", "/user/cid", {{"json", QJsonArray()}}))
             return false;
         shared = std::make_unique<zuvPref::user>();
-        context.shared.rest = session.rest.get();
-        context.set.sip = sip.get();
-        context.set.phoneDevices = &devices;
-        context.set.outgoingNumbers = &numbers;
-        context.set.calls = &calls;
-        context.shared.sharedPreferences = [this] { return shared.get(); };
-        context.set.phoneDevice = {[this] { return device.data(); },
-                                   [this](const QSharedPointer<zuv::listItem>& value) { device = value; }};
-        context.set.selectedCall = [] { return nullptr; };
-        manager = std::make_unique<zuv::calls>(&context, &calls, session.events.get());
-        manager->init();
+        zuv::featureServices services;
+        services.rest = session.rest.get();
+        services.events = session.events.get();
+        services.sharedPreferences = [this] { return shared.get(); };
+        services.shell = &shell;
+        feature = std::make_unique<zuv::callsFeature>(services, zuv::callsContext::neighbours{sip.get()});
+        manager()->init();
         return QTest::qWaitFor([this] { return sip->registrationState() == SipRegistrationState::Registered; },
                                scaledMs(peerFixture::peerTimeoutMs));
     }
@@ -66,18 +62,18 @@ public:
     // Ends the manager, then the engine and its thread.
     void stop()
     {
-        manager.reset();
-        calls.clear();
-        context.set.sip = nullptr;
+        feature.reset();
         sip.reset();
     }
 
+    zuv::calls* manager() const { return feature->callsManager(); }
+    const zuv::list& calls() const { return *feature->calls(); }
+    // The selected phone device's id; empty when none.
+    QString deviceId() const { return feature->selectedPhoneDeviceId(); }
+    void selectDevice(const QString& id) { feature->setSelectedPhoneDevice(feature->phoneDevices()->getById(id)); }
+
     std::unique_ptr<zuv::sip> sip;
-    zuv::list devices;
-    zuv::list numbers;
-    zuv::list calls;
-    QSharedPointer<zuv::listItem> device;
     std::unique_ptr<zuvPref::user> shared;
-    callsContextDouble context;
-    std::unique_ptr<zuv::calls> manager;
+    featureShellDouble shell;
+    std::unique_ptr<zuv::callsFeature> feature;
 };

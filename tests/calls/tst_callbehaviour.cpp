@@ -5,6 +5,7 @@
 #include "media/tone.h"
 #include "base/notificationorigin.h"
 #include "calls/call.h"
+#include "calls/callscontext.h"
 #include "calls/callcontact.h"
 #include "calls/channel.h"
 #include "calls/phonedevice.h"
@@ -14,9 +15,9 @@
 #include "settings/user.h"
 #include "tests/media/sinewave.h"
 #include "tests/media/soundserver.h"
+#include "tests/messaging/featureshelldouble.h"
 #include "tests/settings/argvrecord.h"
 #include "tests/support/manualclock.h"
-#include "tests/support/callscontextdouble.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -98,14 +99,12 @@ private:
     QTemporaryDir m_folder;
     soundServer m_sound;
     manualClock m_time;
-    zuv::list m_devices;
-    zuv::list m_calls;
+    featureShellDouble m_shell;
+    zuv::callsContext m_context{{}, {}};
+    zuv::list& m_devices = *m_context.phoneDevices();
+    zuv::list& m_calls = *m_context.calls();
     std::unique_ptr<zuvPref::user> m_local;
     std::unique_ptr<zuvPref::user> m_shared;
-    callsContextDouble m_context;
-    bool m_windowActive = false;
-    QList<std::pair<QString, QJsonObject>> m_shown;
-    QStringList m_removed;
     QStringList m_copied;
 };
 
@@ -121,21 +120,11 @@ void tst_callbehaviour::initTestCase()
         device->parseFromJSON({{"id", id}});
         m_devices.append(device);
     }
-    m_context.set.phoneDevices = &m_devices;
 
-    m_context.shared.time = &m_time;
-    m_context.set.calls = &m_calls;
-    m_context.shared.localPreferences = [this] { return m_local.get(); };
-    m_context.shared.sharedPreferences = [this] { return m_shared.get(); };
-    m_context.set.isWindowActive = [this] { return m_windowActive; };
-    m_context.set.showNotification = [this](const QString& id, const QString& type, int timeout,
-                                        const QJsonObject& data) {
-        QJsonObject shown = data;
-        shown.insert("@type", type);
-        shown.insert("@timeout", timeout);
-        m_shown.append({id, shown});
-    };
-    m_context.set.removeNotification = [this](const QString& id) { m_removed.append(id); };
+    m_context.services().time = &m_time;
+    m_context.services().localPreferences = [this] { return m_local.get(); };
+    m_context.services().sharedPreferences = [this] { return m_shared.get(); };
+    m_context.services().shell = &m_shell;
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             [this] { m_copied.append(QGuiApplication::clipboard()->text()); });
 }
@@ -149,9 +138,9 @@ void tst_callbehaviour::init()
     audio->setPlayWaitingTone(true);
     audio->setRingToneFile(toneFile("ring.wav"));
     audio->setWaitingToneFile(toneFile("waiting.wav"));
-    m_windowActive = false;
-    m_shown.clear();
-    m_removed.clear();
+    m_shell.windowActive = false;
+    m_shell.shown.clear();
+    m_shell.removed.clear();
     m_copied.clear();
 }
 
@@ -187,39 +176,39 @@ void tst_callbehaviour::incomingNotification()
     subject->notifyIncoming();
     subject->notifyIncoming();
     QCOMPARE(announced.size(), 1);
-    QCOMPARE(m_shown.size(), 1);
-    QCOMPARE(m_shown.first().first, "incomingCallg-1");
+    QCOMPARE(m_shell.shown.size(), 1);
+    QCOMPARE(m_shell.shown.first().id, "incomingCallg-1");
+    QCOMPARE(m_shell.shown.first().type, "withCall");
+    QCOMPARE(m_shell.shown.first().timeout, 99999);
     const QJsonObject expected{{"itemId", "g-1"},
                                {"origin", zuv::NotificationOrigin::IncomingCall},
                                {"headerText", "Incoming call"},
                                {"subHeaderText", "Ada"},
                                {"contentText", "0701"},
                                {"iconName", "call.svg"},
-                               {"canAnswer", true},
-                               {"@type", "withCall"},
-                               {"@timeout", 99999}};
-    QCOMPARE(m_shown.first().second, expected);
+                               {"canAnswer", true}};
+    QCOMPARE(m_shell.shown.first().data, expected);
 
     updated(subject, talking);
-    QCOMPARE(m_removed, QStringList{"incomingCallg-1"});
+    QCOMPARE(m_shell.removed, QStringList{"incomingCallg-1"});
     m_calls.clear();
     subject.reset();
-    QCOMPARE(m_removed, (QStringList{"incomingCallg-1", "incomingCallg-1"}));
+    QCOMPARE(m_shell.removed, (QStringList{"incomingCallg-1", "incomingCallg-1"}));
 }
 
 // Whoever looks at the window sees the call there; once the window lost
 // focus the call is announced.
 void tst_callbehaviour::notificationWaitsForInactiveWindow()
 {
-    m_windowActive = true;
+    m_shell.windowActive = true;
     const callPointer subject = adopted(ringing);
     QSignalSpy announced(subject.data(), &zuv::call::incomingAnnounced);
     subject->notifyIncoming();
     QCOMPARE(announced.size(), 0);
-    m_windowActive = false;
+    m_shell.windowActive = false;
     subject->notifyIncoming();
     QCOMPARE(announced.size(), 1);
-    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shell.shown.size(), 1);
 }
 
 void tst_callbehaviour::notificationSwitchedOffStillAnnounced()
@@ -229,7 +218,7 @@ void tst_callbehaviour::notificationSwitchedOffStillAnnounced()
     QSignalSpy announced(subject.data(), &zuv::call::incomingAnnounced);
     subject->notifyIncoming();
     QCOMPARE(announced.size(), 1);
-    QVERIFY(m_shown.isEmpty());
+    QVERIFY(m_shell.shown.isEmpty());
 }
 
 void tst_callbehaviour::automationMoments_data()

@@ -5,13 +5,13 @@
 #include "backend/restapimanager.h"
 #include "backend/websocket.h"
 #include "calls/call.h"
+#include "calls/callscontext.h"
 #include "calls/channel.h"
 #include "calls/phonedevice.h"
 #include "tests/calls/callrecords.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
-#include "tests/support/callscontextdouble.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -73,11 +73,10 @@ private:
     manualClock m_time;
     std::unique_ptr<zuv::restAPIManager> m_rest;
     std::unique_ptr<zuv::websocket> m_events;
-    callsContextDouble m_context;
+    zuv::callsContext m_context{{}, {}};
     // The selected phone device.
     QSharedPointer<zuv::phoneDevice> m_deskPhone = QSharedPointer<zuv::phoneDevice>::create();
-    zuv::list m_calls;
-    QString m_selected;
+    zuv::list& m_calls = *m_context.calls();
     int m_snapshots = 0;
 };
 
@@ -96,12 +95,11 @@ void tst_callcontrol::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(m_events->connected(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_platform.eventChannelState().value("authenticated").toInt(), 1, 10000);
 
-    m_context.shared.rest = m_rest.get();
-    m_context.shared.time = &m_time;
-    m_context.set.calls = &m_calls;
-    m_context.set.selectedCall = [this] { return findCall(m_calls, m_selected).data(); };
+    m_context.services().rest = m_rest.get();
+    m_context.services().time = &m_time;
     m_deskPhone->setId(QStringLiteral("desk-2"));
-    m_context.set.phoneDevice.get = [this] { return m_deskPhone.data(); };
+    m_context.phoneDevices()->append(m_deskPhone);
+    m_context.setSelectedPhoneDevice(m_deskPhone);
 }
 
 // The platform's calls of the last test end (a reset would also drop the
@@ -114,7 +112,6 @@ void tst_callcontrol::init()
     QVERIFY(m_platform.clearFailures());
     settle();
     m_calls.clear();
-    m_selected.clear();
 }
 
 void tst_callcontrol::cleanupTestCase()
@@ -270,7 +267,7 @@ void tst_callcontrol::operationSendsItsRequest()
     QFETCH(QString, body);
     QFETCH(outcome, then);
     QVERIFY(putCalls(calls));
-    m_selected = selected;
+    m_context.setSelectedCall(findCall(m_calls, selected));
     const callPointer subject = findCall(m_calls, "g-1");
     QSignalSpy failed(subject.data(), &zuv::call::controlFailed);
     const int snapshots = m_snapshots;
@@ -418,7 +415,7 @@ void tst_callcontrol::nothingSentWithoutWhatItNeeds()
     QFETCH(operation, run);
     QFETCH(QString, warning);
     QVERIFY(putCalls({{"g-1", record}}));
-    m_selected = "g-1";
+    m_context.setSelectedCall(findCall(m_calls, "g-1"));
     const callPointer subject = findCall(m_calls, "g-1");
     logTail log;
     run(*subject);

@@ -91,9 +91,10 @@ private:
     std::unique_ptr<zuvPref::user> m_user;
     bool m_userSelected = true;
     directoryFixture m_fixture;
-    callsContextDouble& m_context = m_fixture.context;
-    zuv::list m_calls;
-    zuv::listProxy m_callsWithCallTravel;
+    zuv::callsContext& m_context = m_fixture.context;
+    // The feature's view shows the calls whose route has a step.
+    zuv::list& m_calls = *m_context.calls();
+    zuv::listProxy& m_callsWithCallTravel = *m_context.callsWithCallTravel();
 };
 
 void tst_callfetch::initTestCase()
@@ -108,17 +109,9 @@ void tst_callfetch::initTestCase()
     m_fixture.directory.append(entryDouble::person("u7_user", "Ada", "Lundqvist"));
     m_fixture.directory.append(entryDouble::person("u8_user", "Bo", ""));
 
-    // The hub's view shows the calls whose route has more than one step.
-    m_callsWithCallTravel.setSourceModel(&m_calls);
-    m_callsWithCallTravel.setFilterFunction([this](int row) {
-        const auto item = m_calls.getAt(row).objectCast<zuv::call>();
-        return item && item->callTravel()->count() > 0;
-    });
-
-    m_context.shared.rest = m_rest.get();
-    m_context.shared.acl = m_permissions.get();
-    m_context.shared.sharedPreferences = [this] { return m_userSelected ? m_user.get() : nullptr; };
-    m_context.set.callsWithCallTravel = &m_callsWithCallTravel;
+    m_context.services().rest = m_rest.get();
+    m_context.services().acl = m_permissions.get();
+    m_context.services().sharedPreferences = [this] { return m_userSelected ? m_user.get() : nullptr; };
 }
 
 void tst_callfetch::init()

@@ -94,9 +94,9 @@ void tst_callhistory::initTestCase()
     m_rest->setAccessToken(fakePlatformProcess::defaultToken);
     m_permissions = std::make_unique<zuv::permissions>(m_rest.get());
     m_permissions->setOwnUserIdSource([] { return QStringLiteral("12"); });
-    m_fixture.context.shared.rest = m_rest.get();
-    m_fixture.context.shared.acl = m_permissions.get();
-    m_fixture.context.shared.localPreferences = [this] { return m_selectedLocalUser; };
+    m_fixture.context.services().rest = m_rest.get();
+    m_fixture.context.services().acl = m_permissions.get();
+    m_fixture.context.services().localPreferences = [this] { return m_selectedLocalUser; };
 
     m_fixture.directory.insert(0, {entryDouble::person("12_user", "Ada", "Lovelace", "201"),
                                    entryDouble::person("13_user", "Alan", "Turing", "203"),

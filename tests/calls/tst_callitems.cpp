@@ -130,9 +130,9 @@ private:
         return item;
     }
 
-    zuv::list m_devices;
     QStringList m_lookups;
     directoryFixture m_directory;
+    zuv::list& m_devices = *m_directory.context.phoneDevices();
 };
 
 void tst_callitems::initTestCase()
@@ -142,20 +142,18 @@ void tst_callitems::initTestCase()
         device->parseFromJSON(record.toObject());
         m_devices.append(device);
     }
-    callsContextDouble& context = m_directory.context;
-    context.set.phoneDevices = &m_devices;
-
+    callsDirectoryDouble& entries = m_directory.lookup;
     m_directory.directory.append(entryDouble::person("7_user", "Anna", "Berg-Lind"));
     m_directory.directory.append(entryDouble::person("12_contact", "Carl", "Ek", "+46702222222"));
     // Which look-ups the items make, in order.
-    const auto noted = [this](const QString& what, callsContextDouble::entryLookup lookup) {
+    const auto noted = [this](const QString& what, callsDirectoryDouble::entryLookup lookup) {
         return [this, what, lookup](const QString& text) {
             m_lookups << what + ":" + text;
             return lookup(text);
         };
     };
-    context.set.contactById = noted("id", context.set.contactById);
-    context.set.contactByNumber = noted("number", context.set.contactByNumber);
+    entries.byId = noted("id", entries.byId);
+    entries.byNumber = noted("number", entries.byNumber);
 }
 
 void tst_callitems::init()

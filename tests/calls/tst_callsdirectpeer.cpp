@@ -77,7 +77,6 @@ private:
     std::unique_ptr<baresipProcess> m_phone;
     std::unique_ptr<pulseRecorder> m_heard;
     softphoneManager m_softphone;
-    const zuv::list& m_calls = m_softphone.calls;
 };
 
 void tst_callsdirectpeer::initTestCase()
@@ -115,10 +114,10 @@ void tst_callsdirectpeer::init()
     QVERIFY2(m_phone->start(phone, m_peers->proxy().harnessPassword(), m_peers->proxy().address(sipTransport::udp)),
              qPrintable(m_phone->errorString()));
 
-    m_softphone.context.set.isWindowActive = [] { return true; };
+    m_softphone.shell.windowActive = true;
     QVERIFY(m_softphone.start(m_session, m_peers->proxy(),
                               m_root.filePath(QString::fromLatin1(QTest::currentTestFunction())), softphoneAccount));
-    QCOMPARE(m_softphone.device ? m_softphone.device->id() : QString(), softphoneAccount);
+    QCOMPARE(m_softphone.deviceId(), softphoneAccount);
 
     m_heard = std::make_unique<pulseRecorder>();
     QVERIFY(m_heard->start(m_pulse.serverAddress(), speaker + QStringLiteral(".monitor")));
@@ -138,9 +137,9 @@ void tst_callsdirectpeer::cleanup()
 
 QSharedPointer<zuv::call> tst_callsdirectpeer::listedCall() const
 {
-    if (m_calls.count() != 1)
+    if (m_softphone.calls().count() != 1)
         return nullptr;
-    const auto call = m_calls.getAt(0).objectCast<zuv::call>();
+    const auto call = m_softphone.calls().getAt(0).objectCast<zuv::call>();
     return call && !call->callGuid().isEmpty() && call->isSipCall() ? call : nullptr;
 }
 
@@ -191,7 +190,7 @@ void tst_callsdirectpeer::holdAndResumeFromEachSide(const QSharedPointer<zuv::ca
                                  && call->activeChannel()->isSipChannel() && !call->activeChannel()->id().isEmpty(),
                              peerTimeoutMs);
     QVERIFY(talksBothWays());
-    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(m_softphone.calls().count(), 1);
     QVERIFY(!call->hold());
     QCOMPARE(log.text().count(holdLog), 0);
     const int offers = m_phone->control().count(QStringLiteral("CALL_REMOTE_SDP"), QStringLiteral("offer"));
@@ -210,14 +209,14 @@ void tst_callsdirectpeer::holdAndResumeFromEachSide(const QSharedPointer<zuv::ca
     QVERIFY(phoneOffered(QStringLiteral("hold")));
     QVERIFY(phoneOffered(QStringLiteral("resume")));
     QVERIFY(talksBothWays());
-    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(m_softphone.calls().count(), 1);
     QVERIFY(!call->hold());
     // Only the user's hold above.
     QCOMPARE(log.text().count(holdLog), 1);
 
     // The phone hangs up: the row goes.
     QVERIFY2(m_phone->control().command(QStringLiteral("hangup")), qPrintable(m_phone->control().errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, peerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_softphone.calls().count(), 0, peerTimeoutMs);
 }
 
 // The phone's INVITE carries none of the platform's ids: the platform's
@@ -247,7 +246,7 @@ void tst_callsdirectpeer::phoneCallsTheSoftphone()
 void tst_callsdirectpeer::softphoneCallsThePhone()
 {
     const logTail log;
-    m_softphone.manager->call(phone);
+    m_softphone.manager()->call(phone);
     QTRY_COMPARE_WITH_TIMEOUT(m_phone->control().count(QStringLiteral("CALL_INCOMING")), 1, peerTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(listedCall(), peerTimeoutMs);
     const QSharedPointer<zuv::call> placed = listedCall();

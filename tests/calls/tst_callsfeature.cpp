@@ -3,7 +3,6 @@
 // the selections as the views read and write them.
 #include "calls/call.h"
 #include "calls/callsfeature.h"
-#include "tests/support/callscontextdouble.h"
 #include "tests/support/qmlface.h"
 
 #include <QPointer>
@@ -33,20 +32,10 @@ private Q_SLOTS:
 
 namespace {
 
-// The feature with a context that reads its own lists back, as the
-// program's does.
+// The feature without services or neighbours.
 struct rig
 {
-    callsContextDouble context;
-    zuv::callsFeature feature{&context, nullptr};
-
-    rig()
-    {
-        context.set.phoneDevices = feature.phoneDevices();
-        context.set.outgoingNumbers = feature.outgoingNumbers();
-        context.set.calls = feature.calls();
-        context.set.selectedCall = [this] { return qobject_cast<zuv::call*>(feature.selectedCall()); };
-    }
+    zuv::callsFeature feature{{}, {}};
 };
 
 std::unique_ptr<QObject> readInQml(QQmlEngine& engine, const QByteArray& body)
@@ -114,12 +103,12 @@ void tst_callsfeature::singletonIsTheHandedInFeature()
     zuv::callsFeature::setQmlInstance(nullptr);
 }
 
-// Every property in order, with its type, access and, for lists and views,
-// object name ("" for none).
+// Every property of the lists and selections in order, with its type,
+// access and, for lists and views, object name ("" for none); the feature
+// adds its manager.
 void tst_callsfeature::qmlFace_data()
 {
     qmlFace::addRows({
-        {"callsManager", "zuv::calls*", "constant", nullptr},
         {"phoneDevices", "zuv::list*", "constant", "phoneDevicesListModel"},
         {"selectedPhoneDevice", "zuv::listItem*", "W", nullptr},
         {"outgoingNumbers", "zuv::list*", "constant", ""},
@@ -136,7 +125,11 @@ void tst_callsfeature::qmlFace_data()
 void tst_callsfeature::qmlFace()
 {
     rig subject;
-    qmlFace::verifyProperty(subject.feature);
+    const zuv::callsContext context({}, {});
+    qmlFace::verifyProperty(context);
+    const QMetaObject* own = subject.feature.metaObject();
+    QCOMPARE(own->propertyCount(), own->propertyOffset() + 1);
+    QCOMPARE(own->property(own->propertyOffset()).name(), "callsManager");
 }
 
 // Every selection that QML writes, with the list it is looked up in.

@@ -3,7 +3,7 @@
 // does not list yet, the live-call rule, the automatic opening of call
 // details, live transcripts and the notification buttons.
 #include "calls/call.h"
-#include "calls/calls.h"
+#include "calls/callsfeature.h"
 #include "calls/phonedevice.h"
 #include "calls/transcriptionmessage.h"
 #include "settings/user.h"
@@ -11,7 +11,6 @@
 #include "tests/calls/platformsession.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
-#include "tests/support/callscontextdouble.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -65,12 +64,16 @@ private:
     platformSession m_session;
     fakePlatformProcess& m_platform = m_session.platform;
     manualClock m_time;
+    // The devices every new feature lists.
     zuv::list m_devices;
-    zuv::list m_calls;
     std::unique_ptr<zuvPref::user> m_shared;
-    callsContextDouble m_context;
-    QString m_selected;
-    std::unique_ptr<zuv::calls> m_manager;
+    zuv::featureServices m_services;
+    std::unique_ptr<zuv::callsFeature> m_feature;
+
+    // A new feature with the devices; its manager not started.
+    void startFeature();
+    zuv::calls* manager() { return m_feature->callsManager(); }
+    zuv::list& calls() { return *m_feature->calls(); }
 };
 
 void tst_callsmanager::initTestCase()
@@ -86,12 +89,16 @@ void tst_callsmanager::initTestCase()
         listed.append(QJsonObject{{"id", id}});
     }
     QVERIFY(m_platform.setReply(QStringLiteral("GET"), QStringLiteral("/user/accounts"), {{"json", listed}}));
-    m_context.shared.rest = m_session.rest.get();
-    m_context.shared.time = &m_time;
-    m_context.set.phoneDevices = &m_devices;
-    m_context.set.calls = &m_calls;
-    m_context.shared.sharedPreferences = [this] { return m_shared.get(); };
-    m_context.set.selectedCall = [this] { return findCall(m_calls, m_selected).data(); };
+    m_services.rest = m_session.rest.get();
+    m_services.time = &m_time;
+    m_services.events = m_session.events.get();
+    m_services.sharedPreferences = [this] { return m_shared.get(); };
+}
+
+void tst_callsmanager::startFeature()
+{
+    m_feature = std::make_unique<zuv::callsFeature>(m_services, zuv::callsContext::neighbours{});
+    m_feature->phoneDevices()->assign(&m_devices);
 }
 
 // Every test starts from a platform without calls and a new manager.
@@ -101,17 +108,14 @@ void tst_callsmanager::init()
     QVERIFY(m_session.endAllCalls());
     QVERIFY(m_platform.clearFailures());
     settle();
-    m_calls.clear();
-    m_selected.clear();
     m_shared = std::make_unique<zuvPref::user>();
-    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_session.events.get());
+    startFeature();
     QVERIFY(m_platform.clearRequests());
 }
 
 void tst_callsmanager::cleanup()
 {
-    m_manager.reset();
-    m_calls.clear();
+    m_feature.reset();
 }
 
 void tst_callsmanager::cleanupTestCase()
@@ -149,16 +153,16 @@ QStringList tst_callsmanager::channelRequests()
 void tst_callsmanager::startUpListsPlatformCalls()
 {
     // Calls that were there before the manager started.
-    m_manager.reset();
+    m_feature.reset();
     QVERIFY(m_session.putCall(talking("ch-1"), "g-1"));
     QVERIFY(m_session.putCall(callWith(QJsonArray{leg("ch-2", zuv::ChannelStatus::Ring)}), "g-2"));
-    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_session.events.get());
-    QCOMPARE(m_calls.count(), 0);
+    startFeature();
+    QCOMPARE(calls().count(), 0);
 
-    m_manager->init();
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, 5000);
-    QVERIFY(findCall(m_calls, "g-1")->isAncestor());
-    QCOMPARE(findCall(m_calls, "g-2")->direction(), QStringLiteral("IN"));
+    manager()->init();
+    QTRY_COMPARE_WITH_TIMEOUT(calls().count(), 2, 5000);
+    QVERIFY(findCall(calls(), "g-1")->isAncestor());
+    QCOMPARE(findCall(calls(), "g-2")->direction(), QStringLiteral("IN"));
     QCOMPARE(m_platform.requestsTo("GET", "/v1/user/calls").count(), 1);
 }
 
@@ -167,11 +171,11 @@ void tst_callsmanager::startUpListsPlatformCalls()
 void tst_callsmanager::failedStartUpIsRetried()
 {
     QVERIFY(putCalls({{"g-1", talking("ch-1")}}));
-    m_calls.clear();
+    calls().clear();
     QVERIFY(m_platform.setFailure("GET", "/user/calls", 503, 0, 2));
 
     const logTail log;
-    m_manager->init();
+    manager()->init();
     const auto attempts = [this] { return m_platform.requestsTo("GET", "/v1/user/calls").count(); };
     // The clock moves on only once the client has taken the refusal and
     // armed its retry; the stand-in's record of the request comes earlier.
@@ -187,9 +191,9 @@ void tst_callsmanager::failedStartUpIsRetried()
     m_time.advance(1999);
     settle();
     QCOMPARE(attempts(), 2);
-    QCOMPARE(m_calls.count(), 0);
+    QCOMPARE(calls().count(), 0);
     m_time.advance(1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(calls().count(), 1, 5000);
     QCOMPARE(attempts(), 3);
 
     // Answered: nothing more is asked.
@@ -201,28 +205,28 @@ void tst_callsmanager::failedStartUpIsRetried()
 void tst_callsmanager::snapshotsKeepItemsInPlace()
 {
     QVERIFY(putCalls({{"g-1", talking("ch-1")}, {"g-2", talking("ch-2", "desk-2")}}));
-    const callPointer first = findCall(m_calls, "g-1");
-    const callPointer second = findCall(m_calls, "g-2");
-    QSignalSpy inserted(&m_calls, &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(&m_calls, &QAbstractItemModel::rowsRemoved);
+    const callPointer first = findCall(calls(), "g-1");
+    const callPointer second = findCall(calls(), "g-2");
+    QSignalSpy inserted(&calls(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&calls(), &QAbstractItemModel::rowsRemoved);
 
     // The same calls again, one changed: the same items, updated in place.
     QVERIFY(putCalls({{"g-1", with(talking("ch-1"), "did", "0800")}}));
-    QCOMPARE(m_calls.count(), 2);
-    QCOMPARE(findCall(m_calls, "g-1"), first);
-    QCOMPARE(findCall(m_calls, "g-2"), second);
+    QCOMPARE(calls().count(), 2);
+    QCOMPARE(findCall(calls(), "g-1"), first);
+    QCOMPARE(findCall(calls(), "g-2"), second);
     QCOMPARE(first->did(), QStringLiteral("0800"));
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(removed.count(), 0);
 
     // A call missing from the snapshot goes; the other stays.
     QVERIFY(m_session.pushed([this] { return m_platform.endCall("g-2") >= 0; }));
-    QCOMPARE(m_calls.count(), 1);
-    QCOMPARE(findCall(m_calls, "g-1"), first);
+    QCOMPARE(calls().count(), 1);
+    QCOMPARE(findCall(calls(), "g-1"), first);
 
     // An empty snapshot empties the list.
     QVERIFY(m_session.pushed([this] { return m_platform.endCall("g-1") >= 0; }));
-    QCOMPARE(m_calls.count(), 0);
+    QCOMPARE(calls().count(), 0);
 }
 
 // Records of one snapshot merge in turn: a leg one record gives a call is
@@ -230,14 +234,14 @@ void tst_callsmanager::snapshotsKeepItemsInPlace()
 void tst_callsmanager::recordFindsLegGivenEarlierInSnapshot()
 {
     QVERIFY(putCalls({{"g-1", talking("ch-1")}}));
-    const callPointer kept = findCall(m_calls, "g-1");
+    const callPointer kept = findCall(calls(), "g-1");
     const QJsonArray legs{leg("ch-1", zuv::ChannelStatus::Up), leg("ch-2", zuv::ChannelStatus::Up)};
     const QJsonObject records{{"g-1", callWith(legs)}, {"g-2", talking("ch-2")}};
     const QJsonArray event{QJsonObject{{"name", "UserCalls"}, {"payload", QJsonObject{{"calls", records}}}}};
 
     QVERIFY(m_session.pushed([&] { return m_platform.pushEvents(event) == 1; }));
-    QCOMPARE(m_calls.count(), 1);
-    QCOMPARE(m_calls.getAt(0), kept);
+    QCOMPARE(calls().count(), 1);
+    QCOMPARE(calls().getAt(0), kept);
 }
 
 // A call the softphone placed is listed by the platform only later: until
@@ -245,35 +249,35 @@ void tst_callsmanager::recordFindsLegGivenEarlierInSnapshot()
 // same item, and then it goes with the platform's list.
 void tst_callsmanager::softphoneCallSurvivesUntilListed()
 {
-    auto own = callPointer::create(&m_context);
+    auto own = callPointer::create(m_feature.get());
     QJsonObject ownLeg = leg("", zuv::ChannelStatus::Up, "soft-1");
     ownLeg.remove("id");
     ownLeg.insert("pjsip_callid", 100);
     own->parseFromJSON(callWith(QJsonArray{ownLeg}, "OUT"));
-    m_manager->addSoftphoneCall(own);
-    QCOMPARE(m_calls.count(), 1);
+    manager()->addSoftphoneCall(own);
+    QCOMPARE(calls().count(), 1);
 
     QVERIFY(putCalls({{"g-1", talking("ch-1")}}));
-    QCOMPARE(m_calls.count(), 2);
-    QVERIFY(m_calls.getAt(0) == own);
+    QCOMPARE(calls().count(), 2);
+    QVERIFY(calls().getAt(0) == own);
 
     QJsonObject listedLeg = leg("ch-9", zuv::ChannelStatus::Up, "soft-1");
     listedLeg.insert("pjsip_callid", 100);
     QVERIFY(putCalls({{"g-100", callWith(QJsonArray{listedLeg}, "OUT")}}));
-    QCOMPARE(m_calls.count(), 2);
-    QCOMPARE(findCall(m_calls, "g-100"), own);
+    QCOMPARE(calls().count(), 2);
+    QCOMPARE(findCall(calls(), "g-100"), own);
 
     QVERIFY(m_session.pushed([this] { return m_platform.endCall("g-100") >= 0; }));
-    QCOMPARE(m_calls.count(), 1);
-    QVERIFY(!findCall(m_calls, "g-100"));
+    QCOMPARE(calls().count(), 1);
+    QVERIFY(!findCall(calls(), "g-100"));
 
     // Ended by the engine before the platform listed it.
-    auto other = callPointer::create(&m_context);
+    auto other = callPointer::create(m_feature.get());
     other->parseFromJSON(callWith(QJsonArray{ownLeg}, "OUT"));
-    m_manager->addSoftphoneCall(other);
-    m_manager->forgetSoftphoneCall(other);
+    manager()->addSoftphoneCall(other);
+    manager()->forgetSoftphoneCall(other);
     QVERIFY(m_session.pushed([this] { return m_platform.endCall("g-1") >= 0; }));
-    QCOMPARE(m_calls.count(), 0);
+    QCOMPARE(calls().count(), 0);
 }
 
 void tst_callsmanager::liveCallRule_data()
@@ -297,18 +301,21 @@ void tst_callsmanager::liveCallRule()
     QFETCH(QString, selected);
     QFETCH(QStringList, holds);
 
-    m_selected = selected;
+    // The user's choice holds whenever the list changes.
+    zuv::callsFeature* feature = m_feature.get();
+    connect(feature->calls(), &zuv::list::countChanged, feature,
+            [feature, selected] { feature->setSelectedCall(findCall(*feature->calls(), selected)); });
     QVERIFY(m_platform.clearRequests());
     QVERIFY(m_session.putCall(talking("ch-1", firstDevice), "g-1"));
     QVERIFY(m_session.putCall(talking("ch-2", secondDevice), "g-2"));
-    m_manager->selectedCallChanged();
+    manager()->selectedCallChanged();
     if (!holds.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(channelRequests(), holds, 5000);
     settle();
     QCOMPARE(channelRequests(), holds);
     if (!holds.isEmpty()) {
         const QString held = holds.first().contains("ch-1") ? "g-1" : "g-2";
-        QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, held)->hold(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(findCall(calls(), held)->hold(), 5000);
     }
 }
 
@@ -342,19 +349,19 @@ void tst_callsmanager::callDetailsOpened()
         m_shared.reset();
     else
         m_shared->setShowInteractionsTrigger(trigger);
-    QSignalSpy requested(m_manager.get(), &zuv::calls::callDetailsRequested);
+    QSignalSpy requested(manager(), &zuv::calls::callDetailsRequested);
     const QJsonObject ringing = callWith(QJsonArray{leg("ch-1", zuv::ChannelStatus::Ring)}, direction);
     QVERIFY(putCalls({{"g-1", ringing}}));
     QVERIFY(putCalls({{"g-1", with(ringing, "did", "0800")}}));
     if (answer) {
         QVERIFY(putCalls({{"g-1", callWith(QJsonArray{leg("ch-1", zuv::ChannelStatus::Up)}, direction)}}));
-        QVERIFY(findCall(m_calls, "g-1")->activeChannel());
+        QVERIFY(findCall(calls(), "g-1")->activeChannel());
         // Answered once more: the one-shot connection is used up.
         QVERIFY(putCalls({{"g-1", callWith(QJsonArray{leg("ch-2", zuv::ChannelStatus::Up)}, direction)}}));
     }
     QCOMPARE(requested.count(), opened);
     for (const QList<QVariant>& arguments : requested)
-        QCOMPARE(arguments.at(0).value<zuv::call*>(), findCall(m_calls, "g-1").data());
+        QCOMPARE(arguments.at(0).value<zuv::call*>(), findCall(calls(), "g-1").data());
 }
 
 // Started, three segments, stopped: the call's live transcript holds the
@@ -362,14 +369,14 @@ void tst_callsmanager::callDetailsOpened()
 void tst_callsmanager::transcriptSegmentsInOrderOnce()
 {
     QVERIFY(putCalls({{"g-1", talking("ch-1")}}));
-    QSignalSpy changed(m_manager.get(), &zuv::calls::transcriptionStartedChanged);
-    QVERIFY(!m_manager->transcriptionStarted());
+    QSignalSpy changed(manager(), &zuv::calls::transcriptionStartedChanged);
+    QVERIFY(!manager()->transcriptionStarted());
 
     QVERIFY(m_platform.pushTranscription("g-1", {{"event", "started"}, {"transcriptId", "t-1"}}) >= 0);
     for (const QString& text : QStringList{"one", "two", "three"})
         QVERIFY(m_platform.pushTranscription("g-1", {{"event", "segment"}, {"text", text}, {"speakerId", "s"}}) >= 0);
     QVERIFY(m_platform.pushTranscription("g-1", {{"event", "stopped"}}) >= 0);
-    const zuv::list* segments = findCall(m_calls, "g-1")->transcriptionMessages();
+    const zuv::list* segments = findCall(calls(), "g-1")->transcriptionMessages();
     QTRY_COMPARE_WITH_TIMEOUT(segments->count(), 3, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 3, 5000);
     settle();
@@ -378,8 +385,8 @@ void tst_callsmanager::transcriptSegmentsInOrderOnce()
     for (int row = 0; row < segments->count(); ++row)
         texts << segments->getAt(row).objectCast<zuv::transcriptionMessage>()->text();
     QCOMPARE(texts, (QStringList{"one", "two", "three"}));
-    QCOMPARE(findCall(m_calls, "g-1")->transcriptionId(), QStringLiteral("t-1"));
-    QVERIFY(m_manager->transcriptionStarted());
+    QCOMPARE(findCall(calls(), "g-1")->transcriptionId(), QStringLiteral("t-1"));
+    QVERIFY(manager()->transcriptionStarted());
     // The live segments are the transcript: the snapshot that brings its id
     // fetches nothing (a stored copy could repeat a segment that follows live).
     QCOMPARE(m_platform.requestsTo("GET", "/v1/transcript/t-1").count(), 0);
@@ -388,17 +395,17 @@ void tst_callsmanager::transcriptSegmentsInOrderOnce()
 void tst_callsmanager::transcriptionStartedWithoutMeta()
 {
     QVERIFY(putCalls({{"g-1", talking("ch-1")}}));
-    QSignalSpy changed(m_manager.get(), &zuv::calls::transcriptionStartedChanged);
+    QSignalSpy changed(manager(), &zuv::calls::transcriptionStartedChanged);
     Q_EMIT m_session.events->transcriptionStarted({{"transcript_id", "t-2"}, {"call_id", "g-1"}});
     QCOMPARE(changed.count(), 1);
-    QVERIFY(findCall(m_calls, "g-1")->transcriptionId().isEmpty());
+    QVERIFY(findCall(calls(), "g-1")->transcriptionId().isEmpty());
     // A segment of a transcript no call has is dropped; so is one that names
     // no transcript, which every call without one would match.
     const logTail log;
     Q_EMIT m_session.events->transcriptionSegmentAdded({{"transcript_id", "t-2"}, {"segment_id", "1"}});
     Q_EMIT m_session.events->transcriptionSegmentAdded({{"segment_id", "2"}, {"text", "lost"}});
     Q_EMIT m_session.events->transcriptionSegmentAdded({{"transcript_id", ""}, {"segment_id", "3"}});
-    QCOMPARE(findCall(m_calls, "g-1")->transcriptionMessages()->count(), 0);
+    QCOMPARE(findCall(calls(), "g-1")->transcriptionMessages()->count(), 0);
     QCOMPARE(log.text().count("transcription segment without transcript id dropped"), 2);
 }
 
@@ -428,7 +435,7 @@ void tst_callsmanager::notificationButtons()
     QFETCH(QStringList, sent);
 
     QVERIFY(putCalls({{"g-1", record}}));
-    m_manager->actOnNotification(zuv::NotificationOrigin::IncomingCall, itemId, zuv::NotificationAction::Enum(action),
+    manager()->actOnNotification(zuv::NotificationOrigin::IncomingCall, itemId, zuv::NotificationAction::Enum(action),
                                  {});
     if (!sent.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(channelRequests(), sent, 5000);

@@ -5,7 +5,7 @@
 #include "base/pendingcmdlaction.h"
 #include "base/utility.h"
 #include "calls/call.h"
-#include "calls/calls.h"
+#include "calls/callsfeature.h"
 #include "calls/channel.h"
 #include "settings/autom.h"
 #include "settings/user.h"
@@ -13,6 +13,7 @@
 #include "tests/calls/callrecords.h"
 #include "tests/calls/platformsession.h"
 #include "tests/calls/directoryentry.h"
+#include "tests/messaging/featureshelldouble.h"
 #include "tests/support/fakesipfacade.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
@@ -43,28 +44,6 @@ QJsonObject device(const QString& id, const QString& type)
 }
 
 const QJsonArray devices{device("desk-1", "PHONE"), device("desk-2", "PHONE"), device("soft-1", "SIP")};
-
-// A hub selection kept by the test, as the model hub keeps it: notifies
-// only on a change.
-struct selectionDouble
-{
-    itemPointer item;
-    int changes = 0;
-    std::function<void()> onChange;
-
-    callsContextDouble::selection hooks()
-    {
-        return {[this] { return item.data(); },
-                [this](const itemPointer& value) {
-                    if (value == item)
-                        return;
-                    item = value;
-                    ++changes;
-                    if (onChange)
-                        onChange();
-                }};
-    }
-};
 
 } // namespace
 
@@ -123,23 +102,26 @@ private:
     manualClock m_time;
     std::unique_ptr<fakeSipFacade> m_fake;
 
-    zuv::list m_devices;
-    zuv::list m_numbers;
-    zuv::list m_calls;
     zuv::list m_pending;
-    selectionDouble m_device;
-    selectionDouble m_number;
-    selectionDouble m_previous;
+    // How often the selected phone device changed.
+    int m_deviceChanges = 0;
     QSharedPointer<entryDouble> m_own;
     QSharedPointer<entryDouble> m_contact;
     std::unique_ptr<zuvPref::user> m_shared;
     std::unique_ptr<zuvPref::user> m_local;
     QStringList m_assistant;
     int m_raised = 0;
+    featureShellDouble m_shell;
+    callsDirectoryDouble m_directory;
+    zuv::featureServices m_services;
+    std::unique_ptr<zuv::callsFeature> m_feature;
+
+    zuv::calls* manager() { return m_feature->callsManager(); }
+    zuv::list& phoneDevices() { return *m_feature->phoneDevices(); }
+    zuv::list& callerIds() { return *m_feature->outgoingNumbers(); }
+    zuv::list& callList() { return *m_feature->calls(); }
     // The header texts of the notifications shown.
-    QStringList m_notices;
-    callsContextDouble m_context;
-    std::unique_ptr<zuv::calls> m_manager;
+    QStringList notices() const;
 };
 
 void tst_callsmanagerdial::initTestCase()
@@ -148,31 +130,14 @@ void tst_callsmanagerdial::initTestCase()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     QVERIFY(m_session.start(&m_time));
 
-    m_context.shared.rest = m_session.rest.get();
-    m_context.shared.time = &m_time;
-    m_context.set.phoneDevices = &m_devices;
-    m_context.set.outgoingNumbers = &m_numbers;
-    m_context.set.calls = &m_calls;
-    m_context.set.pendingActions = &m_pending;
-    m_context.set.phoneDevice = m_device.hooks();
-    m_context.set.outgoingNumber = m_number.hooks();
-    m_context.set.previousOutgoingNumber = m_previous.hooks();
-    m_context.shared.sharedPreferences = [this] { return m_shared.get(); };
-    m_context.shared.localPreferences = [this] { return m_local.get(); };
-    m_context.set.ownUser = [this] { return m_own.data(); };
-    m_context.set.selectedContact = [this] { return m_contact.data(); };
-    m_context.set.selectedCall = [] { return nullptr; };
-    m_context.set.isWindowActive = [] { return true; };
-    m_context.set.raiseWindow = [this] { ++m_raised; };
-    m_context.set.showNotification = [this](const QString&, const QString&, int, const QJsonObject& data) {
-        m_notices << data.value("headerText").toString();
-    };
-    m_context.set.setUpAssistant = [this](const QString& key, const QString& model) { m_assistant << key << model; };
-    // As the application wires it.
-    m_device.onChange = [this] {
-        if (m_manager)
-            m_manager->selectedPhoneDeviceChanged();
-    };
+    m_services.rest = m_session.rest.get();
+    m_services.events = m_session.events.get();
+    m_services.time = &m_time;
+    m_services.sharedPreferences = [this] { return m_shared.get(); };
+    m_services.localPreferences = [this] { return m_local.get(); };
+    m_services.shell = &m_shell;
+    m_directory.own = [this] { return m_own.data(); };
+    m_directory.selected = [this] { return m_contact.data(); };
 }
 
 // A platform without calls, empty lists and selections, a new facade and manager.
@@ -182,28 +147,37 @@ void tst_callsmanagerdial::init()
     QVERIFY(m_platform.clearFailures());
     m_fake = std::make_unique<fakeSipFacade>();
     QVERIFY(m_fake->start());
-    m_context.set.sip = m_fake->facade();
-    for (zuv::list* items : {&m_devices, &m_numbers, &m_calls, &m_pending})
-        items->clear();
-    m_device = {{}, 0, m_device.onChange};
-    m_number = {};
-    m_previous = {};
+    m_pending.clear();
+    m_deviceChanges = 0;
     m_own = entryDouble::person("7_user", "Ada", "Lovelace", "107");
     m_contact.reset();
     m_shared = std::make_unique<zuvPref::user>();
     m_local = std::make_unique<zuvPref::user>();
     m_assistant.clear();
     m_raised = 0;
-    m_notices.clear();
-    m_manager = std::make_unique<zuv::calls>(&m_context, &m_calls, m_session.events.get());
+    m_shell.shown.clear();
+    m_shell.windowActive = true;
+    m_feature = std::make_unique<zuv::callsFeature>(
+        m_services, zuv::callsContext::neighbours{m_fake->facade(), &m_directory, nullptr, &m_pending});
+    connect(m_feature.get(), &zuv::callsContext::selectedPhoneDeviceChanged, this, [this] { ++m_deviceChanges; });
+    connect(manager(), &zuv::calls::windowRaiseRequested, this, [this] { ++m_raised; });
+    connect(manager(), &zuv::calls::assistantProvisioned, this,
+            [this](const QString& key, const QString& model) { m_assistant << key << model; });
     QVERIFY(m_platform.clearRequests());
 }
 
 void tst_callsmanagerdial::cleanup()
 {
-    m_manager.reset();
-    m_calls.clear();
+    m_feature.reset();
     m_fake.reset();
+}
+
+QStringList tst_callsmanagerdial::notices() const
+{
+    QStringList headers;
+    for (const featureShellDouble::notification& shown : m_shell.shown)
+        headers << shown.data.value("headerText").toString();
+    return headers;
 }
 
 void tst_callsmanagerdial::cleanupTestCase()
@@ -251,15 +225,15 @@ bool tst_callsmanagerdial::started(const QJsonArray& accounts, const QJsonObject
         || !replyWith("/user/provisioning", provisioned) || !m_platform.clearRequests())
         return false;
     // The replies rebuild the lists; the provisioning ends in an account or a warning.
-    m_devices.clear();
-    m_numbers.clear();
-    const bool provisioning = !m_manager->provisioned();
+    phoneDevices().clear();
+    callerIds().clear();
+    const bool provisioning = !manager()->provisioned();
     const logTail log;
-    m_manager->init();
+    manager()->init();
     const bool answered = QTest::qWaitFor(
         [&] {
-            return m_devices.count() == accounts.size() && m_numbers.count() == numbers.size()
-                && (!provisioning || m_manager->provisioned() || log.text().contains("provisioning error"));
+            return phoneDevices().count() == accounts.size() && callerIds().count() == numbers.size()
+                && (!provisioning || manager()->provisioned() || log.text().contains("provisioning error"));
         },
         scaledMs(5000));
     settle();
@@ -289,7 +263,7 @@ QStringList tst_callsmanagerdial::posts(const QString& prefix)
 
 void tst_callsmanagerdial::selectDevice(const QString& id)
 {
-    m_context.setSelectedPhoneDevice(m_devices.getById(id));
+    m_feature->setSelectedPhoneDevice(phoneDevices().getById(id));
 }
 
 void tst_callsmanagerdial::dialling_data()
@@ -328,9 +302,9 @@ void tst_callsmanagerdial::dialling()
     QVERIFY(started());
     selectDevice(selected);
     if (given.isEmpty())
-        m_manager->call(number);
+        manager()->call(number);
     else
-        m_manager->call(number, QVariant::fromValue<QObject*>(m_devices.getById(given).data()));
+        manager()->call(number, QVariant::fromValue<QObject*>(phoneDevices().getById(given).data()));
     if (!posted.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), posted, scaledMs(5000));
     if (!dialled.isEmpty())
@@ -341,7 +315,7 @@ void tst_callsmanagerdial::dialling()
     // The marked-number path raises the window and dials the same way.
     if (given.isEmpty() && !posted.isEmpty()) {
         QVERIFY(m_platform.clearRequests());
-        m_manager->activateClientAndCall(number);
+        manager()->activateClientAndCall(number);
         QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), posted, scaledMs(5000));
         QCOMPARE(m_raised, 1);
     }
@@ -352,16 +326,16 @@ void tst_callsmanagerdial::defaultNumber()
 {
     QVERIFY(started());
     selectDevice("desk-1");
-    m_manager->callDefaultNumber();
+    manager()->callDefaultNumber();
     // A colleague is called on the extension, a contact on its first number;
     // a contact without numbers is not called.
     m_contact = entryDouble::person("8_user", "Bob", "Byte", "108");
-    m_manager->callDefaultNumber();
+    manager()->callDefaultNumber();
     m_contact = entryDouble::person("9_contact", "Cara", "Cole", "109");
     m_contact->setNumbers({"+46701234567", "+46709999999"});
-    m_manager->callDefaultNumber();
+    manager()->callDefaultNumber();
     m_contact = entryDouble::person("10_contact", "Dan", "Dahl");
-    m_manager->callDefaultNumber();
+    manager()->callDefaultNumber();
     // The two requests may travel on two connections and arrive in either order.
     const auto sortedPosts = [this] {
         QStringList found = posts("/v1/account/");
@@ -385,7 +359,7 @@ void tst_callsmanagerdial::pendingActions()
     m_pending.append(QSharedPointer<pendingCmdlAction>::create("hangup", ""));
     // No softphone by type: nothing is selected at the start.
     QVERIFY(started(QJsonArray{device("desk-1", "PHONE"), device("soft-1", "PHONE")}));
-    QCOMPARE(m_device.item, itemPointer());
+    QCOMPARE(m_feature->selectedPhoneDevice(), nullptr);
     QCOMPARE(m_pending.count(), 4);
     QVERIFY(posts("/v1/channel/").isEmpty());
     QVERIFY(engineRequests("makeCall").isEmpty());
@@ -420,10 +394,10 @@ void tst_callsmanagerdial::pendingCallWithProvisioningRefused()
     QVERIFY(m_platform.setFailure("GET", "/user/provisioning", 403));
     m_pending.append(
         QSharedPointer<pendingCmdlAction>::create("call", utility::numberFromLink("tel:+46701234567;ext=22")));
-    m_manager->init();
+    manager()->init();
     QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/"), QStringList{posted}, scaledMs(5000));
     QCOMPARE(m_pending.count(), 0);
-    QVERIFY(!m_manager->provisioned());
+    QVERIFY(!manager()->provisioned());
     settle();
     QVERIFY(engineRequests("makeCall").isEmpty());
 }
@@ -452,9 +426,9 @@ void tst_callsmanagerdial::tooLongNumbers()
     QVERIFY(started());
     selectDevice(selected);
     const logTail log;
-    m_manager->call(number);
-    m_manager->activateClientAndCall(number);
-    m_manager->call("200");
+    manager()->call(number);
+    manager()->activateClientAndCall(number);
+    manager()->call("200");
     const QString exten = "exten=" + QString::fromLatin1(utility::sanitizePhoneNumber(number));
     const QString at = QStringLiteral("@sip.example.org:5060;transport=udp");
     if (selected == QLatin1String("soft-1"))
@@ -464,7 +438,7 @@ void tst_callsmanagerdial::tooLongNumbers()
     else
         QTRY_COMPARE_WITH_TIMEOUT(posts("/v1/account/").size(), 3, scaledMs(5000));
     settle();
-    QCOMPARE(m_notices, refused ? QStringList(2, "Number not dialled") : QStringList());
+    QCOMPARE(notices(), refused ? QStringList(2, "Number not dialled") : QStringList());
     QCOMPARE(log.text().count("number not dialled: too long"), refused ? 2 : 0);
     if (refused)
         QVERIFY(!log.text().contains(QByteArray(20, '7')));
@@ -507,7 +481,7 @@ void tst_callsmanagerdial::provisioning()
 
     const logTail log;
     QVERIFY(started(devices, reply));
-    QCOMPARE(m_manager->provisioned(), account);
+    QCOMPARE(manager()->provisioned(), account);
     QCOMPARE(m_assistant, assistant);
     QCOMPARE(log.text().contains("provisioning error"), !account);
     QVERIFY(!log.text().contains("s3cr3t-pass"));
@@ -536,16 +510,16 @@ void tst_callsmanagerdial::failedStartUpRequestsRetried()
     QVERIFY(replyWith("/user/provisioning", softphoneAccount));
     for (const char* path : {"/user/accounts", "/user/cid", "/user/provisioning"})
         QVERIFY(m_platform.setFailure("GET", path, 503, 0, 1));
-    m_manager->init();
+    manager()->init();
     QTRY_COMPARE_WITH_TIMEOUT(m_platform.requestsTo("GET", "/v1/user/provisioning").size(), 1, scaledMs(5000));
     settle();
-    QCOMPARE(m_devices.count(), 0);
-    QVERIFY(!m_manager->provisioned());
+    QCOMPARE(phoneDevices().count(), 0);
+    QVERIFY(!manager()->provisioned());
 
     m_time.advance(1000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_manager->provisioned(), scaledMs(5000));
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices.count(), 3, scaledMs(5000));
-    QTRY_COMPARE_WITH_TIMEOUT(m_numbers.count(), 1, scaledMs(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(manager()->provisioned(), scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(phoneDevices().count(), 3, scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(callerIds().count(), 1, scaledMs(5000));
     QTRY_COMPARE_WITH_TIMEOUT(engineRequests("accountCreate").size(), 1, scaledMs(5000));
 }
 
@@ -555,30 +529,30 @@ void tst_callsmanagerdial::softphoneCallReports()
     QVERIFY(started());
     QJsonObject desk = leg("ch-1", 5);
     QVERIFY(m_session.putCall(callWith(QJsonArray{desk, leg("ch-2", 5)}), "g-1"));
-    const callPointer listed = findCall(m_calls, "g-1");
+    const callPointer listed = findCall(callList(), "g-1");
 
     // The INVITE of a listed call names a leg it has: that leg gets the id.
     const int slot = ring("Bob", "sip:300@h", "g-1", "ch-2");
     QTRY_VERIFY_WITH_TIMEOUT(listed->findChannel({}, slot + 100), scaledMs(5000));
-    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(callList().count(), 1);
     QCOMPARE(listed->channels()->count(), 2);
     QCOMPARE(listed->findChannel({}, slot + 100)->id(), QStringLiteral("ch-2"));
 
     // A listed call's INVITE naming an unknown leg: one more ringing leg, still one row.
     const int second = ring("Bob", "sip:300@h", "g-1", "ch-7");
     QTRY_VERIFY_WITH_TIMEOUT(listed->findChannel({}, second + 100), scaledMs(5000));
-    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(callList().count(), 1);
     QCOMPARE(listed->channels()->count(), 3);
     QCOMPARE(listed->findChannel({}, second + 100)->status(), ChannelStatus::Ring);
     QCOMPARE(listed->findChannel({}, second + 100)->phoneDeviceId(), QStringLiteral("soft-1"));
 
     // An unlisted INVITE: a call of its own, ringing on the softphone.
-    QSignalSpy announced(m_manager.get(), &calls::newIncomingCall);
-    m_context.set.isWindowActive = [] { return false; };
+    QSignalSpy announced(manager(), &calls::newIncomingCall);
+    m_shell.windowActive = false;
     const int own = ring("Eve", "sip:400@h", "g-9", "ch-9");
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, scaledMs(5000));
-    m_context.set.isWindowActive = [] { return true; };
-    const callPointer incoming = findCall(m_calls, "g-9");
+    QTRY_COMPARE_WITH_TIMEOUT(callList().count(), 2, scaledMs(5000));
+    m_shell.windowActive = true;
+    const callPointer incoming = findCall(callList(), "g-9");
     QVERIFY(incoming);
     QCOMPARE(incoming->direction(), QStringLiteral("IN"));
     QCOMPARE(incoming->firstCallContact()->number(), QStringLiteral("400"));
@@ -595,16 +569,16 @@ void tst_callsmanagerdial::softphoneCallReports()
     // engine's end of its own call removes it.
     Q_EMIT m_fake->facade()->callHangup(142, false, false);
     settle();
-    QCOMPARE(m_calls.count(), 2);
+    QCOMPARE(callList().count(), 2);
     m_fake->onSipThread([&] { m_fake->engine()->setCallState(own, engine::callState::disconnected, 200); });
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, scaledMs(5000));
-    QVERIFY(!findCall(m_calls, "g-9"));
+    QTRY_COMPARE_WITH_TIMEOUT(callList().count(), 1, scaledMs(5000));
+    QVERIFY(!findCall(callList(), "g-9"));
 
     // An outgoing call of the softphone: listed at once, the platform's
     // later record with its program call id merges into it.
-    m_manager->call("250");
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, scaledMs(5000));
-    const callPointer placed = m_calls.getAt(1).objectCast<zuv::call>();
+    manager()->call("250");
+    QTRY_COMPARE_WITH_TIMEOUT(callList().count(), 2, scaledMs(5000));
+    const callPointer placed = callList().getAt(1).objectCast<zuv::call>();
     QCOMPARE(placed->direction(), QStringLiteral("OUT"));
     QCOMPARE(placed->firstCallContact()->number(), QStringLiteral("250"));
     const int placedId = placed->sipCallId();
@@ -623,8 +597,8 @@ void tst_callsmanagerdial::softphoneCallReports()
     QJsonObject listedLeg = leg("ch-20", 4, "soft-1");
     listedLeg.insert("pjsip_callid", placedId);
     QVERIFY(m_session.putCall(callWith(QJsonArray{listedLeg}, "OUT"), "g-20"));
-    QCOMPARE(m_calls.count(), 2);
-    QCOMPARE(findCall(m_calls, "g-20"), placed);
+    QCOMPARE(callList().count(), 2);
+    QCOMPARE(findCall(callList(), "g-20"), placed);
 }
 
 // A SIP phone calls the softphone directly: its INVITE carries none of the
@@ -657,13 +631,13 @@ void tst_callsmanagerdial::directSipCallIsOneCall()
         slot = m_fake->engine()->incomingCall("Bob", "sip:300@192.0.2.7", {{"Call-ID", dialog}});
     });
     if (!listedFirst) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, scaledMs(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(callList().count(), 1, scaledMs(5000));
         QVERIFY(listed(ChannelStatus::Ring));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-5") && findCall(m_calls, "g-5")->findChannel({}, slot + 100), scaledMs(5000));
-    const callPointer joined = findCall(m_calls, "g-5");
+    QTRY_VERIFY_WITH_TIMEOUT(findCall(callList(), "g-5") && findCall(callList(), "g-5")->findChannel({}, slot + 100), scaledMs(5000));
+    const callPointer joined = findCall(callList(), "g-5");
     settle();
-    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(callList().count(), 1);
     QCOMPARE(joined->channels()->count(), 1);
     QCOMPARE(joined->findChannel({}, slot + 100)->id(), QStringLiteral("ch-5"));
 
@@ -674,20 +648,22 @@ void tst_callsmanagerdial::directSipCallIsOneCall()
     QTRY_VERIFY_WITH_TIMEOUT(joined->activeChannel(), scaledMs(5000));
     QVERIFY(listed(ChannelStatus::Up));
     settle();
-    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(callList().count(), 1);
     QCOMPARE(joined->activeChannel()->sipCallId(), slot + 100);
     QVERIFY(!joined->hold());
     QVERIFY(engineRequests("setHold").isEmpty());
+    // Selecting the call may have made its audio the active one already.
+    const qsizetype reinvites = engineRequests("reinvite").size();
 
     joined->toggleHold();
     QTRY_VERIFY_WITH_TIMEOUT(joined->hold(), scaledMs(5000));
     QCOMPARE(engineRequests("setHold").size(), 1);
     joined->toggleHold();
     QTRY_VERIFY_WITH_TIMEOUT(!joined->hold(), scaledMs(5000));
-    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("reinvite").size(), 1, scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(engineRequests("reinvite").size(), reinvites + 1, scaledMs(5000));
     settle();
     QCOMPARE(engineRequests("setHold").size(), 1);
-    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(callList().count(), 1);
 }
 
 void tst_callsmanagerdial::phoneDeviceChoice_data()
@@ -722,12 +698,13 @@ void tst_callsmanagerdial::phoneDeviceChoice()
     QVERIFY(started(first));
     if (!then.isEmpty())
         QVERIFY(started(then));
-    const zuv::list& listed = m_devices;
-    QCOMPARE(m_device.item ? m_device.item->id() : QString(), selected);
-    if (m_device.item)
-        QCOMPARE(listed.getById(selected), m_device.item);
+    const zuv::list& listed = phoneDevices();
+    const zuv::listItem* chosen = m_feature->selectedPhoneDevice();
+    QCOMPARE(chosen ? chosen->id() : QString(), selected);
+    if (chosen)
+        QCOMPARE(listed.getById(selected).data(), chosen);
     // The choice is remembered; a start without any choice keeps the old one.
-    QCOMPARE(m_shared->selectedPhoneDeviceId(), m_device.changes > 0 ? selected : remembered);
+    QCOMPARE(m_shared->selectedPhoneDeviceId(), m_deviceChanges > 0 ? selected : remembered);
 }
 
 void tst_callsmanagerdial::callerIdChoice_data()
@@ -787,18 +764,20 @@ void tst_callsmanagerdial::callerIdChoice()
         // Chosen earlier, from a list since rebuilt.
         auto earlier = QSharedPointer<entryDouble>::create();
         earlier->setId(preselected);
-        m_context.setSelectedOutgoingNumber(earlier);
+        m_feature->setSelectedOutgoingNumber(earlier);
     }
     QVERIFY(started(devices, softphoneAccount, numbers));
     if (!previous.isEmpty())
-        m_context.setPreviousSelectedOutgoingNumber(m_numbers.getById(previous));
+        m_feature->setPreviousSelectedOutgoingNumber(callerIds().getById(previous));
     if (event == QLatin1String("userUpdate"))
         Q_EMIT m_session.events->userUpdateEvent(payload);
     else if (event == QLatin1String("nextCall"))
         Q_EMIT m_session.events->calleridNextCallEvent(payload);
 
-    QCOMPARE(m_number.item ? m_number.item->id() : QString(), selected);
-    QCOMPARE(m_previous.item ? m_previous.item->id() : QString(), previousAfter);
+    const zuv::listItem* number = m_feature->selectedOutgoingNumber();
+    const zuv::listItem* previousNumber = m_feature->previousSelectedOutgoingNumber();
+    QCOMPARE(number ? number->id() : QString(), selected);
+    QCOMPARE(previousNumber ? previousNumber->id() : QString(), previousAfter);
     QCOMPARE(m_own->forcedCallerId(), forcedAfter.isEmpty() ? forced : forcedAfter);
 }
 
@@ -817,8 +796,8 @@ void tst_callsmanagerdial::endOfCallRunsOnce()
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             [&copied] { copied << QGuiApplication::clipboard()->text(); });
     int adopted = 0;
-    connect(&m_calls, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int) {
-        const auto item = m_calls.getAt(first).objectCast<zuv::call>();
+    connect(&callList(), &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int) {
+        const auto item = callList().getAt(first).objectCast<zuv::call>();
         connect(item.data(), &zuv::call::adopted, this, [&adopted] { ++adopted; });
     });
     QVERIFY(started());
@@ -826,16 +805,16 @@ void tst_callsmanagerdial::endOfCallRunsOnce()
     const QJsonObject record = callWith(QJsonArray{leg("ch-1", 6), leg("ch-2", 5, "soft-1")});
     QVERIFY(m_session.putCall(record, "g-1"));
     const int slot = ring("Ada", "sip:0701@h", "g-1", "ch-2");
-    QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->findChannel({}, slot + 100), scaledMs(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(findCall(callList(), "g-1")->findChannel({}, slot + 100), scaledMs(5000));
     m_fake->onSipThread([&] { m_fake->engine()->setCallState(slot, engine::callState::disconnected, 486); });
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(callList().count(), 0, scaledMs(5000));
     QCOMPARE(copied, QStringList{"hung up 0701"});
 
     // Listed again, then ended by the platform.
     QVERIFY(m_session.putCall(with(record, "did", "0800"), "g-1"));
-    QCOMPARE(m_calls.count(), 1);
+    QCOMPARE(callList().count(), 1);
     QVERIFY(m_session.pushed([&] { return m_platform.endCall("g-1") >= 0; }));
-    QCOMPARE(m_calls.count(), 0);
+    QCOMPARE(callList().count(), 0);
     QCOMPARE(copied, QStringList{"hung up 0701"});
     QCOMPARE(adopted, 1);
 
@@ -866,14 +845,14 @@ void tst_callsmanagerdial::platformEndsTheSoftphoneLeg()
     QVERIFY(started());
     QVERIFY(m_session.putCall(callWith(QJsonArray{leg("ch-2", 5, "soft-1")}), "g-1"));
     const int slot = ring("Ada", "sip:0701@h", "g-1", "ch-2");
-    QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->findChannel({}, slot + 100), scaledMs(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(findCall(callList(), "g-1")->findChannel({}, slot + 100), scaledMs(5000));
     if (answered) {
         m_fake->facade()->answer(slot + 100);
         m_fake->onSipThread([&] { m_fake->engine()->setCallState(slot, engine::callState::confirmed, 200); });
-        QTRY_VERIFY_WITH_TIMEOUT(findCall(m_calls, "g-1")->activeChannel(), scaledMs(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(findCall(callList(), "g-1")->activeChannel(), scaledMs(5000));
     }
     const int direct = ring("Bo", "sip:0702@h", QString(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 2, scaledMs(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(callList().count(), 2, scaledMs(5000));
 
     QVERIFY(m_session.pushed([&] { return m_platform.endCall("g-1") >= 0; }));
     settle();
@@ -885,8 +864,8 @@ void tst_callsmanagerdial::platformEndsTheSoftphoneLeg()
     m_time.advance(3000);
     settle();
     QCOMPARE(engineCalls("hangup"), byeFirst ? QStringList() : QStringList{QStringLiteral("%1 0").arg(slot)});
-    QCOMPARE(m_calls.count(), 1);
-    QCOMPARE(m_calls.getAt(0).objectCast<zuv::call>()->sipCallId(), direct + 100);
+    QCOMPARE(callList().count(), 1);
+    QCOMPARE(callList().getAt(0).objectCast<zuv::call>()->sipCallId(), direct + 100);
 }
 
 void tst_callsmanagerdial::answerBeforeTheInvite_data()
@@ -904,7 +883,7 @@ void tst_callsmanagerdial::answerBeforeTheInvite()
     QFETCH(QString, invitedChannel);
     QVERIFY(started());
     QVERIFY(m_session.putCall(callWith(QJsonArray{leg("ch-1", 5), leg("ch-2", 5, "soft-1")}), "g-1"));
-    const callPointer listed = findCall(m_calls, "g-1");
+    const callPointer listed = findCall(callList(), "g-1");
     QVERIFY(listed);
     QVERIFY(m_platform.clearRequests());
 

@@ -47,11 +47,8 @@ private:
     std::unique_ptr<sipPeers> m_peers;
     softphoneManager m_softphone;
     std::unique_ptr<zuv::sip>& m_sip = m_softphone.sip;
-    zuv::list& m_devices = m_softphone.devices;
-    zuv::list& m_calls = m_softphone.calls;
-    QSharedPointer<listItem>& m_device = m_softphone.device;
-    std::unique_ptr<zuv::calls>& m_manager = m_softphone.manager;
-    QStringList m_notified;
+    // The ids of the notifications shown.
+    QStringList notified() const;
 };
 
 void tst_callsmanagerpeers::initTestCase()
@@ -67,10 +64,7 @@ bool tst_callsmanagerpeers::startSignedIn()
     m_peers = startPeers();
     if (!m_peers)
         return false;
-    m_softphone.context.set.isWindowActive = [] { return false; };
-    m_softphone.context.set.showNotification = [this](const QString& id, const QString&, int, const QJsonObject&) {
-        m_notified << id;
-    };
+    m_softphone.shell.windowActive = false;
     return m_softphone.start(m_session, m_peers->proxy(), m_root.path(), QStringLiteral("soft-1"));
 }
 
@@ -81,19 +75,27 @@ void tst_callsmanagerpeers::cleanup()
     m_softphone.stop();
     m_peers.reset();
     // A call the far end ended was told with a notice of its own.
-    m_notified.clear();
+    m_softphone.shell.shown.clear();
+}
+
+QStringList tst_callsmanagerpeers::notified() const
+{
+    QStringList ids;
+    for (const featureShellDouble::notification& shown : m_softphone.shell.shown)
+        ids << shown.id;
+    return ids;
 }
 
 QSharedPointer<zuv::call> tst_callsmanagerpeers::onlyCall() const
 {
-    return m_calls.count() == 1 ? m_calls.getAt(0).objectCast<zuv::call>() : nullptr;
+    return m_softphone.calls().count() == 1 ? m_softphone.calls().getAt(0).objectCast<zuv::call>() : nullptr;
 }
 
 void tst_callsmanagerpeers::dialledCallReachesThePeer()
 {
     QVERIFY(startSignedIn());
     QVERIFY(!registersOfAlice(*m_peers).isEmpty());
-    QCOMPARE(m_device ? m_device->id() : QString(), QStringLiteral("soft-1"));
+    QCOMPARE(m_softphone.deviceId(), QStringLiteral("soft-1"));
     auto* far = new sippProcess(QStringLiteral("uas-hangup"), m_peers.get());
     // Its BYE comes after the merge below, also on a loaded machine.
     far->setPauseMs(10000);
@@ -106,31 +108,31 @@ void tst_callsmanagerpeers::dialledCallReachesThePeer()
     QSignalSpy placedBySoftphone(m_sip.get(), &zuv::sip::callInitialized);
 
     // From the desk phone the platform dials; the platform's call is then ended.
-    m_device = m_devices.getById(QStringLiteral("desk-1"));
-    m_manager->call(QStringLiteral("200"));
+    m_softphone.selectDevice(QStringLiteral("desk-1"));
+    m_softphone.manager()->call(QStringLiteral("200"));
     QTRY_COMPARE_WITH_TIMEOUT(m_platform.requestsTo("POST", "/v1/account/desk-1/call").size(), 1, peerTimeoutMs);
     QCOMPARE(m_platform.requestsTo("POST", "/v1/account/desk-1/call").first()["body"].toString(),
              QStringLiteral("exten=200"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 1, peerTimeoutMs);
-    QVERIFY(m_platform.endCall(m_calls.getAt(0).objectCast<zuv::call>()->callGuid()) >= 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, peerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_softphone.calls().count(), 1, peerTimeoutMs);
+    QVERIFY(m_platform.endCall(m_softphone.calls().getAt(0).objectCast<zuv::call>()->callGuid()) >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_softphone.calls().count(), 0, peerTimeoutMs);
 
     // From the softphone the engine dials; a desk-phone call before it
     // would have come first. A number of 10,000 digits before it, from the
     // manager or straight at the facade (as a headset's request), is
     // refused and leaves the SIP thread free for this call.
-    m_device = m_devices.getById(QStringLiteral("soft-1"));
+    m_softphone.selectDevice(QStringLiteral("soft-1"));
     QSignalSpy refused(m_sip.get(), &zuv::sip::error);
-    m_manager->call(QString(10000, u'7'));
+    m_softphone.manager()->call(QString(10000, u'7'));
     m_sip->makeCall(QString(10000, u'7'));
-    m_manager->call(QStringLiteral("200"));
+    m_softphone.manager()->call(QStringLiteral("200"));
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(refused.cbegin(), refused.cend(),
                                          [](const QList<QVariant>& e) {
                                              return e.first().value<SipError::Enum>() == SipError::MakeCall;
                                          }),
                              peerTimeoutMs);
-    QCOMPARE(m_notified, QStringList{QString()}); // the manager's refusal is told
-    m_notified.clear();
+    QCOMPARE(notified(), QStringList{QString()}); // the manager's refusal is told
+    m_softphone.shell.shown.clear();
     QTRY_VERIFY_WITH_TIMEOUT(onlyCall(), peerTimeoutMs);
     QCOMPARE(placedBySoftphone.size(), 1);
     const QSharedPointer<zuv::call> placed = onlyCall();
@@ -156,7 +158,7 @@ void tst_callsmanagerpeers::dialledCallReachesThePeer()
 
     // The far end hangs up: the row goes.
     QTRY_COMPARE_WITH_TIMEOUT(hungUp.size(), 1, peerTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, peerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_softphone.calls().count(), 0, peerTimeoutMs);
     QVERIFY2(far->waitForFinished() && far->succeeded(), qPrintable(far->report()));
     int invites = 0;
     for (const sippMessage& m : far->messages())
@@ -178,7 +180,7 @@ void tst_callsmanagerpeers::holdAndHangUpReachThePeer()
     QVERIFY(far);
     QSignalSpy answered(m_sip.get(), &zuv::sip::callAnswered);
     QSignalSpy hungUp(m_sip.get(), &zuv::sip::callHangup);
-    m_manager->call(QStringLiteral("201"));
+    m_softphone.manager()->call(QStringLiteral("201"));
     QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, peerTimeoutMs);
     const QSharedPointer<zuv::call> placed = onlyCall();
     QVERIFY(placed);
@@ -199,7 +201,7 @@ void tst_callsmanagerpeers::holdAndHangUpReachThePeer()
     placed->toggleHold();
     QTRY_COMPARE_WITH_TIMEOUT(takenOffers(*far), (QList<bool>{false, true}), peerTimeoutMs);
 
-    m_manager->qmlHangupSelectedOrFirstCall();
+    m_softphone.manager()->qmlHangupSelectedOrFirstCall();
     QTRY_COMPARE_WITH_TIMEOUT(hungUp.size(), 1, peerTimeoutMs);
     QVERIFY2(far->waitForFinished() && far->succeeded(), qPrintable(far->report()));
 }
@@ -216,20 +218,20 @@ void tst_callsmanagerpeers::incomingCallAnsweredFromItsNotification()
         sipp.setKey(QStringLiteral("channel"), QStringLiteral("ch-7"));
     });
     QVERIFY2(caller, qPrintable(m_peers->errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_notified, QStringList{"incomingCallg-7"}, peerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(notified(), QStringList{"incomingCallg-7"}, peerTimeoutMs);
     const QSharedPointer<zuv::call> ringing = onlyCall();
     QVERIFY(ringing);
     QCOMPARE(ringing->firstCallContact()->number(), QStringLiteral("4612345"));
 
-    m_manager->actOnNotification(zuv::NotificationOrigin::IncomingCall, QStringLiteral("g-7"),
+    m_softphone.manager()->actOnNotification(zuv::NotificationOrigin::IncomingCall, QStringLiteral("g-7"),
                                  zuv::NotificationAction::Answer, {});
     QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, peerTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(ringing->activeChannel(), peerTimeoutMs);
     QCOMPARE(ringing->activeChannel()->status(), ChannelStatus::Up);
 
-    m_manager->qmlHangupSelectedOrFirstCall();
+    m_softphone.manager()->qmlHangupSelectedOrFirstCall();
     QTRY_COMPARE_WITH_TIMEOUT(hungUp.size(), 1, peerTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_calls.count(), 0, peerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_softphone.calls().count(), 0, peerTimeoutMs);
     QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
 }
 

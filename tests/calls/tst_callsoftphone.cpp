@@ -3,11 +3,11 @@
 // on liblinphone), and the far end (sipp calling through kamailio) sees the
 // answer, the re-INVITEs and the BYE.
 #include "calls/call.h"
+#include "calls/callscontext.h"
 #include "sip/engine/linphoneendpoint.h"
 #include "sip/sip.h"
 #include "tests/sip/engineconfig.h"
 #include "tests/sip/peerfixture.h"
-#include "tests/support/callscontextdouble.h"
 #include "tests/support/endpointhandover.h"
 
 #include <QJsonArray>
@@ -58,7 +58,8 @@ private:
     QTemporaryDir m_root;
     std::unique_ptr<sipPeers> m_peers;
     std::unique_ptr<zuv::sip> m_sip;
-    callsContextDouble m_context;
+    // Holds the softphone once it is started.
+    std::unique_ptr<zuv::callsContext> m_context;
 };
 
 bool tst_callsoftphone::start()
@@ -80,21 +81,21 @@ bool tst_callsoftphone::start()
         qWarning("alice did not register");
         return false;
     }
-    m_context.set.sip = m_sip.get();
+    m_context = std::make_unique<zuv::callsContext>(zuv::featureServices{}, zuv::callsContext::neighbours{m_sip.get()});
     return true;
 }
 
 // The engine ends and its thread is joined while the test still logs.
 void tst_callsoftphone::cleanup()
 {
-    m_context.set.sip = nullptr;
+    m_context.reset();
     m_sip.reset();
     m_peers.reset();
 }
 
 callPointer tst_callsoftphone::parsed(const QJsonObject& record)
 {
-    auto item = callPointer::create(&m_context);
+    auto item = callPointer::create(m_context.get());
     item->setCallGuid(QStringLiteral("g-1"));
     item->parseFromJSON(record);
     return item;

@@ -4,10 +4,11 @@
 #include "base/list.h"
 #include "calls/call.h"
 #include "calls/callendnotices.h"
+#include "calls/callscontext.h"
 #include "sip/sip.h"
+#include "tests/messaging/featureshelldouble.h"
 #include "tests/support/fakesipfacade.h"
 #include "tests/support/logtail.h"
-#include "tests/support/callscontextdouble.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -21,12 +22,6 @@ namespace {
 
 using callPointer = QSharedPointer<zuv::call>;
 using engine::callState;
-
-struct notice
-{
-    QString type;
-    QJsonObject data;
-};
 
 } // namespace
 
@@ -49,12 +44,11 @@ private:
     void settle() { m_fake->settle(); }
 
     std::unique_ptr<fakeSipFacade> m_fake;
-    callsContextDouble m_context;
+    featureShellDouble m_shell;
+    std::unique_ptr<zuv::callsContext> m_context;
     // The rows, as the strip shows them.
     zuv::list m_calls;
     callPointer m_item;
-    QList<notice> m_notices;
-    bool m_windowActive = false;
 };
 
 void tst_callsoftphonereports::init()
@@ -63,20 +57,18 @@ void tst_callsoftphonereports::init()
     QVERIFY(m_fake->start());
     m_fake->facade()->createAccount(QStringLiteral("sip.example.org"), QStringLiteral("alice"),
                                     QStringLiteral("secret"), QString(), QStringLiteral("udp"), 5060);
-    m_context.set.sip = m_fake->facade();
-    m_context.set.showNotification = [this](const QString&, const QString& type, int, const QJsonObject& data) {
-        m_notices.append({type, data});
-    };
-    m_context.set.isWindowActive = [this] { return m_windowActive; };
+    zuv::featureServices shared;
+    shared.shell = &m_shell;
+    m_shell.windowActive = false;
+    m_context = std::make_unique<zuv::callsContext>(shared, zuv::callsContext::neighbours{m_fake->facade()});
 }
 
 void tst_callsoftphonereports::cleanup()
 {
     m_calls.clear();
     m_item.reset();
-    m_notices.clear();
-    m_windowActive = false;
-    m_context.set = {};
+    m_shell.shown.clear();
+    m_context.reset();
     m_fake.reset();
 }
 
@@ -90,7 +82,7 @@ int tst_callsoftphonereports::incomingCall()
     if (incoming.size() != 1)
         return -1;
     const int callId = incoming.first().first().toInt();
-    m_item = callPointer::create(&m_context);
+    m_item = callPointer::create(m_context.get());
     m_item->parseFromJSON(
         {{"direction", "IN"},
          {"local", QJsonArray{QJsonObject{{"id", "ch-1"}, {"state", 1}, {"pjsip_callid", callId}}}},
@@ -196,9 +188,9 @@ void tst_callsoftphonereports::theUserIsToldWhyTheCallEnded()
     QFETCH(bool, rowGoneFirst);
     QFETCH(QString, told);
     QFETCH(QString, logged);
-    callEndNotices notices(m_context, m_calls);
+    callEndNotices notices(*m_context, m_calls);
     QSignalSpy shown(&notices, &callEndNotices::changed);
-    m_windowActive = windowActive;
+    m_shell.windowActive = windowActive;
     const int callId = incomingCall();
     QVERIFY(callId >= 100);
     if (answered) {
@@ -224,12 +216,12 @@ void tst_callsoftphonereports::theUserIsToldWhyTheCallEnded()
     QCOMPARE(notices.header(), told.isEmpty() ? QString() : header);
     QCOMPARE(shown.size(), told.isEmpty() ? 0 : 1);
     if (told.isEmpty() || windowActive) {
-        QCOMPARE(m_notices.size(), 0);
+        QCOMPARE(m_shell.shown.size(), 0);
     } else {
-        QCOMPARE(m_notices.size(), 1);
-        QCOMPARE(m_notices.first().type, QStringLiteral("default"));
-        QCOMPARE(m_notices.first().data.value("headerText").toString(), header);
-        QCOMPARE(m_notices.first().data.value("subHeaderText").toString(), told);
+        QCOMPARE(m_shell.shown.size(), 1);
+        QCOMPARE(m_shell.shown.first().type, QStringLiteral("default"));
+        QCOMPARE(m_shell.shown.first().data.value("headerText").toString(), header);
+        QCOMPARE(m_shell.shown.first().data.value("subHeaderText").toString(), told);
     }
     // One record that names the category and the status, never the party or the far end's words.
     const QByteArray text = log.text();

@@ -5,11 +5,11 @@
 // legs and parties included, whose late models show what the snapshots left.
 #include "calls/call.h"
 #include "calls/callcontact.h"
+#include "calls/callscontext.h"
 #include "calls/callssnapshot.h"
 #include "calls/channel.h"
 #include "calls/phonedevice.h"
 #include "tests/calls/callrecords.h"
-#include "tests/support/callscontextdouble.h"
 #include "tests/support/manualclock.h"
 
 #include <QAbstractItemModel>
@@ -66,9 +66,9 @@ private:
     void merge(const records& calls);
 
     manualClock m_time;
-    zuv::list m_devices;
-    zuv::list m_calls;
-    callsContextDouble m_context;
+    zuv::callsContext m_context{{}, {}};
+    zuv::list& m_devices = *m_context.phoneDevices();
+    zuv::list& m_calls = *m_context.calls();
     std::unique_ptr<zuv::callsSnapshot> m_snapshot;
 };
 
@@ -77,9 +77,7 @@ void tst_callssnapshot::initTestCase()
     auto device = QSharedPointer<zuv::phoneDevice>::create();
     device->parseFromJSON({{"id", "desk-1"}});
     m_devices.append(device);
-    m_context.shared.time = &m_time;
-    m_context.set.phoneDevices = &m_devices;
-    m_context.set.calls = &m_calls;
+    m_context.services().time = &m_time;
 }
 
 void tst_callssnapshot::init()

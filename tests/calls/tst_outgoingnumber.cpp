@@ -5,7 +5,6 @@
 #include "calls/outgoingnumber.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/support/logtail.h"
-#include "tests/support/callscontextdouble.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -27,7 +26,7 @@ private Q_SLOTS:
 private:
     fakePlatformProcess m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;
-    callsContextDouble m_context;
+    zuv::callsContext m_context{{}, {}};
 };
 
 void tst_outgoingnumber::initTestCase()
@@ -36,7 +35,7 @@ void tst_outgoingnumber::initTestCase()
     qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
     m_rest = std::make_unique<zuv::restAPIManager>();
     m_rest->setAccessToken(fakePlatformProcess::defaultToken);
-    m_context.shared.rest = m_rest.get();
+    m_context.services().rest = m_rest.get();
 }
 
 void tst_outgoingnumber::init()

@@ -13,18 +13,17 @@
 callsFixture::callsFixture(zuv::callsFeature& feature, zuv::settings& settings, QObject* parent)
     : QObject(parent)
     , m_feature(feature)
+    , m_featureRest(feature.services().rest)
 {
-    m_context.set.phoneDevices = feature.phoneDevices();
-    m_context.set.calls = feature.calls();
-    m_context.set.selectedCall = [&feature] { return qobject_cast<zuv::call*>(feature.selectedCall()); };
-    m_context.shared.localPreferences = [&settings] { return settings.selectedLocalRecord(); };
-    m_context.shared.sharedPreferences = [&settings] { return settings.selectedSharedRecord(); };
+    feature.services().localPreferences = [&settings] { return settings.selectedLocalRecord(); };
+    feature.services().sharedPreferences = [&settings] { return settings.selectedSharedRecord(); };
 }
 
-// The calls go before the context they hold.
+// The calls go before the REST layer they send through.
 callsFixture::~callsFixture()
 {
     m_feature.calls()->clear();
+    m_feature.services().rest = m_featureRest;
 }
 
 void callsFixture::startPlatform()
@@ -36,13 +35,13 @@ void callsFixture::startPlatform()
     // The calls build their addresses on the deployment's API address.
     qputenv("ZUV_API_URL", m_platform->url().toString().toUtf8());
     m_rest = std::make_unique<zuv::restAPIManager>();
-    m_context.shared.rest = m_rest.get();
+    m_feature.services().rest = m_rest.get();
 }
 
 QObject* callsFixture::add(const QString& guid, const QJsonObject& record)
 {
     startPlatform();
-    auto item = QSharedPointer<zuv::call>::create(&m_context);
+    auto item = QSharedPointer<zuv::call>::create(&m_feature);
     item->setCallGuid(guid);
     item->setId(guid);
     item->parseFromJSON(record);
@@ -55,7 +54,7 @@ void callsFixture::update(QObject* item, const QJsonObject& record)
     auto* call = qobject_cast<zuv::call*>(item);
     if (!call)
         return;
-    auto fresh = QSharedPointer<zuv::call>::create(&m_context);
+    auto fresh = QSharedPointer<zuv::call>::create(&m_feature);
     fresh->setCallGuid(call->callGuid());
     fresh->parseFromJSON(record);
     call->update(fresh);
@@ -80,7 +79,7 @@ void callsFixture::setCallTravel(QObject* item, const QJsonObject& reply, bool l
     if (!call)
         return;
     zuv::callTravel::fillList(*call->callTravel(), QJsonDocument(reply).toJson(), call->direction(),
-                              live ? zuv::callTravel::mode::live : zuv::callTravel::mode::finished, &m_context);
+                              live ? zuv::callTravel::mode::live : zuv::callTravel::mode::finished, &m_feature);
 }
 
 QStringList callsFixture::requests() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tests/support/callscontextdouble.h"
 #include "tests/support/desktophandover.h"
 
 #include <QJsonObject>
@@ -71,8 +70,10 @@ private:
     // Starts the recording platform and the REST layer on first use.
     void startPlatform();
 
+    // The calls' context; its REST layer is the recording platform's while
+    // the fixture lives.
     zuv::callsFeature& m_feature;
-    callsContextDouble m_context;
+    zuv::restAPIManager* m_featureRest;
     std::unique_ptr<platformRecorder> m_platform;
     std::unique_ptr<zuv::restAPIManager> m_rest;
     desktopHandover m_browser{QStringLiteral("https")};

@@ -50,7 +50,7 @@ chatsFixture::chatsFixture(zuv::application& app, QObject* parent)
     zuv::directoryFeature* directory = app.modules()->directory();
     m_feature = std::make_unique<zuv::messagingFeature>(shared, directory->contactsModel(),
                                                         app.modules()->callsFeature()->outgoingNumbers(),
-                                                        &app.modules()->callsContext());
+                                                        app.modules()->callsFeature());
     const auto followOwnUser = [this, directory] { m_feature->setOwnUser(directory->ownUser()); };
     followOwnUser();
     connect(directory, &zuv::directoryFeature::ownUserChanged, m_feature.get(), followOwnUser);

@@ -5,6 +5,7 @@
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
 #include "calls/call.h"
+#include "calls/callscontext.h"
 #include "integrations/dynamics365.h"
 #include "integrations/integrations.h"
 #include "integrations/lime.h"
@@ -12,7 +13,6 @@
 #include "settings/limeintegration.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/integrations/testintegrationscontext.h"
-#include "tests/support/callscontextdouble.h"
 #include "tests/support/logtail.h"
 
 #include <QJsonArray>
@@ -296,7 +296,7 @@ void tst_backendcrm::callChangesLookUpByCallId()
     const auto connector = made(kind);
     QSignalSpy found(connector.get(), &zuv::platformConnector::contactInfoFound);
 
-    callsContextDouble calls;
+    const zuv::callsContext calls({}, {});
     auto ringing = QSharedPointer<zuv::call>::create(&calls);
     ringing->parseFromJSON(QJsonObject{
         {"direction", "IN"},

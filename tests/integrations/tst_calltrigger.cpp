@@ -3,10 +3,10 @@
 // answer and hang-up, the call's direction, the phone devices it rings on
 // and the connector's switches.
 #include "calls/call.h"
+#include "calls/callscontext.h"
 #include "calls/phonedevice.h"
 #include "integrations/calltrigger.h"
 #include "settings/hubspotintegration.h"
-#include "tests/support/callscontextdouble.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -54,8 +54,8 @@ private:
     // The adopted call goes, as the call list lets it go.
     lookUps hangUp(callPointer& ending);
 
-    zuv::list m_devices;
-    callsContextDouble m_context;
+    zuv::callsContext m_context{{}, {}};
+    zuv::list& m_devices = *m_context.phoneDevices();
     zuvPref::hubspotIntegration m_section;
     zuv::callTrigger m_trigger{zuv::callTrigger::keyedBy::number};
 };
@@ -67,7 +67,6 @@ void tst_calltrigger::initTestCase()
         device->parseFromJSON(QJsonObject{{"id", id}});
         m_devices.append(device);
     }
-    m_context.set.phoneDevices = &m_devices;
 }
 
 callPointer tst_calltrigger::made(const QJsonObject& json)

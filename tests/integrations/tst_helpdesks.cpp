@@ -5,13 +5,13 @@
 // off the helpdesk's own host.
 #include "base/logger.h"
 #include "calls/call.h"
+#include "calls/callscontext.h"
 #include "integrations/freshdesk.h"
 #include "integrations/helpdeskdomain.h"
 #include "integrations/supportpal.h"
 #include "integrations/zendesk.h"
 #include "tests/fakecrm/fakecrmprocess.h"
 #include "tests/integrations/testintegrationscontext.h"
-#include "tests/support/callscontextdouble.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/timescale.h"
@@ -511,7 +511,7 @@ void tst_helpdesks::callChangeLooksUp()
     section->setTriggerOnIncomingCall(true);
     const auto connector = made(family, *m_context);
     QSignalSpy found(connector.get(), described(family).found);
-    callsContextDouble calls;
+    const zuv::callsContext calls({}, {});
     const auto ringing = QSharedPointer<zuv::call>::create(&calls);
     ringing->parseFromJSON(incomingCall(ada));
     connect(ringing.data(), &zuv::call::dataChanged, connector.get(), &zuv::helpdeskConnector::processCallChange);

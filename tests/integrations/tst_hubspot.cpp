@@ -4,13 +4,13 @@
 // with the answers remembered (a miss for a minute, a failure not at all).
 #include "base/logger.h"
 #include "calls/call.h"
+#include "calls/callscontext.h"
 #include "calls/phonedevice.h"
 #include "integrations/hubspot.h"
 #include "integrations/lookupcache.h"
 #include "integrations/oauthredirectlistener.h"
 #include "settings/hubspotintegration.h"
 #include "tests/integrations/oauthtestbed.h"
-#include "tests/support/callscontextdouble.h"
 #include "tests/support/logtail.h"
 #include "tests/support/timescale.h"
 
@@ -428,8 +428,8 @@ void tst_hubspot::aRingingCallOpensTheCallersRecordOnce()
     auto soft = QSharedPointer<zuv::phoneDevice>::create();
     soft->parseFromJSON(QJsonObject{{"id", "soft"}});
     devices.append(soft);
-    callsContextDouble calls;
-    calls.set.phoneDevices = &devices;
+    zuv::callsContext calls({}, {});
+    calls.phoneDevices()->assign(&devices);
     const QJsonObject leg{{"id", "leg-soft"}, {"pbx_account_id", "soft"}, {"state", 5}, {"answer", 1}};
     auto ringing = QSharedPointer<zuv::call>::create(&calls);
     ringing->parseFromJSON(QJsonObject{{"direction", "IN"},

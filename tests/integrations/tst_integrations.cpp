@@ -4,13 +4,13 @@
 // at most is on, and the calls reach the connectors.
 #include "backend/restapimanager.h"
 #include "calls/call.h"
+#include "calls/callscontext.h"
 #include "integrations/integrations.h"
 #include "settings/dynamics365integration.h"
 #include "settings/limeintegration.h"
 #include "settings/zendeskintegration.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 #include "tests/integrations/testintegrationscontext.h"
-#include "tests/support/callscontextdouble.h"
 #include "tests/support/logtail.h"
 
 #include <QJsonArray>
@@ -193,7 +193,7 @@ void tst_integrations::followedCallReachesTheConnectors()
     QVERIFY(loaded(registry));
     QSignalSpy found(&registry, &zuv::integrations::recordFound);
 
-    callsContextDouble calls;
+    const zuv::callsContext calls({}, {});
     auto ringing = QSharedPointer<zuv::call>::create(&calls);
     ringing->parseFromJSON(QJsonObject{{"direction", "IN"},
                                        {"remote", QJsonArray{QJsonObject{{"name", "Ada"}, {"number", "+4930555010"}}}}});

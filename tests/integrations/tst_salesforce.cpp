@@ -4,12 +4,12 @@
 // cache of hits and misses, and replies that point elsewhere.
 #include "backend/restapimanager.h"
 #include "calls/call.h"
+#include "calls/callscontext.h"
 #include "calls/phonedevice.h"
 #include "integrations/salesforce.h"
 #include "settings/salesforceintegration.h"
 #include "tests/fakecrm/fakecrmprocess.h"
 #include "tests/integrations/testintegrationscontext.h"
-#include "tests/support/callscontextdouble.h"
 #include "tests/support/logtail.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/timescale.h"
@@ -355,8 +355,8 @@ void tst_salesforce::callChangeOpensTheRecord()
     auto device = QSharedPointer<zuv::phoneDevice>::create();
     device->parseFromJSON(QJsonObject{{"id", "soft"}});
     devices.append(device);
-    callsContextDouble calls;
-    calls.set.phoneDevices = &devices;
+    zuv::callsContext calls({}, {});
+    calls.phoneDevices()->assign(&devices);
     auto placed = QSharedPointer<zuv::call>::create(&calls);
     placed->parseFromJSON(QJsonObject{
         {"direction", "OUT"},

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/featureshell.h"
-#include "tests/support/directorycontextdouble.h"
+#include "tests/support/shownnotification.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -13,7 +13,7 @@
 class featureShellDouble final : public zuv::featureShell
 {
 public:
-    using notification = directoryContextDouble::notification;
+    using notification = shownNotification;
     struct navigation
     {
         QString module;

@@ -8,13 +8,13 @@
 #include "base/logger.h"
 #include "base/logrecord.h"
 #include "calls/call.h"
+#include "calls/callscontext.h"
 #include "calls/channel.h"
 #include "routing/automations.h"
 #include "settings/autom.h"
 #include "settings/settings.h"
 #include "settings/user.h"
 #include "tests/routing/testroutingcontext.h"
-#include "tests/support/callscontextdouble.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -386,15 +386,11 @@ void tst_automations::runnerFiresEditedAutomation()
     edited->addPhoneDeviceId(QStringLiteral("desk-1"));
     m_editor->qmlSaveSelectedAutomation();
 
-    zuv::list devices;
+    zuv::callsContext callsContext({}, {});
     auto device = QSharedPointer<zuv::phoneDevice>::create();
     device->parseFromJSON({{"id", "desk-1"}});
-    devices.append(device);
-    zuv::list calls;
-    callsContextDouble callsContext;
-    callsContext.set.phoneDevices = &devices;
-    callsContext.set.calls = &calls;
-    callsContext.shared.localPreferences = [this] { return m_context->localUser; };
+    callsContext.phoneDevices()->append(device);
+    callsContext.services().localPreferences = [this] { return m_context->localUser; };
     QStringList copied;
     const QMetaObject::Connection watch = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
                                                   [&copied] { copied.append(QGuiApplication::clipboard()->text()); });
@@ -408,11 +404,11 @@ void tst_automations::runnerFiresEditedAutomation()
                                                              {"answer", 1},
                                                              {"pbx_account_id", "desk-1"}}}},
                             {"remote", QJsonArray{QJsonObject{{"name", "Ada"}, {"number", "0701"}}}}});
-    calls.append(ringing);
+    callsContext.calls()->append(ringing);
     ringing->connectSignals();
     QCOMPARE(copied, QStringList{"caller 0701"});
     disconnect(watch);
-    calls.clear();
+    callsContext.calls()->clear();
 }
 
 // The program's next start runs in a process of its own; otherwise the tests.

@@ -9,6 +9,7 @@
 #include "contacts/directorycontext.h"
 #include "contacts/directorymanagercontext.h"
 #include "contacts/schedulelistscontext.h"
+#include "tests/support/shownnotification.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -27,13 +28,7 @@ class directoryContextDouble : public zuv::directoryContext,
                                public zuv::scheduleListsContext
 {
 public:
-    struct notification
-    {
-        QString id;
-        QString type;
-        int timeout = 0;
-        QJsonObject data;
-    };
+    using notification = shownNotification;
 
     zuv::restAPIManager* restManager = nullptr;
     zuv::timeSource* clock = zuv::timeSource::system();

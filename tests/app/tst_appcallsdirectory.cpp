@@ -1,7 +1,6 @@
-// What the calls layer reaches through the composition root: the directory
-// and the queues by class, the ring output the user chose and the window;
-// and what the softphone's helpers reach of the selected call.
-#include "app/appcallscontext.h"
+// The calls feature as the composition root builds it: the directory and
+// the queues by class, the ring output the user chose and the window; and
+// what the softphone's helpers reach of the selected call.
 #include "app/models.h"
 #include "app/modules.h"
 #include "backend/services.h"
@@ -21,7 +20,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-class tst_appcallscontext : public QObject
+class tst_appcallsdirectory : public QObject
 {
     Q_OBJECT
 
@@ -43,19 +42,19 @@ struct rig
     zuv::models hub;
     zuv::sip facade{handOver(std::make_unique<fakeEndpoint>()), {}};
     zuv::modules registry{core, hub, facade};
-    const zuv::callsContext& context = registry.callsContext();
+    const zuv::callsContext& context = *registry.callsFeature();
 };
 
 } // namespace
 
-void tst_appcallscontext::initTestCase()
+void tst_appcallsdirectory::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
 }
 
 // An item of another class in the directory or the queues would read as an
 // entry without name or numbers; it is no entry at all.
-void tst_appcallscontext::entriesAndQueuesOfTheirClassOnly()
+void tst_appcallsdirectory::entriesAndQueuesOfTheirClassOnly()
 {
     rig subject;
     const auto ada = entryDouble::person("7_user", "Ada", "Lovelace", "107");
@@ -83,7 +82,7 @@ void tst_appcallscontext::entriesAndQueuesOfTheirClassOnly()
     QVERIFY(!subject.context.selectedContact());
 }
 
-void tst_appcallscontext::ringOutputIsTheUsersChoice()
+void tst_appcallsdirectory::ringOutputIsTheUsersChoice()
 {
     rig subject;
     QCOMPARE(subject.context.ringDeviceId(), QString());
@@ -93,7 +92,7 @@ void tst_appcallscontext::ringOutputIsTheUsersChoice()
 
 // The calls' notices and the window's focus are the features' window part;
 // before the window is set nothing is shown and it is inactive.
-void tst_appcallscontext::noticesThroughTheFeaturesWindow()
+void tst_appcallsdirectory::noticesThroughTheFeaturesWindow()
 {
     rig subject;
     QVERIFY(!subject.context.isWindowActive());
@@ -103,7 +102,7 @@ void tst_appcallscontext::noticesThroughTheFeaturesWindow()
 
 // The headsets activate the SIP call of the selected call; an item of
 // another class is no call.
-void tst_appcallscontext::selectedCallOfItsClassOnly()
+void tst_appcallsdirectory::selectedCallOfItsClassOnly()
 {
     rig subject;
     const zuv::callSelection& selection = subject.registry.callSelection();
@@ -124,5 +123,5 @@ void tst_appcallscontext::selectedCallOfItsClassOnly()
     QCOMPARE(selection.sipCallId(), 100);
 }
 
-QTEST_GUILESS_MAIN(tst_appcallscontext)
-#include "tst_appcallscontext.moc"
+QTEST_GUILESS_MAIN(tst_appcallsdirectory)
+#include "tst_appcallsdirectory.moc"

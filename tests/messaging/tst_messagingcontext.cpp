@@ -1,8 +1,8 @@
-// The model hub: its QML face, the selections, the views and the unread
-// counters from the platform stand-in.
+// The messaging context: the unread counters from the platform stand-in, a
+// selection that outlives its list and the view of the newest recordings.
 #include "messaging/messagingcontext.h"
 #include "backend/restapimanager.h"
-#include "tests/app/hubtestitem.h"
+#include "tests/app/listtestitem.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
 #include <QMetaProperty>
@@ -33,7 +33,7 @@ QStringList firstIdsOf(const zuv::list& source, int count)
 
 } // namespace
 
-class tst_modelhub : public QObject
+class tst_messagingcontext : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private:
     std::unique_ptr<zuv::restAPIManager> m_rest;
 };
 
-void tst_modelhub::initTestCase()
+void tst_messagingcontext::initTestCase()
 {
     QVERIFY2(m_platform.start(), qPrintable(m_platform.errorString()));
     qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
@@ -62,12 +62,12 @@ void tst_modelhub::initTestCase()
     m_rest->setAccessToken(fakePlatformProcess::defaultToken);
 }
 
-void tst_modelhub::init()
+void tst_messagingcontext::init()
 {
     QVERIFY2(m_platform.reset(), qPrintable(m_platform.errorString()));
 }
 
-bool tst_modelhub::fetchUnreadCounts(zuv::messagingContext& counters)
+bool tst_messagingcontext::fetchUnreadCounts(zuv::messagingContext& counters)
 {
     counters.fetchUnreadCounts();
     QNetworkReply* pending = nullptr;
@@ -82,7 +82,7 @@ bool tst_modelhub::fetchUnreadCounts(zuv::messagingContext& counters)
 }
 
 // Counters start at 7.
-void tst_modelhub::unreadCounts_data()
+void tst_messagingcontext::unreadCounts_data()
 {
     QTest::addColumn<QByteArray>("body"); // empty: the route's own reply
     QTest::addColumn<int>("failure");
@@ -106,7 +106,7 @@ void tst_modelhub::unreadCounts_data()
     QTest::newRow("network error") << QByteArray() << 500 << QList<int>{7, 7, 7, 7, 7};
 }
 
-void tst_modelhub::unreadCounts()
+void tst_messagingcontext::unreadCounts()
 {
     QFETCH(QByteArray, body);
     QFETCH(int, failure);
@@ -135,7 +135,7 @@ void tst_modelhub::unreadCounts()
     QCOMPARE(fakePlatformProcess::header(requests[0].toObject(), "Authorization"), "Bearer test-token");
 }
 
-void tst_modelhub::selectedItemOutlivesItsList()
+void tst_messagingcontext::selectedItemOutlivesItsList()
 {
     zuv::messagingContext hub({}, nullptr, nullptr, nullptr);
     auto voicemail = plainItem::make("v1");
@@ -152,7 +152,7 @@ void tst_modelhub::selectedItemOutlivesItsList()
     QVERIFY(!guard);
 }
 
-void tst_modelhub::newRecordingsShowsTheFirstTen()
+void tst_messagingcontext::newRecordingsShowsTheFirstTen()
 {
     zuv::messagingContext hub({}, nullptr, nullptr, nullptr);
     zuv::list& recordings = *hub.recordings();
@@ -173,5 +173,5 @@ void tst_modelhub::newRecordingsShowsTheFirstTen()
     QCOMPARE(fresh.count(), 4);
 }
 
-QTEST_GUILESS_MAIN(tst_modelhub)
-#include "tst_modelhub.moc"
+QTEST_GUILESS_MAIN(tst_messagingcontext)
+#include "tst_messagingcontext.moc"
