@@ -1,5 +1,6 @@
 #include "tests/fakemodel/anthropicdialect.h"
 
+#include <QDate>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
@@ -61,7 +62,8 @@ modelDialect::route anthropicDialect::routeOf(const fakeRequest& request) const
 
 QString anthropicDialect::keyOf(const fakeRequest& request) const
 {
-    return QString::fromUtf8(request.header("x-api-key"));
+    const QByteArray key = request.header("x-api-key");
+    return key.isEmpty() ? request.bearerToken() : QString::fromUtf8(key);
 }
 
 std::optional<fakeAnswer> anthropicDialect::headerRefusal(const fakeRequest& request, const QString& expected) const
@@ -73,7 +75,8 @@ std::optional<fakeAnswer> anthropicDialect::headerRefusal(const fakeRequest& req
         return error(401, QStringLiteral("invalid x-api-key"));
     if (request.header("anthropic-version").isEmpty())
         return error(400, QStringLiteral("anthropic-version: header is required"));
-    if (request.header("anthropic-version") != "2023-06-01" && request.header("anthropic-version") != "2023-01-01")
+    const QDate version = QDate::fromString(QString::fromLatin1(request.header("anthropic-version")), Qt::ISODate);
+    if (!version.isValid() || version < QDate(2023, 1, 1))
         return error(400, QStringLiteral("anthropic-version: unknown version"));
     return std::nullopt;
 }

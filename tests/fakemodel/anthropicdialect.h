@@ -3,7 +3,8 @@
 #include "tests/fakemodel/modeldialect.h"
 
 // The Anthropic Messages API: POST /v1/messages and GET /v1/models, the key
-// in "x-api-key" beside a required "anthropic-version". Every "tool_use" of
+// in "x-api-key" (or as a bearer token, as newer clients send it) beside a
+// required "anthropic-version" (a date from 2023-01-01 on). Every "tool_use" of
 // an assistant turn must be answered by a "tool_result" in the next user
 // turn, and every "tool_result" must answer one.
 class anthropicDialect : public modelDialect

@@ -627,13 +627,16 @@ void tst_fakemodel::keysAreCheckedAndMaskedInTheLog()
     QVERIFY(noVersion.body.contains("anthropic-version: header is required"));
     anthropic.headers.clear();
     QCOMPARE(post("anthropic", anthropic).status, 401);
+    // Newer clients send the key as a bearer token and a later version.
+    anthropic.headers = {{"Authorization", "Bearer any"}, {"anthropic-version", "2026-10-21"}};
+    QCOMPARE(post("anthropic", anthropic).status, 200);
     // Ollama needs none.
     exchange ollama = firstTurn("ollama", "Hi");
     ollama.headers.clear();
     QCOMPARE(post("ollama", ollama).status, 200);
 
     const QJsonArray seen = m_model.requests();
-    QCOMPARE(seen.size(), 9);
+    QCOMPARE(seen.size(), 10);
     const QByteArray log = QJsonDocument(seen).toJson();
     QVERIFY(!log.contains("sk-right") && !log.contains("g-right") && !log.contains("test-key"));
     QCOMPARE(seen[0]["headers"]["authorization"].toString(), "Bearer ***");
