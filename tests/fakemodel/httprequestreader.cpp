@@ -85,7 +85,12 @@ httpRequestReader::state httpRequestReader::readHead()
     m_buffer.remove(0, end + 4);
     if (lines.size() - 1 > maxHeaderLines)
         return fail(431, "too many header lines");
-    const QList<QByteArray> start = lines.first().chopped(1).split(' ');
+    for (QByteArray& line : lines) {
+        if (!line.endsWith('\r'))
+            return fail(400, "a line not ended by CRLF");
+        line.chop(1);
+    }
+    const QList<QByteArray> start = lines.first().split(' ');
     if (start.size() != 3 || !isToken(start[0]) || !start[1].startsWith('/'))
         return fail(400, "malformed request line");
     if (start[2] != "HTTP/1.1" && start[2] != "HTTP/1.0")
@@ -99,8 +104,7 @@ httpRequestReader::state httpRequestReader::readHead()
     m_request.routePath = m_request.path;
     m_request.query = question < 0 ? QString() : QString::fromLatin1(target.mid(question + 1));
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray& line = lines[i];
-        if (!line.endsWith('\r') || !readHeaderLine(line.chopped(1)))
+        if (!readHeaderLine(lines[i]))
             return m_errorStatus ? state::failed : fail(400, "malformed header line");
     }
     m_headRead = true;

@@ -697,6 +697,7 @@ void tst_fakemodel::boundsAndHttpSyntax_data()
         many += "X-" + QByteArray::number(i) + ": 1\r\n";
     QTest::newRow("too many header lines") << many + "\r\n" << 431;
     QTest::newRow("request line") << QByteArray("POST\r\n\r\n") << 400;
+    QTest::newRow("bare line feed") << QByteArray("\n\r\n\r\n") << 400;
     QTest::newRow("version") << QByteArray("GET /api/tags HTTP/2.0\r\n\r\n") << 505;
     QTest::newRow("header without colon") << head + "Broken\r\n\r\n" << 400;
     QTest::newRow("two lengths") << head + "Content-Length: 1\r\nContent-Length: 2\r\n\r\n" << 400;
