@@ -20,7 +20,7 @@ QString typeOf(int status)
     case 404: return QStringLiteral("not_found_error");
     case 413: return QStringLiteral("request_too_large");
     case 429: return QStringLiteral("rate_limit_error");
-    case 503: return QStringLiteral("overloaded_error");
+    case 529: return QStringLiteral("overloaded_error");
     default: return status >= 500 ? QStringLiteral("api_error") : QStringLiteral("invalid_request_error");
     }
 }

@@ -1,7 +1,5 @@
 #include "tests/fakemodel/modelturn.h"
 
-#include "tests/support/fakeanswer.h"
-
 modelTurn modelTurn::answer(const QString& text)
 {
     modelTurn turn;
@@ -34,8 +32,8 @@ std::optional<modelTurn> modelTurn::fromJson(const QJsonObject& object, QString*
         }
         turn.calls.append({call["name"].toString(), call["arguments"].toObject()});
     }
-    if (!fakeAnswer::isSendableStatus(turn.status)) {
-        *error = QStringLiteral("status %1 cannot be sent").arg(turn.status);
+    if (turn.status < 200 || turn.status > 599) {
+        *error = QStringLiteral("status %1 is not an answer's").arg(turn.status);
         return std::nullopt;
     }
     if (turn.delayMs < 0 || turn.delayMs > 600000) {

@@ -363,10 +363,17 @@ void tst_fakemodel::scriptedTurns_data()
     QTest::addColumn<QString>("completed");
     QTest::addColumn<QString>("toolTurn");
     QTest::addColumn<QString>("truncated");
-    QTest::newRow("openai") << "openai" << "completed" << "completed" << "incomplete";
-    QTest::newRow("anthropic") << "anthropic" << "end_turn" << "tool_use" << "max_tokens";
-    QTest::newRow("gemini") << "gemini" << "STOP" << "STOP" << "MAX_TOKENS";
-    QTest::newRow("ollama") << "ollama" << "stop" << "stop" << "length";
+    QTest::addColumn<QJsonObject>("failure");
+    const QString message = QStringLiteral("The server had an error.");
+    QTest::newRow("openai") << "openai" << "completed" << "completed" << "incomplete"
+                            << QJsonObject{{"error", QJsonObject{{"message", message}, {"type", "server_error"},
+                                                                 {"param", QJsonValue()}, {"code", QJsonValue()}}}};
+    QTest::newRow("anthropic") << "anthropic" << "end_turn" << "tool_use" << "max_tokens"
+                               << QJsonObject{{"type", "error"},
+                                              {"error", QJsonObject{{"type", "overloaded_error"}, {"message", message}}}};
+    QTest::newRow("gemini") << "gemini" << "STOP" << "STOP" << "MAX_TOKENS"
+                            << QJsonObject{{"error", QJsonObject{{"code", 529}, {"message", message}, {"status", "INTERNAL"}}}};
+    QTest::newRow("ollama") << "ollama" << "stop" << "stop" << "length" << QJsonObject{{"error", message}};
 }
 
 // Each kind of scripted turn in each wire format, used in order and then
@@ -377,13 +384,14 @@ void tst_fakemodel::scriptedTurns()
     QFETCH(QString, completed);
     QFETCH(QString, toolTurn);
     QFETCH(QString, truncated);
+    QFETCH(QJsonObject, failure);
     const QJsonArray turns{
         QJsonObject{{"text", "Plain answer."}},
         QJsonObject{{"text", "Let me look."},
                     {"toolCalls", QJsonArray{QJsonObject{{"name", "contacts_search"}, {"arguments", QJsonObject{{"query", "Ada"}}}},
                                              QJsonObject{{"name", "current_time"}}}}},
         QJsonObject{{"text", "Cut he"}, {"truncated", true}},
-        QJsonObject{{"status", 500}, {"error", "The server had an error."}},
+        QJsonObject{{"status", 529}, {"error", "The server had an error."}},
         QJsonObject{{"body", "<html>gateway</html>"}, {"contentType", "text/html"}},
         QJsonObject{{"text", "Slowly."}, {"delayMs", 300}}};
     QString error;
@@ -412,9 +420,11 @@ void tst_fakemodel::scriptedTurns()
     QCOMPARE(textOf(provider, cut.object()), "Cut he");
 
     const response failed = post(provider, turn);
-    QCOMPARE(failed.status, 500);
-    const QJsonObject failure = failed.object();
-    QVERIFY2(QJsonDocument(failure).toJson().contains("The server had an error."), failed.body.constData());
+    QCOMPARE(failed.status, 529);
+    QJsonObject refusal = failed.object();
+    // Anthropic's request id differs each time.
+    QCOMPARE(refusal.take("request_id").isString(), provider == "anthropic");
+    QCOMPARE(refusal, failure);
 
     const response notJson = post(provider, turn);
     QCOMPARE(notJson.status, 200);
@@ -751,7 +761,7 @@ void tst_fakemodel::programIsScriptedThroughItsAdminInterface()
     fakeModelProcess program;
     QVERIFY2(program.start(), qPrintable(program.errorString()));
     QVERIFY(program.addTurns("anthropic", {QJsonObject{{"text", "From the script."}}}));
-    QVERIFY(!program.addTurns("anthropic", {QJsonObject{{"status", 299}}}));
+    QVERIFY(!program.addTurns("anthropic", {QJsonObject{{"status", 700}}}));
     QCOMPARE(program.pendingTurns()["anthropic"].toInt(), 1);
     QVERIFY(program.setKey("anthropic", "ak-1"));
     QVERIFY(program.setModels("anthropic", {"claude-haiku-4-5"}));
