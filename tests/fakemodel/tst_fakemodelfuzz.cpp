@@ -1,9 +1,9 @@
 // The fake model service's request reader and its four APIs' checks against
 // the corpus of tests/fixtures/fakemodel-corpus and its mutations, from a
-// fixed seed and within a time budget: byte flips, inserted pieces,
+// fixed seed and within a time budget: byte flips, inserted fragments,
 // truncation, changed lengths, many and long header lines, reads split
 // anywhere, and bodies whose JSON has members removed, retyped or nested
-// deeply. Nothing crashes; reading in pieces gives what reading at once
+// deeply. Nothing crashes; reading in parts gives what reading at once
 // gives; every request read keeps within the bounds, every refusal is a
 // status a server sends; a body an API accepts gets a JSON answer.
 #include "tests/fakemodel/anthropicdialect.h"
@@ -73,7 +73,7 @@ public:
             switch (below(9)) {
             case 0: m.truncate(below(int(m.size()) + 1)); break;
             case 1: m = flipped(m); break;
-            case 2: m.insert(below(int(m.size()) + 1), piece()); break;
+            case 2: m.insert(below(int(m.size()) + 1), fragment()); break;
             case 3: m = withLength(m); break;
             case 4: m = withHeaders(m); break;
             case 5: m += m.left(below(int(m.size()) + 1)); break;
@@ -137,7 +137,7 @@ private:
             return depth > 4 ? QJsonValue("deep") : nested;
         }
         case 7: return QStringLiteral("\u0000\uFFFD\\\"");
-        default: return QString::fromLatin1(piece());
+        default: return QString::fromLatin1(fragment());
         }
     }
 
@@ -186,12 +186,12 @@ private:
         return m.left(end + 2) + headers + m.mid(end + 2);
     }
 
-    QByteArray piece()
+    QByteArray fragment()
     {
-        static const QList<QByteArray> pieces{"\r\n", "\r\n\r\n", " ", ":", "\n", QByteArray(1, '\0'), "\xff", "{",
+        static const QList<QByteArray> fragments{"\r\n", "\r\n\r\n", " ", ":", "\n", QByteArray(1, '\0'), "\xff", "{",
                                               "}", "\"", "Transfer-Encoding: chunked\r\n", "0\r\n\r\n",
                                               "Content-Length: 5\r\n", "GET / HTTP/1.1\r\n\r\n", "?key=x"};
-        return pieces[below(int(pieces.size()))];
+        return fragments[below(int(fragments.size()))];
     }
 
     QRandomGenerator m_random;
@@ -250,7 +250,7 @@ QByteArray tst_fakemodelfuzz::checkedByTheApis(const fakeRequest& request)
     return {};
 }
 
-// The corpus as it is and mutated, read whole and in pieces, each request
+// The corpus as it is and mutated, read whole and in parts, each request
 // read put to all four APIs.
 void tst_fakemodelfuzz::readerAndChecksHoldUnderMutation()
 {
@@ -264,9 +264,9 @@ void tst_fakemodelfuzz::readerAndChecksHoldUnderMutation()
         QList<fakeRequest> requests;
         QList<fakeRequest> again;
         const QList<QByteArray> whole = outcome({QByteArrayView(stream)}, &requests);
-        const QList<QByteArray> pieces = outcome(random.reads(stream), &again);
-        if (whole != pieces)
-            QFAIL(qPrintable(QStringLiteral("case %1: reading in pieces differs: %2").arg(cases).arg(QString::fromLatin1(stream.left(300).toPercentEncoding(" :/{}\",")))));
+        const QList<QByteArray> parts = outcome(random.reads(stream), &again);
+        if (whole != parts)
+            QFAIL(qPrintable(QStringLiteral("case %1: reading in parts differs: %2").arg(cases).arg(QString::fromLatin1(stream.left(300).toPercentEncoding(" :/{}\",")))));
         if (cases < m_corpus.size())
             QVERIFY2(!whole.isEmpty() && !whole.last().startsWith("failed"), qPrintable(QString::number(cases)));
         if (!whole.isEmpty() && whole.last().startsWith("failed"))
