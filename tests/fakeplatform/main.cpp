@@ -4,6 +4,7 @@
 #include "tests/fakeplatform/adminserver.h"
 #include "tests/fakeplatform/callroutes.h"
 #include "tests/fakeplatform/chatroutes.h"
+#include "tests/fakeplatform/demoassistantkey.h"
 #include "tests/fakeplatform/directoryroutes.h"
 #include "tests/fakeplatform/eventchannel.h"
 #include "tests/fakeplatform/fakeplatform.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QTextStream>
+#include <QUuid>
 
 namespace {
 
@@ -47,6 +49,27 @@ int fail(const QString& message)
 {
     QTextStream(stderr) << "fakeplatform: " << message << Qt::endl;
     return 1;
+}
+
+// The assistant's key and model for the provisioning, when the demo gave the
+// program's key constant and scramble phrase: the key of FAKEPLATFORM_AI_KEY
+// (a random one without it) and the model of FAKEPLATFORM_AI_MODEL. All come
+// from the environment, which other users cannot read.
+bool setUpAssistant(provisioningRoute* provisioning, QString* error)
+{
+    const QByteArray constant = qgetenv("ZUV_AI_KEY_CONSTANT");
+    const QByteArray phrase = qgetenv("ZUV_AI_SCRAMBLE_PHRASE");
+    if (constant.isEmpty() && phrase.isEmpty())
+        return true;
+    const std::optional<QString> passphrase = demoAssistantKey::passphrase(constant, phrase, error);
+    if (!passphrase)
+        return false;
+    QString key = qEnvironmentVariable("FAKEPLATFORM_AI_KEY");
+    if (key.isEmpty())
+        key = "demo-" + QUuid::createUuid().toString(QUuid::Id128);
+    provisioning->setAssistant(demoAssistantKey::encrypted(*passphrase, key),
+                               qEnvironmentVariable("FAKEPLATFORM_AI_MODEL", "gpt-5.4-mini"));
+    return true;
 }
 
 // "users,contacts"; the own user is the first user, so there is at least one.
@@ -117,6 +140,8 @@ int main(int argc, char** argv)
     fakePlatform platform(parser.value(fixtures), parser.value(basePath), parser.values(token));
     platform.provisioning()->setSipServer(sipServer(
         parser, {{sipHost, "hostname"}, {sipPort, "port"}, {sipTransport, "transport"}, {sipUser, "username"}}));
+    if (!setUpAssistant(platform.provisioning(), &error))
+        return fail(error);
     eventChannel events([&platform](const QString& value) { return platform.hasToken(value); }, channelOptions);
     adminServer admin(&platform, &events);
     platform.calls()->setPush([&platform, &events](const QString& user, const QJsonArray& pushed) {

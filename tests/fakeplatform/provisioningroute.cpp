@@ -15,6 +15,11 @@ void provisioningRoute::addHandlers(handlerTable& handlers)
     handlers.insert("provisioning", [this](const fakeRequest& request) { return provisioning(request); });
 }
 
+void provisioningRoute::setAssistant(const QString& encryptedKey, const QString& model)
+{
+    m_token = encryptedKey.isEmpty() ? QJsonObject() : QJsonObject{{"32", encryptedKey}, {"41", model}};
+}
+
 QString provisioningRoute::accountId() const
 {
     return account().value_or(QJsonObject()).value("pbx_account_id").toString();
@@ -29,6 +34,8 @@ std::optional<QJsonObject> provisioningRoute::account() const
     QJsonObject account = document.object();
     for (auto it = m_server.begin(); it != m_server.end(); ++it)
         account.insert(it.key(), it.value());
+    if (!m_token.isEmpty())
+        account.insert("token", m_token);
     return account;
 }
 

@@ -16,7 +16,8 @@
 // tests and the demo point the program at their own registrar. Without one
 // the reply names no server and the program registers nowhere. The account
 // belongs to the user it was last provisioned to, as on the platform one SIP
-// account belongs to one user: that user's program registers with it.
+// account belongs to one user: that user's program registers with it. For
+// the demo it also hands over the assistant's encrypted key and model.
 class provisioningRoute : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,11 @@ public:
     // "password") that replace the fixture's; kept across resets.
     void setSipServer(const QJsonObject& server) { m_server = server; }
 
+    // The assistant's key, encrypted as the program decrypts it, and model,
+    // handed over as "token" {"32": key, "41": model}; none while the key is
+    // empty. Kept across resets.
+    void setAssistant(const QString& encryptedKey, const QString& model);
+
     // The SIP user of the account; empty when the stand-in names none.
     QString sipUser() const { return m_server.value("username").toString(); }
     // The account's "pbx_account_id"; empty when the fixture cannot be read.
@@ -50,5 +56,6 @@ private:
     std::function<QString(const QString&)> m_userOf;
     fixtureFunction m_fixture;
     QJsonObject m_server;
+    QJsonObject m_token;
     QString m_owner;
 };

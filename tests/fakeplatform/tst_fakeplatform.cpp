@@ -1,5 +1,6 @@
 // Self-test of the local platform stand-in, so that other tests can rely on
 // its token check, its failure injection and its request log.
+#include "base/aes.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
 #include <QDateTime>
@@ -154,6 +155,7 @@ private Q_SLOTS:
     void callFixtures_data();
     void callFixtures();
     void provisioningNamesTheSipServer();
+    void provisioningHandsOverTheAssistantKey();
     void sipCallsOfTheSoftphoneAccount();
 
 private:
@@ -875,6 +877,45 @@ void tst_fakeplatform::provisioningNamesTheSipServer()
         QVERIFY(!std::all_of(devices.begin(), devices.end(), isSoftphone));
         QCOMPARE(QJsonDocument::fromJson(send("GET", pointed.url("/user/cid")).body).array().size(), 2);
         QVERIFY(pointed.reset());
+    }
+}
+
+// With the program's key constant and scramble phrase the provisioning hands
+// over the assistant's key, encrypted so that the program's AES form under
+// the passphrase they hide gives it back, and the model; without them it
+// hands over none, and malformed ones stop the stand-in.
+void tst_fakeplatform::provisioningHandsOverTheAssistantKey()
+{
+    QVERIFY(!QJsonDocument::fromJson(send("GET", m_platform.url("/user/provisioning")).body).object().contains("token"));
+
+    const QByteArray passphrase = "Pp0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const QByteArray phrase = "Sc7ambl3Phr4se16";
+    QByteArray constant = passphrase;
+    for (qsizetype i = 0; i < constant.size(); ++i)
+        constant[i] = char(constant[i] ^ phrase[i % phrase.size()]);
+    const auto startWith = [](fakePlatformProcess& platform, const QByteArray& hex, const QByteArray& scramble) {
+        qputenv("ZUV_AI_KEY_CONSTANT", hex);
+        qputenv("ZUV_AI_SCRAMBLE_PHRASE", scramble);
+        qputenv("FAKEPLATFORM_AI_KEY", "sk-demo-provisioned");
+        const bool started = platform.start();
+        for (const char* name : {"ZUV_AI_KEY_CONSTANT", "ZUV_AI_SCRAMBLE_PHRASE", "FAKEPLATFORM_AI_KEY"})
+            qunsetenv(name);
+        return started;
+    };
+    fakePlatformProcess refused;
+    QVERIFY(!startWith(refused, constant.toHex().left(100), phrase));
+    QVERIFY(!startWith(refused, constant.toHex(), "short"));
+
+    fakePlatformProcess provisioning;
+    QVERIFY2(startWith(provisioning, constant.toHex(), phrase), qPrintable(provisioning.errorString()));
+    for (int round = 0; round < 2; ++round) {
+        const QJsonObject token =
+            QJsonDocument::fromJson(send("GET", provisioning.url("/user/provisioning")).body)["token"].toObject();
+        QCOMPARE(token["41"].toString(), "gpt-5.4-mini");
+        QVERIFY(token["32"].toString().contains('.'));
+        QCOMPARE(zuv::aes(QString::fromLatin1(passphrase)).decrypt(token["32"].toString()), "sk-demo-provisioned");
+        QVERIFY(zuv::aes(QString::fromLatin1(constant)).decrypt(token["32"].toString()) != "sk-demo-provisioned");
+        QVERIFY(provisioning.reset());
     }
 }
 
