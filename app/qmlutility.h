@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/utility.h"
-#include "calls/dialtarget.h"
 
 // qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
 #include <QtQml/qqml.h>
@@ -14,15 +13,6 @@ struct qmlUtility
     Q_GADGET
     QML_FOREIGN(zuv::utility)
     QML_NAMED_ELEMENT(ZUVUtility)
-    QML_SINGLETON
-};
-
-// The numbers a call or transfer dials as QML's singleton ZUVDialTarget.
-struct qmlDialTarget
-{
-    Q_GADGET
-    QML_FOREIGN(zuv::dialTarget)
-    QML_NAMED_ELEMENT(ZUVDialTarget)
     QML_SINGLETON
 };
 

@@ -6,6 +6,7 @@
 #include "calls/callhistory.h"
 #include "calls/calltravel.h"
 #include "calls/channel.h"
+#include "calls/dialtarget.h"
 #include "calls/directoryentry.h"
 #include "calls/outgoingnumber.h"
 #include "calls/phonedevice.h"
@@ -89,6 +90,15 @@ struct qmlDirectoryEntry
     Q_GADGET
     QML_FOREIGN(zuv::directoryEntry)
     QML_ANONYMOUS
+};
+
+// The numbers a call or transfer dials as QML's singleton ZUVDialTarget.
+struct qmlDialTarget
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::dialTarget)
+    QML_NAMED_ELEMENT(ZUVDialTarget)
+    QML_SINGLETON
 };
 
 } // namespace zuv

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "contacts/avatar.h"
+#include "contacts/avatartone.h"
 #include "contacts/calendar.h"
 #include "contacts/color.h"
 #include "contacts/contact.h"
 #include "contacts/contactcreator.h"
 #include "contacts/contacts.h"
 #include "contacts/dayschedules.h"
+#include "contacts/endtimechoices.h"
 #include "contacts/field.h"
 #include "contacts/icon.h"
 #include "contacts/profile.h"
@@ -121,6 +123,24 @@ struct qmlContactCreator
     QML_FOREIGN(zuv::contactCreator)
     QML_NAMED_ELEMENT(ZUVContactCreator)
     QML_UNCREATABLE("")
+};
+
+// The initials and tones of pictures as QML's singleton ZUVAvatarTone.
+struct qmlAvatarTone
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::avatarTone)
+    QML_NAMED_ELEMENT(ZUVAvatarTone)
+    QML_SINGLETON
+};
+
+// The end times offered for a profile as QML's singleton ZUVEndTimeChoices.
+struct qmlEndTimeChoices
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::endTimeChoices)
+    QML_NAMED_ELEMENT(ZUVEndTimeChoices)
+    QML_SINGLETON
 };
 
 } // namespace zuv

@@ -3,6 +3,7 @@ import QtTest
 import zuv.utility 1.0
 import ModuleSpecificComponents.Contacts as Contacts
 import zuv.settings
+import zuv.contacts
 
 Item {
     id: cases

@@ -9,6 +9,7 @@ import ModuleSpecificComponents.Queues.Agents as Agents
 import zuv.shell
 import zuv.objects
 import zuv.settings
+import zuv.contacts
 
 // The queue rows, header, statistics, callers and agents on real queues
 // (queueViewsFixture) whose agents are entries of the hub's directory

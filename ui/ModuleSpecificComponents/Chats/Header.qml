@@ -5,6 +5,7 @@ import Styles
 import zuv.utility 1.0
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
+import zuv.contacts
 
 // The selected room's avatar, name and actions: rename and add members
 // (own rooms), leave, and the members list behind the avatar. The

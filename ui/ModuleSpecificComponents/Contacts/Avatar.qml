@@ -4,6 +4,7 @@ import zuv.utility 1.0
 import Components as Components
 import Effects as Effects
 import zuv.settings
+import zuv.contacts
 
 // The round picture of a person or a group. Without a picture it shows the
 // initials on their tone, else a person (or group) sign; while a call rings

@@ -3,6 +3,7 @@ import Styles
 import zuv.utility 1.0
 import zuv.contactcentre
 import ModuleSpecificComponents.Contacts as Contacts
+import zuv.contacts
 
 // The initials of a queue; the frame takes the answer colour while the user
 // is an active agent of the queue.

@@ -9,6 +9,7 @@ import ModuleSpecificComponents.Contacts as Contacts
 import ModuleSpecificComponents.Queues as Queues
 import zuv.objects
 import zuv.settings
+import zuv.contacts
 
 // Row of an agent: picture with presence, name, calls and chats taken, the
 // time in or since the last call, the remote number and the pause switch.

@@ -5,6 +5,7 @@ import zuv.contactcentre
 import Components as Components
 import ModuleSpecificComponents.Contacts as Contacts
 import "Utility.js" as CallerUtility
+import zuv.contacts
 
 // Row of a waiting caller: picture, name, the queue's name where asked, the
 // time waited and the answer button.
