@@ -1,0 +1,48 @@
+#include "ai/tools/assistanttool.h"
+
+#include "backend/networkrequest.h"
+
+#include <QJsonDocument>
+
+namespace zuv {
+
+QString assistantTool::text(const QJsonObject& arguments, const QString& key)
+{
+    return arguments.value(key).toString();
+}
+
+QString assistantTool::trimmedText(const QJsonObject& arguments, const QString& key)
+{
+    return text(arguments, key).trimmed();
+}
+
+QJsonArray assistantTool::array(const QJsonObject& arguments, const QString& key)
+{
+    return arguments.value(key).toArray();
+}
+
+void assistantTool::finishWith(const QString& callId, const QJsonValue& result)
+{
+    const QJsonDocument document = result.isArray() ? QJsonDocument(result.toArray()) : QJsonDocument(result.toObject());
+    Q_EMIT finished(callId, QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+}
+
+void assistantTool::failMissing(const QString& callId, const QString& key, const QString& hint)
+{
+    QString message = QStringLiteral("Missing required argument '%1'").arg(key);
+    if (!hint.isEmpty())
+        message += QStringLiteral(" (") + hint + QLatin1Char(')');
+    Q_EMIT failed(callId, message);
+}
+
+void assistantTool::answerFrom(const QString& callId, networkRequest* request, const QString& failure,
+                               const resultBuilder& build)
+{
+    connect(request, &networkRequest::finished, this,
+            [this, callId, request, build] { finishWith(callId, build(*request)); });
+    connect(request, &networkRequest::errorOccurred, this, [this, callId, failure](QNetworkReply::NetworkError code) {
+        Q_EMIT failed(callId, failure + QStringLiteral(" (error %1)").arg(int(code)));
+    });
+}
+
+} // namespace zuv
