@@ -1,6 +1,7 @@
 #include "ai/tools/assistanttool.h"
 
 #include "backend/networkrequest.h"
+#include "contacts/directoryrequest.h"
 
 #include <QJsonDocument>
 
@@ -43,6 +44,18 @@ void assistantTool::answerFrom(const QString& callId, networkRequest* request, c
     connect(request, &networkRequest::errorOccurred, this, [this, callId, failure](QNetworkReply::NetworkError code) {
         Q_EMIT failed(callId, failure + QStringLiteral(" (error %1)").arg(int(code)));
     });
+}
+
+void assistantTool::answerRequest(const QString& callId, restAPIManager* rest, QNetworkAccessManager::Operation verb,
+                                  const QStringList& segments, const apiUrl::queryItems& query,
+                                  const QString& failure, const resultBuilder& build)
+{
+    networkRequest* sent = directoryRequest::send(this, rest, wireName(), verb, segments, {}, {}, query);
+    if (!sent) {
+        Q_EMIT failed(callId, failure + QStringLiteral(" (not sent)"));
+        return;
+    }
+    answerFrom(callId, sent, failure, build);
 }
 
 } // namespace zuv

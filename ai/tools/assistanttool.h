@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ai/llmtool.h"
+#include "backend/apiurl.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QNetworkAccessManager>
 #include <QString>
 
 #include <functional>
@@ -12,6 +14,7 @@
 namespace zuv {
 
 class networkRequest;
+class restAPIManager;
 
 // What every assistant tool shares: its wire name, how it reads its
 // arguments (a missing key or a value of another JSON type reads as empty)
@@ -49,6 +52,14 @@ protected:
     // request was sent in.
     void answerFrom(const QString& callId, zuv::networkRequest* request, const QString& failure,
                     const resultBuilder& build);
+    // Asks the platform itself and answers from the reply as answerFrom
+    // does. Every path segment and query item is percent-encoded as one
+    // unit, so an id or a text from the model can never add a segment or a
+    // query item; a call that cannot be sent (no REST manager, a segment
+    // that cannot stand) fails with failure followed by " (not sent)".
+    void answerRequest(const QString& callId, zuv::restAPIManager* rest, QNetworkAccessManager::Operation verb,
+                       const QStringList& segments, const zuv::apiUrl::queryItems& query, const QString& failure,
+                       const resultBuilder& build);
 };
 
 } // namespace zuv

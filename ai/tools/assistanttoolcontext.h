@@ -6,6 +6,7 @@ namespace zuv {
 
 class callsFeature;
 class featureShell;
+class restAPIManager;
 class sms;
 
 // What the assistant's tools read and act through: the owning features'
@@ -14,6 +15,8 @@ class sms;
 // What the pointers name must outlive the tools.
 struct assistantToolContext
 {
+    // The platform's REST API, for the tools that ask it themselves.
+    zuv::restAPIManager* rest = nullptr;
     // Navigation to a module.
     zuv::featureShell* shell = nullptr;
     // The call list with its selection, the phone devices, the caller-ID

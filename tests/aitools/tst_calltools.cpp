@@ -101,7 +101,11 @@ void tst_calltools::initTestCase()
     m_sms = std::make_unique<zuv::sms>(m_messaging, nullptr);
     m_deskPhone->setId("desk-2");
     m_calls->phoneDevices()->append(m_deskPhone);
-    m_context = {&m_shell, m_calls.get(), m_sms.get(), [this] { ++m_closed; }};
+    m_context = {.rest = m_rest.get(),
+                 .shell = &m_shell,
+                 .calls = m_calls.get(),
+                 .sms = m_sms.get(),
+                 .closePanel = [this] { ++m_closed; }};
 }
 
 void tst_calltools::init()

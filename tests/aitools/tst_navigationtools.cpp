@@ -28,7 +28,7 @@ private:
 
     featureShellDouble m_shell;
     int m_closed = 0;
-    zuv::assistantToolContext m_context{&m_shell, nullptr, nullptr, [this] { ++m_closed; }};
+    zuv::assistantToolContext m_context{.shell = &m_shell, .closePanel = [this] { ++m_closed; }};
     zuv::navigateToTool m_navigate{m_context};
     zuv::listModulesTool m_list;
 };
@@ -115,7 +115,7 @@ void tst_navigationtools::blanksAroundTheName()
 
 void tst_navigationtools::withoutWindow()
 {
-    zuv::navigateToTool headless({nullptr, nullptr, nullptr, [this] { ++m_closed; }});
+    zuv::navigateToTool headless({.closePanel = [this] { ++m_closed; }});
     const toolCall answer(headless, {{"moduleObjectName", "sms"}});
     QVERIFY(answer.answered());
     QVERIFY(!answer.succeeded());
