@@ -6,7 +6,7 @@ namespace zuv {
 
 namespace {
 
-// The panel shows at most this many chips; the model is asked for no more.
+// The model is asked for no more; more still pass, and the panel shows them.
 constexpr int mostFollowups = 3;
 
 } // namespace

@@ -11,8 +11,9 @@
 namespace zuv {
 
 // The argument schemas the tools give the model: an object schema with its
-// properties in order, the required names (the key is left out when none
-// is required) and no further properties.
+// properties, the required names (the key is left out when none is
+// required) and no further properties. The properties' order carries no
+// meaning (a JSON object keeps its keys sorted).
 class toolSchema
 {
 public:
