@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+namespace zuv {
+
+class callsFeature;
+class featureShell;
+class restAPIManager;
+class sms;
+
+// What the assistant's tools read and act through: the owning features'
+// lists and managers, and the window above them. Any may be null, which
+// reads as "not available": the tool that needs it fails and says so.
+// What the pointers name must outlive the tools.
+struct assistantToolContext
+{
+    // The platform's REST API, for the tools that ask it themselves.
+    zuv::restAPIManager* rest = nullptr;
+    // Navigation to a module.
+    zuv::featureShell* shell = nullptr;
+    // The call list with its selection, the phone devices, the caller-ID
+    // numbers and the calls manager.
+    zuv::callsFeature* calls = nullptr;
+    // The SMS manager.
+    zuv::sms* sms = nullptr;
+    // Asks the assistant's panel to close, so that the user sees what a
+    // tool opened or placed.
+    std::function<void()> closePanel;
+
+    void closeAssistant() const
+    {
+        if (closePanel)
+            closePanel();
+    }
+};
+
+} // namespace zuv

@@ -1,0 +1,30 @@
+#include "ai/tools/assistanttools.h"
+
+#include "ai/tools/assistantbars.h"
+#include "ai/tools/assistantfollowups.h"
+#include "ai/tools/assistantstats.h"
+#include "ai/tools/callcontroltool.h"
+#include "ai/tools/calltool.h"
+#include "ai/tools/listmodulestool.h"
+#include "ai/tools/navigatetotool.h"
+#include "ai/tools/sendsmstool.h"
+#include "ai/tools/smssenderstool.h"
+
+namespace zuv {
+
+QList<llmTool*> assistantTools::make(const assistantToolContext& context)
+{
+    return {
+        new assistantStats(),
+        new assistantBars(),
+        new assistantFollowups(),
+        new smsSendersTool(context),
+        new callTool(context),
+        new sendSmsTool(context),
+        new callControlTool(context),
+        new navigateToTool(context),
+        new listModulesTool(),
+    };
+}
+
+} // namespace zuv
