@@ -46,6 +46,17 @@ QString provisionedKey()
     return zuv::aes(passphrase).encrypt("sk-test");
 }
 
+using toolSet = std::vector<std::unique_ptr<zuv::llmTool>>;
+
+// The chat tools over the context, owned by the caller.
+toolSet chatToolsOver(const zuv::chatToolContext& context)
+{
+    toolSet tools;
+    for (zuv::llmTool* made : zuv::chatTools::make(context))
+        tools.emplace_back(made);
+    return tools;
+}
+
 } // namespace
 
 class tst_chattools : public QObject
@@ -65,6 +76,7 @@ private Q_SLOTS:
     void withoutLanguageModel();
     void answersReachOnlyTheirCall();
     void modelFailureReachesTheCaller();
+    void reprovisioningEndsTheWait();
 
 private:
     zuv::llmTool& tool(const QString& name);
@@ -75,7 +87,7 @@ private:
     testMessagingContext m_messaging;
     modelServer m_model;
     std::unique_ptr<zuv::ai> m_assistant;
-    std::vector<std::unique_ptr<zuv::llmTool>> m_tools;
+    toolSet m_tools;
 };
 
 void tst_chattools::initTestCase()
@@ -111,9 +123,7 @@ void tst_chattools::initTestCase()
         many.append(QJsonObject{{"pbx_user_id", "8"}, {"message", QString::number(i)}});
     QVERIFY(m_platform.setReply("GET", "/chat/room/busy/messages", {{"json", QJsonObject{{"messages", many}}}}));
 
-    const zuv::chatToolContext context{.messaging = &m_messaging, .rest = m_rest.get(), .assistant = m_assistant.get()};
-    for (zuv::llmTool* made : zuv::chatTools::make(context))
-        m_tools.emplace_back(made);
+    m_tools = chatToolsOver({.messaging = &m_messaging, .rest = m_rest.get(), .assistant = m_assistant.get()});
 }
 
 void tst_chattools::init()
@@ -164,9 +174,7 @@ void tst_chattools::selectedChat()
     QCOMPARE(made.json().object(), (QJsonObject{{"chatId", "r1"}, {"name", "Team"}}));
 
     // Without the chat rooms there is no selection: the same empty answer.
-    zuv::llmTool* alone = zuv::chatTools::make({}).first();
-    QCOMPARE(toolCall(*alone, {}).text(), "{}");
-    delete alone;
+    QCOMPARE(toolCall(*chatToolsOver({}).front(), {}).text(), "{}");
 }
 
 void tst_chattools::fetchMessages_data()
@@ -241,8 +249,8 @@ void tst_chattools::refusedFetch()
              qPrintable(refused.text()));
 
     // Without a REST manager nothing is sent, and the call says so.
-    const std::unique_ptr<zuv::llmTool> unsent(zuv::chatTools::make({.messaging = &m_messaging}).at(1));
-    QCOMPARE(toolCall(*unsent, {{"chatId", "r1"}}).text(), "Failed to fetch chat messages (not sent)");
+    const toolSet unsent = chatToolsOver({.messaging = &m_messaging});
+    QCOMPARE(toolCall(*unsent.at(1), {{"chatId", "r1"}}).text(), "Failed to fetch chat messages (not sent)");
 }
 
 void tst_chattools::aiFunctions_data()
@@ -336,9 +344,7 @@ void tst_chattools::withoutLanguageModel()
          "Failed to dispatch language-detection request (LLM client not configured or nothing to detect)"}};
     zuv::ai unprovisioned;
     for (zuv::ai* assistant : {&unprovisioned, static_cast<zuv::ai*>(nullptr)}) {
-        std::vector<std::unique_ptr<zuv::llmTool>> tools;
-        for (zuv::llmTool* made : zuv::chatTools::make({.messaging = &m_messaging, .assistant = assistant}))
-            tools.emplace_back(made);
+        const toolSet tools = chatToolsOver({.messaging = &m_messaging, .assistant = assistant});
         for (qsizetype i = 0; i < calls.size(); ++i) {
             const toolCall made(*tools.at(2 + i), calls.at(i).first);
             QCOMPARE(made.answers(), 1);
@@ -354,7 +360,9 @@ void tst_chattools::answersReachOnlyTheirCall()
     QSignalSpy translated(m_assistant.get(), &zuv::ai::translateFinished);
     const QString foreign = m_assistant->translate("Guten Tag", "sv");
     QTRY_COMPARE(m_model.parkedCount(), 1);
+    // One at a time, so that the service holds them in this order.
     toolCall waiting(tool("chat_translation"), {{"targetLanguage", "sv"}, {"sourceText", "Good day"}});
+    QTRY_COMPARE(m_model.parkedCount(), 2);
     toolCall detecting(tool("detect_language"), {{"text", "Good day"}});
     QTRY_COMPARE(m_model.parkedCount(), 3);
 
@@ -382,6 +390,24 @@ void tst_chattools::modelFailureReachesTheCaller()
     QCOMPARE(made.answers(), 1);
     QVERIFY(!made.succeeded());
     QCOMPARE(made.text(), "The model service answered with an error (503)");
+}
+
+// A new client ends what the old one had outstanding: the waiting call
+// fails instead of staying open for good.
+void tst_chattools::reprovisioningEndsTheWait()
+{
+    toolCall waiting(tool("detect_language"), {{"text", "Hej"}});
+    QTRY_COMPARE(m_model.parkedCount(), 1);
+    m_assistant->setupClient(provisionedKey(), "m");
+    QVERIFY(waiting.awaited());
+    QCOMPARE(waiting.answers(), 1);
+    QVERIFY(!waiting.succeeded());
+    QCOMPARE(waiting.text(), QString::fromLatin1(zuv::ai::reprovisionedError));
+
+    m_model.scriptJson(modelAnswer("sv"));
+    toolCall again(tool("detect_language"), {{"text", "Hej"}});
+    QVERIFY(again.awaited());
+    QCOMPARE(again.text(), "sv");
 }
 
 QTEST_GUILESS_MAIN(tst_chattools)
