@@ -40,8 +40,8 @@ QJsonObject answerHintsTool::parameters() const
         {hintTextKey, hintUserNameKey, hintIsOwnUserKey});
     return toolSchema::object(
         {{hintMessagesKey,
-          toolSchema::arrayOf(message,
-                              QStringLiteral("Chat messages, newest-first, exactly as produced by chat_fetchMessages."))}},
+          toolSchema::arrayOf(
+              message, QStringLiteral("Chat messages, newest-first, exactly as produced by chat_fetchMessages."))}},
         {hintMessagesKey});
 }
 
@@ -75,14 +75,16 @@ QString answerHintsTool::conversationOf(const QJsonArray& messages, QString& fai
             return QString();
         }
         const QJsonObject message = value.toObject();
-        if (!message.contains(hintTextKey) || !message.contains(hintUserNameKey) || !message.contains(hintIsOwnUserKey)) {
+        if (!message.contains(hintTextKey) || !message.contains(hintUserNameKey)
+            || !message.contains(hintIsOwnUserKey)) {
             failure = QStringLiteral("Each message must have 'text', 'userName' and 'isOwnUser' fields");
             return QString();
         }
-        lines.append(QStringLiteral("[%1] (%2): %3")
-                         .arg(message.value(hintUserNameKey).toVariant().toString(),
-                              message.value(hintIsOwnUserKey).toBool(false) ? QStringLiteral("you") : QStringLiteral("other"),
-                              message.value(hintTextKey).toVariant().toString()));
+        lines.append(
+            QStringLiteral("[%1] (%2): %3")
+                .arg(message.value(hintUserNameKey).toVariant().toString(),
+                     message.value(hintIsOwnUserKey).toBool(false) ? QStringLiteral("you") : QStringLiteral("other"),
+                     message.value(hintTextKey).toVariant().toString()));
     }
     return lines.join(QLatin1Char('\n'));
 }

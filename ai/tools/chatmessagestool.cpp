@@ -36,8 +36,9 @@ QString chatMessagesTool::description() const
 QJsonObject chatMessagesTool::parameters() const
 {
     return toolSchema::object(
-        {{chatIdKey, toolSchema::property(QStringLiteral("string"),
-                                          QStringLiteral("Identifier of the chat to fetch messages from."))}},
+        {{chatIdKey,
+          toolSchema::property(QStringLiteral("string"),
+                               QStringLiteral("Identifier of the chat to fetch messages from."))}},
         {chatIdKey});
 }
 
@@ -49,8 +50,9 @@ void chatMessagesTool::invoke(const QString& callId, const QJsonObject& argument
         return;
     }
     if (!m_context.messaging || !m_context.messaging->chats()->getById(chatId)) {
-        Q_EMIT failed(callId, QStringLiteral("The chatId names none of the user's chats; use the chat_selectedChat "
-                                             "tool to obtain the currently active chatId"));
+        Q_EMIT failed(callId,
+                      QStringLiteral("The chatId names none of the user's chats; use the chat_selectedChat "
+                                     "tool to obtain the currently active chatId"));
         return;
     }
     answerRequest(callId, m_context.rest, QNetworkAccessManager::GetOperation,

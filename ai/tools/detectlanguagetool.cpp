@@ -24,10 +24,10 @@ QString detectLanguageTool::description() const
 
 QJsonObject detectLanguageTool::parameters() const
 {
-    return toolSchema::object(
-        {{detectedTextKey, toolSchema::property(QStringLiteral("string"),
-                                        QStringLiteral("The text whose language should be detected."))}},
-        {detectedTextKey});
+    return toolSchema::object({{detectedTextKey,
+                                toolSchema::property(QStringLiteral("string"),
+                                                     QStringLiteral("The text whose language should be detected."))}},
+                              {detectedTextKey});
 }
 
 void detectLanguageTool::invoke(const QString& callId, const QJsonObject& arguments)

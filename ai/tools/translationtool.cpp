@@ -30,11 +30,13 @@ QJsonObject translationTool::parameters() const
     const QString text = QStringLiteral("string");
     return toolSchema::object(
         {{targetLanguageKey,
-          toolSchema::property(text, QStringLiteral("Target language as an ISO 639-1 code (e.g. \"en\", \"pl\", \"sv\")."))},
+          toolSchema::property(text,
+                               QStringLiteral("Target language as an ISO 639-1 code (e.g. \"en\", \"pl\", \"sv\")."))},
          {sourceTextKey, toolSchema::property(text, QStringLiteral("The text to translate."))},
          {sourceLanguageKey,
-          toolSchema::property(text, QStringLiteral("Optional source language as an ISO 639-1 code. Omit to "
-                                                    "auto-detect the language from sourceText."))}},
+          toolSchema::property(text,
+                               QStringLiteral("Optional source language as an ISO 639-1 code. Omit to "
+                                              "auto-detect the language from sourceText."))}},
         {targetLanguageKey, sourceTextKey});
 }
 
@@ -50,8 +52,9 @@ void translationTool::invoke(const QString& callId, const QJsonObject& arguments
         failEmpty(callId, sourceTextKey);
         return;
     }
-    const QString requestId =
-        assistant() ? assistant()->translate(sourceText, targetLanguage, text(arguments, sourceLanguageKey)) : QString();
+    const QString requestId = assistant()
+        ? assistant()->translate(sourceText, targetLanguage, text(arguments, sourceLanguageKey))
+        : QString();
     await(callId, requestId,
           QStringLiteral("Failed to dispatch translation request (LLM client not configured or nothing to translate)"));
 }

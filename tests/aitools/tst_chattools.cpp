@@ -29,9 +29,9 @@ const QString fetchQuery = QStringLiteral("limit=50&order=DESC&limit_from=0");
 
 QJsonObject modelAnswer(const QString& text)
 {
+    const QJsonObject part{{"type", "output_text"}, {"text", text}};
     return {{"status", "completed"},
-            {"output", QJsonArray{QJsonObject{{"type", "message"},
-                                              {"content", QJsonArray{QJsonObject{{"type", "output_text"}, {"text", text}}}}}}}};
+            {"output", QJsonArray{QJsonObject{{"type", "message"}, {"content", QJsonArray{part}}}}}};
 }
 
 QJsonObject message(const QJsonValue& text, const QJsonValue& userName, const QJsonValue& isOwnUser)
@@ -96,7 +96,8 @@ void tst_chattools::initTestCase()
     qputenv("ZUV_API_URL", m_platform.apiUrl().toUtf8());
     qputenv("ZUV_OPENAI_API_URL", m_model.url("/v1").toUtf8());
     qputenv("ZUV_SCRAMBLER_KEY", "TestsOwnKey01234");
-    qputenv("ZUV_SCRAMBLED_PASSPHRASE", QByteArray("tests' own passphrase, sixty-four bytes long, for the test only!").toHex());
+    qputenv("ZUV_SCRAMBLED_PASSPHRASE",
+            QByteArray("tests' own passphrase, sixty-four bytes long, for the test only!").toHex());
     m_rest = std::make_unique<zuv::restAPIManager>();
     m_rest->setAccessToken(fakePlatformProcess::defaultToken);
     m_messaging.setRest(m_rest.get());
@@ -186,8 +187,8 @@ void tst_chattools::fetchMessages_data()
     QTest::addColumn<QString>("path");
 
     const QString missing = QStringLiteral("Missing required argument 'chatId'");
-    const QString notTheUsers = QStringLiteral(
-        "The chatId names none of the user's chats; use the chat_selectedChat tool to obtain the currently active chatId");
+    const QString notTheUsers = QStringLiteral("The chatId names none of the user's chats; use the chat_selectedChat "
+                                               "tool to obtain the currently active chatId");
 
     QTest::newRow("authors looked up") << QJsonObject{{"chatId", "r1"}}
                                        << R"([{"isOwnUser":true,"text":"mine","userName":"Ada Lind"},)"
@@ -264,7 +265,8 @@ void tst_chattools::aiFunctions_data()
 
     const QString hints = QStringLiteral("chat_answerHints");
     const QString notArray = QStringLiteral("Missing or invalid required argument 'messages' (expected array)");
-    const QString notObject = QStringLiteral("Each item of 'messages' must be an object with { text, userName, isOwnUser }");
+    const QString notObject =
+        QStringLiteral("Each item of 'messages' must be an object with { text, userName, isOwnUser }");
     const QString lacking = QStringLiteral("Each message must have 'text', 'userName' and 'isOwnUser' fields");
     QTest::newRow("hints: newest first")
         << hints
