@@ -4,8 +4,10 @@
 // a fixed seed. Whatever arrives, each call is answered exactly once, with
 // its own call id, and a failure is a text the model can read.
 #include "ai/tools/assistanttools.h"
+#include "ai/tools/chattools.h"
 #include "calls/callsfeature.h"
 #include "calls/phonedevice.h"
+#include "messaging/chat.h"
 #include "messaging/sms.h"
 #include "tests/aitools/toolcall.h"
 #include "tests/messaging/featureshelldouble.h"
@@ -33,6 +35,11 @@ const QHash<QString, QJsonObject> corpus{
     {"call_control", {{"action", "transfer"}, {"number", "200"}}},
     {"navigate_to", {{"moduleObjectName", "voicemails"}}},
     {"list_modules", {}},
+    {"chat_selectedChat", {}},
+    {"chat_fetchMessages", {{"chatId", "r1"}}},
+    {"chat_answerHints", {{"messages", QJsonArray{QJsonObject{{"text", "Hi"}, {"userName", "Bo"}, {"isOwnUser", false}}}}}},
+    {"chat_translation", {{"targetLanguage", "sv"}, {"sourceText", "Hello"}, {"sourceLanguage", "en"}}},
+    {"detect_language", {{"text", "Hej"}}},
 };
 
 QJsonValue oddValue(QRandomGenerator& random)
@@ -98,10 +105,13 @@ void tst_toolfuzz::everyCallAnsweredOnce()
     calls.phoneDevices()->append(desk);
     calls.setSelectedPhoneDevice(desk);
     testMessagingContext messaging;
+    auto room = QSharedPointer<zuv::chat>::create(messaging);
+    room->setId("r1");
+    messaging.chatList.append(room);
     zuv::sms sms(messaging, nullptr);
     const zuv::assistantToolContext context{.shell = &shell, .calls = &calls, .sms = &sms, .closePanel = {}};
     std::vector<std::unique_ptr<zuv::llmTool>> tools;
-    for (zuv::llmTool* tool : zuv::assistantTools::make(context))
+    for (zuv::llmTool* tool : zuv::assistantTools::make(context) + zuv::chatTools::make({.messaging = &messaging}))
         tools.emplace_back(tool);
     QCOMPARE(int(tools.size()), int(corpus.size()));
 
