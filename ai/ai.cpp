@@ -2,8 +2,11 @@
 
 #include "ai/aideployment.h"
 #include "ai/assistantprompt.h"
+#include "ai/claudeclient.h"
+#include "ai/googleclient.h"
 #include "ai/llmclient.h"
 #include "ai/llmtool.h"
+#include "ai/ollamaclient.h"
 #include "ai/openaiclient.h"
 #include "base/aes.h"
 #include "base/buildkeys.h"
@@ -184,22 +187,23 @@ QString ai::modelFor(provider which, provider provisionedFor, const QString& pro
         return settings->model();
     if (which == provisionedFor && !provisionedModel.isEmpty())
         return provisionedModel;
-    switch (which) {
-    case zuvPref::aiSettings::OpenAI:
-        return aiDeployment::openaiModel();
-    default:
-        return QString();
-    }
+    return aiDeployment::defaultModel(which);
 }
 
 llmClient* ai::createClient(provider which, const QString& key, const QString& model)
 {
+    const QString url = aiDeployment::apiUrl(which);
     switch (which) {
     case zuvPref::aiSettings::OpenAI:
-        return new OpenAIClient(aiDeployment::openaiApiUrl(), key, model, this);
-    default:
-        return nullptr;
+        return new OpenAIClient(url, key, model, this);
+    case zuvPref::aiSettings::Claude:
+        return new ClaudeClient(url, key, model, this);
+    case zuvPref::aiSettings::Google:
+        return new GoogleClient(url, key, model, this);
+    case zuvPref::aiSettings::Ollama:
+        return new OllamaClient(url, key, model, this);
     }
+    return nullptr;
 }
 
 void ai::connectClient(llmClient* client)
