@@ -13,6 +13,8 @@
 #include "base/logger.h"
 #include "base/xorscramble.h"
 
+#include <QMetaEnum>
+
 namespace zuv {
 
 namespace {
@@ -75,6 +77,10 @@ void ai::setupClient(const QString& encryptedKey, const QString& provisionedMode
         logger::instance()->warning(aiModule, "no client for the chosen provider", QString::number(int(chosen)));
         return;
     }
+    // Provider and model only: the key is never logged.
+    logger::instance()->info(aiModule, "client set up",
+                             QStringLiteral("%1 %2").arg(QLatin1String(QMetaEnum::fromType<provider>().valueToKey(chosen)),
+                                                         fresh->model()));
     const bool wasReady = ready();
     QList<llmTool*> tools = retire(m_client);
     m_client = fresh;
