@@ -2,13 +2,18 @@
 
 #include "ai/aideployment.h"
 #include "ai/assistantprompt.h"
+#include "ai/claudeclient.h"
+#include "ai/googleclient.h"
 #include "ai/llmclient.h"
 #include "ai/llmtool.h"
+#include "ai/ollamaclient.h"
 #include "ai/openaiclient.h"
 #include "base/aes.h"
 #include "base/buildkeys.h"
 #include "base/logger.h"
 #include "base/xorscramble.h"
+
+#include <QMetaEnum>
 
 namespace zuv {
 
@@ -72,6 +77,10 @@ void ai::setupClient(const QString& encryptedKey, const QString& provisionedMode
         logger::instance()->warning(aiModule, "no client for the chosen provider", QString::number(int(chosen)));
         return;
     }
+    // Provider and model only: the key is never logged.
+    logger::instance()->info(aiModule, "client set up",
+                             QStringLiteral("%1 %2").arg(QLatin1String(QMetaEnum::fromType<provider>().valueToKey(chosen)),
+                                                         fresh->model()));
     const bool wasReady = ready();
     QList<llmTool*> tools = retire(m_client);
     m_client = fresh;
@@ -184,22 +193,23 @@ QString ai::modelFor(provider which, provider provisionedFor, const QString& pro
         return settings->model();
     if (which == provisionedFor && !provisionedModel.isEmpty())
         return provisionedModel;
-    switch (which) {
-    case zuvPref::aiSettings::OpenAI:
-        return aiDeployment::openaiModel();
-    default:
-        return QString();
-    }
+    return aiDeployment::defaultModel(which);
 }
 
 llmClient* ai::createClient(provider which, const QString& key, const QString& model)
 {
+    const QString url = aiDeployment::apiUrl(which);
     switch (which) {
     case zuvPref::aiSettings::OpenAI:
-        return new OpenAIClient(aiDeployment::openaiApiUrl(), key, model, this);
-    default:
-        return nullptr;
+        return new OpenAIClient(url, key, model, this);
+    case zuvPref::aiSettings::Claude:
+        return new ClaudeClient(url, key, model, this);
+    case zuvPref::aiSettings::Google:
+        return new GoogleClient(url, key, model, this);
+    case zuvPref::aiSettings::Ollama:
+        return new OllamaClient(url, key, model, this);
     }
+    return nullptr;
 }
 
 void ai::connectClient(llmClient* client)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/llmclient.h"
 #include "settings/aisettings.h"
 
 #include <QHash>
@@ -12,7 +13,6 @@
 
 namespace zuv {
 
-class llmClient;
 class llmTool;
 
 // The one way the program uses a language model. It builds the provider's

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/aisettings.h"
+
 #include <QString>
 
 namespace zuv {
@@ -7,13 +9,20 @@ namespace zuv {
 // The deployment values of the language-model services (see
 // cmake/Deployment.cmake): each from the environment, else the system
 // configuration, else the build's default, as deployment reads them.
+//
+//   provider   base URL (variable, system key)            default model (variable, system key)
+//   OpenAI     ZUV_OPENAI_API_URL, openaiApiUrl            ZUV_OPENAI_MODEL, openaiModel
+//   Claude     ZUV_ANTHROPIC_API_URL, anthropicApiUrl      ZUV_ANTHROPIC_MODEL, anthropicModel
+//   Google     ZUV_GEMINI_API_URL, geminiApiUrl            ZUV_GEMINI_MODEL, geminiModel
+//   Ollama     ZUV_OLLAMA_API_URL, ollamaApiUrl            ZUV_OLLAMA_MODEL, ollamaModel
 class aiDeployment
 {
 public:
-    // OpenAI's API base URL, ending in its version path (ZUV_OPENAI_API_URL, "openaiApiUrl").
-    static QString openaiApiUrl();
-    // The model used with OpenAI when nothing names one for it (ZUV_OPENAI_MODEL, "openaiModel").
-    static QString openaiModel();
+    // The provider's API base URL; empty for a provider outside the list.
+    static QString apiUrl(zuvPref::aiSettings::LLMProvider provider);
+    // The model used with the provider when nothing names one for it; empty
+    // for a provider outside the list.
+    static QString defaultModel(zuvPref::aiSettings::LLMProvider provider);
 };
 
 } // namespace zuv

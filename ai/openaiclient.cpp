@@ -1,6 +1,7 @@
 #include "ai/openaiclient.h"
 
 #include "ai/llmtool.h"
+#include "ai/llmwire.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,14 +17,6 @@ constexpr double requestTemperature = 0.2;
 bool isFunctionCall(const QJsonValue& item)
 {
     return item.toObject().value(QLatin1String("type")).toString() == QLatin1String("function_call");
-}
-
-QString joinPath(const QString& baseUrl, const char* path)
-{
-    QString url = baseUrl;
-    if (url.endsWith('/'))
-        url.chop(1);
-    return url + QLatin1String(path);
 }
 
 } // namespace
@@ -45,21 +38,17 @@ bool OpenAIClient::isReasoningModel(const QString& model)
 QUrl OpenAIClient::endpointUrl(const QJsonObject& request) const
 {
     Q_UNUSED(request)
-    return QUrl(joinPath(baseUrl(), "/responses"));
+    return llmWire::address(baseUrl(), QStringLiteral("/responses"));
 }
 
 QUrl OpenAIClient::modelsUrl() const
 {
-    return QUrl(joinPath(baseUrl(), "/models"));
+    return llmWire::address(baseUrl(), QStringLiteral("/models"));
 }
 
 QNetworkRequest OpenAIClient::createRequest(const QUrl& url) const
 {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    if (!apiKey().isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + apiKey().toUtf8());
-    return request;
+    return llmWire::bearerRequest(url, apiKey());
 }
 
 QJsonObject OpenAIClient::baseRequest(const QString& instructions) const
@@ -112,13 +101,7 @@ QString OpenAIClient::parseText(const QJsonObject& reply) const
 
 QStringList OpenAIClient::parseModels(const QJsonObject& reply) const
 {
-    QStringList models;
-    for (const QJsonValue& entry : reply.value(QLatin1String("data")).toArray()) {
-        const QJsonObject object = entry.toObject();
-        if (object.contains(QLatin1String("id")))
-            models.append(object.value(QLatin1String("id")).toString());
-    }
-    return models;
+    return llmWire::modelIds(reply);
 }
 
 QList<llmClient::toolCall> OpenAIClient::parseToolCalls(const QJsonObject& reply) const

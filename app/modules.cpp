@@ -53,6 +53,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_routing(featureServices::of(core, &m_shell),
                 {m_directory.schedulerManager(), hub.routingSchedules(), m_contactCentre.queues()})
     , m_integrations(featureServices::of(core, &m_shell))
+    , m_ai(featureServices::of(core, &m_shell))
     , m_chain(&m_auth, core.settings())
 {
     using stage = zuv::startChain::stage;
@@ -72,6 +73,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     startMessaging();
     startRouting();
     startIntegrations();
+    startAi();
 }
 
 void modules::startDirectory()
@@ -160,6 +162,18 @@ void modules::startIntegrations()
             m_integrations.signedIn();
     });
     integrationsFeature::setQmlInstance(&m_integrations);
+}
+
+void modules::startAi()
+{
+    connect(calls(), &calls::assistantProvisioned, &m_ai, &aiFeature::provision);
+    const auto followLanguage = [this] {
+        const listItem* chosen = m_preferences.selectedLanguage();
+        m_ai.setInterfaceLanguage(chosen ? chosen->id() : QString());
+    };
+    followLanguage();
+    connect(&m_preferences, &preferencesFeature::selectedLanguageChanged, &m_ai, followLanguage);
+    aiFeature::setQmlInstance(&m_ai);
 }
 
 // The window is on its way out by now.

@@ -4,6 +4,7 @@
 #include "app/appcallselection.h"
 #include "app/appfeatureshell.h"
 #include "app/startchain.h"
+#include "ai/aifeature.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
 #include "calls/callsfeature.h"
@@ -65,6 +66,8 @@ public:
     zuv::routingFeature* routing() { return &m_routing; }
     // The CRM and helpdesk connectors; QML reaches them as ZUVIntegrations.
     zuv::integrationsFeature* integrations() { return &m_integrations; }
+    // The assistant's and the AI chat room's engines; QML reaches them as ZUVAI.
+    zuv::aiFeature* ai() { return &m_ai; }
 
 private:
     // Its managers' places in the start chain and the hub's values it follows.
@@ -74,6 +77,8 @@ private:
     void startRouting();
     // The connectors' places in the start chain and the calls they follow.
     void startIntegrations();
+    // The provisioning and the interface language the engines follow.
+    void startAi();
 
     // Before the features, which hold it.
     zuv::appFeatureShell m_shell;
@@ -92,6 +97,7 @@ private:
     zuv::routingFeature m_routing;
     // The CRM and helpdesk connectors; QML reaches them as ZUVIntegrations.
     zuv::integrationsFeature m_integrations;
+    zuv::aiFeature m_ai;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
 };

@@ -20,6 +20,7 @@ featureServices featureServices::of(services& core, featureShell* shell)
     shared.departmentPermission = [acl](const QString& id) { return acl->departmentPermission(id); };
     shared.shell = shell;
     shared.cacheDir = utility::cacheDir();
+    shared.secrets = store->secrets();
     return shared;
 }
 

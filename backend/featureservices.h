@@ -16,6 +16,7 @@ namespace zuv {
 class featureShell;
 class permissions;
 class restAPIManager;
+class secretStore;
 class services;
 class websocket;
 
@@ -50,6 +51,8 @@ struct featureServices
     zuv::featureShell* shell = nullptr;
     // Where downloaded audio and attachments are kept.
     QString cacheDir;
+    // The credential store for a feature's own secrets; null: none kept.
+    zuv::secretStore* secrets = nullptr;
 
     // The program's services: its REST layer, event channel, settings and
     // permissions, the system clock and the user's cache folder.

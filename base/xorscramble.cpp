@@ -6,7 +6,11 @@ namespace zuv {
 
 QByteArray xorScramble(const QByteArray& data)
 {
-    const QByteArray key = buildKeys::scramblerKey();
+    return xorScramble(data, buildKeys::scramblerKey());
+}
+
+QByteArray xorScramble(const QByteArray& data, const QByteArray& key)
+{
     // A build without key leaves the bytes as they are.
     if (key.isEmpty())
         return data;

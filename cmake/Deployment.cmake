@@ -44,12 +44,22 @@ if(NOT ZUV_DEFAULT_SCRAMBLED_PASSPHRASE STREQUAL "")
   endif()
 endif()
 
-# The language-model services of the AI engine: OpenAI's API base URL (with
-# its version path) and the model used with it when the provisioning names
-# none for it (ZUV_OPENAI_API_URL, ZUV_OPENAI_MODEL; system settings
-# "openaiApiUrl", "openaiModel").
+# The language-model services of the AI engine: each provider's API base URL
+# and the model used with it when neither the provisioning (for its own
+# provider) nor the user names one (ZUV_OPENAI_API_URL, ZUV_OPENAI_MODEL,
+# ZUV_ANTHROPIC_API_URL, ZUV_ANTHROPIC_MODEL, ZUV_GEMINI_API_URL,
+# ZUV_GEMINI_MODEL, ZUV_OLLAMA_API_URL, ZUV_OLLAMA_MODEL; system settings
+# "openaiApiUrl", "openaiModel", "anthropicApiUrl", "anthropicModel",
+# "geminiApiUrl", "geminiModel", "ollamaApiUrl", "ollamaModel").
 set(ZUV_DEFAULT_OPENAI_API_URL "https://api.openai.com/v1" CACHE STRING "OpenAI API base URL")
 set(ZUV_DEFAULT_OPENAI_MODEL "gpt-5.4-mini" CACHE STRING "OpenAI model when none is provisioned or chosen")
+set(ZUV_DEFAULT_ANTHROPIC_API_URL "https://api.anthropic.com" CACHE STRING "Anthropic API base URL")
+set(ZUV_DEFAULT_ANTHROPIC_MODEL "claude-sonnet-4-5" CACHE STRING "Anthropic model when none is provisioned or chosen")
+set(ZUV_DEFAULT_GEMINI_API_URL "https://generativelanguage.googleapis.com/v1beta" CACHE STRING "Gemini API base URL")
+set(ZUV_DEFAULT_GEMINI_MODEL "gemini-2.5-flash" CACHE STRING "Gemini model when none is provisioned or chosen")
+# Ollama runs on the user's own machine.
+set(ZUV_DEFAULT_OLLAMA_API_URL "http://localhost:11434" CACHE STRING "Ollama API base URL")
+set(ZUV_DEFAULT_OLLAMA_MODEL "llama3.2:latest" CACHE STRING "Ollama model when none is provisioned or chosen")
 set(ZUV_DEFAULT_CRASH_DSN "" CACHE STRING "Crash-report service DSN (empty: no crash reporting)")
 
 # Salesforce: the login host of the device flow and the domain its instance

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void setupSendsTheDecryptedKeyToItsProvider();
     void keyAndModelBelongToTheirProvider_data();
     void keyAndModelBelongToTheirProvider();
+    void providerChoiceBuildsItsClient_data();
+    void providerChoiceBuildsItsClient();
     void unusableKeyKeepsTheClient();
     void limitsFromTheSettings();
     void systemPromptOnlyForTheAssistant();
@@ -173,6 +175,79 @@ void tst_ai::keyAndModelBelongToTheirProvider()
     QTRY_COMPARE(r.server.requests.size(), 1);
     QCOMPARE(r.sentKey(), key);
     QCOMPARE(r.server.requests.first().json().value("model").toString(), model);
+}
+
+void tst_ai::providerChoiceBuildsItsClient_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("provisionedFor");
+    QTest::addColumn<QString>("userKey");
+    QTest::addColumn<QByteArray>("clientClass");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("keyHeader");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("model");
+    const QByteArray provisionedKey = plainKey.toUtf8();
+    QTest::newRow("openai, provisioned")
+        << int(aiSettings::OpenAI) << int(aiSettings::OpenAI) << "" << QByteArray("zuv::OpenAIClient")
+        << QByteArray("/openai/v1/responses") << QByteArray("authorization") << "Bearer " + provisionedKey
+        << "gpt-provisioned";
+    QTest::newRow("anthropic, provisioned for it")
+        << int(aiSettings::Claude) << int(aiSettings::Claude) << "" << QByteArray("zuv::ClaudeClient")
+        << QByteArray("/anthropic/v1/messages") << QByteArray("x-api-key") << provisionedKey << "gpt-provisioned";
+    QTest::newRow("anthropic, user key")
+        << int(aiSettings::Claude) << int(aiSettings::OpenAI) << "sk-ant-user" << QByteArray("zuv::ClaudeClient")
+        << QByteArray("/anthropic/v1/messages") << QByteArray("x-api-key") << QByteArray("sk-ant-user")
+        << "claude-deployed";
+    QTest::newRow("gemini, user key in the header")
+        << int(aiSettings::Google) << int(aiSettings::OpenAI) << "gm-user" << QByteArray("zuv::GoogleClient")
+        << QByteArray("/gemini/v1beta/models/gemini-deployed:generateContent") << QByteArray("x-goog-api-key")
+        << QByteArray("gm-user") << "gemini-deployed";
+    QTest::newRow("ollama, no key")
+        << int(aiSettings::Ollama) << int(aiSettings::OpenAI) << "" << QByteArray("zuv::OllamaClient")
+        << QByteArray("/ollama/api/chat") << QByteArray("authorization") << QByteArray() << "ollama-deployed";
+    QTest::newRow("ollama, user key")
+        << int(aiSettings::Ollama) << int(aiSettings::OpenAI) << "ol-user" << QByteArray("zuv::OllamaClient")
+        << QByteArray("/ollama/api/chat") << QByteArray("authorization") << QByteArray("Bearer ol-user")
+        << "ollama-deployed";
+}
+
+// Each provider's client on its own base URL, with the key it may have and
+// the model of its own.
+void tst_ai::providerChoiceBuildsItsClient()
+{
+    QFETCH(int, chosen);
+    QFETCH(int, provisionedFor);
+    QFETCH(QString, userKey);
+    QFETCH(QByteArray, clientClass);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, keyHeader);
+    QFETCH(QByteArray, key);
+    QFETCH(QString, model);
+    rig r;
+    qputenv("ZUV_OPENAI_API_URL", r.server.url("/openai/v1").toUtf8());
+    qputenv("ZUV_ANTHROPIC_API_URL", r.server.url("/anthropic").toUtf8());
+    qputenv("ZUV_GEMINI_API_URL", r.server.url("/gemini/v1beta").toUtf8());
+    qputenv("ZUV_OLLAMA_API_URL", r.server.url("/ollama").toUtf8());
+    qputenv("ZUV_ANTHROPIC_MODEL", "claude-deployed");
+    qputenv("ZUV_GEMINI_MODEL", "gemini-deployed");
+    qputenv("ZUV_OLLAMA_MODEL", "ollama-deployed");
+    r.withSettings = true;
+    r.settings.setLlmProvider(aiSettings::LLMProvider(chosen));
+    if (!userKey.isEmpty())
+        r.front.setProviderKey(aiSettings::LLMProvider(chosen), userKey);
+    r.front.setupClient(provisioned(plainKey), "gpt-provisioned", aiSettings::LLMProvider(provisionedFor));
+    QVERIFY(r.front.ready());
+    QCOMPARE(QByteArray(r.front.client()->metaObject()->className()), clientClass);
+    QCOMPARE(r.front.client()->model(), model);
+    QVERIFY(!r.front.prompt("hi").isEmpty());
+    QTRY_COMPARE(r.server.requests.size(), 1);
+    const modelServer::request& sent = r.server.requests.first();
+    QCOMPARE(sent.target, target);
+    QCOMPARE(sent.headers.value(keyHeader), key);
+    // Gemini names the model in the address.
+    if (chosen != int(aiSettings::Google))
+        QCOMPARE(sent.json().value("model").toString(), model);
 }
 
 void tst_ai::unusableKeyKeepsTheClient()

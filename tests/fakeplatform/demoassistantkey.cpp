@@ -1,27 +1,25 @@
 #include "tests/fakeplatform/demoassistantkey.h"
 
 #include "base/aes.h"
+#include "base/xorscramble.h"
 
 #include <algorithm>
 #include <cctype>
 
-std::optional<QString> demoAssistantKey::passphrase(const QByteArray& constantHex, const QByteArray& phrase,
+std::optional<QString> demoAssistantKey::passphrase(const QByteArray& scrambledHex, const QByteArray& scramblerKey,
                                                     QString* error)
 {
-    const bool hex = std::all_of(constantHex.begin(), constantHex.end(),
+    const bool hex = std::all_of(scrambledHex.begin(), scrambledHex.end(),
                                  [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-    if (constantHex.size() != 2 * constantBytes || !hex) {
-        *error = QStringLiteral("ZUV_AI_KEY_CONSTANT must be %1 hexadecimal digits").arg(2 * constantBytes);
+    if (scrambledHex.size() != 2 * scrambledBytes || !hex) {
+        *error = QStringLiteral("ZUV_SCRAMBLED_PASSPHRASE must be %1 hexadecimal digits").arg(2 * scrambledBytes);
         return std::nullopt;
     }
-    if (phrase.size() != phraseLength) {
-        *error = QStringLiteral("ZUV_AI_SCRAMBLE_PHRASE must be %1 characters").arg(phraseLength);
+    if (scramblerKey.size() != scramblerKeyLength) {
+        *error = QStringLiteral("ZUV_SCRAMBLER_KEY must be %1 characters").arg(scramblerKeyLength);
         return std::nullopt;
     }
-    QByteArray plain = QByteArray::fromHex(constantHex);
-    for (qsizetype i = 0; i < plain.size(); ++i)
-        plain[i] = static_cast<char>(plain[i] ^ phrase[i % phraseLength]);
-    return QString::fromUtf8(plain);
+    return QString::fromUtf8(zuv::xorScramble(QByteArray::fromHex(scrambledHex), scramblerKey));
 }
 
 QString demoAssistantKey::encrypted(const QString& passphrase, const QString& key)

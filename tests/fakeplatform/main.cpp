@@ -52,16 +52,16 @@ int fail(const QString& message)
 }
 
 // The assistant's key and model for the provisioning, when the demo gave the
-// program's key constant and scramble phrase: the key of FAKEPLATFORM_AI_KEY
+// program's scrambled passphrase and scrambler key: the key of FAKEPLATFORM_AI_KEY
 // (a random one without it) and the model of FAKEPLATFORM_AI_MODEL. All come
 // from the environment, which other users cannot read.
 bool setUpAssistant(provisioningRoute* provisioning, QString* error)
 {
-    const QByteArray constant = qgetenv("ZUV_AI_KEY_CONSTANT");
-    const QByteArray phrase = qgetenv("ZUV_AI_SCRAMBLE_PHRASE");
-    if (constant.isEmpty() && phrase.isEmpty())
+    const QByteArray scrambled = qgetenv("ZUV_SCRAMBLED_PASSPHRASE");
+    const QByteArray scramblerKey = qgetenv("ZUV_SCRAMBLER_KEY");
+    if (scrambled.isEmpty() && scramblerKey.isEmpty())
         return true;
-    const std::optional<QString> passphrase = demoAssistantKey::passphrase(constant, phrase, error);
+    const std::optional<QString> passphrase = demoAssistantKey::passphrase(scrambled, scramblerKey, error);
     if (!passphrase)
         return false;
     QString key = qEnvironmentVariable("FAKEPLATFORM_AI_KEY");

@@ -1,6 +1,8 @@
 // Self-test of the local platform stand-in, so that other tests can rely on
 // its token check, its failure injection and its request log.
 #include "base/aes.h"
+#include "base/buildkeys.h"
+#include "base/xorscramble.h"
 #include "tests/fakeplatform/fakeplatformprocess.h"
 
 #include <QDateTime>
@@ -880,7 +882,7 @@ void tst_fakeplatform::provisioningNamesTheSipServer()
     }
 }
 
-// With the program's key constant and scramble phrase the provisioning hands
+// With the program's scrambled passphrase and scrambler key the provisioning hands
 // over the assistant's key, encrypted so that the program's AES form under
 // the passphrase they hide gives it back, and the model; without them it
 // hands over none, and malformed ones stop the stand-in.
@@ -894,11 +896,11 @@ void tst_fakeplatform::provisioningHandsOverTheAssistantKey()
     for (qsizetype i = 0; i < constant.size(); ++i)
         constant[i] = char(constant[i] ^ phrase[i % phrase.size()]);
     const auto startWith = [](fakePlatformProcess& platform, const QByteArray& hex, const QByteArray& scramble) {
-        qputenv("ZUV_AI_KEY_CONSTANT", hex);
-        qputenv("ZUV_AI_SCRAMBLE_PHRASE", scramble);
+        qputenv("ZUV_SCRAMBLED_PASSPHRASE", hex);
+        qputenv("ZUV_SCRAMBLER_KEY", scramble);
         qputenv("FAKEPLATFORM_AI_KEY", "sk-demo-provisioned");
         const bool started = platform.start();
-        for (const char* name : {"ZUV_AI_KEY_CONSTANT", "ZUV_AI_SCRAMBLE_PHRASE", "FAKEPLATFORM_AI_KEY"})
+        for (const char* name : {"ZUV_SCRAMBLED_PASSPHRASE", "ZUV_SCRAMBLER_KEY", "FAKEPLATFORM_AI_KEY"})
             qunsetenv(name);
         return started;
     };
@@ -917,6 +919,12 @@ void tst_fakeplatform::provisioningHandsOverTheAssistantKey()
         QVERIFY(zuv::aes(QString::fromLatin1(constant)).decrypt(token["32"].toString()) != "sk-demo-provisioned");
         QVERIFY(provisioning.reset());
     }
+    // The program reads the same two values and finds the same passphrase.
+    qputenv("ZUV_SCRAMBLED_PASSPHRASE", constant.toHex());
+    qputenv("ZUV_SCRAMBLER_KEY", phrase);
+    QCOMPARE(zuv::xorScramble(zuv::buildKeys::scrambledPassphrase()), passphrase);
+    qunsetenv("ZUV_SCRAMBLED_PASSPHRASE");
+    qunsetenv("ZUV_SCRAMBLER_KEY");
 }
 
 // What kamailio reports (tests/fixtures/sip/kamailio.cfg): form fields.

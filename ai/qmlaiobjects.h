@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ai/ai.h"
+
+// qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
+#include <QtQml/qqml.h>
+
+namespace zuv {
+
+// The engine's front object, which views name and call but never make.
+struct qmlAi
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::ai)
+    QML_NAMED_ELEMENT(ZUVAiEngine)
+    QML_UNCREATABLE("Cannot create type ZUVAiEngine in QML")
+};
+
+} // namespace zuv
