@@ -77,7 +77,9 @@ Modules.UlmoraWindow {
                 window.isAuthorized = true
                 zuvAuth.visible = false
                 rootLoader.active = true
-                rootLoader.visible = true
+                // Under the loading screen the workspace is not drawn: each
+                // of the screen's frames would draw it all again.
+                rootLoader.visible = !((dataLoaderScreenLoader.item as Item)?.visible ?? false)
             } else {
                 window.isAuthorized = false
                 rootLoader.visible = false
@@ -316,6 +318,7 @@ Modules.UlmoraWindow {
     Connections {
         target: dataLoaderScreenLoader.item
         function onFadeOutStarted() {
+            rootLoader.visible = window.isAuthorized
             ZUVShell.markStartup("loading screen fades")
         }
         function onClosed() {

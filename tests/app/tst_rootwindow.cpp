@@ -151,6 +151,8 @@ void tst_rootwindow::firstStartAndSignIn()
     // The sign-in made the loading screen, which covers the window at once.
     QCOMPARE(evaluate("dataLoaderScreenLoader.item.visible").toBool(), true);
     QCOMPARE(evaluate("dataLoaderScreenLoader.item.opacity").toReal(), 1.0);
+    // What it covers is not drawn until it fades.
+    QCOMPARE(evaluate("rootLoader.visible || sideMenuLoader.visible").toBool(), false);
     screenshot("loading");
     // The contact centre, which ends the loading screen early, comes later.
     evaluate("dataLoaderScreenLoader.item.fadeOut()");
