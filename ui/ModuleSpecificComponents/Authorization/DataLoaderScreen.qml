@@ -120,7 +120,8 @@ Rectangle {
         onTriggered: screen.fadeOut()
     }
 
-    // A tick that comes nearly on time means the program has caught up.
+    // A tick that comes nearly on time means the program has caught up; the
+    // first comes soon, since the screen hides the workspace until then.
     Timer {
         id: __idleProbe
 
@@ -128,7 +129,7 @@ Rectangle {
         property double expected: 0
 
         objectName: "idleProbe"
-        interval: 150
+        interval: 50
         repeat: true
         onTriggered: {
             const now = Date.now()
