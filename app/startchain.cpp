@@ -1,5 +1,6 @@
 #include "app/startchain.h"
 
+#include "app/startuptrace.h"
 #include "base/logger.h"
 #include "backend/auth.h"
 #include "settings/settings.h"
@@ -96,15 +97,15 @@ void startChain::followLoading()
     if (waiting == m_notified && m_logged)
         return;
     m_logged = true;
-    const QString module = logger::classModule(this);
-    if (waiting >= 0)
-        logger::instance()->info(module, QStringLiteral("loading waits for the stage ")
-                                             + QMetaEnum::fromType<stage>().valueToKey(waiting));
-    else
-        logger::instance()->info(module, QStringLiteral("loading done"));
+    const QByteArray what = waiting >= 0 ? "loading waits for the stage "
+                                               + QByteArray(QMetaEnum::fromType<stage>().valueToKey(waiting))
+                                         : QByteArray("loading done");
+    logger::instance()->info(logger::classModule(this), QString::fromLatin1(what));
     if (waiting == m_notified)
         return;
     m_notified = waiting;
+    // The start-up trace tells how long the data of a sign-in takes.
+    startupTrace::mark(what.constData());
     Q_EMIT loadingChanged();
 }
 

@@ -76,8 +76,12 @@ Modules.UlmoraWindow {
                 window.loadWindowState()
                 window.isAuthorized = true
                 zuvAuth.visible = false
-                rootLoader.active = true
-                rootLoader.visible = true
+                // Under the loading screen the workspace is not drawn: each
+                // of the screen's frames would draw it all again.
+                rootLoader.visible = !((dataLoaderScreenLoader.item as Item)?.visible ?? false)
+                // Made a turn later: the views hear of the sign-in before the
+                // program does, whose first requests go out meanwhile.
+                Qt.callLater(window.__makeWorkspace)
             } else {
                 window.isAuthorized = false
                 rootLoader.visible = false
@@ -287,6 +291,10 @@ Modules.UlmoraWindow {
 
     // The assistant panel (assistantWidget) goes here.
     AppWindow.TransferLoader { id: transferLoader }
+    function __makeWorkspace() {
+        if (window.isAuthorized)
+            rootLoader.active = true
+    }
     // Makes the loader's item if need be; untyped, so that its document
     // loads with it.
     function __madeBy(loader) {
@@ -316,6 +324,7 @@ Modules.UlmoraWindow {
     Connections {
         target: dataLoaderScreenLoader.item
         function onFadeOutStarted() {
+            rootLoader.visible = window.isAuthorized
             ZUVShell.markStartup("loading screen fades")
         }
         function onClosed() {

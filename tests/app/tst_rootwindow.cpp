@@ -145,12 +145,24 @@ void tst_rootwindow::firstStartAndSignIn()
         });
     };
     QTRY_VERIFY(versionsAsked());
+    // The program sends the sign-in's first requests before the views make
+    // the workspace, although the views hear of the sign-in first.
+    zuv::startChain* chain = m_app.modules()->startChain();
+    bool workspaceBeforeLoads = false;
+    const QMetaObject::Connection loadsStarted = connect(chain, &zuv::startChain::loadingChanged, this, [&] {
+        if (chain->loading())
+            workspaceBeforeLoads |= evaluate("rootLoader.active").toBool();
+    });
     m_app.auth()->login(demoUser, QStringLiteral("demo"));
     QTRY_COMPARE_WITH_TIMEOUT(m_app.auth()->status(), zuv::AuthStatus::Success, 10000);
+    disconnect(loadsStarted);
+    QVERIFY(!workspaceBeforeLoads);
     QCOMPARE(evaluate("window.isAuthorized").toBool(), true);
     // The sign-in made the loading screen, which covers the window at once.
     QCOMPARE(evaluate("dataLoaderScreenLoader.item.visible").toBool(), true);
     QCOMPARE(evaluate("dataLoaderScreenLoader.item.opacity").toReal(), 1.0);
+    // What it covers is not drawn until it fades.
+    QCOMPARE(evaluate("rootLoader.visible || sideMenuLoader.visible").toBool(), false);
     screenshot("loading");
     // The contact centre, which ends the loading screen early, comes later.
     evaluate("dataLoaderScreenLoader.item.fadeOut()");

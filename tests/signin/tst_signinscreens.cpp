@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using zuv::application;
@@ -147,6 +148,18 @@ void tst_signinscreens::twoFactorCodeSignsIn()
     QTRY_COMPARE(status(), AuthStatus::TFACodeError);
     QTRY_COMPARE(message(), QStringLiteral("Invalid code. Please try again"));
 
+    // The screen waits for the sign-in's data: its idle probe never runs
+    // while the start chain loads, not even in the turn of the sign-in, when
+    // the views hear of it before the chain does.
+    const zuv::startChain* chain = m_app.modules()->startChain();
+    const QObject* probe = m_view.rootObject()->findChild<QObject*>("idleProbe");
+    bool probedWhileLoading = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (probe->property("running").toBool() && chain->loading())
+            probedWhileLoading = true;
+    });
+    watch.start(5);
     type("codeField", QStringLiteral("123456"));
     QTest::keyClick(&m_view, Qt::Key_Return);
     QTRY_COMPARE(status(), AuthStatus::Success);
@@ -160,6 +173,7 @@ void tst_signinscreens::twoFactorCodeSignsIn()
     // the program is idle, long before the watchdog.
     QSignalSpy closed(item("dataLoaderScreen"), SIGNAL(closed()));
     QVERIFY(closed.wait(scaledMs(30000)));
+    QVERIFY(!probedWhileLoading);
     QVERIFY(!loadingScreen());
     QVERIFY(!watchdog->property("running").toBool());
 }

@@ -40,8 +40,9 @@ Rectangle {
         opacity = 1
         visible = true
         __watchdog.restart()
-        if (!__chain.loading)
-            __afterLoading.restart()
+        // The sign-in's first stage starts after this (the views hear a
+        // signal before the program does): its loading counts a turn later.
+        __afterLoading.restart()
     }
 
     function __hide() {
@@ -85,10 +86,15 @@ Rectangle {
     Connections {
         target: screen.__chain
 
-        // After the event that brought the last data has been handled.
+        // After the event that brought the last data has been handled; a
+        // stage that starts loading again stops the probe.
         function onLoadingChanged() {
-            if (!screen.__chain.loading)
+            if (!screen.__chain.loading) {
                 __afterLoading.restart()
+                return
+            }
+            __afterLoading.stop()
+            __idleProbe.stop()
         }
     }
 
@@ -100,7 +106,7 @@ Rectangle {
     }
 
     function __startIdleProbe() {
-        if (!visible || __fade.running || __idleProbe.running)
+        if (!visible || __fade.running || __idleProbe.running || __chain.loading)
             return
         __idleProbe.startedAt = Date.now()
         __idleProbe.expected = __idleProbe.startedAt + __idleProbe.interval
@@ -114,7 +120,8 @@ Rectangle {
         onTriggered: screen.fadeOut()
     }
 
-    // A tick that comes nearly on time means the program has caught up.
+    // A tick that comes nearly on time means the program has caught up; the
+    // first comes soon, since the screen hides the workspace until then.
     Timer {
         id: __idleProbe
 
@@ -122,7 +129,7 @@ Rectangle {
         property double expected: 0
 
         objectName: "idleProbe"
-        interval: 150
+        interval: 50
         repeat: true
         onTriggered: {
             const now = Date.now()
