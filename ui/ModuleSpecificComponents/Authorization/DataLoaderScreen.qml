@@ -120,8 +120,7 @@ Rectangle {
         onTriggered: screen.fadeOut()
     }
 
-    // A tick that comes nearly on time means the program has caught up; the
-    // first comes soon, since the screen hides the workspace until then.
+    // A tick that comes nearly on time means the program has caught up.
     Timer {
         id: __idleProbe
 
@@ -129,7 +128,7 @@ Rectangle {
         property double expected: 0
 
         objectName: "idleProbe"
-        interval: 50
+        interval: 150
         repeat: true
         onTriggered: {
             const now = Date.now()
