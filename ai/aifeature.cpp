@@ -33,12 +33,14 @@ QMetaEnum providers()
 
 } // namespace
 
-aiFeature::aiFeature(const featureServices& shared, QObject* parent)
+aiFeature::aiFeature(const featureServices& shared, messagingContext& messaging, QObject* parent)
     : QObject(parent)
     , m_shared(shared)
     , m_assistant(aiSettingsOf(shared))
     , m_chatRoom(aiSettingsOf(shared))
+    , m_panel(m_assistant, m_assistantMessages, messaging)
 {
+    m_assistantMessages.setObjectName(QStringLiteral("assistantMessagesListModel"));
     m_assistant.setAssistant(true);
     if (m_shared.secrets)
         connect(m_shared.secrets, &secretStore::secretRead, this, &aiFeature::takeStoredKey);

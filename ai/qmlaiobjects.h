@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/ai.h"
+#include "ai/assistant.h"
 
 // qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
 #include <QtQml/qqml.h>
@@ -14,6 +15,15 @@ struct qmlAi
     QML_FOREIGN(zuv::ai)
     QML_NAMED_ELEMENT(ZUVAiEngine)
     QML_UNCREATABLE("Cannot create type ZUVAiEngine in QML")
+};
+
+// The assistant panel's module.
+struct qmlAssistant
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::assistant)
+    QML_NAMED_ELEMENT(ZUVAssistant)
+    QML_UNCREATABLE("Cannot create type ZUVAssistant in QML")
 };
 
 } // namespace zuv

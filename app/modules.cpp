@@ -53,7 +53,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_routing(featureServices::of(core, &m_shell),
                 {m_directory.schedulerManager(), hub.routingSchedules(), m_contactCentre.queues()})
     , m_integrations(featureServices::of(core, &m_shell))
-    , m_ai(featureServices::of(core, &m_shell))
+    , m_ai(featureServices::of(core, &m_shell), m_messaging)
     , m_chain(&m_auth, core.settings())
 {
     using stage = zuv::startChain::stage;
