@@ -1,5 +1,6 @@
 #include "ai/aifeature.h"
 
+#include "backend/permissions.h"
 #include "base/qmlinstance.h"
 #include "settings/secretstore.h"
 #include "settings/user.h"
@@ -39,6 +40,7 @@ aiFeature::aiFeature(const featureServices& shared, messagingContext& messaging,
     , m_assistant(aiSettingsOf(shared))
     , m_chatRoom(aiSettingsOf(shared))
     , m_panel(m_assistant, m_assistantMessages, messaging)
+    , m_room(m_chatRoom, messaging, [this] { return m_shared.acl && m_shared.acl->aiAssistantPermitted(); })
 {
     m_assistantMessages.setObjectName(QStringLiteral("assistantMessagesListModel"));
     m_assistant.setAssistant(true);

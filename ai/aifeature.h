@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/ai.h"
+#include "ai/airoom.h"
 #include "ai/assistant.h"
 #include "base/list.h"
 #include "messaging/messagingcontext.h"
@@ -42,6 +43,8 @@ class aiFeature : public QObject
     Q_PROPERTY(zuv::list* assistantMessages READ assistantMessages CONSTANT)
     // Answers the AI chat room.
     Q_PROPERTY(zuv::ai* chatRoom READ chatRoom CONSTANT)
+    // The pinned AI room of the chat module.
+    Q_PROPERTY(zuv::aiRoom* room READ room CONSTANT)
     // The providers (zuvPref::aiSettings::LLMProvider) the user has given a
     // key for, in ascending order; never the keys themselves.
     Q_PROPERTY(QList<int> providersWithKey READ providersWithKey NOTIFY providersWithKeyChanged)
@@ -59,6 +62,7 @@ public:
     zuv::ai* assistant() { return &m_assistant; }
     zuv::ai* chatRoom() { return &m_chatRoom; }
     zuv::assistant* panel() { return &m_panel; }
+    zuv::aiRoom* room() { return &m_room; }
     zuv::list* assistantMessages() { return &m_assistantMessages; }
     QList<int> providersWithKey() const;
 
@@ -94,6 +98,7 @@ private:
     zuv::ai m_chatRoom;
     zuv::list m_assistantMessages;
     zuv::assistant m_panel;
+    zuv::aiRoom m_room;
     QSet<int> m_withKey;
     // Reads asked for and not yet answered, by entry.
     QSet<QString> m_pendingReads;

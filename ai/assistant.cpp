@@ -1,6 +1,7 @@
 #include "ai/assistant.h"
 
 #include "ai/ai.h"
+#include "ai/modelmarkup.h"
 #include "base/list.h"
 #include "messaging/chatmessage.h"
 
@@ -109,7 +110,7 @@ void assistant::onPromptFinished(const QString& promptId, const QString& answer)
     if (!isThinking())
         Q_EMIT isThinkingChanged();
     if (!answer.trimmed().isEmpty())
-        appendText(false, answer);
+        appendText(false, modelMarkup::safeHtml(answer));
 }
 
 void assistant::onPromptFailed(const QString& promptId, const QString&)

@@ -16,7 +16,8 @@ class messagingContext;
 // What the floating assistant panel shows: the conversation (questions,
 // answers, statistics and bar-chart messages from the widget tools), the
 // follow-up chips and the tool calls waiting for the user's decision,
-// oldest first. It asks the assistant instance of the engine and listens
+// oldest first. Answers are kept as the safe rich text of modelMarkup,
+// questions as the user wrote them. It asks the assistant instance of the engine and listens
 // only to the prompts it started itself. GUI thread only; nothing is saved.
 class assistant : public QObject
 {

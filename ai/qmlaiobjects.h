@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/ai.h"
+#include "ai/airoom.h"
 #include "ai/assistant.h"
 
 // qqml.h: Qt 6.4's QML_FOREIGN needs more than qqmlregistration.h declares.
@@ -24,6 +25,15 @@ struct qmlAssistant
     QML_FOREIGN(zuv::assistant)
     QML_NAMED_ELEMENT(ZUVAssistant)
     QML_UNCREATABLE("Cannot create type ZUVAssistant in QML")
+};
+
+// The pinned AI room's sender and counter.
+struct qmlAiRoom
+{
+    Q_GADGET
+    QML_FOREIGN(zuv::aiRoom)
+    QML_NAMED_ELEMENT(ZUVAiRoom)
+    QML_UNCREATABLE("Cannot create type ZUVAiRoom in QML")
 };
 
 } // namespace zuv

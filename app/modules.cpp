@@ -167,6 +167,7 @@ void modules::startIntegrations()
 void modules::startAi()
 {
     connect(calls(), &calls::assistantProvisioned, &m_ai, &aiFeature::provision);
+    connect(m_messaging.chatsManager(), &chats::initialized, m_ai.room(), &aiRoom::createChat);
     const auto followLanguage = [this] {
         const listItem* chosen = m_preferences.selectedLanguage();
         m_ai.setInterfaceLanguage(chosen ? chosen->id() : QString());

@@ -3,6 +3,9 @@
 #include "base/aes.h"
 #include "base/buildkeys.h"
 #include "base/xorscramble.h"
+#include "modelserver.h"
+
+#include <QJsonDocument>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,4 +24,10 @@ inline QJsonObject answer(const QString& text)
     return {{"status", "completed"},
             {"output", QJsonArray{QJsonObject{{"type", "message"},
                                               {"content", QJsonArray{QJsonObject{{"type", "output_text"}, {"text", text}}}}}}}};
+}
+
+// A parked request's reply with that body.
+inline modelServer::reply replyWith(const QJsonObject& body, int status = 200)
+{
+    return {status, QJsonDocument(body).toJson()};
 }

@@ -282,7 +282,7 @@ void tst_assistant::thinkingEndsOnEveryOutcome()
     QTRY_COMPARE(r.server.parkedCount(), 1);
 
     const auto reply = [&r](const QJsonObject& body, int status = 200) {
-        QVERIFY(r.server.answerParked({status, QJsonDocument(body).toJson()}));
+        QVERIFY(r.server.answerParked(replyWith(body, status)));
     };
     switch (how) {
     case outcome::answer:
@@ -339,7 +339,7 @@ void tst_assistant::refusedQuestions()
     r.panel.qmlSendMessage("second");
     QCOMPARE(conversation(r.messages).mid(2), (QStringList{"> first", "> second", unavailable}));
     QCOMPARE(thinking.count(), 1);
-    QVERIFY(r.server.answerParked({200, QJsonDocument(answer("first answer")).toJson()}));
+    QVERIFY(r.server.answerParked(replyWith(answer("first answer"))));
     QTRY_VERIFY(!r.panel.isThinking());
     QCOMPARE(conversation(r.messages).last(), "first answer");
 
@@ -362,7 +362,7 @@ void tst_assistant::clearingStartsOverAndDropsLateAnswers()
     QCOMPARE(conversation(r.messages), QStringList{greeting});
     QCOMPARE(r.panel.followups().size(), 2);
     // The dropped turn's reply comes anyway, before the next question's: it finds nobody.
-    QVERIFY(r.server.answerParked({200, QJsonDocument(calls({"render_stats"})).toJson()}));
+    QVERIFY(r.server.answerParked(replyWith(calls({"render_stats"}))));
     r.server.scriptJson(answer("again"));
     r.panel.qmlSendMessage("next");
     QTRY_VERIFY(!r.panel.isThinking());
