@@ -113,6 +113,7 @@ Components.Popup {
                 objectName: "assistantClear"
                 Layout.preferredWidth: 34
                 Layout.preferredHeight: 34
+                style: CurrentStyle.object.toolButton5
                 iconSource: ZUVUtility.getImage("delete.svg")
                 iconSize: 16
                 tip: qsTr("Clear conversation")
@@ -123,6 +124,7 @@ Components.Popup {
                 objectName: "assistantExpand"
                 Layout.preferredWidth: 34
                 Layout.preferredHeight: 34
+                style: CurrentStyle.object.toolButton5
                 iconSource: ZUVUtility.getImage(assistantWidget.expanded ? "window_collapse.svg" : "window_expand.svg")
                 iconSize: 16
                 tip: assistantWidget.expanded ? qsTr("Collapse window") : qsTr("Expand window")
@@ -133,6 +135,7 @@ Components.Popup {
                 objectName: "assistantClose"
                 Layout.preferredWidth: 34
                 Layout.preferredHeight: 34
+                style: CurrentStyle.object.toolButton5
                 iconSource: ZUVUtility.getImage("close.svg")
                 iconSize: 16
                 tip: qsTr("Close")

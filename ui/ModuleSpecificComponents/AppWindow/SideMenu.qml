@@ -462,7 +462,8 @@ Item {
                     iconSource: ZUVUtility.getImage("sparkle.svg")
                     onClicked: {
                         __assistantLoader.active = true
-                        (__assistantLoader.item as Controls.Popup).open()
+                        const panel = __assistantLoader.item as Controls.Popup
+                        panel.open()
                     }
                 }
 
