@@ -1,5 +1,6 @@
 #include "ai/aifeature.h"
 
+#include "backend/permissions.h"
 #include "base/qmlinstance.h"
 #include "settings/secretstore.h"
 #include "settings/user.h"
@@ -33,12 +34,15 @@ QMetaEnum providers()
 
 } // namespace
 
-aiFeature::aiFeature(const featureServices& shared, QObject* parent)
+aiFeature::aiFeature(const featureServices& shared, messagingContext& messaging, QObject* parent)
     : QObject(parent)
     , m_shared(shared)
     , m_assistant(aiSettingsOf(shared))
     , m_chatRoom(aiSettingsOf(shared))
+    , m_panel(m_assistant, m_assistantMessages, messaging)
+    , m_room(m_chatRoom, messaging, [this] { return m_shared.acl && m_shared.acl->aiAssistantPermitted(); })
 {
+    m_assistantMessages.setObjectName(QStringLiteral("assistantMessagesListModel"));
     m_assistant.setAssistant(true);
     if (m_shared.secrets)
         connect(m_shared.secrets, &secretStore::secretRead, this, &aiFeature::takeStoredKey);

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "ai/ai.h"
+#include "ai/airoom.h"
+#include "ai/assistant.h"
+#include "base/list.h"
+#include "messaging/messagingcontext.h"
 #include "backend/featureservices.h"
 
 #include <QList>
@@ -33,14 +37,23 @@ class aiFeature : public QObject
     QML_SINGLETON
     // Answers the assistant panel.
     Q_PROPERTY(zuv::ai* assistant READ assistant CONSTANT)
+    // The floating panel: its conversation, chips and confirmations.
+    Q_PROPERTY(zuv::assistant* panel READ panel CONSTANT)
+    // The panel's conversation (chatMessage items), oldest first.
+    Q_PROPERTY(zuv::list* assistantMessages READ assistantMessages CONSTANT)
     // Answers the AI chat room.
     Q_PROPERTY(zuv::ai* chatRoom READ chatRoom CONSTANT)
+    // The pinned AI room of the chat module.
+    Q_PROPERTY(zuv::aiRoom* room READ room CONSTANT)
     // The providers (zuvPref::aiSettings::LLMProvider) the user has given a
     // key for, in ascending order; never the keys themselves.
     Q_PROPERTY(QList<int> providersWithKey READ providersWithKey NOTIFY providersWithKeyChanged)
 
 public:
-    explicit aiFeature(const featureServices& shared, QObject* parent = nullptr);
+    // The messaging context must outlive the feature: the panel's and the
+    // room's messages are its messages.
+    explicit aiFeature(const featureServices& shared, zuv::messagingContext& messaging = zuv::messagingContext::none(),
+                       QObject* parent = nullptr);
 
     // The instance every engine's ZUVAI is; null: none.
     static void setQmlInstance(aiFeature* feature);
@@ -48,6 +61,9 @@ public:
 
     zuv::ai* assistant() { return &m_assistant; }
     zuv::ai* chatRoom() { return &m_chatRoom; }
+    zuv::assistant* panel() { return &m_panel; }
+    zuv::aiRoom* room() { return &m_room; }
+    zuv::list* assistantMessages() { return &m_assistantMessages; }
     QList<int> providersWithKey() const;
 
     // Sets both instances up from the platform's provisioning, once the
@@ -80,6 +96,9 @@ private:
     featureServices m_shared;
     zuv::ai m_assistant;
     zuv::ai m_chatRoom;
+    zuv::list m_assistantMessages;
+    zuv::assistant m_panel;
+    zuv::aiRoom m_room;
     QSet<int> m_withKey;
     // Reads asked for and not yet answered, by entry.
     QSet<QString> m_pendingReads;

@@ -160,6 +160,7 @@ void application::start()
     prepareEngine(m_engine);
     loadTranslations();
     startupTrace::mark("translations");
+    m_modules.ai()->panel()->showGreeting();
     setStyle(settings()->lastSelectedStyle());
     startupTrace::mark("style");
     m_engine.setNetworkAccessManagerFactory(m_services.accessFactory());

@@ -6,7 +6,6 @@ models::models(QObject* parent)
     : QObject(parent)
 {
     m_pendingCmdlActions.setObjectName(QStringLiteral("pendingCmdlActionsListModel"));
-    m_assistantMessages.setObjectName(QStringLiteral("assistantMessagesListModel"));
 }
 
 } // namespace zuv

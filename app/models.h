@@ -6,8 +6,8 @@
 
 namespace zuv {
 
-// What no feature owns yet: the command-line actions waiting for a sign-in,
-// the assistant's messages and the routing exceptions the calendar fills
+// What no feature owns yet: the command-line actions waiting for a sign-in
+// and the routing exceptions the calendar fills
 // for the routing feature. The messaging,
 // contact-centre, calls and directory features keep their own
 // (messagingFeature, contactCentreFeature, callsFeature, directoryFeature).
@@ -21,13 +21,11 @@ public:
     explicit models(QObject* parent = nullptr);
 
     zuv::list* pendingCmdlActions() { return &m_pendingCmdlActions; }
-    zuv::list* assistantMessages() { return &m_assistantMessages; }
     // A list QML does not see.
     zuv::list* routingSchedules() { return &m_routingSchedules; }
 
 private:
     zuv::list m_pendingCmdlActions;
-    zuv::list m_assistantMessages;
     zuv::list m_routingSchedules;
 };
 

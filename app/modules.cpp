@@ -53,7 +53,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_routing(featureServices::of(core, &m_shell),
                 {m_directory.schedulerManager(), hub.routingSchedules(), m_contactCentre.queues()})
     , m_integrations(featureServices::of(core, &m_shell))
-    , m_ai(featureServices::of(core, &m_shell))
+    , m_ai(featureServices::of(core, &m_shell), m_messaging)
     , m_chain(&m_auth, core.settings())
 {
     using stage = zuv::startChain::stage;
@@ -167,6 +167,7 @@ void modules::startIntegrations()
 void modules::startAi()
 {
     connect(calls(), &calls::assistantProvisioned, &m_ai, &aiFeature::provision);
+    connect(m_messaging.chatsManager(), &chats::initialized, m_ai.room(), &aiRoom::createChat);
     const auto followLanguage = [this] {
         const listItem* chosen = m_preferences.selectedLanguage();
         m_ai.setInterfaceLanguage(chosen ? chosen->id() : QString());

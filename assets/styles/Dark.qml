@@ -5,6 +5,6 @@ import QtQuick
 QtObject {
     property QtObject modulesSpecific: QtObject {
         // The assistant's avatar in chat lists.
-        property string chatGptAvatarImage: "/images/GptAvatar.svg"
+        property string aiAvatarImage: "/images/AiAvatar.svg"
     }
 }

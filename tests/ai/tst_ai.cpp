@@ -3,6 +3,7 @@
 // the system prompt, the four chat functions and their routing, and a second
 // provisioning in the middle of a turn.
 #include "modelserver.h"
+#include "openaiturns.h"
 #include "testtool.h"
 
 #include "ai/ai.h"
@@ -22,20 +23,6 @@ using zuvPref::aiSettings;
 namespace {
 
 const QString plainKey = QStringLiteral("sk-provisioned-0123456789");
-
-// The provisioned key as the platform sends it, under the build's passphrase.
-QString provisioned(const QString& key)
-{
-    const QString passphrase = QString::fromUtf8(zuv::xorScramble(zuv::buildKeys::scrambledPassphrase()));
-    return zuv::aes(passphrase).encrypt(key.toUtf8());
-}
-
-QJsonObject answer(const QString& text)
-{
-    return {{"status", "completed"},
-            {"output", QJsonArray{QJsonObject{{"type", "message"},
-                                              {"content", QJsonArray{QJsonObject{{"type", "output_text"}, {"text", text}}}}}}}};
-}
 
 QJsonObject call(const QString& callId, const QString& name)
 {

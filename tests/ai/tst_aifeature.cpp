@@ -3,6 +3,7 @@
 // up both instances with the key and model it brings, the assistant with
 // its system prompt and the chat room without.
 #include "modelserver.h"
+#include "openaiturns.h"
 
 #include "ai/aifeature.h"
 #include "ai/llmclient.h"
@@ -34,16 +35,6 @@ private Q_SLOTS:
     void providerKeysStayInTheCredentialStore();
 };
 
-namespace {
-
-QString provisioned(const QString& key)
-{
-    const QString passphrase = QString::fromUtf8(zuv::xorScramble(zuv::buildKeys::scrambledPassphrase()));
-    return zuv::aes(passphrase).encrypt(key.toUtf8());
-}
-
-} // namespace
-
 void tst_aifeature::initTestCase()
 {
     // No credential store answers here (as in CI): the store's user-only file stands in.
@@ -65,6 +56,8 @@ void tst_aifeature::singletonIsTheHandedInFeature()
                           "property QtObject entry: ZUVAI\n"
                           "property ZUVAiEngine assistant: ZUVAI.assistant\n"
                           "property QtObject chatRoom: ZUVAI.chatRoom\n"
+                          "property ZUVAssistant panel: ZUVAI.panel\n"
+                          "property QtObject conversation: ZUVAI.assistantMessages\n"
                           "property bool ready: ZUVAI.assistant.ready }",
                           QUrl("qrc:/tests/aifeature.qml"));
         std::unique_ptr<QObject> made(component.create());
@@ -72,6 +65,8 @@ void tst_aifeature::singletonIsTheHandedInFeature()
         QCOMPARE(made->property("entry").value<QObject*>(), &feature);
         QCOMPARE(made->property("assistant").value<QObject*>(), feature.assistant());
         QCOMPARE(made->property("chatRoom").value<QObject*>(), feature.chatRoom());
+        QCOMPARE(made->property("panel").value<QObject*>(), feature.panel());
+        QCOMPARE(made->property("conversation").value<QObject*>(), feature.assistantMessages());
         QCOMPARE(made->property("ready").toBool(), false);
 
         // Views name the engine's type but never make one.

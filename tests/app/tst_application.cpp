@@ -173,9 +173,9 @@ void tst_application::styles()
     for (int index : {0, 1}) {
         m_app.setStyle(index);
         QVERIFY(m_app.style());
-        QCOMPARE(m_app.styleProperty("modulesSpecific", "chatGptAvatarImage").toString(),
-                 QString("/images/GptAvatar.svg"));
-        QVERIFY(!m_app.styleProperty("noSuchGroup", "chatGptAvatarImage").isValid());
+        QCOMPARE(m_app.styleProperty("modulesSpecific", "aiAvatarImage").toString(),
+                 QString("/images/AiAvatar.svg"));
+        QVERIFY(!m_app.styleProperty("noSuchGroup", "aiAvatarImage").isValid());
     }
 
     // A missing document: no style object, no stale one.
@@ -184,7 +184,7 @@ void tst_application::styles()
     m_app.setStyle(1);
     qunsetenv("ZUV_ASSETS_DIR");
     QVERIFY(!m_app.style());
-    QVERIFY(!m_app.styleProperty("modulesSpecific", "chatGptAvatarImage").isValid());
+    QVERIFY(!m_app.styleProperty("modulesSpecific", "aiAvatarImage").isValid());
 
     m_app.setStyle(2);
     QVERIFY(!m_app.style());

@@ -303,7 +303,7 @@ Item {
             shared.tutorialViewed = viewed
         }
 
-        // No assistant exists yet: the button is disabled, says so on
+        // No model is set up here: the button is disabled, says why on
         // hover, and a click opens nothing.
         function test_assistantDisabledWithItsReason() {
             const button = named(sideMenu, "sideMenu_assistant")
@@ -311,7 +311,7 @@ Item {
             mouseMove(button)
             const tip = findChild(sideMenu, "sideMenu_assistantTip")
             tryVerify(() => tip.visible)
-            compare(tip.text, "The AI assistant is not available yet")
+            compare(tip.text, "The AI assistant is not set up for this account")
             mouseClick(button)
             wait(0)
             compare(navigationSpy.count, 0)

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "assistantfixture.h"
 #include "audiodevicesfixture.h"
 #include "callsfixture.h"
 #include "chatsfixture.h"
@@ -55,6 +56,7 @@ public:
         , m_company(app)
         , m_openingHours(m_company)
         , m_notifications(app.notificationRoutes())
+        , m_assistant(*app.modules()->ai())
     {
     }
 
@@ -80,6 +82,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty("companyFixture", &m_company);
         engine->rootContext()->setContextProperty("openingHoursFixture", &m_openingHours);
         engine->rootContext()->setContextProperty("notificationsFixture", &m_notifications);
+        engine->rootContext()->setContextProperty("assistantFixture", &m_assistant);
     }
 
 private:
@@ -101,6 +104,7 @@ private:
     companyFixture m_company;
     openingHoursFixture m_openingHours;
     notificationsFixture m_notifications;
+    assistantFixture m_assistant;
 };
 
 } // namespace

@@ -312,7 +312,7 @@ void tst_styles::values_data()
     row("notificationInput.input.placeholderTextColor", "#6E6E6E", "#6E6E6E");
     row("basics.warningColor", "#E25957", "#E25957");
     row("basics.todayColor", "#DE8624", "#DE8624");
-    row("images.chatGptAvatarImage", "/images/GptAvatar.svg", "/images/GptAvatar.svg");
+    row("images.aiAvatarImage", "/images/AiAvatar.svg", "/images/AiAvatar.svg");
     row("counter2.backgroundColor", "#303F99", "#303F99");
     row("cardMenu.radius", "18", "18");
     row("toolTip.radius", "10", "10");
@@ -524,7 +524,7 @@ void tst_styles::brandedImagesAreInstalled()
     QStringList names{QStringLiteral("/images/logo5.png")};
     for (int value : {0, 1}) {
         QObject* style = styleOfType(value);
-        for (const char* path : {"app.authFormLogoImage", "images.chatGptAvatarImage"})
+        for (const char* path : {"app.authFormLogoImage", "images.aiAvatarImage"})
             names << valueAt(style, path).toString();
         QCOMPARE(valueAt(style, "app.authFormBackgroundImage").toString(), QString());
     }

@@ -2,5 +2,5 @@ import QtQuick
 
 // Branded pictures, as paths in the installed assets folder.
 QtObject {
-    property string chatGptAvatarImage: "/images/GptAvatar.svg"
+    property string aiAvatarImage: "/images/AiAvatar.svg"
 }

@@ -16,6 +16,7 @@ import zuv.shell
 import zuv.settings
 import zuv.backend
 import zuv.contacts
+import zuv.ai
 
 // The module entries at the left edge of the main window. The entries form
 // one exclusive group; currentButtonId names the checked one.
@@ -37,6 +38,7 @@ Item {
                                                  ? __ownUser.activeSchedule : null
 
     readonly property var __diagnostics: Diagnostics
+    readonly property bool __assistantReady: ZUVAI?.assistant?.ready ?? false
 
     // Positions count every child of the entry column (spacer and assistant
     // included): they give the Alt+<position> shortcuts.
@@ -445,8 +447,8 @@ Item {
                 Layout.fillHeight: true
             }
 
-            // The assistant's panel is not part of the program yet: the
-            // button stays disabled, and the holder shows why on hover.
+            // Opens the assistant's panel over the current module; without a
+            // set-up assistant the button stays disabled and the holder says why.
             Item {
                 Layout.preferredWidth: sideMenu.collapsedWidth
                 Layout.preferredHeight: sideMenu.collapsedWidth
@@ -454,10 +456,15 @@ Item {
                 Components.ToolButton {
                     objectName: "sideMenu_assistant"
                     anchors.fill: parent
-                    enabled: false
+                    enabled: sideMenu.__assistantReady
                     style: sideMenu.style.button
                     radius: 0
                     iconSource: ZUVUtility.getImage("sparkle.svg")
+                    onClicked: {
+                        __assistantLoader.active = true
+                        const panel = __assistantLoader.item as Controls.Popup
+                        panel.open()
+                    }
                 }
 
                 HoverHandler {
@@ -467,7 +474,14 @@ Item {
                 Components.ToolTip {
                     objectName: "sideMenu_assistantTip"
                     visible: __assistantHover.hovered
-                    text: qsTr("The AI assistant is not available yet")
+                    text: sideMenu.__assistantReady ? qsTr("AI assistant")
+                                                    : qsTr("The AI assistant is not set up for this account")
+                }
+
+                Loader {
+                    id: __assistantLoader
+                    active: false
+                    source: "qrc:///ui/Modules/AssistantWidget.qml"
                 }
             }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.messaging
+import zuv.ai
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
@@ -18,10 +19,8 @@ Rectangle {
     // The tallest the field may grow.
     property real maximumHeight: 200
     readonly property bool isBot: room?.isBot ?? false
-    // The assistant plugs in here once it exists (its responsesCount,
-    // qmlSendMessage(room, text) and clear()); until then no room is the
-    // assistant's and its controls stay hidden.
-    readonly property var assistant: null
+    // The AI room's sender: its responsesCount, qmlSendMessage(room, text) and clear().
+    readonly property ZUVAiRoom assistant: ZUVAI?.room ?? null
     readonly property bool blocked: isBot && (assistant?.responsesCount ?? 0) >= 20
     readonly property bool waiting: isBot && !!room?.writtingContact
     readonly property bool canSend: !!room && !blocked && !waiting && (!isBot || !!assistant)
