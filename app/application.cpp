@@ -3,6 +3,8 @@
 #include "base/deployment.h"
 #include "base/languageloader.h"
 #include "base/logger.h"
+#include "base/secondtick.h"
+#include "base/timesource.h"
 #include "base/utility.h"
 #include "app/badgeimageprovider.h"
 #include "app/shellentry.h"
@@ -233,7 +235,10 @@ void application::loadMainDocument()
         // What counts on each second for the eye stands still while nobody can see it.
         queues* queueManager = m_modules.contactCentre()->queuesManager();
         const auto followShown = [queueManager](QWindow::Visibility visibility) {
-            queueManager->setWindowShown(visibility != QWindow::Hidden && visibility != QWindow::Minimized);
+            const bool shown = visibility != QWindow::Hidden && visibility != QWindow::Minimized;
+            // The shared second first: the queues count what passed meanwhile on their own.
+            timeSource::system()->second()->setShown(shown);
+            queueManager->setWindowShown(shown);
         };
         connect(m_rootWindow, &QWindow::visibilityChanged, queueManager, followShown);
         followShown(m_rootWindow->visibility());

@@ -27,8 +27,10 @@ protected:
     void arm(int ms) override
     {
         const bool nextRound = std::exchange(m_nextRound, false);
-        if (!nextRound || !m_timer.isActive() || m_timer.interval() != ms)
+        if (!nextRound || !m_timer.isActive() || m_timer.interval() != ms) {
+            m_timer.setTimerType(isPrecise() ? Qt::PreciseTimer : Qt::CoarseTimer);
             m_timer.start(ms);
+        }
     }
     void disarm() override { m_timer.stop(); }
 

@@ -21,6 +21,10 @@ public:
     bool isSingleShot() const { return m_singleShot; }
     void setSingleShot(bool singleShot) { m_singleShot = singleShot; }
     bool isActive() const { return m_active; }
+    // Fires at its millisecond, not anywhere within a few percent of its
+    // interval where the system would bundle wake-ups.
+    bool isPrecise() const { return m_precise; }
+    void setPrecise(bool precise) { m_precise = precise; }
 
     void start();
     void start(int ms);
@@ -42,6 +46,7 @@ private:
     int m_interval = 0;
     bool m_singleShot = false;
     bool m_active = false;
+    bool m_precise = false;
 };
 
 } // namespace zuv

@@ -6,6 +6,7 @@
 
 namespace zuv {
 
+class secondTick;
 class timer;
 
 // Where a class takes its time from: the current date and time, and timers.
@@ -14,14 +15,21 @@ class timer;
 class timeSource
 {
 public:
+    timeSource();
     virtual ~timeSource();
 
     virtual QDateTime now() const = 0;
     // A stopped timer on the calling thread.
     virtual std::unique_ptr<timer> createTimer() = 0;
+    // The whole seconds of this clock, shared by all that show them; made
+    // at the first call, on the GUI thread.
+    secondTick* second();
 
     // The machine's time; lives as long as the process.
     static timeSource* system();
+
+private:
+    std::unique_ptr<secondTick> m_second;
 };
 
 } // namespace zuv

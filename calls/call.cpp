@@ -1,7 +1,7 @@
 #include "calls/call.h"
 
 #include "base/channelstatus.h"
-#include "base/timer.h"
+#include "base/secondtick.h"
 #include "base/timesource.h"
 #include "backend/apiurl.h"
 #include "calls/jsonrecord.h"
@@ -15,7 +15,6 @@ namespace {
 
 const QString incomingDirection = QStringLiteral("IN");
 const QString outgoingDirection = QStringLiteral("OUT");
-constexpr int tickMs = 1000;
 
 // The list, made at the first reading as a child of the call.
 zuv::list* listMadeOnce(std::unique_ptr<zuv::list>& held, QObject* owner)
@@ -357,27 +356,32 @@ void call::recordApplied()
     handleTones();
 }
 
-// Only an adopted call counts, so a call that is never adopted needs no timer.
-// Counting goes on through snapshots: a running timer is not restarted.
+// Only an adopted call counts. Counting goes on through snapshots, on the
+// shared second so that every counter on screen moves in one frame; it
+// counts the whole seconds of the clock since counting began, not the ticks,
+// which rest while the window is hidden.
 void call::startTicking()
 {
-    if (!m_ticks) {
-        m_ticks = m_context->time()->createTimer();
-        m_ticks->setInterval(tickMs);
-        connect(m_ticks.get(), &timer::timeout, this, &call::updateTimes);
-    }
-    if (!m_ticks->isActive())
-        m_ticks->start();
+    secondTick* second = m_context->time()->second();
+    if (second->isListening(this))
+        return;
+    m_countedTo = m_context->time()->now();
+    second->listen(this, [this] { updateTimes(); });
 }
 
-// One change a second for the counters together.
+// One change for the counters together.
 void call::updateTimes()
 {
+    const qint64 seconds = (m_countedTo.msecsTo(m_context->time()->now()) + 500) / 1000;
+    if (seconds <= 0)
+        return;
+    m_countedTo = m_countedTo.addSecs(seconds);
+    const int counted = int(seconds);
     if (m_activeChannel && m_activeChannel->status() == ChannelStatus::Up)
-        ++m_talktime;
-    ++m_duration;
+        m_talktime += counted;
+    m_duration += counted;
     if (!m_recordingId.isEmpty())
-        ++m_recordingDuration;
+        m_recordingDuration += counted;
     Q_EMIT dataChanged();
 }
 

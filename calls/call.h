@@ -25,7 +25,6 @@
 
 namespace zuv {
 
-class timer;
 class tone;
 
 // One conversation of the signed-in user as the platform reports it: its own
@@ -385,7 +384,8 @@ Q_SIGNALS:
     void incomingAnnounced();
 
 private Q_SLOTS:
-    // Each second: talk time while in conversation, duration, recording time.
+    // At each shared second: talk time while in conversation, duration,
+    // recording time.
     void updateTimes();
 
 private:
@@ -406,7 +406,7 @@ private:
     bool acceptsRingChannel(int row) const;
     // After a record was read or merged: counters run, the tone rule.
     void recordApplied();
-    // The one-second counter of an adopted call whose counting began.
+    // The counters of an adopted call whose counting began.
     void startTicking();
     bool isInbound() const;
     bool isOutbound() const;
@@ -454,7 +454,8 @@ private:
     bool m_movedToDevice = false;
     // A record was read or merged: the counters run once the call is adopted.
     bool m_counting = false;
-    std::unique_ptr<zuv::timer> m_ticks;
+    // The moment up to which the counters counted.
+    QDateTime m_countedTo;
 
     zuv::callControl m_control;
     zuv::callBehaviours m_behaviours;

@@ -1,6 +1,6 @@
 #include "calls/calltravel.h"
 
-#include "base/timer.h"
+#include "base/secondtick.h"
 #include "base/timesource.h"
 #include "base/utility.h"
 #include "calls/directoryentry.h"
@@ -38,10 +38,7 @@ QString clockText(qint64 secs, const QString& format)
 
 callTravel::callTravel(const zuv::callsContext* context)
     : m_context(context ? context : &callsContext::none())
-    , m_timer(m_context->time()->createTimer())
 {
-    m_timer->setInterval(1000);
-    connect(m_timer.get(), &timer::timeout, this, &callTravel::displayEndTimeChanged);
 }
 
 callTravel::~callTravel() = default;
@@ -85,12 +82,8 @@ bool callTravel::update(QSharedPointer<zuv::listItem> other)
     m_roundRightEdge = source->m_roundRightEdge;
     m_roundLeftEdge = source->m_roundLeftEdge;
     m_isHidden = source->m_isHidden;
-    if (source->isRunning() != isRunning()) {
-        if (source->isRunning())
-            m_timer->start();
-        else
-            m_timer->stop();
-    }
+    if (source->isRunning() != isRunning())
+        run(source->isRunning());
     Q_EMIT dataChanged();
     Q_EMIT displayEndTimeChanged();
     return true;
@@ -122,11 +115,6 @@ QString callTravel::displayEndTime() const
     return clockText(secs, QStringLiteral("+hh:mm:ss"));
 }
 
-bool callTravel::isRunning() const
-{
-    return m_timer->isActive();
-}
-
 void callTravel::setCallDirection(const QString& value)
 {
     if (m_callDirection == value)
@@ -153,11 +141,18 @@ void callTravel::setWidthRatio(double value)
 
 void callTravel::setRunning(bool running)
 {
-    if (running)
-        m_timer->start();
-    else
-        m_timer->stop();
+    run(running);
     Q_EMIT dataChanged();
+}
+
+void callTravel::run(bool running)
+{
+    m_running = running;
+    secondTick* second = m_context->time()->second();
+    if (running)
+        second->listen(this, [this] { Q_EMIT displayEndTimeChanged(); });
+    else
+        second->ignore(this);
 }
 
 void callTravel::joinEdges(const QSharedPointer<callTravel>& next)

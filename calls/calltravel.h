@@ -11,11 +11,7 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include <memory>
-
 namespace zuv {
-
-class timer;
 
 // One step of a call's route through the company's telephone system (the
 // number dialled, a voice menu and the key pressed, a queue, a colleague, a
@@ -84,7 +80,7 @@ public:
     bool roundRightEdge() const { return m_roundRightEdge; }
     bool roundLeftEdge() const { return m_roundLeftEdge; }
     bool isHidden() const { return m_isHidden; }
-    bool isRunning() const;
+    bool isRunning() const { return m_running; }
     QString callDirection() const { return m_callDirection; }
 
     // Each stores the value and emits dataChanged() only on a change (a NaN
@@ -92,7 +88,8 @@ public:
     void setCallDirection(const QString& value);
     void setWarningLevel(int value);
     void setWidthRatio(double value);
-    // Starts or stops the 1 s tick of displayEndTime; emits dataChanged() either way.
+    // Starts or stops the tick of displayEndTime on the shared second; emits
+    // dataChanged() either way.
     void setRunning(bool running);
     // Joins this step's right edge to next's left edge when a voice menu
     // passed on to another menu without a key press; null next: the last
@@ -112,6 +109,7 @@ Q_SIGNALS:
 
 private:
     void computeDisplayName();
+    void run(bool running);
     QString directoryName(const QSharedPointer<zuv::directoryEntry>& entry);
     static void layOut(const QList<QSharedPointer<callTravel>>& shown, const QDateTime& end, mode how,
                        const zuv::callsContext& context);
@@ -129,12 +127,12 @@ private:
     QDateTime m_startTime;
     QDateTime m_endTime;
     QString m_callDirection;
-    std::unique_ptr<zuv::timer> m_timer;
     zuv::WarningLevel::Enum m_warningLevel = zuv::WarningLevel::None;
     double m_widthRatio = -1.0;
     bool m_roundRightEdge = true;
     bool m_roundLeftEdge = true;
     bool m_isHidden = false;
+    bool m_running = false;
 };
 
 } // namespace zuv

@@ -7,6 +7,7 @@
 #include "base/list.h"
 #include "base/listproxy.h"
 #include "base/logger.h"
+#include "base/secondtick.h"
 #include "base/timer.h"
 #include "base/timesource.h"
 #include "base/utility.h"
@@ -67,7 +68,7 @@ queues::queues(contactCentreContext& context, websocket* events, QObject* parent
         connect(events, &websocket::queueCdrEvent, this, &queues::onQueueCdrEvent);
     }
     connect(context.queues(), &list::itemsMoved, this, &queues::saveQueuesOrder);
-    m_updateTimer->setInterval(1000);
+    m_updateTimer->setSingleShot(true);
     connect(m_updateTimer.get(), &timer::timeout, this, &queues::onTick);
 }
 
@@ -438,8 +439,7 @@ void queues::tickQueue(queue& item, const callerWaits& waits, int seconds, const
 void queues::onTick()
 {
     updateData();
-    if (!m_windowShown)
-        armTick();
+    armTick();
 }
 
 void queues::setWindowShown(bool shown)
@@ -454,19 +454,23 @@ void queues::setWindowShown(bool shown)
     armTick();
 }
 
+// While the window shows, the times count on with the shared second, so they
+// move in the same frame as every other count; while it does not, the timer
+// waits for the next long-wait notice alone.
 void queues::armTick()
 {
+    secondTick* second = m_context.time()->second();
     if (m_windowShown) {
-        m_updateTimer->setSingleShot(false);
-        m_updateTimer->start(1000);
+        m_updateTimer->stop();
+        second->listen(this, [this] { updateData(); });
         return;
     }
+    second->ignore(this);
     const qint64 due = msecsToNextNotice(m_context.time()->now());
     if (due < 0) {
         m_updateTimer->stop();
         return;
     }
-    m_updateTimer->setSingleShot(true);
     m_updateTimer->start(int(qMin<qint64>(due, std::numeric_limits<int>::max())));
 }
 

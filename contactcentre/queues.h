@@ -124,7 +124,7 @@ private:
     };
     void tickQueue(zuv::queue& item, const callerWaits& waits, int seconds, const QDateTime& now);
     void onTick();
-    // Every second while the window shows; else once, when the next
+    // On the shared second while the window shows; else once, when the next
     // long-wait notice may fall due, or not at all.
     void armTick();
     // Ms from now until a long-wait notice may fall due; -1 when none can.

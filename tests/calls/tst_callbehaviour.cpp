@@ -4,6 +4,7 @@
 // ring and waiting tones on a sound server of the test's own.
 #include "media/tone.h"
 #include "base/notificationorigin.h"
+#include "base/secondtick.h"
 #include "calls/call.h"
 #include "calls/callscontext.h"
 #include "calls/callcontact.h"
@@ -376,6 +377,16 @@ void tst_callbehaviour::countersEachSecond()
     m_time.advance(1000);
     QCOMPARE(second->duration(), 1);
     QCOMPARE(second->talktime(), 0);
+
+    // The shared second rests while the window is hidden; the counters
+    // count the time that passed meanwhile as it shows again.
+    zuv::secondTick* shared = m_time.second();
+    shared->setShown(false);
+    m_time.advance(10000);
+    QCOMPARE(subject->duration(), 22);
+    shared->setShown(true);
+    QCOMPARE(subject->duration(), 32);
+    QCOMPARE(second->duration(), 11);
 }
 
 void tst_callbehaviour::ringToneStopsOnAnswer()

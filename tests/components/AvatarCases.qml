@@ -81,22 +81,28 @@ Item {
             ]
         }
 
-        // The halo pulses only in a call, with a frame and animations on; the
-        // badge needs only the call and the frame.
+        // The halo shows only in a call, with a frame and animations on; the
+        // badge needs only the call and the frame. A call already on when the
+        // picture is made (a list filled again, an entry scrolled into view)
+        // is no news: its halo rests.
         function test_halo(data) {
             ZUVSettings.selectedUserShared.enableAnimations = data.animations
             const avatar = make({ initials: "AL", animateBorder: data.animateBorder, showFrame: data.showFrame })
             compare(avatar.haloShown, data.halo)
             const halo = findChild(avatar, "__halo")
             compare(halo !== null, data.halo)
-            if (data.halo)
-                verify(halo.pulsing)
+            if (data.halo) {
+                verify(!halo.pulsing)
+                ringsAtRest(halo)
+            }
             const badge = findChild(avatar, "__badge")
             tryCompare(badge, "visible", data.badge)
         }
 
+        // A picture whose call starts now.
         function makeHalo(properties) {
-            const avatar = make(Object.assign({ initials: "AL", animateBorder: true }, properties))
+            const avatar = make(Object.assign({ initials: "AL" }, properties))
+            avatar.animateBorder = true
             const halo = findChild(avatar, "__halo")
             verify(halo)
             return halo
@@ -130,29 +136,50 @@ Item {
             compare(findChild(halo, "__pulse").__ticker.running, false)
         }
 
-        // Hidden, in a hidden or minimised window, it rests at once; shown
-        // again it pulses anew. So does a call that starts or stops ringing.
-        function test_haloPulsesAgainOnNews_data() {
+        // The call starting and its ringing starting or stopping are news of
+        // that picture's own call: the resting halo pulses anew.
+        function test_haloPulsesOnItsCallsNews_data() {
+            return [
+                { tag: "ringing stops", ringing: true },
+                { tag: "ringing starts", ringing: false }
+            ]
+        }
+
+        function test_haloPulsesOnItsCallsNews(data) {
+            const avatar = make({ initials: "AL", animateBorder: true, isRinging: data.ringing })
+            const halo = findChild(avatar, "__halo")
+            verify(!halo.pulsing)
+            avatar.isRinging = !data.ringing
+            verify(halo.pulsing)
+            compare(halo.isRinging, !data.ringing)
+        }
+
+        // Hidden, in a hidden or minimised window, it rests at once, news
+        // meanwhile does not move it, and shown again it stays at rest.
+        function test_haloRestsWhileUnseen_data() {
             return [
                 { tag: "hidden", hide: halo => halo.parent.parent.visible = false,
                   show: halo => halo.parent.parent.visible = true },
                 { tag: "window hidden", hide: halo => halo.Window.window.hide(),
                   show: halo => halo.Window.window.show() },
                 { tag: "window minimised", hide: halo => halo.Window.window.showMinimized(),
-                  show: halo => halo.Window.window.showNormal() },
-                { tag: "ringing stops", hide: halo => halo.rounds = 0,
-                  show: halo => { halo.rounds = 3; halo.isRinging = false } }
+                  show: halo => halo.Window.window.showNormal() }
             ]
         }
 
-        function test_haloPulsesAgainOnNews(data) {
+        function test_haloRestsWhileUnseen(data) {
             const halo = makeHalo({ isRinging: true })
             verify(halo.pulsing)
             data.hide(halo)
             tryVerify(() => !halo.pulsing, 20000)
             ringsAtRest(halo)
+            halo.parent.parent.isRinging = false
+            verify(!halo.pulsing)
             data.show(halo)
-            tryVerify(() => halo.pulsing, 20000)
+            const pulse = findChild(halo, "__pulse")
+            tryVerify(() => pulse.running, 20000)
+            verify(!halo.pulsing)
+            ringsAtRest(halo)
         }
 
         function test_ringingBadge() {

@@ -10,6 +10,9 @@ layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
     bool opacityMaskInvert;
+    bool ownMask;
+    float radius;
+    vec2 itemSize;
 };
 
 void main()

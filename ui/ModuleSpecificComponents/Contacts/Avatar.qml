@@ -8,7 +8,8 @@ import zuv.contacts
 
 // The round picture of a person or a group. Without a picture it shows the
 // initials on their tone, else a person (or group) sign; while a call rings
-// or runs, halos pulse around it and a call badge sits at its corner.
+// or runs, a call badge sits at its corner, and halos pulse around it for a
+// few rounds when the call starts and when it starts or stops ringing.
 MouseArea {
     id: avatar
 
@@ -30,11 +31,16 @@ MouseArea {
     readonly property bool haloShown: animateBorder && showFrame && __animated
     readonly property bool badgeShown: animateBorder && showFrame
     readonly property bool __animated: ZUVSettings.selectedUserShared.enableAnimations ?? false
+    // Made: a call already on while the picture was made (a list filled
+    // again, an entry scrolled into view) is no news.
+    property bool __made: false
 
     implicitWidth: 58
     implicitHeight: 58
     cursorShape: Qt.PointingHandCursor
     hoverEnabled: true
+    Component.onCompleted: __made = true
+    onIsRingingChanged: (haloLoader.item as AvatarHalo)?.pulse()
 
     Loader {
         id: haloLoader
@@ -43,6 +49,11 @@ MouseArea {
 
         sourceComponent: AvatarHalo {
             objectName: "__halo"
+        }
+        // The call started.
+        onLoaded: {
+            if (avatar.__made)
+                (item as AvatarHalo).pulse()
         }
     }
 

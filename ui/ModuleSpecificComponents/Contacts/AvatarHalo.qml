@@ -5,9 +5,9 @@ import Components as Components
 
 // The halo of a picture while its person is in a call: three rings, one step
 // apart, grow past the picture while they fade in and out, so they pulse in
-// a wave; ringing is faster. It pulses a few rounds when it starts to show
-// and when ringing starts or stops, then rests unseen (the call badge stays
-// as the mark), so a program left alone with calls on screen draws nothing.
+// a wave; ringing is faster. It pulses a few rounds when told of news of the
+// call (pulse()), then rests unseen (the call badge stays as the mark), so a
+// program left alone with calls on screen draws nothing.
 Item {
     id: halo
 
@@ -24,14 +24,16 @@ Item {
     readonly property int __rest: isRinging ? 900 : 1800
     readonly property int __round: __grow + __rest
 
-    onIsRingingChanged: __pulse.restart()
+    // Plays its rounds from the start, unless it cannot be seen.
+    function pulse() {
+        __pulse.restart()
+    }
 
     Components.SteppedAnimation {
         id: __pulse
 
         objectName: "__pulse"
         loops: false
-        playsOnShow: true
         duration: halo.rounds * halo.__round
     }
 
