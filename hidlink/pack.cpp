@@ -118,6 +118,21 @@ int unpackValue(pack_buffer* buffer, char format, va_list* references)
     }
 }
 
+// Every element of the format, each with its own argument; a failed one
+// does not stop the rest.
+int eachElement(pack_buffer* buffer, const char* format, va_list arguments, int (*element)(pack_buffer*, char, va_list*))
+{
+    if (!format)
+        return 1;
+    va_list copy;
+    va_copy(copy, arguments);
+    int failed = 0;
+    for (const char* at = format; *at; ++at)
+        failed |= element(buffer, *at, &copy);
+    va_end(copy);
+    return failed;
+}
+
 int initBuffer(pack_buffer* buffer, const pack_blob* blob, uint32_t byteOrder, uint32_t mode)
 {
     if (!buffer || !blob || !blob->data)
@@ -140,15 +155,7 @@ int pack_init_write(pack_buffer* buffer, const pack_blob* blob, uint32_t byte_or
 
 int pack_to_buffer_v(pack_buffer* buffer, const char* format, va_list values)
 {
-    if (!format)
-        return 1;
-    va_list copy;
-    va_copy(copy, values);
-    int failed = 0;
-    for (const char* at = format; *at; ++at)
-        failed |= packValue(buffer, *at, &copy);
-    va_end(copy);
-    return failed;
+    return eachElement(buffer, format, values, packValue);
 }
 
 int pack_to_buffer(pack_buffer* buffer, const char* format, ...)
@@ -175,15 +182,7 @@ int pack_to_blob(pack_blob* blob, uint32_t byte_order, const char* format, ...)
 
 int unpack_from_buffer_v(pack_buffer* buffer, const char* format, va_list references)
 {
-    if (!format)
-        return 1;
-    va_list copy;
-    va_copy(copy, references);
-    int failed = 0;
-    for (const char* at = format; *at; ++at)
-        failed |= unpackValue(buffer, *at, &copy);
-    va_end(copy);
-    return failed;
+    return eachElement(buffer, format, references, unpackValue);
 }
 
 int unpack_from_buffer(pack_buffer* buffer, const char* format, ...)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <pthread.h>
 #include <ctime>
+
+// Timed waits on the monotonic clock, which no change of the system time moves.
 
 // The monotonic time timeout_ms from now, for the clock-based waits.
 inline timespec platformDeadline(uint32_t timeoutMs)
@@ -15,4 +18,15 @@ inline timespec platformDeadline(uint32_t timeoutMs)
         now.tv_nsec -= 1000000000L;
     }
     return now;
+}
+
+// A condition variable whose timed waits use the monotonic clock.
+inline int initMonotonicCondition(pthread_cond_t* condition)
+{
+    pthread_condattr_t attributes;
+    pthread_condattr_init(&attributes);
+    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+    const int result = pthread_cond_init(condition, &attributes);
+    pthread_condattr_destroy(&attributes);
+    return result;
 }

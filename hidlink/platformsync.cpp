@@ -82,12 +82,8 @@ os_platform_semaphore* os_platform_create_semaphore(uint32_t initial, uint32_t m
     auto* created = static_cast<os_platform_semaphore*>(calloc(1, sizeof(os_platform_semaphore)));
     if (!created)
         return nullptr;
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
     const bool made = pthread_mutex_init(&created->mutex, nullptr) == 0
-                      && pthread_cond_init(&created->available, &attributes) == 0;
-    pthread_condattr_destroy(&attributes);
+                      && initMonotonicCondition(&created->available) == 0;
     if (!made) {
         free(created);
         return nullptr;

@@ -79,12 +79,8 @@ os_platform_thread* os_platform_start_thread(os_platform_callback function, void
     auto* record = static_cast<os_platform_thread*>(calloc(1, sizeof(os_platform_thread)));
     if (!record)
         return nullptr;
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
     pthread_mutex_init(&record->mutex, nullptr);
-    pthread_cond_init(&record->ended, &attributes);
-    pthread_condattr_destroy(&attributes);
+    initMonotonicCondition(&record->ended);
     record->function = function;
     record->argument = argument;
     if (pthread_create(&record->thread, nullptr, threadTrampoline, record) != 0) {

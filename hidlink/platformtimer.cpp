@@ -103,11 +103,7 @@ bool ensureTimerThread()
 {
     if (timerData.started)
         return true;
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    pthread_cond_init(&timerData.changed, &attributes);
-    pthread_condattr_destroy(&attributes);
+    initMonotonicCondition(&timerData.changed);
     timerData.stopping = false;
     timerData.started = pthread_create(&timerData.thread, nullptr, timerThread, nullptr) == 0;
     if (!timerData.started)
