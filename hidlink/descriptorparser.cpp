@@ -195,8 +195,10 @@ private:
         if (!m_pending.empty())
             return refuse("Finished parsing collection but we have unattached usage sections. Aborting.");
         if (--m_depth == 0) {
+            // Main items outside any collection get reports of their own.
             m_collectionPage = 0;
             m_collectionUsage = 0;
+            m_collectionStart = lastReport();
         }
         return true;
     }

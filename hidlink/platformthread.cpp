@@ -100,11 +100,14 @@ int os_platform_join_thread(os_platform_thread* thread)
     while (!thread->finished && result != ETIMEDOUT)
         result = pthread_cond_clockwait(&thread->ended, &thread->mutex, CLOCK_MONOTONIC, &deadline);
     const bool finished = thread->finished;
-    thread->abandoned = !finished;
+    if (!finished) {
+        // Under the mutex: the thread cannot free its record before this.
+        thread->abandoned = true;
+        pthread_detach(thread->thread);
+    }
     pthread_mutex_unlock(&thread->mutex);
     if (!finished) {
         os_platform_log(OS_LOG_ERROR, "Thread wait timeout");
-        pthread_detach(thread->thread);
         return -1;
     }
     pthread_join(thread->thread, nullptr);
