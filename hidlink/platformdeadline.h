@@ -4,13 +4,10 @@
 #include <pthread.h>
 #include <ctime>
 
-// Timed waits on the monotonic clock, which no change of the system time moves.
+// Deadlines of timed waits: timeout_ms after a clock's present time.
 
-// The monotonic time timeout_ms from now, for the clock-based waits.
-inline timespec platformDeadline(uint32_t timeoutMs)
+inline timespec deadlineAfter(timespec now, uint32_t timeoutMs)
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
     now.tv_sec += time_t(timeoutMs / 1000);
     now.tv_nsec += long(timeoutMs % 1000) * 1000000L;
     if (now.tv_nsec >= 1000000000L) {
@@ -18,6 +15,14 @@ inline timespec platformDeadline(uint32_t timeoutMs)
         now.tv_nsec -= 1000000000L;
     }
     return now;
+}
+
+// The monotonic time timeout_ms from now, for the clock-based waits.
+inline timespec platformDeadline(uint32_t timeoutMs)
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return deadlineAfter(now, timeoutMs);
 }
 
 // A condition variable whose timed waits use the monotonic clock.

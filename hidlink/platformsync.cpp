@@ -7,6 +7,19 @@
 #include <cstdlib>
 #include <pthread.h>
 
+namespace {
+
+// Mutexes wait on the system clock: the monotonic wait has no interceptor in
+// ThreadSanitizer, which would then see every unlock as a fault.
+timespec realtimeDeadline(uint32_t timeoutMs)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return deadlineAfter(now, timeoutMs);
+}
+
+} // namespace
+
 struct os_platform_mutex {
     pthread_mutex_t mutex;
 };
@@ -53,8 +66,8 @@ int os_platform_lock_mutex(os_platform_mutex* mutex, uint32_t timeout_ms)
     if (timeout_ms == OS_PLATFORM_WAIT_FOREVER) {
         result = pthread_mutex_lock(&mutex->mutex);
     } else {
-        const timespec deadline = platformDeadline(timeout_ms);
-        result = pthread_mutex_clocklock(&mutex->mutex, CLOCK_MONOTONIC, &deadline);
+        const timespec deadline = realtimeDeadline(timeout_ms);
+        result = pthread_mutex_timedlock(&mutex->mutex, &deadline);
     }
     if (result == 0)
         return 0;

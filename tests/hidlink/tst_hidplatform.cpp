@@ -49,7 +49,7 @@ private:
 struct firing {
     std::atomic<int> count{0};
     os_platform_semaphore* fired = os_platform_create_semaphore(0, 0);
-    os_platform_timer timer = 0;
+    std::atomic<os_platform_timer> timer{0};
     int deleteAfter = 0;
     ~firing() { os_platform_destroy_semaphore(fired); }
 };
@@ -57,8 +57,12 @@ struct firing {
 void countFiring(void* argument)
 {
     auto* record = static_cast<firing*>(argument);
+    // The creator stores the handle once the create call returns.
+    os_platform_timer timer = 0;
+    while (!(timer = record->timer.load()))
+        std::this_thread::yield();
     if (++record->count == record->deleteAfter)
-        os_platform_delete_timer(record->timer);
+        os_platform_delete_timer(timer);
     os_platform_give_semaphore(record->fired);
 }
 
@@ -223,7 +227,7 @@ private Q_SLOTS:
         firing periodic;
         periodic.deleteAfter = 3;
         periodic.timer = os_platform_create_timer(1, 1, countFiring, &periodic);
-        QVERIFY(periodic.timer != 0);
+        QVERIFY(periodic.timer.load() != 0);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(os_platform_take_semaphore(periodic.fired, longWaitMs), 0);
         firing later;
