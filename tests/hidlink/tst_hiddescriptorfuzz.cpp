@@ -5,10 +5,10 @@
 // is returned lies inside its report.
 #include "hidlink/descriptorparser.h"
 #include "hidlink/transportlog.h"
+#include "descriptorinvariants.h"
 #include "headsetdescriptors.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -16,34 +16,6 @@ namespace {
 
 constexpr int maxCases = 200000;
 constexpr int budgetMs = 20000;
-
-// What is wrong with a parsed list; empty when nothing.
-QByteArray fault(const report_description* reports)
-{
-    QHash<quint64, quint64> reportBits;
-    for (const report_description* report = reports; report; report = report->next) {
-        if (report->type != HID_REPORT_INPUT && report->type != HID_REPORT_OUTPUT && report->type != HID_REPORT_FEATURE)
-            return "unknown report type";
-        reportBits[quint64(report->report_id) << 32 | report->type] += report->size;
-    }
-    for (const report_description* report = reports; report; report = report->next) {
-        const quint64 total = reportBits[quint64(report->report_id) << 32 | report->type];
-        if (total > 16384u * 8)
-            return "report longer than a device may send";
-        for (const usage_description* usage = report->usage_descriptions; usage; usage = usage->next) {
-            const quint64 bits = quint64(usage->report_count) * usage->report_size;
-            if (usage->bit_offset + bits > total)
-                return "field outside its report";
-            if (usage->byte_size != (bits + 7) / 8)
-                return "wrong byte size";
-            if (usage->usage_maximum < usage->usage)
-                return "range ends before it begins";
-        }
-        if (report->usage_descriptions == nullptr)
-            return "report without fields";
-    }
-    return {};
-}
 
 QByteArray check(const QByteArray& bytes)
 {
@@ -54,7 +26,7 @@ QByteArray check(const QByteArray& bytes)
     if (!ok && reports)
         why = "refused with a list";
     else if (ok)
-        why = fault(reports);
+        why = descriptorFault(reports);
     free_report_descriptions(reports);
     return why;
 }
