@@ -116,7 +116,7 @@ struct parsed {
 
 } // namespace
 
-class tst_hidDescriptor : public QObject
+class tst_hiddescriptor : public QObject
 {
     Q_OBJECT
 
@@ -254,5 +254,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_hidDescriptor)
+QTEST_GUILESS_MAIN(tst_hiddescriptor)
 #include "tst_hiddescriptor.moc"

@@ -88,7 +88,7 @@ void ignoreLog(int, const char*) {}
 
 } // namespace
 
-class tst_hidDescriptorFuzz : public QObject
+class tst_hiddescriptorfuzz : public QObject
 {
     Q_OBJECT
 
@@ -122,5 +122,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_hidDescriptorFuzz)
+QTEST_GUILESS_MAIN(tst_hiddescriptorfuzz)
 #include "tst_hiddescriptorfuzz.moc"

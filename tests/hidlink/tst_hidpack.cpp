@@ -18,7 +18,7 @@ QByteArray bytesOf(const pack_blob& blob)
 
 } // namespace
 
-class tst_hidPack : public QObject
+class tst_hidpack : public QObject
 {
     Q_OBJECT
 
@@ -223,5 +223,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_hidPack)
+QTEST_GUILESS_MAIN(tst_hidpack)
 #include "tst_hidpack.moc"

@@ -68,7 +68,7 @@ void countFiring(void* argument)
 
 } // namespace
 
-class tst_hidPlatform : public QObject
+class tst_hidplatform : public QObject
 {
     Q_OBJECT
 
@@ -327,5 +327,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_hidPlatform)
+QTEST_GUILESS_MAIN(tst_hidplatform)
 #include "tst_hidplatform.moc"
