@@ -1,7 +1,8 @@
 // The report-descriptor parser. Items are read as USB HID defines them (a
 // prefix byte, then 0, 1, 2 or 4 little-endian data bytes; long items are
-// skipped); global and local state apply to the main items that follow, and each main item adds its fields to the report of its id
-// and type within the current top-level collection.
+// skipped); global and local state apply to the main items that follow,
+// and each main item adds its fields to the report of its id and type
+// within the current top-level collection.
 #include "descriptorparser.h"
 #include "transportlog.h"
 
