@@ -112,6 +112,27 @@ private Q_SLOTS:
         QCOMPARE(match.captured(3).toInt(), QDateTime::currentDateTimeUtc().date().year());
     }
 
+    // Records from several threads at once arrive whole, one sink call each.
+    void logFromThreads()
+    {
+        constexpr int writers = 4;
+        constexpr int each = 200;
+        std::vector<std::thread> threads;
+        for (int w = 0; w < writers; ++w) {
+            threads.emplace_back([w] {
+                for (int i = 0; i < each; ++i)
+                    os_platform_log(OS_LOG_INFO, "writer %d record %d", w, i);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        const QByteArrayList records = logCapture::taken();
+        QCOMPARE(records.size(), writers * each);
+        static const QRegularExpression whole(R"(^1 writer \d record \d+$)");
+        QVERIFY(std::all_of(records.cbegin(), records.cend(),
+                            [](const QByteArray& record) { return whole.match(QString::fromUtf8(record)).hasMatch(); }));
+    }
+
     void timedRecursiveMutex()
     {
         os_platform_mutex* mutex = os_platform_create_mutex();
