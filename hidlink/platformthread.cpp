@@ -56,17 +56,18 @@ struct platformThreadState {
 
 platformThreadState platformThread;
 
-// The platform thread's body: says it runs, then runs the entry unless its
-// starter has given up on it.
+// The platform thread's body: takes its entry (before its starter can go
+// on), says it runs, then runs the entry unless its starter has given up on
+// it.
 void platformTrampoline(void* argument)
 {
     auto* ready = static_cast<os_platform_event*>(argument);
-    os_platform_set_event(ready);
     pthread_mutex_lock(&platformThread.mutex);
     const os_platform_callback entry = platformThread.entry;
     void* entryArgument = platformThread.argument;
     pthread_mutex_unlock(&platformThread.mutex);
-    if (!platformThread.stop.load())
+    os_platform_set_event(ready);
+    if (entry && !platformThread.stop.load())
         entry(entryArgument);
 }
 
@@ -155,10 +156,10 @@ void os_platform_join_platform_thread(void)
     os_platform_thread* thread = platformThread.thread;
     os_platform_event* ready = platformThread.ready;
     const bool self = thread && pthread_equal(thread->thread, pthread_self());
+    // Entry, argument and stop flag stay: a thread that started late still
+    // reads them, and the next start sets them anew.
     platformThread.thread = nullptr;
     platformThread.ready = nullptr;
-    platformThread.argument = nullptr;
-    platformThread.stop.store(false);
     pthread_mutex_unlock(&platformThread.mutex);
     if (!thread)
         return;
