@@ -115,7 +115,7 @@ QSharedPointer<zuv::queue> tst_queuetools::addQueue(const queueFigures& figures)
 
 void tst_queuetools::init()
 {
-    QVERIFY(m_platform.clearFailures());
+    QVERIFY(m_platform.reset());
     QVERIFY(m_platform.clearRequests());
 }
 
@@ -228,8 +228,6 @@ void tst_queuetools::membership()
         const QJsonObject one = seen.at(0).toObject();
         QCOMPARE(one["method"].toString() + ' ' + one["path"].toString() + ' ' + one["body"].toString(), request);
     }
-    if (!accepted.isEmpty())
-        QVERIFY(m_platform.reset());
 }
 
 void tst_queuetools::history_data()
