@@ -649,12 +649,17 @@ void queue::updateQueueSettings()
 
 void queue::requestJoinMe()
 {
+    sendJoinOwnUser();
+}
+
+networkRequest* queue::sendJoinOwnUser()
+{
     const contact* ownUser = m_context.ownUser();
     if (!ownUser) {
         logger::instance()->warning(logger::classModule(this), QStringLiteral("requestJoinMe: own user is null"));
-        return;
+        return nullptr;
     }
-    requestJoinMember(ownUser->id());
+    return sendJoin(*ownUser);
 }
 
 void queue::requestJoinMember(const QString& userId)
@@ -668,13 +673,18 @@ void queue::requestJoinMembers(const QJsonArray& userIds)
     if (!directory)
         return;
     for (const QJsonValue& userId : userIds) {
-        const auto* entry = qobject_cast<const contact*>(directory->contactById(utility::parseString(userId)).data());
-        if (!entry)
-            continue;
-        directoryRequest::send(this, m_context.rest(), QStringLiteral("requestJoinMembers"),
-                               QNetworkAccessManager::PostOperation, {QStringLiteral("queue"), id(), QStringLiteral("member")},
-                               "pbx_user_id=" + entry->baseId().toUtf8());
+        const QSharedPointer<listItem> found = directory->contactById(utility::parseString(userId));
+        if (const auto* entry = qobject_cast<const contact*>(found.data()))
+            sendJoin(*entry);
     }
+}
+
+networkRequest* queue::sendJoin(const contact& agent)
+{
+    return directoryRequest::send(this, m_context.rest(), QStringLiteral("requestJoinMembers"),
+                                  QNetworkAccessManager::PostOperation,
+                                  {QStringLiteral("queue"), id(), QStringLiteral("member")},
+                                  "pbx_user_id=" + agent.baseId().toUtf8());
 }
 
 void queue::requestRemoveMember(const QString& userId)

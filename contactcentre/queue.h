@@ -19,6 +19,7 @@ Q_MOC_INCLUDE("contactcentre/queuemember.h")
 
 namespace zuv {
 
+class networkRequest;
 class queueCaller;
 class queueMember;
 class webchatHistory;
@@ -202,6 +203,9 @@ public:
     void applyIsHidden(bool value);
     // Empties both histories; the next page starts again from the first.
     void resetHistory();
+    // Adds the signed-in user as an agent; the request, for a caller that
+    // waits for the platform's answer; null when nothing was sent.
+    zuv::networkRequest* sendJoinOwnUser();
     // Writes isHidden and sortMembersBy into the account's queue order.
     void updateQueueSettings();
     // A pushed call record goes on top of history and counts.
@@ -229,6 +233,7 @@ public Q_SLOTS:
     void initMembersPopupModel();
 
 private:
+    zuv::networkRequest* sendJoin(const zuv::contact& agent);
     void parseCallers(const QJsonArray& array);
     void parseMembers(const QJsonArray& array);
     void parseWebchats(const QJsonArray& array);

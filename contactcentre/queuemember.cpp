@@ -158,34 +158,50 @@ bool queueMember::update(QSharedPointer<zuv::listItem> other)
 
 void queueMember::remove()
 {
-    send(QStringLiteral("remove"), QNetworkAccessManager::DeleteOperation, {}, tr("Agent not removed"));
+    sendChange(change::remove);
 }
 
 void queueMember::pause()
 {
-    send(QStringLiteral("pause"), QNetworkAccessManager::CustomOperation, "paused=1", tr("Agent not paused"));
+    sendChange(change::pause);
 }
 
 void queueMember::resume()
 {
-    send(QStringLiteral("resume"), QNetworkAccessManager::CustomOperation, "paused=0", tr("Pause not ended"));
+    sendChange(change::resume);
+}
+
+networkRequest* queueMember::sendChange(change what)
+{
+    switch (what) {
+    case change::remove:
+        return send(QStringLiteral("remove"), QNetworkAccessManager::DeleteOperation, {}, tr("Agent not removed"));
+    case change::pause:
+        return send(QStringLiteral("pause"), QNetworkAccessManager::CustomOperation, "paused=1",
+                    tr("Agent not paused"));
+    case change::resume:
+        return send(QStringLiteral("resume"), QNetworkAccessManager::CustomOperation, "paused=0",
+                    tr("Pause not ended"));
+    }
+    return nullptr;
 }
 
 // The lists change only with the platform's next queue event; a refusal
 // changes nothing here, so the user is told.
-void queueMember::send(const QString& operation, QNetworkAccessManager::Operation verb, const QByteArray& body,
-                       const QString& failureText)
+networkRequest* queueMember::send(const QString& operation, QNetworkAccessManager::Operation verb,
+                                  const QByteArray& body, const QString& failureText)
 {
     networkRequest* sent =
         directoryRequest::send(this, m_context.rest(), operation, verb,
                                {QStringLiteral("queue"), m_queueId, QStringLiteral("member"), id()}, body);
     if (!sent)
-        return;
+        return nullptr;
     connect(sent, &networkRequest::errorOccurred, this, [this, operation, failureText](QNetworkReply::NetworkError code) {
         logger::instance()->warning(logger::classModule(this), operation + QStringLiteral(": refused"),
                                     QString::number(int(code)));
         queueNotice::showFailure(m_context, failureText);
     });
+    return sent;
 }
 
 } // namespace zuv

@@ -13,6 +13,7 @@ Q_MOC_INCLUDE("contacts/contact.h")
 namespace zuv {
 
 class contact;
+class networkRequest;
 
 // One agent of a queue. Its list id is the platform's member id. An agent
 // outside the company directory gets a directory entry of its own, held by
@@ -96,6 +97,16 @@ public:
     // of none.
     bool update(QSharedPointer<zuv::listItem> other) override;
 
+    enum class change
+    {
+        remove,
+        pause,
+        resume,
+    };
+    // The request of remove, pause or resume, for a caller that waits for
+    // the platform's answer; null when nothing was sent.
+    zuv::networkRequest* sendChange(change what);
+
 Q_SIGNALS:
     void durBridgedChanged();
     void lastCallChanged();
@@ -109,8 +120,8 @@ private:
     template <typename T>
     void assign(T& field, const T& value);
     void findContact();
-    void send(const QString& operation, QNetworkAccessManager::Operation verb, const QByteArray& body,
-              const QString& failureText);
+    zuv::networkRequest* send(const QString& operation, QNetworkAccessManager::Operation verb,
+                              const QByteArray& body, const QString& failureText);
 
     zuv::contactCentreContext& m_context;
     QSharedPointer<zuv::contact> m_contact;

@@ -117,17 +117,12 @@ listItem* profile::copy() const
 
 void profile::activate()
 {
-    send(QNetworkAccessManager::PostOperation, {QStringLiteral("user"), m_userId, QStringLiteral("profile"), id()});
+    sendActivate();
 }
 
 void profile::cancel(const QString& scheduleId)
 {
-    if (scheduleId.isEmpty())
-        send(QNetworkAccessManager::PostOperation,
-             {QStringLiteral("user"), m_userId, QStringLiteral("profile"), QStringLiteral("0")});
-    else
-        send(QNetworkAccessManager::DeleteOperation,
-             {QStringLiteral("schedule"), scheduleId, QStringLiteral("at-timestamp")});
+    sendCancel(scheduleId);
 }
 
 void profile::cancel()
@@ -135,10 +130,25 @@ void profile::cancel()
     cancel(QString());
 }
 
-void profile::send(QNetworkAccessManager::Operation operation, const QStringList& segments) const
+networkRequest* profile::sendActivate() const
+{
+    return send(QNetworkAccessManager::PostOperation,
+                {QStringLiteral("user"), m_userId, QStringLiteral("profile"), id()});
+}
+
+networkRequest* profile::sendCancel(const QString& scheduleId) const
+{
+    if (scheduleId.isEmpty())
+        return send(QNetworkAccessManager::PostOperation,
+                    {QStringLiteral("user"), m_userId, QStringLiteral("profile"), QStringLiteral("0")});
+    return send(QNetworkAccessManager::DeleteOperation,
+                {QStringLiteral("schedule"), scheduleId, QStringLiteral("at-timestamp")});
+}
+
+networkRequest* profile::send(QNetworkAccessManager::Operation operation, const QStringList& segments) const
 {
     // A profile without its user gives no address, and nothing is sent.
-    directoryRequest::send(this, m_context->rest(), QStringLiteral("profile"), operation, segments);
+    return directoryRequest::send(this, m_context->rest(), QStringLiteral("profile"), operation, segments);
 }
 
 } // namespace zuv

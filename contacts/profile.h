@@ -13,6 +13,7 @@
 namespace zuv {
 
 class directoryContext;
+class networkRequest;
 
 // One presence profile of a user (available, do not disturb, lunch, ...)
 // with its name, colour, icon, priority and calendars, and the two requests
@@ -68,6 +69,11 @@ public:
     // A new profile with this one's values, owned by the caller.
     zuv::listItem* copy() const override;
 
+    // The requests of activate and cancel, for a caller that waits for the
+    // platform's answer; null when nothing was sent.
+    zuv::networkRequest* sendActivate() const;
+    zuv::networkRequest* sendCancel(const QString& scheduleId) const;
+
 public Q_SLOTS:
     // Makes this profile the forced profile of its user.
     void activate();
@@ -81,7 +87,7 @@ private:
     // The records' calendars replace the list's; the first "api" one
     // becomes the api calendar unless there is one.
     void takeCalendars(const QJsonArray& records) const;
-    void send(QNetworkAccessManager::Operation operation, const QStringList& segments) const;
+    zuv::networkRequest* send(QNetworkAccessManager::Operation operation, const QStringList& segments) const;
 
     const zuv::directoryContext* m_context;
     QString m_name;

@@ -5,6 +5,9 @@
 
 #include <QJsonDocument>
 
+#include <cmath>
+#include <limits>
+
 namespace zuv {
 
 QString assistantTool::text(const QJsonObject& arguments, const QString& key)
@@ -15,6 +18,17 @@ QString assistantTool::text(const QJsonObject& arguments, const QString& key)
 QString assistantTool::trimmedText(const QJsonObject& arguments, const QString& key)
 {
     return text(arguments, key).trimmed();
+}
+
+int assistantTool::integer(const QJsonObject& arguments, const QString& key, int fallback)
+{
+    const QJsonValue value = arguments.value(key);
+    if (!value.isDouble())
+        return fallback;
+    const double number = value.toDouble();
+    const bool whole = std::trunc(number) == number && number >= std::numeric_limits<int>::min() &&
+                       number <= std::numeric_limits<int>::max();
+    return whole ? int(number) : fallback;
 }
 
 QJsonArray assistantTool::array(const QJsonObject& arguments, const QString& key)

@@ -35,6 +35,9 @@ protected:
     static QString text(const QJsonObject& arguments, const QString& key);
     // The same with white space removed at both ends.
     static QString trimmedText(const QJsonObject& arguments, const QString& key);
+    // A whole-number argument; anything else, or a number beyond int, reads
+    // as the fallback.
+    static int integer(const QJsonObject& arguments, const QString& key, int fallback);
     // An array argument; anything else reads as an empty array.
     static QJsonArray array(const QJsonObject& arguments, const QString& key);
 

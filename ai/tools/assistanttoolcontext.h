@@ -5,6 +5,8 @@
 namespace zuv {
 
 class callsFeature;
+class contactCentreFeature;
+class directoryFeature;
 class featureShell;
 class restAPIManager;
 class sms;
@@ -24,6 +26,10 @@ struct assistantToolContext
     zuv::callsFeature* calls = nullptr;
     // The SMS manager.
     zuv::sms* sms = nullptr;
+    // The call queues with their agents, and the queues manager.
+    zuv::contactCentreFeature* contactCentre = nullptr;
+    // The own user with the profile in effect, and the presence profiles.
+    zuv::directoryFeature* directory = nullptr;
     // Asks the assistant's panel to close, so that the user sees what a
     // tool opened or placed.
     std::function<void()> closePanel;

@@ -357,7 +357,9 @@ void tst_calltools::onlyCallAndSmsAskFirst()
         delete tool;
     }
     QCOMPARE(names, (QStringList{"render_stats", "render_bars", "suggest_followups", "sms_senders", "call", "send_sms",
-                                 "call_control", "navigate_to", "list_modules"}));
+                                 "call_control", "queues_status", "queue_members", "queue_membership",
+                                 "queues_history", "navigate_to", "list_modules", "profiles_list", "set_profile",
+                                 "cancel_profile"}));
     QCOMPARE(asking, (QStringList{"call", "send_sms"}));
 
     // The user sees the number as it will be dialled, and the whole message.

@@ -7,8 +7,13 @@
 #include "ai/tools/chattools.h"
 #include "calls/callsfeature.h"
 #include "calls/phonedevice.h"
+#include "contactcentre/contactcentrefeature.h"
+#include "contactcentre/queue.h"
+#include "contactcentre/queuemember.h"
+#include "contacts/profile.h"
 #include "messaging/chat.h"
 #include "messaging/sms.h"
+#include "tests/aitools/owndirectory.h"
 #include "tests/aitools/toolcall.h"
 #include "tests/messaging/featureshelldouble.h"
 #include "tests/messaging/testmessagingcontext.h"
@@ -33,8 +38,15 @@ const QHash<QString, QJsonObject> corpus{
     {"call", {{"number", "+46 70-123 45 67"}}},
     {"send_sms", {{"from", "Ostrand"}, {"to", QJsonArray{"0701234567", "0702"}}, {"body", "Hi"}}},
     {"call_control", {{"action", "transfer"}, {"number", "200"}}},
+    {"queues_status", {}},
+    {"queue_members", {{"queueName", "Support"}}},
+    {"queue_membership", {{"queueName", "Support"}, {"action", "pause"}}},
+    {"queues_history", {{"queueName", "Support"}, {"limit", 10}}},
     {"navigate_to", {{"moduleObjectName", "voicemails"}}},
     {"list_modules", {}},
+    {"profiles_list", {}},
+    {"set_profile", {{"profileId", "p1"}}},
+    {"cancel_profile", {{"profileId", "p1"}}},
     {"chat_selectedChat", {}},
     {"chat_fetchMessages", {{"chatId", "r1"}}},
     {"chat_answerHints", {{"messages", QJsonArray{QJsonObject{{"text", "Hi"}, {"userName", "Bo"}, {"isOwnUser", false}}}}}},
@@ -109,7 +121,31 @@ void tst_toolfuzz::everyCallAnsweredOnce()
     room->setId("r1");
     messaging.chatList.append(room);
     zuv::sms sms(messaging, nullptr);
-    const zuv::assistantToolContext context{.shell = &shell, .calls = &calls, .sms = &sms, .closePanel = {}};
+    // The own user in a queue, with a profile in effect.
+    ownDirectory own;
+    zuv::directoryFeature& directory = own.feature;
+    const QSharedPointer<zuv::contact>& me = own.me;
+    auto lunch = QSharedPointer<zuv::profile>::create(directory.itemContext());
+    lunch->parseFromJSON({{"id", "p1"}, {"name", "Lunch"}, {"pbx_user_id", "7"}});
+    directory.profiles()->append(lunch);
+    me->setSelectedProfile(lunch);
+    me->setSelectedProfileType(zuv::ProfileType::Forced);
+    zuv::contactCentreFeature contactCentre({}, directory.contactsModel());
+    contactCentre.setOwnUser(me.data());
+    auto support = QSharedPointer<zuv::queue>::create(contactCentre);
+    support->setId("q1");
+    support->setName("Support");
+    auto agent = QSharedPointer<zuv::queueMember>::create(contactCentre);
+    agent->setId("m1");
+    support->members()->append(agent);
+    support->setOwnMember(agent);
+    contactCentre.queues()->append(support);
+    const zuv::assistantToolContext context{.shell = &shell,
+                                            .calls = &calls,
+                                            .sms = &sms,
+                                            .contactCentre = &contactCentre,
+                                            .directory = &directory,
+                                            .closePanel = {}};
     std::vector<std::unique_ptr<zuv::llmTool>> tools;
     for (zuv::llmTool* tool : zuv::assistantTools::make(context) + zuv::chatTools::make({.messaging = &messaging}))
         tools.emplace_back(tool);
