@@ -5,6 +5,7 @@
 namespace zuv {
 
 class callsFeature;
+class directoryFeature;
 class featureShell;
 class restAPIManager;
 class sms;
@@ -24,6 +25,8 @@ struct assistantToolContext
     zuv::callsFeature* calls = nullptr;
     // The SMS manager.
     zuv::sms* sms = nullptr;
+    // The directory: its entries, the own user and profiles, the calendar.
+    zuv::directoryFeature* directory = nullptr;
     // Asks the assistant's panel to close, so that the user sees what a
     // tool opened or placed.
     std::function<void()> closePanel;

@@ -5,8 +5,12 @@
 #include "ai/tools/assistantstats.h"
 #include "ai/tools/callcontroltool.h"
 #include "ai/tools/calltool.h"
+#include "ai/tools/createscheduletool.h"
+#include "ai/tools/currenttimetool.h"
+#include "ai/tools/fetchschedulestool.h"
 #include "ai/tools/listmodulestool.h"
 #include "ai/tools/navigatetotool.h"
+#include "ai/tools/removescheduletool.h"
 #include "ai/tools/sendsmstool.h"
 #include "ai/tools/smssenderstool.h"
 
@@ -24,6 +28,10 @@ QList<llmTool*> assistantTools::make(const assistantToolContext& context)
         new callControlTool(context),
         new navigateToTool(context),
         new listModulesTool(),
+        new createScheduleTool(context),
+        new fetchSchedulesTool(context),
+        new removeScheduleTool(context),
+        new currentTimeTool(),
     };
 }
 
