@@ -7,6 +7,7 @@
 #include "ai/tools/chattools.h"
 #include "calls/callsfeature.h"
 #include "calls/phonedevice.h"
+#include "contacts/directoryfeature.h"
 #include "messaging/chat.h"
 #include "messaging/sms.h"
 #include "tests/aitools/toolcall.h"
@@ -35,6 +36,10 @@ const QHash<QString, QJsonObject> corpus{
     {"call_control", {{"action", "transfer"}, {"number", "200"}}},
     {"navigate_to", {{"moduleObjectName", "voicemails"}}},
     {"list_modules", {}},
+    {"create_schedule", {{"profileId", "100004"}, {"from", "2026-09-12T13:00"}, {"to", "2026-09-12T14:00"}, {"repeat", "weekly"}}},
+    {"fetch_schedules", {{"from", "2026-09-14T00:00"}, {"to", "2026-09-21T00:00"}}},
+    {"remove_schedule", {{"scheduleId", "300001"}, {"calendarId", "200003"}, {"name", "Lunch"}, {"repeat", "weekly"}}},
+    {"current_time", {}},
     {"chat_selectedChat", {}},
     {"chat_fetchMessages", {{"chatId", "r1"}}},
     {"chat_answerHints", {{"messages", QJsonArray{QJsonObject{{"text", "Hi"}, {"userName", "Bo"}, {"isOwnUser", false}}}}}},
@@ -109,7 +114,9 @@ void tst_toolfuzz::everyCallAnsweredOnce()
     room->setId("r1");
     messaging.chatList.append(room);
     zuv::sms sms(messaging, nullptr);
-    const zuv::assistantToolContext context{.shell = &shell, .calls = &calls, .sms = &sms, .closePanel = {}};
+    zuv::directoryFeature directory({}, {});
+    const zuv::assistantToolContext context{
+        .shell = &shell, .calls = &calls, .sms = &sms, .directory = &directory, .closePanel = {}};
     std::vector<std::unique_ptr<zuv::llmTool>> tools;
     for (zuv::llmTool* tool : zuv::assistantTools::make(context) + zuv::chatTools::make({.messaging = &messaging}))
         tools.emplace_back(tool);
