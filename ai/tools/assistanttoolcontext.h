@@ -7,6 +7,7 @@ namespace zuv {
 class callsFeature;
 class directoryFeature;
 class featureShell;
+class messagingContext;
 class restAPIManager;
 class sms;
 
@@ -25,6 +26,9 @@ struct assistantToolContext
     zuv::callsFeature* calls = nullptr;
     // The SMS manager.
     zuv::sms* sms = nullptr;
+    // The loaded voicemails, the opened transcripts and what history rows
+    // are built with.
+    zuv::messagingContext* messaging = nullptr;
     // The directory: its entries, the own user and profiles, the calendar.
     zuv::directoryFeature* directory = nullptr;
     // Asks the assistant's panel to close, so that the user sees what a

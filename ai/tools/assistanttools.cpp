@@ -4,7 +4,9 @@
 #include "ai/tools/assistantfollowups.h"
 #include "ai/tools/assistantstats.h"
 #include "ai/tools/callcontroltool.h"
+#include "ai/tools/callshistorytool.h"
 #include "ai/tools/calltool.h"
+#include "ai/tools/contactssearchtool.h"
 #include "ai/tools/createscheduletool.h"
 #include "ai/tools/currenttimetool.h"
 #include "ai/tools/fetchschedulestool.h"
@@ -13,6 +15,8 @@
 #include "ai/tools/removescheduletool.h"
 #include "ai/tools/sendsmstool.h"
 #include "ai/tools/smssenderstool.h"
+#include "ai/tools/transcriptionslisttool.h"
+#include "ai/tools/voicemailslisttool.h"
 
 namespace zuv {
 
@@ -26,6 +30,10 @@ QList<llmTool*> assistantTools::make(const assistantToolContext& context)
         new callTool(context),
         new sendSmsTool(context),
         new callControlTool(context),
+        new contactsSearchTool(context),
+        new callsHistoryTool(context),
+        new voicemailsListTool(context),
+        new transcriptionsListTool(context),
         new navigateToTool(context),
         new listModulesTool(),
         new createScheduleTool(context),

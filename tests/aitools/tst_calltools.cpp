@@ -357,8 +357,10 @@ void tst_calltools::onlyCallAndSmsAskFirst()
         delete tool;
     }
     QCOMPARE(names, (QStringList{"render_stats", "render_bars", "suggest_followups", "sms_senders", "call", "send_sms",
-                                 "call_control", "navigate_to", "list_modules"}));
-    QCOMPARE(asking, (QStringList{"call", "send_sms"}));
+                                 "call_control", "contacts_search", "calls_history", "voicemails_list",
+                                 "transcriptions_list", "navigate_to", "list_modules", "create_schedule",
+                                 "fetch_schedules", "remove_schedule", "current_time"}));
+    QCOMPARE(asking, (QStringList{"call", "send_sms", "remove_schedule"}));
 
     // The user sees the number as it will be dialled, and the whole message.
     QCOMPARE(zuv::callTool(m_context).confirmationText({{"number", "tel:+46 70-123"}}), "Call 004670123?");

@@ -36,6 +36,10 @@ const QHash<QString, QJsonObject> corpus{
     {"call_control", {{"action", "transfer"}, {"number", "200"}}},
     {"navigate_to", {{"moduleObjectName", "voicemails"}}},
     {"list_modules", {}},
+    {"contacts_search", {{"query", "ada"}}},
+    {"calls_history", {{"limit", 5}, {"show", "missed"}}},
+    {"voicemails_list", {}},
+    {"transcriptions_list", {}},
     {"create_schedule", {{"profileId", "100004"}, {"from", "2026-09-12T13:00"}, {"to", "2026-09-12T14:00"}, {"repeat", "weekly"}}},
     {"fetch_schedules", {{"from", "2026-09-14T00:00"}, {"to", "2026-09-21T00:00"}}},
     {"remove_schedule", {{"scheduleId", "300001"}, {"calendarId", "200003"}, {"name", "Lunch"}, {"repeat", "weekly"}}},
@@ -116,7 +120,7 @@ void tst_toolfuzz::everyCallAnsweredOnce()
     zuv::sms sms(messaging, nullptr);
     zuv::directoryFeature directory({}, {});
     const zuv::assistantToolContext context{
-        .shell = &shell, .calls = &calls, .sms = &sms, .directory = &directory, .closePanel = {}};
+        .shell = &shell, .calls = &calls, .sms = &sms, .messaging = &messaging, .directory = &directory, .closePanel = {}};
     std::vector<std::unique_ptr<zuv::llmTool>> tools;
     for (zuv::llmTool* tool : zuv::assistantTools::make(context) + zuv::chatTools::make({.messaging = &messaging}))
         tools.emplace_back(tool);
