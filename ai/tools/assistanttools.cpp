@@ -15,6 +15,7 @@
 #include "ai/tools/removescheduletool.h"
 #include "ai/tools/sendsmstool.h"
 #include "ai/tools/smssenderstool.h"
+#include "ai/tools/transcriptiongettool.h"
 #include "ai/tools/transcriptionslisttool.h"
 #include "ai/tools/voicemailslisttool.h"
 
@@ -34,6 +35,7 @@ QList<llmTool*> assistantTools::make(const assistantToolContext& context)
         new callsHistoryTool(context),
         new voicemailsListTool(context),
         new transcriptionsListTool(context),
+        new transcriptionGetTool(context),
         new navigateToTool(context),
         new listModulesTool(),
         new createScheduleTool(context),

@@ -358,7 +358,7 @@ void tst_calltools::onlyCallAndSmsAskFirst()
     }
     QCOMPARE(names, (QStringList{"render_stats", "render_bars", "suggest_followups", "sms_senders", "call", "send_sms",
                                  "call_control", "contacts_search", "calls_history", "voicemails_list",
-                                 "transcriptions_list", "navigate_to", "list_modules", "create_schedule",
+                                 "transcriptions_list", "transcription_get", "navigate_to", "list_modules", "create_schedule",
                                  "fetch_schedules", "remove_schedule", "current_time"}));
     QCOMPARE(asking, (QStringList{"call", "send_sms", "remove_schedule"}));
 

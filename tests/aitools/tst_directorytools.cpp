@@ -4,9 +4,11 @@
 // stand-in, with what each request carried and how refusals come back.
 #include "ai/tools/callshistorytool.h"
 #include "ai/tools/contactssearchtool.h"
+#include "ai/tools/transcriptiongettool.h"
 #include "ai/tools/transcriptionslisttool.h"
 #include "ai/tools/voicemailslisttool.h"
 #include "backend/restapimanager.h"
+#include "calls/callhistory.h"
 #include "calls/transcription.h"
 #include "contacts/contact.h"
 #include "contacts/directoryfeature.h"
@@ -58,6 +60,9 @@ private Q_SLOTS:
     void callsHistoryRefused();
     void voicemailsList();
     void transcriptionsList();
+    void transcriptionGet_data();
+    void transcriptionGet();
+    void transcriptionGetCutsLongTranscripts();
 
 private:
     fakePlatformProcess m_platform;
@@ -270,6 +275,105 @@ void tst_directorytools::transcriptionsList()
              (QJsonArray{QJsonObject{{"transcriptionId", "t-1"}, {"fromQueue", true}, {"summary", "Short"}},
                          QJsonObject{{"transcriptionId", "t-2"}, {"fromQueue", false}, {"summary", "Only long"}}}));
     m_messaging.transcriptionList.clear();
+}
+
+void tst_directorytools::transcriptionGet_data()
+{
+    QTest::addColumn<QJsonObject>("arguments");
+    QTest::addColumn<int>("transcriptStatus");
+    // The requests made, in order, as "path": the history look-up, the transcript.
+    QTest::addColumn<QStringList>("requests");
+    // The result's keys and the messages' count, or the failure.
+    QTest::addColumn<QString>("answer");
+
+    const QString history = "/v1/user/call/history";
+    const QString full = "fromQueue,longSummary,messages,shortSummary,transcriptionId,truncated 3";
+    QTest::newRow("opened transcript") << QJsonObject{{"transcriptionId", "tr-open"}} << 0
+                                       << QStringList{"/v1/transcript/tr-open"} << full;
+    QTest::newRow("loaded history row") << QJsonObject{{"transcriptionId", "tr-row"}, {"summaryOnly", false}} << 0
+                                        << QStringList{"/v1/transcript/tr-row"} << full;
+    QTest::newRow("recent call on the platform, summaries")
+        << QJsonObject{{"transcriptionId", "tr-recent"}, {"summaryOnly", true}} << 0
+        << QStringList{history, "/v1/transcript/tr-recent"}
+        << "fromQueue,longSummary,shortSummary,transcriptionId 0";
+    QTest::newRow("not the user's") << QJsonObject{{"transcriptionId", "tr-other"}} << 0 << QStringList{history}
+                                    << "Unknown transcription id 'tr-other' — take it from the `transcriptionId` of "
+                                       "calls_history";
+    QTest::newRow("path in id") << QJsonObject{{"transcriptionId", "../user/1001"}} << 0 << QStringList{history}
+                                << "Unknown transcription id '../user/1001' — take it from the `transcriptionId` of "
+                                   "calls_history";
+    QTest::newRow("missing") << QJsonObject{} << 0 << QStringList{}
+                             << "Missing required argument 'transcriptionId'";
+    QTest::newRow("number") << QJsonObject{{"transcriptionId", 5}} << 0 << QStringList{}
+                            << "Missing required argument 'transcriptionId'";
+    // 203 is QNetworkReply::ContentNotFoundError, the code of a 404.
+    QTest::newRow("platform refuses") << QJsonObject{{"transcriptionId", "tr-open"}} << 404
+                                      << QStringList{"/v1/transcript/tr-open"}
+                                      << "Failed to fetch transcript (error 203)";
+}
+
+void tst_directorytools::transcriptionGet()
+{
+    QFETCH(QJsonObject, arguments);
+    QFETCH(int, transcriptStatus);
+    QFETCH(QStringList, requests);
+    QFETCH(QString, answer);
+    auto opened = QSharedPointer<zuv::transcription>::create();
+    opened->parseFromJSON({{"transcript_id", "tr-open"}});
+    m_messaging.transcriptionList.append(opened);
+    auto row = QSharedPointer<zuv::callHistory>::create();
+    row->parseFromJSON({{"id", "7"}, {"transcript_id", "tr-row"}});
+    m_messaging.callHistoryList.append(row);
+    const QJsonArray recent{QJsonObject{{"id", "9"}, {"transcript_id", "tr-recent"}}, QJsonObject{{"id", "8"}}};
+    QVERIFY(m_platform.setReply("GET", "/user/call/history", {{"json", QJsonObject{{"calls", recent}}}}));
+    if (transcriptStatus)
+        QVERIFY(m_platform.setFailure("GET", "/transcript/tr-open", transcriptStatus));
+
+    zuv::transcriptionGetTool tool(m_context);
+    toolCall call(tool, arguments);
+    QVERIFY(requests.isEmpty() ? call.answered() : call.awaited());
+    QStringList got;
+    for (const QJsonValue& request : m_platform.requests())
+        got << request["path"].toString();
+    m_messaging.transcriptionList.clear();
+    m_messaging.callHistoryList.clear();
+    QCOMPARE(got, requests);
+    QCOMPARE(call.answers(), 1);
+    if (call.succeeded()) {
+        const QJsonObject result = call.json().object();
+        QCOMPARE(result.keys().join(",") + " " + QString::number(result["messages"].toArray().size()), answer);
+        QCOMPARE(result["transcriptionId"], arguments["transcriptionId"]);
+        QCOMPARE(result["fromQueue"].toBool(), false);
+        QVERIFY(!result["shortSummary"].toString().isEmpty());
+        QVERIFY(!result["longSummary"].toString().isEmpty());
+        if (result.contains("messages"))
+            QCOMPARE(result["messages"][1].toObject(),
+                     (QJsonObject{{"speaker", "Agent"}, {"text", "Of course, may I have the order number?"}}));
+    } else {
+        QCOMPARE(call.text(), answer);
+    }
+}
+
+void tst_directorytools::transcriptionGetCutsLongTranscripts()
+{
+    QJsonArray segments;
+    for (int n = 0; n < 151; ++n)
+        segments.append(QJsonObject{{"segment_id", QString::number(n)}, {"speaker_id", "A"},
+                                    {"segment_text", QString::number(n)}});
+    QVERIFY(m_platform.setReply("GET", "/transcript/tr-long",
+                                {{"json", QJsonObject{{"transcript_id", "tr-long"}, {"ast_queue_id", 17}, {"text", segments}}}}));
+    auto opened = QSharedPointer<zuv::transcription>::create();
+    opened->parseFromJSON({{"transcript_id", "tr-long"}});
+    m_messaging.transcriptionList.append(opened);
+    zuv::transcriptionGetTool tool(m_context);
+    toolCall call(tool, {{"transcriptionId", "tr-long"}});
+    QVERIFY(call.awaited());
+    m_messaging.transcriptionList.clear();
+    const QJsonObject result = call.json().object();
+    QCOMPARE(result["messages"].toArray().size(), 150);
+    QCOMPARE(result["messages"][149]["text"].toString(), QStringLiteral("149"));
+    QCOMPARE(result["truncated"].toBool(), true);
+    QCOMPARE(result["fromQueue"].toBool(), true);
 }
 
 QTEST_GUILESS_MAIN(tst_directorytools)

@@ -40,6 +40,7 @@ const QHash<QString, QJsonObject> corpus{
     {"calls_history", {{"limit", 5}, {"show", "missed"}}},
     {"voicemails_list", {}},
     {"transcriptions_list", {}},
+    {"transcription_get", {{"transcriptionId", "t-1"}, {"summaryOnly", true}}},
     {"create_schedule", {{"profileId", "100004"}, {"from", "2026-09-12T13:00"}, {"to", "2026-09-12T14:00"}, {"repeat", "weekly"}}},
     {"fetch_schedules", {{"from", "2026-09-14T00:00"}, {"to", "2026-09-21T00:00"}}},
     {"remove_schedule", {{"scheduleId", "300001"}, {"calendarId", "200003"}, {"name", "Lunch"}, {"repeat", "weekly"}}},
