@@ -13,6 +13,15 @@
 
 namespace zuv {
 
+namespace {
+
+// Every occurrence in the window is made before the first of each series
+// is picked: a window of centuries over a daily entry would take the
+// program's memory.
+constexpr int longestWindowDays = 366;
+
+} // namespace
+
 fetchSchedulesTool::fetchSchedulesTool(const assistantToolContext& context, QObject* parent)
     : scheduleTool(QStringLiteral("fetch_schedules"), context, parent)
 {
@@ -50,6 +59,12 @@ void fetchSchedulesTool::invoke(const QString& callId, const QJsonObject& argume
     QDateTime to;
     if (!readWindow(arguments, &from, &to)) {
         Q_EMIT failed(callId, windowFailure);
+        return;
+    }
+    if (from.secsTo(to) > qint64(longestWindowDays) * 24 * 3600) {
+        Q_EMIT failed(callId, QStringLiteral("Arguments 'from' and 'to' may be at most %1 days apart — ask for a "
+                                             "shorter window")
+                                  .arg(longestWindowDays));
         return;
     }
     networkRequest* request = calendarManager() ? calendarManager()->requestUserSchedules(ownUser(), from, to) : nullptr;

@@ -265,6 +265,9 @@ void tst_scheduletools::fetchRefuses_data()
     const QString window = "Arguments 'from' and 'to' must be ISO 8601 times with 'to' later than 'from'";
     QTest::newRow("no window") << QJsonObject{} << 0 << window;
     QTest::newRow("numbers") << QJsonObject{{"from", 1}, {"to", 2}} << 0 << window;
+    QTest::newRow("longer than a year")
+        << QJsonObject{{"from", "2026-01-01T00:00"}, {"to", "2027-01-02T00:01"}} << 0
+        << "Arguments 'from' and 'to' may be at most 366 days apart — ask for a shorter window";
     QTest::newRow("reversed") << QJsonObject{{"from", "2026-03-31T00:00"}, {"to", "2026-03-30T00:00"}} << 0 << window;
     QTest::newRow("platform refuses") << QJsonObject{{"from", "2026-03-30T00:00"}, {"to", "2026-03-31T00:00"}} << 503
                                       << "Failed to fetch schedules (status 503)";
