@@ -1,7 +1,9 @@
-// contacts_search, calls_history, voicemails_list and transcriptions_list
-// as a model calls them: the directory, voicemail and transcript lists as
-// the features hold them, and the user's own history from the platform
-// stand-in, with what each request carried and how refusals come back.
+// contacts_search, calls_history, voicemails_list, transcriptions_list and
+// transcription_get as a model calls them: the directory, voicemail and
+// transcript lists as the features hold them, the user's own history and
+// transcripts from the platform stand-in, what each request carried, that
+// a transcript id not of the user's is never asked for, and how refusals
+// come back.
 #include "ai/tools/callshistorytool.h"
 #include "ai/tools/contactssearchtool.h"
 #include "ai/tools/transcriptiongettool.h"
