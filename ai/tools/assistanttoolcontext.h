@@ -8,6 +8,7 @@ class callsFeature;
 class contactCentreFeature;
 class directoryFeature;
 class featureShell;
+class messagingContext;
 class restAPIManager;
 class sms;
 
@@ -28,7 +29,11 @@ struct assistantToolContext
     zuv::sms* sms = nullptr;
     // The call queues with their agents, and the queues manager.
     zuv::contactCentreFeature* contactCentre = nullptr;
-    // The own user with the profile in effect, and the presence profiles.
+    // The loaded voicemails, the opened transcripts and what history rows
+    // are built with.
+    zuv::messagingContext* messaging = nullptr;
+    // The directory: its entries, the own user with the profile in effect,
+    // the presence profiles, the calendar.
     zuv::directoryFeature* directory = nullptr;
     // Asks the assistant's panel to close, so that the user sees what a
     // tool opened or placed.

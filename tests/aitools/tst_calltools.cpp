@@ -356,11 +356,14 @@ void tst_calltools::onlyCallAndSmsAskFirst()
         QCOMPARE(tool->parameters().value("type"), QJsonValue("object"));
         delete tool;
     }
-    QCOMPARE(names, (QStringList{"render_stats", "render_bars", "suggest_followups", "sms_senders", "call", "send_sms",
-                                 "call_control", "queues_status", "queue_members", "queue_membership",
-                                 "queues_history", "navigate_to", "list_modules", "profiles_list", "set_profile",
-                                 "cancel_profile"}));
-    QCOMPARE(asking, (QStringList{"call", "send_sms"}));
+    // In the order the model is offered them.
+    QCOMPARE(names, (QStringList{"render_stats", "render_bars", "suggest_followups", "queues_status", "contacts_search",
+                                 "calls_history", "queues_history", "voicemails_list", "transcriptions_list",
+                                 "transcription_get", "queue_members", "queue_membership", "sms_senders", "call",
+                                 "send_sms", "call_control", "navigate_to", "list_modules", "profiles_list",
+                                 "set_profile", "cancel_profile", "create_schedule", "fetch_schedules",
+                                 "remove_schedule", "current_time"}));
+    QCOMPARE(asking, (QStringList{"call", "send_sms", "remove_schedule"}));
 
     // The user sees the number as it will be dialled, and the whole message.
     QCOMPARE(zuv::callTool(m_context).confirmationText({{"number", "tel:+46 70-123"}}), "Call 004670123?");

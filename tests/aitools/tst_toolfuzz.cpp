@@ -10,6 +10,7 @@
 #include "contactcentre/contactcentrefeature.h"
 #include "contactcentre/queue.h"
 #include "contactcentre/queuemember.h"
+#include "contacts/directoryfeature.h"
 #include "contacts/profile.h"
 #include "messaging/chat.h"
 #include "messaging/sms.h"
@@ -47,6 +48,15 @@ const QHash<QString, QJsonObject> corpus{
     {"profiles_list", {}},
     {"set_profile", {{"profileId", "p1"}}},
     {"cancel_profile", {{"profileId", "p1"}}},
+    {"contacts_search", {{"query", "ada"}}},
+    {"calls_history", {{"limit", 5}, {"show", "missed"}}},
+    {"voicemails_list", {}},
+    {"transcriptions_list", {}},
+    {"transcription_get", {{"transcriptionId", "t-1"}, {"summaryOnly", true}}},
+    {"create_schedule", {{"profileId", "100004"}, {"from", "2026-09-12T13:00"}, {"to", "2026-09-12T14:00"}, {"repeat", "weekly"}}},
+    {"fetch_schedules", {{"from", "2026-09-14T00:00"}, {"to", "2026-09-21T00:00"}}},
+    {"remove_schedule", {{"scheduleId", "300001"}, {"calendarId", "200003"}, {"name", "Lunch"}, {"repeat", "weekly"}}},
+    {"current_time", {}},
     {"chat_selectedChat", {}},
     {"chat_fetchMessages", {{"chatId", "r1"}}},
     {"chat_answerHints", {{"messages", QJsonArray{QJsonObject{{"text", "Hi"}, {"userName", "Bo"}, {"isOwnUser", false}}}}}},
@@ -144,6 +154,7 @@ void tst_toolfuzz::everyCallAnsweredOnce()
                                             .calls = &calls,
                                             .sms = &sms,
                                             .contactCentre = &contactCentre,
+                                            .messaging = &messaging,
                                             .directory = &directory,
                                             .closePanel = {}};
     std::vector<std::unique_ptr<zuv::llmTool>> tools;
