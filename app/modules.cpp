@@ -2,6 +2,7 @@
 
 #include "app/models.h"
 #include "app/startuptrace.h"
+#include "ai/tools/chattools.h"
 #include "base/appinfo.h"
 #include "backend/services.h"
 #include "calls/call.h"
@@ -54,6 +55,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
                 {m_directory.schedulerManager(), hub.routingSchedules(), m_contactCentre.queues()})
     , m_integrations(featureServices::of(core, &m_shell))
     , m_chain(&m_auth, core.settings())
+    , m_mcp(core.settings(), core.settings()->secrets())
 {
     using stage = zuv::startChain::stage;
     // First of all, so its start is queued before any manager can give it an account.
@@ -72,6 +74,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     startMessaging();
     startRouting();
     startIntegrations();
+    startMcp(core);
 }
 
 void modules::startDirectory()
@@ -160,6 +163,15 @@ void modules::startIntegrations()
             m_integrations.signedIn();
     });
     integrationsFeature::setQmlInstance(&m_integrations);
+}
+
+void modules::startMcp(services& core)
+{
+    for (llmTool* tool : chatTools::make({&m_messaging, core.restAPIManager(), nullptr}))
+        m_mcp.registerTool(tool);
+    // The server's last answer goes before the process does.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_mcp.server(), &mcpServer::stop);
+    mcpController::setQmlInstance(&m_mcp);
 }
 
 // The window is on its way out by now.

@@ -4,6 +4,7 @@
 #include "app/appcallselection.h"
 #include "app/appfeatureshell.h"
 #include "app/startchain.h"
+#include "ai/mcpcontroller.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
 #include "calls/callsfeature.h"
@@ -65,6 +66,8 @@ public:
     zuv::routingFeature* routing() { return &m_routing; }
     // The CRM and helpdesk connectors; QML reaches them as ZUVIntegrations.
     zuv::integrationsFeature* integrations() { return &m_integrations; }
+    // The context-protocol server and its settings; QML reaches it as ZUVMcp.
+    zuv::mcpController* mcp() { return &m_mcp; }
 
 private:
     // Its managers' places in the start chain and the hub's values it follows.
@@ -74,6 +77,8 @@ private:
     void startRouting();
     // The connectors' places in the start chain and the calls they follow.
     void startIntegrations();
+    // The chat tools outside clients are offered.
+    void startMcp(services& core);
 
     // Before the features, which hold it.
     zuv::appFeatureShell m_shell;
@@ -94,6 +99,8 @@ private:
     zuv::integrationsFeature m_integrations;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
+    // Last: its tools act through the features above.
+    zuv::mcpController m_mcp;
 };
 
 } // namespace zuv

@@ -99,6 +99,9 @@ public:
     void setDrawMode(const QString& value);
     QString usedHeadsetType() const;
     bool secretsPending() const { return m_secrets.pending(); }
+    // The credential store the records' secrets are kept in; other layers
+    // keep theirs there too, under keys of their own.
+    zuv::secretStore* secrets() { return &m_secrets; }
     // The UUID of this installation's softphone (its +sip.instance), made
     // at the first start and written to localSettings.json at once: one per
     // machine, also after a crash.
