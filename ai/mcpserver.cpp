@@ -24,22 +24,30 @@ using status = QHttpServerResponder::StatusCode;
 const QString protocolVersion = QStringLiteral("2025-06-18");
 const QString serverName = QStringLiteral("zuv-mcp");
 
-// Qt 6.4's request has no case-insensitive header look-up.
-QByteArray header(const QHttpServerRequest& request, const QByteArray& name)
+// The headers the checks read, in one pass: Qt 6.4's request has no
+// case-insensitive look-up and copies its list on every call.
+struct checkedHeaders
 {
+    QByteArray host;
+    QByteArray origin;
+    bool hasOrigin = false;
+    QByteArray authorization;
+};
+
+checkedHeaders readHeaders(const QHttpServerRequest& request)
+{
+    checkedHeaders found;
     const auto headers = request.headers();
     for (const auto& [key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
+        if (key.compare("host", Qt::CaseInsensitive) == 0)
+            found.host = value;
+        else if (key.compare("origin", Qt::CaseInsensitive) == 0) {
+            found.origin = value;
+            found.hasOrigin = true;
+        } else if (key.compare("authorization", Qt::CaseInsensitive) == 0)
+            found.authorization = value;
     }
-    return {};
-}
-
-bool hasHeader(const QHttpServerRequest& request, const QByteArray& name)
-{
-    const auto headers = request.headers();
-    return std::any_of(headers.begin(), headers.end(),
-                       [&name](const auto& entry) { return entry.first.compare(name, Qt::CaseInsensitive) == 0; });
+    return found;
 }
 
 bool isLoopbackName(const QString& host)
@@ -139,6 +147,7 @@ void mcpServer::registerTool(llmTool* tool)
     tool->setParent(this);
     m_tools.insert(name, tool);
     m_order.append(name);
+    m_offered.reset();
     connect(tool, &llmTool::finished, this, &mcpServer::onToolFinished);
     connect(tool, &llmTool::failed, this, &mcpServer::onToolFailed);
 }
@@ -147,6 +156,7 @@ void mcpServer::setEnabledTools(const QStringList& names)
 {
     for (llmTool* tool : std::as_const(m_tools))
         tool->setEnabled(names.isEmpty() || names.contains(tool->name()));
+    m_offered.reset();
 }
 
 bool mcpServer::start(quint16 port, bool allInterfaces)
@@ -219,19 +229,20 @@ void mcpServer::onMcpRequest(const QHttpServerRequest& request, QHttpServerRespo
 
 int mcpServer::refusal(const QHttpServerRequest& request) const
 {
-    const QByteArray host = header(request, QByteArrayLiteral("Host"));
+    const checkedHeaders headers = readHeaders(request);
+    const QByteArray& host = headers.host;
     if (!host.isEmpty() && !isOwnHost(host)) {
         logger::instance()->warning(logger::classModule(this), QStringLiteral("rejected MCP request, foreign Host"),
                                     QString::fromUtf8(host));
         return int(status::Forbidden);
     }
-    const QByteArray origin = header(request, QByteArrayLiteral("Origin"));
-    if (hasHeader(request, QByteArrayLiteral("Origin")) && !origin.isEmpty() && !isLocalOrigin(origin)) {
+    const QByteArray& origin = headers.origin;
+    if (headers.hasOrigin && !origin.isEmpty() && !isLocalOrigin(origin)) {
         logger::instance()->warning(logger::classModule(this), QStringLiteral("rejected MCP request, non-local Origin"),
                                     QString::fromUtf8(origin));
         return int(status::Forbidden);
     }
-    if (!hasToken(request)) {
+    if (!hasToken(headers.authorization)) {
         logger::instance()->warning(logger::classModule(this), QStringLiteral("rejected MCP request, no valid token"),
                                     request.remoteAddress().toString());
         return int(status::Unauthorized);
@@ -253,6 +264,11 @@ bool mcpServer::isLocalOrigin(const QByteArray& origin) const
 // address is turned away.
 bool mcpServer::isOwnHost(const QByteArray& host) const
 {
+    for (const QByteArray& loopback : {QByteArrayLiteral("127.0.0.1"), QByteArrayLiteral("localhost"),
+                                       QByteArrayLiteral("[::1]")}) {
+        if (host == loopback || (host.startsWith(loopback) && host.at(loopback.size()) == ':'))
+            return true;
+    }
     const QString name = QUrl(QStringLiteral("http://") + QString::fromUtf8(host)).host(QUrl::FullyDecoded);
     if (isLoopbackName(name))
         return true;
@@ -267,9 +283,9 @@ bool mcpServer::isOwnHost(const QByteArray& host) const
     });
 }
 
-bool mcpServer::hasToken(const QHttpServerRequest& request) const
+bool mcpServer::hasToken(const QByteArray& header) const
 {
-    const QByteArray authorization = header(request, QByteArrayLiteral("Authorization")).trimmed();
+    const QByteArray authorization = header.trimmed();
     const QByteArray scheme = QByteArrayLiteral("bearer ");
     if (!authorization.toLower().startsWith(scheme))
         return false;
@@ -303,20 +319,30 @@ void mcpServer::handleRpc(const QByteArray& body, QHttpServerResponder&& respond
     }
     if (method == QLatin1String("initialize"))
         answer(responder, id, {}, initializeResult());
-    else if (method == QLatin1String("tools/list")) {
-        QJsonArray tools;
-        for (const QString& name : std::as_const(m_order)) {
-            const llmTool* tool = m_tools.value(name);
-            if (tool->enabled())
-                tools.append(QJsonObject{{QStringLiteral("name"), name},
-                                         {QStringLiteral("description"), tool->description()},
-                                         {QStringLiteral("inputSchema"), tool->parameters()}});
-        }
-        answer(responder, id, {}, QJsonObject{{QStringLiteral("tools"), tools}});
-    } else if (method == QLatin1String("ping"))
+    else if (method == QLatin1String("tools/list"))
+        answer(responder, id, {}, QJsonObject{{QStringLiteral("tools"), offeredTools()}});
+    else if (method == QLatin1String("ping"))
         answer(responder, id, {}, QJsonObject());
     else
         answer(responder, id, rpcError(-32601, QStringLiteral("Method not found: ") + method));
+}
+
+// A tool's name, description and schema do not change while it is
+// registered, so the list is made again only when the tools offered change.
+QJsonArray mcpServer::offeredTools()
+{
+    if (m_offered)
+        return *m_offered;
+    QJsonArray tools;
+    for (const QString& name : std::as_const(m_order)) {
+        const llmTool* tool = m_tools.value(name);
+        if (tool->enabled())
+            tools.append(QJsonObject{{QStringLiteral("name"), name},
+                                     {QStringLiteral("description"), tool->description()},
+                                     {QStringLiteral("inputSchema"), tool->parameters()}});
+    }
+    m_offered = tools;
+    return tools;
 }
 
 void mcpServer::callTool(const QJsonObject& params, const QJsonValue& id, QHttpServerResponder&& responder)

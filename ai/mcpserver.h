@@ -3,6 +3,7 @@
 #include "ai/mcplistener.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QHttpServer>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class QHttpServerRequest;
 class QHttpServerResponder;
@@ -86,7 +88,8 @@ private:
     int refusal(const QHttpServerRequest& request) const;
     bool isLocalOrigin(const QByteArray& origin) const;
     bool isOwnHost(const QByteArray& host) const;
-    bool hasToken(const QHttpServerRequest& request) const;
+    bool hasToken(const QByteArray& authorization) const;
+    QJsonArray offeredTools();
     void handleRpc(const QByteArray& body, QHttpServerResponder&& responder);
     void callTool(const QJsonObject& params, const QJsonValue& id, QHttpServerResponder&& responder);
     void answerParked(const QString& callId, const QString& text, bool isError);
@@ -102,6 +105,8 @@ private:
     int m_callTimeoutMs = callTimeoutMs;
     QHash<QString, zuv::llmTool*> m_tools;
     QStringList m_order;
+    // The tools/list answer's array while the tools offered stay the same.
+    std::optional<QJsonArray> m_offered;
     QHash<QString, pendingCall> m_pending;
 };
 
