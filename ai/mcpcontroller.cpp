@@ -131,6 +131,15 @@ QStringList mcpController::offeredTools() const
     return offered;
 }
 
+QVariantMap mcpController::offeredByName() const
+{
+    const QStringList offered = offeredTools();
+    QVariantMap byName;
+    for (const QString& name : toolNames())
+        byName.insert(name, offered.contains(name));
+    return byName;
+}
+
 void mcpController::setToolOffered(const QString& name, bool offered)
 {
     zuvPref::aiSettings* ai = section();

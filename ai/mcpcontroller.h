@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -40,6 +41,8 @@ class mcpController : public QObject
                    NOTIFY settingsChanged)
     // The names of the tools outside clients are offered (all when mcpEnabledTools is empty).
     Q_PROPERTY(QStringList offeredTools READ offeredTools NOTIFY settingsChanged)
+    // Whether each tool is offered, by name.
+    Q_PROPERTY(QVariantMap offeredByName READ offeredByName NOTIFY settingsChanged)
     // Every tool the server has, in its order.
     Q_PROPERTY(QStringList toolNames READ toolNames NOTIFY toolsChanged)
     // Whether the server listens now.
@@ -72,6 +75,7 @@ public:
     bool allowExternalConnections() const;
     void setAllowExternalConnections(bool value);
     QStringList offeredTools() const;
+    QVariantMap offeredByName() const;
     QStringList toolNames() const { return m_server.toolNames(); }
     bool listening() const { return m_server.isListening(); }
     QString error() const { return m_error; }

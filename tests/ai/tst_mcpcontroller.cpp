@@ -46,6 +46,8 @@ void tst_mcpController::init()
 
 void tst_mcpController::cleanup()
 {
+    // The next test starts from no settings at all.
+    m_settings->removeFiles();
     m_store.reset();
     m_settings.reset();
 }
@@ -131,6 +133,7 @@ void tst_mcpController::offeredToolsFollowTheChoice()
     controller->setToolOffered(QStringLiteral("second"), false);
     QCOMPARE(controller->offeredTools(), QStringList{"first"});
     QCOMPARE(ai()->mcpEnabledTools(), QStringList{"first"});
+    QCOMPARE(controller->offeredByName(), (QVariantMap{{"first", true}, {"second", false}}));
     // The last one stays offered: an empty choice would offer them all.
     controller->setToolOffered(QStringLiteral("first"), false);
     QCOMPARE(controller->offeredTools(), QStringList{"first"});
