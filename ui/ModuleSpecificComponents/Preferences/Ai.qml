@@ -13,7 +13,6 @@ import Components as Components
 Flickable {
     id: aiPage
 
-    objectName: "aiPreferences"
     contentHeight: pageColumn.height + 20
     clip: true
     boundsBehavior: Flickable.StopAtBounds
