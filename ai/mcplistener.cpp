@@ -46,11 +46,12 @@ QTcpSocket* mcpListener::nextPendingConnection()
     // sees each arrival first.
     m_watches.insert(socket, watch{});
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspect(socket); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { answered(socket); });
     connect(socket, &QObject::destroyed, this, [this, socket] { m_watches.remove(socket); });
     return socket;
 }
 
-void mcpListener::requestRead(QTcpSocket* socket)
+void mcpListener::answered(QTcpSocket* socket)
 {
     auto found = m_watches.find(socket);
     if (found != m_watches.end() && !found->refused)

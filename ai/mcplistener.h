@@ -26,9 +26,6 @@ public:
 
     QTcpSocket* nextPendingConnection() override;
 
-    // A request on the connection was read whole: the next starts its count.
-    void requestRead(QTcpSocket* socket);
-
 Q_SIGNALS:
     // A request was refused for its size.
     void tooLarge(const QString& peer);
@@ -46,6 +43,9 @@ private:
     };
 
     void inspect(QTcpSocket* socket);
+    // An answer went out, so its request was read whole: the next request
+    // on the connection starts its own count.
+    void answered(QTcpSocket* socket);
     void refuse(QTcpSocket* socket, qint64 declaredBody, qint64 bodySeen);
     void drain(QTcpSocket* socket);
 

@@ -215,8 +215,6 @@ void mcpServer::onHealthRequest(const QHttpServerRequest& request, QHttpServerRe
 
 void mcpServer::onMcpRequest(const QHttpServerRequest& request, QHttpServerResponder&& responder)
 {
-    if (m_listener && responder.socket())
-        m_listener->requestRead(responder.socket());
     if (const int refused = refusal(request)) {
         if (refused == int(status::Unauthorized))
             responder.write({{QByteArrayLiteral("WWW-Authenticate"), QByteArrayLiteral("Bearer")}}, status::Unauthorized);

@@ -22,6 +22,14 @@ void httpExchange::send(const QByteArray& bytes)
     m_socket.write(bytes);
 }
 
+void httpExchange::next()
+{
+    m_buffer.clear();
+    m_body.clear();
+    m_status = 0;
+    m_done = false;
+}
+
 QJsonObject httpExchange::json() const
 {
     return QJsonDocument::fromJson(m_body).object();

@@ -19,6 +19,8 @@ public:
     static QByteArray post(const QByteArray& path, const QByteArray& body, const QByteArray& headers);
     void send(const QByteArray& bytes);
     void close() { m_socket.abort(); }
+    // Forgets the answer read, for the next request on the same connection.
+    void next();
 
     // The answer is in whole, or the server closed the connection.
     bool done() const { return m_done; }

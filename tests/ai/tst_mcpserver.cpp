@@ -47,6 +47,8 @@ private Q_SLOTS:
     void toolCallResults();
     void enabledToolsChooseWhatIsOffered();
     void clientLeavingWhileParkedIsForgotten();
+    void stopDropsParkedCalls();
+    void keptConnectionCountsEachRequest();
     void ninthParkedCallIsRefused();
     void parkedCallTimesOut();
     void oversizedBodyIsRefusedUnread();
@@ -215,6 +217,33 @@ void tst_mcpServer::clientLeavingWhileParkedIsForgotten()
     m_silent->answer(m_silent->invoked.value(0), QStringLiteral("late"));
     auto next = exchange(httpExchange::post("/mcp", R"({"jsonrpc":"2.0","id":2,"method":"ping"})", auth));
     QCOMPARE(next->status(), 200);
+}
+
+void tst_mcpServer::stopDropsParkedCalls()
+{
+    httpExchange waiting(m_server->port());
+    waiting.send(httpExchange::post("/mcp", callBody("silent"), auth));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->parkedCalls(), 1, waitMs);
+    m_server->stop();
+    QCOMPARE(m_server->parkedCalls(), 0);
+    // The exchange ends without an answer; the tool's late one goes nowhere.
+    QTRY_VERIFY_WITH_TIMEOUT(waiting.done(), waitMs);
+    QCOMPARE(waiting.status(), 0);
+    m_silent->answer(m_silent->invoked.value(0), QStringLiteral("late"));
+}
+
+// The size bound is per request: a connection kept open for many small
+// requests is never refused.
+void tst_mcpServer::keptConnectionCountsEachRequest()
+{
+    httpExchange kept(m_server->port());
+    const QByteArray padding(200 * 1024, ' ');
+    for (int i = 0; i < 8; ++i) {
+        kept.send(httpExchange::post("/mcp", R"({"jsonrpc":"2.0","id":1,"method":"ping"})" + padding, auth));
+        QTRY_VERIFY_WITH_TIMEOUT(kept.done(), waitMs);
+        QCOMPARE(kept.status(), 200);
+        kept.next();
+    }
 }
 
 void tst_mcpServer::ninthParkedCallIsRefused()
