@@ -2,6 +2,8 @@
 
 #include "app/models.h"
 #include "app/startuptrace.h"
+#include "ai/tools/assistanttools.h"
+#include "ai/tools/chattools.h"
 #include "base/appinfo.h"
 #include "backend/services.h"
 #include "calls/call.h"
@@ -55,6 +57,7 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     , m_integrations(featureServices::of(core, &m_shell))
     , m_ai(featureServices::of(core, &m_shell), m_messaging)
     , m_chain(&m_auth, core.settings())
+    , m_mcp(core.settings(), core.settings()->secrets())
 {
     using stage = zuv::startChain::stage;
     // First of all, so its start is queued before any manager can give it an account.
@@ -73,7 +76,8 @@ modules::modules(services& core, models& hub, sip& facade, QObject* parent)
     startMessaging();
     startRouting();
     startIntegrations();
-    startAi();
+    startAi(core);
+    startMcp(core);
 }
 
 void modules::startDirectory()
@@ -164,8 +168,18 @@ void modules::startIntegrations()
     integrationsFeature::setQmlInstance(&m_integrations);
 }
 
-void modules::startAi()
+void modules::startAi(services& core)
 {
+    const assistantToolContext tools{.rest = core.restAPIManager(),
+                                     .shell = &m_shell,
+                                     .calls = &m_callsFeature,
+                                     .sms = m_messaging.smsManager(),
+                                     .contactCentre = &m_contactCentre,
+                                     .messaging = &m_messaging,
+                                     .directory = &m_directory,
+                                     .closePanel = [this] { m_ai.panel()->requestClose(); }};
+    for (llmTool* tool : assistantTools::make(tools))
+        m_ai.assistant()->addTool(tool);
     connect(calls(), &calls::assistantProvisioned, &m_ai, &aiFeature::provision);
     connect(m_messaging.chatsManager(), &chats::initialized, m_ai.room(), &aiRoom::createChat);
     const auto followLanguage = [this] {
@@ -175,6 +189,15 @@ void modules::startAi()
     followLanguage();
     connect(&m_preferences, &preferencesFeature::selectedLanguageChanged, &m_ai, followLanguage);
     aiFeature::setQmlInstance(&m_ai);
+}
+
+void modules::startMcp(services& core)
+{
+    for (llmTool* tool : chatTools::make({&m_messaging, core.restAPIManager(), m_ai.assistant()}))
+        m_mcp.registerTool(tool);
+    // The server's last answer goes before the process does.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_mcp.server(), &mcpServer::stop);
+    mcpController::setQmlInstance(&m_mcp);
 }
 
 // The window is on its way out by now.

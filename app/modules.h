@@ -5,6 +5,7 @@
 #include "app/appfeatureshell.h"
 #include "app/startchain.h"
 #include "ai/aifeature.h"
+#include "ai/mcpcontroller.h"
 #include "backend/auth.h"
 #include "backend/proxy.h"
 #include "calls/callsfeature.h"
@@ -68,6 +69,8 @@ public:
     zuv::integrationsFeature* integrations() { return &m_integrations; }
     // The assistant's and the AI chat room's engines; QML reaches them as ZUVAI.
     zuv::aiFeature* ai() { return &m_ai; }
+    // The context-protocol server and its settings; QML reaches it as ZUVMcp.
+    zuv::mcpController* mcp() { return &m_mcp; }
 
 private:
     // Its managers' places in the start chain and the hub's values it follows.
@@ -77,8 +80,11 @@ private:
     void startRouting();
     // The connectors' places in the start chain and the calls they follow.
     void startIntegrations();
-    // The provisioning and the interface language the engines follow.
-    void startAi();
+    // The assistant's tools, the provisioning and the interface language the
+    // engines follow.
+    void startAi(services& core);
+    // The chat tools outside clients are offered.
+    void startMcp(services& core);
 
     // Before the features, which hold it.
     zuv::appFeatureShell m_shell;
@@ -100,6 +106,8 @@ private:
     zuv::aiFeature m_ai;
     // After the managers: it is wired to them.
     zuv::startChain m_chain;
+    // Last: its tools act through the features above.
+    zuv::mcpController m_mcp;
 };
 
 } // namespace zuv

@@ -8,6 +8,7 @@ import zuv.objects
 import zuv.settings
 import zuv.sip
 import zuv.enums 1.0
+import zuv.ai
 
 Item {
     id: cases
@@ -36,6 +37,7 @@ Item {
 
     Component { id: frameComponent; Modules.Preferences { width: 800; height: 740 } }
     Component { id: generalComponent; Preferences.General { width: 780; height: 740 } }
+    Component { id: aiComponent; Preferences.Ai { width: 780; height: 740 } }
     Component { id: systemComponent; Preferences.System { width: 780; height: 600; updater: updaterDouble } }
 
     TestCase {
@@ -158,7 +160,8 @@ Item {
         }
 
         // What only the page of each tab holds.
-        readonly property var tabMarkers: ["startup", "incomingCall", "inputDeviceDropdown", "", "branchDropdown"]
+        readonly property var tabMarkers: ["startup", "incomingCall", "inputDeviceDropdown", "", "branchDropdown",
+                                           "mcpEnabledSwitch"]
 
         function test_submoduleNameSelectsTab_data() {
             return [
@@ -167,7 +170,8 @@ Item {
                 { tag: "no name", name: "", tab: 0 },
                 { tag: "notificationsPreferences", name: "notificationsPreferences", tab: 1 },
                 { tag: "audioPreferences", name: "audioPreferences", tab: 2 },
-                { tag: "systemPreferences", name: "systemPreferences", tab: 4 }
+                { tag: "systemPreferences", name: "systemPreferences", tab: 4 },
+                { tag: "aiPreferences", name: "aiPreferences", tab: 5 }
             ]
         }
 
@@ -196,7 +200,8 @@ Item {
         // test on any); with a screenshot folder set a picture of each is kept.
         function test_pagesInBothStyles_data() {
             const rows = []
-            for (const tab of [["general", 0], ["notifications", 1], ["audio", 2], ["keyboard", 3], ["system", 4]])
+            for (const tab of [["general", 0], ["notifications", 1], ["audio", 2], ["keyboard", 3], ["system", 4],
+                               ["ai", 5]])
                 for (const style of ["light", "dark"])
                     rows.push({ tag: tab[0] + "-" + style, tab: tab[1], style: style })
             return rows
@@ -205,7 +210,7 @@ Item {
         function test_pagesInBothStyles(data) {
             ZUVShell.setStyle(data.style === "dark" ? 1 : 0)
             const frame = createFrame(["generalPreferences", "notificationsPreferences", "audioPreferences",
-                                       "keyboardPreferences", "systemPreferences"][data.tab])
+                                       "keyboardPreferences", "systemPreferences", "aiPreferences"][data.tab])
             frame.height = 762
             compare(frame.currentTab, data.tab)
             if (data.tab === 4)
@@ -214,6 +219,31 @@ Item {
             waitForRendering(frame)
             if (galleryScreenshotDir !== "")
                 grabImage(frame).save(galleryScreenshotDir + "/preferences-" + data.tag + ".png")
+        }
+
+        // The AI page edits the server's settings, shows the token only on
+        // asking, renews it, and warns while other computers may connect.
+        function test_aiPage() {
+            const page = createTemporaryObject(aiComponent, cases)
+            const wasEnabled = ZUVMcp.enabled
+            mouseClick(findChild(page, "mcpEnabledSwitch"))
+            compare(ZUVMcp.enabled, !wasEnabled)
+            ZUVMcp.enabled = wasEnabled
+            tryVerify(() => ZUVMcp.token !== "")
+            const token = findChild(page, "mcpToken")
+            verify(!token.text.includes(ZUVMcp.token))
+            mouseClick(findChild(page, "mcpShowToken"))
+            verify(token.text.includes(ZUVMcp.token))
+            const before = ZUVMcp.token
+            mouseClick(findChild(page, "mcpRenewToken"))
+            verify(ZUVMcp.token !== before)
+            verify(token.text.includes(ZUVMcp.token))
+            const warning = findChild(page, "mcpExternalWarning")
+            compare(warning.visible, ZUVMcp.allowExternalConnections)
+            ZUVMcp.allowExternalConnections = true
+            verify(warning.visible)
+            ZUVMcp.allowExternalConnections = false
+            verify(!warning.visible)
         }
 
         function test_recordRowWritesItsProperty_data() {

@@ -15,8 +15,8 @@ Components.Module {
     readonly property alias pageItem: pageLoader.item
     // Tab order; a name that is none of these opens the first tab.
     readonly property var __submoduleNames: ["generalPreferences", "notificationsPreferences", "audioPreferences",
-                                            "keyboardPreferences", "systemPreferences"]
-    readonly property var __pageDocuments: ["General.qml", "Notifications.qml", "Audio.qml", "Keyboard.qml", "System.qml"]
+                                            "keyboardPreferences", "systemPreferences", "aiPreferences"]
+    readonly property var __pageDocuments: ["General.qml", "Notifications.qml", "Audio.qml", "Keyboard.qml", "System.qml", "Ai.qml"]
     readonly property bool __fullscreen: ZUVSettings.selectedUserShared.fullscreenMode ?? false
     // Nothing loads before the tab is chosen, so no other page is begun first.
     property bool __tabChosen: false
@@ -66,6 +66,11 @@ Components.Module {
                 objectName: "systemTab"
                 iconSource: ZUVUtility.getImage("cached.svg")
                 tip: qsTr("System / Updates")
+            }
+            Components.TabToolButton {
+                objectName: "aiTab"
+                iconSource: ZUVUtility.getImage("sparkle.svg")
+                tip: qsTr("AI")
             }
         }
 
