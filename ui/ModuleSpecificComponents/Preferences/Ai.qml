@@ -115,21 +115,26 @@ Flickable {
                 }
 
                 Row {
+                    id: tokenRow
+                    width: parent.width
                     spacing: 12
 
+                    // The buttons keep their room; a long token is elided.
                     Components.Label {
                         objectName: "mcpToken"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 380
+                        width: Math.max(0, tokenRow.width - showTokenButton.width - renewTokenButton.width - 2 * tokenRow.spacing)
                         elide: Text.ElideRight
                         text: qsTr("Token: %1").arg(aiPage.__tokenShown ? ZUVMcp.token : "••••••••••••")
                     }
                     Components.RectButton {
+                        id: showTokenButton
                         objectName: "mcpShowToken"
                         text: aiPage.__tokenShown ? qsTr("Hide") : qsTr("Show")
                         onClicked: aiPage.__tokenShown = !aiPage.__tokenShown
                     }
                     Components.RectButton {
+                        id: renewTokenButton
                         objectName: "mcpRenewToken"
                         text: qsTr("Renew")
                         tip: qsTr("Clients with the old token are refused")
