@@ -283,7 +283,8 @@ void tst_ai::systemPromptOnlyForTheAssistant()
     QVERIFY(!english.contains('\n'));
     // What the prompt says of confirmations is what the client does.
     QVERIFY(!english.contains("there is no separate confirmation step"));
-    QVERIFY(english.contains("an action that needs the user's approval is shown to the user first"));
+    QVERIFY(english.contains("an action that needs the user's approval (placing a call, sending an SMS, removing a "
+                             "schedule entry) is shown to the user first"));
 
     assistant.front.setInterfaceLanguage("Svenska");
     assistant.front.setupClient(provisioned(plainKey), "m");
