@@ -1,5 +1,6 @@
 #include "tests/fakemodel/democonversation.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -12,8 +13,17 @@ constexpr qsizetype maxQuoted = 600;
 
 modelTurn demoConversation::turnFor(const conversationView& view)
 {
-    if (!view.results.isEmpty())
-        return modelTurn::answer(afterTool(view.results.last()));
+    if (!view.results.isEmpty()) {
+        const conversationView::toolResult& last = view.results.last();
+        if (last.name == "queues_status") {
+            modelTurn widgets = showQueues(view, last.content);
+            if (!widgets.calls.isEmpty())
+                return widgets;
+        }
+        if (last.name.startsWith("render_") || last.name == "suggest_followups")
+            return modelTurn::answer(QStringLiteral("Here are your queue statistics."));
+        return modelTurn::answer(afterTool(last));
+    }
     const QString asked = view.lastUserText.toLower();
     if (asked.contains("what time") && view.tools.contains("current_time"))
         return modelTurn::calling("current_time");
@@ -21,6 +31,37 @@ modelTurn demoConversation::turnFor(const conversationView& view)
         return modelTurn::calling("queues_status");
     return modelTurn::answer(QStringLiteral("I am the local demo model. Ask me \"what time is it\" or \"show my queue "
                                             "statistics\"."));
+}
+
+modelTurn demoConversation::showQueues(const conversationView& view, const QString& status)
+{
+    const QStringList widgets{"render_stats", "render_bars", "suggest_followups"};
+    for (const QString& widget : widgets)
+        if (!view.tools.contains(widget))
+            return {};
+    const QJsonDocument reply = QJsonDocument::fromJson(status.toUtf8());
+    const QJsonArray queues = reply.isArray() ? reply.array() : reply.object().value("queues").toArray();
+    int waiting = 0, available = 0, completed = 0;
+    QJsonArray bars;
+    for (const QJsonValue& value : queues) {
+        const QJsonObject queue = value.toObject();
+        waiting += queue.value("waiting").toInt();
+        available += queue.value("agentsAvailable").toInt();
+        completed += queue.value("completed").toInt();
+        bars.append(QJsonObject{{"label", queue.value("name").toString()},
+                                {"value", queue.value("waiting").toInt()},
+                                {"display", QString::number(queue.value("waiting").toInt())}});
+    }
+    const auto figure = [](const QString& label, int value) {
+        return QJsonObject{{"label", label}, {"display", QString::number(value)}};
+    };
+    const QJsonArray stats{figure("Waiting", waiting), figure("Agents available", available), figure("Completed", completed)};
+    const QJsonArray followups{QJsonObject{{"label", "Who is in my queues?"}}, QJsonObject{{"label", "What time is it?"}}};
+    modelTurn turn;
+    turn.calls.append({"render_stats", QJsonObject{{"items", stats}}});
+    turn.calls.append({"render_bars", QJsonObject{{"items", bars}}});
+    turn.calls.append({"suggest_followups", QJsonObject{{"items", followups}}});
+    return turn;
 }
 
 QString demoConversation::afterTool(const conversationView::toolResult& result)

@@ -7,7 +7,9 @@
 // that calls the program's real tools. "What time is it" calls
 // "current_time", "show my queue statistics" calls "queues_status" (when the
 // request offers them), each answered in words once the tool's result is
-// back; anything else gets a short text saying what it can do.
+// back; when the request also offers the widget tools, the statistics come
+// back as figures, bars per queue and follow-up questions first. Anything
+// else gets a short text saying what it can do.
 class demoConversation
 {
 public:
@@ -15,4 +17,6 @@ public:
 
 private:
     static QString afterTool(const conversationView::toolResult& result);
+    // The widget calls that show a queues_status result; none without them.
+    static modelTurn showQueues(const conversationView& view, const QString& status);
 };

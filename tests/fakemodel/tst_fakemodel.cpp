@@ -349,6 +349,25 @@ void tst_fakemodel::demoConversationCallsRealTools()
     const response queueAnswer = post(provider, continued(provider, queues, queueCall.object(), {R"({"queues":[]})"}));
     QVERIFY(textOf(provider, queueAnswer.object()).startsWith("Here are your queue statistics: {\"queues\":[]}"));
 
+    // With the widget tools offered, the statistics come back as figures,
+    // bars per queue and follow-up questions, then a short text.
+    const QStringList withWidgets = tools + QStringList{"render_stats", "render_bars", "suggest_followups"};
+    const exchange shown = firstTurn(provider, "Show my queue statistics", withWidgets);
+    const response statusCall = post(provider, shown);
+    const QString status = R"([{"name":"Sales","waiting":2,"agentsAvailable":3,"completed":7},{"name":"VIP","waiting":1}])";
+    const exchange widgetTurn = continued(provider, shown, statusCall.object(), {status});
+    const response widgetCalls = post(provider, widgetTurn);
+    const QList<QJsonObject> drawn = callsOf(provider, widgetCalls.object());
+    QCOMPARE(drawn.size(), 3);
+    QCOMPARE(drawn.value(0)["name"].toString(), "render_stats");
+    QCOMPARE(drawn.value(1)["name"].toString(), "render_bars");
+    QCOMPARE(drawn.value(2)["name"].toString(), "suggest_followups");
+    const QJsonArray stats = drawn.value(0)["arguments"].toObject()["items"].toArray();
+    QCOMPARE(stats.first().toObject()["display"].toString(), "3");
+    const QJsonArray bars = drawn.value(1)["arguments"].toObject()["items"].toArray();
+    QCOMPARE(bars.size(), 2);
+    QCOMPARE(bars.at(1).toObject()["label"].toString(), "VIP");
+
     // Without the tool offered, and for anything else: a short text.
     for (const exchange& plain : {firstTurn(provider, "What time is it?"), firstTurn(provider, "Hello", tools)}) {
         const response text = post(provider, plain);
