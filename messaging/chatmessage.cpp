@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QNetworkRequest>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <memory>
@@ -67,6 +68,10 @@ QString chatMessage::leadingContent() const
 
 QString chatMessage::summary() const
 {
+    // Text given as display markup (the AI room's answers) reads as its words.
+    if (m_textAsGiven)
+        return utility::toSafeDisplayHtml(
+            leadingPart(QTextDocumentFragment::fromHtml(m_content).toPlainText(), summaryLength));
     return utility::toSafeDisplayHtml(leadingContent());
 }
 

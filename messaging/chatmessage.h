@@ -48,8 +48,8 @@ public:
     // The content's first summaryLength characters, as written: what a
     // notice shows.
     QString leadingContent() const;
-    // The room list's line: safe display text of leadingContent, cut before
-    // any layout.
+    // The room list's line: safe display text of leadingContent (of its
+    // words, for text given as display markup), cut before any layout.
     QString summary() const;
     static constexpr int summaryLength = 200;
     QString shownText() const { return m_shownText; }

@@ -136,6 +136,9 @@ void tst_airoom::questionAndAnswer()
     QCOMPARE(texts.size(), 3);
     QVERIFY(texts.at(1).contains("show &lt;b&gt;me&lt;/b&gt;"));
     QCOMPARE(texts.at(2), "cpp\nint x;\n &lt;img src=x&gt; <b>done</b>");
+    // The room list reads the answer's words, not its markup.
+    QVERIFY(room->lastMessageContent().contains("done"));
+    QVERIFY(!room->lastMessageContent().contains("&lt;b&gt;"));
     QCOMPARE(room->allRowsCount(), 3);
 
     // Fences only: the waiting ends, nothing is added, nothing counts.
