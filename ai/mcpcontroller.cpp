@@ -40,13 +40,20 @@ mcpController::mcpController(zuv::settings* settings, zuv::secretStore* store, Q
 {
     if (m_settings)
         connect(m_settings, &settings::selectedUserSharedChanged, this, &mcpController::followSelectedRecord);
+    if (m_store)
+        connect(m_store, &secretStore::secretRead, this, &mcpController::takeStoredToken);
     followSelectedRecord();
-    if (!m_store) {
-        setToken(newToken());
+}
+
+void mcpController::loadToken()
+{
+    if (!m_token.isEmpty() || m_tokenAsked)
         return;
-    }
-    connect(m_store, &secretStore::secretRead, this, &mcpController::takeStoredToken);
-    m_store->read(tokenKey);
+    m_tokenAsked = true;
+    if (m_store)
+        m_store->read(tokenKey);
+    else
+        setToken(newToken());
 }
 
 void mcpController::setQmlInstance(mcpController* controller)
@@ -213,6 +220,8 @@ void mcpController::apply()
     zuvPref::aiSettings* ai = section();
     m_server.setEnabledTools(ai ? ai->mcpEnabledTools() : QStringList());
     // Without a token nothing could pass: the server waits for it.
+    if (ai && ai->mcpEnabled())
+        loadToken();
     if (!ai || !ai->mcpEnabled() || m_token.isEmpty()) {
         m_server.stop();
         m_error.clear();

@@ -51,7 +51,8 @@ class mcpController : public QObject
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
     // The address clients post to.
     Q_PROPERTY(QString address READ address NOTIFY stateChanged)
-    // The bearer token clients send; empty until read from the credential store.
+    // The bearer token clients send; empty until read from the credential
+    // store (loadToken, or the server switched on).
     Q_PROPERTY(QString token READ token NOTIFY tokenChanged)
     // A client configuration with the address and the token.
     Q_PROPERTY(QString clientConfig READ clientConfig NOTIFY clientConfigChanged)
@@ -86,6 +87,10 @@ public:
     // Offers the tool or stops offering it; the last tool offered stays
     // (switch the server off to offer none).
     Q_INVOKABLE void setToolOffered(const QString& name, bool offered);
+    // Reads the token from the credential store once, making one at its
+    // first use; the server switched on and the AI preferences ask for it,
+    // so a start without them touches no store.
+    Q_INVOKABLE void loadToken();
     // A new token: clients with the old one are refused from now on.
     Q_INVOKABLE void renewToken();
     // Puts the client configuration on the clipboard.
@@ -111,6 +116,7 @@ private:
     QMetaObject::Connection m_sectionWatch;
     mcpServer m_server;
     QString m_token;
+    bool m_tokenAsked = false;
     QString m_error;
 };
 

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void tokenIsKeptAndRenewed();
+    void switchedOffTouchesNoStore();
     void settingsStartMoveAndStopTheServer();
     void portInUseIsReported();
     void offeredToolsFollowTheChoice();
@@ -57,6 +58,7 @@ std::unique_ptr<mcpController> tst_mcpController::makeController()
     auto controller = std::make_unique<mcpController>(m_settings.get(), m_store.get());
     controller->registerTool(new testTool(QStringLiteral("first"), testTool::mode::echo));
     controller->registerTool(new testTool(QStringLiteral("second"), testTool::mode::echo));
+    controller->loadToken();
     if (!QTest::qWaitFor([&controller] { return !controller->token().isEmpty(); }, 20000))
         qWarning("no token");
     return controller;
@@ -82,6 +84,23 @@ void tst_mcpController::tokenIsKeptAndRenewed()
     QVERIFY(again->clientConfig().contains(QStringLiteral("Bearer ") + again->token()));
     QTRY_VERIFY_WITH_TIMEOUT(!m_store->pending(), 20000);
     QCOMPARE(makeController()->token(), again->token());
+}
+
+// A start with the server off neither reads nor makes a token; switching
+// it on makes one and listens.
+void tst_mcpController::switchedOffTouchesNoStore()
+{
+    QSignalSpy reads(m_store.get(), &zuv::secretStore::secretRead);
+    mcpController controller(m_settings.get(), m_store.get());
+    controller.registerTool(new testTool(QStringLiteral("first"), testTool::mode::echo));
+    QCoreApplication::processEvents();
+    QVERIFY(controller.token().isEmpty());
+    QVERIFY(!m_store->pending());
+    QVERIFY(reads.isEmpty());
+    controller.setPort(freeLoopbackPort());
+    controller.setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.listening(), 20000);
+    QVERIFY(controller.token().size() >= 40);
 }
 
 void tst_mcpController::settingsStartMoveAndStopTheServer()

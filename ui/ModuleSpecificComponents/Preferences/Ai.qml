@@ -19,6 +19,8 @@ Flickable {
 
     property bool __tokenShown: false
 
+    Component.onCompleted: ZUVMcp.loadToken()
+
     Controls.ScrollIndicator.vertical: Components.ScrollIndicator {}
 
     Column {
