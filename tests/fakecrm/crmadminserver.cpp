@@ -1,6 +1,7 @@
 #include "tests/fakecrm/crmadminserver.h"
 
 #include "tests/fakecrm/fakecrm.h"
+#include "tests/support/adminreply.h"
 
 #include <QJsonDocument>
 
@@ -8,11 +9,7 @@ namespace {
 
 using Method = QHttpServerRequest::Method;
 
-QHttpServerResponse outcome(bool ok, const QString& error)
-{
-    return ok ? QHttpServerResponse(QJsonObject{{"ok", true}})
-              : QHttpServerResponse(QJsonObject{{"error", error}}, QHttpServerResponse::StatusCode::BadRequest);
-}
+using adminReply::outcome;
 
 QJsonDocument bodyOf(const QHttpServerRequest& request)
 {

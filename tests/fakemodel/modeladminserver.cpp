@@ -1,6 +1,7 @@
 #include "tests/fakemodel/modeladminserver.h"
 
 #include "tests/fakemodel/fakemodel.h"
+#include "tests/support/adminreply.h"
 
 #include <QJsonDocument>
 
@@ -8,11 +9,7 @@ namespace {
 
 using Method = QHttpServerRequest::Method;
 
-QHttpServerResponse outcome(bool ok, const QString& error)
-{
-    return ok ? QHttpServerResponse(QJsonObject{{"ok", true}})
-              : QHttpServerResponse(QJsonObject{{"error", error}}, QHttpServerResponse::StatusCode::BadRequest);
-}
+using adminReply::outcome;
 
 QJsonObject bodyOf(const QHttpServerRequest& request)
 {

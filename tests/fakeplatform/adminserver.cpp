@@ -16,6 +16,7 @@
 #include "tests/fakeplatform/voicemailroutes.h"
 #include "tests/fakeplatform/webchatroutes.h"
 #include "tests/fakeplatform/webchatvisitor.h"
+#include "tests/support/adminreply.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,20 +26,9 @@ namespace {
 
 using Method = QHttpServerRequest::Method;
 
-QHttpServerResponse done()
-{
-    return QHttpServerResponse(QJsonObject{{"ok", true}});
-}
-
-QHttpServerResponse failed(const QString& error)
-{
-    return QHttpServerResponse(QJsonObject{{"error", error}}, QHttpServerResponse::StatusCode::BadRequest);
-}
-
-QHttpServerResponse outcome(bool ok, const QString& error)
-{
-    return ok ? done() : failed(error);
-}
+using adminReply::done;
+using adminReply::failed;
+using adminReply::outcome;
 
 QHttpServerResponse reached(int connections)
 {
