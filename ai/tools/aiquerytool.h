@@ -1,8 +1,6 @@
 #pragma once
 
 #include "ai/ai.h"
-// ai.h reads its client through a QPointer, which needs the whole type.
-#include "ai/llmclient.h"
 #include "ai/tools/assistanttool.h"
 #include "ai/tools/chattoolcontext.h"
 
