@@ -50,7 +50,8 @@ QString rewrite(const QString& text, const QRegularExpression& pattern,
 
 QString modelMarkup::safeHtml(const QString& modelText)
 {
-    return rewrite(modelText, tagPattern(), &modelMarkup::linkedText, [](const QRegularExpressionMatch& tag) {
+    const QString text = modelText.size() > maxLength ? modelText.left(maxLength) + QChar(0x2026) : modelText;
+    return rewrite(text, tagPattern(), &modelMarkup::linkedText, [](const QRegularExpressionMatch& tag) {
         const QString name = tag.captured(2).toLower();
         return allowedTags().contains(name) ? '<' + tag.captured(1) + name + '>' : tag.captured().toHtmlEscaped();
     });

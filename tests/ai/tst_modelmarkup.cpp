@@ -15,6 +15,7 @@ private Q_SLOTS:
     void safeHtml_data();
     void safeHtml();
     void mutationsPassNoOtherMarkup();
+    void runawayAnswerIsCut();
 };
 
 void tst_modelmarkup::safeHtml_data()
@@ -41,6 +42,16 @@ void tst_modelmarkup::safeHtml()
     QFETCH(QString, model);
     QFETCH(QString, shown);
     QCOMPARE(zuv::modelMarkup::safeHtml(model), shown);
+}
+
+// An answer far longer than anyone reads is cut before it is laid out.
+void tst_modelmarkup::runawayAnswerIsCut()
+{
+    const QString shown = zuv::modelMarkup::safeHtml(QString(4 * zuv::modelMarkup::maxLength, 'x'));
+    QCOMPARE(shown.size(), zuv::modelMarkup::maxLength + 1);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    const QString exact(zuv::modelMarkup::maxLength, 'y');
+    QCOMPARE(zuv::modelMarkup::safeHtml(exact), exact);
 }
 
 // Mutations of the cases, from a fixed seed: whatever comes in, every tag
