@@ -9,6 +9,7 @@
 #include "hidlinkexport.h"
 #include "hidrecords.h"
 #include "platform.h"
+#include "transportlog.h"
 
 #include <stdint.h>
 #include <wchar.h>
@@ -103,6 +104,8 @@ typedef struct hid_transport {
 
 /* The USB HID transport on hidraw. */
 extern const hid_transport usb_hid_transport;
+
+/* set_logging_handler comes from transportlog.h. */
 
 /* The same operations as exports, and those the table does not carry.
  * vendor_id and product_id 0 and a null serial match any device; an empty
