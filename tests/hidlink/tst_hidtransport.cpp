@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -91,7 +92,7 @@ public:
     static void data(hid_handle* handle, usage_value* values)
     {
         QMutexLocker locker(&instance().m_lock);
-        instance().m_inputs.append(text(values));
+        instance().m_inputs.push_back(text(values));
         if (instance().m_closeFromCallback.load() == handle)
             close_device(handle);
     }
@@ -99,19 +100,21 @@ public:
     static void exception(hid_handle*, int32_t code)
     {
         QMutexLocker locker(&instance().m_lock);
-        instance().m_exceptions.append(code);
+        instance().m_exceptions.push_back(code);
     }
 
+    // New lists each time: a list shared with the receive thread would be
+    // copied on write inside Qt, where ThreadSanitizer cannot follow it.
     static QStringList inputs()
     {
         QMutexLocker locker(&instance().m_lock);
-        return instance().m_inputs;
+        return QStringList(instance().m_inputs.cbegin(), instance().m_inputs.cend());
     }
 
     static QList<int> exceptions()
     {
         QMutexLocker locker(&instance().m_lock);
-        return instance().m_exceptions;
+        return QList<int>(instance().m_exceptions.cbegin(), instance().m_exceptions.cend());
     }
 
     static void closeFromCallback(hid_handle* handle) { instance().m_closeFromCallback.store(handle); }
@@ -132,8 +135,8 @@ private:
     }
 
     QMutex m_lock;
-    QStringList m_inputs;
-    QList<int> m_exceptions;
+    std::vector<QString> m_inputs;
+    std::vector<int> m_exceptions;
     std::atomic<hid_handle*> m_closeFromCallback{nullptr};
 };
 
