@@ -36,6 +36,7 @@ public:
     bool isRunning() const;
 
     kitDevices& devices() { return m_devices; }
+    const kitDevices& devices() const { return m_devices; }
     kitCallbackThread& callbacks() { return m_callbacks; }
     // Where the control listens; empty while it does not.
     QString controlPath() const;
