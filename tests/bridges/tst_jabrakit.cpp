@@ -3,12 +3,12 @@
 // them), what the bridge sets shows in the state, and the control goes
 // with the kit.
 #include "bridges/sdk/jabra/jabrakit.h"
+#include "kitcontrolclient.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalSocket>
 #include <QTest>
 
 #include <mutex>
@@ -66,15 +66,6 @@ void scanned()
     note(QStringLiteral("scanned"));
 }
 
-QJsonObject ask(QLocalSocket& socket, const QByteArray& line)
-{
-    socket.write(line + '\n');
-    socket.waitForBytesWritten(scaledMs(5000));
-    while (!socket.canReadLine() && socket.waitForReadyRead(scaledMs(5000))) {
-    }
-    return QJsonDocument::fromJson(socket.readLine()).object();
-}
-
 } // namespace
 
 class tst_jabrakit : public QObject
@@ -89,7 +80,7 @@ private Q_SLOTS:
     void settingsShowInTheState();
 
 private:
-    QLocalSocket m_control;
+    kitControlClient m_control;
 };
 
 void tst_jabrakit::initTestCase()
@@ -99,10 +90,9 @@ void tst_jabrakit::initTestCase()
     QVERIFY(!Jabra_InitializeV2(scanned, attached, removed, nullptr, translated, false, nullptr));
     QTRY_COMPARE(seenCount(), 1);
     QCOMPARE(takeSeen(), QStringList{"scanned"});
-    m_control.connectToServer(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/zuv-kit-jabra"));
-    QVERIFY(m_control.waitForConnected(scaledMs(5000)));
-    QCOMPARE(ask(m_control, R"({"op":"attach","id":7})"), QJsonObject({{"ok", true}}));
-    QCOMPARE(ask(m_control, R"({"op":"attach","id":8,"connection":2,"parent":7,"dongle":true,"errorStatus":1})"),
+    QVERIFY(m_control.connectTo(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/zuv-kit-jabra")));
+    QCOMPARE(m_control.ask(R"({"op":"attach","id":7})"), QJsonObject({{"ok", true}}));
+    QCOMPARE(m_control.ask(R"({"op":"attach","id":8,"connection":2,"parent":7,"dongle":true,"errorStatus":1})"),
              QJsonObject({{"ok", true}}));
     QTRY_COMPARE(seenCount(), 2);
     QCOMPARE(takeSeen(), (QStringList{"attached 7 0 0 0 0", "attached 8 2 7 1 1"}));
@@ -141,7 +131,7 @@ void tst_jabrakit::controlBecomesCallbacks()
     QFETCH(QByteArray, line);
     QFETCH(QString, callback);
 
-    const QJsonObject reply = ask(m_control, line);
+    const QJsonObject reply = m_control.ask(line);
     if (callback.isEmpty()) {
         QVERIFY(reply.contains("error"));
         return;
@@ -150,7 +140,7 @@ void tst_jabrakit::controlBecomesCallbacks()
     QTRY_COMPARE(seenCount(), 1);
     QCOMPARE(takeSeen(), QStringList{callback});
     if (line.contains("detach")) {
-        QCOMPARE(ask(m_control, R"({"op":"attach","id":7})"), QJsonObject({{"ok", true}}));
+        QCOMPARE(m_control.ask(R"({"op":"attach","id":7})"), QJsonObject({{"ok", true}}));
         QTRY_COMPARE(seenCount(), 1);
         QCOMPARE(takeSeen(), QStringList{"attached 7 0 0 0 0"});
     }
@@ -158,7 +148,7 @@ void tst_jabrakit::controlBecomesCallbacks()
 
 void tst_jabrakit::settingsShowInTheState()
 {
-    ask(m_control, R"({"op":"calls","clear":true})");
+    m_control.calls(true);
     QCOMPARE(Jabra_SetSoftphoneReady(true), Return_Ok);
     QCOMPARE(Jabra_SetHidWorkingState(7, HID_STATE_TRANSLATED), Return_Ok);
     QCOMPARE(Jabra_SetOffHook(7, true), Return_Ok);
@@ -167,10 +157,10 @@ void tst_jabrakit::settingsShowInTheState()
     QCOMPARE(Jabra_SetOnline(8, true), Return_Ok);
     QCOMPARE(Jabra_SetMute(9, true), Device_Unknown);
     QCOMPARE(QByteArray(Jabra_GetErrorString(1)), QByteArray("The device could not be opened"));
-    QCOMPARE(ask(m_control, R"({"op":"calls"})").value("calls").toArray(),
-             QJsonArray({"SetSoftphoneReady(true)", "SetHidWorkingState(7,2)", "SetOffHook(7,true)", "SetRinger(8,true)",
+    QCOMPARE(m_control.calls(),
+             QStringList({"SetSoftphoneReady(true)", "SetHidWorkingState(7,2)", "SetOffHook(7,true)", "SetRinger(8,true)",
                          "SetMute(7,true)", "SetOnline(8,true)", "SetMute(9,true)", "GetErrorString(1)"}));
-    const QJsonArray devices = ask(m_control, R"({"op":"state"})").value("devices").toArray();
+    const QJsonArray devices = m_control.devices();
     QCOMPARE(devices.size(), 2);
     // Device 7 was detached and attached again in between: only what came since.
     QJsonObject eight = devices.at(0).toObject();

@@ -8,12 +8,12 @@
 #include "bridges/sdk/kitcontrol/kitdevices.h"
 #include "bridges/sdk/kitcontrol/kitdriver.h"
 #include "bridges/sdk/kitcontrol/kitstandin.h"
+#include "kitcontrolclient.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocalSocket>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,49 +66,6 @@ QJsonObject object(const QByteArray& json)
 {
     return QJsonDocument::fromJson(json).object();
 }
-
-// The test's end of a control socket: one line out, one line back.
-class controlClient
-{
-public:
-    bool connectTo(const QString& path)
-    {
-        m_socket.connectToServer(path);
-        return m_socket.waitForConnected(scaledMs(5000));
-    }
-
-    void write(const QByteArray& bytes)
-    {
-        m_socket.write(bytes);
-        m_socket.waitForBytesWritten(scaledMs(5000));
-    }
-
-    QByteArray readLine()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_socket.canReadLine() && m_socket.state() == QLocalSocket::ConnectedState
-               && clock.elapsed() < scaledMs(5000))
-            m_socket.waitForReadyRead(100);
-        return m_socket.canReadLine() ? m_socket.readLine() : QByteArray();
-    }
-
-    QJsonObject ask(const QByteArray& line)
-    {
-        write(line + '\n');
-        return object(readLine());
-    }
-
-    bool closedByPeer()
-    {
-        if (m_socket.state() == QLocalSocket::UnconnectedState)
-            return true;
-        return m_socket.waitForDisconnected(scaledMs(5000));
-    }
-
-private:
-    QLocalSocket m_socket;
-};
 
 QString runtimePath(const char* name)
 {
@@ -240,7 +197,7 @@ void tst_kitcontrol::socketIsUserOnlyAndGoesWithTheServer()
         QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
         QVERIFY(S_ISSOCK(info.st_mode));
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
-        controlClient client;
+        kitControlClient client;
         QVERIFY(client.connectTo(path));
         QCOMPARE(client.ask(R"({"op":"state"})"), object(R"({"devices":[]})"));
     }
@@ -251,7 +208,7 @@ void tst_kitcontrol::socketIsUserOnlyAndGoesWithTheServer()
     QVERIFY(first.start(path));
     kitControlServer second(control);
     QVERIFY(!second.start(path));
-    controlClient client;
+    kitControlClient client;
     QVERIFY(client.connectTo(path));
     QCOMPARE(client.ask(R"({"op":"state"})"), object(R"({"devices":[]})"));
 }
@@ -273,7 +230,7 @@ void tst_kitcontrol::replacesOnlyAStaleSocketOfItsOwn()
     {
         kitControlServer server(control);
         QVERIFY(server.start(stale));
-        controlClient client;
+        kitControlClient client;
         QVERIFY(client.connectTo(stale));
     }
 
@@ -300,7 +257,7 @@ void tst_kitcontrol::splitAndJoinedLinesAndTheLineBound()
     kitControlServer server(control);
     const QString path = runtimePath("lines");
     QVERIFY(server.start(path));
-    controlClient client;
+    kitControlClient client;
     QVERIFY(client.connectTo(path));
 
     for (char byte : QByteArray(R"({"op":"attach","id":4})" "\n"))
@@ -318,7 +275,7 @@ void tst_kitcontrol::splitAndJoinedLinesAndTheLineBound()
     QVERIFY(client.closedByPeer());
 
     // Another client is still served.
-    controlClient next;
+    kitControlClient next;
     QVERIFY(next.connectTo(path));
     QCOMPARE(next.ask(R"({"op":"state"})").value("devices").toArray().size(), 1);
 }
@@ -396,7 +353,7 @@ void tst_kitcontrol::standInListensWhereTheEnvironmentSays()
     QVERIFY(kit.start(driver));
     QVERIFY(!kit.start(driver));
     QCOMPARE(kit.controlPath(), path);
-    controlClient client;
+    kitControlClient client;
     QVERIFY(client.connectTo(path));
     QCOMPARE(client.ask(R"({"op":"attach","id":2})"), object(R"({"ok":true})"));
     kit.stop();
