@@ -9,8 +9,10 @@ constexpr int translatedWorkingState = 2;
 
 apiWorker* apiWorker::instance()
 {
-    static apiWorker worker;
-    return &worker;
+    // Made on first use; it goes with the worker thread it runs on (see
+    // sdkProcess), or, when that never started, with the process.
+    static apiWorker* const worker = new apiWorker;
+    return worker;
 }
 
 void apiWorker::init()

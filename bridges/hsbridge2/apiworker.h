@@ -13,7 +13,7 @@ namespace zuv {
 // The Jabra kit's one caller: its slots run on the bridge's worker thread
 // and make the kit calls there. The kit's callbacks arrive on the kit's own
 // threads and leave as this object's signals, which reach the main thread
-// through queued connections. One for the process.
+// through queued connections. One for the process, until its thread ends.
 class apiWorker : public QObject
 {
     Q_OBJECT

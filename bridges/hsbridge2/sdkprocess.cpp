@@ -16,6 +16,8 @@ sdkProcess::sdkProcess(int& argc, char** argv, const QString& serverName)
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, worker, &apiWorker::shutdown,
             Qt::QueuedConnection);
     connect(worker, &apiWorker::finished, &m_workerThread, &QThread::quit, Qt::DirectConnection);
+    // The worker goes on its own thread as that ends: the one thread that used it.
+    connect(&m_workerThread, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &apiWorker::error, this, &sdkProcess::sendError, Qt::QueuedConnection);
     connect(worker, &apiWorker::deviceAttached, this, &sdkProcess::deviceAttached, Qt::QueuedConnection);
     connect(worker, &apiWorker::deviceRemoved, this, &sdkProcess::deviceRemoved, Qt::QueuedConnection);
@@ -35,7 +37,7 @@ void sdkProcess::init()
     apiWorker* worker = apiWorker::instance();
     worker->moveToThread(&m_workerThread);
     m_workerThread.start();
-    QMetaObject::invokeMethod(worker, &apiWorker::init, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(worker, "init", Qt::QueuedConnection);
 }
 
 void sdkProcess::finish()
@@ -157,10 +159,8 @@ void sdkProcess::buttonInDataTranslated(ushort deviceId, Jabra_HidInput translat
                 .arg(deviceId)
                 .arg(hidInputName(translatedInData), buttonInData ? QStringLiteral("true") : QStringLiteral("false")));
     if (translatedInData == Online) {
-        apiWorker* worker = apiWorker::instance();
         for (ushort device : std::as_const(m_attachedDevices))
-            QMetaObject::invokeMethod(worker, [worker, device, buttonInData] { worker->setOnline(device, buttonInData); },
-                                      Qt::QueuedConnection);
+            callWorker("setOnline", device, buttonInData);
         return;
     }
     callRecord* call = findCall(m_activeCallId);
@@ -232,14 +232,18 @@ callRecord* sdkProcess::findCall(int callId)
 void sdkProcess::pushHeadsetState(bool offHook, bool ringer, bool mute)
 {
     // Queued, in this order for each device: the kit sees every push whole.
-    apiWorker* worker = apiWorker::instance();
     for (ushort device : std::as_const(m_attachedDevices)) {
-        QMetaObject::invokeMethod(worker, [worker, device, offHook, ringer, mute] {
-            worker->setOffHook(device, offHook);
-            worker->setRinger(device, ringer);
-            worker->setMute(device, mute);
-        }, Qt::QueuedConnection);
+        callWorker("setOffHook", device, offHook);
+        callWorker("setRinger", device, ringer);
+        callWorker("setMute", device, mute);
     }
+}
+
+void sdkProcess::callWorker(const char* slot, ushort device, bool flag)
+{
+    // By name: Qt makes and frees the queued call, so no object of ours
+    // crosses to the worker thread.
+    QMetaObject::invokeMethod(apiWorker::instance(), slot, Qt::QueuedConnection, Q_ARG(ushort, device), Q_ARG(bool, flag));
 }
 
 void sdkProcess::pushCall(const callRecord& call)

@@ -53,6 +53,8 @@ private:
     void logCommand(const QString& text, int callId);
     callRecord* findCall(int callId);
     void pushHeadsetState(bool offHook, bool ringer, bool mute);
+    // One apiWorker slot taking a device and a flag, queued.
+    void callWorker(const char* slot, ushort device, bool flag);
     void pushCall(const callRecord& call);
     void answerCall(int callId);
     void muteCall(int callId, bool mute);
