@@ -200,6 +200,7 @@ void tst_aialltools::everyToolWorksInTheDemo()
     QVERIFY2(!queueTranscript.isEmpty(), "no queue call of the demo has a transcript");
     USED(queueCall, "transcription_get", {{"transcriptionId", queueTranscript}, {"summaryOnly", true}});
     QCOMPARE(queueCall["transcriptionId"].toString(), queueTranscript);
+    QVERIFY(queueCall["fromQueue"].toBool());
     QVERIFY(!queueCall["shortSummary"].toString().isEmpty());
 
     // The user's own calls, transcripts, voicemail and directory.
