@@ -288,7 +288,14 @@ void tst_aialltools::everyToolWorksInTheDemo()
     QVERIFY(!now["timeZone"].toString().isEmpty());
 #undef USED
 
-    QCOMPARE(m_succeeded.size(), 25);
+    // Each tool the model is offered succeeded once at least.
+    const QJsonArray asked = m_model.requests();
+    QSet<QString> offered;
+    const QJsonDocument last = QJsonDocument::fromJson(asked.last()["body"].toString().toUtf8());
+    for (const QJsonValue& tool : last["tools"].toArray())
+        offered.insert(tool["name"].toString());
+    QCOMPARE(offered.size(), 25);
+    QCOMPARE(m_succeeded, offered);
 }
 
 int main(int argc, char** argv)
