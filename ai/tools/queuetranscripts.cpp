@@ -6,8 +6,10 @@ void queueTranscripts::remember(const QString& transcriptId, const QString& queu
 {
     if (transcriptId.isEmpty() || queueId.isEmpty())
         return;
-    if (!m_queues.contains(transcriptId))
-        m_order.append(transcriptId);
+    // Handed out again, it is the newest.
+    if (m_queues.contains(transcriptId))
+        m_order.removeOne(transcriptId);
+    m_order.append(transcriptId);
     m_queues.insert(transcriptId, queueId);
     while (m_order.size() > mostKept)
         m_queues.remove(m_order.takeFirst());

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void history_data();
     void history();
     void queueTranscriptsCanBeRead();
+    void queueTranscriptsKeepTheNewest();
     void withoutContactCentre();
 
 private:
@@ -349,6 +350,24 @@ void tst_queuetools::queueTranscriptsCanBeRead()
         QVERIFY2(made.text().startsWith("Unknown transcription id '" + refused + "'"), qPrintable(made.text()));
         QCOMPARE(m_platform.requestsTo("GET", "/v1/transcript/" + refused).size(), 0);
     }
+}
+
+// However long the conversation, the ids kept are bounded: the oldest go,
+// and an id handed out again counts as new and takes its latest queue.
+void tst_queuetools::queueTranscriptsKeepTheNewest()
+{
+    zuv::queueTranscripts kept;
+    kept.remember("t0", "q1");
+    for (qsizetype i = 1; i < zuv::queueTranscripts::mostKept; ++i)
+        kept.remember(QStringLiteral("t%1").arg(i), "q1");
+    kept.remember("t0", "q3");
+    kept.remember("t-new", "q1");
+    kept.remember("t-empty", "");
+    QCOMPARE(kept.queueOf("t0"), "q3");
+    QCOMPARE(kept.queueOf("t1"), QString());
+    QCOMPARE(kept.queueOf("t2"), "q1");
+    QCOMPARE(kept.queueOf("t-new"), "q1");
+    QCOMPARE(kept.queueOf("t-empty"), QString());
 }
 
 void tst_queuetools::withoutContactCentre()
