@@ -140,18 +140,25 @@ void deliver(hid_handle* handle, size_t nodeIndex, const uint8_t* report, size_t
     }
 }
 
-// One input report of a node; false when reading has ended (reported).
-bool readNode(hid_handle* handle, size_t nodeIndex)
+// One input report of a node that poll() marked; false when reading has
+// ended (reported).
+bool readNode(hid_handle* handle, size_t nodeIndex, short events)
 {
     hidNode& node = handle->nodes[nodeIndex];
+    if (events & POLLNVAL) {
+        reportException(handle, node, EBADF);
+        return false;
+    }
     // Unnumbered reports arrive without an id byte; they are kept with id 0 first.
     const size_t skip = node.numbered ? 0 : 1;
     node.input[0] = 0;
     const ssize_t got = hidraw_current_ops()->read(node.fd, node.input.data() + skip, node.input.size() - skip);
-    if (got < 0 && (errno == EAGAIN || errno == EINTR))
+    const int error = got < 0 ? errno : 0;
+    // With nothing left to read, a hung-up node is gone.
+    if (got < 0 && (error == EINTR || (error == EAGAIN && !(events & (POLLHUP | POLLERR)))))
         return true;
     if (got <= 0) {
-        reportException(handle, node, got < 0 ? errno : 0);
+        reportException(handle, node, error == EAGAIN ? 0 : error);
         return false;
     }
     deliver(handle, nodeIndex, node.input.data(), size_t(got) + skip);
@@ -230,7 +237,7 @@ void receive(hid_handle* handle)
         bool reading = true;
         for (size_t index = 0; reading && index < handle->nodes.size(); ++index) {
             if (fds[index + 2].revents)
-                reading = readNode(handle, index);
+                reading = readNode(handle, index, fds[index + 2].revents);
         }
         if (!reading)
             break;

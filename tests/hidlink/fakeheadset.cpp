@@ -181,6 +181,8 @@ int fakeListDirectory(const char* path, hidraw_entry_callback entry, void* conte
 // The sysfs attributes of a node: its uevent, and the USB device's strings.
 QByteArray attributeOf(const fakeHeadset::identity& who, const QString& file)
 {
+    if (file == QLatin1String("uevent") && !who.uevent.isEmpty())
+        return who.uevent;
     if (file == QLatin1String("uevent")) {
         return "DRIVER=hid-generic\nHID_ID=0003:" + QByteArray::number(who.vendorId, 16).rightJustified(8, '0').toUpper()
             + ':' + QByteArray::number(who.productId, 16).rightJustified(8, '0').toUpper() + "\nHID_NAME="
