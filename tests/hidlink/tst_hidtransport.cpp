@@ -10,6 +10,7 @@
 #include "fakeheadset.h"
 #include "headsetdescriptors.h"
 #include "logcapture.h"
+#include "stdoutcapture.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -343,6 +344,28 @@ private Q_SLOTS:
         const deviceList byVendor(get_device_list(0x095D, 0, nullptr, nullptr, 0, nullptr, 0));
         QCOMPARE(summary(byVendor.list).size(), 1);
         QCOMPARE(get_device_list(0, 0, L"nobody", nullptr, 0, nullptr, 0), nullptr);
+    }
+
+    void printedDevice()
+    {
+        fakeHeadset fake(headset("hidraw0", 0x047F, "SN1", appIdCollection()));
+        const deviceList devices(get_device_list(0, 0, nullptr, nullptr, 0, nullptr, 0));
+        stdoutCapture output;
+        print_hid_device(devices.list);
+        const QByteArrayList lines = output.finish().split('\n');
+        QCOMPARE(lines.mid(0, 9), QByteArrayList({
+                                      QByteArray(70, '-'),
+                                      "VendorId: 0x047F ProductId: 0xC056 Version: 533",
+                                      "Manufacturer: Maker",
+                                      "Product: Headset SN1",
+                                      "Serial number: SN1",
+                                      "Device path: /dev/hidraw0",
+                                      "  " + QByteArray(50, '-'),
+                                      "  Report 0xff1b : 0x0001",
+                                      "  Report size input: 4, output: 4, feature: 0",
+                                  }));
+        QVERIFY(lines.contains("    Usage Page: 0xFF1B Usage: 0x00C1 Usage Max: 0x00C1 Flags: 2 Logical Min: 0 Logical Max: "
+                               "255 Report Count: 3 Bit Size: 8 Units: 0 Bit Offset: 0"));
     }
 
     // The opened headset's reports: the same descriptions, and report ids
