@@ -165,8 +165,8 @@ bool readNode(hid_handle* handle, size_t nodeIndex, short events)
     return true;
 }
 
-// Waits for the node to take more, or for the stop event; false on stop or
-// when the time is up.
+// Waits for the node to take more; false when the time is up or the
+// handle is closing.
 bool awaitWritable(hid_handle* handle, int fd, int64_t deadline)
 {
     const int64_t left = deadline - nowMs();
@@ -174,7 +174,9 @@ bool awaitWritable(hid_handle* handle, int fd, int64_t deadline)
         return false;
     pollfd fds[2] = {{fd, POLLOUT, 0}, {os_platform_event_fd(handle->stop), POLLIN, 0}};
     const int ready = hidraw_current_ops()->poll(fds, 2, int(left));
-    return ready >= 0 && !(fds[1].revents & POLLIN) && (ready > 0 || errno == EINTR);
+    if (ready < 0)
+        return errno == EINTR;
+    return ready > 0 && !(fds[1].revents & POLLIN);
 }
 
 void performWrite(hid_handle* handle, const writeRequest& request)
@@ -188,6 +190,8 @@ void performWrite(hid_handle* handle, const writeRequest& request)
         const int error = written < 0 ? errno : EIO;
         if (error == EINTR || (error == EAGAIN && awaitWritable(handle, node.fd, deadline)))
             continue;
+        if (!handle->open.load())
+            return;
         // The read of this node is not touched: a headset that is slow to
         // take one report is not lost for it.
         if (error == EAGAIN || error == ETIMEDOUT)
