@@ -346,6 +346,34 @@ private Q_SLOTS:
         QCOMPARE(get_device_list(0, 0, L"nobody", nullptr, 0, nullptr, 0), nullptr);
     }
 
+    // A headset with two nodes: both opened by one handle, inputs of either
+    // delivered, an output written to the node whose collection has the
+    // usage first, and either node's loss reported.
+    void twoNodesOneHeadset()
+    {
+        fakeHeadset first(headset("hidraw0", 0x047F, "SN1", vendorCallControlCollection() + appIdCollection()));
+        fakeHeadset second(headset("hidraw1", 0x047F, "SN1", telephonyCollection()));
+        const deviceList devices(get_device_list(0, 0, L"SN1", nullptr, 0, nullptr, 0));
+        QCOMPARE(summary(devices.list).size(), 1);
+        hid_handle* handle = open_device(devices.list, deliveries::data, deliveries::exception);
+        QVERIFY(handle);
+        QCOMPARE(first.openFiles(), 1);
+        QCOMPARE(second.openFiles(), 1);
+        QVERIFY(second.sendInput(byteArray({0x01, 0x01})));
+        QVERIFY(first.sendInput(byteArray({0x06, 0x07, 0x00, 0x00})));
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries::inputs().size(), 2, longWaitMs);
+        QVERIFY(deliveries::inputs().contains(QStringLiteral("000b:0020=01 000b:002f=00 000b:0021=00 000b:0024=00")));
+        QVERIFY(set_usage(handle, 0x0008, 0x0018));
+        QVERIFY(set_usage(handle, 0xFFA2, 0x00DC));
+        QVERIFY(write_device(handle, nullptr));
+        QCOMPARE(outputsOf(second, 1), QStringList({"02 04"}));
+        QCOMPARE(outputsOf(first, 1), QStringList({"04 01"}));
+        second.unplug();
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries::exceptions(), QList<int>({HID_EXCEPTION_DEVICE_LOST}), longWaitMs);
+        close_device(handle);
+        QCOMPARE(first.openFiles() + second.openFiles(), 0);
+    }
+
     void printedDevice()
     {
         fakeHeadset fake(headset("hidraw0", 0x047F, "SN1", appIdCollection()));
