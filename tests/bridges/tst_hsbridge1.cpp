@@ -44,6 +44,8 @@ private Q_SLOTS:
     void commands_data();
     void commands();
     void pingAndUnknownType();
+    void framing_data();
+    void framing();
     void headsetActions_data();
     void headsetActions();
     void headsetsShowTheCall();
@@ -183,6 +185,41 @@ void tst_hsbridge1::pingAndUnknownType()
     QCOMPARE(exchange(R"({"type":"CallHold","callId":101})"),
              QStringList{QStringLiteral("error Unsupported request type: CallHold")});
     QCOMPARE(kitCalls(), QStringList{});
+}
+
+void tst_hsbridge1::framing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("byteByByte");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("calls");
+
+    const QByteArray two = command("callIncoming", 101) + command("callHold", 101);
+    const QStringList twoWritten{QStringLiteral("log Set call incoming: 101"), QStringLiteral("log Set call hold: 101")};
+    const QStringList twoCalls{QStringLiteral("incomingCall(101)"), QStringLiteral("hold(101)")};
+    QTest::newRow("two messages in one read") << two << false << twoWritten << twoCalls;
+    QTest::newRow("one-byte reads") << two << true << twoWritten << twoCalls;
+    QTest::newRow("malformed message between good ones")
+        << command("callIncoming", 101) + R"({"type":x})" + command("callHold", 101) << false
+        << QStringList{twoWritten.first(), QStringLiteral("error Malformed request: not JSON: illegal number"), twoWritten.last()} << twoCalls;
+    QTest::newRow("brace inside a string") << QByteArray(R"({"type":"x}{"})") << false
+                                           << QStringList{QStringLiteral("error Unsupported request type: x}{")} << QStringList{};
+}
+
+void tst_hsbridge1::framing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, byteByByte);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, calls);
+
+    if (byteByByte) {
+        for (const char byte : std::as_const(bytes))
+            m_client->send(QByteArray(1, byte));
+        bytes.clear();
+    }
+    QCOMPARE(exchange(bytes), written);
+    QCOMPARE(kitCalls(), calls);
 }
 
 void tst_hsbridge1::headsetActions_data()
