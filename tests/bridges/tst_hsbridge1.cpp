@@ -52,6 +52,7 @@ private Q_SLOTS:
     void controlOrdersTheKitRefuses_data();
     void controlOrdersTheKitRefuses();
     void newClientGetsAFreshKit();
+    void idleEndReleasesTheKit();
 
 private:
     // Connected, with the kit started for this client and its control
@@ -367,6 +368,25 @@ void tst_hsbridge1::newClientGetsAFreshKit()
     // The fresh kit knows of no call yet: the mute belongs to none.
     QCOMPARE(control(press("mute")).value(QStringLiteral("ok")).toBool(), true);
     QVERIFY(m_client->waitForSummary(QStringLiteral("callMuted 0")));
+}
+
+void tst_hsbridge1::idleEndReleasesTheKit()
+{
+    // A bridge of its own that ends soon after its client falls silent.
+    bridgeProgram quiet(QStringLiteral(ZUV_TEST_HSBRIDGE1));
+    quiet.setEnvironment(QStringLiteral("ZUV_BRIDGE_IDLE_MS"), QString::number(scaledMs(3000)));
+    quiet.setEnvironment(QStringLiteral("ZUV_KIT_CONTROL"), m_folder->filePath(QStringLiteral("quiet-control")));
+    QVERIFY(quiet.start(m_folder->filePath(QStringLiteral("quiet"))));
+    QVERIFY(quiet.waitForListening());
+    bridgeClient client;
+    QVERIFY(client.connectTo(m_folder->filePath(QStringLiteral("quiet"))));
+    QVERIFY(client.waitForSummary(loggedIn));
+    client.send(R"({"type":"ping"})");
+    kitControlClient kit;
+    QVERIFY(kit.connectTo(m_folder->filePath(QStringLiteral("quiet-control"))));
+
+    // The running kit, its threads and its control are let go on the way.
+    QVERIFY(quiet.waitForExit(0, 30000));
 }
 
 QTEST_GUILESS_MAIN(tst_hsbridge1)
