@@ -2,7 +2,8 @@
 // stand-in kit: every command as the kit call it makes and the log line it
 // sends; every headset action (pressed through the kit's control socket)
 // as the events the client reads and what the bridge then does on the kit;
-// what the kit shows on the headsets; a new client's fresh kit.
+// the stream as the frame reads it; what the kit shows on the headsets; a
+// new client's fresh kit; the idle end.
 #include "tests/bridges/bridgeclient.h"
 #include "tests/bridges/bridgeprogram.h"
 #include "tests/bridges/kitcontrolclient.h"
