@@ -16,8 +16,10 @@ constexpr int inputPause = 100;
 
 apiWorker& apiWorker::instance()
 {
-    static apiWorker worker;
-    return worker;
+    // Lives as long as the process: nothing is left to release once the
+    // worker thread has ended, and the kit may still call back until then.
+    static apiWorker* const worker = new apiWorker;
+    return *worker;
 }
 
 void apiWorker::init()
@@ -153,7 +155,7 @@ void apiWorker::cacheInput(int deviceId, Yealink_HidInput input, bool pressed)
             m_buttonCache.append({input, pressed});
     }
     // The timer lives on the worker thread, so it is restarted there.
-    QMetaObject::invokeMethod(this, &apiWorker::restartCacheTimer, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "restartCacheTimer", Qt::QueuedConnection);
 }
 
 void apiWorker::restartCacheTimer()
@@ -171,7 +173,7 @@ void apiWorker::processCache()
     }
     if (inputs.isEmpty())
         return;
-    Q_EMIT buttonPressed(static_cast<Yealink_HidInput>(inputs.front().input), inputs.front().pressed, dialled(inputs));
+    Q_EMIT buttonPressed(inputs.front().input, inputs.front().pressed, dialled(inputs));
 }
 
 QString apiWorker::dialled(const QList<cachedInput>& inputs)

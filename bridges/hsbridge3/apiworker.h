@@ -3,14 +3,11 @@
 #include "bridges/sdk/yealink/yealinkkit.h"
 
 #include <QList>
-#include <QMetaType>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 
 class QTimer;
-
-Q_DECLARE_METATYPE(Yealink_HidInput)
 
 namespace zuv {
 
@@ -41,7 +38,9 @@ Q_SIGNALS:
     void notification(QString text);
     void headsetConnected(QString name);
     void headsetRemoved(QString name);
-    void buttonPressed(Yealink_HidInput translatedInData, bool buttonInData, QString number);
+    // translatedInData: a Yealink_HidInput, as its number (a type of Qt's
+    // own, whose copy between the threads Qt makes).
+    void buttonPressed(int translatedInData, bool buttonInData, QString number);
 
 private Q_SLOTS:
     void processCache();

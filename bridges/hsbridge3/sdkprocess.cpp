@@ -10,7 +10,6 @@ namespace zuv {
 sdkProcess::sdkProcess(int& argc, char** argv, const QString& serverName)
     : abstractSdkProcess(argc, argv, serverName)
 {
-    qRegisterMetaType<Yealink_HidInput>();
     m_workerThread.setObjectName(QStringLiteral("apiworker"));
     apiWorker& worker = apiWorker::instance();
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &worker, &apiWorker::shutdown,
@@ -35,7 +34,7 @@ void sdkProcess::init()
     apiWorker& worker = apiWorker::instance();
     worker.moveToThread(&m_workerThread);
     m_workerThread.start(QThread::InheritPriority);
-    QMetaObject::invokeMethod(&worker, &apiWorker::init, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&worker, "init", Qt::QueuedConnection);
 }
 
 void sdkProcess::finish()
@@ -158,6 +157,8 @@ void sdkProcess::setCallMute(int callId, bool mute)
     }
 }
 
+// The worker's slots are invoked by name: the queued call is then made and
+// freed inside Qt on both threads.
 void sdkProcess::pushHeadsetState(bool offHook, bool ringer, bool mute)
 {
     apiWorker& worker = apiWorker::instance();
@@ -179,7 +180,7 @@ void sdkProcess::removeCall(int callId)
         pushHeadsetState(false, false, false);
 }
 
-void sdkProcess::buttonPressed(Yealink_HidInput translatedInData, bool buttonInData, const QString& number)
+void sdkProcess::buttonPressed(int translatedInData, bool buttonInData, const QString& number)
 {
     sendLog(QStringLiteral("Button In Data Translated: translatedInData: %1 buttonInData: %2 number: %3")
                 .arg(inputName(translatedInData), buttonInData ? QStringLiteral("true") : QStringLiteral("false"), number));

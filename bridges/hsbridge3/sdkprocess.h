@@ -23,7 +23,7 @@ public:
     ~sdkProcess() override;
 
 public Q_SLOTS:
-    void buttonPressed(Yealink_HidInput translatedInData, bool buttonInData, const QString& number);
+    void buttonPressed(int translatedInData, bool buttonInData, const QString& number);
 
 protected:
     void setCallActivate(int callId) override;

@@ -192,6 +192,8 @@ void tst_hsbridge3::init()
 
 void tst_hsbridge3::cleanup()
 {
+    if (QTest::currentTestFailed() && m_bridge)
+        qWarning("The bridge wrote:\n%s", m_bridge->output().constData());
     m_control.reset();
     m_client.reset();
     m_bridge.reset();

@@ -32,8 +32,10 @@ QList<std::pair<Yealink_HidInput, bool>> keyStrokes(const QString& keys)
 
 yealinkStandIn& yealinkStandIn::instance()
 {
-    static yealinkStandIn kit;
-    return kit;
+    // Lives as long as the process, as a loaded kit does: Yealink_Uninitialize
+    // stops its threads, not the end of the program.
+    static yealinkStandIn* const kit = new yealinkStandIn;
+    return *kit;
 }
 
 yealinkStandIn::yealinkStandIn()
