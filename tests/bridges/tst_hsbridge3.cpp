@@ -4,6 +4,7 @@
 // devices coming and going, and the idle end that shuts the kit down.
 #include "tests/bridges/bridgeclient.h"
 #include "tests/bridges/bridgeprogram.h"
+#include "tests/bridges/kitcontrolclient.h"
 
 #include "tests/support/timescale.h"
 
@@ -69,51 +70,19 @@ QString button(const char* input, bool pressed, const QString& number = {})
                            .arg(QLatin1String(input), pressed ? QStringLiteral("true") : QStringLiteral("false"), number);
 }
 
-// The test's end of the kit's control socket: one line out, one line back.
-class kitControl
+bool done(kitControlClient& control, const QByteArray& line)
 {
-public:
-    bool connectTo(const QString& path)
-    {
-        m_socket.connectToServer(path);
-        return m_socket.waitForConnected(scaledMs(10000));
+    return control.ask(line).value("ok").toBool();
+}
+
+QJsonObject device(kitControlClient& control, int id)
+{
+    for (const QJsonValue& each : control.devices()) {
+        if (each.toObject().value("id").toInt() == id)
+            return each.toObject();
     }
-
-    QJsonObject ask(const QByteArray& line)
-    {
-        m_socket.write(line + '\n');
-        m_socket.flush();
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_socket.canReadLine() && m_socket.state() == QLocalSocket::ConnectedState
-               && clock.elapsed() < scaledMs(10000))
-            m_socket.waitForReadyRead(100);
-        return QJsonDocument::fromJson(m_socket.readLine()).object();
-    }
-
-    bool ok(const QByteArray& line) { return ask(line).value("ok").toBool(); }
-
-    // The kit calls made since they were last read.
-    QStringList takeCalls()
-    {
-        QStringList calls;
-        for (const QJsonValue& call : ask(R"({"op":"calls","clear":true})").value("calls").toArray())
-            calls.append(call.toString());
-        return calls;
-    }
-
-    QJsonObject device(int id)
-    {
-        for (const QJsonValue& device : ask(R"({"op":"state"})").value("devices").toArray()) {
-            if (device.toObject().value("id").toInt() == id)
-                return device.toObject();
-        }
-        return {};
-    }
-
-private:
-    QLocalSocket m_socket;
-};
+    return {};
+}
 
 } // namespace
 
@@ -150,7 +119,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<bridgeProgram> m_bridge;
     std::unique_ptr<bridgeClient> m_client;
-    std::unique_ptr<kitControl> m_control;
+    std::unique_ptr<kitControlClient> m_control;
     QString m_controlPath;
 };
 
@@ -170,23 +139,19 @@ void tst_hsbridge3::init()
     m_client = std::make_unique<bridgeClient>();
     QVERIFY(m_client->connectTo(serverName));
     // The kit starts with the first client, and its control with it.
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(m_controlPath); }, scaledMs(10000)));
-    m_control = std::make_unique<kitControl>();
+    m_control = std::make_unique<kitControlClient>();
     QVERIFY(m_control->connectTo(m_controlPath));
     // The kit's first scan runs on its own thread beside the worker's calls;
     // it finds nothing yet.
-    QStringList calls;
-    QVERIFY(QTest::qWaitFor([&] {
-        calls += m_control->takeCalls();
-        return calls.size() >= 4;
-    }, scaledMs(10000)));
+    QStringList calls = m_control->takeCalls(4);
+    QVERIFY(!calls.isEmpty());
     QCOMPARE(calls.first(), QStringLiteral("Yealink_Initialize()"));
     calls.sort();
     QCOMPARE(calls, QStringList({"Yealink_GetAttachedYealinkDeviceNumber()", "Yealink_Initialize()",
                                  "Yealink_SetSoftphoneReady(true)", "Yealink_SetStdHidEventsFromYealinkDevices(true)"}));
     QVERIFY(attach(7));
     QVERIFY(m_client->waitForSummary(QStringLiteral("headsetConnected 7")));
-    QCOMPARE(m_control->takeCalls(), attachCalls(7));
+    QCOMPARE(m_control->calls(true), attachCalls(7));
     m_client->clear();
 }
 
@@ -205,7 +170,7 @@ bool tst_hsbridge3::attach(int id, const QJsonObject& extra)
     QJsonObject line = extra;
     line.insert("op", "attach");
     line.insert("id", id);
-    return m_control->ok(op(line));
+    return done(*m_control, op(line));
 }
 
 void tst_hsbridge3::sendCommands(const QList<QByteArray>& commands)
@@ -237,7 +202,7 @@ QStringList tst_hsbridge3::callsUntilSentinel(qsizetype atLeast)
     const QStringList sentinel = pushed(false, true, false);
     QStringList calls;
     const bool arrived = QTest::qWaitFor([&] {
-        calls += m_control->takeCalls();
+        calls += m_control->calls(true);
         return calls.size() >= atLeast + sentinel.size() && calls.mid(calls.size() - sentinel.size()) == sentinel;
     }, scaledMs(10000));
     if (!arrived)
@@ -349,10 +314,10 @@ void tst_hsbridge3::protocol()
     QFETCH(QStringList, calls);
 
     sendCommands(commands);
-    QVERIFY(QTest::qWaitFor([&] { return m_control->device(7).value("hook").toBool() == hook; }, scaledMs(10000)));
+    QVERIFY(QTest::qWaitFor([&] { return device(*m_control, 7).value("hook").toBool() == hook; }, scaledMs(10000)));
     qsizetype bursts = 0;
     for (const QByteArray& input : inputs) {
-        QVERIFY2(m_control->ok(input), input.constData());
+        QVERIFY2(done(*m_control, input), input.constData());
         // A press is a burst of its own; so is a key while the hook is off.
         if (input.contains("press") || hook)
             QVERIFY(waitForBursts(++bursts));
@@ -367,11 +332,11 @@ void tst_hsbridge3::protocol()
 
 void tst_hsbridge3::dialsOnlyAfterThePause()
 {
-    QVERIFY(m_control->ok(key("4")));
-    QVERIFY(m_control->ok(key("2")));
+    QVERIFY(done(*m_control, key("4")));
+    QVERIFY(done(*m_control, key("2")));
     QElapsedTimer sinceLastInput;
     sinceLastInput.start();
-    QVERIFY(m_control->ok(press("answer")));
+    QVERIFY(done(*m_control, press("answer")));
     QVERIFY(m_client->waitForSummary(QStringLiteral("callOriginated 42")));
     // The inputs are collected until they pause for 100 ms.
     QVERIFY2(sinceLastInput.elapsed() >= 100, qPrintable(QString::number(sinceLastInput.elapsed())));
@@ -379,30 +344,25 @@ void tst_hsbridge3::dialsOnlyAfterThePause()
 
 void tst_hsbridge3::removedDeviceTakesNoPushes()
 {
-    QVERIFY(m_control->ok(R"({"op":"detach","id":7})"));
+    QVERIFY(done(*m_control, R"({"op":"detach","id":7})"));
     QVERIFY(m_client->waitForSummary(QStringLiteral("headsetRemoved 7")));
     sendCommands({command("callIncoming", 101), command("callActivate", 101)});
     QVERIFY(attach(8));
     QVERIFY(m_client->waitForSummary(QStringLiteral("headsetConnected 8")));
     sendCommands({command("callActivate", 101)});
-    QStringList calls;
-    QVERIFY(QTest::qWaitFor([&] {
-        calls += m_control->takeCalls();
-        return calls.size() >= 7;
-    }, scaledMs(10000)));
-    QCOMPARE(calls, attachCalls(8) + pushed(false, true, false, 8));
+    QCOMPARE(m_control->takeCalls(7), attachCalls(8) + pushed(false, true, false, 8));
 }
 
 void tst_hsbridge3::newerDeviceBecomesCurrent()
 {
     QVERIFY(attach(8));
     QVERIFY(m_client->waitForSummary(QStringLiteral("headsetConnected 8")));
-    QVERIFY(m_control->ok(R"({"op":"detach","id":7})"));
+    QVERIFY(done(*m_control, R"({"op":"detach","id":7})"));
     QVERIFY(m_client->waitForSummary(QStringLiteral("headsetRemoved 7")));
-    m_control->takeCalls();
+    m_control->calls(true);
     sendCommands({command("callOutgoing", 101), command("callActivate", 101)});
-    QVERIFY(QTest::qWaitFor([&] { return m_control->device(8).value("hook").toBool(); }, scaledMs(10000)));
-    QCOMPARE(m_control->takeCalls(), pushed(true, false, false, 8));
+    QVERIFY(QTest::qWaitFor([&] { return device(*m_control, 8).value("hook").toBool(); }, scaledMs(10000)));
+    QCOMPARE(m_control->calls(true), pushed(true, false, false, 8));
 }
 
 void tst_hsbridge3::deviceThatRefusesTheSoftphoneIsNotUsed()
@@ -410,7 +370,7 @@ void tst_hsbridge3::deviceThatRefusesTheSoftphoneIsNotUsed()
     QVERIFY(attach(9, {{"refuseWorkingState", true}}));
     QVERIFY(m_client->waitForSummary(QStringLiteral("log SetHidWorkingState failed")));
     QVERIFY(!m_client->summaries().contains(QStringLiteral("headsetConnected 9")));
-    QCOMPARE(m_control->takeCalls(), QStringList({"Yealink_GetHidWorkingState(9)", "Yealink_SetHidWorkingState(9,1)"}));
+    QCOMPARE(m_control->calls(true), QStringList({"Yealink_GetHidWorkingState(9)", "Yealink_SetHidWorkingState(9,1)"}));
     // Device 7 is still the one in use.
     sendCommands({command("callOutgoing", 101), command("callActivate", 101)});
     QCOMPARE(callsUntilSentinel(3), pushed(true, false, false));
@@ -421,7 +381,7 @@ void tst_hsbridge3::inputOfAnotherDeviceIsDropped()
     QVERIFY(attach(8));
     QVERIFY(m_client->waitForSummary(QStringLiteral("headsetConnected 8")));
     sendCommands({command("callIncoming", 101), command("callActivate", 101)});
-    QVERIFY(m_control->ok(press("answer")));
+    QVERIFY(done(*m_control, press("answer")));
     QVERIFY(m_client->waitForSummary(QStringLiteral("log problem in buttonInDataTranslated")));
     QVERIFY(roundTrip());
     QVERIFY(!m_client->summaries().contains(QStringLiteral("callAccepted 101")));
