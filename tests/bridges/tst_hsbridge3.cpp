@@ -101,6 +101,7 @@ private Q_SLOTS:
     void newerDeviceBecomesCurrent();
     void deviceThatRefusesTheSoftphoneIsNotUsed();
     void inputOfAnotherDeviceIsDropped();
+    void standInRefusesWhatItHasNot();
     void answersPingAndRefusesUnknownTypes();
     void idleEndShutsTheKitDown();
 
@@ -300,6 +301,13 @@ void tst_hsbridge3::protocol_data()
         << QStringList{};
     QTest::newRow("one digit dials nothing") << none << false << QList<QByteArray>{key("5"), press("answer")}
                                              << QStringList{button("OffHook", true, "5")} << QStringList{};
+    // A burst longer than the worker keeps: its first 256 inputs count (the
+    // hook, then 128 keys pressed and released).
+    const QString kept(128, QLatin1Char('1'));
+    QTest::newRow("an endless burst is cut") << none << false << QList<QByteArray>(200, key("1")) + QList<QByteArray>{press("answer")}
+                                             << QStringList{button("OffHook", true, kept), "callOriginated " + kept,
+                                                            "log Call originated from headset: " + kept}
+                                             << QStringList{};
     QTest::newRow("a burst that starts with a key is only logged")
         << calling << true << QList<QByteArray>{key("5")} << callingLog + QStringList{button("Key5", true, "5")}
         << pushed(true, false, false);
@@ -385,6 +393,14 @@ void tst_hsbridge3::inputOfAnotherDeviceIsDropped()
     QVERIFY(m_client->waitForSummary(QStringLiteral("log problem in buttonInDataTranslated")));
     QVERIFY(roundTrip());
     QVERIFY(!m_client->summaries().contains(QStringLiteral("callAccepted 101")));
+}
+
+void tst_hsbridge3::standInRefusesWhatItHasNot()
+{
+    QCOMPARE(m_control->ask(press("flash")).value("error").toString(), QStringLiteral("no button \"flash\" on this headset"));
+    QVERIFY(m_control->ask(op({{"op", "press"}, {"id", 9}, {"button", "answer"}})).contains("error"));
+    QVERIFY(roundTrip());
+    QCOMPARE(m_client->summaries(), QStringList{pong});
 }
 
 void tst_hsbridge3::answersPingAndRefusesUnknownTypes()
