@@ -96,6 +96,8 @@ private Q_SLOTS:
 
     void protocol_data();
     void protocol();
+    void framing_data();
+    void framing();
     void dialsOnlyAfterThePause();
     void removedDeviceTakesNoPushes();
     void newerDeviceBecomesCurrent();
@@ -331,6 +333,49 @@ void tst_hsbridge3::protocol()
             QVERIFY(waitForBursts(++bursts));
     }
     QVERIFY(QTest::qWaitFor([&] { return m_client->summaries().size() >= events.size(); }, scaledMs(10000)));
+    QVERIFY(roundTrip());
+    QStringList received = m_client->summaries();
+    received.removeAll(pong);
+    QCOMPARE(received, events);
+    QCOMPARE(callsUntilSentinel(calls.size()), calls);
+}
+
+void tst_hsbridge3::framing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("byteByByte");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("calls");
+
+    const QByteArray outgoing = command("callOutgoing", 101);
+    const QByteArray active = command("callActivate", 101);
+    const QStringList logs = {"log Set call outgoing: 101", "log Set call active: 101"};
+    QTest::newRow("two messages in one read") << outgoing + active << false << logs << pushed(true, false, false);
+    QTest::newRow("one-byte reads") << outgoing + active << true << logs << pushed(true, false, false);
+    QTest::newRow("malformed message between good ones")
+        << outgoing + R"({"type":x})" + active << false
+        << QStringList{logs.first(), "error Malformed request: not JSON: illegal number", logs.last()} << pushed(true, false, false);
+    QTest::newRow("brace inside a string") << QByteArray(R"({"type":"x}{"})") << false
+                                           << QStringList{"error Unsupported request type: x}{"} << QStringList{};
+    const QByteArray padding(1024 * 1024, 'a');
+    QTest::newRow("message over 1 MiB")
+        << QByteArray(R"({"type":"callOutgoing","callId":102,"pad":")") + padding + R"("})" + outgoing + active << false
+        << QStringList{"error Malformed request: message longer than 1048576 bytes"} + logs << pushed(true, false, false);
+}
+
+void tst_hsbridge3::framing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, byteByByte);
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, calls);
+
+    if (byteByByte) {
+        for (const char byte : std::as_const(bytes))
+            m_client->send(QByteArray(1, byte));
+    } else {
+        m_client->send(bytes);
+    }
     QVERIFY(roundTrip());
     QStringList received = m_client->summaries();
     received.removeAll(pong);
