@@ -83,7 +83,8 @@ void tst_yealinkkit::initTestCase()
     m_path = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/yealinkkit-control");
     qputenv("ZUV_KIT_CONTROL", QFile::encodeName(m_path));
     QCOMPARE(initialize(), 0);
-    QCOMPARE(initialize(), 1);
+    // A second start is refused and keeps the first one's callbacks.
+    QCOMPARE(Yealink_Initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
     m_control = std::make_unique<kitControlClient>();
     QVERIFY(m_control->connectTo(m_path));
     QCOMPARE(takeSeen(1), QStringList{"scanned"});

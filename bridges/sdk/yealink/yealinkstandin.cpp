@@ -45,6 +45,9 @@ yealinkStandIn::yealinkStandIn()
 
 int yealinkStandIn::initialize(const callbacks& functions)
 {
+    // A second start keeps the callbacks of the first.
+    if (m_standIn.isRunning())
+        return 1;
     {
         std::lock_guard lock(m_mutex);
         m_callbacks = functions;
