@@ -4,7 +4,6 @@
 #include "bridges/sdk/epos/eposcallcontrol.h"
 #include "tests/bridges/kitcontrolclient.h"
 
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,8 +81,9 @@ private:
 
 void tst_eposkit::initTestCase()
 {
-    m_folder = std::make_unique<QTemporaryDir>(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                                               + QStringLiteral("/eposkit-XXXXXX"));
+    // A temporary folder, not the test's runtime one: that may be too deep
+    // for a socket's path.
+    m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     qputenv("ZUV_KIT_CONTROL", QFile::encodeName(controlPath()));
 }

@@ -10,7 +10,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,8 +75,9 @@ private:
 
 void tst_hsbridge1::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                                               + QStringLiteral("/epos-XXXXXX"));
+    // A temporary folder, not the test's runtime one: that may be too deep
+    // for a socket's path.
+    m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     m_bridge = std::make_unique<bridgeProgram>(QStringLiteral(ZUV_TEST_HSBRIDGE1));
     m_bridge->setEnvironment(QStringLiteral("ZUV_KIT_CONTROL"), m_folder->filePath(QStringLiteral("control")));

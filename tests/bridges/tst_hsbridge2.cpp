@@ -7,7 +7,6 @@
 #include "tests/bridges/kitcontrolclient.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,13 +50,13 @@ QString button(int device, const char* input, bool pressed)
 }
 
 // hsbridge2 in a private folder, its kit's control beside its socket, and
-// a client connected to it.
+// a client connected to it. The folder is a temporary one, not the test's
+// runtime folder: that may be too deep for a socket's path.
 class jabraRig
 {
 public:
     jabraRig()
-        : m_folder(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/jabra-XXXXXX"))
-        , program(QStringLiteral(ZUV_TEST_HSBRIDGE2))
+        : program(QStringLiteral(ZUV_TEST_HSBRIDGE2))
     {
         program.setEnvironment(QStringLiteral("ZUV_KIT_CONTROL"), kitPath());
     }

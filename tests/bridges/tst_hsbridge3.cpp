@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QMap>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -128,8 +127,9 @@ private:
 
 void tst_hsbridge3::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                                               + QStringLiteral("/yl-XXXXXX"));
+    // A temporary folder, not the test's runtime one: that may be too deep
+    // for a socket's path.
+    m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     m_controlPath = m_folder->filePath(QStringLiteral("kit"));
     const QString serverName = m_folder->filePath(QStringLiteral("bridge"));
