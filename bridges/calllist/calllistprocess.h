@@ -45,11 +45,13 @@ protected:
     bool rejectFromHeadset();
 
     void logCommand(const QString& text, int callId);
-    // The record of a call; null when there is none.
-    callRecord* findCall(int callId);
+    // The record the last incoming or outgoing command added.
+    callRecord& newestCall() { return m_calls.last(); }
 
 private:
     QList<callRecord>::iterator callAt(int callId);
+    // The record of a call; null when there is none.
+    callRecord* findCall(int callId);
     void answerCall(int callId);
     void setCallMute(int callId, bool mute);
     void pushCall(const callRecord& call);

@@ -8,7 +8,7 @@
 namespace zuv {
 
 sdkProcess::sdkProcess(int& argc, char** argv, const QString& serverName)
-    : abstractSdkProcess(argc, argv, serverName)
+    : callListProcess(argc, argv, serverName)
 {
     qRegisterMetaType<deviceInfo>();
     qRegisterMetaType<Jabra_HidInput>();
@@ -45,95 +45,11 @@ void sdkProcess::finish()
     QCoreApplication::quit();
 }
 
-void sdkProcess::setCallActivate(int callId)
-{
-    logCommand(QStringLiteral("Set call active: "), callId);
-    if (callId >= 0) {
-        if (const callRecord* call = findCall(callId))
-            pushCall(*call);
-    }
-    m_activeCallId = callId;
-}
-
-void sdkProcess::setCallHold(int callId)
-{
-    logCommand(QStringLiteral("(not implemented) Set call hold: "), callId);
-}
-
-void sdkProcess::setCallUnhold(int callId)
-{
-    logCommand(QStringLiteral("(not implemented) Set call unhold: "), callId);
-}
-
-void sdkProcess::setCallIncoming(int callId)
-{
-    logCommand(QStringLiteral("Set call incoming: "), callId);
-    m_calls.append({callId, false, true, false, false});
-}
-
 void sdkProcess::setCallIncomingSilent(int callId)
 {
     setCallIncoming(callId);
-    m_calls.last().ringer = false;
+    newestCall().ringer = false;
     logCommand(QStringLiteral("Ringer disabled for call: "), callId);
-}
-
-void sdkProcess::setCallOutgoing(int callId)
-{
-    logCommand(QStringLiteral("Set call outgoing: "), callId);
-    m_calls.append({callId, true, false, false, true});
-}
-
-void sdkProcess::setCallMicrophoneMute(int callId)
-{
-    logCommand(QStringLiteral("Set call mic mute: "), callId);
-    muteCall(callId, true);
-}
-
-void sdkProcess::setCallMicrophoneUnmute(int callId)
-{
-    logCommand(QStringLiteral("Set call mic unmute: "), callId);
-    muteCall(callId, false);
-}
-
-void sdkProcess::setCallLocalAnswer(int callId)
-{
-    logCommand(QStringLiteral("Set call local answer: "), callId);
-    answerCall(callId);
-}
-
-void sdkProcess::setCallLocalHangup(int callId)
-{
-    logCommand(QStringLiteral("Set call local hangup: "), callId);
-    removeCall(callId);
-}
-
-void sdkProcess::setCallLocalReject(int callId)
-{
-    logCommand(QStringLiteral("Set call local reject: "), callId);
-    removeCall(callId);
-}
-
-void sdkProcess::setCallRemoteAnswer(int callId)
-{
-    logCommand(QStringLiteral("Set call remote answer: "), callId);
-    answerCall(callId);
-}
-
-void sdkProcess::setCallRemoteHangup(int callId)
-{
-    logCommand(QStringLiteral("Set call remote hangup: "), callId);
-    removeCall(callId);
-}
-
-void sdkProcess::setCallRemoteReject(int callId)
-{
-    logCommand(QStringLiteral("Set call remote reject: "), callId);
-    removeCall(callId);
-}
-
-void sdkProcess::setTest(int)
-{
 }
 
 void sdkProcess::deviceAttached(const deviceInfo& info)
@@ -158,75 +74,16 @@ void sdkProcess::buttonInDataTranslated(ushort deviceId, Jabra_HidInput translat
     sendLog(QStringLiteral("Button In Data Translated: %1 translatedInData: %2 buttonInData: %3")
                 .arg(deviceId)
                 .arg(hidInputName(translatedInData), buttonInData ? QStringLiteral("true") : QStringLiteral("false")));
-    if (translatedInData == Online) {
+    switch (translatedInData) {
+    case Online:
         for (ushort device : std::as_const(m_attachedDevices))
             callWorker("setOnline", device, buttonInData);
-        return;
-    }
-    callRecord* call = findCall(m_activeCallId);
-    if (!call)
-        return;
-    switch (translatedInData) {
-    case OffHook: hookFromHeadset(*call, buttonInData); break;
-    case Mute: muteFromHeadset(*call); break;
-    case RejectCall:
-        sendCallRejected(m_activeCallId);
-        endFromHeadset(QStringLiteral("Reject from headset"));
         break;
+    case OffHook: hookFromHeadset(buttonInData); break;
+    case Mute: muteFromHeadset(); break;
+    case RejectCall: rejectFromHeadset(); break;
     default: break;
     }
-}
-
-void sdkProcess::hookFromHeadset(callRecord& call, bool offHook)
-{
-    if (offHook == call.offHook)
-        return;
-    if (!offHook || call.outgoing) {
-        sendCallDisconnected(m_activeCallId);
-        endFromHeadset(QStringLiteral("Hangup from headset"));
-        return;
-    }
-    call.offHook = true;
-    call.ringer = false;
-    call.mute = false;
-    pushHeadsetState(true, false, false);
-    sendCallAccepted(m_activeCallId);
-    sendLog(QStringLiteral("Accept from headset"));
-}
-
-void sdkProcess::muteFromHeadset(callRecord& call)
-{
-    call.mute = !call.mute;
-    pushCall(call);
-    if (call.mute) {
-        sendCallMuted(m_activeCallId);
-        sendLog(QStringLiteral("Muted from headset"));
-    } else {
-        sendCallUnmuted(m_activeCallId);
-        sendLog(QStringLiteral("Unmuted from headset"));
-    }
-}
-
-void sdkProcess::endFromHeadset(const QString& logText)
-{
-    pushHeadsetState(false, false, false);
-    sendLog(logText);
-    const qsizetype index = std::distance(m_calls.data(), findCall(m_activeCallId));
-    m_calls.removeAt(index);
-}
-
-void sdkProcess::logCommand(const QString& text, int callId)
-{
-    sendLog(text + QString::number(callId));
-}
-
-callRecord* sdkProcess::findCall(int callId)
-{
-    for (callRecord& call : m_calls) {
-        if (call.callId == callId)
-            return &call;
-    }
-    return nullptr;
 }
 
 void sdkProcess::pushHeadsetState(bool offHook, bool ringer, bool mute)
@@ -244,40 +101,6 @@ void sdkProcess::callWorker(const char* slot, ushort device, bool flag)
     // By name: Qt makes and frees the queued call, so no object of ours
     // crosses to the worker thread.
     QMetaObject::invokeMethod(apiWorker::instance(), slot, Qt::QueuedConnection, Q_ARG(ushort, device), Q_ARG(bool, flag));
-}
-
-void sdkProcess::pushCall(const callRecord& call)
-{
-    pushHeadsetState(call.offHook, call.ringer, call.mute);
-}
-
-void sdkProcess::answerCall(int callId)
-{
-    callRecord* call = findCall(callId);
-    if (!call)
-        return;
-    call->offHook = true;
-    call->ringer = false;
-    pushCall(*call);
-}
-
-void sdkProcess::muteCall(int callId, bool mute)
-{
-    callRecord* call = findCall(callId);
-    if (!call)
-        return;
-    call->mute = mute;
-    pushCall(*call);
-}
-
-void sdkProcess::removeCall(int callId)
-{
-    callRecord* call = findCall(callId);
-    if (!call)
-        return;
-    m_calls.removeAt(std::distance(m_calls.data(), call));
-    if (m_calls.isEmpty())
-        pushHeadsetState(false, false, false);
 }
 
 } // namespace zuv

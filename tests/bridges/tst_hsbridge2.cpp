@@ -224,8 +224,9 @@ void tst_hsbridge2::commands_data()
     QTest::newRow("two calls, one ends")
         << incoming + command("callIncoming", 102) + command("callRemoteHangup", 101)
         << logs({incomingLog, "Set call incoming: 102", "Set call remote hangup: 101"}) << QStringList{};
+    // With no call left the headset is switched off, known call or not.
     QTest::newRow("end an unknown call") << command("callLocalHangup", 5) << logs({"Set call local hangup: 5"})
-                                         << QStringList{};
+                                         << pushBoth(false, false, false);
     QTest::newRow("hold") << command("callHold", 101) << logs({"(not implemented) Set call hold: 101"}) << QStringList{};
     QTest::newRow("unhold") << command("callUnhold", 101) << logs({"(not implemented) Set call unhold: 101"})
                             << QStringList{};
