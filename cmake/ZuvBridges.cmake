@@ -36,7 +36,9 @@ function(zuv_add_vendor_kit target)
     target_link_libraries(${target} INTERFACE ${ZUV_${K_VENDOR}_SDK_LIBRARY})
   else()
     add_library(${target} SHARED ${K_SOURCES})
-    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    # Beside the program and its bridges, where a kit's library is looked for.
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+                          LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
     target_link_libraries(${target} PRIVATE zuvkitcontrol zuvoptions)
   endif()
   zuv_include_tree(${target} ${K_FOLDER} INTERFACE)
