@@ -9,15 +9,13 @@ namespace zuv {
 
 sdkProcess::sdkProcess(int& argc, char** argv, const QString& serverName)
     : callListProcess(argc, argv, serverName)
+    , m_workerThread(*apiWorker::instance())
 {
     qRegisterMetaType<deviceInfo>();
     qRegisterMetaType<Jabra_HidInput>();
     apiWorker* worker = apiWorker::instance();
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, worker, &apiWorker::shutdown,
-            Qt::QueuedConnection);
-    connect(worker, &apiWorker::finished, &m_workerThread, &QThread::quit, Qt::DirectConnection);
     // The worker goes on its own thread as that ends: the one thread that used it.
-    connect(&m_workerThread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(&m_workerThread.thread(), &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &apiWorker::error, this, &sdkProcess::sendError, Qt::QueuedConnection);
     connect(worker, &apiWorker::deviceAttached, this, &sdkProcess::deviceAttached, Qt::QueuedConnection);
     connect(worker, &apiWorker::deviceRemoved, this, &sdkProcess::deviceRemoved, Qt::QueuedConnection);
@@ -25,19 +23,9 @@ sdkProcess::sdkProcess(int& argc, char** argv, const QString& serverName)
             Qt::QueuedConnection);
 }
 
-sdkProcess::~sdkProcess()
-{
-    m_workerThread.wait();
-}
-
 void sdkProcess::init()
 {
-    if (m_workerThread.isRunning())
-        return;
-    apiWorker* worker = apiWorker::instance();
-    worker->moveToThread(&m_workerThread);
-    m_workerThread.start();
-    QMetaObject::invokeMethod(worker, "init", Qt::QueuedConnection);
+    m_workerThread.startWorker();
 }
 
 void sdkProcess::finish()

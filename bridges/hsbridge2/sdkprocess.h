@@ -1,11 +1,11 @@
 #pragma once
 
 #include "bridges/calllist/calllistprocess.h"
+#include "bridges/calllist/kitworkerthread.h"
 #include "apiworker.h"
 #include "deviceinfo.h"
 
 #include <QList>
-#include <QThread>
 
 namespace zuv {
 
@@ -18,8 +18,6 @@ class sdkProcess : public callListProcess
 
 public:
     sdkProcess(int& argc, char** argv, const QString& serverName);
-    // Waits for the worker thread, which ends once the kit has.
-    ~sdkProcess() override;
 
 protected:
     // An incoming call whose headset does not ring.
@@ -38,7 +36,8 @@ private:
     // One apiWorker slot taking a device and a flag, queued.
     void callWorker(const char* slot, ushort device, bool flag);
 
-    QThread m_workerThread;
+    // Ends once the kit has; the process waits for it.
+    kitWorkerThread m_workerThread;
     // One entry per device attached and not removed since.
     QList<ushort> m_attachedDevices;
 };

@@ -8,32 +8,20 @@ namespace zuv {
 
 sdkProcess::sdkProcess(int& argc, char** argv, const QString& serverName)
     : callListProcess(argc, argv, serverName)
+    , m_workerThread(apiWorker::instance())
 {
-    m_workerThread.setObjectName(QStringLiteral("apiworker"));
+    m_workerThread.thread().setObjectName(QStringLiteral("apiworker"));
     apiWorker& worker = apiWorker::instance();
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &worker, &apiWorker::shutdown,
-            Qt::QueuedConnection);
-    connect(&worker, &apiWorker::finished, &m_workerThread, &QThread::quit, Qt::DirectConnection);
     connect(&worker, &apiWorker::notification, this, &sdkProcess::sendLog, Qt::QueuedConnection);
     connect(&worker, &apiWorker::buttonPressed, this, &sdkProcess::buttonPressed, Qt::QueuedConnection);
     connect(&worker, &apiWorker::headsetConnected, this, &sdkProcess::sendHeadsetConnected, Qt::QueuedConnection);
     connect(&worker, &apiWorker::headsetRemoved, this, &sdkProcess::sendHeadsetRemoved, Qt::QueuedConnection);
 }
 
-sdkProcess::~sdkProcess()
-{
-    m_workerThread.wait();
-}
-
 void sdkProcess::init()
 {
     // The kit starts once, on the first connection.
-    if (m_workerThread.isRunning())
-        return;
-    apiWorker& worker = apiWorker::instance();
-    worker.moveToThread(&m_workerThread);
-    m_workerThread.start(QThread::InheritPriority);
-    QMetaObject::invokeMethod(&worker, "init", Qt::QueuedConnection);
+    m_workerThread.startWorker();
 }
 
 void sdkProcess::finish()

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "bridges/calllist/calllistprocess.h"
+#include "bridges/calllist/kitworkerthread.h"
 #include "apiworker.h"
-
-#include <QThread>
 
 namespace zuv {
 
@@ -17,7 +16,6 @@ class sdkProcess : public callListProcess
 
 public:
     sdkProcess(int& argc, char** argv, const QString& serverName);
-    ~sdkProcess() override;
 
 public Q_SLOTS:
     void buttonPressed(int translatedInData, bool buttonInData, const QString& number);
@@ -30,7 +28,7 @@ protected:
 private:
     static QString inputName(int input);
 
-    QThread m_workerThread;
+    kitWorkerThread m_workerThread;
 };
 
 } // namespace zuv
