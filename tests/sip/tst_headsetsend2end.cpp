@@ -1,0 +1,242 @@
+// Headsets end to end: the headsets manager as the application wires it
+// starts the real bridge program of a family, whose stand-in kit a headset
+// is attached to and pressed through the kit's control socket. sipp calls
+// alice through kamailio, the softphone runs on liblinphone, and the call
+// rings on the headset, whose buttons answer, mute and end it in the
+// program. The bridge ends when the program that supervises it dies.
+#include "tests/bridges/kitcontrolclient.h"
+#include "tests/sip/headsetpeers.h"
+#include "tests/sip/headsetrig.h"
+#include "tests/support/fakesipfacade.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace zuv;
+using namespace peerFixture;
+
+namespace {
+
+// Set in the environment of a child run of this test that only owns a
+// headsets manager with the EPOS bridge, so that the test can kill it.
+const char* const ownerRole = "ZUV_TEST_HEADSET_OWNER";
+const QString headsetName = QStringLiteral("Test Headset");
+
+// Where the stand-in kit of vendor serves its control, as the bridge
+// started with this environment finds it.
+QString kitControlPath(const QString& vendor)
+{
+    return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/zuv-kit-") + vendor;
+}
+
+QByteArray order(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject press(const char* button)
+{
+    return {{QStringLiteral("op"), QStringLiteral("press")}, {QStringLiteral("button"), QLatin1String(button)},
+            {QStringLiteral("value"), true}};
+}
+
+bool ok(kitControlClient& kit, const QJsonObject& command)
+{
+    const QJsonObject answer = kit.ask(order(command));
+    if (!answer.value(QStringLiteral("ok")).toBool())
+        qWarning() << "the kit refused" << command << "with" << answer;
+    return answer.value(QStringLiteral("ok")).toBool();
+}
+
+// Waits until the first headset on the kit shows what the bridge set.
+bool waitForShown(kitControlClient& kit, const char* what, bool value)
+{
+    return QTest::qWaitFor(
+        [&] { return kit.devices().first().toObject().value(QLatin1String(what)).toBool() == value; },
+        scaledMs(headsetRig::waitMs));
+}
+
+// A process that is gone, or dead and waiting to be reaped.
+bool ended(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// The children of a process, from every one of its threads.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile list(tasks.filePath(task) + QStringLiteral("/children"));
+        if (list.open(QIODevice::ReadOnly))
+            for (const QByteArray& child : list.readAll().split(' '))
+                if (!child.trimmed().isEmpty())
+                    children.append(child.trimmed().toLongLong());
+    }
+    return children;
+}
+
+// The child's part: the manager on the fake engine, the EPOS bridge
+// connected; "ready" on its output, then it runs until it is killed.
+int runOwner()
+{
+    fakeSipFacade fake;
+    if (!fake.start())
+        return 2;
+    headsetRig rig(fake.facade(), {{HeadsetType::Epos, QStringLiteral(ZUV_TEST_HSBRIDGE1)}});
+    rig.choose(HeadsetType::Epos);
+    rig.signIn();
+    if (!rig.connectProgram(HeadsetType::Epos))
+        return 3;
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class tst_headsetsend2end : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Short, so that socket paths stay within the system's limit.
+    QTemporaryDir m_runtime;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+
+    // Each family whose bridge program is built: its type, the program and
+    // the vendor name its stand-in kit serves its control under.
+    void headsetTakesACall_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("vendor");
+        QTest::newRow("EPOS") << int(HeadsetType::Epos) << QStringLiteral(ZUV_TEST_HSBRIDGE1) << QStringLiteral("epos");
+    }
+
+    void headsetTakesACall()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, program);
+        QFETCH(QString, vendor);
+        const auto type = HeadsetType::Enum(family);
+        headsetPeers peers;
+        QVERIFY(peers.start());
+        headsetRig rig(peers.softphone.get(), {{type, program}});
+        rig.choose(type);
+        rig.audio()->setPlayJabraRingTone(true);
+        rig.signIn();
+        QVERIFY(rig.connectProgram(type));
+
+        // The bridge started its kit for its client: a headset is plugged in.
+        kitControlClient kit;
+        QVERIFY(kit.connectTo(kitControlPath(vendor), scaledMs(headsetRig::waitMs)));
+        QSignalSpy connectedChanged(rig.manager.get(), &headsetsManager::isHeadsetConnectedChanged);
+        QVERIFY(ok(kit, {{QStringLiteral("op"), QStringLiteral("attach")}, {QStringLiteral("id"), 1},
+                         {QStringLiteral("name"), headsetName}}));
+        QVERIFY(rig.waitForLog(QStringLiteral("headset connected: ") + headsetDisplayName(type)));
+        QVERIFY(rig.manager->isHeadsetConnected());
+
+        QSignalSpy incoming(peers.softphone.get(), &sip::callIncoming);
+        QSignalSpy answered(peers.softphone.get(), &sip::callAnswered);
+        QSignalSpy muted(peers.softphone.get(), &sip::microphoneMuted);
+        QSignalSpy hungUp(peers.softphone.get(), &sip::callHangup);
+        sippProcess* caller = peers.callAlice();
+        QVERIFY2(caller, qPrintable(peers.peers->errorString()));
+        QVERIFY(incoming.wait(scaledMs(peerTimeoutMs)));
+        const int callId = incoming.first().first().toInt();
+
+        // It rings on the headset, whose answer button answers it in the program.
+        QVERIFY(waitForShown(kit, "ringer", true));
+        QVERIFY(ok(kit, press("answer")));
+        QVERIFY(answered.wait(scaledMs(peerTimeoutMs)));
+        QCOMPARE(answered.first(), (QVariantList{callId, false}));
+        QVERIFY(waitForShown(kit, "online", true));
+        QVERIFY(waitForShown(kit, "ringer", false));
+
+        // Its mute button mutes the call in the program.
+        QVERIFY(ok(kit, press("mute")));
+        QVERIFY(muted.wait(scaledMs(peerTimeoutMs)));
+        QCOMPARE(muted.first().first().toInt(), callId);
+
+        // Its hang-up button ends the call: the far end gets its BYE.
+        QVERIFY(ok(kit, press("hangup")));
+        QVERIFY(hungUp.wait(scaledMs(peerTimeoutMs)));
+        QCOMPARE(hungUp.first(), (QVariantList{callId, false, false}));
+        QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
+        QVERIFY(waitForShown(kit, "online", false));
+
+        // Unplugged: the program hears of it.
+        QVERIFY(ok(kit, {{QStringLiteral("op"), QStringLiteral("detach")}, {QStringLiteral("id"), 1}}));
+        QVERIFY(rig.waitForLog(QStringLiteral("headset removed: ") + headsetDisplayName(type)));
+        QVERIFY(!rig.manager->isHeadsetConnected());
+        QVERIFY(!connectedChanged.isEmpty());
+    }
+
+    // The program is killed, with no chance to stop its bridge: the bridge
+    // ends all the same.
+    void bridgeEndsWithTheProgram()
+    {
+        QProcess owner;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ownerRole), QStringLiteral("1"));
+        owner.setProcessEnvironment(environment);
+        owner.setProgram(QCoreApplication::applicationFilePath());
+        owner.start();
+        QVERIFY(owner.waitForStarted(scaledMs(headsetRig::waitMs)));
+        QByteArray said;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                said += owner.readAllStandardOutput();
+                return said.contains("ready\n") || owner.state() == QProcess::NotRunning;
+            },
+            scaledMs(60000)));
+        QVERIFY2(owner.state() == QProcess::Running, owner.readAllStandardError().constData());
+
+        kitControlClient kit;
+        QVERIFY(kit.connectTo(kitControlPath(QStringLiteral("epos")), scaledMs(headsetRig::waitMs)));
+        const QList<qint64> bridges = childrenOf(owner.processId());
+        QCOMPARE(bridges.size(), 1);
+        QVERIFY(!ended(bridges.first()));
+        // A bridge left behind by a failure here goes with the test.
+        const auto reap = qScopeGuard([&] {
+            if (!ended(bridges.first()))
+                ::kill(pid_t(bridges.first()), SIGKILL);
+        });
+
+        ::kill(pid_t(owner.processId()), SIGKILL);
+        QVERIFY(owner.waitForFinished(scaledMs(headsetRig::waitMs)));
+        QVERIFY(kit.closedByPeer());
+        QVERIFY(QTest::qWaitFor([&] { return ended(bridges.first()); }, scaledMs(headsetRig::waitMs)));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet(ownerRole))
+        return runOwner();
+    tst_headsetsend2end test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_headsetsend2end.moc"
