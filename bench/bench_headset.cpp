@@ -1,0 +1,217 @@
+// A headset button to the call's state in the program: the headsets manager
+// as the application wires it runs the real EPOS bridge on its stand-in kit,
+// on the SIP facade with the fake engine; each sample writes a mute press to
+// the kit's control and ends when the facade reports the call muted (or
+// unmuted), through kit thread, bridge, socket, supervisor, manager and SIP
+// thread. The baseline, interleaved with it: one bare local-socket round trip
+// between this thread and an echo on a thread of its own.
+// Run by hand: build-release/bench/bench_headset [presses]
+#include "benchfigures.h"
+#include "sip/sip.h"
+#include "tests/bridges/kitcontrolclient.h"
+#include "tests/sip/headsetrig.h"
+#include "tests/support/fakesipfacade.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+using namespace zuv;
+
+namespace {
+
+constexpr int sampleTimeoutMs = 10000;
+const QByteArray pressMute = R"({"op":"press","id":1,"button":"mute","value":true})" "\n";
+
+// Writes back whatever it reads, on the thread it lives on.
+class echoServer : public QObject
+{
+public:
+    explicit echoServer(const QString& name)
+    {
+        connect(&m_server, &QLocalServer::newConnection, this, [this] {
+            QLocalSocket* peer = m_server.nextPendingConnection();
+            connect(peer, &QLocalSocket::readyRead, peer, [peer] {
+                peer->write(peer->readAll());
+                peer->flush();
+            });
+        });
+        m_server.listen(name);
+    }
+
+private:
+    // A child, so that it moves with its owner.
+    QLocalServer m_server{this};
+};
+
+// Runs the event loop until done() holds; false when it did not in time.
+template <typename Done>
+bool spin(QEventLoop& loop, Done done)
+{
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(sampleTimeoutMs);
+    while (!done() && deadline.isActive())
+        loop.exec();
+    return done();
+}
+
+// The program: the call muted or unmuted by a headset press, in ms.
+class headsetPath
+{
+public:
+    headsetPath(fakeSipFacade& fake, kitControlClient& kit)
+        : m_kit(kit)
+    {
+        for (auto changed : {&sip::microphoneMuted, &sip::microphoneUnmuted})
+            QObject::connect(fake.facade(), changed, &m_loop, [this] {
+                m_elapsedNs = m_timer.nsecsElapsed();
+                m_loop.quit();
+            });
+    }
+
+    // Negative when the call did not change in time.
+    double sample()
+    {
+        m_elapsedNs = -1;
+        m_timer.start();
+        m_kit.write(pressMute);
+        const bool changed = spin(m_loop, [this] { return m_elapsedNs >= 0; });
+        // The control's answer, read once the sample is taken.
+        m_kit.readLine();
+        return changed ? double(m_elapsedNs) / 1e6 : -1;
+    }
+
+private:
+    kitControlClient& m_kit;
+    QEventLoop m_loop;
+    QElapsedTimer m_timer;
+    qint64 m_elapsedNs = -1;
+};
+
+// The baseline: one line to the echo and back, in ms.
+class socketRoundTrip
+{
+public:
+    explicit socketRoundTrip(const QString& name)
+    {
+        m_socket.connectToServer(name);
+        m_socket.waitForConnected(sampleTimeoutMs);
+        QObject::connect(&m_socket, &QLocalSocket::readyRead, &m_loop, [this] {
+            m_received += m_socket.readAll();
+            if (m_received.size() >= pressMute.size()) {
+                m_elapsedNs = m_timer.nsecsElapsed();
+                m_loop.quit();
+            }
+        });
+    }
+
+    bool connected() const { return m_socket.state() == QLocalSocket::ConnectedState; }
+
+    double sample()
+    {
+        m_received.clear();
+        m_elapsedNs = -1;
+        m_timer.start();
+        m_socket.write(pressMute);
+        m_socket.flush();
+        return spin(m_loop, [this] { return m_elapsedNs >= 0; }) ? double(m_elapsedNs) / 1e6 : -1;
+    }
+
+private:
+    QLocalSocket m_socket;
+    QEventLoop m_loop;
+    QElapsedTimer m_timer;
+    QByteArray m_received;
+    qint64 m_elapsedNs = -1;
+};
+
+// The facade's one call, answered and talking on the fake engine.
+bool startCall(fakeSipFacade& fake)
+{
+    int slot = -1;
+    fake.onSipThread([&] { slot = fake.engine()->incomingCall(QStringLiteral("Bob"), QStringLiteral("sip:200@sip.example.org")); });
+    if (slot < 0)
+        return false;
+    fake.facade()->answer(slot + 100);
+    fake.onSipThread([&] {
+        fake.engine()->setCallState(slot, engine::callState::confirmed, 200);
+        fake.engine()->setMediaState(slot, engine::mediaStatus::active);
+    });
+    fake.settle();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    const int presses = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
+
+    // Sockets in a short private folder, as in the user's runtime folder.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+
+    fakeSipFacade fake;
+    if (!fake.start()) {
+        out << "the SIP facade did not start\n";
+        return 1;
+    }
+    fake.facade()->createAccount(QStringLiteral("sip.example.org"), QStringLiteral("alice"), QStringLiteral("secret"),
+                                 QString(), QStringLiteral("udp"), 5060);
+    headsetRig rig(fake.facade(), {{HeadsetType::Epos, QStringLiteral(ZUV_BENCH_HSBRIDGE1)}});
+    rig.choose(HeadsetType::Epos);
+    rig.signIn();
+    kitControlClient kit;
+    if (!rig.connectProgram(HeadsetType::Epos) || !kit.connectTo(runtime.filePath(QStringLiteral("zuv-kit-epos")))) {
+        out << "the EPOS bridge or its kit did not come up\n";
+        return 1;
+    }
+    kit.write(R"({"op":"attach","id":1,"name":"Bench Headset"})" "\n");
+    kit.readLine();
+    if (!rig.waitForLog(QStringLiteral("headset connected: EPOS")) || !startCall(fake)) {
+        out << "the headset or the call did not come up\n";
+        return 1;
+    }
+
+    QThread echoThread;
+    const QString echoName = runtime.filePath(QStringLiteral("echo"));
+    auto* echo = new echoServer(echoName);
+    echo->moveToThread(&echoThread);
+    QObject::connect(&echoThread, &QThread::finished, echo, &QObject::deleteLater);
+    echoThread.start();
+    socketRoundTrip roundTrip(echoName);
+    headsetPath headsetPress(fake, kit);
+
+    benchFigure figure(QStringLiteral("mute press to the call's mute in the program"), QStringLiteral("ms"));
+    int lost = 0;
+    // A few presses first, so that neither side pays its first-use costs in the figures.
+    for (int warm = 0; warm < 10; ++warm) {
+        headsetPress.sample();
+        roundTrip.sample();
+    }
+    const auto keep = [&](double ms, void (benchFigure::*add)(double)) {
+        if (ms < 0)
+            ++lost;
+        else
+            (figure.*add)(ms);
+    };
+    interleave(
+        presses, [&] { keep(headsetPress.sample(), &benchFigure::addProgram); },
+        [&] { keep(roundTrip.sample(), &benchFigure::addBaseline); });
+    figure.print(out, 3);
+    out << "median " << QString::number(figure.programMedian(), 'f', 3) << " ms against the goal of 20 ms; "
+        << lost << " samples lost\n";
+
+    echoThread.quit();
+    echoThread.wait();
+    return lost == 0 ? 0 : 1;
+}
