@@ -195,9 +195,13 @@ private Q_SLOTS:
     // ends all the same.
     void bridgeEndsWithTheProgram()
     {
+        // A log of its own: the child's waits read only its own records.
+        QTemporaryDir ownerData;
+        QVERIFY(ownerData.isValid());
         QProcess owner;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(ownerRole), QStringLiteral("1"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), ownerData.path());
         owner.setProcessEnvironment(environment);
         owner.setProgram(QCoreApplication::applicationFilePath());
         owner.start();
