@@ -130,6 +130,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("vendor");
         QTest::newRow("EPOS") << int(HeadsetType::Epos) << QStringLiteral(ZUV_TEST_HSBRIDGE1) << QStringLiteral("epos");
+        QTest::newRow("Jabra") << int(HeadsetType::Jabra) << QStringLiteral(ZUV_TEST_HSBRIDGE2) << QStringLiteral("jabra");
     }
 
     void headsetTakesACall()
@@ -163,26 +164,35 @@ private Q_SLOTS:
         QVERIFY2(caller, qPrintable(peers.peers->errorString()));
         QVERIFY(incoming.wait(scaledMs(peerTimeoutMs)));
         const int callId = incoming.first().first().toInt();
+        // Once the bridge knows of the call, the program lists and selects
+        // it, as its call strip does.
+        QVERIFY(rig.waitForLog(QStringLiteral("Set call incoming: %1").arg(callId)));
+        auto call = QSharedPointer<selectedCallDouble>::create();
+        call->setSipCallId(callId);
+        rig.calls.append(call);
+        rig.selection.call = call.data();
+        rig.manager->selectedCallChanged();
 
         // It rings on the headset, whose answer button answers it in the program.
         QVERIFY(waitForShown(kit, "ringer", true));
         QVERIFY(ok(kit, press("answer")));
         QVERIFY(answered.wait(scaledMs(peerTimeoutMs)));
         QCOMPARE(answered.first(), (QVariantList{callId, false}));
-        QVERIFY(waitForShown(kit, "online", true));
+        QVERIFY(waitForShown(kit, "hook", true));
         QVERIFY(waitForShown(kit, "ringer", false));
 
         // Its mute button mutes the call in the program.
         QVERIFY(ok(kit, press("mute")));
         QVERIFY(muted.wait(scaledMs(peerTimeoutMs)));
         QCOMPARE(muted.first().first().toInt(), callId);
+        QVERIFY(waitForShown(kit, "mute", true));
 
         // Its hang-up button ends the call: the far end gets its BYE.
         QVERIFY(ok(kit, press("hangup")));
         QVERIFY(hungUp.wait(scaledMs(peerTimeoutMs)));
         QCOMPARE(hungUp.first(), (QVariantList{callId, false, false}));
         QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
-        QVERIFY(waitForShown(kit, "online", false));
+        QVERIFY(waitForShown(kit, "hook", false));
 
         // Unplugged: the program hears of it.
         QVERIFY(ok(kit, {{QStringLiteral("op"), QStringLiteral("detach")}, {QStringLiteral("id"), 1}}));
