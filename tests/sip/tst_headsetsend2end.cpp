@@ -3,7 +3,8 @@
 // is attached to and pressed through the kit's control socket. sipp calls
 // alice through kamailio, the softphone runs on liblinphone, and the call
 // rings on the headset, whose buttons answer, mute and end it in the
-// program. The bridge ends when the program that supervises it dies.
+// program; a Yealink headset's keypad dials. The bridge ends when the
+// program that supervises it dies.
 #include "tests/bridges/kitcontrolclient.h"
 #include "tests/sip/headsetpeers.h"
 #include "tests/sip/headsetrig.h"
@@ -115,6 +116,18 @@ private:
     // Short, so that socket paths stay within the system's limit.
     QTemporaryDir m_runtime;
 
+    // The bridge of type connected, and a headset plugged into the kit it
+    // started for its client; the user chose that family and signed in.
+    [[nodiscard]] static bool plugIn(headsetRig& rig, HeadsetType::Enum type, kitControlClient& kit, const QString& vendor)
+    {
+        rig.choose(type);
+        rig.signIn();
+        return rig.connectProgram(type) && kit.connectTo(kitControlPath(vendor), scaledMs(headsetRig::waitMs))
+            && ok(kit, {{QStringLiteral("op"), QStringLiteral("attach")}, {QStringLiteral("id"), 1},
+                        {QStringLiteral("name"), headsetName}})
+            && rig.waitForLog(QStringLiteral("headset connected: ") + headsetDisplayName(type));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -131,6 +144,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("vendor");
         QTest::newRow("EPOS") << int(HeadsetType::Epos) << QStringLiteral(ZUV_TEST_HSBRIDGE1) << QStringLiteral("epos");
         QTest::newRow("Jabra") << int(HeadsetType::Jabra) << QStringLiteral(ZUV_TEST_HSBRIDGE2) << QStringLiteral("jabra");
+        QTest::newRow("Yealink") << int(HeadsetType::Yealink) << QStringLiteral(ZUV_TEST_HSBRIDGE3) << QStringLiteral("yealink");
     }
 
     void headsetTakesACall()
@@ -142,18 +156,11 @@ private Q_SLOTS:
         headsetPeers peers;
         QVERIFY(peers.start());
         headsetRig rig(peers.softphone.get(), {{type, program}});
-        rig.choose(type);
         rig.audio()->setPlayJabraRingTone(true);
-        rig.signIn();
-        QVERIFY(rig.connectProgram(type));
 
-        // The bridge started its kit for its client: a headset is plugged in.
         kitControlClient kit;
-        QVERIFY(kit.connectTo(kitControlPath(vendor), scaledMs(headsetRig::waitMs)));
         QSignalSpy connectedChanged(rig.manager.get(), &headsetsManager::isHeadsetConnectedChanged);
-        QVERIFY(ok(kit, {{QStringLiteral("op"), QStringLiteral("attach")}, {QStringLiteral("id"), 1},
-                         {QStringLiteral("name"), headsetName}}));
-        QVERIFY(rig.waitForLog(QStringLiteral("headset connected: ") + headsetDisplayName(type)));
+        QVERIFY(plugIn(rig, type, kit, vendor));
         QVERIFY(rig.manager->isHeadsetConnected());
 
         QSignalSpy incoming(peers.softphone.get(), &sip::callIncoming);
@@ -199,6 +206,24 @@ private Q_SLOTS:
         QVERIFY(rig.waitForLog(QStringLiteral("headset removed: ") + headsetDisplayName(type)));
         QVERIFY(!rig.manager->isHeadsetConnected());
         QVERIFY(!connectedChanged.isEmpty());
+    }
+
+    // Keys typed on a Yealink headset, then its hook lifted: the program
+    // dials them.
+    void keypadDials()
+    {
+        headsetPeers peers;
+        QVERIFY(peers.start());
+        headsetRig rig(peers.softphone.get(), {{HeadsetType::Yealink, QStringLiteral(ZUV_TEST_HSBRIDGE3)}});
+        kitControlClient kit;
+        QVERIFY(plugIn(rig, HeadsetType::Yealink, kit, QStringLiteral("yealink")));
+        QSignalSpy dialled(peers.softphone.get(), &sip::callInitialized);
+        const QString number = QStringLiteral("*5551234#");
+        for (const QChar key : number)
+            QVERIFY(ok(kit, {{QStringLiteral("op"), QStringLiteral("key")}, {QStringLiteral("key"), QString(key)}}));
+        QVERIFY(ok(kit, press("answer")));
+        QVERIFY(dialled.wait(scaledMs(peerTimeoutMs)));
+        QCOMPARE(dialled.first().last().toString(), number);
     }
 
     // The program is killed, with no chance to stop its bridge: the bridge
