@@ -1,6 +1,6 @@
 // A headset button to the call's state in the program: the headsets manager
-// as the application wires it runs the real EPOS bridge on its stand-in kit,
-// on the SIP facade with the fake engine; each sample writes a mute press to
+// as the application wires it runs the real bridge of a family (EPOS, Jabra,
+// Yealink) on its stand-in kit, on the SIP facade with the fake engine; each sample writes a mute press to
 // the kit's control and ends when the facade reports the call muted (or
 // unmuted), through kit thread, bridge, socket, supervisor, manager and SIP
 // thread. The baseline, interleaved with it: one bare local-socket round trip
@@ -132,66 +132,67 @@ private:
     qint64 m_elapsedNs = -1;
 };
 
-// The facade's one call, answered and talking on the fake engine.
-bool startCall(fakeSipFacade& fake)
+// The facade's one call, ringing, selected by the program as its call strip
+// does (the bridges that keep the program's calls act on the selected one),
+// then answered and talking on the fake engine.
+bool startCall(fakeSipFacade& fake, headsetRig& rig, selectedCallDouble& call)
 {
     int slot = -1;
     fake.onSipThread([&] { slot = fake.engine()->incomingCall(QStringLiteral("Bob"), QStringLiteral("sip:200@sip.example.org")); });
-    if (slot < 0)
+    const int callId = slot + 100;
+    if (slot < 0 || !rig.waitForLog(QStringLiteral("Set call incoming: %1").arg(callId)))
         return false;
-    fake.facade()->answer(slot + 100);
+    // Listed nowhere, so the program's mute is not sent back to the headset:
+    // each press alone toggles it.
+    call.setSipCallId(callId);
+    rig.selection.call = &call;
+    rig.manager->selectedCallChanged();
+    fake.facade()->answer(callId);
     fake.onSipThread([&] {
         fake.engine()->setCallState(slot, engine::callState::confirmed, 200);
         fake.engine()->setMediaState(slot, engine::mediaStatus::active);
     });
     fake.settle();
-    return true;
+    return rig.waitForLog(QStringLiteral("Set call local answer: %1").arg(callId));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+struct family
 {
-    QCoreApplication application(argc, argv);
-    QTextStream out(stdout);
-    const int presses = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
+    HeadsetType::Enum type;
+    const char* program;
+    const char* vendor;
+};
 
-    // Sockets in a short private folder, as in the user's runtime folder.
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-
+// The figure of one family against the round trip; the samples lost.
+int benchFamily(const family& bench, const QString& runtime, socketRoundTrip& roundTrip, int presses, QTextStream& out)
+{
     fakeSipFacade fake;
     if (!fake.start()) {
         out << "the SIP facade did not start\n";
-        return 1;
+        return presses;
     }
     fake.facade()->createAccount(QStringLiteral("sip.example.org"), QStringLiteral("alice"), QStringLiteral("secret"),
                                  QString(), QStringLiteral("udp"), 5060);
-    headsetRig rig(fake.facade(), {{HeadsetType::Epos, QStringLiteral(ZUV_BENCH_HSBRIDGE1)}});
-    rig.choose(HeadsetType::Epos);
+    // Selected while the manager lives.
+    selectedCallDouble call;
+    headsetRig rig(fake.facade(), {{bench.type, QString::fromLatin1(bench.program)}});
+    rig.choose(bench.type);
     rig.signIn();
+    const QString name = headsetDisplayName(bench.type);
     kitControlClient kit;
-    if (!rig.connectProgram(HeadsetType::Epos) || !kit.connectTo(runtime.filePath(QStringLiteral("zuv-kit-epos")))) {
-        out << "the EPOS bridge or its kit did not come up\n";
-        return 1;
+    if (!rig.connectProgram(bench.type) || !kit.connectTo(runtime + QStringLiteral("/zuv-kit-") + bench.vendor)) {
+        out << "the " << name << " bridge or its kit did not come up\n";
+        return presses;
     }
     kit.write(R"({"op":"attach","id":1,"name":"Bench Headset"})" "\n");
     kit.readLine();
-    if (!rig.waitForLog(QStringLiteral("headset connected: EPOS")) || !startCall(fake)) {
-        out << "the headset or the call did not come up\n";
-        return 1;
+    if (!rig.waitForLog(QStringLiteral("headset connected: ") + name) || !startCall(fake, rig, call)) {
+        out << "the " << name << " headset or the call did not come up\n";
+        return presses;
     }
 
-    QThread echoThread;
-    const QString echoName = runtime.filePath(QStringLiteral("echo"));
-    auto* echo = new echoServer(echoName);
-    echo->moveToThread(&echoThread);
-    QObject::connect(&echoThread, &QThread::finished, echo, &QObject::deleteLater);
-    echoThread.start();
-    socketRoundTrip roundTrip(echoName);
     headsetPath headsetPress(fake, kit);
-
-    benchFigure figure(QStringLiteral("mute press to the call's mute in the program"), QStringLiteral("ms"));
+    benchFigure figure(name + QStringLiteral(": mute press to the call's mute in the program"), QStringLiteral("ms"));
     int lost = 0;
     // A few presses first, so that neither side pays its first-use costs in the figures.
     for (int warm = 0; warm < 10; ++warm) {
@@ -208,8 +209,37 @@ int main(int argc, char** argv)
         presses, [&] { keep(headsetPress.sample(), &benchFigure::addProgram); },
         [&] { keep(roundTrip.sample(), &benchFigure::addBaseline); });
     figure.print(out, 3);
-    out << "median " << QString::number(figure.programMedian(), 'f', 3) << " ms against the goal of 20 ms; "
-        << lost << " samples lost\n";
+    out << name << ": median " << QString::number(figure.programMedian(), 'f', 3)
+        << " ms against the goal of 20 ms; " << lost << " samples lost\n";
+    return lost;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    const int presses = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
+
+    // Sockets in a short private folder, as in the user's runtime folder.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+
+    QThread echoThread;
+    const QString echoName = runtime.filePath(QStringLiteral("echo"));
+    auto* echo = new echoServer(echoName);
+    echo->moveToThread(&echoThread);
+    QObject::connect(&echoThread, &QThread::finished, echo, &QObject::deleteLater);
+    echoThread.start();
+    socketRoundTrip roundTrip(echoName);
+
+    static const family families[] = {{HeadsetType::Epos, ZUV_BENCH_HSBRIDGE1, "epos"},
+                                      {HeadsetType::Jabra, ZUV_BENCH_HSBRIDGE2, "jabra"},
+                                      {HeadsetType::Yealink, ZUV_BENCH_HSBRIDGE3, "yealink"}};
+    int lost = 0;
+    for (const family& each : families)
+        lost += benchFamily(each, runtime.path(), roundTrip, presses, out);
 
     echoThread.quit();
     echoThread.wait();
