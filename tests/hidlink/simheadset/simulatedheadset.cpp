@@ -339,6 +339,12 @@ void simulatedHeadset::applyOutput(const QByteArray& report)
     if (report.size() < 2 || uint8_t(report[0]) != outputReport)
         return;
     const uint8_t lights = uint8_t(report[1]);
+    {
+        // A headset's hook follows the program's off-hook, as on a call
+        // answered on the screen.
+        std::lock_guard guard(m_mutex);
+        m_hook = lights & 1;
+    }
     m_devices.set(m_id, QStringLiteral("hook"), bool(lights & 1));
     m_devices.set(m_id, QStringLiteral("mute"), bool(lights & 2));
     m_devices.set(m_id, QStringLiteral("ringer"), bool(lights & 4));
