@@ -6,14 +6,11 @@
 #include "tests/bridges/bridgeclient.h"
 #include "tests/bridges/bridgeprogram.h"
 #include "tests/hidlink/simheadset/simheadsetprogram.h"
-#include "tests/support/timescale.h"
 
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 namespace {
 
@@ -68,14 +65,7 @@ public:
 
     bool waitForLights(int id, const QString& lights)
     {
-        QDeadlineTimer deadline(scaledMs(10000));
-        while (lightsOf(sim.state(id)) != lights) {
-            if (deadline.hasExpired())
-                return false;
-            // The headset tells nobody when a report arrives: ask again shortly.
-            QThread::msleep(10);
-        }
-        return true;
+        return sim.waitForState(id, [&](const QJsonObject& state) { return lightsOf(state) == lights; });
     }
 
     QJsonObject press(const char* button)

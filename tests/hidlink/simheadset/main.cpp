@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     zuv::kitControlServer server(commands);
     if (!server.start(parser.value(control)))
         return 1;
-    printf("simheadset: %d headset(s) in %s, control at %s\n", count, qPrintable(folder), qPrintable(server.path()));
+    printf("simheadset ready headsets=%d folder=%s control=%s\n", count, qPrintable(folder), qPrintable(server.path()));
     fflush(stdout);
 
     int signal = 0;

@@ -54,16 +54,21 @@ QJsonObject simHeadsetProgram::state(int id)
     return {};
 }
 
-bool simHeadsetProgram::waitForState(int id, const QString& flag, const QJsonValue& value, int timeoutMs)
+bool simHeadsetProgram::waitForState(int id, const std::function<bool(const QJsonObject&)>& test, int timeoutMs)
 {
     QDeadlineTimer deadline(scaledMs(timeoutMs));
-    while (state(id).value(flag) != value) {
+    while (!test(state(id))) {
         if (deadline.hasExpired())
             return false;
         // The headset tells nobody when a report arrives: ask again shortly.
         QThread::msleep(10);
     }
     return true;
+}
+
+bool simHeadsetProgram::waitForState(int id, const QString& flag, const QJsonValue& value, int timeoutMs)
+{
+    return waitForState(id, [&](const QJsonObject& device) { return device.value(flag) == value; }, timeoutMs);
 }
 
 QByteArray simHeadsetProgram::output()

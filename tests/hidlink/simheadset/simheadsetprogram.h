@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // The simheadset program run by a test: its headsets in a private folder
 // of the test's own, its control reached through a kitControlClient. Ended
 // at the end of the test.
@@ -20,7 +22,9 @@ public:
     // What ZUV_HIDLINK_SIMULATOR is set to for a program that is to find them.
     QString folder() const;
     QJsonObject ask(const QJsonObject& command);
-    // Waits until headset id shows value for flag in the control's state.
+    // Waits until headset id's entry in the control's state passes the test,
+    // or shows value for flag.
+    bool waitForState(int id, const std::function<bool(const QJsonObject&)>& test, int timeoutMs = 10000);
     bool waitForState(int id, const QString& flag, const QJsonValue& value, int timeoutMs = 10000);
     QJsonObject state(int id);
     QByteArray output();
