@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(logs.mid(0, 2), (QStringList{"log headset detached: SIM-POLY-1", "log headset attached: SIM-POLY-2"}));
         QVERIFY(rig.sim.waitForState(2, QStringLiteral("online"), true));
         QVERIFY(rig.send(QStringLiteral("callIncoming 8")));
-        QVERIFY(rig.waitForLights(2, QStringLiteral("ringer")));
+        QVERIFY2(rig.waitForLights(2, QStringLiteral("ringer")), qPrintable(rig.client.summaries().join(u'|')));
     }
 };
 

@@ -209,22 +209,24 @@ QString simulatedHeadset::press(const QString& button, bool value)
         return QStringLiteral("this headset has no hold button: in telephony mode hold is the program's to set");
     else
         return QStringLiteral("no button \"%1\" (answer, hangup, hook, mute, reject, flash, redial)").arg(button);
-    {
-        std::lock_guard guard(m_mutex);
-        m_hook = hook;
-    }
     const uint8_t held = hook ? hookBit : 0;
     // A click is a press and a release, as a real button sends them.
     const bool sent = click && value ? sendInput(held | click) && sendInput(held) : click || sendInput(held);
-    return sent ? QString() : QStringLiteral("no program has the headset open");
+    if (!sent)
+        return QStringLiteral("no program has the headset open");
+    std::lock_guard guard(m_mutex);
+    m_hook = hook;
+    return {};
 }
 
 bool simulatedHeadset::sendInput(uint8_t bits)
 {
-    m_devices.record(QStringLiteral("Input"), QString::number(bits, 16));
     QByteArray report;
     report.append(char(inputReport)).append(char(bits));
-    return m_headset.sendInput(report);
+    if (!m_headset.sendInput(report))
+        return false;
+    m_devices.record(QStringLiteral("Input"), QString::number(bits, 16));
+    return true;
 }
 
 void simulatedHeadset::serveNode()
