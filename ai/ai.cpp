@@ -23,6 +23,18 @@ constexpr auto aiModule = "class zuv::ai";
 
 using provider = zuvPref::aiSettings::LLMProvider;
 
+// The names the services go by, as the AI room's header shows them.
+QString serviceName(provider which)
+{
+    switch (which) {
+    case zuvPref::aiSettings::OpenAI: return QStringLiteral("OpenAI");
+    case zuvPref::aiSettings::Claude: return QStringLiteral("Anthropic Claude");
+    case zuvPref::aiSettings::Google: return QStringLiteral("Google Gemini");
+    case zuvPref::aiSettings::Ollama: return QStringLiteral("Ollama");
+    }
+    return QString();
+}
+
 const char* const translateAutoText =
     "Translate the user message to %1 (ISO 639-1). Detect the source language automatically. "
     "Output ONLY the translation — no quotes, no commentary, no language labels.";
@@ -96,6 +108,11 @@ void ai::setupClient(const QString& encryptedKey, const QString& provisionedMode
         fresh->registerTool(tool);
     if (!wasReady)
         Q_EMIT readyChanged();
+    const QString name = serviceName(chosen);
+    if (name != m_providerName) {
+        m_providerName = name;
+        Q_EMIT providerNameChanged();
+    }
 }
 
 void ai::setProviderKey(provider which, const QString& key)

@@ -35,6 +35,9 @@ class ai : public QObject
     Q_OBJECT
     // A client is set up: requests are sent.
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+    // The service the current client speaks to, as users know it; empty
+    // before the first set-up.
+    Q_PROPERTY(QString providerName READ providerName NOTIFY providerNameChanged)
 
 public:
     enum class queryKind { translation, summary, replySuggestion, languageDetection };
@@ -65,6 +68,7 @@ public:
     void addTool(llmTool* tool);
 
     bool ready() const { return m_client != nullptr; }
+    QString providerName() const { return m_providerName; }
     // The current client; null before the first set-up.
     llmClient* client() const { return m_client; }
 
@@ -91,6 +95,7 @@ Q_SIGNALS:
     void detectLanguageFinished(const QString& requestId, const QString& isoCode);
     void detectLanguageFailed(const QString& requestId, const QString& error);
     void readyChanged();
+    void providerNameChanged();
 
 private Q_SLOTS:
     void clientQueryFinished(const QString& requestId, const QString& answer);
@@ -118,6 +123,7 @@ private:
     QString m_keyPassphrase;
     QHash<int, QString> m_providerKeys;
     QString m_languageName;
+    QString m_providerName;
     QList<llmTool*> m_queuedTools;
     bool m_isAssistant = false;
 };

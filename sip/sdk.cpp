@@ -1,7 +1,7 @@
 #include "sip/sdk.h"
 
 #include "base/timer.h"
-#include "sip/socketpeer.h"
+#include "base/socketpeer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -195,12 +195,13 @@ void sdk::socketReadable()
     const QByteArray data = m_socket.readAll();
     if (!m_peerTrusted)
         return;
-    const QList<QJsonObject> messages = m_reader.read(data);
-    for (const QJsonObject& message : messages)
-        Q_EMIT messageReceived(message);
-    if (m_reader.failed())
-        dropConnection(QStringLiteral("%1 SDK process sent a malformed message (%2); reconnecting")
-                           .arg(label(), m_reader.errorString()));
+    const QList<jsonStreamReader::message> messages = m_reader.read(data);
+    for (const jsonStreamReader::message& message : messages) {
+        if (message.error.isEmpty())
+            Q_EMIT messageReceived(message.object);
+        else
+            Q_EMIT error(QStringLiteral("%1 SDK process sent a malformed message (%2)").arg(label(), message.error));
+    }
 }
 
 void sdk::dropConnection(const QString& reason)

@@ -2,7 +2,7 @@
 
 #include "base/timesource.h"
 #include "sip/headsettype.h"
-#include "sip/jsonstreamreader.h"
+#include "base/jsonstreamreader.h"
 
 #include <QJsonObject>
 #include <QLocalSocket>

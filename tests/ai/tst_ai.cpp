@@ -174,29 +174,30 @@ void tst_ai::providerChoiceBuildsItsClient_data()
     QTest::addColumn<QByteArray>("keyHeader");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("service");
     const QByteArray provisionedKey = plainKey.toUtf8();
     QTest::newRow("openai, provisioned")
         << int(aiSettings::OpenAI) << int(aiSettings::OpenAI) << "" << QByteArray("zuv::OpenAIClient")
         << QByteArray("/openai/v1/responses") << QByteArray("authorization") << "Bearer " + provisionedKey
-        << "gpt-provisioned";
+        << "gpt-provisioned" << "OpenAI";
     QTest::newRow("anthropic, provisioned for it")
         << int(aiSettings::Claude) << int(aiSettings::Claude) << "" << QByteArray("zuv::ClaudeClient")
-        << QByteArray("/anthropic/v1/messages") << QByteArray("x-api-key") << provisionedKey << "gpt-provisioned";
+        << QByteArray("/anthropic/v1/messages") << QByteArray("x-api-key") << provisionedKey << "gpt-provisioned" << "Anthropic Claude";
     QTest::newRow("anthropic, user key")
         << int(aiSettings::Claude) << int(aiSettings::OpenAI) << "sk-ant-user" << QByteArray("zuv::ClaudeClient")
         << QByteArray("/anthropic/v1/messages") << QByteArray("x-api-key") << QByteArray("sk-ant-user")
-        << "claude-deployed";
+        << "claude-deployed" << "Anthropic Claude";
     QTest::newRow("gemini, user key in the header")
         << int(aiSettings::Google) << int(aiSettings::OpenAI) << "gm-user" << QByteArray("zuv::GoogleClient")
         << QByteArray("/gemini/v1beta/models/gemini-deployed:generateContent") << QByteArray("x-goog-api-key")
-        << QByteArray("gm-user") << "gemini-deployed";
+        << QByteArray("gm-user") << "gemini-deployed" << "Google Gemini";
     QTest::newRow("ollama, no key")
         << int(aiSettings::Ollama) << int(aiSettings::OpenAI) << "" << QByteArray("zuv::OllamaClient")
-        << QByteArray("/ollama/api/chat") << QByteArray("authorization") << QByteArray() << "ollama-deployed";
+        << QByteArray("/ollama/api/chat") << QByteArray("authorization") << QByteArray() << "ollama-deployed" << "Ollama";
     QTest::newRow("ollama, user key")
         << int(aiSettings::Ollama) << int(aiSettings::OpenAI) << "ol-user" << QByteArray("zuv::OllamaClient")
         << QByteArray("/ollama/api/chat") << QByteArray("authorization") << QByteArray("Bearer ol-user")
-        << "ollama-deployed";
+        << "ollama-deployed" << "Ollama";
 }
 
 // Each provider's client on its own base URL, with the key it may have and
@@ -211,6 +212,7 @@ void tst_ai::providerChoiceBuildsItsClient()
     QFETCH(QByteArray, keyHeader);
     QFETCH(QByteArray, key);
     QFETCH(QString, model);
+    QFETCH(QString, service);
     rig r;
     qputenv("ZUV_OPENAI_API_URL", r.server.url("/openai/v1").toUtf8());
     qputenv("ZUV_ANTHROPIC_API_URL", r.server.url("/anthropic").toUtf8());
@@ -227,6 +229,7 @@ void tst_ai::providerChoiceBuildsItsClient()
     QVERIFY(r.front.ready());
     QCOMPARE(QByteArray(r.front.client()->metaObject()->className()), clientClass);
     QCOMPARE(r.front.client()->model(), model);
+    QCOMPARE(r.front.providerName(), service);
     QVERIFY(!r.front.prompt("hi").isEmpty());
     QTRY_COMPARE(r.server.requests.size(), 1);
     const modelServer::request& sent = r.server.requests.first();

@@ -4,7 +4,7 @@
 // installed, a socket served by another user, and bridges that end with a
 // killed program.
 #include "sip/headset.h"
-#include "sip/socketpeer.h"
+#include "base/socketpeer.h"
 #include "tests/support/bridgecontrol.h"
 #include "tests/support/manualclock.h"
 
@@ -307,21 +307,22 @@ private Q_SLOTS:
         QCOMPARE(rig.logs.mid(first), (QStringList{"Jabra: first", "Jabra: second"}));
     }
 
-    void malformedStreamReconnects()
+    // A bad message costs only itself: those around it are still handled,
+    // and the connection stays.
+    void malformedMessageIsReported()
     {
         bridgeRig rig({HeadsetType::Jabra});
         bridgeControl jabra;
         QVERIFY(rig.connectBridge(HeadsetType::Jabra, jabra));
         rig.client->enableHeadset(HeadsetType::Jabra);
         jabra.send(R"({"callId":1,"type":"callHold"}{"callId":2,"type":x}{"callId":3,"type":"callHold"})");
+        QVERIFY(rig.waitForEvent(QStringLiteral("callHold 3")));
+        QCOMPARE(rig.events, (QStringList{"callHold 1", "callHold 3"}));
         QVERIFY(rig.waitForError(QStringLiteral("Jabra SDK process sent a malformed message")));
-        QCOMPARE(rig.events, QStringList{"callHold 1"});
 
-        rig.clock.advance(connectDelayMs);
-        QVERIFY(rig.waitForLog(QStringLiteral("Jabra SDK process connected"), 2));
         jabra.send(R"({"callId":4,"type":"callHold"})");
         QVERIFY(rig.waitForEvent(QStringLiteral("callHold 4")));
-        QCOMPARE(rig.events, (QStringList{"callHold 1", "callHold 4"}));
+        QCOMPARE(rig.logs.count(QStringLiteral("Jabra SDK process connected")), 1);
     }
 
     void deadBridgeIsRestarted_data()

@@ -54,10 +54,12 @@ void bridgeDouble::clientReadable(QLocalSocket* connection)
     const QByteArray data = connection->readAll();
     if (m_control)
         m_control->write(data);
-    for (const QJsonObject& message : m_reader.read(data))
-        answer(message);
-    if (m_reader.failed())
-        print("unreadable: " + m_reader.errorString().toUtf8() + '\n');
+    for (const zuv::jsonStreamReader::message& message : m_reader.read(data)) {
+        if (message.error.isEmpty())
+            answer(message.object);
+        else
+            print("unreadable: " + message.error.toUtf8() + '\n');
+    }
 }
 
 void bridgeDouble::answer(const QJsonObject& message)

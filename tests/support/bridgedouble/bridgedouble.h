@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sip/jsonstreamreader.h"
+#include "base/jsonstreamreader.h"
 
 #include <QLocalServer>
 #include <QObject>

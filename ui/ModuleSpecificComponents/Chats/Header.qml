@@ -1,5 +1,6 @@
 import QtQuick
 import zuv.messaging
+import zuv.ai
 import QtQuick.Layouts
 import Styles
 import zuv.utility 1.0
@@ -108,7 +109,8 @@ Item {
                 objectName: "poweredBy"
                 visible: header.isBot
                 textFormat: Text.PlainText
-                text: qsTr("powered by OpenAI")
+                // The service that answers in the room; OpenAI, the default, until one is set up.
+                text: qsTr("powered by %1").arg(ZUVAI?.chatRoom?.providerName || "OpenAI")
                 font.family: Fonts.regular
                 font.pixelSize: 11
                 color: header.__style.textNormalColor

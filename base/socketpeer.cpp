@@ -1,4 +1,4 @@
-#include "sip/socketpeer.h"
+#include "base/socketpeer.h"
 
 #include <sys/socket.h>
 
