@@ -38,8 +38,8 @@ bool isButton(const usage_description& usage, uint16_t count, uint16_t size)
 }
 
 // One node for a table entry that the usage description covers. A usage
-// of a range or an array has a field of its own size, one count wide; an
-// array's usages are on/off selectors.
+// of a range has a field of its own, one count wide; in an array it is an
+// on/off selector.
 report_map_node* makeNode(const report_description& report, const usage_description& usage,
                           const usage_table_entry& entry, uint32_t type)
 {
@@ -49,7 +49,7 @@ report_map_node* makeNode(const report_description& report, const usage_descript
     const bool single = usage.usage_maximum <= usage.usage;
     const bool array = !(usage.flags & HID_FLAG_VARIABLE);
     node->absolute = (usage.flags & HID_FLAG_RELATIVE) ? 0 : 1;
-    if (single && !array) {
+    if (single) {
         node->size = usage.byte_size;
         node->button = isButton(usage, usage.report_count, usage.report_size);
     } else {

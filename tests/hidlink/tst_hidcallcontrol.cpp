@@ -334,7 +334,8 @@ private Q_SLOTS:
         QVERIFY(connect_headset(serial.c_str()));
         QTRY_VERIFY_WITH_TIMEOUT(headset.ccData().size() == 1, longWaitMs);
         headset.input({{usages::ccData, 0xC1, answer}});
-        QTRY_COMPARE_WITH_TIMEOUT(eventRecorder::taken(), events{event}, longWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(eventRecorder::events(), events{event}, longWaitMs);
+        eventRecorder::taken();
         QCOMPARE(bool(set_call_state(STATE_IDLE)), drivesOutputs);
     }
 
@@ -408,7 +409,8 @@ private Q_SLOTS:
     void bluetoothEndsFailed()
     {
         QVERIFY(connect_bt_headset("00:11:22:33:44:55"));
-        QTRY_COMPARE_WITH_TIMEOUT(eventRecorder::taken(), events{EVENT_CONNECT_FAILED}, longWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(eventRecorder::events(), events{EVENT_CONNECT_FAILED}, longWaitMs);
+        eventRecorder::taken();
     }
 
     // The legacy page alone never settles; connecting again is refused.
@@ -468,7 +470,8 @@ private Q_SLOTS:
         QVERIFY(set_call_state(STATE_ACTIVE));
         QTRY_COMPARE_WITH_TIMEOUT(headset.output(ledHook.first, ledHook.second), bytes{1}, longWaitMs);
         headset.unplug();
-        QTRY_COMPARE_WITH_TIMEOUT(eventRecorder::taken(), events{EVENT_DISCONNECT}, longWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(eventRecorder::events(), events{EVENT_DISCONNECT}, longWaitMs);
+        eventRecorder::taken();
         QTRY_VERIFY_WITH_TIMEOUT(!headset.isOpen(), longWaitMs);
         QVERIFY(!set_call_state(STATE_ACTIVE));
 

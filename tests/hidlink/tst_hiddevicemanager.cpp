@@ -245,7 +245,8 @@ private Q_SLOTS:
         headset.setFeature(usages::vendor, 0x8F, 1);
         eventRecorder::taken();
         QVERIFY(connect_headset("exclusive only"));
-        QTRY_VERIFY_WITH_TIMEOUT(eventRecorder::taken() == std::vector<int>{EVENT_CONNECT_SUCCESS}, longWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(eventRecorder::events() == std::vector<int>{EVENT_CONNECT_SUCCESS}, longWaitMs);
+        eventRecorder::taken();
         QTRY_COMPARE_WITH_TIMEOUT(headset.featureReads(), 2, longWaitMs);
         QVERIFY(set_call_state(STATE_INCOMING));
         headset.input({button(usages::vendor, 0xB7, 1)});
@@ -271,7 +272,8 @@ private Q_SLOTS:
         headset.plug("idle", descriptorFor(exclusiveMode));
         headset.setFeature(usages::vendor, 0x8F, 1);
         QVERIFY(connect_headset("idle"));
-        QTRY_VERIFY_WITH_TIMEOUT(eventRecorder::taken() == std::vector<int>{EVENT_CONNECT_SUCCESS}, longWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(eventRecorder::events() == std::vector<int>{EVENT_CONNECT_SUCCESS}, longWaitMs);
+        eventRecorder::taken();
         // Ring, then answer: the hook goes out on a timer.
         QVERIFY(set_call_state(STATE_INCOMING));
         QVERIFY(set_call_state(STATE_ACTIVE));
