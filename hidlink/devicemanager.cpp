@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -213,31 +214,36 @@ bool openDevice(platform_device* device)
         device->connection_flags = 0;
         return false;
     }
-    // Held from the open on, so that the first inputs wait for the map.
-    std::lock_guard<std::recursive_mutex> lock(deviceListMutex);
-    hid_handle* handle = transport->open_device(list, dataCallback, exceptionCallback);
-    transport->free_hid_device_list(list);
-    report_description* descriptions = handle ? transport->examine_device_description(handle) : nullptr;
-    report_map_node* map = nullptr;
-    uint32_t flags = 0;
-    if (!handle)
-        failure = "Failed attempt to open the device";
-    else if (!descriptions)
-        failure = "Failed to get information about the device that is necessary for use";
-    else if (!report_map_build(descriptions, &map, &flags))
-        failure = "Invalid device";
-    if (failure) {
-        platform_log(OS_LOG_ERROR, "%s", failure);
-        if (handle)
-            transport->close_device(handle);
-        device->connection_flags = 0;
-        return false;
+    // Held from the open until the map is in place, so that the first
+    // inputs wait for it; a handle that fails is closed after it is let go,
+    // since closing waits for the receive thread, which may wait for it.
+    hid_handle* handle = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(deviceListMutex);
+        handle = transport->open_device(list, dataCallback, exceptionCallback);
+        transport->free_hid_device_list(list);
+        report_description* descriptions = handle ? transport->examine_device_description(handle) : nullptr;
+        report_map_node* map = nullptr;
+        uint32_t flags = 0;
+        if (!handle)
+            failure = "Failed attempt to open the device";
+        else if (!descriptions)
+            failure = "Failed to get information about the device that is necessary for use";
+        else if (!report_map_build(descriptions, &map, &flags))
+            failure = "Invalid device";
+        if (!failure) {
+            report_map_free(device->report_map);
+            device->report_map = map;
+            device->transport_handle = handle;
+        }
+        device->connection_flags = failure ? 0 : flags;
     }
-    report_map_free(device->report_map);
-    device->report_map = map;
-    device->transport_handle = handle;
-    device->connection_flags = flags;
-    return true;
+    if (!failure)
+        return true;
+    platform_log(OS_LOG_ERROR, "%s", failure);
+    if (handle)
+        transport->close_device(handle);
+    return false;
 }
 
 void freeDevice(platform_device* device)
@@ -264,24 +270,23 @@ platform_device* unlinkDevice(uint32_t handle, bool queued)
     return nullptr;
 }
 
+// Closed without the manager's mutexes: closing waits for the receive
+// thread, which may be waiting for one of them, or for the core, which may
+// be waiting for them.
 void removeDevice(uint32_t handle, bool queued)
 {
+    platform_device* device = nullptr;
     bool empty = false;
     {
         std::lock_guard<std::recursive_mutex> connection(connectionMutex);
-        platform_device* device = nullptr;
-        {
-            std::lock_guard<std::recursive_mutex> lock(deviceListMutex);
-            device = unlinkDevice(handle, queued);
-            empty = devices == nullptr;
-        }
-        // Closed without the list mutex: closing waits for the receive
-        // thread, which may be waiting for that mutex.
-        if (device) {
-            if (device->transport_handle)
-                device->transport->close_device(device->transport_handle);
-            freeDevice(device);
-        }
+        std::lock_guard<std::recursive_mutex> lock(deviceListMutex);
+        device = unlinkDevice(handle, queued);
+        empty = devices == nullptr;
+    }
+    if (device) {
+        if (device->transport_handle)
+            device->transport->close_device(device->transport_handle);
+        freeDevice(device);
     }
     if (empty)
         task_queue_stop();
@@ -403,30 +408,35 @@ bool executeSend(const device_task* task)
     return true;
 }
 
-// Opens a lost headset again; its old handle is closed first, so that
-// nothing of the lost one stays behind.
+// Opens a lost headset again; its old handle is closed first (without the
+// manager's mutexes, as in a removal), so that nothing of the lost one stays
+// behind.
 void reconnect(uint32_t handle)
 {
+    hid_handle* old = nullptr;
+    const hid_transport* transport = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(deviceListMutex);
+        if (platform_device* device = findDevice(handle)) {
+            old = std::exchange(device->transport_handle, nullptr);
+            transport = device->transport;
+        }
+    }
+    if (old)
+        transport->close_device(old);
     platform_connection_callback connection = nullptr;
     uint32_t flags = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(connectionMutex);
         platform_device* device = nullptr;
-        hid_handle* old = nullptr;
         {
             std::lock_guard<std::recursive_mutex> list(deviceListMutex);
             device = findDevice(handle);
-            if (device) {
-                old = device->transport_handle;
-                device->transport_handle = nullptr;
-            }
         }
         if (!device) {
             platform_log(OS_LOG_ERROR, "Unable to locate device at handle %u for reconnect.", handle);
             return;
         }
-        if (old)
-            device->transport->close_device(old);
         openDevice(device);
         connection = device->connection;
         flags = device->connection_flags;

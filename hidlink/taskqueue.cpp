@@ -31,7 +31,9 @@ std::mutex lifecycleMutex;
 // The current run and the delayed tasks.
 std::mutex queueMutex;
 platformRun* currentRun = nullptr;
-std::vector<delayedTask> delayed;
+// Never destroyed: a platform thread that stopped itself may still be
+// ending while the process exits.
+std::vector<delayedTask>& delayed = *new std::vector<delayedTask>;
 uint64_t lastDelayedId = 0;
 
 void freeRun(platformRun* run)

@@ -89,6 +89,9 @@ std::set<QString> threadsNow()
     return {tasks.cbegin(), tasks.cend()};
 }
 
+// The threads there were before the library started any.
+std::set<QString> threadsBefore;
+
 } // namespace
 
 class tst_hiddevicemanager : public QObject
@@ -98,6 +101,7 @@ class tst_hiddevicemanager : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        threadsBefore = threadsNow();
         platform_use_transport(&fakeTransport::table);
         os_platform_init();
         os_platform_logging_handler(logCapture::sink);
@@ -264,8 +268,7 @@ private Q_SLOTS:
     }
 
     // Connected and done with its outputs, the library's threads sleep: no
-    // timer fires and no thread of it wakes while nothing happens. (The
-    // test's own threads sleep too: only the main thread is left out.)
+    // timer fires and no thread of it wakes while nothing happens.
     void noWakeUpsWhileIdle()
     {
         fakeTransport& headset = fakeTransport::instance();
@@ -279,9 +282,13 @@ private Q_SLOTS:
         QVERIFY(set_call_state(STATE_ACTIVE));
         QTRY_COMPARE_WITH_TIMEOUT(headset.output(usages::vendor, 0x54), bytes{1}, longWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(headset.output(usages::vendor, 0xDC), bytes{1}, longWaitMs);
-        std::set<QString> library = threadsNow();
-        library.erase(QString::number(QCoreApplication::applicationPid()));
-        QVERIFY(!library.empty());
+        std::set<QString> library;
+        for (const QString& thread : threadsNow()) {
+            if (!threadsBefore.count(thread))
+                library.insert(thread);
+        }
+        // The platform thread and the timer thread at least.
+        QVERIFY(library.size() >= 2);
         // Settled: two looks a moment apart agree.
         std::map<QString, qint64> settled = switchesOf(library);
         for (int tries = 0; tries < 100; ++tries) {
