@@ -162,13 +162,15 @@ void releaseAppId(app_context* context)
     context->app_id = 0;
 }
 
-// Runs on the platform thread just before a delayed request goes out; the
-// context is named by its id, since it may be gone by then.
+// Runs on the platform thread just before a delayed request goes out. The
+// context is named by its id and its device's handle: it may be gone by
+// then, or hold another headset, whose state the request must not touch.
 void markWaiting(void* argument)
 {
+    const auto named = uint64_t(reinterpret_cast<uintptr_t>(argument));
     coreLock lock;
-    app_context* context = find_app_context(uint32_t(reinterpret_cast<uintptr_t>(argument)));
-    if (!context) {
+    app_context* context = find_app_context(uint32_t(named >> 32));
+    if (!context || !holdsHandle(context, uint32_t(named))) {
         platform_log(OS_LOG_ERROR, "Failed to mark context as waiting for an app ID: Invalid context");
         return;
     }
@@ -181,8 +183,10 @@ void reRequestAppId(app_context* context)
     context->waiting_for_app_id = 0;
     const uint8_t report[3] = {0, OPCODE_ASSIGN, 0};
     const auto delayMs = uint32_t(os_platform_random() % reRequestSpreadMs);
-    platform_send_report(context->device->device_handle, USAGE_CC_DATA, report, sizeof report, delayMs, markWaiting,
-                         reinterpret_cast<void*>(uintptr_t(context->application_id)));
+    const uint32_t handle = context->device->device_handle;
+    const uint64_t named = uint64_t(context->application_id) << 32 | handle;
+    platform_send_report(handle, USAGE_CC_DATA, report, sizeof report, delayMs, markWaiting,
+                         reinterpret_cast<void*>(uintptr_t(named)));
 }
 
 void setMuted(app_context* context, bool muted)

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -480,6 +481,40 @@ private Q_SLOTS:
         QCOMPARE(eventRecorder::taken(), events{EVENT_CONNECT_SUCCESS});
         QVERIFY(set_call_state(STATE_ACTIVE));
         QTRY_COMPARE_WITH_TIMEOUT(headset.output(ledHook.first, ledHook.second), bytes{1}, longWaitMs);
+    }
+
+    // Whatever a headset sends: the known reports and mutations of them
+    // (other bytes, other lengths), mixed with the host's calls, in every
+    // mode. Nothing crashes or leaks (the sanitizer builds run it too), and
+    // the library still connects afterwards.
+    void randomHeadsetTraffic()
+    {
+        std::mt19937 random(69);
+        const std::vector<fakeValue> corpus = {
+            ccReport(0, 0, assignedAppId), ccReport(assignedAppId, 2, 2), ccReport(assignedAppId, 2, 3),
+            ccReport(0, 2, 1), cc(3, 0), cc(4, 0), cc(1, 0), cc(10, 1), cc(11, 1), cc(16, 0), hook(1), hook(0),
+            vendorButton(0xB7, 1), vendorButton(0x9C, 1), vendorButton(0x8F, 1), button(usages::telephony, 0x2F, 1),
+        };
+        fakeTransport& headset = fakeTransport::instance();
+        for (const headsetMode mode : {telephonyMode, exclusiveMode, replicantMode}) {
+            connectInMode(mode, nextSerial());
+            if (QTest::currentTestFailed())
+                return;
+            for (int i = 0; i < 3000; ++i) {
+                fakeValue value = corpus[random() % corpus.size()];
+                if (random() % 2)
+                    value.data[random() % value.data.size()] = uint8_t(random());
+                if (random() % 8 == 0)
+                    value.data.resize(random() % 5);
+                headset.input({value});
+                if (random() % 16 == 0)
+                    set_call_state(int32_t(random() % 9) - 1);
+                if (random() % 32 == 0)
+                    set_mute_state(uint8_t(random() % 3));
+            }
+            QVERIFY(disconnect_headset());
+        }
+        connectInMode(telephonyMode, nextSerial());
     }
 
     // Buttons from the receive thread while the host changes state,
