@@ -130,6 +130,8 @@ private Q_SLOTS:
         headset.unplug();
         QTRY_VERIFY_WITH_TIMEOUT(eventRecorder::events() == std::vector<int>{EVENT_DISCONNECT}, longWaitMs);
         eventRecorder::taken();
+        // The transport's messages reach the library's log.
+        QVERIFY(logCapture::has("3 [USB HID] Failed to read from device, for /dev/hidraw0"));
         QTRY_COMPARE_WITH_TIMEOUT(headset.openFiles(), 0, longWaitMs);
         QVERIFY(!set_call_state(STATE_ACTIVE));
 
