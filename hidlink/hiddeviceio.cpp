@@ -140,26 +140,33 @@ void deliver(hid_handle* handle, size_t nodeIndex, const uint8_t* report, size_t
     }
 }
 
-// One input report of a node; false when reading has ended (reported).
-bool readNode(hid_handle* handle, size_t nodeIndex)
+// One input report of a node that poll() marked; false when reading has
+// ended (reported).
+bool readNode(hid_handle* handle, size_t nodeIndex, short events)
 {
     hidNode& node = handle->nodes[nodeIndex];
+    if (events & POLLNVAL) {
+        reportException(handle, node, EBADF);
+        return false;
+    }
     // Unnumbered reports arrive without an id byte; they are kept with id 0 first.
     const size_t skip = node.numbered ? 0 : 1;
     node.input[0] = 0;
     const ssize_t got = hidraw_current_ops()->read(node.fd, node.input.data() + skip, node.input.size() - skip);
-    if (got < 0 && (errno == EAGAIN || errno == EINTR))
+    const int error = got < 0 ? errno : 0;
+    // With nothing left to read, a hung-up node is gone.
+    if (got < 0 && (error == EINTR || (error == EAGAIN && !(events & (POLLHUP | POLLERR)))))
         return true;
     if (got <= 0) {
-        reportException(handle, node, got < 0 ? errno : 0);
+        reportException(handle, node, error == EAGAIN ? 0 : error);
         return false;
     }
     deliver(handle, nodeIndex, node.input.data(), size_t(got) + skip);
     return true;
 }
 
-// Waits for the node to take more, or for the stop event; false on stop or
-// when the time is up.
+// Waits for the node to take more; false when the time is up or the
+// handle is closing.
 bool awaitWritable(hid_handle* handle, int fd, int64_t deadline)
 {
     const int64_t left = deadline - nowMs();
@@ -167,7 +174,9 @@ bool awaitWritable(hid_handle* handle, int fd, int64_t deadline)
         return false;
     pollfd fds[2] = {{fd, POLLOUT, 0}, {os_platform_event_fd(handle->stop), POLLIN, 0}};
     const int ready = hidraw_current_ops()->poll(fds, 2, int(left));
-    return ready >= 0 && !(fds[1].revents & POLLIN) && (ready > 0 || errno == EINTR);
+    if (ready < 0)
+        return errno == EINTR;
+    return ready > 0 && !(fds[1].revents & POLLIN);
 }
 
 void performWrite(hid_handle* handle, const writeRequest& request)
@@ -181,6 +190,8 @@ void performWrite(hid_handle* handle, const writeRequest& request)
         const int error = written < 0 ? errno : EIO;
         if (error == EINTR || (error == EAGAIN && awaitWritable(handle, node.fd, deadline)))
             continue;
+        if (!handle->open.load())
+            return;
         // The read of this node is not touched: a headset that is slow to
         // take one report is not lost for it.
         if (error == EAGAIN || error == ETIMEDOUT)
@@ -230,7 +241,7 @@ void receive(hid_handle* handle)
         bool reading = true;
         for (size_t index = 0; reading && index < handle->nodes.size(); ++index) {
             if (fds[index + 2].revents)
-                reading = readNode(handle, index);
+                reading = readNode(handle, index, fds[index + 2].revents);
         }
         if (!reading)
             break;

@@ -330,12 +330,17 @@ hid_collection* hid_collection_for_report(hid_collection* list, uint32_t type, u
 namespace {
 
 // The first usage description of that type, page and usage among all the
-// handle's reports, with its report.
+// handle's reports, with its report; null without reports or out pointer
+// (logged) or when there is none.
 const usage_description* describedUsage(hid_handle* handle, uint32_t type, uint16_t page, uint16_t usage,
-                                        const report_description** report)
+                                        const void* out, const report_description** report)
 {
     hid_collection* collections = hid_handle_collections(handle);
-    for (const report_description* candidate = collections ? collections->report_descriptions : nullptr; candidate;
+    if (!collections || !out) {
+        transport_log(OS_LOG_ERROR, "Requested report information but did not provide reports and data");
+        return nullptr;
+    }
+    for (const report_description* candidate = collections->report_descriptions; candidate;
          candidate = candidate->next) {
         if (candidate->type != type)
             continue;
@@ -349,24 +354,12 @@ const usage_description* describedUsage(hid_handle* handle, uint32_t type, uint1
     return nullptr;
 }
 
-bool reportInformation(hid_handle* handle, const void* out)
-{
-    const hid_collection* collections = hid_handle_collections(handle);
-    if (!collections || !out) {
-        transport_log(OS_LOG_ERROR, "Requested report information but did not provide reports and data");
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 uint8_t get_report_count(hid_handle* handle, uint32_t type, uint16_t usage_page, uint16_t usage, uint16_t* count)
 {
     const report_description* report = nullptr;
-    if (!reportInformation(handle, count))
-        return 0;
-    const usage_description* field = describedUsage(handle, type, usage_page, usage, &report);
+    const usage_description* field = describedUsage(handle, type, usage_page, usage, count, &report);
     if (field)
         *count = field->report_count;
     return field ? 1 : 0;
@@ -375,9 +368,7 @@ uint8_t get_report_count(hid_handle* handle, uint32_t type, uint16_t usage_page,
 uint8_t get_report_id(hid_handle* handle, uint32_t type, uint16_t usage_page, uint16_t usage, uint16_t* report_id)
 {
     const report_description* report = nullptr;
-    if (!reportInformation(handle, report_id))
-        return 0;
-    const usage_description* field = describedUsage(handle, type, usage_page, usage, &report);
+    const usage_description* field = describedUsage(handle, type, usage_page, usage, report_id, &report);
     if (field)
         *report_id = report->report_id;
     return field ? 1 : 0;

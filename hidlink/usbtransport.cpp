@@ -23,6 +23,8 @@ namespace {
 
 constexpr uint16_t acceptedVendors[] = {0x047F, 0x095D, 0x03F0};
 constexpr size_t sysfsTextSize = 4096;
+// The kernel makes far fewer hidraw nodes; more names are not looked at.
+constexpr size_t maxNodes = 1024;
 
 struct nodeInfo {
     std::string path;
@@ -246,8 +248,9 @@ hid_collection* filteredCollections(const nodeInfo& info, const deviceFilter& fi
 
 void collectName(const char* name, void* context)
 {
-    if (strncmp(name, "hidraw", 6) == 0)
-        static_cast<std::vector<std::string>*>(context)->emplace_back(name);
+    auto* names = static_cast<std::vector<std::string>*>(context);
+    if (strncmp(name, "hidraw", 6) == 0 && names->size() < maxNodes)
+        names->emplace_back(name);
 }
 
 // hidraw2 before hidraw10.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace zuv {
 
@@ -9,6 +10,7 @@ class contactCentreFeature;
 class directoryFeature;
 class featureShell;
 class messagingContext;
+class queueTranscripts;
 class restAPIManager;
 class sms;
 
@@ -35,6 +37,9 @@ struct assistantToolContext
     // The directory: its entries, the own user with the profile in effect,
     // the presence profiles, the calendar.
     zuv::directoryFeature* directory = nullptr;
+    // The queue calls' transcript ids queues_history handed out, which
+    // transcription_get accepts; assistantTools::make supplies one when null.
+    std::shared_ptr<zuv::queueTranscripts> queueTranscripts = nullptr;
     // Asks the assistant's panel to close, so that the user sees what a
     // tool opened or placed.
     std::function<void()> closePanel;

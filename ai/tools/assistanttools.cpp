@@ -18,6 +18,7 @@
 #include "ai/tools/queuememberstool.h"
 #include "ai/tools/queueshistorytool.h"
 #include "ai/tools/queuesstatustool.h"
+#include "ai/tools/queuetranscripts.h"
 #include "ai/tools/removescheduletool.h"
 #include "ai/tools/sendsmstool.h"
 #include "ai/tools/setprofiletool.h"
@@ -29,8 +30,11 @@
 namespace zuv {
 
 // In the order the model is offered them.
-QList<llmTool*> assistantTools::make(const assistantToolContext& context)
+QList<llmTool*> assistantTools::make(const assistantToolContext& given)
 {
+    assistantToolContext context = given;
+    if (!context.queueTranscripts)
+        context.queueTranscripts = std::make_shared<queueTranscripts>();
     return {
         new assistantStats(),
         new assistantBars(),

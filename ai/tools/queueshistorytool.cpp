@@ -1,5 +1,6 @@
 #include "ai/tools/queueshistorytool.h"
 
+#include "ai/tools/queuetranscripts.h"
 #include "ai/tools/toolqueues.h"
 #include "ai/tools/toolschema.h"
 #include "backend/networkrequest.h"
@@ -109,6 +110,8 @@ QJsonValue queuesHistoryTool::records(networkRequest& reply) const
         queueHistory row;
         row.parseFromJSON(element.toObject());
         const auto* owner = all ? qobject_cast<const queue*>(all->getById(row.queueId()).data()) : nullptr;
+        if (m_context.queueTranscripts)
+            m_context.queueTranscripts->remember(row.transcriptionId(), row.queueId());
         result.append(QJsonObject{{QStringLiteral("date"), isoDate(row.callDate())},
                                   {QStringLiteral("queue"), owner ? owner->name() : QString()},
                                   {QStringLiteral("srcNumber"), row.srcNumber()},

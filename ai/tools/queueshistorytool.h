@@ -6,7 +6,8 @@
 namespace zuv {
 
 // "queues_history": the latest call records of the queues, asked of the
-// platform for queue ids taken from the user's own queue list.
+// platform for queue ids taken from the user's own queue list. The
+// transcript ids it hands out are remembered for transcription_get.
 class queuesHistoryTool : public assistantTool
 {
     Q_OBJECT

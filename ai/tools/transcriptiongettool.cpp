@@ -1,11 +1,13 @@
 #include "ai/tools/transcriptiongettool.h"
 
+#include "ai/tools/queuetranscripts.h"
 #include "ai/tools/toolschema.h"
 #include "backend/networkrequest.h"
 #include "base/list.h"
 #include "calls/callhistory.h"
 #include "calls/transcription.h"
 #include "calls/transcriptionmessage.h"
+#include "contactcentre/contactcentrefeature.h"
 #include "contacts/directoryrequest.h"
 #include "messaging/messagingcontext.h"
 
@@ -70,6 +72,8 @@ void transcriptionGetTool::invoke(const QString& callId, const QJsonObject& argu
 
 bool transcriptionGetTool::isLoaded(const QString& transcriptId) const
 {
+    if (isOwnQueueCall(transcriptId))
+        return true;
     if (!m_context.messaging)
         return false;
     if (m_context.messaging->transcriptions()->getById(transcriptId))
@@ -81,6 +85,14 @@ bool transcriptionGetTool::isLoaded(const QString& transcriptId) const
             return true;
     }
     return false;
+}
+
+bool transcriptionGetTool::isOwnQueueCall(const QString& transcriptId) const
+{
+    if (!m_context.queueTranscripts || !m_context.contactCentre)
+        return false;
+    const QString queueId = m_context.queueTranscripts->queueOf(transcriptId);
+    return !queueId.isEmpty() && m_context.contactCentre->queues()->getById(queueId);
 }
 
 void transcriptionGetTool::findThenFetch(const QString& callId, const QString& transcriptId, bool summaryOnly)
@@ -98,7 +110,7 @@ void transcriptionGetTool::findThenFetch(const QString& callId, const QString& t
                 }
             }
             Q_EMIT failed(callId, QStringLiteral("Unknown transcription id '%1' — take it from the `transcriptionId` "
-                                                 "of calls_history")
+                                                 "of calls_history or queues_history")
                                       .arg(transcriptId));
         },
         {{QStringLiteral("limit"), QString::number(recentCalls)},

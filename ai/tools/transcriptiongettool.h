@@ -7,8 +7,9 @@ namespace zuv {
 
 // "transcription_get": one call transcript of the user's, fetched from the
 // platform. The id must be one of the user's own: an opened transcript, a
-// loaded history row's, or one of the user's recent calls on the platform;
-// any other is refused before its request is made.
+// loaded history row's, one queues_history handed out for a queue the user
+// still has, or one of the user's recent calls on the platform; any other
+// is refused before its request is made.
 class transcriptionGetTool : public assistantTool
 {
     Q_OBJECT
@@ -21,8 +22,10 @@ public:
     void invoke(const QString& callId, const QJsonObject& arguments) override;
 
 private:
-    // The id is in the user's opened transcripts or loaded history.
+    // The id is in the user's opened transcripts or loaded history, or was
+    // handed out for a call of one of the user's queues.
     bool isLoaded(const QString& transcriptId) const;
+    bool isOwnQueueCall(const QString& transcriptId) const;
     // Looks the id up in the user's recent calls on the platform, then fetches it.
     void findThenFetch(const QString& callId, const QString& transcriptId, bool summaryOnly);
     void fetch(const QString& callId, const QString& transcriptId, bool summaryOnly);

@@ -300,10 +300,10 @@ void tst_directorytools::transcriptionGet_data()
         << "fromQueue,longSummary,shortSummary,transcriptionId 0";
     QTest::newRow("not the user's") << QJsonObject{{"transcriptionId", "tr-other"}} << 0 << QStringList{history}
                                     << "Unknown transcription id 'tr-other' — take it from the `transcriptionId` of "
-                                       "calls_history";
+                                       "calls_history or queues_history";
     QTest::newRow("path in id") << QJsonObject{{"transcriptionId", "../user/1001"}} << 0 << QStringList{history}
                                 << "Unknown transcription id '../user/1001' — take it from the `transcriptionId` of "
-                                   "calls_history";
+                                   "calls_history or queues_history";
     QTest::newRow("missing") << QJsonObject{} << 0 << QStringList{}
                              << "Missing required argument 'transcriptionId'";
     QTest::newRow("number") << QJsonObject{{"transcriptionId", 5}} << 0 << QStringList{}

@@ -7,6 +7,8 @@
 #include "ai/tools/queuemembershiptool.h"
 #include "ai/tools/queueshistorytool.h"
 #include "ai/tools/queuesstatustool.h"
+#include "ai/tools/queuetranscripts.h"
+#include "ai/tools/transcriptiongettool.h"
 #include "backend/restapimanager.h"
 #include "contactcentre/contactcentrefeature.h"
 #include "contactcentre/queue.h"
@@ -48,6 +50,8 @@ private Q_SLOTS:
     void membership();
     void history_data();
     void history();
+    void queueTranscriptsCanBeRead();
+    void queueTranscriptsKeepTheNewest();
     void withoutContactCentre();
 
 private:
@@ -308,6 +312,62 @@ void tst_queuetools::history()
     QVERIFY(refused.awaited());
     QCOMPARE(refused.answers(), 1);
     QCOMPARE(refused.text(), "Failed to fetch queue history (error 401)");
+}
+
+// transcription_get reads the transcripts of the calls queues_history
+// handed out for the user's queues, and still refuses an id it made up or
+// one of a queue the user does not have.
+void tst_queuetools::queueTranscriptsCanBeRead()
+{
+    const auto record = [](const QString& queueId, const QString& transcriptId) {
+        return QJsonObject{{"calldate", "2026-12-17T09:30:00"}, {"ast_queue_id", queueId}, {"transcript_id", transcriptId}};
+    };
+    const QJsonArray cdr{record("q3", "t9"), record("q404", "t-foreign")};
+    QVERIFY(m_platform.setReply("GET", "/queue/cdr", {{"json", QJsonObject{{"cdr", cdr}}}}));
+    zuv::assistantToolContext shared = m_context;
+    shared.queueTranscripts = std::make_shared<zuv::queueTranscripts>();
+    zuv::queuesHistoryTool history(shared);
+    zuv::transcriptionGetTool transcript(shared);
+    // Before queues_history handed it out, the id is unknown.
+    toolCall early(transcript, {{"transcriptionId", "t9"}});
+    QVERIFY(early.awaited());
+    QVERIFY2(!early.succeeded(), qPrintable(early.text()));
+    toolCall listed(history, {});
+    QVERIFY(listed.awaited());
+    QVERIFY2(listed.succeeded(), qPrintable(listed.text()));
+
+    QVERIFY(m_platform.clearRequests());
+    toolCall read(transcript, {{"transcriptionId", "t9"}, {"summaryOnly", true}});
+    QVERIFY(read.awaited());
+    QVERIFY2(read.succeeded(), qPrintable(read.text()));
+    QCOMPARE(read.json()["transcriptionId"].toString(), "t9");
+    QCOMPARE(m_platform.requestsTo("GET", "/v1/transcript/t9").size(), 1);
+
+    for (const QString& refused : {QStringLiteral("t-foreign"), QStringLiteral("t-made-up")}) {
+        toolCall made(transcript, {{"transcriptionId", refused}});
+        QVERIFY(made.awaited());
+        QCOMPARE(made.answers(), 1);
+        QVERIFY2(made.text().startsWith("Unknown transcription id '" + refused + "'"), qPrintable(made.text()));
+        QCOMPARE(m_platform.requestsTo("GET", "/v1/transcript/" + refused).size(), 0);
+    }
+}
+
+// However long the conversation, the ids kept are bounded: the oldest go,
+// and an id handed out again counts as new and takes its latest queue.
+void tst_queuetools::queueTranscriptsKeepTheNewest()
+{
+    zuv::queueTranscripts kept;
+    kept.remember("t0", "q1");
+    for (qsizetype i = 1; i < zuv::queueTranscripts::mostKept; ++i)
+        kept.remember(QStringLiteral("t%1").arg(i), "q1");
+    kept.remember("t0", "q3");
+    kept.remember("t-new", "q1");
+    kept.remember("t-empty", "");
+    QCOMPARE(kept.queueOf("t0"), "q3");
+    QCOMPARE(kept.queueOf("t1"), QString());
+    QCOMPARE(kept.queueOf("t2"), "q1");
+    QCOMPARE(kept.queueOf("t-new"), "q1");
+    QCOMPARE(kept.queueOf("t-empty"), QString());
 }
 
 void tst_queuetools::withoutContactCentre()

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -13,6 +14,8 @@ constexpr qsizetype maxQuoted = 600;
 
 modelTurn demoConversation::turnFor(const conversationView& view)
 {
+    if (std::optional<modelTurn> direct = directCall(view))
+        return *direct;
     if (!view.results.isEmpty()) {
         const conversationView::toolResult& last = view.results.last();
         if (last.name == "queues_status") {
@@ -29,8 +32,37 @@ modelTurn demoConversation::turnFor(const conversationView& view)
         return modelTurn::calling("current_time");
     if (asked.contains("queue stat") && view.tools.contains("queues_status"))
         return modelTurn::calling("queues_status");
-    return modelTurn::answer(QStringLiteral("I am the local demo model. Ask me \"what time is it\" or \"show my queue "
-                                            "statistics\"."));
+    return modelTurn::answer(QStringLiteral("I am the local demo model. Ask me \"what time is it\", \"show my queue "
+                                            "statistics\" or \"use <tool> {JSON arguments}\"."));
+}
+
+std::optional<modelTurn> demoConversation::directCall(const conversationView& view)
+{
+    static const QRegularExpression prompt(QStringLiteral(R"(^\s*use\s+([A-Za-z0-9_.-]+)\s*(.*)$)"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = prompt.match(view.lastUserText);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString tool = match.captured(1);
+    if (!view.tools.contains(tool))
+        return modelTurn::answer(QStringLiteral("I have no tool named %1. I was offered: %2.")
+                                     .arg(tool, view.tools.join(QStringLiteral(", "))));
+    if (!view.results.isEmpty()) {
+        const conversationView::toolResult& last = view.results.last();
+        const QString firstLine = last.content.section('\n', 0, 0).left(maxQuoted);
+        return modelTurn::answer(QStringLiteral("The tool %1 answered: %2").arg(last.name, firstLine));
+    }
+    const QString arguments = match.captured(2).trimmed();
+    if (arguments.isEmpty())
+        return modelTurn::calling(tool);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(arguments.toUtf8(), &error);
+    if (!document.isObject())
+        return modelTurn::answer(QStringLiteral("The arguments for %1 must be one JSON object: %2")
+                                     .arg(tool, error.error == QJsonParseError::NoError ? QStringLiteral("not an object")
+                                                                                       : error.errorString()));
+    return modelTurn::calling(tool, document.object());
 }
 
 modelTurn demoConversation::showQueues(const conversationView& view, const QString& status)

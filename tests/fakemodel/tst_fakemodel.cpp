@@ -240,6 +240,8 @@ private Q_SLOTS:
     void init();
     void demoConversationCallsRealTools_data();
     void demoConversationCallsRealTools();
+    void useCallsTheNamedTool_data();
+    void useCallsTheNamedTool();
     void scriptedTurns_data();
     void scriptedTurns();
     void toolCallChain_data();
@@ -373,6 +375,48 @@ void tst_fakemodel::demoConversationCallsRealTools()
         const response text = post(provider, plain);
         QVERIFY(callsOf(provider, text.object()).isEmpty());
         QVERIFY(textOf(provider, text.object()).contains("demo model"));
+    }
+}
+
+void tst_fakemodel::useCallsTheNamedTool_data()
+{
+    demoConversationCallsRealTools_data();
+}
+
+// "use <tool> <JSON object>" calls exactly that offered tool with those
+// arguments and answers with the first line of its result; a tool not
+// offered or arguments that are no object get a text and no call.
+void tst_fakemodel::useCallsTheNamedTool()
+{
+    QFETCH(QString, provider);
+    const QStringList tools{"queue_members", "current_time", "transcription_get"};
+    const exchange asked =
+        firstTurn(provider, R"(Use transcription_get {"transcriptionId":"tr-7","summaryOnly":true})", tools);
+    const response call = post(provider, asked);
+    QCOMPARE(call.status, 200);
+    const QList<QJsonObject> calls = callsOf(provider, call.object());
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first()["name"].toString(), "transcription_get");
+    QCOMPARE(calls.first()["arguments"].toObject(), (QJsonObject{{"transcriptionId", "tr-7"}, {"summaryOnly", true}}));
+    const response answer = post(provider, continued(provider, asked, call.object(), {"{\"a\":1}\nsecond line"}));
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(textOf(provider, answer.object()), R"(The tool transcription_get answered: {"a":1})");
+
+    // Without arguments: an empty object; a failure is quoted as it came.
+    const exchange bare = firstTurn(provider, "use current_time", tools);
+    const response bareCall = post(provider, bare);
+    QCOMPARE(callsOf(provider, bareCall.object()).value(0)["name"].toString(), "current_time");
+    QCOMPARE(callsOf(provider, bareCall.object()).value(0)["arguments"].toObject(), QJsonObject());
+    const response failed = post(provider, continued(provider, bare, bareCall.object(), {"Error: no clock"}));
+    QCOMPARE(textOf(provider, failed.object()), "The tool current_time answered: Error: no clock");
+
+    const QList<QPair<QString, QString>> refused{{"use call {\"number\":\"200\"}", "no tool named call"},
+                                                 {"use queue_members {\"queueName\":", "must be one JSON object"},
+                                                 {"use queue_members [1,2]", "must be one JSON object: not an object"}};
+    for (const auto& [text, said] : refused) {
+        const response plain = post(provider, firstTurn(provider, text, tools));
+        QVERIFY2(callsOf(provider, plain.object()).isEmpty(), qPrintable(text));
+        QVERIFY2(textOf(provider, plain.object()).contains(said), qPrintable(textOf(provider, plain.object())));
     }
 }
 

@@ -337,14 +337,19 @@ fakePlatform::answer callRoutes::dial(const fakeRequest& request)
     return done();
 }
 
-// A transcript started here answers its segments so far; any other the fixture's.
+// A transcript started here answers its segments so far; any other the
+// fixture's. A queue call's transcript names its queue.
 fakePlatform::answer callRoutes::transcript(const fakeRequest& request)
 {
     const QJsonArray stored =
         QJsonDocument::fromJson(m_fixture(QStringLiteral("calls/transcript.json")).body)["text"].toArray();
-    const std::optional<QJsonObject> found =
+    std::optional<QJsonObject> found =
         m_transcripts.transcript(request.segment(2), stored, QDateTime::currentDateTimeUtc());
-    return found ? answer::json(200, QJsonDocument(*found)) : answer::error(404, QStringLiteral("no such transcript"));
+    if (!found)
+        return answer::error(404, QStringLiteral("no such transcript"));
+    if (const QString queueId = m_queueOf ? m_queueOf(request.segment(2)) : QString(); !queueId.isEmpty())
+        found->insert("ast_queue_id", queueId);
+    return answer::json(200, QJsonDocument(*found));
 }
 
 fakePlatform::answer callRoutes::removeTranscript(const fakeRequest& request)

@@ -35,6 +35,9 @@ public:
     callRoutes(std::function<QString(const QString&)> userOf, fixtureFunction fixture, QObject* parent = nullptr);
 
     void setPush(pushFunction push) { m_push = std::move(push); }
+    // The queue whose call a transcript is of (empty: none), which the
+    // transcript then names as the platform does.
+    void setQueueOfTranscript(std::function<QString(const QString&)> queueOf) { m_queueOf = std::move(queueOf); }
     // Adds the handlers of the call routes (see the README's "Calls").
     void addHandlers(handlerTable& handlers);
     // Forgets every call and transcript.
@@ -110,6 +113,7 @@ private:
     std::function<QString(const QString&)> m_userOf;
     fixtureFunction m_fixture;
     pushFunction m_push;
+    std::function<QString(const QString&)> m_queueOf;
     // User -> {guid: call record}.
     QHash<QString, QJsonObject> m_calls;
     demoTranscripts m_transcripts;

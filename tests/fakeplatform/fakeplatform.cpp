@@ -63,6 +63,7 @@ fakePlatform::fakePlatform(const QString& fixturesDir, const QString& basePath, 
     // After the directory: the queues answer their part of its "combifetch".
     m_queues = new queueRoutes(m_directory, m_queueCalls, this);
     m_queues->addHandlers(m_handlers);
+    m_calls->setQueueOfTranscript([this](const QString& id) { return m_queues->queueOfTranscript(id); });
     m_webchats = new webchatRoutes(m_directory, m_queues, this);
     m_webchats->addHandlers(m_handlers);
     m_queues->setWebchats([this](const QString& omnigroupId) { return m_webchats->liveSessionsOf(omnigroupId); });

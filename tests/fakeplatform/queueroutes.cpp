@@ -79,6 +79,18 @@ demoQueues& queueRoutes::queues()
     return *m_queues;
 }
 
+QString queueRoutes::queueOfTranscript(const QString& transcriptId)
+{
+    // No history was made, so none of its transcripts was handed out.
+    if (!m_queues)
+        return QString();
+    for (const QJsonObject& row : m_queues->history) {
+        if (row["transcript_id"].toString() == transcriptId)
+            return row["ast_queue_id"].toString();
+    }
+    return QString();
+}
+
 QString queueRoutes::ownUserId()
 {
     return m_directory->company().demoUserId();

@@ -56,6 +56,9 @@ public:
     // Pushes the queue's "Queue" event; the connections reached.
     int pushQueue(const demoQueues::queue& target);
     demoQueues& queues();
+    // The queue of the history row with that transcript; empty when none
+    // has it or no history was made yet.
+    QString queueOfTranscript(const QString& transcriptId);
     // The demo account's user, whom the traffic leaves the calls to.
     QString ownUserId();
     // The user record of the first agent of the queue who is not paused and

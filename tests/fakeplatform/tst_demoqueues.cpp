@@ -161,6 +161,19 @@ void tst_demoqueues::historyPages()
         }
     }
     QVERIFY(count > 0 && (!queueId.isEmpty() || !disposition.isEmpty() || count == 600));
+    // A transcribed queue call's transcript names its queue; a call of the user's own does not.
+    if (disposition == "ANSWERED") {
+        const QJsonArray answered = send("GET", "/queue/cdr?" + filter + "&limit=100").object()["cdr"].toArray();
+        QString transcriptId;
+        for (const QJsonValue& row : answered) {
+            if (transcriptId.isEmpty())
+                transcriptId = row.toObject()["transcript_id"].toString();
+        }
+        QVERIFY(!transcriptId.isEmpty());
+        const QJsonObject transcript = send("GET", "/transcript/" + transcriptId).object();
+        QCOMPARE(transcript["ast_queue_id"].toString(), queueId);
+        QVERIFY(!send("GET", "/transcript/tr-9101").object().contains("ast_queue_id"));
+    }
     QCOMPARE(send("GET", "/queue/cdr?limit=0").status, 400);
     QCOMPARE(send("GET", "/queue/cdr?disposition=MAYBE").status, 400);
     QCOMPARE(send("GET", "/queue/cdr?queues%5B%5D=999").status, 404);

@@ -71,7 +71,7 @@ int failWith(int error)
     return -1;
 }
 
-int fakeOpen(const char* path, int)
+int fakeOpen(const char* path, int flags)
 {
     QMutexLocker locker(&headsets().lock);
     const QString name = QString::fromUtf8(path);
@@ -82,8 +82,12 @@ int fakeOpen(const char* path, int)
     if (headset->accessDenied)
         return failWith(EACCES);
     int ends[2];
+    // A headset that takes no reports fills the pair: the transport's
+    // non-blocking writes then wait and time out instead of hanging.
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) < 0)
         return -1;
+    if (flags & O_NONBLOCK)
+        fcntl(ends[0], F_SETFL, O_NONBLOCK);
     headset->connections.push_back({ends[0], ends[1]});
     return ends[0];
 }
@@ -181,6 +185,8 @@ int fakeListDirectory(const char* path, hidraw_entry_callback entry, void* conte
 // The sysfs attributes of a node: its uevent, and the USB device's strings.
 QByteArray attributeOf(const fakeHeadset::identity& who, const QString& file)
 {
+    if (file == QLatin1String("uevent") && !who.uevent.isEmpty())
+        return who.uevent;
     if (file == QLatin1String("uevent")) {
         return "DRIVER=hid-generic\nHID_ID=0003:" + QByteArray::number(who.vendorId, 16).rightJustified(8, '0').toUpper()
             + ':' + QByteArray::number(who.productId, 16).rightJustified(8, '0').toUpper() + "\nHID_NAME="

@@ -33,6 +33,8 @@ public:
         QString product;
         // the report descriptor HIDIOCGRDESC hands out
         QByteArray descriptor;
+        // the node's uevent as it is, in place of one made of the fields above
+        QByteArray uevent;
     };
 
     explicit fakeHeadset(identity who);

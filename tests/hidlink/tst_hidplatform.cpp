@@ -4,9 +4,9 @@
 // themselves from their callbacks; threads and the platform thread.
 #include "hidlink/platform.h"
 #include "logcapture.h"
+#include "stdoutcapture.h"
 
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTest>
 
 #include <atomic>
@@ -18,32 +18,6 @@
 namespace {
 
 constexpr uint32_t longWaitMs = 30000;
-
-// What the code in between writes to standard output.
-class stdoutCapture
-{
-public:
-    stdoutCapture()
-    {
-        fflush(stdout);
-        m_file.open();
-        m_saved = dup(STDOUT_FILENO);
-        dup2(m_file.handle(), STDOUT_FILENO);
-    }
-
-    QByteArray finish()
-    {
-        fflush(stdout);
-        dup2(m_saved, STDOUT_FILENO);
-        close(m_saved);
-        m_file.seek(0);
-        return m_file.readAll();
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 // A callback's record: how often it ran, and a semaphore given each time.
 struct firing {

@@ -3,16 +3,28 @@
 // setters and the reports they write, feature reads, input reports to the
 // data callback, and the receive thread's ends (unplug, stalled writes,
 // closing while input arrives).
+#include "hidlink/descriptorparser.h"
+#include "hidlink/hidcollection.h"
+#include "hidlink/hidreports.h"
 #include "hidlink/hidtransport.h"
 #include "fakeheadset.h"
 #include "headsetdescriptors.h"
 #include "logcapture.h"
+#include "stdoutcapture.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/uhid.h>
+#include <poll.h>
+#include <unistd.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -200,6 +212,88 @@ QByteArray byteArray(std::initializer_list<int> values)
     return bytesOf(values);
 }
 
+// Mutations of a seed: bytes flipped, cut off, repeated or inserted.
+QByteArray mutated(QByteArray bytes, QRandomGenerator& random)
+{
+    const int changes = 1 + int(random.bounded(4));
+    for (int i = 0; i < changes && !bytes.isEmpty(); ++i) {
+        const auto at = qsizetype(random.bounded(int(bytes.size())));
+        switch (random.bounded(4)) {
+        case 0: bytes[at] = char(random.bounded(256)); break;
+        case 1: bytes.truncate(at); break;
+        case 2: bytes.insert(at, bytes.mid(at, qsizetype(random.bounded(64)))); break;
+        default: bytes.insert(at, char(random.bounded(256))); break;
+        }
+    }
+    return bytes;
+}
+
+// A virtual headset on /dev/uhid: the kernel makes a real hidraw node of it.
+class uhidHeadset
+{
+public:
+    uhidHeadset() { m_fd = ::open("/dev/uhid", O_RDWR | O_CLOEXEC); }
+    ~uhidHeadset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    uhidHeadset(const uhidHeadset&) = delete;
+    uhidHeadset& operator=(const uhidHeadset&) = delete;
+
+    bool available() const { return m_fd >= 0; }
+
+    bool create(const QByteArray& serial, const QByteArray& descriptor)
+    {
+        uhid_event event{};
+        event.type = UHID_CREATE2;
+        strncpy(reinterpret_cast<char*>(event.u.create2.name), "Virtual Headset", sizeof event.u.create2.name - 1);
+        strncpy(reinterpret_cast<char*>(event.u.create2.uniq), serial.constData(), sizeof event.u.create2.uniq - 1);
+        event.u.create2.rd_size = uint16_t(descriptor.size());
+        event.u.create2.bus = 0x03; // USB
+        event.u.create2.vendor = 0x047F;
+        event.u.create2.product = 0xC056;
+        memcpy(event.u.create2.rd_data, descriptor.constData(), size_t(descriptor.size()));
+        return send(event);
+    }
+
+    bool input(const QByteArray& report)
+    {
+        uhid_event event{};
+        event.type = UHID_INPUT2;
+        event.u.input2.size = uint16_t(report.size());
+        memcpy(event.u.input2.data, report.constData(), size_t(report.size()));
+        return send(event);
+    }
+
+    bool destroy()
+    {
+        uhid_event event{};
+        event.type = UHID_DESTROY;
+        return send(event);
+    }
+
+    // The data of the next output report the kernel hands the device.
+    QByteArray output(int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        pollfd wait{m_fd, POLLIN, 0};
+        while (::poll(&wait, 1, int(deadline.remainingTime())) > 0) {
+            uhid_event event{};
+            if (::read(m_fd, &event, sizeof event) <= 0)
+                break;
+            if (event.type == UHID_OUTPUT)
+                return QByteArray(reinterpret_cast<const char*>(event.u.output.data), event.u.output.size);
+        }
+        return {};
+    }
+
+private:
+    bool send(const uhid_event& event) { return ::write(m_fd, &event, sizeof event) == ssize_t(sizeof event); }
+
+    int m_fd = -1;
+};
+
 } // namespace
 
 class tst_hidtransport : public QObject
@@ -250,6 +344,56 @@ private Q_SLOTS:
         const deviceList byVendor(get_device_list(0x095D, 0, nullptr, nullptr, 0, nullptr, 0));
         QCOMPARE(summary(byVendor.list).size(), 1);
         QCOMPARE(get_device_list(0, 0, L"nobody", nullptr, 0, nullptr, 0), nullptr);
+    }
+
+    // A headset with two nodes: both opened by one handle, inputs of either
+    // delivered, an output written to the node whose collection has the
+    // usage first, and either node's loss reported.
+    void twoNodesOneHeadset()
+    {
+        fakeHeadset first(headset("hidraw0", 0x047F, "SN1", vendorCallControlCollection() + appIdCollection()));
+        fakeHeadset second(headset("hidraw1", 0x047F, "SN1", telephonyCollection()));
+        const deviceList devices(get_device_list(0, 0, L"SN1", nullptr, 0, nullptr, 0));
+        QCOMPARE(summary(devices.list).size(), 1);
+        hid_handle* handle = open_device(devices.list, deliveries::data, deliveries::exception);
+        QVERIFY(handle);
+        QCOMPARE(first.openFiles(), 1);
+        QCOMPARE(second.openFiles(), 1);
+        QVERIFY(second.sendInput(byteArray({0x01, 0x01})));
+        QVERIFY(first.sendInput(byteArray({0x06, 0x07, 0x00, 0x00})));
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries::inputs().size(), 2, longWaitMs);
+        QVERIFY(deliveries::inputs().contains(QStringLiteral("000b:0020=01 000b:002f=00 000b:0021=00 000b:0024=00")));
+        QVERIFY(set_usage(handle, 0x0008, 0x0018));
+        QVERIFY(set_usage(handle, 0xFFA2, 0x00DC));
+        QVERIFY(write_device(handle, nullptr));
+        QCOMPARE(outputsOf(second, 1), QStringList({"02 04"}));
+        QCOMPARE(outputsOf(first, 1), QStringList({"04 01"}));
+        second.unplug();
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries::exceptions(), QList<int>({HID_EXCEPTION_DEVICE_LOST}), longWaitMs);
+        close_device(handle);
+        QCOMPARE(first.openFiles() + second.openFiles(), 0);
+    }
+
+    void printedDevice()
+    {
+        fakeHeadset fake(headset("hidraw0", 0x047F, "SN1", appIdCollection()));
+        const deviceList devices(get_device_list(0, 0, nullptr, nullptr, 0, nullptr, 0));
+        stdoutCapture output;
+        print_hid_device(devices.list);
+        const QByteArrayList lines = output.finish().split('\n');
+        QCOMPARE(lines.mid(0, 9), QByteArrayList({
+                                      QByteArray(70, '-'),
+                                      "VendorId: 0x047F ProductId: 0xC056 Version: 533",
+                                      "Manufacturer: Maker",
+                                      "Product: Headset SN1",
+                                      "Serial number: SN1",
+                                      "Device path: /dev/hidraw0",
+                                      "  " + QByteArray(50, '-'),
+                                      "  Report 0xff1b : 0x0001",
+                                      "  Report size input: 4, output: 4, feature: 0",
+                                  }));
+        QVERIFY(lines.contains("    Usage Page: 0xFF1B Usage: 0x00C1 Usage Max: 0x00C1 Flags: 2 Logical Min: 0 Logical Max: "
+                               "255 Report Count: 3 Bit Size: 8 Units: 0 Bit Offset: 0"));
     }
 
     // The opened headset's reports: the same descriptions, and report ids
@@ -491,6 +635,85 @@ private Q_SLOTS:
         QVERIFY(open.fake().sendInput(byteArray({0x01, 0x01})));
         QTRY_COMPARE_WITH_TIMEOUT(open.fake().openFiles(), 0, longWaitMs);
         QCOMPARE(deliveries::inputs().size(), 1);
+    }
+
+    // Input and feature reports of any bytes and length, against each
+    // headset's reports: values or nothing, never a read outside the report.
+    void randomReports()
+    {
+        QRandomGenerator random(69);
+        const QDeadlineTimer budget(5000);
+        for (const headsetDescriptor& descriptor : headsetDescriptors()) {
+            report_description* reports = nullptr;
+            QVERIFY(parse_report_descriptor(size_t(descriptor.bytes.size()),
+                                            reinterpret_cast<const uint8_t*>(descriptor.bytes.constData()), &reports));
+            hid_collection* collections = hid_collections_from_reports("/dev/hidraw0", reports);
+            QVERIFY(collections);
+            for (int round = 0; round < 4000 && !budget.hasExpired(); ++round) {
+                QByteArray report(qsizetype(1 + random.bounded(40)), '\0');
+                for (char& byte : report)
+                    byte = char(random.bounded(256));
+                report[0] = char(random.bounded(9));
+                for (const hid_collection* collection = collections; collection; collection = collection->next) {
+                    for (const uint32_t type : {HID_REPORT_INPUT, HID_REPORT_FEATURE})
+                        free_usage_value_list(hid_report_values(collection, type,
+                                                                reinterpret_cast<const uint8_t*>(report.constData()),
+                                                                size_t(report.size())));
+                }
+            }
+            hid_collections_free(collections);
+        }
+    }
+
+    // Mutated uevent texts: a node is listed with what can be read of it,
+    // or skipped with a message.
+    void randomUevents()
+    {
+        QRandomGenerator random(70);
+        const QByteArray seed = "DRIVER=hid-generic\nHID_ID=0003:0000047F:0000C056\nHID_NAME=Maker Headset\n"
+                                "HID_PHYS=usb-0000:00:14.0-1/input3\nHID_UNIQ=SN1\nMODALIAS=hid:b0003g0001v0000047Fp0000C056\n";
+        const QDeadlineTimer budget(5000);
+        for (int round = 0; round < 1500 && !budget.hasExpired(); ++round) {
+            fakeHeadset::identity who = headset("hidraw0", 0x047F, "SN1", fullDescriptor());
+            who.uevent = mutated(seed, random);
+            if (who.uevent.isEmpty())
+                continue;
+            fakeHeadset fake(who);
+            const deviceList devices(get_device_list(0, 0, nullptr, nullptr, 0, nullptr, 0));
+            for (const hid_device* device = devices.list; device; device = device->next) {
+                QCOMPARE(device->serial[HID_DEVICE_TEXT_LENGTH - 1], L'\0');
+                QVERIFY(device->collections);
+            }
+        }
+    }
+
+    // A virtual headset made by the kernel from /dev/uhid: listed by its
+    // serial, its descriptor read, an input report delivered, an output
+    // report written, and its removal reported as the device lost.
+    void virtualHeadsetOnUhid()
+    {
+        uhidHeadset uhid;
+        if (!uhid.available())
+            QSKIP(qPrintable(QStringLiteral("/dev/uhid cannot be opened here (%1): no virtual headset")
+                                 .arg(QString::fromLocal8Bit(strerror(errno)))));
+        const QByteArray serial = "UHID-" + QByteArray::number(getpid());
+        QVERIFY(uhid.create(serial, fullDescriptor()));
+        const std::wstring wideSerial = QString::fromLatin1(serial).toStdWString();
+        hid_device* devices = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((devices = get_device_list(0x047F, 0, wideSerial.c_str(), nullptr, 0, nullptr, 0)),
+                                 longWaitMs);
+        const deviceList listed(devices);
+        QCOMPARE(summary(listed.list).first().section(u'[', 1), QStringLiteral("000b:0005 ffa2:0003 ff1b:0001]"));
+        hid_handle* handle = open_device(listed.list, deliveries::data, deliveries::exception);
+        QVERIFY(handle);
+        QVERIFY(uhid.input(byteArray({0x06, 0x01, 0x02, 0x03})));
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries::inputs(), QStringList({"ff1b:00c1=01 02 03"}), longWaitMs);
+        QVERIFY(set_usage(handle, 0x0008, 0x0018));
+        QVERIFY(write_device(handle, nullptr));
+        QCOMPARE(uhid.output(longWaitMs).toHex(' '), QByteArray("02 04"));
+        QVERIFY(uhid.destroy());
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries::exceptions(), QList<int>({HID_EXCEPTION_DEVICE_LOST}), longWaitMs);
+        close_device(handle);
     }
 };
 
