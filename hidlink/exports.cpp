@@ -38,10 +38,15 @@ uint8_t connect_bt_headset(const char* address)
     return headset_connect(get_app_context(APP_CONTEXT_API), address, 1);
 }
 
+// The context stays, reset, with its handler.
 uint8_t disconnect_headset(void)
 {
     enterCallControl();
-    return headset_disconnect(find_app_context(APP_CONTEXT_API));
+    app_context* context = find_app_context(APP_CONTEXT_API);
+    if (!headset_disconnect(context))
+        return 0;
+    release_app_context(context);
+    return 1;
 }
 
 uint8_t set_call_state(int32_t state)

@@ -459,6 +459,32 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(fakeTransport::instance().output(usages::led, 0x09), bytes{1}, longWaitMs);
     }
 
+    // The handler may call the library back, from the connecting thread and
+    // from the receive thread alike.
+    void handlerCallsBack()
+    {
+        struct callingBack {
+            static void handler(int event)
+            {
+                eventRecorder::handler(event);
+                if (event == EVENT_CONNECT_SUCCESS)
+                    set_call_state(STATE_INCOMING);
+                else if (event == EVENT_ANSWER)
+                    set_call_state(STATE_ACTIVE);
+            }
+        };
+        QVERIFY(register_event_handler(callingBack::handler));
+        fakeTransport& headset = fakeTransport::instance();
+        const std::string serial = nextSerial();
+        headset.plug(serial, descriptorFor(telephonyMode));
+        QVERIFY(connect_headset(serial.c_str()));
+        QTRY_COMPARE_WITH_TIMEOUT(headset.output(ledRing.first, ledRing.second), bytes{1}, longWaitMs);
+        headset.input({hook(1)});
+        QTRY_COMPARE_WITH_TIMEOUT(headset.output(ledHook.first, ledHook.second), bytes{1}, longWaitMs);
+        QCOMPARE(eventRecorder::taken(), (events{EVENT_CONNECT_SUCCESS, EVENT_ANSWER}));
+        QVERIFY(register_event_handler(eventRecorder::handler));
+    }
+
     // Unplugged in a call: the exception, then DISCONNECT; plugged in and
     // connected again, the call state drives the new headset's lights.
     void unplugDuringACall()
