@@ -39,6 +39,8 @@ struct platform_device {
     const hid_transport* transport;
     // Queued removals that a connect took the device back from.
     uint32_t cancelled_removals;
+    // Its transport reported it gone; a connect does not take it back.
+    uint8_t lost;
     platform_device* next;
 };
 
@@ -102,10 +104,10 @@ platform_device* findByTransportHandle(const hid_handle* handle)
     return device;
 }
 
-platform_device* findById(const char* id)
+platform_device* findOpenById(const char* id)
 {
     platform_device* device = devices;
-    while (device && strcmp(device->id, id) != 0)
+    while (device && (device->lost || strcmp(device->id, id) != 0))
         device = device->next;
     return device;
 }
@@ -166,6 +168,7 @@ void exceptionCallback(hid_handle* handle, int32_t)
             platform_log(OS_LOG_ERROR, "Failed to handle USB HID exception: Invalid device handle");
             return;
         }
+        device->lost = 1;
         if (task_queue_push(task_create(TASK_EXCEPTION, device->handle, nullptr, 0)))
             return;
         connection = device->connection;
@@ -270,6 +273,12 @@ platform_device* unlinkDevice(uint32_t handle, bool queued)
     return nullptr;
 }
 
+uint8_t anyDevice()
+{
+    std::lock_guard<std::recursive_mutex> lock(deviceListMutex);
+    return devices != nullptr;
+}
+
 // Closed without the manager's mutexes: closing waits for the receive
 // thread, which may be waiting for one of them, or for the core, which may
 // be waiting for them.
@@ -288,8 +297,9 @@ void removeDevice(uint32_t handle, bool queued)
             device->transport->close_device(device->transport_handle);
         freeDevice(device);
     }
+    // A connect may have come since: the list is asked again.
     if (empty)
-        task_queue_stop();
+        task_queue_stop_unless(anyDevice);
 }
 
 // A connect that ends in failure: whatever was made for the handle goes,
@@ -547,7 +557,7 @@ uint8_t platform_connect(platform_connection_callback connection, platform_input
             // Still listed: a disconnect's removal is queued. The connect
             // takes the device back, under its handle, and that removal
             // leaves it be; what was queued before it still reaches it.
-            if ((device = findById(id))) {
+            if ((device = findOpenById(id))) {
                 ++device->cancelled_removals;
                 device->connection = connection;
                 device->input = input;

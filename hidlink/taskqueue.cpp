@@ -191,7 +191,14 @@ uint8_t task_queue_start(device_task_runner runner)
 
 void task_queue_stop(void)
 {
+    task_queue_stop_unless(nullptr);
+}
+
+void task_queue_stop_unless(uint8_t (*needed)(void))
+{
     std::lock_guard<std::mutex> lifecycle(lifecycleMutex);
+    if (needed && needed())
+        return;
     std::vector<delayedTask> waiting;
     {
         std::lock_guard<std::mutex> lock(queueMutex);

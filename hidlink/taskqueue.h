@@ -37,6 +37,9 @@ uint8_t task_queue_push(device_task* task);
 /* Makes the queue and starts the platform thread unless they run. */
 uint8_t task_queue_start(device_task_runner runner);
 void task_queue_stop(void);
+/* Stops unless needed() says otherwise, asked when no start can come in
+ * between. */
+void task_queue_stop_unless(uint8_t (*needed)(void));
 
 #ifdef __cplusplus
 }

@@ -118,8 +118,8 @@ private Q_SLOTS:
     }
 
     // Unplugged during a call: the exception ends the connection with
-    // DISCONNECT; plugged in again it connects, and the call state lights
-    // the new connection.
+    // DISCONNECT; plugged in again it connects (at once, while the lost one
+    // may still be closing), and the call state lights the new connection.
     void unplugDuringACall()
     {
         fakeHeadset headset(telephonyHeadset("SN-UNPLUG"));
@@ -132,7 +132,6 @@ private Q_SLOTS:
         eventRecorder::taken();
         // The transport's messages reach the library's log.
         QVERIFY(logCapture::has("3 [USB HID] Failed to read from device, for /dev/hidraw0"));
-        QTRY_COMPARE_WITH_TIMEOUT(headset.openFiles(), 0, longWaitMs);
         QVERIFY(!set_call_state(STATE_ACTIVE));
 
         headset.plug();
