@@ -246,6 +246,33 @@ private Q_SLOTS:
         QCOMPARE(headset.output(vendorHold.first, vendorHold.second), bytes{0});
     }
 
+    // Exclusive control lost during a call: the headset is shared through
+    // application IDs from then on, and its telephony buttons stay live
+    // until the call's off-hook goes out as 0.
+    void exclusiveControlLostInACall()
+    {
+        connectInMode(exclusiveMode, nextSerial());
+        if (QTest::currentTestFailed())
+            return;
+        fakeTransport& headset = fakeTransport::instance();
+        QVERIFY(set_call_state(STATE_ACTIVE));
+        QTRY_COMPARE_WITH_TIMEOUT(headset.output(activeCall.first, activeCall.second), bytes{1}, longWaitMs);
+        headset.setFeature(usages::vendor, 0x8F, 0);
+        headset.input({vendorButton(0x8F, 1)});
+        QTRY_COMPARE_WITH_TIMEOUT(headset.ccData(), (std::vector<bytes>{{0, 0, 0}}), longWaitMs);
+        headset.input({ccReport(0, 0, assignedAppId)});
+        QVERIFY(eventRecorder::events().empty());
+        headset.input({hook(1)});
+        headset.input({hook(0)});
+        QCOMPARE(eventRecorder::taken(), events{EVENT_TERMINATE});
+        QVERIFY(set_call_state(STATE_IDLE));
+        QTRY_COMPARE_WITH_TIMEOUT(headset.ccData().back(), (bytes{assignedAppId, 10, 0}), longWaitMs);
+        QVERIFY(set_call_state(STATE_ACTIVE));
+        headset.input({hook(1)});
+        headset.input({hook(0)});
+        QVERIFY(eventRecorder::events().empty());
+    }
+
     // The headset's own mute: it says it changed, the library reads the
     // state and reports it; a state in between is read again, 25 times at
     // most, and reported once.
