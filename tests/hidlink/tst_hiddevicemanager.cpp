@@ -3,6 +3,7 @@
 // rebuilt from every usage they carry, the task queue under a storm of
 // tasks and its teardown, and a platform that sleeps while nothing happens.
 #include "callcontrolharness.h"
+#include "hidlink/bletransport.h"
 #include "hidlink/descriptorparser.h"
 #include "hidlink/devicemanager.h"
 #include "hidlink/platform.h"
@@ -155,6 +156,40 @@ private Q_SLOTS:
         map = mapOf(legacyCollection(), &flags);
         QCOMPARE(flags, uint32_t(CONNECTION_LEGACY));
         report_map_free(map);
+    }
+
+    // The Bluetooth table opens an address once, describes the call-control
+    // data report alone, and reports a send of it as a lost headset.
+    void bluetoothTable()
+    {
+        static std::atomic<int> lost{0};
+        const hid_transport& ble = ble_hid_transport;
+        ble.set_logging_handler(logCapture::sink);
+        hid_device* device = ble.get_device_list(0, 0, L"00:11:22:33:44:55:66", nullptr, 0, nullptr, 0);
+        QVERIFY(device);
+        QCOMPARE(device->vendor_id, uint16_t(0x03F0));
+        QCOMPARE(QString::fromWCharArray(device->serial), QStringLiteral("00:11:22:33:44:55"));
+        QVERIFY(logCapture::has("3 String length exceeds maximum BLE address length of 17"));
+        auto onLost = [](hid_handle*, int32_t code) { lost = code; };
+        auto onData = [](hid_handle*, usage_value*) {};
+        hid_handle* first = ble.open_device(device, onData, onLost);
+        hid_handle* second = ble.open_device(device, onData, onLost);
+        ble.free_hid_device_list(device);
+        QVERIFY(first && first == second);
+        const QByteArrayList records = logCapture::taken();
+        QCOMPARE(std::count(records.cbegin(), records.cend(), QByteArray("2 device already open: 00:11:22:33:44:55")), 1);
+        const report_description* reports = ble.examine_device_description(first);
+        QVERIFY(reports && reports->next && !reports->next->next);
+        QCOMPARE(reports->type, uint32_t(HID_REPORT_INPUT));
+        QCOMPARE(reports->next->type, uint32_t(HID_REPORT_OUTPUT));
+        QCOMPARE(reports->usage_descriptions->byte_size, uint16_t(3));
+        QVERIFY(!ble.set_usage(first, 0x08, 0x18));
+        const uint8_t data[3] = {0, 0, 0};
+        QVERIFY(!ble.set_usage_value_array(first, 0xFF1B, 0xC1, data, 3));
+        QCOMPARE(lost.load(), HID_EXCEPTION_DEVICE_LOST);
+        ble.close_device(first);
+        ble.close_device(first);
+        QVERIFY(logCapture::has("2 close_device called with unknown handle"));
     }
 
     // Thousands of tasks from several threads at once: every one runs.
