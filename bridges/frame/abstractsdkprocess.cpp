@@ -24,6 +24,7 @@ namespace zuv {
 namespace {
 
 constexpr int defaultIdleMs = 30000;
+constexpr qint64 readBufferBytes = 64 * 1024;
 
 int idleIntervalMs()
 {
@@ -157,6 +158,8 @@ void abstractSdkProcess::accept(QLocalSocket* connection)
     if (m_client)
         m_client->deleteLater();
     m_client = connection;
+    // What one read hands the reader stays small, however much was sent.
+    connection->setReadBufferSize(readBufferBytes);
     m_reader.reset();
     connect(connection, &QLocalSocket::readyRead, this, &abstractSdkProcess::clientReadyRead);
     connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);

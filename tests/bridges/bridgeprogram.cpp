@@ -25,11 +25,11 @@ void bridgeProgram::setEnvironment(const QString& name, const QString& value)
     m_environment.insert(name, value);
 }
 
-bool bridgeProgram::start(const QString& serverName)
+bool bridgeProgram::start(const QString& serverName, const QStringList& arguments)
 {
     m_serverName = serverName;
     m_process.setProcessEnvironment(m_environment);
-    m_process.setArguments({serverName});
+    m_process.setArguments(arguments);
     m_process.start();
     return m_process.waitForStarted(scaledMs(10000));
 }

@@ -14,7 +14,9 @@ public:
 
     // Adds or replaces a variable of the program's environment.
     void setEnvironment(const QString& name, const QString& value);
-    bool start(const QString& serverName);
+    bool start(const QString& serverName) { return start(serverName, {serverName}); }
+    // Started with these arguments, it should serve at serverName.
+    bool start(const QString& serverName, const QStringList& arguments);
     // Waits until the program listens: its socket file is there.
     bool waitForListening(int timeoutMs = 10000);
     // Waits until the program has ended, with exitCode.

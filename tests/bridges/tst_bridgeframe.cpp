@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,13 +49,14 @@ QByteArray command(const char* type, int callId)
     return QByteArrayLiteral(R"({"callId":)") + QByteArray::number(callId) + ",\"type\":\"" + type + "\"}";
 }
 
-// The test bridge in a private folder of its own, and its socket's path.
+// The test bridge in a private folder of its own (a temporary one: the
+// test's runtime folder may be too deep for a socket's path), and its
+// socket's path.
 class frameRig
 {
 public:
     frameRig()
-        : m_folder(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/frame-XXXXXX"))
-        , program(QStringLiteral(ZUV_TEST_BRIDGE))
+        : program(QStringLiteral(ZUV_TEST_BRIDGE))
     {
     }
 
@@ -209,6 +209,31 @@ private Q_SLOTS:
         QVERIFY(client.waitForMessages(3));
         QCOMPARE(client.summaries(),
                  (QStringList{"log setCallHold 1", "error Unsupported request type: x}{", pong}));
+    }
+
+    // Started by hand, without a folder in its name, a bridge serves in the
+    // user's private runtime folder, by default under its built-in name.
+    void startedByHand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no argument") << QStringList{} << "zuv-headset-testbridge";
+        QTest::newRow("a bare name") << QStringList{"mine"} << "mine";
+    }
+
+    void startedByHand()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, name);
+
+        frameRig rig;
+        rig.program.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), rig.folder());
+        const QString path = rig.folder() + QLatin1Char('/') + name;
+        QVERIFY(rig.program.start(path, arguments));
+        QVERIFY(rig.program.waitForListening());
+        bridgeClient client;
+        QVERIFY(client.connectTo(path));
+        QVERIFY(client.waitForSummary(QStringLiteral("log init")));
     }
 
     // The bridge never replaces what it did not make: exit code 1, and the

@@ -7,16 +7,15 @@
 #include "base/socketpeer.h"
 #include "tests/support/bridgecontrol.h"
 #include "tests/support/manualclock.h"
+#include "tests/support/processtree.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <cstdio>
 
 #include <sys/socket.h>
@@ -49,33 +48,6 @@ int hostClient(int argc, char** argv)
     return QCoreApplication::exec();
 }
 
-// The processes whose parent is pid, from /proc.
-QList<qint64> childrenOf(qint64 pid)
-{
-    QList<qint64> children;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold anything, the rest follows its last ")".
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
-            children << entry.toLongLong();
-    }
-    return children;
-}
-
-// Gone, or a zombie left for whoever adopted it to collect.
-bool ended(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
-}
 
 const QByteArray doneMarker = R"({"name":"done","type":"headsetAvailable"})";
 const QString doneEvent = QStringLiteral("headsetAvailable 3 done");
@@ -433,16 +405,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return (output += host.readAllStandardOutput()).contains("Jabra: listening"); },
                                  scaledMs(peerWaitMs)),
                  output.constData());
-        const QList<qint64> bridges = childrenOf(host.processId());
-        QCOMPARE(bridges.size(), 1);
-        const auto noOrphan = qScopeGuard([&] {
-            if (!ended(bridges.first()))
-                ::kill(pid_t(bridges.first()), SIGKILL);
-        });
-
-        host.kill();
-        QVERIFY(host.waitForFinished());
-        QVERIFY(QTest::qWaitFor([&] { return ended(bridges.first()); }, scaledMs(peerWaitMs)));
+        QVERIFY(processTree::onlyChildEndsWithKilledParent(host, peerWaitMs));
     }
 
     void peerCheck()
