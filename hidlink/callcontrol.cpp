@@ -36,7 +36,12 @@ enum opcode : uint8_t {
 
 enum statusValue : uint8_t { STATUS_TELEPHONY = 1, STATUS_EXCLUSIVE = 2, STATUS_DROP = 3 };
 
-enum muteFeatureValue : uint8_t { MUTE_FEATURE_UNMUTED = 0, MUTE_FEATURE_UNMUTING = 1, MUTE_FEATURE_MUTED = 2, MUTE_FEATURE_MUTING = 3 };
+enum muteFeatureValue : uint8_t {
+    MUTE_FEATURE_UNMUTED = 0,
+    MUTE_FEATURE_UNMUTING = 1,
+    MUTE_FEATURE_MUTED = 2,
+    MUTE_FEATURE_MUTING = 3
+};
 
 } // namespace
 
@@ -197,6 +202,11 @@ void setMuted(app_context* context, bool muted)
     fireEvent(context, muted ? EVENT_MUTE : EVENT_UNMUTE);
 }
 
+void setMuteBit(app_context* context, bool muted)
+{
+    context->output_bits = uint8_t(muted ? context->output_bits | OUTPUT_MUTE : context->output_bits & ~OUTPUT_MUTE);
+}
+
 void toggleMute(app_context* context)
 {
     setMuted(context, !(context->output_bits & OUTPUT_MUTE));
@@ -220,7 +230,7 @@ void muteFeatureRule(app_context* context, uint8_t value)
     device_context* device = context->device;
     if (value == MUTE_FEATURE_UNMUTED || value == MUTE_FEATURE_MUTED) {
         const bool muted = value == MUTE_FEATURE_MUTED;
-        context->output_bits = uint8_t(muted ? context->output_bits | OUTPUT_MUTE : context->output_bits & ~OUTPUT_MUTE);
+        setMuteBit(context, muted);
         device->mute_retry_count = 0;
         setMuted(context, muted);
         return;
@@ -902,7 +912,7 @@ uint8_t core_set_mute_state(uint32_t application_id, uint8_t muted)
     if (muted != bool(context->output_bits & OUTPUT_MUTE))
         updateMuteOutput(context, muted);
     if (context->device->mode != MODE_EXCLUSIVE)
-        context->output_bits = uint8_t(muted ? context->output_bits | OUTPUT_MUTE : context->output_bits & ~OUTPUT_MUTE);
+        setMuteBit(context, muted);
     context->muted = muted;
     return 1;
 }
