@@ -324,10 +324,10 @@ private Q_SLOTS:
         }
         // The platform thread and the timer thread at least.
         QVERIFY(library.size() >= 2);
-        // Settled: two looks a moment apart agree.
+        // Settled: two looks a quarter second apart agree.
         std::map<QString, qint64> settled = switchesOf(library);
         for (int tries = 0; tries < 100; ++tries) {
-            QTest::qWait(100);
+            QTest::qWait(250);
             const std::map<QString, qint64> now = switchesOf(library);
             if (std::exchange(settled, now) == now)
                 break;
