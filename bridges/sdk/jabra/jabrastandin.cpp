@@ -26,8 +26,10 @@ unsigned short shortValue(const QJsonObject& command, const char* key, unsigned 
 
 jabraStandIn& jabraStandIn::instance()
 {
-    static jabraStandIn kit;
-    return kit;
+    // Never destroyed: a kit still running at exit keeps its threads on a
+    // live object, and one that was stopped has nothing left to free.
+    static jabraStandIn* const kit = new jabraStandIn;
+    return *kit;
 }
 
 jabraStandIn::jabraStandIn()

@@ -11,7 +11,7 @@ namespace zuv {
 
 // The stand-in Jabra kit behind jabrakit.h: keeps what the bridge set per
 // device and turns the control's operations into the kit's callbacks, which
-// run on the kit's own thread. One for the process.
+// run on the kit's own thread. One for the process, kept until it ends.
 class jabraStandIn : public kitDriver
 {
 public:
