@@ -1,11 +1,13 @@
 // Headsets end to end: the headsets manager as the application wires it
 // starts the real bridge program of a family, whose stand-in kit a headset
-// is attached to and pressed through the kit's control socket. sipp calls
+// is attached to and pressed through the kit's control socket (Poly: a
+// headset simheadset simulates for hidlink, driven the same way). sipp calls
 // alice through kamailio, the softphone runs on liblinphone, and the call
 // rings on the headset, whose buttons answer, mute and end it in the
 // program; a Yealink headset's keypad dials. The bridge ends when the
 // program that supervises it dies.
 #include "tests/bridges/kitcontrolclient.h"
+#include "tests/hidlink/simheadset/simheadsetprogram.h"
 #include "tests/sip/headsetpeers.h"
 #include "tests/sip/headsetrig.h"
 #include "tests/support/fakesipfacade.h"
@@ -48,21 +50,69 @@ QJsonObject press(const char* button)
             {QStringLiteral("value"), true}};
 }
 
-bool ok(kitControlClient& kit, const QJsonObject& command)
+// The headset a case drives, through a control that takes the stand-in
+// kits' orders: a stand-in kit's own, reached once its bridge started the kit
+// for its client; or simheadset's, whose simulated Poly headset hidlink finds
+// in the folder ZUV_HIDLINK_SIMULATOR names.
+class testHeadset
 {
-    const QJsonObject answer = kit.ask(order(command));
-    if (!answer.value(QStringLiteral("ok")).toBool())
-        qWarning() << "the kit refused" << command << "with" << answer;
-    return answer.value(QStringLiteral("ok")).toBool();
-}
+public:
+    // vendor: the name the stand-in kit serves its control under; empty for
+    // the simulated headset.
+    explicit testHeadset(QString vendor)
+        : m_vendor(std::move(vendor))
+    {
+    }
 
-// Waits until the first headset on the kit shows what the bridge set.
-bool waitForShown(kitControlClient& kit, const char* what, bool value)
-{
-    return QTest::qWaitFor(
-        [&] { return kit.devices().first().toObject().value(QLatin1String(what)).toBool() == value; },
-        scaledMs(headsetRig::waitMs));
-}
+    ~testHeadset()
+    {
+        if (simulated())
+            qunsetenv("ZUV_HIDLINK_SIMULATOR");
+    }
+
+    // Before the bridge starts: the simulated headset is plugged in already.
+    bool prepare()
+    {
+        if (!simulated())
+            return true;
+        if (!m_simulator.start(1))
+            return false;
+        qputenv("ZUV_HIDLINK_SIMULATOR", QFile::encodeName(m_simulator.folder()));
+        return true;
+    }
+
+    // Once the bridge has its client: plugged into the kit.
+    bool plugIn()
+    {
+        return simulated()
+            || (m_kit.connectTo(kitControlPath(m_vendor), scaledMs(headsetRig::waitMs))
+                && ok({{QStringLiteral("op"), QStringLiteral("attach")}, {QStringLiteral("id"), 1},
+                       {QStringLiteral("name"), headsetName}}));
+    }
+
+    bool ok(const QJsonObject& command)
+    {
+        const QJsonObject answer = simulated() ? m_simulator.ask(command) : m_kit.ask(order(command));
+        if (!answer.value(QStringLiteral("ok")).toBool())
+            qWarning() << "the headset's control refused" << command << "with" << answer;
+        return answer.value(QStringLiteral("ok")).toBool();
+    }
+
+    // Waits until the headset shows what its bridge set.
+    bool waitForShown(const char* what, bool value)
+    {
+        return QTest::qWaitFor([&] { return shown().value(QLatin1String(what)).toBool() == value; },
+                               scaledMs(headsetRig::waitMs));
+    }
+
+private:
+    bool simulated() const { return m_vendor.isEmpty(); }
+    QJsonObject shown() { return simulated() ? m_simulator.state(1) : m_kit.devices().first().toObject(); }
+
+    const QString m_vendor;
+    kitControlClient m_kit;
+    simHeadsetProgram m_simulator;
+};
 
 // A process that is gone, or dead and waiting to be reaped.
 bool ended(qint64 pid)
@@ -116,15 +166,13 @@ private:
     // Short, so that socket paths stay within the system's limit.
     QTemporaryDir m_runtime;
 
-    // The bridge of type connected, and a headset plugged into the kit it
-    // started for its client; the user chose that family and signed in.
-    [[nodiscard]] static bool plugIn(headsetRig& rig, HeadsetType::Enum type, kitControlClient& kit, const QString& vendor)
+    // The user chose the family of type and signed in, its bridge is
+    // connected and the headset plugged in.
+    [[nodiscard]] static bool plugIn(headsetRig& rig, HeadsetType::Enum type, testHeadset& headset)
     {
         rig.choose(type);
         rig.signIn();
-        return rig.connectProgram(type) && kit.connectTo(kitControlPath(vendor), scaledMs(headsetRig::waitMs))
-            && ok(kit, {{QStringLiteral("op"), QStringLiteral("attach")}, {QStringLiteral("id"), 1},
-                        {QStringLiteral("name"), headsetName}})
+        return rig.connectProgram(type) && headset.plugIn()
             && rig.waitForLog(QStringLiteral("headset connected: ") + headsetDisplayName(type));
     }
 
@@ -135,8 +183,8 @@ private Q_SLOTS:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     }
 
-    // Each family whose bridge program is built: its type, the program and
-    // the vendor name its stand-in kit serves its control under.
+    // Each family: its type, its bridge program and the name its stand-in
+    // kit serves its control under (none: the simulated Poly headset).
     void headsetTakesACall_data()
     {
         QTest::addColumn<int>("family");
@@ -145,6 +193,7 @@ private Q_SLOTS:
         QTest::newRow("EPOS") << int(HeadsetType::Epos) << QStringLiteral(ZUV_TEST_HSBRIDGE1) << QStringLiteral("epos");
         QTest::newRow("Jabra") << int(HeadsetType::Jabra) << QStringLiteral(ZUV_TEST_HSBRIDGE2) << QStringLiteral("jabra");
         QTest::newRow("Yealink") << int(HeadsetType::Yealink) << QStringLiteral(ZUV_TEST_HSBRIDGE3) << QStringLiteral("yealink");
+        QTest::newRow("Poly") << int(HeadsetType::Poly) << QStringLiteral(ZUV_TEST_HSBRIDGE4) << QString();
     }
 
     void headsetTakesACall()
@@ -153,14 +202,15 @@ private Q_SLOTS:
         QFETCH(QString, program);
         QFETCH(QString, vendor);
         const auto type = HeadsetType::Enum(family);
+        testHeadset headset(vendor);
+        QVERIFY(headset.prepare());
         headsetPeers peers;
         QVERIFY(peers.start());
         headsetRig rig(peers.softphone.get(), {{type, program}});
         rig.audio()->setPlayJabraRingTone(true);
 
-        kitControlClient kit;
         QSignalSpy connectedChanged(rig.manager.get(), &headsetsManager::isHeadsetConnectedChanged);
-        QVERIFY(plugIn(rig, type, kit, vendor));
+        QVERIFY(plugIn(rig, type, headset));
         QVERIFY(rig.manager->isHeadsetConnected());
 
         QSignalSpy incoming(peers.softphone.get(), &sip::callIncoming);
@@ -181,28 +231,28 @@ private Q_SLOTS:
         rig.manager->selectedCallChanged();
 
         // It rings on the headset, whose answer button answers it in the program.
-        QVERIFY(waitForShown(kit, "ringer", true));
-        QVERIFY(ok(kit, press("answer")));
+        QVERIFY(headset.waitForShown("ringer", true));
+        QVERIFY(headset.ok(press("answer")));
         QVERIFY(answered.wait(scaledMs(peerTimeoutMs)));
         QCOMPARE(answered.first(), (QVariantList{callId, false}));
-        QVERIFY(waitForShown(kit, "hook", true));
-        QVERIFY(waitForShown(kit, "ringer", false));
+        QVERIFY(headset.waitForShown("hook", true));
+        QVERIFY(headset.waitForShown("ringer", false));
 
         // Its mute button mutes the call in the program.
-        QVERIFY(ok(kit, press("mute")));
+        QVERIFY(headset.ok(press("mute")));
         QVERIFY(muted.wait(scaledMs(peerTimeoutMs)));
         QCOMPARE(muted.first().first().toInt(), callId);
-        QVERIFY(waitForShown(kit, "mute", true));
+        QVERIFY(headset.waitForShown("mute", true));
 
         // Its hang-up button ends the call: the far end gets its BYE.
-        QVERIFY(ok(kit, press("hangup")));
+        QVERIFY(headset.ok(press("hangup")));
         QVERIFY(hungUp.wait(scaledMs(peerTimeoutMs)));
         QCOMPARE(hungUp.first(), (QVariantList{callId, false, false}));
         QVERIFY2(caller->waitForFinished() && caller->succeeded(), qPrintable(caller->report()));
-        QVERIFY(waitForShown(kit, "hook", false));
+        QVERIFY(headset.waitForShown("hook", false));
 
         // Unplugged: the program hears of it.
-        QVERIFY(ok(kit, {{QStringLiteral("op"), QStringLiteral("detach")}, {QStringLiteral("id"), 1}}));
+        QVERIFY(headset.ok({{QStringLiteral("op"), QStringLiteral("detach")}, {QStringLiteral("id"), 1}}));
         QVERIFY(rig.waitForLog(QStringLiteral("headset removed: ") + headsetDisplayName(type)));
         QVERIFY(!rig.manager->isHeadsetConnected());
         QVERIFY(!connectedChanged.isEmpty());
@@ -215,13 +265,13 @@ private Q_SLOTS:
         headsetPeers peers;
         QVERIFY(peers.start());
         headsetRig rig(peers.softphone.get(), {{HeadsetType::Yealink, QStringLiteral(ZUV_TEST_HSBRIDGE3)}});
-        kitControlClient kit;
-        QVERIFY(plugIn(rig, HeadsetType::Yealink, kit, QStringLiteral("yealink")));
+        testHeadset headset(QStringLiteral("yealink"));
+        QVERIFY(plugIn(rig, HeadsetType::Yealink, headset));
         QSignalSpy dialled(peers.softphone.get(), &sip::callInitialized);
         const QString number = QStringLiteral("*5551234#");
         for (const QChar key : number)
-            QVERIFY(ok(kit, {{QStringLiteral("op"), QStringLiteral("key")}, {QStringLiteral("key"), QString(key)}}));
-        QVERIFY(ok(kit, press("answer")));
+            QVERIFY(headset.ok({{QStringLiteral("op"), QStringLiteral("key")}, {QStringLiteral("key"), QString(key)}}));
+        QVERIFY(headset.ok(press("answer")));
         QVERIFY(dialled.wait(scaledMs(peerTimeoutMs)));
         QCOMPARE(dialled.first().last().toString(), number);
     }
