@@ -1,6 +1,7 @@
 // A headset button to the call's state in the program: the headsets manager
 // as the application wires it runs the real bridge of a family (EPOS, Jabra,
-// Yealink) on its stand-in kit, on the SIP facade with the fake engine; each sample writes a mute press to
+// Yealink on their stand-in kits, Poly on hidlink with a headset simheadset
+// simulates), on the SIP facade with the fake engine; each sample writes a mute press to
 // the kit's control and ends when the facade reports the call muted (or
 // unmuted), through kit thread, bridge, socket, supervisor, manager and SIP
 // thread. The baseline, interleaved with it: one bare local-socket round trip
@@ -17,6 +18,7 @@
 #include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -160,7 +162,39 @@ struct family
 {
     HeadsetType::Enum type;
     const char* program;
+    // Where its headset's control is: <runtime>/zuv-kit-<vendor>.
     const char* vendor;
+    // Simulated for hidlink by simheadset rather than on a stand-in kit.
+    bool simulated = false;
+};
+
+// simheadset with one Poly headset, plugged in from the start, for hidlink
+// in the bridge to find; its control where a stand-in kit's would be.
+class simulatedHeadset
+{
+public:
+    ~simulatedHeadset()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(sampleTimeoutMs))
+            m_process.kill();
+        m_process.waitForFinished(sampleTimeoutMs);
+        qunsetenv("ZUV_HIDLINK_SIMULATOR");
+    }
+
+    bool start(const QString& runtime, const QString& control)
+    {
+        const QString folder = runtime + QStringLiteral("/sim");
+        qputenv("ZUV_HIDLINK_SIMULATOR", QFile::encodeName(folder));
+        m_process.start(QStringLiteral(ZUV_BENCH_SIMHEADSET),
+                        {QStringLiteral("--headsets"), QStringLiteral("1"), QStringLiteral("--control"), control, folder});
+        return m_process.waitForStarted(sampleTimeoutMs);
+    }
+
+private:
+    QProcess m_process;
 };
 
 // The figure of one family against the round trip; the samples lost.
@@ -173,19 +207,27 @@ int benchFamily(const family& bench, const QString& runtime, socketRoundTrip& ro
     }
     fake.facade()->createAccount(QStringLiteral("sip.example.org"), QStringLiteral("alice"), QStringLiteral("secret"),
                                  QString(), QStringLiteral("udp"), 5060);
+    const QString name = headsetDisplayName(bench.type);
+    const QString control = runtime + QStringLiteral("/zuv-kit-") + QLatin1String(bench.vendor);
+    simulatedHeadset simulator;
+    if (bench.simulated && !simulator.start(runtime, control)) {
+        out << "simheadset did not start\n";
+        return presses;
+    }
     // Selected while the manager lives.
     selectedCallDouble call;
     headsetRig rig(fake.facade(), {{bench.type, QString::fromLatin1(bench.program)}});
     rig.choose(bench.type);
     rig.signIn();
-    const QString name = headsetDisplayName(bench.type);
     kitControlClient kit;
-    if (!rig.connectProgram(bench.type) || !kit.connectTo(runtime + QStringLiteral("/zuv-kit-") + bench.vendor)) {
-        out << "the " << name << " bridge or its kit did not come up\n";
+    if (!rig.connectProgram(bench.type) || !kit.connectTo(control)) {
+        out << "the " << name << " bridge or its headset's control did not come up\n";
         return presses;
     }
-    kit.write(R"({"op":"attach","id":1,"name":"Bench Headset"})" "\n");
-    kit.readLine();
+    if (!bench.simulated) {
+        kit.write(R"({"op":"attach","id":1,"name":"Bench Headset"})" "\n");
+        kit.readLine();
+    }
     if (!rig.waitForLog(QStringLiteral("headset connected: ") + name) || !startCall(fake, rig, call)) {
         out << "the " << name << " headset or the call did not come up\n";
         return presses;
@@ -236,7 +278,8 @@ int main(int argc, char** argv)
 
     static const family families[] = {{HeadsetType::Epos, ZUV_BENCH_HSBRIDGE1, "epos"},
                                       {HeadsetType::Jabra, ZUV_BENCH_HSBRIDGE2, "jabra"},
-                                      {HeadsetType::Yealink, ZUV_BENCH_HSBRIDGE3, "yealink"}};
+                                      {HeadsetType::Yealink, ZUV_BENCH_HSBRIDGE3, "yealink"},
+                                      {HeadsetType::Poly, ZUV_BENCH_HSBRIDGE4, "poly", true}};
     int lost = 0;
     for (const family& each : families)
         lost += benchFamily(each, runtime.path(), roundTrip, presses, out);
