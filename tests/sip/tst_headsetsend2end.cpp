@@ -131,10 +131,12 @@ QList<qint64> childrenOf(qint64 pid)
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile list(tasks.filePath(task) + QStringLiteral("/children"));
-        if (list.open(QIODevice::ReadOnly))
-            for (const QByteArray& child : list.readAll().split(' '))
-                if (!child.trimmed().isEmpty())
-                    children.append(child.trimmed().toLongLong());
+        if (!list.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : list.readAll().simplified().split(' ')) {
+            if (!child.isEmpty())
+                children.append(child.toLongLong());
+        }
     }
     return children;
 }
