@@ -1,4 +1,5 @@
 #include "hidrawops.h"
+#include "hidrawsimulator.h"
 #include "transportlog.h"
 
 #include <atomic>
@@ -67,18 +68,35 @@ ssize_t systemReadFile(const char* path, char* buffer, size_t size)
 const hidraw_ops systemOps{systemOpen, ::close, ::read, ::write, ::poll, systemIoctl, systemListDirectory,
                            systemReadFile};
 
-std::atomic<const hidraw_ops*> currentOps{&systemOps};
+// The machine's calls, or the simulator's when the environment names one.
+const hidraw_ops* defaultOps()
+{
+    const hidraw_ops* simulated = hidraw_simulator_ops();
+    return simulated ? simulated : &systemOps;
+}
+
+// Null until first used: the environment is read then, not at load.
+std::atomic<const hidraw_ops*> currentOps{nullptr};
 
 } // namespace
 
 const hidraw_ops* hidraw_current_ops(void)
 {
-    return currentOps.load();
+    const hidraw_ops* ops = currentOps.load();
+    if (ops)
+        return ops;
+    const hidraw_ops* chosen = defaultOps();
+    return currentOps.compare_exchange_strong(ops, chosen) ? chosen : ops;
+}
+
+const hidraw_ops* hidraw_system_ops(void)
+{
+    return &systemOps;
 }
 
 void hidraw_set_ops(const hidraw_ops* ops)
 {
-    currentOps.store(ops ? ops : &systemOps);
+    currentOps.store(ops ? ops : defaultOps());
 }
 
 void hidraw_log_error(int level, const char* message, const char* path, int error)

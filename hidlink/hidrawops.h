@@ -32,9 +32,12 @@ typedef struct hidraw_ops {
     ssize_t (*read_file)(const char* path, char* buffer, size_t size);
 } hidraw_ops;
 
-/* The calls in use. */
+/* The calls in use: the machine's, or the simulator's when
+ * ZUV_HIDLINK_SIMULATOR names a folder (hidrawsimulator.h). */
 const hidraw_ops* hidraw_current_ops(void);
-/* Replaces them; null restores the real ones. Only while no device is open. */
+/* The machine's own calls, whatever is in use. */
+const hidraw_ops* hidraw_system_ops(void);
+/* Replaces them; null restores the default. Only while no device is open. */
 void hidraw_set_ops(const hidraw_ops* ops);
 
 /* Logs "message, for path -> errno(n): text" through the transport's sink. */

@@ -300,15 +300,19 @@ bool fakeHeadset::sendInput(const QByteArray& report)
     return sent;
 }
 
-QByteArray fakeHeadset::takeOutput(int timeoutMs)
+QByteArray fakeHeadset::takeOutput(int timeoutMs, int wakeFd)
 {
     const std::vector<int> sources = ends();
     std::vector<pollfd> waits;
     for (const int end : sources)
         waits.push_back({end, POLLIN, 0});
+    const bool listening = !waits.empty();
+    if (wakeFd >= 0)
+        waits.push_back({wakeFd, POLLIN, 0});
     QByteArray report;
-    if (!waits.empty() && ::poll(waits.data(), nfds_t(waits.size()), timeoutMs) > 0) {
-        for (const pollfd& wait : waits) {
+    if (listening && ::poll(waits.data(), nfds_t(waits.size()), timeoutMs) > 0) {
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const pollfd& wait = waits[i];
             if (report.isEmpty() && (wait.revents & POLLIN)) {
                 report.resize(maxOutput);
                 const ssize_t got = ::recv(wait.fd, report.data(), maxOutput, MSG_DONTWAIT);

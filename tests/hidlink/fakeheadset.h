@@ -55,8 +55,9 @@ public:
     // node is not open or the headset is unplugged.
     bool sendInput(const QByteArray& report);
     // The next output report written to the headset, or an empty array when
-    // none comes within the time.
-    QByteArray takeOutput(int timeoutMs);
+    // none comes within the time (-1: no limit) or wakeFd, when given,
+    // becomes readable first.
+    QByteArray takeOutput(int timeoutMs, int wakeFd = -1);
     // The ids of the feature reads so far, oldest first.
     QList<uint8_t> featureRequests() const;
     int openFiles() const;

@@ -43,10 +43,16 @@ public:
     // Bridge doubles stand in for the bridge programs of installed; the
     // others are missing.
     headsetRig(zuv::sip* softphone, const QList<zuv::HeadsetType::Enum>& installed)
+        : headsetRig(softphone, doubles(installed))
+    {
+    }
+
+    // The bridge program of each family given, at that path; the others are missing.
+    headsetRig(zuv::sip* softphone, const std::map<zuv::HeadsetType::Enum, QString>& programs)
     {
         zuv::logger::instance()->setTimeSource(&m_logClock);
-        for (const zuv::HeadsetType::Enum type : installed)
-            QFile::link(QStringLiteral(ZUV_BRIDGE_DOUBLE), m_programs.filePath(zuv::headsetProgramName(type)));
+        for (const auto& [type, program] : programs)
+            QFile::link(program, m_programs.filePath(zuv::headsetProgramName(type)));
         // The built-in record, whatever an earlier run saved: the one the test chooses on.
         services.settings()->selectUserLocal(QString());
         manager = std::make_unique<zuv::headsetsManager>(
@@ -95,6 +101,22 @@ public:
         return waitForLog(zuv::headsetDisplayName(type) + QStringLiteral(" SDK process connected"));
     }
 
+    // Waits for the real bridge program of type to listen, then lets its
+    // supervisor connect; a try made before the bridge listened is made again.
+    [[nodiscard]] bool connectProgram(zuv::HeadsetType::Enum type)
+    {
+        const QString server = zuv::headset::socketFolder() + QLatin1Char('/') + zuv::headsetServerName(type);
+        const QString connected = zuv::headsetDisplayName(type) + QStringLiteral(" SDK process connected");
+        if (!QTest::qWaitFor([&] { return QFile::exists(server); }, scaledMs(waitMs)))
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                clock.advance(connectDelayMs);
+                return QTest::qWaitFor([&] { return log.text().contains(connected.toUtf8()); }, scaledMs(1000));
+            },
+            scaledMs(waitMs));
+    }
+
     // The bridge of type reports a headset attached (true) or removed.
     [[nodiscard]] bool report(zuv::HeadsetType::Enum type, bool attached)
     {
@@ -134,6 +156,16 @@ public:
         return QByteArray(bridges[type].received()).replace(ping, "");
     }
 
+private:
+    static std::map<zuv::HeadsetType::Enum, QString> doubles(const QList<zuv::HeadsetType::Enum>& installed)
+    {
+        std::map<zuv::HeadsetType::Enum, QString> programs;
+        for (const zuv::HeadsetType::Enum type : installed)
+            programs[type] = QStringLiteral(ZUV_BRIDGE_DOUBLE);
+        return programs;
+    }
+
+public:
     manualClock clock;
     zuv::services services{&clock};
     zuv::auth login{services.connectionManager(), services.saml(),     services.websocket(),
