@@ -19,10 +19,17 @@ struct platformRun {
     std::atomic<bool> entered{false};
 };
 
+// A delayed output holds back the later sends to the same usage of the
+// same device, so that the device is left with the last value set (a call
+// ended within the off-hook's delay leaves the headset on hook). Once due,
+// the task is back in the queue and the entry stays until it runs; the
+// sends held back run right after it.
 struct delayedTask {
     uint64_t id;
     os_platform_timer timer;
     device_task* task;
+    bool due;
+    std::vector<device_task*> heldBack;
 };
 
 // Starting and stopping, one at a time; the thread never takes it, so a
@@ -35,6 +42,20 @@ platformRun* currentRun = nullptr;
 // ending while the process exits.
 std::vector<delayedTask>& delayed = *new std::vector<delayedTask>;
 uint64_t lastDelayedId = 0;
+
+void freeHeldBack(const delayedTask& entry)
+{
+    for (device_task* task : entry.heldBack)
+        task_free(task);
+}
+
+// A delayed request (one with a pre-send step) holds nothing back: its
+// delay only spreads requests out.
+bool holdsBack(const device_task* delayedSend, const device_task* task)
+{
+    return delayedSend->kind == TASK_SEND && !delayedSend->presend && task->kind == TASK_SEND
+        && task->handle == delayedSend->handle && task->usage_id == delayedSend->usage_id;
+}
 
 void freeRun(platformRun* run)
 {
@@ -65,15 +86,48 @@ void delayOver(void* argument)
             continue;
         device_task* task = entry->task;
         os_platform_delete_timer(entry->timer);
-        delayed.erase(entry);
         task->delay_ms = 0;
-        if (!pushLocked(task))
-            task_free(task);
+        if (pushLocked(task)) {
+            entry->due = true;
+            return;
+        }
+        task_free(task);
+        freeHeldBack(*entry);
+        delayed.erase(entry);
         return;
     }
 }
 
-void delay(device_task* task)
+// Called with queueMutex held: keeps the task behind a delayed one it must
+// not overtake.
+bool heldBackLocked(device_task* task)
+{
+    for (delayedTask& entry : delayed) {
+        if (entry.task != task && holdsBack(entry.task, task)) {
+            entry.heldBack.push_back(task);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The tasks that were held back behind this one, now that its delay is
+// over and it is about to run; empty for a task that was never delayed.
+std::vector<device_task*> releaseHeldBack(const device_task* task)
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    for (auto entry = delayed.begin(); entry != delayed.end(); ++entry) {
+        if (entry->due && entry->task == task) {
+            std::vector<device_task*> heldBack = std::move(entry->heldBack);
+            delayed.erase(entry);
+            return heldBack;
+        }
+    }
+    return {};
+}
+
+// Starts the task's delay; the tasks after it stay held back behind it.
+void delay(device_task* task, std::vector<device_task*> heldBack = {})
 {
     std::lock_guard<std::mutex> lock(queueMutex);
     const uint64_t id = ++lastDelayedId;
@@ -82,9 +136,46 @@ void delay(device_task* task)
     if (!timer) {
         platform_log(OS_LOG_ERROR, "Failed to create timer, skipping delayed task of type %u", task->kind);
         task_free(task);
+        for (device_task* next : heldBack)
+            task_free(next);
         return;
     }
-    delayed.push_back({id, timer, task});
+    delayed.push_back({id, timer, task, false, std::move(heldBack)});
+}
+
+void runTask(const platformRun* run, device_task* task)
+{
+    if (task->presend)
+        task->presend(task->argument);
+    run->runner(task);
+    task_free(task);
+}
+
+// A task the thread took: it waits (for its own delay, or behind another
+// delayed send), or it runs, followed by what it held back.
+void takeTask(const platformRun* run, device_task* task)
+{
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        if (heldBackLocked(task))
+            return;
+    }
+    if (task->delay_ms) {
+        delay(task);
+        return;
+    }
+    std::vector<device_task*> heldBack = releaseHeldBack(task);
+    runTask(run, task);
+    for (auto next = heldBack.begin(); next != heldBack.end(); ++next) {
+        if (run->stop.load()) {
+            task_free(*next);
+        } else if ((*next)->delay_ms) {
+            delay(*next, {next + 1, heldBack.end()});
+            return;
+        } else {
+            runTask(run, *next);
+        }
+    }
 }
 
 void platformThreadEntry(void* argument)
@@ -98,16 +189,8 @@ void platformThreadEntry(void* argument)
             task_free(task);
             break;
         }
-        if (!task)
-            continue;
-        if (task->delay_ms) {
-            delay(task);
-            continue;
-        }
-        if (task->presend)
-            task->presend(task->argument);
-        run->runner(task);
-        task_free(task);
+        if (task)
+            takeTask(run, task);
     }
     freeRun(run);
 }
@@ -212,6 +295,10 @@ void task_queue_stop_unless(uint8_t (*needed)(void))
         waiting.swap(delayed);
     }
     for (const delayedTask& entry : waiting) {
+        freeHeldBack(entry);
+        // A due task is back in the queue, which frees it.
+        if (entry.due)
+            continue;
         os_platform_delete_timer(entry.timer);
         task_free(entry.task);
     }

@@ -226,6 +226,23 @@ private Q_SLOTS:
         QCOMPARE(writes[2].at(ledHook), bytes{1});
     }
 
+    // A call ended before the answered call's off-hook went out: the hook
+    // goes off after it, and the headset is left on hook.
+    void hookEndsInTheLastState()
+    {
+        connectInMode(telephonyMode, nextSerial());
+        if (QTest::currentTestFailed())
+            return;
+        fakeTransport& headset = fakeTransport::instance();
+        QVERIFY(set_call_state(STATE_INCOMING));
+        QVERIFY(set_call_state(STATE_ACTIVE));
+        QVERIFY(set_call_state(STATE_IDLE));
+        QTRY_VERIFY_WITH_TIMEOUT(headset.writes().size() == 4, longWaitMs);
+        const auto writes = headset.writes();
+        QCOMPARE(writes[2].at(ledHook), bytes{1});
+        QCOMPARE(writes[3].at(ledHook), bytes{0});
+    }
+
     // In exclusive mode a repeated active state sends the call again, and
     // the hold request is a momentary value that the next report clears.
     void exclusiveOutputs()

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -44,6 +45,44 @@ void pushTasks(uint32_t kind, int count, uint32_t delayMs = 0)
         task->delay_ms = delayMs;
         task_queue_push(task);
     }
+}
+
+// Sends by usage and first byte, in the order the queue ran them.
+std::mutex sendsLock;
+std::vector<std::pair<uint32_t, uint8_t>> sends;
+constexpr uint32_t sendDelayMs = 50;
+
+std::vector<std::pair<uint32_t, uint8_t>> sendsSoFar()
+{
+    std::lock_guard<std::mutex> lock(sendsLock);
+    return sends;
+}
+
+void pushSend(uint32_t usage, uint8_t value, uint32_t delayMs = 0)
+{
+    device_task* task = task_create(TASK_SEND, 1, &value, 1);
+    task->usage_id = usage;
+    task->delay_ms = delayMs;
+    task_queue_push(task);
+}
+
+// A reconnect task stands for a busy platform thread: it queues two sends
+// to usage 1, the first delayed, and stays busy until a delayed send queued
+// before it is due (timers fire in the order they are due, on one thread),
+// so that the due send queues again behind the new ones.
+void recordSend(const device_task* task)
+{
+    if (task->kind == TASK_RECONNECT) {
+        pushSend(1, 2, sendDelayMs);
+        pushSend(1, 3);
+        const os_platform_timer opener = os_platform_create_timer(
+            2 * sendDelayMs, 0, [](void*) { os_platform_give_semaphore(runnerGate); }, nullptr);
+        os_platform_take_semaphore(runnerGate, OS_PLATFORM_WAIT_FOREVER);
+        os_platform_delete_timer(opener);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(sendsLock);
+    sends.emplace_back(task->usage_id, task->data ? task->data[0] : 0);
 }
 
 report_map_node* mapOf(const QByteArray& descriptor, uint32_t* flags)
@@ -246,6 +285,29 @@ private Q_SLOTS:
         pushTasks(TASK_SEND, 3, 5);
         QTRY_COMPARE_WITH_TIMEOUT(tasksRun.load(), 4, longWaitMs);
         task_queue_stop();
+    }
+
+    // A delayed send holds back the later sends to its usage, not others';
+    // the device is left with the last value, also when the delayed send
+    // queues again behind one queued meanwhile.
+    void delayedSendsKeepTheirOrder()
+    {
+        sends.clear();
+        QVERIFY(task_queue_start(recordSend));
+        pushSend(1, 1, 600000);
+        pushSend(1, 2);
+        pushSend(2, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!sendsSoFar().empty(), longWaitMs);
+        task_queue_stop();
+        QCOMPARE(sendsSoFar(), (std::vector<std::pair<uint32_t, uint8_t>>{{2, 3}}));
+
+        sends.clear();
+        QVERIFY(task_queue_start(recordSend));
+        pushSend(1, 1, sendDelayMs);
+        pushTasks(TASK_RECONNECT, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sendsSoFar().size(), size_t(3), longWaitMs);
+        task_queue_stop();
+        QCOMPARE(sendsSoFar(), (std::vector<std::pair<uint32_t, uint8_t>>{{1, 1}, {1, 2}, {1, 3}}));
     }
 
     // Output reports are rebuilt from the last value of every usage they
