@@ -10,7 +10,9 @@
 #include "bridges/sdk/kitcontrol/kitstandin.h"
 #include "kitcontrolclient.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +22,7 @@
 
 #include <mutex>
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -367,6 +370,24 @@ void tst_kitcontrol::standInListensWhereTheEnvironmentSays()
     QVERIFY(kit.start(driver));
     QCOMPARE(kit.controlPath(), runtimePath("zuv-kit-test"));
     kit.stop();
+
+    // Without a runtime folder either: the user-only one Qt makes; named
+    // for this process, as test runs in parallel share that folder.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString fallback = QDir::tempPath() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    kitStandIn own(QStringLiteral("test-%1").arg(QCoreApplication::applicationPid()));
+    const bool started = own.start(driver);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    QVERIFY(started);
+    QCOMPARE(QFileInfo(own.controlPath()).path(), fallback);
+    struct stat folder {};
+    QCOMPARE(::stat(QFile::encodeName(fallback).constData(), &folder), 0);
+    QCOMPARE(folder.st_mode & 077, 0u);
+    kitControlClient ownClient;
+    QVERIFY(ownClient.connectTo(own.controlPath()));
+    QCOMPARE(ownClient.ask(R"({"op":"state"})"), object(R"({"devices":[]})"));
+    own.stop();
 }
 
 void tst_kitcontrol::mutatedLinesAlwaysGetAnAnswer()

@@ -3,6 +3,7 @@
 #include "kitcontrol.h"
 
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -53,7 +54,10 @@ QString kitControlServer::defaultPath(const QString& vendor)
     const QString path = qEnvironmentVariable("ZUV_KIT_CONTROL");
     if (!path.isEmpty())
         return path;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // Qt's runtime folder: $XDG_RUNTIME_DIR, else a user-only folder it
+    // makes in the temporary folder, so that a session without the
+    // variable still has a control.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/zuv-kit-") + vendor;
 }
 

@@ -26,8 +26,9 @@ public:
     kitControlServer(const kitControlServer&) = delete;
     kitControlServer& operator=(const kitControlServer&) = delete;
 
-    // ZUV_KIT_CONTROL when set, else $XDG_RUNTIME_DIR/zuv-kit-<vendor>;
-    // empty when neither is set.
+    // ZUV_KIT_CONTROL when set, else zuv-kit-<vendor> in the runtime folder
+    // (XDG_RUNTIME_DIR, or /tmp/runtime-<user> without it); empty when no
+    // runtime folder can be had.
     static QString defaultPath(const QString& vendor);
 
     // False, with a warning, when the path cannot be listened on.
