@@ -44,9 +44,9 @@ Item {
             compare(findChild(avatar, "__initials").visible, data.initialsShown)
             compare(findChild(avatar, "__sign").visible, data.signShown)
             if (data.initials !== "")
-                verify(Qt.colorEqual(fallback.color, ZUVAvatarTone.background(data.initials)))
+                verify(Qt.colorEqual(fallback.fillColor, ZUVAvatarTone.background(data.initials)))
             else
-                compare(fallback.color.a, 0)
+                compare(fallback.fillColor.a, 0)
         }
 
         function test_picture() {

@@ -194,6 +194,22 @@ Item {
             bounce.hops = 3
         }
 
+        // A badge hops again at a whole period of the clock, whenever it
+        // started to show, so that all badges hop in the same frames.
+        function test_counterHopsAgainOnTheClock() {
+            const bounce = findChild(counterDot, "__bounce")
+            const period = counterDot.animateInterval + bounce.duration
+            const before = Date.now()
+            counterDot.count = 3
+            const after = Date.now()
+            verify(bounce.__again.running)
+            const interval = bounce.__again.interval
+            verify(interval >= period / 2, interval)
+            const slot = Math.ceil((before + interval) / period) * period
+            verify(slot <= after + interval, "the next hop is due off the clock's periods")
+            counterDot.count = 0
+        }
+
         function test_dimFadesOutThenReportsHidden_data() {
             return [
                 { tag: "animations on", animations: true },

@@ -419,7 +419,8 @@ Item {
         }
 
         // The tiles measure callers against the length limit (100 without
-        // one), available against all agents and answered against all calls.
+        // one), available against all agents and answered against all calls;
+        // folded away they are not drawn.
         function test_statistics(data) {
             shared.queueStatsExpanded = true
             const callers = []
@@ -431,8 +432,11 @@ Item {
             compare(tiles.map(tile => tile.valueText), data.values)
             for (let i = 0; i < tiles.length; ++i)
                 fuzzyCompare(tiles[i].progress, data.progress[i], 0.0001, tiles[i].objectName)
+            verify(tiles[0].visible)
             shared.queueStatsExpanded = false
             tryCompare(statistics, "height", 0)
+            // Folded away: not drawn at all.
+            verify(!tiles[0].visible)
         }
 
         function test_callerNames_data() {

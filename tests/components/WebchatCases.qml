@@ -26,6 +26,17 @@ Item {
     Component { id: stripComponent; Webchat.Webchats { width: 900 } }
     Component { id: messageComponent; Webchat.MessageDelegate { width: 600 } }
     Component { id: typingComponent; Webchat.TypingIndicator {} }
+    Component {
+        id: typingWindowComponent
+
+        Window {
+            readonly property Webchat.TypingIndicator indicator: windowIndicator
+
+            width: 100
+            height: 100
+            Webchat.TypingIndicator { id: windowIndicator }
+        }
+    }
     Component { id: queueChatsComponent; Queues.QueueChatsModule { width: 420; height: 300 } }
     Component { id: historyHeaderComponent; Webchat.WebchatDetailsHeader { width: 600 } }
 
@@ -533,6 +544,22 @@ Item {
             verify(indicator.cycleTimer.running)
             tryCompare(indicator, "litDots", 0)
             tryCompare(indicator.cycleTimer, "running", false)
+        }
+
+        // Nobody sees the dots of a hidden window: they rest, and light from
+        // the first again when it shows.
+        function test_typingIndicatorRestsInHiddenWindow() {
+            const window = createTemporaryObject(typingWindowComponent, cases)
+            window.show()
+            tryVerify(() => window.visibility !== Window.Hidden)
+            window.indicator.typing = true
+            tryCompare(window.indicator, "litDots", 2)
+            window.hide()
+            tryVerify(() => !window.indicator.cycleTimer.running)
+            compare(window.indicator.litDots, 0)
+            window.show()
+            tryVerify(() => window.indicator.cycleTimer.running)
+            tryCompare(window.indicator, "litDots", 1)
         }
 
         // The queue's live chats: shown only for a queue with a web chat

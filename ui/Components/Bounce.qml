@@ -1,8 +1,8 @@
 import QtQuick
 
 // Makes the item it is placed in hop to draw the eye: up quickly and down
-// with a bounce, when it starts to show and then every interval, a few
-// times; then it rests until it shows again.
+// with a bounce, when it starts to show and then about every interval, a
+// few times; then it rests until it shows again.
 SteppedAnimation {
     id: bounce
 
@@ -22,7 +22,23 @@ SteppedAnimation {
         interval: bounce.interval + bounce.duration
         repeat: true
         running: bounce.running && bounce.__hopped < bounce.hops
-        onTriggered: bounce.restart()
+        onRunningChanged: {
+            if (running)
+                interval = bounce.__untilNextHop()
+        }
+        onTriggered: {
+            bounce.restart()
+            interval = bounce.__untilNextHop()
+        }
+    }
+
+    // Ms to the next hop: at a whole number of periods of the clock, so that
+    // every badge that hops again does so in the same frames as the others,
+    // and at least half a period after the last one.
+    function __untilNextHop() {
+        const period = interval + duration
+        const earliest = Date.now() + period / 2
+        return period / 2 + (period - earliest % period) % period
     }
 
     loops: false

@@ -173,7 +173,9 @@ Components.Module {
                 Timer {
                     interval: 1000
                     repeat: true
-                    running: typingText.visible
+                    // The dots rest while nobody can see them.
+                    running: typingText.visible && typingText.Window.visibility !== Window.Hidden
+                             && typingText.Window.visibility !== Window.Minimized
                     onTriggered: typingText.dots = typingText.dots % 3 + 1
                 }
             }

@@ -61,7 +61,7 @@ MouseArea {
     Binding {
         target: haloLoader.item
         property: "color"
-        value: frame.border.color
+        value: frame.borderColor
     }
     Binding {
         target: haloLoader.item
@@ -69,17 +69,17 @@ MouseArea {
         value: avatar.isRinging
     }
 
-    Rectangle {
+    Effects.RoundRect {
         id: frame
 
         anchors.fill: parent
         radius: width / 2
         visible: avatar.showFrame
-        color: avatar.frameBackgroundColor
-        border.width: 1
-        border.color: avatar.style.frameBorderColor
+        fillColor: avatar.frameBackgroundColor
+        borderWidth: 1
+        borderColor: avatar.style.frameBorderColor
 
-        Behavior on border.color {
+        Behavior on borderColor {
             enabled: avatar.__animated
             ColorAnimation { duration: 250 }
         }
@@ -110,14 +110,14 @@ MouseArea {
             radius: width / 2
         }
 
-        Rectangle {
+        Effects.RoundRect {
             id: fallback
 
             objectName: "__fallback"
             anchors.fill: parent
             radius: width / 2
             visible: !avatar.pictureShown
-            color: avatar.initials !== "" ? ZUVAvatarTone.background(avatar.initials) : "transparent"
+            fillColor: avatar.initials !== "" ? ZUVAvatarTone.background(avatar.initials) : "transparent"
 
             Text {
                 objectName: "__initials"
@@ -127,7 +127,7 @@ MouseArea {
                 textFormat: Text.PlainText
                 font.family: Fonts.medium
                 font.pixelSize: Math.max(1, avatar.textSize)
-                color: ZUVAvatarTone.textColor(fallback.color.toString().toUpperCase())
+                color: ZUVAvatarTone.textColor(fallback.fillColor.toString().toUpperCase())
             }
 
             Components.SvgIcon {
@@ -148,7 +148,7 @@ MouseArea {
         width: avatar.iconBackgroundWidth
         height: avatar.iconBackgroundHeight
         iconSize: avatar.iconSize
-        color: frame.border.color
+        color: frame.borderColor
         shown: avatar.badgeShown
         animated: avatar.__animated
         isRinging: avatar.isRinging

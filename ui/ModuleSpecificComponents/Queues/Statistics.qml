@@ -34,6 +34,8 @@ Item {
     }
 
     Row {
+        // Folded away, the tiles are not drawn at all, not just cut off.
+        visible: statistics.height > 0
         spacing: statistics.__spacing
 
         Components.TileStat {

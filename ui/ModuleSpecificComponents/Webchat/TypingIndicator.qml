@@ -12,19 +12,26 @@ Item {
     // 0: no dot; 1 to 3: that many dots lit.
     property int litDots: 0
     readonly property alias cycleTimer: cycleTimer
+    // Nobody sees the dots while the window is hidden or minimised: they rest.
+    readonly property bool __windowShown: Window.visibility !== Window.Hidden
+                                          && Window.visibility !== Window.Minimized
 
     implicitWidth: 38
     implicitHeight: 38
     visible: typing
 
-    onTypingChanged: {
-        if (typing)
+    function __follow() {
+        if (typingIndicator.typing && typingIndicator.__windowShown) {
             cycleTimer.start()
+        } else if (!typingIndicator.__windowShown) {
+            cycleTimer.stop()
+            typingIndicator.litDots = 0
+        }
     }
-    Component.onCompleted: {
-        if (typing)
-            cycleTimer.start()
-    }
+
+    onTypingChanged: __follow()
+    on__WindowShownChanged: __follow()
+    Component.onCompleted: __follow()
 
     Timer {
         id: cycleTimer
