@@ -54,6 +54,21 @@ Item {
             verify(snowfall.snowing)
         }
 
+        // The card takes its first form's size at once, without growing
+        // from empty (frames drawn for nothing at start); later changes of
+        // form still reach their size.
+        function test_cardTakesItsFirstSizeAtOnce() {
+            ZUVSettings.selectedUserShared.enableAnimations = true
+            const fresh = createTemporaryObject(authComponent, cases)
+            const card = findChild(fresh, "formCard")
+            tryVerify(() => fresh.form.implicitHeight > 0)
+            compare(card.height, fresh.form.implicitHeight + 80)
+            waitForRendering(fresh)
+            fresh.showForm("SamlAuth")
+            tryVerify(() => fresh.form.implicitHeight > 0)
+            tryCompare(card, "height", fresh.form.implicitHeight + 80)
+        }
+
         function test_formSwitching() {
             auth.showForm("NewUserAuth")
             mouseClick(findChild(auth, "ssoButton"))

@@ -20,6 +20,9 @@ Item {
 
     property string __formName: ""
     property bool __signedIn: false
+    // The card follows form changes once the screen has been drawn; its
+    // first size is taken at once instead of growing from empty.
+    property bool __drawn: false
     readonly property AppStyle __appStyle: CurrentStyle.object.app
     readonly property bool __animations: ZUVSettings.selectedUserShared.enableAnimations ?? false
 
@@ -89,7 +92,7 @@ Item {
             color: CurrentStyle.object.module.backgroundColor1
 
             Behavior on height {
-                enabled: auth.__animations
+                enabled: auth.__animations && auth.__drawn
                 NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
             }
 
@@ -100,6 +103,13 @@ Item {
                 onLoaded: (item as Item).forceActiveFocus()
             }
         }
+    }
+
+    Connections {
+        target: auth.Window.window
+        enabled: !auth.__drawn
+
+        function onFrameSwapped() { auth.__drawn = true }
     }
 
     Connections {
