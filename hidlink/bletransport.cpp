@@ -1,4 +1,5 @@
 #include "bletransport.h"
+#include "transportlog.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -34,15 +35,10 @@ void bleLog(int level, const char* format, ...) __attribute__((format(printf, 2,
 
 void bleLog(int level, const char* format, ...)
 {
-    const os_platform_log_sink sink = bleSink.load();
-    if (!sink)
-        return;
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    os_platform_vformat(text, sizeof text, format, arguments);
+    transport_vlog_to(bleSink.load(), level, format, arguments);
     va_end(arguments);
-    sink(level, text);
 }
 
 // Called with recordsMutex held.

@@ -13,15 +13,19 @@ void set_logging_handler(os_platform_log_sink sink)
     transportSink.store(sink);
 }
 
-void transport_log(int level, const char* format, ...)
+void transport_vlog_to(os_platform_log_sink sink, int level, const char* format, va_list arguments)
 {
-    const os_platform_log_sink sink = transportSink.load();
     if (!sink || !format)
         return;
     char text[1024];
+    os_platform_vformat(text, sizeof text, format, arguments);
+    sink(level, text);
+}
+
+void transport_log(int level, const char* format, ...)
+{
     va_list arguments;
     va_start(arguments, format);
-    os_platform_vformat(text, sizeof text, format, arguments);
+    transport_vlog_to(transportSink.load(), level, format, arguments);
     va_end(arguments);
-    sink(level, text);
 }
