@@ -5,7 +5,11 @@
 // resident memory read from /proc/self/status is that run's alone:
 // growth at the peak, what is still held once every notification has
 // closed, what a second burst adds to that, the longest stalls of the GUI
-// thread, and the windows open at the peak. Run it by hand from a Release
+// thread, and the windows open at the peak. Each side has a home of its own
+// for each burst; its first run there starts with an empty shader cache (the
+// graphics driver compiles the surface's pipelines in its first frame) and
+// gives only the first-second stall "cold"; the runs after it are the pairs.
+// Run it by hand from a Release
 // build, best under an X server:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_notifications [pairs]
 // A run stops sending once its memory passes the cap (ZUV_BENCH_RSS_CAP_MB,
@@ -224,6 +228,7 @@ struct figures
     benchFigure growth{"RSS growth at the peak", "MiB"};
     benchFigure kept{"RSS kept after all closed", "MiB"};
     benchFigure again{"RSS added by a second burst", "MiB"};
+    benchFigure coldStall{"longest GUI stall, first second, empty shader cache", "ms"};
     benchFigure firstStall{"longest GUI stall, first second", "ms"};
     benchFigure stall{"longest GUI stall, after the first second", "ms"};
     benchFigure windows{"windows open at the peak", "windows"};
@@ -242,7 +247,8 @@ QProcessEnvironment childEnvironment(const QString& home)
     return environment;
 }
 
-bool runPair(const QString& self, const QString& home, int index, bool program, figures& into)
+// cold: the home's first run, which counts only in the cold stall.
+bool runPair(const QString& self, const QString& home, int index, bool program, figures& into, bool cold = false)
 {
     QProcess child;
     child.setProcessEnvironment(childEnvironment(home));
@@ -258,6 +264,10 @@ bool runPair(const QString& self, const QString& home, int index, bool program, 
     const auto add = [program](benchFigure& figure, double value) {
         program ? figure.addProgram(value) : figure.addBaseline(value);
     };
+    if (cold) {
+        add(into.coldStall, values.at(4).toDouble());
+        return true;
+    }
     add(into.growth, (values.at(1).toDouble() - startKb) / 1024);
     add(into.kept, (values.at(2).toDouble() - startKb) / 1024);
     add(into.again, (values.at(3).toDouble() - values.at(2).toDouble()) / 1024);
@@ -288,19 +298,23 @@ int main(int argc, char** argv)
     }
     QCoreApplication core(argc, argv);
     const int pairs = std::max(1, arguments.value(0).toInt());
-    const QTemporaryDir home;
     const QString self = QCoreApplication::applicationFilePath();
     QTextStream out(stdout);
     for (int index = 0; index < int(std::size(scenarios)); ++index) {
+        const QTemporaryDir programHome;
+        const QTemporaryDir baselineHome;
         figures scenarioFigures;
         bool ok = true;
+        // The first run of each side fills its home's shader cache.
+        ok = runPair(self, programHome.path(), index, true, scenarioFigures, true) && ok;
+        ok = runPair(self, baselineHome.path(), index, false, scenarioFigures, true) && ok;
         interleave(
-            pairs, [&] { ok = runPair(self, home.path(), index, true, scenarioFigures) && ok; },
-            [&] { ok = runPair(self, home.path(), index, false, scenarioFigures) && ok; });
+            pairs, [&] { ok = runPair(self, programHome.path(), index, true, scenarioFigures) && ok; },
+            [&] { ok = runPair(self, baselineHome.path(), index, false, scenarioFigures) && ok; });
         out << scenarios[index].name << (ok ? "" : " (a run failed)") << '\n';
         for (const benchFigure* figure :
-             {&scenarioFigures.growth, &scenarioFigures.kept, &scenarioFigures.again, &scenarioFigures.firstStall,
-              &scenarioFigures.stall, &scenarioFigures.windows}) {
+             {&scenarioFigures.growth, &scenarioFigures.kept, &scenarioFigures.again, &scenarioFigures.coldStall,
+              &scenarioFigures.firstStall, &scenarioFigures.stall, &scenarioFigures.windows}) {
             out << "  ";
             figure->print(out, 1);
         }
