@@ -35,9 +35,15 @@ namespace {
 const QString moduleName = QStringLiteral("class zuv::engine::linphoneEndpoint");
 
 // How often the core is driven: quickly while a call or a registration is
-// under way, slowly when nothing happens. Data on a SIP socket wakes it at once.
+// under way, slowly while a call is up, and at rest when there is no call
+// and nothing happened for a while. Data on a SIP socket and every request
+// of the program wake it at once.
 constexpr int busyTickMs = 2;
 constexpr int idleTickMs = 20;
+// At rest the library waits only for its own timers (registration
+// refreshes, keep-alives, a repeat of a request that got no answer yet):
+// none of them suffers from firing this much late.
+constexpr int restTickMs = 200;
 // After the last SIP event the loop stays quick for a moment: answers
 // usually follow within it.
 constexpr qint64 busyAfterEventMs = 200;
@@ -150,13 +156,32 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
 
     void reportCallState(int slot) override { ep.reportCallState(slot); }
     void reportCallMediaState(int slot) override { ep.reportCallMediaState(slot); }
-    void noteActivity() override { sinceActivity.start(); }
+    // Something happened, or the program asked for something the library
+    // does at its next iteration: the loop is quick from now on.
+    void noteActivity() override
+    {
+        sinceActivity.start();
+        drive(busyTickMs);
+    }
 
     bool busy() const
     {
         if (sinceActivity.isValid() && sinceActivity.elapsed() < busyAfterEventMs)
             return true;
         return calls.busy() || accounts.registering();
+    }
+
+    int tickPeriod() const
+    {
+        if (busy())
+            return busyTickMs;
+        return core->getCallsNb() > 0 ? idleTickMs : restTickMs;
+    }
+
+    void drive(int period)
+    {
+        if (tick && !tickHeld && tick->interval() != period)
+            tick->start(period);
     }
 
     void iterate()
@@ -168,11 +193,7 @@ struct linphoneEndpoint::state : public linphone::CoreListener,
         for (const QByteArray& callId : screen.takeEndedCalls())
             endCall(callId);
         calls.sendPendingDtmf();
-        if (tick && !tickHeld) {
-            const int period = busy() ? busyTickMs : idleTickMs;
-            if (tick->interval() != period)
-                tick->start(period);
-        }
+        drive(tickPeriod());
     }
 
     // The call got an answer with media it must not use: it ends, and the
@@ -411,6 +432,11 @@ void linphoneEndpoint::holdTick(bool held)
         d->tick->start(idleTickMs);
 }
 
+int linphoneEndpoint::tickPeriod() const
+{
+    return d->tick && d->tick->isActive() ? d->tick->interval() : 0;
+}
+
 bool linphoneEndpoint::isRunning() const
 {
     return d->core && d->core->getGlobalState() == linphone::GlobalState::On;
@@ -442,6 +468,7 @@ void linphoneEndpoint::handleIpChange()
     if (!d->core)
         throw error(0, QStringLiteral("ip change"), QStringLiteral("the library is not running"));
     d->core->refreshRegisters();
+    d->noteActivity();
     d->rescanSockets();
 }
 
@@ -482,6 +509,8 @@ int linphoneEndpoint::accountCreate(account& acc, const accountConfig& config)
 {
     Q_ASSERT(d->onHomeThread());
     const int id = d->accounts.create(acc, config);
+    // Registers at the library's next iteration.
+    d->noteActivity();
     // Its server's connection is a SIP socket from its first read on.
     d->rescanSockets();
     return id;
@@ -491,6 +520,7 @@ void linphoneEndpoint::accountModify(account& acc, const accountConfig& config)
 {
     Q_ASSERT(d->onHomeThread());
     d->accounts.modify(acc, config);
+    d->noteActivity();
     d->rescanSockets();
 }
 
@@ -498,6 +528,7 @@ void linphoneEndpoint::accountRemove(account& acc)
 {
     Q_ASSERT(d->onHomeThread());
     d->accounts.remove(acc);
+    d->noteActivity();
     d->screen.trust(d->accounts.registeredServers());
 }
 

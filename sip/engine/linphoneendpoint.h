@@ -45,6 +45,8 @@ public:
     // Stops the timer that drives the library, or starts it again: while it
     // is held, only data on its sockets does. For tests.
     void holdTick(bool held);
+    // Ms between two iterations of the library now; 0 while none runs. For tests.
+    int tickPeriod() const;
     // True once the core reached its running state.
     bool isRunning() const;
     // What the screen in the library's reads judged and let through. For tests.

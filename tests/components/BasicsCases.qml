@@ -187,26 +187,33 @@ Item {
             compare(counterDot.y, counterDot.minHeight)
             counterDot.count = 0
             counterDot.count = 1
-            verify(bounce.playing)
             verify(bounce.__again.running)
+            tryVerify(() => bounce.playing)
             counterDot.count = 0
             counterDot.animateInterval = 25000
             bounce.hops = 3
         }
 
-        // A badge hops again at a whole period of the clock, whenever it
-        // started to show, so that all badges hop in the same frames.
-        function test_counterHopsAgainOnTheClock() {
+        // A badge hops first and again at whole periods of the clock,
+        // whenever it started to show, so that all badges hop in the same frames.
+        function test_counterHopsOnTheClock() {
             const bounce = findChild(counterDot, "__bounce")
             const period = counterDot.animateInterval + bounce.duration
+            const dueOnTheClock = (before, after, interval) =>
+                Math.ceil((before + interval) / period) * period <= after + interval
             const before = Date.now()
             counterDot.count = 3
             const after = Date.now()
+            verify(!bounce.playing, "it hops as it shows, off the clock's periods")
             verify(bounce.__again.running)
-            const interval = bounce.__again.interval
-            verify(interval >= period / 2, interval)
-            const slot = Math.ceil((before + interval) / period) * period
-            verify(slot <= after + interval, "the next hop is due off the clock's periods")
+            verify(bounce.__again.interval <= period, bounce.__again.interval)
+            verify(dueOnTheClock(before, after, bounce.__again.interval), "the first hop is due off the clock's periods")
+
+            bounce.__again.triggered()
+            const again = Date.now()
+            verify(bounce.playing)
+            verify(bounce.__again.interval >= period / 2, bounce.__again.interval)
+            verify(dueOnTheClock(again, Date.now(), bounce.__again.interval), "the next hop is due off the clock's periods")
             counterDot.count = 0
         }
 

@@ -10,6 +10,8 @@ Item {
 
     TileStat { id: tileStat; y: 40 }
 
+    TileDoubleStat { id: doubleStat; x: 100; y: 40; avgValue: "00:12"; maxValue: "01:05" }
+
     ThinkingIndicator { id: thinking; y: 130 }
 
     TranscriptionLoader { id: loader; y: 160 }
@@ -56,6 +58,21 @@ Item {
                     Object.assign(found, shownButtons(child))
             }
             return found
+        }
+
+        // Its texts show each new value and last: a value that changes every
+        // second does not make new texts every second.
+        function test_doubleStatKeepsItsTexts() {
+            const valuesIn = item => Array.from(item.children).reduce((found, child) => found.concat(
+                child.text === doubleStat.avgValue || child.text === doubleStat.maxValue ? [child] : valuesIn(child)), [])
+            const texts = () => valuesIn(doubleStat)
+            const first = texts()
+            compare(first.length, 2)
+            doubleStat.avgValue = "00:13"
+            doubleStat.maxValue = "01:06"
+            const now = texts()
+            compare(now.map(t => t.text).sort(), ["00:13", "01:06"])
+            verify(now.every(t => first.indexOf(t) >= 0), "the texts were made anew")
         }
 
         function test_placeholderCyclesAndWraps() {

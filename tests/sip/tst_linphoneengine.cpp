@@ -1,7 +1,7 @@
 // The engine on liblinphone, without a SIP server: it starts on a
 // loopback-only machine, maps no Qt 5 library, offers the codecs in the
-// program's order, and hands out call slots to real INVITEs sent to a
-// silent UDP peer of the test.
+// program's order, rests while nothing is under way, and hands out call
+// slots to real INVITEs sent to a silent UDP peer of the test.
 #include "sip/engine/account.h"
 #include "sip/engine/call.h"
 #include "sip/engine/engineerror.h"
@@ -113,6 +113,24 @@ private Q_SLOTS:
         const QByteArray mapped = maps.readAll();
         QVERIFY(mapped.contains("liblinphone"));
         QVERIFY2(!mapped.contains("libQt5"), "a Qt 5 library is mapped");
+    }
+
+    // With no call and nothing under way the library is driven seldom; a
+    // request of the program is taken up at once, not at the next slow tick.
+    void restsUntilTheProgramAsks()
+    {
+        // Slower than while a call is up.
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->tickPeriod() > 20, 10000);
+        QUdpSocket registrar;
+        QVERIFY(registrar.bind(QHostAddress::LocalHost, 0));
+        accountConfig config;
+        config.idUri = QStringLiteral("sip:rest@127.0.0.1");
+        config.registrarUri = QStringLiteral("sip:127.0.0.1:%1;transport=udp").arg(registrar.localPort());
+        account registering(*m_engine);
+        registering.create(config);
+        QCOMPARE(m_engine->tickPeriod(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(registrar.hasPendingDatagrams(), 10000);
+        QVERIFY(registrar.receiveDatagram().data().startsWith("REGISTER "));
     }
 
     void offersCodecsInTheProgramsOrder()

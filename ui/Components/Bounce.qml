@@ -1,8 +1,9 @@
 import QtQuick
 
 // Makes the item it is placed in hop to draw the eye: up quickly and down
-// with a bounce, when it starts to show and then about every interval, a
-// few times; then it rests until it shows again.
+// with a bounce, a few times about every interval once it starts to show;
+// then it rests until it shows again. Hops fall on whole periods of the
+// clock, so that badges that showed at different times hop in the same frames.
 SteppedAnimation {
     id: bounce
 
@@ -24,25 +25,23 @@ SteppedAnimation {
         running: bounce.running && bounce.__hopped < bounce.hops
         onRunningChanged: {
             if (running)
-                interval = bounce.__untilNextHop()
+                interval = bounce.__untilNextHop(0)
         }
         onTriggered: {
             bounce.restart()
-            interval = bounce.__untilNextHop()
+            interval = bounce.__untilNextHop((bounce.interval + bounce.duration) / 2)
         }
     }
 
-    // Ms to the next hop: at a whole number of periods of the clock, so that
-    // every badge that hops again does so in the same frames as the others,
-    // and at least half a period after the last one.
-    function __untilNextHop() {
+    // Ms to the next hop: at the next whole number of periods of the clock
+    // at least gap ms from now.
+    function __untilNextHop(gap) {
         const period = interval + duration
-        const earliest = Date.now() + period / 2
-        return period / 2 + (period - earliest % period) % period
+        const earliest = Date.now() + gap
+        return Math.max(1, gap + (period - earliest % period) % period)
     }
 
     loops: false
-    playsOnShow: true
     duration: 1000
     onPlayingChanged: {
         if (playing)

@@ -22,21 +22,20 @@ Rectangle {
         anchors.centerIn: parent
         anchors.verticalCenterOffset: -8
 
+        // The average, then the maximum. A count for a model, not the
+        // values: a new value changes a text instead of making both anew.
         Repeater {
-            model: [
-                { text: tileDoubleStat.avgValue, color: tileDoubleStat.style.valueTextColor1 },
-                { text: tileDoubleStat.maxValue, color: tileDoubleStat.style.valueTextColor2 }
-            ]
+            model: 2
 
             Text {
-                required property var modelData
+                required property int index
 
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: modelData.text
+                text: index === 0 ? tileDoubleStat.avgValue : tileDoubleStat.maxValue
                 font.family: Fonts.bold
                 font.bold: true
                 font.pixelSize: 16
-                color: modelData.color
+                color: index === 0 ? tileDoubleStat.style.valueTextColor1 : tileDoubleStat.style.valueTextColor2
             }
         }
     }
