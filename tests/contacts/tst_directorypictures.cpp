@@ -18,8 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -88,6 +90,7 @@ private Q_SLOTS:
     void notStored();
     void refused_data();
     void refused();
+    void storedOffTheReceiversThread();
     // Last: stops the stand-in.
     void fromTheCacheWithoutThePlatform_data();
     void fromTheCacheWithoutThePlatform();
@@ -257,6 +260,33 @@ void tst_directorypictures::refused()
     QCoreApplication::processEvents();
     QCOMPARE(filesAroundTheCache(), filesBefore);
     QVERIFY2(log.text().contains(warning.toUtf8()), log.text().constData());
+}
+
+// The reply is in while every pool thread is held: the GUI thread has not
+// written the picture. Released, the pool writes it whole; the receiver,
+// gone meanwhile, hears nothing.
+void tst_directorypictures::storedOffTheReceiversThread()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore held;
+    const int threads = pool->maxThreadCount();
+    for (int thread = 0; thread < threads; ++thread)
+        pool->start([&held] { held.acquire(); });
+    auto receiver = std::make_unique<QObject>();
+    bool handled = false;
+    const QString file = cacheFile("avatar_302.png");
+    QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
+    zuv::pictureCache::download(m_rest.get(), m_platform.url("/user/7/avatar/302/image/png"), file, receiver.get(),
+                                [&handled](zuv::pictureCache::outcome) { handled = true; });
+    QTRY_COMPARE(replies.size(), 1);
+    QCoreApplication::processEvents();
+    QVERIFY(!QFile::exists(file));
+    receiver.reset();
+    held.release(threads);
+    QVERIFY(pool->waitForDone(60000));
+    QCoreApplication::processEvents();
+    QVERIFY(!QImage(file).isNull());
+    QVERIFY(!handled);
 }
 
 void tst_directorypictures::fromTheCacheWithoutThePlatform_data()
