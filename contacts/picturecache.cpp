@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QPointer>
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QRegularExpression>
@@ -92,6 +93,21 @@ void pictureCache::download(restAPIManager* rest, const QUrl& url, const QString
 {
     if (!rest || !url.isValid())
         return;
+    // Sent a turn later: the hundreds of pictures a directory load names
+    // would otherwise go out, and queue for the connections, before the
+    // requests that the end of the load starts.
+    QMetaObject::invokeMethod(
+        receiver,
+        [rest = QPointer<restAPIManager>(rest), url, path, receiver, handled] {
+            if (rest)
+                fetch(rest, url, path, receiver, handled);
+        },
+        Qt::QueuedConnection);
+}
+
+void pictureCache::fetch(restAPIManager* rest, const QUrl& url, const QString& path, QObject* receiver,
+                         const std::function<void(outcome)>& handled)
+{
     auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url),
                                                     QByteArray());
     networkRequest* sent = request.get();

@@ -142,8 +142,11 @@ void tst_directorypictures::downloadedOnce()
     QFETCH(QString, path);
     QFETCH(QString, fileName);
 
+    const qsizetype sentBefore = m_rest->sent.size();
     const QSharedPointer<zuv::listItem> item = record.isEmpty() ? zuv::icon::defaultIcon(&m_context)
                                                                 : makePicture(kind, record, &m_context);
+    // The request goes out a turn later, after what the item's maker sends.
+    QCOMPARE(m_rest->sent.size(), sentBefore);
     QTRY_VERIFY(!cacheUrlOf(*item).isEmpty());
     const QString file = cacheFile(fileName);
     QCOMPARE(cacheUrlOf(*item), QUrl::fromLocalFile(file).toString());
@@ -255,9 +258,9 @@ void tst_directorypictures::refused()
     logTail log;
 
     const QSharedPointer<zuv::listItem> item = makePicture(kind, record, &m_context);
-    QCOMPARE(m_rest->sent.mid(sentBefore), QList<QUrl>());
     QCOMPARE(cacheUrlOf(*item), QString());
     QCoreApplication::processEvents();
+    QCOMPARE(m_rest->sent.mid(sentBefore), QList<QUrl>());
     QCOMPARE(filesAroundTheCache(), filesBefore);
     QVERIFY2(log.text().contains(warning.toUtf8()), log.text().constData());
 }
@@ -312,6 +315,7 @@ void tst_directorypictures::fromTheCacheWithoutThePlatform()
     const qsizetype sentBefore = m_rest->sent.size();
     const QSharedPointer<zuv::listItem> item = makePicture(kind, record, &m_context);
     QCOMPARE(cacheUrlOf(*item), QUrl::fromLocalFile(cacheFile(fileName)).toString());
+    QCoreApplication::processEvents();
     QCOMPARE(m_rest->sent.size(), sentBefore);
 }
 
