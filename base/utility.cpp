@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -134,6 +135,8 @@ constexpr std::array<const char*, 230> diallingCodes = {
     "66", "65", "64", "63", "62", "61", "60", "58", "57", "56", "55", "54", "53", "52", "51", "49",
     "48", "47", "46", "45", "44", "43", "41", "40", "39", "36", "34", "33", "32", "31", "30", "27",
     "20", "7", "1"};
+constexpr qsizetype longestDiallingCode = 4;
+
 
 const QString& linkStyle()
 {
@@ -406,10 +409,17 @@ QString utility::trimCountryCode(const QString& number)
     else
         return number.startsWith(u'0') ? number.mid(1) : number;
 
-    for (const char* code : diallingCodes) {
-        const QLatin1String prefix(code);
-        if (rest.startsWith(prefix))
-            return rest.mid(prefix.size());
+    // The longest code the number starts with (the list is longest first):
+    // looked up by length, since a directory's load trims thousands.
+    static const QSet<QString> codes = [] {
+        QSet<QString> all;
+        for (const char* code : diallingCodes)
+            all.insert(QString::fromLatin1(code));
+        return all;
+    }();
+    for (qsizetype length = std::min<qsizetype>(longestDiallingCode, rest.size()); length > 0; --length) {
+        if (codes.contains(rest.left(length)))
+            return rest.mid(length);
     }
     return rest;
 }

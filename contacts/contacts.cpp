@@ -334,7 +334,9 @@ void contacts::failLoad()
 void contacts::onInitialized()
 {
     m_directory->sortAndUpdate(true);
-    updateScheduledEvents();
+    // Asked a turn later, after what the stages that follow the directory
+    // send: its large reply would otherwise come first and hold them up.
+    QMetaObject::invokeMethod(this, &contacts::updateScheduledEvents, Qt::QueuedConnection);
 }
 
 void contacts::parseContact(const QJsonObject& object, bool isContact, const QString& idString, bool createNew)

@@ -9,8 +9,12 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QPointer>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <memory>
@@ -84,16 +88,47 @@ pictureCache::outcome pictureCache::store(const QString& path, const QByteArray&
     return urlOf(path).isEmpty() ? outcome::notAnImage : outcome::stored;
 }
 
-void pictureCache::download(restAPIManager* rest, const QUrl& url, const QString& path, const QObject* receiver,
+void pictureCache::download(restAPIManager* rest, const QUrl& url, const QString& path, QObject* receiver,
                             const std::function<void(outcome)>& handled)
 {
     if (!rest || !url.isValid())
         return;
+    // Sent a turn later: the hundreds of pictures a directory load names
+    // would otherwise go out, and queue for the connections, before the
+    // requests that the end of the load starts.
+    QMetaObject::invokeMethod(
+        receiver,
+        [rest = QPointer<restAPIManager>(rest), url, path, receiver, handled] {
+            if (rest)
+                fetch(rest, url, path, receiver, handled);
+        },
+        Qt::QueuedConnection);
+}
+
+void pictureCache::fetch(restAPIManager* rest, const QUrl& url, const QString& path, QObject* receiver,
+                         const std::function<void(outcome)>& handled)
+{
     auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url),
                                                     QByteArray());
     networkRequest* sent = request.get();
-    QObject::connect(sent, &networkRequest::finished, receiver,
-                     [sent, path, handled] { handled(store(path, sent->readAll())); });
+    QObject::connect(sent, &networkRequest::finished, receiver, [sent, path, receiver, handled] {
+        // Writing a picture waits for the disk and checking it decodes it:
+        // on the pool, since a directory's first load brings hundreds. The
+        // outcome comes back on the receiver's thread, and not at all once
+        // it is gone.
+        auto* storing = new QFutureWatcher<outcome>(receiver);
+        QObject::connect(storing, &QFutureWatcherBase::finished, storing, [storing, handled] {
+            storing->deleteLater();
+            handled(storing->result());
+        });
+        auto promise = std::make_shared<QPromise<outcome>>();
+        storing->setFuture(promise->future());
+        QThreadPool::globalInstance()->start([promise, path, body = sent->readAll()] {
+            promise->start();
+            promise->addResult(store(path, body));
+            promise->finish();
+        });
+    });
     rest->send(std::move(request));
 }
 

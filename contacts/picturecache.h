@@ -32,11 +32,16 @@ public:
     // tells whether it now holds a readable image; a body that is no image
     // stays on disk.
     static outcome store(const QString& path, const QByteArray& body);
-    // GETs url through rest and, after a successful reply, stores its body
-    // at path and hands the outcome to handled, unless receiver is gone by
-    // then. Nothing is sent without rest or with an invalid url.
-    static void download(zuv::restAPIManager* rest, const QUrl& url, const QString& path, const QObject* receiver,
+    // GETs url through rest, a turn later, and, after a successful reply,
+    // stores its body at path away from the receiver's thread and hands the
+    // outcome to handled on that thread, unless receiver is gone by then.
+    // Nothing is sent without rest or with an invalid url.
+    static void download(zuv::restAPIManager* rest, const QUrl& url, const QString& path, QObject* receiver,
                          const std::function<void(outcome)>& handled);
+
+private:
+    static void fetch(zuv::restAPIManager* rest, const QUrl& url, const QString& path, QObject* receiver,
+                      const std::function<void(outcome)>& handled);
 };
 
 } // namespace zuv

@@ -13,9 +13,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
+#include <QNetworkReply>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -137,8 +140,19 @@ void tst_contactsmanager::signInLoadsTheDemoCompany()
     managerRig& rig = *m_demo;
     QSignalSpy busy(rig.manager.get(), &zuv::contacts::busyChanged);
     QSignalSpy profilesAdded(&rig.context.profileList, &zuv::list::rowsInserted);
+    const QString nextPath = QStringLiteral("/v1/user/profile/schedule/next/company");
+    // What the later stages send on the load's end goes out before the
+    // company's next schedules, whose reply is large.
+    int nextAskedByTheEnd = -1;
+    connect(rig.manager.get(), &zuv::contacts::initialized, this, [this, &nextAskedByTheEnd, &nextPath] {
+        const QList<QNetworkReply*> replies = m_session.rest->findChildren<QNetworkReply*>();
+        nextAskedByTheEnd = int(std::count_if(replies.cbegin(), replies.cend(), [&nextPath](const QNetworkReply* reply) {
+            return reply->url().path() == nextPath;
+        }));
+    });
 
     QVERIFY(rig.load());
+    QCOMPARE(nextAskedByTheEnd, 0);
     QCOMPARE(rig.countEnding("_user"), 2000);
     QCOMPARE(rig.countEnding("_contact"), 5000);
     QCOMPARE(contactsQueries(m_session.platform),
@@ -172,7 +186,6 @@ void tst_contactsmanager::signInLoadsTheDemoCompany()
     QCOMPARE(busy.size(), 2);
     QVERIFY(!rig.manager->busy());
 
-    const QString nextPath = QStringLiteral("/v1/user/profile/schedule/next/company");
     QTRY_COMPARE_WITH_TIMEOUT(m_session.platform.requestsTo("GET", nextPath).size(), 1, scaledMs(10000));
     QCOMPARE(m_session.platform.requestsTo("GET", nextPath).at(0)["query"].toString(),
              QStringLiteral("timezone=Etc%2FGMT%2B1"));

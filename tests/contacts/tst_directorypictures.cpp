@@ -18,8 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -88,6 +90,7 @@ private Q_SLOTS:
     void notStored();
     void refused_data();
     void refused();
+    void storedOffTheReceiversThread();
     // Last: stops the stand-in.
     void fromTheCacheWithoutThePlatform_data();
     void fromTheCacheWithoutThePlatform();
@@ -139,8 +142,11 @@ void tst_directorypictures::downloadedOnce()
     QFETCH(QString, path);
     QFETCH(QString, fileName);
 
+    const qsizetype sentBefore = m_rest->sent.size();
     const QSharedPointer<zuv::listItem> item = record.isEmpty() ? zuv::icon::defaultIcon(&m_context)
                                                                 : makePicture(kind, record, &m_context);
+    // The request goes out a turn later, after what the item's maker sends.
+    QCOMPARE(m_rest->sent.size(), sentBefore);
     QTRY_VERIFY(!cacheUrlOf(*item).isEmpty());
     const QString file = cacheFile(fileName);
     QCOMPARE(cacheUrlOf(*item), QUrl::fromLocalFile(file).toString());
@@ -252,11 +258,38 @@ void tst_directorypictures::refused()
     logTail log;
 
     const QSharedPointer<zuv::listItem> item = makePicture(kind, record, &m_context);
-    QCOMPARE(m_rest->sent.mid(sentBefore), QList<QUrl>());
     QCOMPARE(cacheUrlOf(*item), QString());
     QCoreApplication::processEvents();
+    QCOMPARE(m_rest->sent.mid(sentBefore), QList<QUrl>());
     QCOMPARE(filesAroundTheCache(), filesBefore);
     QVERIFY2(log.text().contains(warning.toUtf8()), log.text().constData());
+}
+
+// The reply is in while every pool thread is held: the GUI thread has not
+// written the picture. Released, the pool writes it whole; the receiver,
+// gone meanwhile, hears nothing.
+void tst_directorypictures::storedOffTheReceiversThread()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore held;
+    const int threads = pool->maxThreadCount();
+    for (int thread = 0; thread < threads; ++thread)
+        pool->start([&held] { held.acquire(); });
+    auto receiver = std::make_unique<QObject>();
+    bool handled = false;
+    const QString file = cacheFile("avatar_302.png");
+    QSignalSpy replies(m_rest.get(), &QNetworkAccessManager::finished);
+    zuv::pictureCache::download(m_rest.get(), m_platform.url("/user/7/avatar/302/image/png"), file, receiver.get(),
+                                [&handled](zuv::pictureCache::outcome) { handled = true; });
+    QTRY_COMPARE(replies.size(), 1);
+    QCoreApplication::processEvents();
+    QVERIFY(!QFile::exists(file));
+    receiver.reset();
+    held.release(threads);
+    QVERIFY(pool->waitForDone(60000));
+    QCoreApplication::processEvents();
+    QVERIFY(!QImage(file).isNull());
+    QVERIFY(!handled);
 }
 
 void tst_directorypictures::fromTheCacheWithoutThePlatform_data()
@@ -282,6 +315,7 @@ void tst_directorypictures::fromTheCacheWithoutThePlatform()
     const qsizetype sentBefore = m_rest->sent.size();
     const QSharedPointer<zuv::listItem> item = makePicture(kind, record, &m_context);
     QCOMPARE(cacheUrlOf(*item), QUrl::fromLocalFile(cacheFile(fileName)).toString());
+    QCoreApplication::processEvents();
     QCOMPARE(m_rest->sent.size(), sentBefore);
 }
 

@@ -128,7 +128,12 @@ void directoryRoutes::reset(const QJsonArray& accounts)
         m_generated.reset();
     m_logins = logins;
     m_company = m_generated;
-    changed();
+    // The stored replies stay while nothing they show has changed: every
+    // start of the benchmarks resets, and serialising the big replies again
+    // would cost each of them.
+    if (m_touched || !m_generated)
+        changed();
+    m_touched = false;
 }
 
 void directoryRoutes::setCompanySize(demoCompany::size counts)

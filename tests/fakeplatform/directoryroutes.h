@@ -69,7 +69,11 @@ private:
     // The reply stored under key, made by make once until the next change.
     answer cachedJson(const QString& key, const std::function<QJsonDocument()>& make);
     // Forgets the stored replies after a change.
-    void changed() { m_replies.clear(); }
+    void changed()
+    {
+        m_replies.clear();
+        m_touched = true;
+    }
 
     // Records as a viewer sees them.
     QJsonObject userRecord(const QJsonObject& user, const QString& viewer, const QStringList& parts);
@@ -143,4 +147,6 @@ private:
     std::optional<demoCompany> m_generated;
     std::optional<demoCompany> m_company;
     QHash<QString, QByteArray> m_replies;
+    // A stored reply has been dropped for a change since the last reset.
+    bool m_touched = false;
 };

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void init();
     void companyAndOwnUser();
     void sameDataOnTwoStarts();
+    void resetRestoresTheCompany();
     void pages_data();
     void pages();
     void actions_data();
@@ -210,6 +211,19 @@ void tst_democompany::sameDataOnTwoStarts()
         QVERIFY2(first.body == sendTo(second, "GET", path, {}, fakePlatformProcess::defaultToken).body,
                  qPrintable(path));
     }
+}
+
+// The big replies are stored between resets; a reset brings back the
+// company as generated, with or without a change before it.
+void tst_democompany::resetRestoresTheCompany()
+{
+    const QByteArray generated = send("GET", usersPath).body;
+    QVERIFY(m_platform.reset());
+    QVERIFY(send("GET", usersPath).body == generated);
+    QCOMPARE(send("POST", "/user/1005/favorite").status, 200);
+    QVERIFY(send("GET", usersPath).body != generated);
+    QVERIFY(m_platform.reset());
+    QVERIFY(send("GET", usersPath).body == generated);
 }
 
 void tst_democompany::pages_data()
