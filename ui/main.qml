@@ -40,7 +40,6 @@ Modules.UlmoraWindow {
     // The one instance of each shared object, for every view and component.
     Component.onCompleted: {
         Components.Shell.globalSignals = globalSignals
-        Components.Shell.textEditor = textEditor
         Components.Shell.emojiModel = Qt.binding(() => emojiModelLoader.item)
         Components.Shell.closing = Qt.binding(() => window.isClosing)
         Components.Shell.sideMenu = Qt.binding(() => sideMenuLoader.item)
@@ -307,10 +306,6 @@ Modules.UlmoraWindow {
         anchors.fill: parent
         dashboardsMade: rootLoader.active
     }
-    // Made at start: where the desktop has an Inter of its own, Qt 6.4 draws
-    // the sign-in screen with the bundled faces only when the editor's text
-    // document has resolved the typeface first.
-    Components.TextEditor { id: textEditor }
 
     // The loading screen, made by the first sign-in: at once, so that it
     // covers the window from the sign-in's first frame.
