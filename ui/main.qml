@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Window
 import zuv.enums 1.0
 import zuv.messaging
@@ -140,11 +139,10 @@ Modules.UlmoraWindow {
         color: CurrentStyle.object?.app.canvasBackgroundColor ?? "transparent"
     }
 
-    Page {
+    FocusScope {
         id: rootPage
 
         objectName: "rootPage"
-        background: null
 
         // The page keeps its size while the window's width animates, so the
         // views do not reflow at every step.

@@ -142,6 +142,10 @@ void tst_rootwindow::firstStartAndSignIn()
     const QFont buttonFont = evaluate("zuvAuth.form.submitButton.font").value<QFont>();
     QCOMPARE(QRawFont::fromFont(buttonFont).fontTable("head"), QRawFont(bundled.readAll(), 14).fontTable("head"));
     screenshot("signin");
+    // Nor Qt Quick Controls, which the sign-in screen's plain controls do not use.
+    QFile maps("/proc/self/maps");
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(!maps.readAll().contains("libqtquickcontrols2plugin"));
     // Nor the softphone engine, whose library the sign-in screen never needs.
     QCOMPARE(m_app.sip()->isStarted(), false);
     // Once the window shows, the program asks the update channel by itself.
