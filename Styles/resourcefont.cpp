@@ -7,6 +7,8 @@
 #include <QResource>
 #include <QUrl>
 
+#include <utility>
+
 namespace zuv {
 
 ResourceFont::ResourceFont(QObject* parent)
@@ -45,6 +47,11 @@ int ResourceFont::addFace(const QString& path) const
                                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
                                                           qsizetype(resource.size()))
                                 : resource.uncompressedData();
+    // The desktop's faces are read first: where it has an Inter of its own,
+    // Qt draws the faces of that name added after it.
+    static bool desktopFacesRead = false;
+    if (!std::exchange(desktopFacesRead, true))
+        QFontDatabase::families();
     const int id = QFontDatabase::addApplicationFontFromData(data);
     if (id < 0)
         logger::instance()->warning(logger::classModule(this), QStringLiteral("the font cannot be used"), path);

@@ -6,6 +6,7 @@
 #include "base/logger.h"
 
 #include <QHostInfo>
+#include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonArray>
@@ -113,7 +114,6 @@ void answer(QHttpServerResponder& responder, const QJsonValue& id, const QJsonOb
 mcpServer::mcpServer(QObject* parent)
     : QObject(parent)
 {
-    registerRoutes();
 }
 
 mcpServer::~mcpServer()
@@ -121,14 +121,18 @@ mcpServer::~mcpServer()
     stop();
 }
 
-void mcpServer::registerRoutes()
+QHttpServer& mcpServer::http()
 {
-    m_http.route(QStringLiteral("/health"), [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+    if (m_http)
+        return *m_http;
+    m_http = std::make_unique<QHttpServer>();
+    m_http->route(QStringLiteral("/health"), [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         onHealthRequest(request, std::move(responder));
     });
-    m_http.route(QStringLiteral("/mcp"), [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+    m_http->route(QStringLiteral("/mcp"), [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         onMcpRequest(request, std::move(responder));
     });
+    return *m_http;
 }
 
 void mcpServer::registerTool(llmTool* tool)
@@ -181,7 +185,7 @@ bool mcpServer::start(quint16 port, bool allInterfaces)
                                     peer);
     });
     // Qt 6.4's bind() gives no answer and takes the listener over.
-    m_http.bind(listener);
+    http().bind(listener);
     m_listener = listener;
     m_port = listener->serverPort();
     m_allInterfaces = allInterfaces;

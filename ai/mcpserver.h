@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QJsonArray>
-#include <QHttpServer>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponder;
 class QTcpSocket;
@@ -81,7 +81,9 @@ private:
         std::shared_ptr<QTimer> timer;
     };
 
-    void registerRoutes();
+    // The HTTP server with its routes, made by the first start: making one
+    // sets up TLS, which a program that never serves need not wait for.
+    QHttpServer& http();
     void onHealthRequest(const QHttpServerRequest& request, QHttpServerResponder&& responder);
     void onMcpRequest(const QHttpServerRequest& request, QHttpServerResponder&& responder);
     // The refusal status of a request the checks turn away; 0: it may pass.
@@ -96,7 +98,7 @@ private:
     void dropParked(const QString& callId);
     void timeOut(const QString& callId);
 
-    QHttpServer m_http;
+    std::unique_ptr<QHttpServer> m_http;
     QPointer<mcpListener> m_listener;
     quint16 m_port = 0;
     bool m_allInterfaces = false;

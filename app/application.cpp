@@ -22,6 +22,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QQmlComponent>
+#include <QQmlFileSelector>
 #include <QWindow>
 
 #include <atomic>
@@ -211,8 +212,20 @@ void application::prepareEngine(QQmlEngine& engine)
     engine.addImageProvider(QLatin1String(taskbarNotifier::imageProviderId), new badgeImageProvider);
 }
 
+// The engine makes a file selector with its first document, which looks
+// beside every document and picture for variants of it (folders such as
+// +linux or +en_US) that the interface does not have. An empty first
+// document has it made, and it goes before the interface loads.
+void application::dropFileSelector()
+{
+    m_engine.loadData("import QtQml\nQtObject {}");
+    qDeleteAll(m_engine.rootObjects());
+    delete m_engine.findChild<QQmlFileSelector*>();
+}
+
 void application::loadMainDocument()
 {
+    dropFileSelector();
     connect(
         &m_engine, &QQmlApplicationEngine::objectCreated, this,
         [](QObject* object, const QUrl& url) {

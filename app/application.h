@@ -134,6 +134,7 @@ Q_SIGNALS:
 
 private:
     void startNewProcess();
+    void dropFileSelector();
     void loadMainDocument();
     // Starts the headset bridges and the update checks once the main window
     // shows its first frame (the softphone engine starts with the sign-in,

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Window
 import zuv.enums 1.0
 import zuv.messaging
@@ -40,7 +39,6 @@ Modules.UlmoraWindow {
     // The one instance of each shared object, for every view and component.
     Component.onCompleted: {
         Components.Shell.globalSignals = globalSignals
-        Components.Shell.textEditor = textEditor
         Components.Shell.emojiModel = Qt.binding(() => emojiModelLoader.item)
         Components.Shell.closing = Qt.binding(() => window.isClosing)
         Components.Shell.sideMenu = Qt.binding(() => sideMenuLoader.item)
@@ -141,11 +139,10 @@ Modules.UlmoraWindow {
         color: CurrentStyle.object?.app.canvasBackgroundColor ?? "transparent"
     }
 
-    Page {
+    FocusScope {
         id: rootPage
 
         objectName: "rootPage"
-        background: null
 
         // The page keeps its size while the window's width animates, so the
         // views do not reflow at every step.
@@ -307,10 +304,6 @@ Modules.UlmoraWindow {
         anchors.fill: parent
         dashboardsMade: rootLoader.active
     }
-    // Made at start: where the desktop has an Inter of its own, Qt 6.4 draws
-    // the sign-in screen with the bundled faces only when the editor's text
-    // document has resolved the typeface first.
-    Components.TextEditor { id: textEditor }
 
     // The loading screen, made by the first sign-in: at once, so that it
     // covers the window from the sign-in's first frame.

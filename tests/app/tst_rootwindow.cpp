@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRawFont>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QQmlContext>
@@ -134,7 +135,17 @@ void tst_rootwindow::firstStartAndSignIn()
     const char* italicFacesLoaded =
         "Array.prototype.filter.call(Fonts.__otherFaces, face => face.status === ResourceFont.Ready).length";
     QCOMPARE(evaluate(italicFacesLoaded).toInt(), 1);
+    // The bundled faces, also where the desktop has an Inter of its own
+    // (fonts-inter, which the build needs): told apart by their header table.
+    QFile bundled(":/ui/Fonts/Inter_24pt-Medium.ttf");
+    QVERIFY(bundled.open(QIODevice::ReadOnly));
+    const QFont buttonFont = evaluate("zuvAuth.form.submitButton.font").value<QFont>();
+    QCOMPARE(QRawFont::fromFont(buttonFont).fontTable("head"), QRawFont(bundled.readAll(), 14).fontTable("head"));
     screenshot("signin");
+    // Nor Qt Quick Controls, which the sign-in screen's plain controls do not use.
+    QFile maps("/proc/self/maps");
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(!maps.readAll().contains("libqtquickcontrols2plugin"));
     // Nor the softphone engine, whose library the sign-in screen never needs.
     QCOMPARE(m_app.sip()->isStarted(), false);
     // Once the window shows, the program asks the update channel by itself.
@@ -562,6 +573,11 @@ void tst_rootwindow::popupsMadeOnFirstUse()
                       " && Components.Shell.madeListPopup() === Components.Shell.listPopup")
                  .toBool(),
              true);
+    // The note editor, as the profile's note reaches it.
+    evaluate("Components.Shell.madeTextEditor().show('Note', 'Called back', null)");
+    QTRY_COMPARE(evaluate("Components.Shell.textEditor.opened").toBool(), true);
+    evaluate("Components.Shell.textEditor.close()");
+    QTRY_COMPARE(evaluate("window.openOverlayCount").toInt(), 0);
 }
 
 // The update window is made by the first offer of a new release and covers

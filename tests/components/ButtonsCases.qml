@@ -60,11 +60,14 @@ Item {
             return undefined
         }
 
+        // The control's tip, once made: a tip of plain controls is made the
+        // first time it shows.
         function tipOf(button) {
             for (let i = 0; i < button.data.length; ++i) {
                 const object = button.data[i]
-                if (object.delay !== undefined && object.timeout !== undefined)
-                    return object
+                const tip = object.shown !== undefined ? object.item : object
+                if (tip && tip.delay !== undefined && tip.timeout !== undefined)
+                    return tip
             }
             return null
         }
@@ -134,16 +137,22 @@ Item {
             return test_click_data()
         }
 
+        // Shown after its delay while the pointer rests on the button, and
+        // again the next time.
         function test_tipWhileHovered(data) {
-            const tip = tipOf(data.button)
-            verify(tip)
-            tip.delay = 0
-            compare(tip.text, data.button.tip)
-            compare(tip.visible, false)
-            mouseMove(data.button)
-            tryCompare(tip, "visible", true)
             mouseMove(cases, cases.width - 1, cases.height - 1)
-            tryCompare(tip, "visible", false)
+            tryVerify(() => !(tipOf(data.button)?.visible ?? false))
+            // A tip that earlier tests made waits no longer (a click during
+            // its delay can keep it from showing).
+            if (tipOf(data.button))
+                tipOf(data.button).delay = 0
+            for (let pass = 0; pass < 2; ++pass) {
+                mouseMove(data.button)
+                tryVerify(() => tipOf(data.button)?.visible ?? false, 5000, "the tip shows")
+                compare(tipOf(data.button).text, data.button.tip)
+                mouseMove(cases, cases.width - 1, cases.height - 1)
+                tryCompare(tipOf(data.button), "visible", false)
+            }
         }
 
         // The implicit width must hold the whole text, with or without an icon.

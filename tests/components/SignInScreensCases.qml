@@ -135,6 +135,25 @@ Item {
                 compare(findChild(auth, name).text, data.typed[name], "nothing typed into " + name)
         }
 
+        // The eye shows and hides what was typed; the typing goes on in the
+        // field, and the eye is no stop of Tab.
+        function test_revealPassword() {
+            auth.showForm("NewUserAuth")
+            const field = findChild(auth, "passwordField")
+            const eye = findChild(auth, "revealButton")
+            field.forceActiveFocus()
+            compare(field.echoMode, TextInput.Password)
+            mouseClick(eye)
+            compare(field.echoMode, TextInput.Normal)
+            verify(field.activeFocus)
+            keyClick(Qt.Key_A)
+            compare(field.text, "a")
+            mouseClick(eye)
+            compare(field.echoMode, TextInput.Password)
+            keyClick(Qt.Key_Tab)
+            compare(focusedName(), "autoLoginSwitch")
+        }
+
         // A stored account's form: its drop-down is a stop of its own.
         function test_tabWalksTheStoredAccountsForm() {
             const settings = ZUVSettings

@@ -44,11 +44,14 @@ Item {
             spy.clear()
         }
 
+        // The control's tip, once made: a tip of plain controls is made the
+        // first time it shows.
         function tipOf(item) {
             for (let i = 0; i < item.data.length; ++i) {
                 const object = item.data[i]
-                if (object.delay !== undefined && object.timeout !== undefined)
-                    return object
+                const tip = object.shown !== undefined ? object.item : object
+                if (tip && tip.delay !== undefined && tip.timeout !== undefined)
+                    return tip
             }
             return null
         }
@@ -140,15 +143,22 @@ Item {
             return test_clickChecks_data()
         }
 
+        // Shown after its delay while the pointer rests on the control, and
+        // again the next time.
         function test_tipWhileHovered(data) {
-            const tip = tipOf(data.item)
-            verify(tip)
-            tip.delay = 0
-            mouseMove(data.item)
-            tryCompare(tip, "visible", true)
-            compare(tip.text, data.item.tip)
             mouseMove(cases, cases.width - 1, cases.height - 1)
-            tryCompare(tip, "visible", false)
+            tryVerify(() => !(tipOf(data.item)?.visible ?? false))
+            // A tip that earlier tests made waits no longer (a click during
+            // its delay can keep it from showing).
+            if (tipOf(data.item))
+                tipOf(data.item).delay = 0
+            for (let pass = 0; pass < 2; ++pass) {
+                mouseMove(data.item)
+                tryVerify(() => tipOf(data.item)?.visible ?? false, 5000, "the tip shows")
+                compare(tipOf(data.item).text, data.item.tip)
+                mouseMove(cases, cases.width - 1, cases.height - 1)
+                tryCompare(tipOf(data.item), "visible", false)
+            }
         }
     }
 }

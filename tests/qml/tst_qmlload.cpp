@@ -152,6 +152,8 @@ void tst_qmlload::mainDocument()
 {
     QVERIFY(m_app.rootWindow());
     QCOMPARE(m_app.engine().rootObjects().size(), 1);
+    // Nothing looks for variants of each document the interface loads.
+    QVERIFY(m_app.engine().urlInterceptors().isEmpty());
     QVERIFY2(!compiledAtRunTime(QUrl("qrc:/ui/main.qml")), "the main document was compiled at run time");
     QCoreApplication::processEvents();
     const QStringList warnings = takeWarnings();

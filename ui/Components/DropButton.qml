@@ -32,8 +32,8 @@ MouseArea {
              : dropButton.iconNormalColor
     }
 
-    ToolTip {
-        visible: dropButton.containsMouse && dropButton.tip !== ""
+    ToolTipLoader {
+        shown: dropButton.containsMouse && dropButton.tip !== ""
         text: dropButton.tip
     }
 }

@@ -118,8 +118,8 @@ Item {
         onClicked: rectButton.clicked()
     }
 
-    ToolTip {
-        visible: rectButton.__hovered && rectButton.tip !== ""
+    ToolTipLoader {
+        shown: rectButton.__hovered && rectButton.tip !== ""
         text: rectButton.tip
     }
 

@@ -8,17 +8,18 @@ import QtQuick
 // another view).
 QtObject {
     property GlobalSignals globalSignals: null
-    // The message box and the list popup are made on their first use: the
-    // root document hands over a loader for each (a component alone may set
-    // the popup instead).
+    // The message box, the list popup and the note editor are made on their
+    // first use: the root document hands over a loader for each (a component
+    // alone may set the popup instead).
     property Loader messageBoxLoader: null
     property Loader listPopupLoader: null
+    property Loader textEditorLoader: null
     // Each once made, else null: for those that follow or answer it. Untyped,
     // so that their documents load with them and not with the shell. An
     // answer's Connections starts with no target; show() aims it at the box.
     property var messageBox: messageBoxLoader ? messageBoxLoader.item : null
     property var listPopup: listPopupLoader ? listPopupLoader.item : null
-    property TextEditor textEditor: null
+    property var textEditor: textEditorLoader ? textEditorLoader.item : null
     // The chat's EmojiModel, shared by the emoji pickers and the messages;
     // untyped, so that the shell does not load the chat's types.
     property var emojiModel: null
@@ -74,6 +75,10 @@ QtObject {
     function madeListPopup() {
         __make(listPopupLoader)
         return listPopup
+    }
+    function madeTextEditor() {
+        __make(textEditorLoader)
+        return textEditor
     }
     function exitConfirmation() { return __madeBy(exitConfirmationLoader) }
     function logoutConfirmation() { return __madeBy(logoutConfirmationLoader) }

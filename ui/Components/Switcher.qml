@@ -59,8 +59,8 @@ Item {
         onClicked: toggle()
     }
 
-    ToolTip {
-        visible: __mouseArea.containsMouse && switcher.tip !== ""
+    ToolTipLoader {
+        shown: __mouseArea.containsMouse && switcher.tip !== ""
         text: switcher.tip
     }
 

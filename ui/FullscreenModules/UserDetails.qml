@@ -244,7 +244,7 @@ Components.Module {
                            : CurrentStyle.object.listDelegate.placeholderTextNormalColor
 
                     TapHandler {
-                        onTapped: Components.Shell.textEditor?.show(qsTr("OPERATOR NOTE EDITOR"),
+                        onTapped: Components.Shell.madeTextEditor()?.show(qsTr("OPERATOR NOTE EDITOR"),
                                                                     userInformation.shown?.operatorNote ?? "",
                                                                     noteAnswer)
                     }

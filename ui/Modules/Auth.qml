@@ -3,6 +3,7 @@ import Styles
 import zuv.enums 1.0
 import zuv.utility 1.0
 import Components as Components
+import ModuleSpecificComponents.Authorization as Authorization
 import zuv.shell
 import zuv.settings
 
@@ -157,14 +158,14 @@ Item {
 
         HoverHandler { id: __toolsHover }
 
-        Components.ToolButton {
+        Authorization.AuthToolButton {
             objectName: "logsReaderButton"
             iconSource: ZUVUtility.getImage("article.svg")
             tip: qsTr("Logs reader")
             onClicked: Components.Shell.logViewer()?.showCurrentLog()
         }
 
-        Components.ToolButton {
+        Authorization.AuthToolButton {
             objectName: "removeSettingsButton"
             iconSource: ZUVUtility.getImage("delete_sweep.svg")
             tip: qsTr("Remove settings")

@@ -17,6 +17,7 @@ Item {
         const shell = Components.Shell
         shell.messageBoxLoader = messageBoxLoader
         shell.listPopupLoader = listPopupLoader
+        shell.textEditorLoader = textEditorLoader
         shell.exitConfirmationLoader = exitConfirmationLoader
         shell.logoutConfirmationLoader = logoutConfirmationLoader
         shell.mergePickerLoader = mergePickerLoader
@@ -39,6 +40,11 @@ Item {
         anchors.fill: parent
         active: false
         source: "qrc:///ui/Components/GlobalListPopup.qml"
+    }
+    Loader {
+        id: textEditorLoader
+        active: false
+        source: "qrc:///ui/Components/TextEditor.qml"
     }
     Loader {
         id: exitConfirmationLoader

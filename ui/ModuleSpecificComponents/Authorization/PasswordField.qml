@@ -1,6 +1,5 @@
 import QtQuick
 import Styles
-import Components as Components
 import zuv.utility 1.0
 
 // The password field of the sign-in forms, with the button that shows or
@@ -14,7 +13,7 @@ AuthField {
     echoMode: revealed ? TextInput.Normal : TextInput.Password
     rightPadding: __toggle.width
 
-    Components.ToolButton {
+    AuthToolButton {
         id: __toggle
         objectName: "revealButton"
         anchors.right: parent.right
@@ -23,7 +22,7 @@ AuthField {
         height: 32
         iconSize: 18
         style: CurrentStyle.object.toolButton2
-        focusPolicy: Qt.NoFocus
+        activeFocusOnTab: false
         iconSource: ZUVUtility.getImage(passwordField.revealed ? "visibility_off.svg" : "visibility.svg")
         tip: passwordField.revealed ? qsTr("Hide password") : qsTr("Show password")
         onClicked: passwordField.revealed = !passwordField.revealed
