@@ -314,6 +314,12 @@ Modules.UlmoraWindow {
         active: false
         source: "qrc:///ui/ModuleSpecificComponents/Authorization/DataLoaderScreen.qml"
     }
+    Binding {
+        target: dataLoaderScreenLoader.item
+        property: "workspaceReady"
+        value: rootLoader.status === Loader.Ready
+        when: dataLoaderScreenLoader.item !== null
+    }
     Connections {
         target: dataLoaderScreenLoader.item
         function onFadeOutStarted() {

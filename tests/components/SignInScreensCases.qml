@@ -258,6 +258,23 @@ Item {
             compare(frames, 0)
         }
 
+        // The screen stays while the workspace under it is still being made,
+        // whatever else is done, and goes its usual way once it is.
+        function test_waitsForTheWorkspace() {
+            const probe = findChild(loader, "idleProbe")
+            auth.destroy()
+            loader.workspaceReady = false
+            loader.__show()
+            for (let turn = 0; turn < 5; ++turn)
+                wait(0)
+            verify(!probe.running)
+            compare(loader.visible, true)
+            loader.workspaceReady = true
+            tryVerify(() => probe.running || loader.opacity < 1, 10000)
+            loader.__hide()
+            compare(loader.visible, false)
+        }
+
         function test_loadingTextColour_data() {
             return [
                 { tag: "black", background: "#000000", text: "#ffffff" },

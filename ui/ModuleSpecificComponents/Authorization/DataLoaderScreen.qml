@@ -6,8 +6,9 @@ import Components as Components
 import zuv.shell
 
 // Covers the window after a sign-in while the workspace fills: it goes once
-// the data of the sign-in has arrived (the start chain's loading) and the
-// program is idle again, and at the latest after the watchdog. Its text
+// the data of the sign-in has arrived (the start chain's loading), the
+// workspace has been made and the program is idle again, and at the latest
+// after the watchdog. Its text
 // says which stage it waits for.
 Rectangle {
     id: screen
@@ -21,6 +22,9 @@ Rectangle {
                                     qsTr("Setting things up.."), qsTr("Almost ready..")]
     readonly property string message: __texts[__chain.loading ? __chain.awaitedStage + 1 : 0]
     property bool __signedIn: false
+    // Whether the workspace under the screen has been made: the screen does
+    // not go before it, or the window would show an empty workspace.
+    property bool workspaceReady: true
 
     // The fade-out begins: the main window goes visible under the screen.
     signal fadeOutStarted()
@@ -105,8 +109,13 @@ Rectangle {
         onTriggered: screen.__startIdleProbe()
     }
 
+    onWorkspaceReadyChanged: {
+        if (workspaceReady)
+            __afterLoading.restart()
+    }
+
     function __startIdleProbe() {
-        if (!visible || __fade.running || __idleProbe.running || __chain.loading)
+        if (!visible || __fade.running || __idleProbe.running || __chain.loading || !workspaceReady)
             return
         __idleProbe.startedAt = Date.now()
         __idleProbe.expected = __idleProbe.startedAt + __idleProbe.interval
