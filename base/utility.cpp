@@ -137,7 +137,6 @@ constexpr std::array<const char*, 230> diallingCodes = {
     "20", "7", "1"};
 constexpr qsizetype longestDiallingCode = 4;
 
-
 const QString& linkStyle()
 {
     static const QString style = QStringLiteral(
@@ -409,8 +408,8 @@ QString utility::trimCountryCode(const QString& number)
     else
         return number.startsWith(u'0') ? number.mid(1) : number;
 
-    // The longest code the number starts with (the list is longest first):
-    // looked up by length, since a directory's load trims thousands.
+    // The longest code the number starts with, looked up by length: a
+    // directory's load trims thousands of numbers.
     static const QSet<QString> codes = [] {
         QSet<QString> all;
         for (const char* code : diallingCodes)

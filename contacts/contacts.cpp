@@ -4,6 +4,7 @@
 #include "backend/restapimanager.h"
 #include "backend/websocket.h"
 #include "base/logger.h"
+#include "base/poolrun.h"
 #include "base/utility.h"
 #include "contacts/color.h"
 #include "contacts/contact.h"
@@ -17,7 +18,6 @@
 
 #include <QFutureWatcher>
 #include <QJsonDocument>
-#include <QPromise>
 #include <QThreadPool>
 #include <QTimeZone>
 
@@ -257,13 +257,7 @@ void contacts::readAside(const QByteArray& reply, const std::function<void(const
         if (m_readsAside == 0 && std::exchange(m_failAfterReads, false))
             failLoad();
     });
-    auto promise = std::make_shared<QPromise<QJsonObject>>();
-    reading->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, reply] {
-        promise->start();
-        promise->addResult(replyObject(reply));
-        promise->finish();
-    });
+    reading->setFuture(runOnPool([reply] { return replyObject(reply); }));
 }
 
 void contacts::completeHalf()

@@ -2,19 +2,18 @@
 
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
+#include "base/poolrun.h"
 #include "base/utility.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QFutureWatcher>
 #include <QMutex>
 #include <QPointer>
-#include <QFutureWatcher>
-#include <QPromise>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <memory>
@@ -121,13 +120,7 @@ void pictureCache::fetch(restAPIManager* rest, const QUrl& url, const QString& p
             storing->deleteLater();
             handled(storing->result());
         });
-        auto promise = std::make_shared<QPromise<outcome>>();
-        storing->setFuture(promise->future());
-        QThreadPool::globalInstance()->start([promise, path, body = sent->readAll()] {
-            promise->start();
-            promise->addResult(store(path, body));
-            promise->finish();
-        });
+        storing->setFuture(runOnPool([path, body = sent->readAll()] { return store(path, body); }));
     });
     rest->send(std::move(request));
 }
