@@ -98,6 +98,8 @@ public:
     // The item after that row, null when there is none.
     QSharedPointer<listItem> getNext(int row) const;
     bool contains(const QString& id) const;
+    // Whether that very item is a row here (by the index once there is one).
+    bool containsItem(const listItem* item) const { return rowOfItem(item) >= 0; }
     // The items in row order.
     const QList<QSharedPointer<listItem>>& items() const { return m_items; }
 

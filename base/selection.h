@@ -41,11 +41,7 @@ QSharedPointer<T> entryOf(const list& source, const T* value)
 // Whether that very item is in the list.
 inline bool holds(const list& source, const QSharedPointer<listItem>& item)
 {
-    for (int row = 0; row < source.count(); ++row) {
-        if (source.getAt(row) == item)
-            return true;
-    }
-    return false;
+    return source.containsItem(item.data());
 }
 
 } // namespace zuv::selection

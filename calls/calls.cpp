@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <utility>
+
 namespace zuv {
 
 calls::calls(callsContext* context, websocket* events, QObject* parent)
@@ -22,9 +24,8 @@ calls::calls(callsContext* context, websocket* events, QObject* parent)
     , m_dialler(*m_context, m_provisioning, logger::classModule(this))
     , m_endNotices(*m_context, *m_calls)
 {
-    connect(&m_activeCalls, &listProxy::countChanged, this, &calls::handleCallsHolding, Qt::QueuedConnection);
-    connect(&m_activeCalls, &listProxy::countChanged, this, &calls::transcriptionStartedChanged,
-            Qt::QueuedConnection);
+    connect(&m_activeCalls, &listProxy::countChanged, this,
+            [this] { queueCheck(PendingCheck(HoldingCheck | TranscriptionCheck)); });
     connect(&m_snapshot, &callsSnapshot::newIncomingCall, this, &calls::newIncomingCall);
     connect(&m_snapshot, &callsSnapshot::transcriptionsChanged, this, &calls::transcriptionStartedChanged);
     connect(&m_snapshot, &callsSnapshot::callDetailsRequested, this, &calls::callDetailsRequested);
@@ -94,7 +95,26 @@ zuv::call* calls::selectedCall() const
 
 void calls::selectedCallChanged()
 {
-    QMetaObject::invokeMethod(this, &calls::handleCallsHolding, Qt::QueuedConnection);
+    queueCheck(HoldingCheck);
+}
+
+// A snapshot changes the count of live calls row by row; the rules, which
+// walk every call, run once after it.
+void calls::queueCheck(PendingCheck check)
+{
+    const bool queued = m_pendingChecks != 0;
+    m_pendingChecks |= check;
+    if (!queued)
+        QMetaObject::invokeMethod(this, &calls::runPendingChecks, Qt::QueuedConnection);
+}
+
+void calls::runPendingChecks()
+{
+    const int checks = std::exchange(m_pendingChecks, 0);
+    if (checks & HoldingCheck)
+        handleCallsHolding();
+    if (checks & TranscriptionCheck)
+        Q_EMIT transcriptionStartedChanged();
 }
 
 void calls::handleCallsHolding()

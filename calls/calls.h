@@ -125,8 +125,14 @@ Q_SIGNALS:
 private:
     using callPointer = QSharedPointer<zuv::call>;
 
+    // What the next turn of the loop checks once, however many changes
+    // asked for it meanwhile.
+    enum PendingCheck { HoldingCheck = 1, TranscriptionCheck = 2 };
+
     bool filterActiveCalls(int row) const;
     bool filterInactiveCalls(int row) const;
+    void queueCheck(PendingCheck check);
+    void runPendingChecks();
     void handleCallsHolding();
     zuv::call* selectedCall() const;
 
@@ -141,6 +147,7 @@ private:
     zuv::listProxy m_activeCalls;
     zuv::listProxy m_inactiveCalls;
     Status m_status = BrowseCallersError;
+    int m_pendingChecks = 0;
 };
 
 } // namespace zuv

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void softphoneCallSurvivesUntilListed();
     void liveCallRule_data();
     void liveCallRule();
+    void liveCallRuleOnceForAWholeList();
     void callDetailsOpened_data();
     void callDetailsOpened();
     void transcriptSegmentsInOrderOnce();
@@ -317,6 +318,26 @@ void tst_callsmanager::liveCallRule()
         const QString held = holds.first().contains("ch-1") ? "g-1" : "g-2";
         QTRY_VERIFY_WITH_TIMEOUT(findCall(calls(), held)->hold(), 5000);
     }
+}
+
+// A start-up list of live calls on one device changes the live count row by
+// row; the rule runs once on the whole list and holds each other call once.
+void tst_callsmanager::liveCallRuleOnceForAWholeList()
+{
+    m_feature.reset();
+    for (const char* n : {"1", "2", "3", "4"})
+        QVERIFY(m_session.putCall(talking(QStringLiteral("ch-") + n), QStringLiteral("g-") + n));
+    startFeature();
+    QVERIFY(m_platform.clearRequests());
+
+    manager()->init();
+    QTRY_COMPARE_WITH_TIMEOUT(calls().count(), 4, 5000);
+    const QStringList holds{"POST /v1/channel/ch-2/hold", "POST /v1/channel/ch-3/hold", "POST /v1/channel/ch-4/hold"};
+    QTRY_COMPARE_WITH_TIMEOUT(channelRequests().count(), holds.count(), 5000);
+    settle();
+    QStringList sent = channelRequests();
+    sent.sort();
+    QCOMPARE(sent, holds);
 }
 
 void tst_callsmanager::callDetailsOpened_data()
