@@ -51,11 +51,21 @@ Modules.UlmoraWindow {
         when: rootLoader.active
         restoreMode: Binding.RestoreNone
     }
-    // The emoji of the chat's pickers and messages, made with the dashboards
-    // between frames.
+    // Whether the first workspace has been made. What comes with it is made
+    // after it, between frames: the loading screen waits for the workspace,
+    // and would otherwise share the frames' spare time with all of it.
+    property bool __workspaceMade: false
+    Binding {
+        target: window
+        property: "__workspaceMade"
+        value: true
+        when: rootLoader.status === Loader.Ready
+        restoreMode: Binding.RestoreNone
+    }
+    // The emoji of the chat's pickers and messages.
     Loader {
         id: emojiModelLoader
-        active: rootLoader.active
+        active: window.__workspaceMade
         asynchronous: true
         sourceComponent: EmojiModel {}
     }
@@ -174,12 +184,12 @@ Modules.UlmoraWindow {
             Binding { target: trayLoader.item; property: "picture"; value: window.taskbarPicture }
         }
 
-        // The desktop notifications are made with the dashboards, between
+        // The desktop notifications are made after the workspace, between
         // frames, so that the first one does not wait for them; one that
         // comes sooner has them made at once and is handed on to them.
         Loader {
             id: trayNotificationsLoader
-            active: rootLoader.active
+            active: window.__workspaceMade
             asynchronous: true
             source: "qrc:///ui/Modules/TrayNotifications.qml"
         }
@@ -302,7 +312,7 @@ Modules.UlmoraWindow {
     AppWindow.ShellPopups {
         id: shellPopups
         anchors.fill: parent
-        dashboardsMade: rootLoader.active
+        dashboardsMade: window.__workspaceMade
     }
 
     // The loading screen, made by the first sign-in: at once, so that it

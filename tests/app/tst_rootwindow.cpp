@@ -164,6 +164,14 @@ void tst_rootwindow::firstStartAndSignIn()
         if (chain->loading())
             workspaceBeforeLoads |= evaluate("rootLoader.active").toBool();
     });
+    // What comes with the workspace is made once the workspace is.
+    QQmlExpression followers(qmlContext(window()), window(),
+                             "emojiModelLoader.active || trayNotificationsLoader.active || shellPopups.dashboardsMade");
+    followers.setNotifyOnValueChanged(true);
+    QCOMPARE(followers.evaluate().toBool(), false);
+    bool followedEarly = false;
+    connect(&followers, &QQmlExpression::valueChanged, this,
+            [&] { followedEarly |= !evaluate("rootLoader.status === Loader.Ready").toBool(); });
     m_app.auth()->login(demoUser, QStringLiteral("demo"));
     QTRY_COMPARE_WITH_TIMEOUT(m_app.auth()->status(), zuv::AuthStatus::Success, 10000);
     disconnect(loadsStarted);
@@ -193,12 +201,13 @@ void tst_rootwindow::firstStartAndSignIn()
     QCOMPARE(evaluate("rootLoader.item.objectName").toString(), QString("dashboard"));
     QCOMPARE(evaluate("rootLoader.item.sideMenu === sideMenu && sideMenu !== null").toBool(), true);
     QCOMPARE(evaluate(italicFacesLoaded).toInt(), 4);
-    // The dashboards' popups and the chat's emoji came with them, in the
+    // The dashboards' popups and the chat's emoji came after them, in the
     // shell where the views take them from.
     QTRY_COMPARE(evaluate("['transcriptionSummaryPopup', 'transcriptionPopup', 'messageTemplatesPopup',"
                           " 'handleVoicemailPopup', 'emojiModel'].every(name => Components.Shell[name] !== null)")
                      .toBool(),
                  true);
+    QVERIFY(!followedEarly);
     // The sign-in started the engine, which loaded its module. Where the
     // machine has no sound devices the dashboard says so at once; the user
     // closes the message.

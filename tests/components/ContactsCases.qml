@@ -150,6 +150,18 @@ Item {
             compare(ZUVDirectory.selectedContact, contactsFixture.entry("3_user"))
         }
 
+        // An entry's action bar is made by its first expanding; the picture
+        // opens the entry's details either way.
+        function test_actionBarMadeByFirstExpanding() {
+            const view = shownList()
+            compare(findChild(entryRow(view.list, "Finn Falk"), "favoriteButton"), null)
+            mouseClick(findChild(entryRow(view.list, "Finn Falk"), "entryArea"))
+            verify(findChild(entryRow(view.list, "Finn Falk"), "favoriteButton").visible)
+            compare(findChild(entryRow(view.list, "Dora Dahl"), "favoriteButton"), null)
+            mouseClick(findChild(entryRow(view.list, "Dora Dahl"), "entryAvatar"))
+            compare(ZUVDirectory.selectedContact, contactsFixture.entry("7_contact"))
+        }
+
         function test_favoriteToggleSendsTheRequest_data() {
             return [
                 { tag: "user becomes favourite", name: "Bob Berg", request: "POST /user/2/favorite" },

@@ -363,16 +363,18 @@ Item {
                 ]
             }, true)
             directoryViewsFixture.makeOwnUser(own)
-            const chooser = named(sideMenu, "__ownProfiles")
-            chooser.scheduler = directoryViewsFixture.scheduler
+            let chooser = named(sideMenu, "__ownProfiles")
             try {
                 compare(named(sideMenu, "__ownAvatar").initials, "AL")
                 compare(String(named(sideMenu, "__ownProfileIcon").color), "#4caf50")
-                verify(!chooser.visible)
-                compare(chooser.count, 0)
+                // Made by the first expanding, or already by an earlier case.
+                verify(!chooser || !chooser.visible)
+                verify(!chooser || chooser.count === 0)
 
                 mouseClick(named(sideMenu, "__ownUserStrip"), 50, 20)
                 verify(sideMenu.expanded)
+                chooser = named(sideMenu, "__ownProfiles")
+                chooser.scheduler = directoryViewsFixture.scheduler
                 tryCompare(chooser, "count", 2)
                 verify(chooser.visible)
                 const lunch = named(chooser, "profileRow_p74")
@@ -399,7 +401,8 @@ Item {
                 tryVerify(() => directoryViewsFixture.requests.some(
                               request => request.startsWith("POST /calendar/c2/schedule start=")))
             } finally {
-                chooser.scheduler = Qt.binding(() => ZUVDirectory.schedulerManager)
+                if (chooser)
+                    chooser.scheduler = Qt.binding(() => ZUVDirectory.schedulerManager)
                 directoryViewsFixture.clear()
             }
         }
@@ -696,6 +699,35 @@ Item {
         }
     }
 
+    Component { id: searchBarComponent; SearchBar { width: 500 } }
+    Component { id: sideMenuComponent; SideMenu { height: 750 } }
+
+    // The menus that show only on demand are made by their first showing.
+    TestCase {
+        name: "MadeWhenFirstShown"
+        when: windowShown
+
+        function test_callSettingsMenu() {
+            const bar = createTemporaryObject(searchBarComponent, frame, { x: 100, y: 300 })
+            const loader = named(bar, "__appMenuLoader")
+            compare(loader.item, null)
+            mouseClick(named(bar, "__callSettingsButton"))
+            tryCompare(loader.item, "opened", true)
+            mouseClick(named(bar, "__callSettingsButton"))
+            tryCompare(loader.item, "visible", false)
+        }
+
+        function test_ownProfiles() {
+            const menu = createTemporaryObject(sideMenuComponent, frame, { x: 700, y: 5 })
+            compare(named(menu, "__ownProfiles"), null)
+            menu.expanded = true
+            // Fading in where animations are on.
+            tryVerify(() => named(menu, "__ownProfiles").visible)
+            menu.expanded = false
+            verify(!named(menu, "__ownProfiles").visible)
+        }
+    }
+
     TestCase {
         name: "AppMenu"
         when: windowShown
@@ -712,12 +744,9 @@ Item {
             common.restoreRecords()
         }
 
+        // Made by its first opening.
         function appMenu() {
-            for (let i = 0; i < searchBar.data.length; ++i) {
-                if (searchBar.data[i].objectName === "appMenu")
-                    return searchBar.data[i]
-            }
-            return null
+            return named(searchBar, "__appMenuLoader").item
         }
 
         function openMenu() {

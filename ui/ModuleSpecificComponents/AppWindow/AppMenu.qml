@@ -27,6 +27,9 @@ Controls.Popup {
     }
 
     objectName: "appMenu"
+    // Under the right end of what holds it.
+    x: parent ? parent.width - width - 10 : 0
+    y: parent ? parent.height + 10 : 0
     width: 300
     padding: 1
     height: Math.min((__currentPageItem ? __currentPageItem.implicitHeight : 0) + 20, Math.max(0, __maxHeight))

@@ -63,10 +63,12 @@ Rectangle {
     }
 
     function __toggleCallSettings() {
-        if (__menuOpenOnPress)
-            __appMenu.close()
-        else
-            __appMenu.open()
+        if (__menuOpenOnPress) {
+            __appMenu.item?.close()
+        } else {
+            __appMenu.active = true
+            __appMenu.item?.open()
+        }
     }
 
     objectName: "searchBar"
@@ -201,7 +203,7 @@ Rectangle {
             tip: qsTr("Call Settings")
             // The release outside the open menu closes it before the click
             // arrives: the press notes it, so the click does not reopen it.
-            onPressed: searchBar.__menuOpenOnPress = __appMenu.visible
+            onPressed: searchBar.__menuOpenOnPress = __appMenu.item?.visible ?? false
             // Diagnostics "searchBar_callSettings" waits for the diagnostics script.
             onClicked: searchBar.__toggleCallSettings()
         }
@@ -225,9 +227,13 @@ Rectangle {
         }
     }
 
-    AppMenu {
+    // Made when first opened, then kept; it places itself under the bar.
+    Loader {
         id: __appMenu
-        x: searchBar.width - width - 10
-        y: searchBar.height + 10
+
+        objectName: "__appMenuLoader"
+        anchors.fill: parent
+        active: false
+        source: "qrc:///ui/ModuleSpecificComponents/AppWindow/AppMenu.qml"
     }
 }

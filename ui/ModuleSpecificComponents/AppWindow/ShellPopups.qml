@@ -3,8 +3,8 @@ import Components as Components
 
 // The popups and windows of the main window that the shell hands out. Those
 // the sign-in screen never shows are made on their first use and then kept;
-// the popups of the dashboards' views are made with the dashboards (and like
-// them, bit by bit between frames). They load by address, so that not even
+// the popups of the dashboards' views are made once the dashboards are, bit
+// by bit between frames. They load by address, so that not even
 // their documents load before. Fills the window: the list popup places itself
 // within its parent.
 Item {

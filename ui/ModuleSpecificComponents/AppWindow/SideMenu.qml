@@ -197,12 +197,17 @@ Item {
     // and returns it to the list.
     onExpandedChanged: {
         __profilesFadeIn.stop()
+        if (expanded)
+            __profileChooser.active = true
+        const chooser = __profileChooser.item as Contacts.ProfileChooser
+        if (!chooser)
+            return
         if (!expanded)
-            __profileChooser.reset()
+            chooser.reset()
         if (expanded && __animated)
             __profilesFadeIn.start()
         else
-            __profileChooser.opacity = expanded ? 1 : 0
+            chooser.opacity = expanded ? 1 : 0
     }
 
     Behavior on width {
@@ -341,30 +346,40 @@ Item {
     }
 
     // The own profiles while expanded; a choice, or the list's cancel,
-    // collapses the menu.
-    Contacts.ProfileChooser {
+    // collapses the menu. Made by the first expanding, then kept.
+    Loader {
         id: __profileChooser
 
-        objectName: "__ownProfiles"
         x: sideMenu.collapsedWidth
         y: __ownUserStrip.height
         width: sideMenu.expandedWidth - sideMenu.collapsedWidth - 8
         height: sideMenu.height - y - 8
-        model: sideMenu.expanded ? ZUVDirectory.ownProfiles : null
-        visible: opacity > 0
-        opacity: 0
-        onFinished: sideMenu.collapse()
-        onCancelClicked: sideMenu.collapse()
+        visible: (item?.opacity ?? 0) > 0
+        active: false
+        source: "qrc:///ui/ModuleSpecificComponents/Contacts/ProfileChooser.qml"
+        onLoaded: item.objectName = "__ownProfiles"
+    }
+    Binding {
+        target: __profileChooser.item
+        property: "model"
+        value: sideMenu.expanded ? ZUVDirectory.ownProfiles : null
+        when: __profileChooser.status === Loader.Ready
+    }
+    Connections {
+        target: __profileChooser.item as Contacts.ProfileChooser
 
-        NumberAnimation {
-            id: __profilesFadeIn
+        function onFinished() { sideMenu.collapse() }
+        function onCancelClicked() { sideMenu.collapse() }
+    }
 
-            target: __profileChooser
-            property: "opacity"
-            from: 0
-            to: 1
-            duration: 400
-        }
+    NumberAnimation {
+        id: __profilesFadeIn
+
+        target: __profileChooser.item
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: 400
     }
 
     Component {

@@ -16,7 +16,8 @@ Controls.Popup {
     property var input: null
     property EmojiModel emojiModel: Components.Shell.emojiModel
     property int currentCategory: 0
-    readonly property var emoticons: emojiModel ? emojiModel.emoticons(currentCategory) : []
+    // Filled while shown: a closed picker would keep a grid of emoji for nobody.
+    readonly property var emoticons: emojiModel && visible ? emojiModel.emoticons(currentCategory) : []
     readonly property alias grid: grid
     readonly property alias categories: categories
     readonly property EmojiPickerStyle __style: CurrentStyle.object.emojiPickerStyle

@@ -83,7 +83,7 @@ Item {
                               : entry.__inCall ? entry.__basicsStyle.hangupColor
                               : CurrentStyle.object.avatar.frameBorderColor
         }
-        onClicked: optionsBar.showDetails()
+        onClicked: entry.__optionsBar().showDetails()
     }
 
     Column {
@@ -145,11 +145,33 @@ Item {
         callNumberEvent: "contactList_callSpecificNumber"
     }
 
-    OptionsBar {
+    // The action bar, made the first time it is needed and then kept: most
+    // entries of a list never expand. Untyped: Qt 6.4 crashes making the
+    // meta object of a function that returns a type of this module.
+    function __optionsBar() {
+        if (optionsBar.status === Loader.Null)
+            optionsBar.setSource("qrc:///ui/ModuleSpecificComponents/Contacts/OptionsBar.qml", { contact: contact })
+        return optionsBar.item as OptionsBar
+    }
+
+    function __followExpanded() {
+        if (expanded)
+            __optionsBar()
+    }
+
+    onExpandedChanged: __followExpanded()
+    Component.onCompleted: __followExpanded()
+
+    Loader {
         id: optionsBar
         anchors.horizontalCenter: parent.horizontalCenter
         y: picture.y + picture.height + 12
         visible: entry.expanded
-        contact: entry.contact
+    }
+    Binding {
+        target: optionsBar.item
+        property: "contact"
+        value: entry.contact
+        when: optionsBar.status === Loader.Ready
     }
 }
