@@ -4,6 +4,8 @@ import QtQuick
 // with a bounce, a few times about every interval once it starts to show;
 // then it rests until it shows again. Hops fall on whole periods of the
 // clock, so that badges that showed at different times hop in the same frames.
+// The item moves by whole pixels: a step that would move it by less draws
+// nothing.
 SteppedAnimation {
     id: bounce
 
@@ -18,6 +20,15 @@ SteppedAnimation {
 
     // Hops since it started to show.
     property int __hopped: 0
+    // Where the hop has the item, to the fraction of a pixel.
+    property real __y: restY
+
+    readonly property Binding __place: Binding {
+        target: bounce.target
+        property: "y"
+        value: Math.round(bounce.__y)
+        when: bounce.__taken
+    }
 
     readonly property Timer __again: Timer {
         interval: bounce.interval + bounce.duration
@@ -54,16 +65,16 @@ SteppedAnimation {
 
     SequentialAnimation {
         NumberAnimation {
-            target: bounce.target
-            property: "y"
+            target: bounce
+            property: "__y"
             from: bounce.restY
             to: bounce.peakY
             duration: 200
             easing.type: Easing.OutExpo
         }
         NumberAnimation {
-            target: bounce.target
-            property: "y"
+            target: bounce
+            property: "__y"
             from: bounce.peakY
             to: bounce.restY
             duration: 800
