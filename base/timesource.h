@@ -6,6 +6,7 @@
 
 namespace zuv {
 
+class alarmQueue;
 class secondTick;
 class timer;
 
@@ -24,12 +25,16 @@ public:
     // The whole seconds of this clock, shared by all that show them; made
     // at the first call, on the GUI thread.
     secondTick* second();
+    // One timer for the many alarms of long-lived items; made at the first
+    // call, on the GUI thread.
+    alarmQueue* alarms();
 
     // The machine's time; lives as long as the process.
     static timeSource* system();
 
 private:
     std::unique_ptr<secondTick> m_second;
+    std::unique_ptr<alarmQueue> m_alarms;
 };
 
 } // namespace zuv

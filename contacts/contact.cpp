@@ -2,6 +2,7 @@
 
 #include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
+#include "base/alarmqueue.h"
 #include "base/logger.h"
 #include "base/notificationorigin.h"
 #include "base/timer.h"
@@ -90,7 +91,12 @@ contact::contact(const directoryContext* context)
 {
 }
 
-contact::~contact() = default;
+// Only an entry with a next event has an alarm.
+contact::~contact()
+{
+    if (m_nextEvent)
+        m_context->time()->alarms()->cancel(this);
+}
 
 list* contact::avatars() const
 {
@@ -820,34 +826,32 @@ void contact::checkNextEvent()
     m_nextEventFetchTimer->start();
 }
 
-// A running timer stays as it is: when it falls before a check that a later
-// parse moved, it only waits on.
+// A check finds something only once the event has begun: the alarm waits
+// for the first check from then on, so an entry whose event lies ahead
+// costs no wake-up at each check that would find nothing.
 void contact::scheduleNextEventCheck()
 {
-    if (!m_nextEvent || m_nextEventCheckAt.isNull())
+    alarmQueue* alarms = m_context->time()->alarms();
+    if (!m_nextEvent || !m_nextEvent->start().isValid() || m_nextEventCheckAt.isNull()) {
+        alarms->cancel(this);
         return;
-    if (!m_nextEventCheckTimer) {
-        m_nextEventCheckTimer = m_context->time()->createTimer();
-        m_nextEventCheckTimer->setSingleShot(true);
-        connect(m_nextEventCheckTimer.get(), &timer::timeout, this, &contact::nextEventCheckDue);
     }
-    if (m_nextEventCheckTimer->isActive())
-        return;
     const QDateTime now = m_context->time()->now();
     // Checks that fell while there was nothing to check are passed over.
     if (m_nextEventCheckAt <= now) {
         const qint64 missed = m_nextEventCheckAt.msecsTo(now) / nextEventCheckMs + 1;
         m_nextEventCheckAt = m_nextEventCheckAt.addMSecs(missed * nextEventCheckMs);
     }
-    m_nextEventCheckTimer->start(int(now.msecsTo(m_nextEventCheckAt)));
+    const qint64 checkMs = m_nextEventCheckAt.toMSecsSinceEpoch();
+    const qint64 laterMs = std::max(qint64(0), m_nextEvent->start().toMSecsSinceEpoch() - checkMs);
+    const qint64 dueMs = checkMs + (laterMs + nextEventCheckMs - 1) / nextEventCheckMs * nextEventCheckMs;
+    alarms->set(this, dueMs, [this] { nextEventCheckDue(); });
 }
 
+// Its moment has passed: the check after it follows.
 void contact::nextEventCheckDue()
 {
-    if (m_context->time()->now() >= m_nextEventCheckAt) {
-        checkNextEvent();
-        m_nextEventCheckAt = m_nextEventCheckAt.addMSecs(nextEventCheckMs);
-    }
+    checkNextEvent();
     scheduleNextEventCheck();
 }
 

@@ -330,9 +330,8 @@ private:
     // Whether the known next event has begun.
     bool nextEventBegun() const;
     void checkNextEvent();
-    // The checks fall every nextEventCheckMs from the last parse of a user;
-    // the timer runs only while there is a next event to check, so a parse
-    // costs no timer of its own and restarts none.
+    // The checks fall every nextEventCheckMs from the last parse of a user,
+    // on the clock's shared alarms while there is a next event to check.
     void scheduleNextEventCheck();
     void nextEventCheckDue();
 
@@ -413,7 +412,6 @@ private:
     // Drawn once per entry, so that the requests of many entries spread.
     int m_nextEventFetchMs = 0;
     // Made when first needed.
-    std::unique_ptr<zuv::timer> m_nextEventCheckTimer;
     std::unique_ptr<zuv::timer> m_nextEventFetchTimer;
 };
 

@@ -217,6 +217,25 @@ Item {
             counterDot.count = 0
         }
 
+        // Through a whole hop the badge stands on whole pixels, so that a
+        // step that moves it by less changes nothing to draw.
+        function test_counterHopsByWholePixels() {
+            const bounce = findChild(counterDot, "__bounce")
+            counterDot.count = 3
+            bounce.__again.triggered()
+            verify(bounce.playing)
+            const seen = []
+            for (let step = 0; step <= 100; ++step) {
+                bounce.__controller.progress = step / 100
+                seen.push(counterDot.y)
+            }
+            verify(seen.every(y => Number.isInteger(y)), seen.join(" "))
+            compare(Math.min(...seen), counterDot.maxHeight)
+            compare(seen[seen.length - 1], counterDot.minHeight)
+            counterDot.count = 0
+            compare(counterDot.y, counterDot.minHeight)
+        }
+
         function test_dimFadesOutThenReportsHidden_data() {
             return [
                 { tag: "animations on", animations: true },

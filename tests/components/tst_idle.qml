@@ -31,6 +31,7 @@ Item {
 
     Component { id: placeholderComponent; RotatingPlaceholder { width: 200; interval: 50; fadeDuration: 100; texts: ["a", "b"] } }
     Component { id: counterComponent; CounterDot { x: 100; y: 50; count: 3; animateInterval: 50 } }
+    Component { id: smallHopComponent; CounterDot { x: 100; y: 50; count: 3; animateInterval: 50; minHeight: 3; maxHeight: 0 } }
     Component { id: thinkingComponent; ThinkingIndicator { y: 100 } }
     Component { id: loaderComponent; TranscriptionLoader { y: 130 } }
     Component { id: sliderComponent; TextSlider { y: 200; width: 40; height: 20; text: "a text longer than its place"; animateAlways: true } }
@@ -85,6 +86,23 @@ Item {
             wait(200)
             const drawn = framesInASecond()
             verify(drawn < 10, drawn + " frames drawn at rest")
+        }
+
+        // A hop of three pixels in fifteen steps draws a frame where the
+        // badge moved, not at every step.
+        function test_hopDrawsOnlyWhatMoves() {
+            const dot = createTemporaryObject(smallHopComponent, idle)
+            const bounce = findChild(dot, "__bounce")
+            verify(bounce)
+            tryVerify(() => bounce.playing, 10000)
+            let moves = 0
+            dot.yChanged.connect(() => ++moves)
+            frames = 0
+            tryVerify(() => !bounce.playing, 10000)
+            const drawn = frames
+            dot.visible = false
+            verify(moves > 0)
+            verify(drawn <= moves + 2, drawn + " frames drawn for " + moves + " moves")
         }
 
         // A route with a live call's steps.

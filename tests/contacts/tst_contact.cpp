@@ -2,6 +2,7 @@
 // "/combifetch", the contact of "/user/contacts" and the own user with its
 // profiles; its look-ups, its idle notice and its next-event timers.
 #include "backend/restapimanager.h"
+#include "base/alarmqueue.h"
 #include "base/notificationorigin.h"
 #include "calls/jsonrecord.h"
 #include "contacts/avatar.h"
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void fieldsReadAlikeBeforeAndAfterTheList();
     void nextEventCheckFollowsTheLastParse_data();
     void nextEventCheckFollowsTheLastParse();
+    void nextEventChecksOnOneTimer();
     void setFavoriteTellsTheGrid();
     void avatarsAndUpdate();
 
@@ -854,6 +856,51 @@ void tst_contact::nextEventCheckFollowsTheLastParse()
     QCOMPARE(fetches(), 0);
     advanceTo(checkSecs + 16);
     QCOMPARE(fetches(), 1);
+}
+
+// Entries with events at many moments wait on one timer, and each entry's
+// check still falls at the first check from its event's start on; an entry
+// that goes away leaves nothing behind.
+void tst_contact::nextEventChecksOnOneTimer()
+{
+    m_rest->setAccessToken("token");
+    const QDateTime parsed = m_clock.now();
+    const int timersBefore = m_clock.armedTimers();
+    QList<QSharedPointer<zuv::contact>> users;
+    QHash<QString, qint64> firstCheckSecs;
+    for (int i = 0; i < 40; ++i) {
+        const QString id = QString::number(100 + i);
+        users << entry(id + "_user", {{"id", id}});
+        const int startSecs = i * 97 - 60;
+        QSharedPointer<zuv::schedule> next = zuv::schedule::create(m_context.get());
+        next->parseFromJSON({{"id", "n" + id},
+                             {"start", parsed.addSecs(startSecs).toString(Qt::ISODate)},
+                             {"end", parsed.addSecs(startSecs + 600).toString(Qt::ISODate)}});
+        users.last()->setNextEvent(next);
+        // Checks fall every 300 s from the parse on, the first at 300 s.
+        firstCheckSecs.insert("/v1/user/" + id + "/profile/schedule/next",
+                              std::max(300, (startSecs + 299) / 300 * 300));
+    }
+    QCOMPARE(m_clock.armedTimers(), timersBefore + 1);
+
+    const zuv::contact* gone = users.takeFirst().get();
+    QVERIFY(!m_clock.alarms()->isSet(gone));
+    firstCheckSecs.remove("/v1/user/100/profile/schedule/next");
+
+    QHash<QString, qint64> firstFetchSecs;
+    for (int secs = 1; secs <= 4300; ++secs) {
+        m_clock.advance(m_clock.now().msecsTo(parsed.addSecs(secs)));
+        for (const QUrl& url : std::as_const(m_rest->sent)) {
+            if (!firstFetchSecs.contains(url.path()))
+                firstFetchSecs.insert(url.path(), secs);
+        }
+    }
+    for (auto check = firstCheckSecs.cbegin(); check != firstCheckSecs.cend(); ++check) {
+        const qint64 fetched = firstFetchSecs.value(check.key(), -1);
+        QVERIFY2(fetched >= check.value() + 5 && fetched <= check.value() + 16,
+                 qPrintable(QString("%1: checked at %2 s, fetched at %3 s").arg(check.key()).arg(check.value()).arg(fetched)));
+    }
+    QVERIFY(!firstFetchSecs.contains("/v1/user/100/profile/schedule/next"));
 }
 
 void tst_contact::setFavoriteTellsTheGrid()

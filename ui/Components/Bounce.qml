@@ -4,6 +4,9 @@ import QtQuick
 // with a bounce, a few times about every interval once it starts to show;
 // then it rests until it shows again. Hops fall on whole periods of the
 // clock, so that badges that showed at different times hop in the same frames.
+// The item moves by whole pixels, placed from the progress of the hop
+// rather than by an animation (which would have each step drawn whatever it
+// moved): a step that would move it by less than a pixel draws nothing.
 SteppedAnimation {
     id: bounce
 
@@ -18,6 +21,18 @@ SteppedAnimation {
 
     // Hops since it started to show.
     property int __hopped: 0
+    // Where the hop has the item: up in the first fifth, out of an
+    // exponential, and down with a bounce in the rest.
+    readonly property real __y: progress < 0.2
+        ? restY + (peakY - restY) * __outExpo(progress / 0.2)
+        : peakY + (restY - peakY) * __outBounce((progress - 0.2) / 0.8)
+
+    readonly property Binding __place: Binding {
+        target: bounce.target
+        property: "y"
+        value: Math.round(bounce.__y)
+        when: bounce.__taken
+    }
 
     readonly property Timer __again: Timer {
         interval: bounce.interval + bounce.duration
@@ -52,22 +67,19 @@ SteppedAnimation {
             __hopped = 0
     }
 
-    SequentialAnimation {
-        NumberAnimation {
-            target: bounce.target
-            property: "y"
-            from: bounce.restY
-            to: bounce.peakY
-            duration: 200
-            easing.type: Easing.OutExpo
-        }
-        NumberAnimation {
-            target: bounce.target
-            property: "y"
-            from: bounce.peakY
-            to: bounce.restY
-            duration: 800
-            easing.type: Easing.OutBounce
-        }
+    // The curves of Easing.OutExpo and Easing.OutBounce.
+    function __outExpo(t) {
+        return t >= 1 ? 1 : 1.001 * (1 - Math.pow(2, -10 * t))
+    }
+    function __outBounce(t) {
+        if (t >= 1)
+            return 1
+        if (t < 4 / 11)
+            return 7.5625 * t * t
+        if (t < 8 / 11)
+            return 7.5625 * (t - 6 / 11) * (t - 6 / 11) + 0.75
+        if (t < 10 / 11)
+            return 7.5625 * (t - 9 / 11) * (t - 9 / 11) + 0.9375
+        return 7.5625 * (t - 21 / 22) * (t - 21 / 22) + 0.984375
     }
 }
