@@ -3,6 +3,9 @@
 #include "base/list.h"
 
 #include <QQmlEngine>
+#include <QSignalBlocker>
+
+#include <utility>
 
 namespace zuv {
 
@@ -17,6 +20,7 @@ listProxy::listProxy(QObject* parent)
     connect(this, &QAbstractItemModel::rowsRemoved, this, &listProxy::checkCount);
     connect(this, &QAbstractItemModel::modelReset, this, &listProxy::checkCount);
     connect(this, &QAbstractItemModel::layoutChanged, this, &listProxy::checkCount);
+    m_watchListeners = true;
 }
 
 void listProxy::setCountLimit(int limit)
@@ -66,10 +70,72 @@ QString listProxy::displayText(int index) const
 
 void listProxy::setSourceModel(QAbstractItemModel* model)
 {
+    m_list = qobject_cast<list*>(model);
+    if (m_observed) {
+        attach(model);
+        return;
+    }
+    m_pendingSource = model;
+}
+
+int listProxy::rowCount(const QModelIndex& parent) const
+{
+    observe();
+    return QSortFilterProxyModel::rowCount(parent);
+}
+
+int listProxy::columnCount(const QModelIndex& parent) const
+{
+    observe();
+    return QSortFilterProxyModel::columnCount(parent);
+}
+
+QModelIndex listProxy::index(int row, int column, const QModelIndex& parent) const
+{
+    observe();
+    return QSortFilterProxyModel::index(row, column, parent);
+}
+
+bool listProxy::hasChildren(const QModelIndex& parent) const
+{
+    observe();
+    return QSortFilterProxyModel::hasChildren(parent);
+}
+
+QHash<int, QByteArray> listProxy::roleNames() const
+{
+    observe();
+    return QSortFilterProxyModel::roleNames();
+}
+
+void listProxy::connectNotify(const QMetaMethod& signal)
+{
+    QSortFilterProxyModel::connectNotify(signal);
+    if (m_watchListeners)
+        observe();
+}
+
+void listProxy::observe() const
+{
+    if (m_observed)
+        return;
+    auto* self = const_cast<listProxy*>(this);
+    self->m_observed = true;
+    if (!m_pendingSource)
+        return;
+    // Nobody has seen the empty view yet (a reader or listener would have
+    // attached it), so the reset that attaching announces has no audience;
+    // the one listener being connected right now must not get it half set up.
+    const QSignalBlocker quiet(self);
+    self->attach(std::exchange(self->m_pendingSource, nullptr));
+    self->m_lastCount = QSortFilterProxyModel::rowCount();
+}
+
+void listProxy::attach(QAbstractItemModel* model)
+{
     for (const QMetaObject::Connection& connection : std::as_const(m_listConnections))
         disconnect(connection);
     m_listConnections.clear();
-    m_list = qobject_cast<list*>(model);
     QSortFilterProxyModel::setSourceModel(model);
     if (!model)
         return;
@@ -157,7 +223,8 @@ void listProxy::refilterLimited(int first, int largestCount)
 
 void listProxy::checkCount()
 {
-    const int visible = rowCount();
+    // Not rowCount(): a view nobody observes stays detached.
+    const int visible = QSortFilterProxyModel::rowCount();
     if (visible == m_lastCount)
         return;
     m_lastCount = visible;

@@ -2,6 +2,7 @@
 
 #include "base/listitem.h"
 
+#include <QPointer>
 #include <QSortFilterProxyModel>
 
 #include <climits>
@@ -15,7 +16,9 @@ class list;
 // The owner gives it a filter function and a comparator that read its own
 // state, and calls invalidate() (or installs another comparator) when that
 // state changes. Rows that the list inserts or changes are filtered and
-// placed at once.
+// placed at once. The list is attached when something first reads the view
+// or listens to it: attaching costs Qt's name-based connections, and most
+// views are made at start-up for screens shown much later, if ever.
 class listProxy : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -49,8 +52,15 @@ public:
     Q_INVOKABLE QString displayText(int index) const;
 
     // Shows that list (a zuv::list; the item look-ups find nothing in other
-    // models); null shows nothing.
+    // models); null shows nothing. sourceModel() stays null until the view
+    // is first read or listened to.
     void setSourceModel(QAbstractItemModel* model) override;
+    // Each attaches the list first, if nothing did yet.
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QHash<int, QByteArray> roleNames() const override;
     // Filters by the function from now on; an empty function shows every
     // row within countLimit.
     void setFilterFunction(std::function<bool(int)> function);
@@ -73,8 +83,12 @@ Q_SIGNALS:
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
+    // From the first read or listener on, the view follows its list.
+    void observe() const;
+    void attach(QAbstractItemModel* model);
     // The item at that view row without taking a share; null outside 0..count-1.
     listItem* itemAt(int row) const;
     // The list row shown at that view row; -1 outside 0..count-1.
@@ -83,6 +97,11 @@ private:
     void checkCount();
 
     list* m_list = nullptr;
+    // Given to setSourceModel while nothing observed the view yet.
+    QPointer<QAbstractItemModel> m_pendingSource;
+    bool m_observed = false;
+    // Off while the constructor connects the view to itself.
+    bool m_watchListeners = false;
     filterFunction m_filter;
     sortFunction m_comparator;
     int m_countLimit = INT_MAX;

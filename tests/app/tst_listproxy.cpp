@@ -118,6 +118,8 @@ private Q_SLOTS:
     void outOfRangeReads();
     void containsMeansThisVeryItem();
     void scriptedChangesKeepViewsExact();
+    void attachesAtFirstReadOrListener_data();
+    void attachesAtFirstReadOrListener();
 };
 
 void tst_listproxy::showsListAsItIsByDefault()
@@ -347,6 +349,53 @@ void tst_listproxy::scriptedChangesKeepViewsExact()
             QVERIFY2(checked->announcedCount == checked->view.count(), name);
         }
     }
+}
+
+using firstObservation = std::function<void(listProxy&)>;
+
+void tst_listproxy::attachesAtFirstReadOrListener_data()
+{
+    QTest::addColumn<firstObservation>("observe");
+
+    QTest::newRow("count read") << firstObservation([](listProxy& view) { view.count(); });
+    QTest::newRow("item read") << firstObservation([](listProxy& view) { view.getAt(0); });
+    QTest::newRow("role names read") << firstObservation([](listProxy& view) { view.roleNames(); });
+    QTest::newRow("count listener") << firstObservation([](listProxy& view) {
+        QObject::connect(&view, &listProxy::countChanged, &view, [] {});
+    });
+    QTest::newRow("view listener") << firstObservation([](listProxy& view) {
+        new QAbstractItemModelTester(&view, QAbstractItemModelTester::FailureReportingMode::Fatal, &view);
+    });
+}
+
+// A view set up and changed while nobody looks stays off its list, and
+// shows exactly what an attached one would from the first look on.
+void tst_listproxy::attachesAtFirstReadOrListener()
+{
+    QFETCH(firstObservation, observe);
+    list model;
+    model.insert(0, {nameItem::make("a", "Eve", 1), nameItem::make("b", "Bob", 2), nameItem::make("c", "Ann", 3)});
+    int minimum = 2;
+    listProxy view;
+    view.setSourceModel(&model);
+    view.setSortFunction(onIndexes(model, byName));
+    view.setFilterFunction([&](int row) { return nameAt(model, row).number() >= minimum; });
+    model.append(nameItem::make("d", "Dan", 4));
+    minimum = 3;
+    view.invalidate();
+    QVERIFY(!view.sourceModel());
+
+    observe(view);
+    QCOMPARE(view.sourceModel(), &model);
+    QCOMPARE(ids(view), "c,d");
+    QSignalSpy counted(&view, &listProxy::countChanged);
+
+    model.insertItem(0, nameItem::make("e", "Abe", 5));
+    QCOMPARE(ids(view), "e,c,d");
+    QCOMPARE(counted.count(), 1);
+    model.remove("c");
+    QCOMPARE(ids(view), "e,d");
+    QCOMPARE(counted.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_listproxy)

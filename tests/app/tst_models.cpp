@@ -37,7 +37,8 @@ public:
         m_seen.insert(object);
         if (auto* model = qobject_cast<QAbstractItemModel*>(object)) {
             models.append(model);
-            if (const auto* view = qobject_cast<QAbstractProxyModel*>(object))
+            // A view takes up its source when first read, as QML reads it.
+            if (const auto* view = qobject_cast<QAbstractProxyModel*>(object); view && view->rowCount() >= 0)
                 from(view->sourceModel());
             // One item of each class stands for its list's items: their
             // models are alike, and a directory holds thousands of entries.
