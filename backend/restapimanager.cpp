@@ -269,6 +269,11 @@ QString restAPIManager::addCommonHeaders(QNetworkRequest& request) const
     // API replies hold secrets (provisioning) and live state (calls): never on disk.
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
+    // Qt queues normal and low requests alike: only high ones pass the
+    // others. The platform's data passes what is asked at low priority
+    // (the pictures a directory names by the hundred).
+    if (request.priority() == QNetworkRequest::NormalPriority)
+        request.setPriority(QNetworkRequest::HighPriority);
     // Qt keeps every raw header when it follows a redirect, so each one is
     // checked (keepInsideTheApi).
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);

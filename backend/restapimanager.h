@@ -97,7 +97,8 @@ private:
     // Stores the value; false when it was already the same.
     bool store(QString headerValues::*field, const QString& value);
     void follow(restAPIManager* main);
-    // Adds the headers; returns the bearer token it added (empty: none).
+    // Adds the headers and raises a normal priority to high; returns the
+    // bearer token it added (empty: none).
     QString addCommonHeaders(QNetworkRequest& request) const;
     // Lets the reply follow a redirect only inside the API.
     void keepInsideTheApi(QNetworkReply* reply) const;

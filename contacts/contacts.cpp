@@ -331,6 +331,9 @@ void contacts::onInitialized()
     // Asked a turn later, after what the stages that follow the directory
     // send: its large reply would otherwise come first and hold them up.
     QMetaObject::invokeMethod(this, &contacts::updateScheduledEvents, Qt::QueuedConnection);
+    // The queues look their callers' numbers up in the directory as their
+    // reply comes: the index is made while that reply is on its way.
+    QMetaObject::invokeMethod(this, [this] { m_directory->indexNumbers(); }, Qt::QueuedConnection);
 }
 
 void contacts::parseContact(const QJsonObject& object, bool isContact, const QString& idString, bool createNew)

@@ -78,6 +78,9 @@ public:
     // field, in any of its stored forms (international with "+" or "00",
     // national with a leading "0"); null when none or for an empty number.
     QSharedPointer<zuv::contact> contactByNumber(const QString& number) const;
+    // Makes the index that contactByNumber reads now rather than at its first
+    // look-up after a change.
+    void indexNumbers() const { ensureNumberIndex(); }
 
     // The sectioned grid rows for the search text.
     rows buildContactsList(const QString& searchText, bool twoPerRow) const;

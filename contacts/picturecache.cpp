@@ -107,8 +107,10 @@ void pictureCache::download(restAPIManager* rest, const QUrl& url, const QString
 void pictureCache::fetch(restAPIManager* rest, const QUrl& url, const QString& path, QObject* receiver,
                          const std::function<void(outcome)>& handled)
 {
-    auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, QNetworkRequest(url),
-                                                    QByteArray());
+    QNetworkRequest asked(url);
+    // Pictures yield the connections to the data requests queued after them.
+    asked.setPriority(QNetworkRequest::LowPriority);
+    auto request = std::make_unique<networkRequest>(QNetworkAccessManager::GetOperation, asked, QByteArray());
     networkRequest* sent = request.get();
     QObject::connect(sent, &networkRequest::finished, receiver, [sent, path, receiver, handled] {
         // Writing a picture waits for the disk and checking it decodes it:

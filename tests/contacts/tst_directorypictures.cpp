@@ -2,6 +2,7 @@
 // fetched once into the cache folder and read from there afterwards; names,
 // ids and paths from the platform that would leave the cache folder or the
 // API are refused without a request or a file.
+#include "backend/networkrequest.h"
 #include "backend/restapimanager.h"
 #include "base/logger.h"
 #include "base/utility.h"
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void refused_data();
     void refused();
     void storedOffTheReceiversThread();
+    void dataRequestsGoFirst();
     // Last: stops the stand-in.
     void fromTheCacheWithoutThePlatform_data();
     void fromTheCacheWithoutThePlatform();
@@ -290,6 +292,44 @@ void tst_directorypictures::storedOffTheReceiversThread()
     QCoreApplication::processEvents();
     QVERIFY(!QImage(file).isNull());
     QVERIFY(!handled);
+}
+
+// A directory load names hundreds of pictures: while they wait for the
+// connections (six per host), a data request sent after them goes out before
+// the pictures that are still waiting.
+void tst_directorypictures::dataRequestsGoFirst()
+{
+    const QString picturePath = "/user/{id}/avatar/{avatarId}/image/png";
+    // Slow pictures hold every connection while the rest wait.
+    QVERIFY(m_platform.setFailure("GET", picturePath, 0, 300));
+    QVERIFY(m_platform.setReply("GET", "/user/data", {{"body", "data"}}));
+    QVERIFY(m_platform.clearRequests());
+    auto receiver = std::make_unique<QObject>();
+    const int pictures = 12;
+    int handled = 0;
+    const int sentBefore = m_rest->sent.size();
+    for (int picture = 0; picture < pictures; ++picture) {
+        const QString id = QString::number(600 + picture);
+        zuv::pictureCache::download(m_rest.get(), m_platform.url("/user/7/avatar/" + id + "/image/png"),
+                                    cacheFile("avatar_" + id + ".png"), receiver.get(),
+                                    [&handled](zuv::pictureCache::outcome) { ++handled; });
+    }
+    QTRY_COMPARE(m_rest->sent.size() - sentBefore, pictures);
+    bool dataArrived = false;
+    auto data = std::make_unique<zuv::networkRequest>(QNetworkAccessManager::GetOperation,
+                                                      QNetworkRequest(m_platform.url("/user/data")), QByteArray());
+    connect(data.get(), &zuv::networkRequest::finished, this, [&dataArrived] { dataArrived = true; });
+    m_rest->send(std::move(data));
+    QTRY_VERIFY_WITH_TIMEOUT(dataArrived && handled == pictures, 60000);
+    QVERIFY(m_platform.clearFailures());
+
+    QStringList arrived;
+    for (const QJsonValue& request : m_platform.requests())
+        arrived.append(request["path"].toString());
+    const qsizetype dataAt = arrived.indexOf("/v1/user/data");
+    QVERIFY2(dataAt >= 0, qPrintable(arrived.join(' ')));
+    // At the latest right after the pictures that held the connections.
+    QVERIFY2(dataAt <= 6, qPrintable(arrived.join(' ')));
 }
 
 void tst_directorypictures::fromTheCacheWithoutThePlatform_data()
