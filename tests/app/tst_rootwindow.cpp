@@ -543,6 +543,10 @@ void tst_rootwindow::pageBlursWhileAPopupIsOpen()
     QCOMPARE(evaluate("window._rootLoaderBlur").toReal(), 1.0);
     evaluate("sideMenu.expanded = false");
     QCOMPARE(evaluate("window._rootLoaderBlur").toReal(), 0.0);
+    // Escape folds the expanded menu.
+    evaluate("sideMenu.expanded = true");
+    QTest::keyClick(window(), Qt::Key_Escape);
+    QTRY_COMPARE(evaluate("sideMenu.expanded").toBool(), false);
 }
 
 // Each popup made on demand is made by its first use and opens.

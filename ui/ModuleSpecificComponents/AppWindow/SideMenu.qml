@@ -258,6 +258,13 @@ Item {
         exclusive: true
     }
 
+    // Escape folds the expanded menu, as a second click on the strip does.
+    Shortcut {
+        sequence: "Escape"
+        enabled: sideMenu.expanded
+        onActivated: sideMenu.collapse()
+    }
+
     // The own user at the top: a click on the strip toggles the menu.
     MouseArea {
         id: __ownUserStrip
