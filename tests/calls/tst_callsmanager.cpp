@@ -46,7 +46,7 @@ private Q_SLOTS:
     void softphoneCallSurvivesUntilListed();
     void liveCallRule_data();
     void liveCallRule();
-    void liveCallRuleOnceForAWholeList();
+    void liveCallChecksOnceForAWholeList();
     void callDetailsOpened_data();
     void callDetailsOpened();
     void transcriptSegmentsInOrderOnce();
@@ -320,24 +320,25 @@ void tst_callsmanager::liveCallRule()
     }
 }
 
-// A start-up list of live calls on one device changes the live count row by
-// row; the rule runs once on the whole list and holds each other call once.
-void tst_callsmanager::liveCallRuleOnceForAWholeList()
+// A start-up list changes the count of live calls row by row; the checks
+// that walk every call run once on the whole list.
+void tst_callsmanager::liveCallChecksOnceForAWholeList()
 {
     m_feature.reset();
     for (const char* n : {"1", "2", "3", "4"})
-        QVERIFY(m_session.putCall(talking(QStringLiteral("ch-") + n), QStringLiteral("g-") + n));
+        QVERIFY(m_session.putCall(talking(QStringLiteral("ch-") + n, QStringLiteral("desk-") + n),
+                                  QStringLiteral("g-") + n));
     startFeature();
     QVERIFY(m_platform.clearRequests());
+    QSignalSpy checked(manager(), &zuv::calls::transcriptionStartedChanged);
 
     manager()->init();
     QTRY_COMPARE_WITH_TIMEOUT(calls().count(), 4, 5000);
-    const QStringList holds{"POST /v1/channel/ch-2/hold", "POST /v1/channel/ch-3/hold", "POST /v1/channel/ch-4/hold"};
-    QTRY_COMPARE_WITH_TIMEOUT(channelRequests().count(), holds.count(), 5000);
     settle();
-    QStringList sent = channelRequests();
-    sent.sort();
-    QCOMPARE(sent, holds);
+    // One for the merge's transcripts, one for the live calls; a check per
+    // joining call would make five.
+    QCOMPARE_LE(checked.count(), 2);
+    QCOMPARE(channelRequests(), QStringList());
 }
 
 void tst_callsmanager::callDetailsOpened_data()

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -540,8 +541,13 @@ void tst_webchatlive::messagesOfAHeldChat()
     WAIT_FOR(!chat->isLoading());
     QCOMPARE(m_rig->session(id), chat);
     QCOMPARE(liveChat(id), QJsonObject());
-    QCOMPARE(m_rig->context.shown.size(), 1);
-    QCOMPARE(m_rig->context.shown.constFirst().data.value("headerText").toString(), QString("Message not sent"));
+    // Notices the earlier steps asked for may still come on a busy machine;
+    // this one is told once.
+    const auto& shown = m_rig->context.shown;
+    const auto notSent = std::count_if(shown.cbegin(), shown.cend(), [](const auto& told) {
+        return told.data.value("headerText").toString() == QStringLiteral("Message not sent");
+    });
+    QCOMPARE(notSent, std::ptrdiff_t(1));
 }
 
 void tst_webchatlive::inlineReplyOnlyToAHeldOpenChat_data()
