@@ -128,6 +128,9 @@ Components.Module {
                 }
                 Connections {
                     target: messageRow.__bubble
+                    // While a row's kind changes, the item it is handed for a
+                    // moment may be one drawn without a bubble (stats, bars).
+                    ignoreUnknownSignals: true
 
                     function onEditRequested(messageId: string, content: string) {
                         input.edit(messageId, content)
