@@ -2,7 +2,13 @@
 
 #include "app/roundshapematerial.h"
 
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
 #include <QSGGeometryNode>
+#include <QSGImageNode>
+
+#include <algorithm>
 
 namespace zuv {
 
@@ -75,6 +81,13 @@ QSGNode* RoundShape::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
         delete node;
         return nullptr;
     }
+    if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        return paintedNode(node);
+    return shaderNode(node);
+}
+
+QSGNode* RoundShape::shaderNode(QSGNode* node) const
+{
     auto* shape = static_cast<QSGGeometryNode*>(node);
     if (!shape) {
         shape = new QSGGeometryNode;
@@ -105,6 +118,38 @@ QSGNode* RoundShape::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
     }
     shape->markDirty(QSGNode::DirtyGeometry);
     return shape;
+}
+
+QSGNode* RoundShape::paintedNode(QSGNode* node) const
+{
+    auto* picture = static_cast<QSGImageNode*>(node);
+    if (!picture) {
+        picture = window()->createImageNode();
+        picture->setOwnsTexture(true);
+    }
+    picture->setTexture(window()->createTextureFromImage(painted()));
+    picture->setRect(boundingRect());
+    return picture;
+}
+
+QImage RoundShape::painted() const
+{
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    QImage image((size() * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    const qreal corner = std::min(m_radius, std::min(width(), height()) / 2);
+    const qreal border = std::clamp(m_borderWidth, 0.0, std::min(width(), height()) / 2);
+    QPainterPath outer;
+    outer.addRoundedRect(boundingRect(), corner, corner);
+    QPainterPath inner;
+    const qreal innerCorner = std::max(corner - border, 0.0);
+    inner.addRoundedRect(boundingRect().adjusted(border, border, -border, -border), innerCorner, innerCorner);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(outer.subtracted(inner), m_borderColor);
+    painter.fillPath(inner, m_fillColor);
+    return image;
 }
 
 } // namespace zuv

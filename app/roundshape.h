@@ -10,7 +10,8 @@ namespace zuv {
 // by a shader (RoundShapeMaterial). A Rectangle with a radius takes a few
 // hundred triangles, and a ShaderEffect a batch of its own; shapes of this
 // item, whatever their colours and sizes, are drawn together in a few
-// batches. The software scene graph does not draw it.
+// batches. The software scene graph, which runs no shaders, shows a picture
+// of the shape painted when it changes.
 class RoundShape : public QQuickItem
 {
     Q_OBJECT
@@ -44,6 +45,10 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
+    QSGNode* shaderNode(QSGNode* node) const;
+    QSGNode* paintedNode(QSGNode* node) const;
+    QImage painted() const;
+
     QColor m_fillColor = Qt::white;
     QColor m_borderColor = Qt::transparent;
     qreal m_borderWidth = 0;

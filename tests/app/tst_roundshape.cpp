@@ -49,7 +49,8 @@ void keepAccounts(QtMsgType type, const QMessageLogContext& context, const QStri
 } // namespace
 
 // Round shapes on the OpenGL scene graph: the pixels they draw, and that
-// shapes of any colours and sizes are drawn in one batch.
+// shapes of any colours and sizes are drawn in one batch; and the pixels of
+// the software scene graph's pictures of them.
 class tst_roundshape : public QObject
 {
     Q_OBJECT
@@ -93,8 +94,11 @@ void tst_roundshape::init()
     m_window->resize(200, 80);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), scaledMs(5000)));
-    QVERIFY2(m_window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL,
-             "the pixels need OpenGL: run under Xvfb with QT_QPA_PLATFORM=xcb and QSG_RHI_BACKEND=opengl");
+    // The software run (QT_QUICK_BACKEND=software) checks the painted pictures.
+    const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+    QVERIFY2(m_window->rendererInterface()->graphicsApi()
+                 == (software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL),
+             "the shaders' pixels need OpenGL: run under Xvfb with QT_QPA_PLATFORM=xcb and QSG_RHI_BACKEND=opengl");
 }
 
 void tst_roundshape::cleanup()
