@@ -76,8 +76,8 @@ void RoundShape::geometryChange(const QRectF& newGeometry, const QRectF& oldGeom
 
 QSGNode* RoundShape::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
 {
-    const bool empty = width() <= 0 || height() <= 0 || (m_fillColor.alpha() == 0 && (m_borderColor.alpha() == 0 || m_borderWidth <= 0));
-    if (empty) {
+    const bool clear = m_fillColor.alpha() == 0 && (m_borderColor.alpha() == 0 || m_borderWidth <= 0);
+    if (clear || width() <= 0 || height() <= 0) {
         delete node;
         return nullptr;
     }

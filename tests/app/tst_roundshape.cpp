@@ -169,7 +169,8 @@ void tst_roundshape::changeRedraws_data()
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QColor>("expected");
     QTest::newRow("fill colour") << "fillColor" << QVariant(QColor(Qt::yellow)) << QPoint(20, 20) << QColor(Qt::yellow);
-    QTest::newRow("border colour") << "borderColor" << QVariant(QColor(Qt::white)) << QPoint(1, 20) << QColor(Qt::white);
+    QTest::newRow("border colour") << "borderColor" << QVariant(QColor(Qt::white)) << QPoint(1, 20)
+                                   << QColor(Qt::white);
     QTest::newRow("border width") << "borderWidth" << QVariant(0.0) << QPoint(1, 20) << QColor(Qt::red);
     QTest::newRow("radius") << "radius" << QVariant(0.0) << QPoint(1, 1) << QColor(Qt::green);
     QTest::newRow("size") << "width" << QVariant(80.0) << QPoint(60, 20) << QColor(Qt::red);
