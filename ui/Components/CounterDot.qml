@@ -1,10 +1,11 @@
 import QtQuick
 import Styles
 import zuv.settings
+import Effects as Effects
 
 // A round badge with a count of unseen items. While it shows, it bounces now
 // and then to draw the eye.
-Rectangle {
+Effects.RoundRect {
     id: counterDot
 
     property CounterStyle style: CurrentStyle.object.defaultCounter
@@ -19,9 +20,9 @@ Rectangle {
     width: size
     height: size
     radius: Math.floor(size / 2)
-    color: style.backgroundColor
-    border.width: 1
-    border.color: style.borderColor
+    fillColor: style.backgroundColor
+    borderWidth: 1
+    borderColor: style.borderColor
     visible: count > 0
 
     Text {

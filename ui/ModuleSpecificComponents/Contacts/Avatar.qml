@@ -148,7 +148,7 @@ MouseArea {
         width: avatar.iconBackgroundWidth
         height: avatar.iconBackgroundHeight
         iconSize: avatar.iconSize
-        color: frame.borderColor
+        fillColor: frame.borderColor
         shown: avatar.badgeShown
         animated: avatar.__animated
         isRinging: avatar.isRinging

@@ -2,10 +2,11 @@ import QtQuick
 import Styles
 import zuv.utility 1.0
 import Components as Components
+import Effects as Effects
 
 // The call sign at a picture's corner: a handset, or a handset in talk
 // while the call rings. Hovering it tells what the call is.
-Rectangle {
+Effects.RoundRect {
     id: badge
 
     property bool shown: false

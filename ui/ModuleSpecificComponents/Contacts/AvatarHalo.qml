@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Components as Components
+import Effects as Effects
 
 // The halo of a picture while its person is in a call: three rings, one step
 // apart, grow past the picture while they fade in and out, so they pulse in
@@ -40,7 +41,7 @@ Item {
     Repeater {
         model: 3
 
-        Rectangle {
+        Effects.RoundRect {
             required property int index
             // Ms into this ring's growth in the round under way; below zero
             // or past the growth it waits, unseen.
@@ -50,7 +51,7 @@ Item {
             objectName: "__ring" + index
             anchors.fill: parent
             radius: width / 2
-            color: halo.color
+            fillColor: halo.color
             scale: __growing ? 0.8 + 0.33 * __t / halo.__grow : 0.8
             opacity: !__growing ? 0
                                 : __t < halo.__fadeIn ? 0.35 * __t / halo.__fadeIn
