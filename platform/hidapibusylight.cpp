@@ -44,6 +44,11 @@ struct hidapiLibrary
     decltype(&hid_close) close = nullptr;
     // Empty when every function is there, else what the loader said.
     QString failure;
+
+    bool complete() const
+    {
+        return init && error && enumerate && freeEnumeration && openPath && write && close;
+    }
 };
 
 template<typename Function>
@@ -64,8 +69,7 @@ const hidapiLibrary& hidapi()
         resolve(library, "hid_open_path", entries.openPath);
         resolve(library, "hid_write", entries.write);
         resolve(library, "hid_close", entries.close);
-        if (!entries.init || !entries.error || !entries.enumerate || !entries.freeEnumeration || !entries.openPath
-            || !entries.write || !entries.close)
+        if (!entries.complete())
             entries.failure = library.errorString();
         return entries;
     }();
