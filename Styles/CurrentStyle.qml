@@ -1,10 +1,14 @@
 pragma Singleton
 import QtQuick
+import zuv.components
 import zuv.shell
 
-// The active style. Both styles are built once with the singleton and kept,
-// so a switch only re-evaluates the bindings that read through `object`.
+// The active style. Each theme's style is built the first time it is shown
+// and kept, so a start builds only the style it shows and a switch only
+// re-evaluates the bindings that read through `object`.
 QtObject {
+    id: current
+
     enum Theme {
         Light = 0,
         Dark = 1
@@ -13,9 +17,17 @@ QtObject {
     // Follows the application's choice until the root window assigns it.
     property int type: ZUVShell.currentStyleIndex
     // Null for a type that is neither theme: views keep their own defaults.
-    readonly property StyleTemplate object: type === CurrentStyle.Light ? __light
-                                          : type === CurrentStyle.Dark ? __dark : null
+    readonly property StyleTemplate object: __choice.style as StyleTemplate
 
-    readonly property LightStyle __light: LightStyle {}
-    readonly property DarkStyle __dark: DarkStyle {}
+    // The components in the order of the themes' values.
+    readonly property StyleChoice __choice: StyleChoice {
+        index: current.type
+
+        Component {
+            LightStyle {}
+        }
+        Component {
+            DarkStyle {}
+        }
+    }
 }

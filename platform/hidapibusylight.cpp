@@ -3,6 +3,8 @@
 #include "platform/blynclightreport.h"
 #include "platform/platformlog.h"
 
+#include <QLibrary>
+
 #include <hidapi.h>
 
 #include <array>
@@ -28,9 +30,55 @@ constexpr std::array<lampModel, 6> lampModels{{
     {0x047f, 0xd005},
 }};
 
+// hidapi's functions, from its hidraw library loaded when lamps are first
+// looked for: a start that never looks for one loads neither it nor udev.
+// Loaded once and kept for the process's life.
+struct hidapiLibrary
+{
+    decltype(&hid_init) init = nullptr;
+    decltype(&hid_error) error = nullptr;
+    decltype(&hid_enumerate) enumerate = nullptr;
+    decltype(&hid_free_enumeration) freeEnumeration = nullptr;
+    decltype(&hid_open_path) openPath = nullptr;
+    decltype(&hid_write) write = nullptr;
+    decltype(&hid_close) close = nullptr;
+    // Empty when every function is there, else what the loader said.
+    QString failure;
+
+    bool complete() const
+    {
+        return init && error && enumerate && freeEnumeration && openPath && write && close;
+    }
+};
+
+template<typename Function>
+void resolve(QLibrary& library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(library.resolve(name));
+}
+
+const hidapiLibrary& hidapi()
+{
+    static const hidapiLibrary loaded = [] {
+        hidapiLibrary entries;
+        QLibrary library(QStringLiteral("hidapi-hidraw"), 0);
+        resolve(library, "hid_init", entries.init);
+        resolve(library, "hid_error", entries.error);
+        resolve(library, "hid_enumerate", entries.enumerate);
+        resolve(library, "hid_free_enumeration", entries.freeEnumeration);
+        resolve(library, "hid_open_path", entries.openPath);
+        resolve(library, "hid_write", entries.write);
+        resolve(library, "hid_close", entries.close);
+        if (!entries.complete())
+            entries.failure = library.errorString();
+        return entries;
+    }();
+    return loaded;
+}
+
 QString hidError(hid_device* device)
 {
-    const wchar_t* text = hid_error(device);
+    const wchar_t* text = hidapi().error(device);
     return text ? QString::fromWCharArray(text) : QString();
 }
 
@@ -38,7 +86,7 @@ QString hidError(hid_device* device)
 
 void hidapiBusylight::closer::operator()(hid_device_* device) const
 {
-    hid_close(device);
+    hidapi().close(device);
 }
 
 hidapiBusylight::hidapiBusylight(QObject* parent)
@@ -51,7 +99,11 @@ hidapiBusylight::~hidapiBusylight() = default;
 int hidapiBusylight::openLamps()
 {
     closeLamps();
-    if (hid_init() != 0) {
+    if (const QString failure = hidapi().failure; !failure.isEmpty()) {
+        platformLog::warning(this, QStringLiteral("busy light: HID access unavailable"), failure);
+        return 0;
+    }
+    if (hidapi().init() != 0) {
         platformLog::warning(this, QStringLiteral("busy light: HID access unavailable"), hidError(nullptr));
         return 0;
     }
@@ -62,16 +114,16 @@ int hidapiBusylight::openLamps()
 
 void hidapiBusylight::openModel(unsigned short vendorId, unsigned short productId)
 {
-    hid_device_info* const found = hid_enumerate(vendorId, productId);
+    hid_device_info* const found = hidapi().enumerate(vendorId, productId);
     for (const hid_device_info* info = found; info; info = info->next) {
-        lampHandle lamp(hid_open_path(info->path));
+        lampHandle lamp(hidapi().openPath(info->path));
         if (lamp)
             m_lamps.push_back(std::move(lamp));
         else
             platformLog::warning(this, QStringLiteral("busy light: lamp cannot be opened"),
                                  QString::fromLocal8Bit(info->path) + QStringLiteral(" ") + hidError(nullptr));
     }
-    hid_free_enumeration(found);
+    hidapi().freeEnumeration(found);
 }
 
 void hidapiBusylight::closeLamps()
@@ -94,7 +146,7 @@ void hidapiBusylight::write(int lamp, const QByteArray& report)
     if (lamp < 0 || static_cast<size_t>(lamp) >= m_lamps.size() || !m_lamps[lamp])
         return;
     lampHandle& handle = m_lamps[lamp];
-    const int written = hid_write(handle.get(), reinterpret_cast<const unsigned char*>(report.constData()),
+    const int written = hidapi().write(handle.get(), reinterpret_cast<const unsigned char*>(report.constData()),
                                   static_cast<size_t>(report.size()));
     if (written < 0) {
         platformLog::warning(this, QStringLiteral("busy light: lamp stopped taking reports"), hidError(handle.get()));

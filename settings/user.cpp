@@ -131,14 +131,7 @@ user::user()
           {QStringLiteral("pipedriveIntegration"), &m_pipedriveIntegration},
       }
 {
-    wireDepartmentViews();
     m_shortcuts.insert(0, defaultShortcutTable());
-    connect(this, &user::fullscreenModeChanged, &m_visibleShortcuts, &QSortFilterProxyModel::invalidate);
-    m_visibleShortcuts.setSourceModel(&m_shortcuts);
-    m_visibleShortcuts.setFilterFunction([this](int row) {
-        const QSharedPointer<shortcut> item = shortcutAt(row);
-        return item && (item->visibleInFullscreen() || !m_fullscreenMode);
-    });
 }
 
 user::~user() = default;
@@ -400,7 +393,8 @@ bool user::parseFromJSON(const QJsonObject& object)
         m_queuesOrder = object.value(u"queuesOrder").toArray();
     readLists(object);
     setIdQuietly(m_login);
-    m_visibleShortcuts.invalidate();
+    if (m_visibleShortcuts)
+        m_visibleShortcuts->invalidate();
     Q_EMIT dataChanged();
     return true;
 }
@@ -538,21 +532,49 @@ QList<QSharedPointer<zuv::listItem>> user::defaultShortcutTable()
     return table;
 }
 
-void user::wireDepartmentViews()
+zuv::listProxy* user::visibleShortcuts()
 {
-    const auto byName = [this](const QModelIndex& left, const QModelIndex& right) {
+    if (!m_visibleShortcuts) {
+        m_visibleShortcuts = std::make_unique<zuv::listProxy>();
+        connect(this, &user::fullscreenModeChanged, m_visibleShortcuts.get(), &QSortFilterProxyModel::invalidate);
+        m_visibleShortcuts->setSourceModel(&m_shortcuts);
+        m_visibleShortcuts->setFilterFunction([this](int row) {
+            const QSharedPointer<shortcut> item = shortcutAt(row);
+            return item && (item->visibleInFullscreen() || !m_fullscreenMode);
+        });
+    }
+    return m_visibleShortcuts.get();
+}
+
+zuv::listProxy* user::sortedDepartments()
+{
+    if (!m_sortedDepartments)
+        m_sortedDepartments = departmentView();
+    return m_sortedDepartments.get();
+}
+
+zuv::listProxy* user::sortedAndFilteredDepartments()
+{
+    if (!m_sortedAndFilteredDepartments) {
+        m_sortedAndFilteredDepartments = departmentView();
+        m_sortedAndFilteredDepartments->setFilterFunction([this](int row) {
+            const QSharedPointer<department> item = departmentAt(row);
+            return item && !item->id().isEmpty();
+        });
+    }
+    return m_sortedAndFilteredDepartments.get();
+}
+
+std::unique_ptr<zuv::listProxy> user::departmentView()
+{
+    auto view = std::make_unique<zuv::listProxy>();
+    view->setSourceModel(&m_departments);
+    view->setSortFunction([this](const QModelIndex& left, const QModelIndex& right) {
         const QSharedPointer<department> a = departmentAt(left.row());
         const QSharedPointer<department> b = departmentAt(right.row());
         return a && b && a->name() < b->name();
-    };
-    m_sortedDepartments.setSourceModel(&m_departments);
-    m_sortedDepartments.setSortFunction(byName);
-    m_sortedAndFilteredDepartments.setSourceModel(&m_departments);
-    m_sortedAndFilteredDepartments.setSortFunction(byName);
-    m_sortedAndFilteredDepartments.setFilterFunction([this](int row) {
-        const QSharedPointer<department> item = departmentAt(row);
-        return item && !item->id().isEmpty();
     });
+    return view;
 }
 
 QSharedPointer<shortcut> user::shortcutAt(int row) const

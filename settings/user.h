@@ -20,6 +20,8 @@
 #include <QRectF>
 #include <QStringList>
 
+#include <memory>
+
 namespace zuvPref {
 
 class department;
@@ -206,14 +208,14 @@ public:
     QStringList collapsedFolders() const { return m_collapsedFolders; }
     void setCollapsedFolders(const QStringList& value);
 
-    zuv::listProxy* visibleShortcuts() { return &m_visibleShortcuts; }
+    zuv::listProxy* visibleShortcuts();
     zuvPref::audio* audio() { return &m_audio; }
     zuvPref::notifications* notifications() { return &m_notifications; }
     zuvPref::aiSettings* aiSettings() { return &m_aiSettings; }
     zuv::list* automations() { return &m_automations; }
     zuv::list* departments() { return &m_departments; }
-    zuv::listProxy* sortedDepartments() { return &m_sortedDepartments; }
-    zuv::listProxy* sortedAndFilteredDepartments() { return &m_sortedAndFilteredDepartments; }
+    zuv::listProxy* sortedDepartments();
+    zuv::listProxy* sortedAndFilteredDepartments();
     zuvPref::limeIntegration* limeIntegration() { return &m_limeIntegration; }
     zuvPref::dynamics365Integration* dynamics365Integration() { return &m_dynamics365Integration; }
     zuvPref::freshdeskIntegration* freshdeskIntegration() { return &m_freshdeskIntegration; }
@@ -293,7 +295,8 @@ Q_SIGNALS:
 
 private:
     static QList<QSharedPointer<zuv::listItem>> defaultShortcutTable();
-    void wireDepartmentViews();
+    // The departments sorted by name.
+    std::unique_ptr<zuv::listProxy> departmentView();
     QSharedPointer<zuvPref::shortcut> shortcutAt(int row) const;
     QSharedPointer<zuvPref::department> departmentAt(int row) const;
     QSharedPointer<zuvPref::department> departmentById(const QString& departmentId) const;
@@ -306,10 +309,11 @@ private:
     zuvPref::aiSettings m_aiSettings;
     zuv::list m_automations;
     zuv::list m_departments;
-    zuv::listProxy m_sortedDepartments;
-    zuv::listProxy m_sortedAndFilteredDepartments;
     zuv::list m_shortcuts;
-    zuv::listProxy m_visibleShortcuts;
+    // The lists' views, made when first asked for: most records never show them.
+    std::unique_ptr<zuv::listProxy> m_sortedDepartments;
+    std::unique_ptr<zuv::listProxy> m_sortedAndFilteredDepartments;
+    std::unique_ptr<zuv::listProxy> m_visibleShortcuts;
     QStringList m_collapsedFolders;
     QJsonArray m_queuesOrder;
     zuvPref::limeIntegration m_limeIntegration;

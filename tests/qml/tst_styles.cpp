@@ -113,7 +113,9 @@ public:
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
-    // First: later tests assign the type, which ends its binding.
+    // Before any test shows the other style.
+    void eachStyleIsBuiltWhenFirstShown();
+    // Before the tests that assign the type, which ends its binding.
     void typeFollowsTheApplicationUntilAssigned();
     void singletonAsViewsSeeIt();
     void onlyPublicTypesAreVisible_data();
@@ -136,6 +138,8 @@ private Q_SLOTS:
 
 private:
     int type() const { return m_current->property("type").toInt(); }
+    // The styles built so far.
+    QObjectList builtStyles() const;
     QObject* currentObject() const { return m_current->property("object").value<QObject*>(); }
     void assignType(int value)
     {
@@ -182,6 +186,36 @@ void tst_styles::cleanup()
 {
     const QStringList warnings = std::exchange(m_warnings, {});
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+QObjectList tst_styles::builtStyles() const
+{
+    const auto* choice = m_current->property("__choice").value<QObject*>();
+    if (!choice)
+        return {};
+    QObjectList styles = choice->children();
+    styles.removeIf([](const QObject* child) { return qobject_cast<const QQmlComponent*>(child); });
+    return styles;
+}
+
+// A start builds only the style it shows; the other is built when first
+// shown, and each is kept: a switch back finds the very object it left.
+void tst_styles::eachStyleIsBuiltWhenFirstShown()
+{
+    QObject* const light = currentObject();
+    QVERIFY(light);
+    QCOMPARE(builtStyles(), QObjectList{light});
+
+    m_app.setStyle(1);
+    QObject* const dark = currentObject();
+    QVERIFY(dark);
+    QVERIFY(dark != light);
+    m_app.setStyle(0);
+    QCOMPARE(currentObject(), light);
+    m_app.setStyle(1);
+    QCOMPARE(currentObject(), dark);
+    QCOMPARE(builtStyles().size(), 2);
+    m_app.setStyle(0);
 }
 
 void tst_styles::typeFollowsTheApplicationUntilAssigned()

@@ -404,6 +404,15 @@ void tst_userrecord::departmentViews()
 
     qobject_cast<zuvPref::department*>(record.departments()->qmlGetById("1"))->setName("A");
     QCOMPARE(ids(*record.sortedDepartments()), QStringList({"", "1", "2", "3"}));
+
+    // Views first asked for after the list was filled (they are made then).
+    user filled;
+    filled.departments()->append(newDepartment("1", "b"));
+    filled.departments()->append(newDepartment("", "0 without id"));
+    filled.departments()->append(newDepartment("3", "a"));
+    QCOMPARE(ids(*filled.sortedDepartments()), QStringList({"", "3", "1"}));
+    QCOMPARE(ids(*filled.sortedAndFilteredDepartments()), QStringList({"3", "1"}));
+    QCOMPARE(filled.sortedDepartments(), filled.sortedDepartments());
 }
 
 void tst_userrecord::departmentSlots()

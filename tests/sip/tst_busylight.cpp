@@ -1,5 +1,6 @@
 #include "platform/blynclightreport.h"
 #include "platform/hidapibusylight.h"
+#include "platform/platformlog.h"
 #include "sip/busylight.h"
 #include "tests/support/recordingbusylightbackend.h"
 
@@ -159,11 +160,17 @@ void tst_busylight::destructionDarkensAndReleasesLamps()
 }
 
 // The program's own backend on a machine without a lamp (this one: no
-// Blynclight is attached here): nothing is found and nothing fails.
+// Blynclight is attached here): hidapi loads, nothing is found and nothing fails.
 void tst_busylight::realBackendWithoutLamp()
 {
+    static QStringList warnings;
+    zuv::platformLog::setWarningSink([](const QObject*, const QString& description, const QString& data) {
+        warnings << description + ' ' + data;
+    });
     busylight light(std::make_unique<zuv::hidapiBusylight>());
     light.init();
+    zuv::platformLog::setWarningSink(nullptr);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     if (light.deviceCount() > 0)
         QSKIP("a Blynclight is attached to this machine");
     light.setStatus(ContactStatus::InUse);
