@@ -162,7 +162,7 @@ Item {
             for (const [owner, tab, count] of dots) {
                 const dot = findChild(owner, tab).unreadDot
                 compare(dot.count, count, tab)
-                compare(String(dot.color), "#303f99", tab)
+                compare(String(dot.fillColor), "#303f99", tab)
             }
         }
 
