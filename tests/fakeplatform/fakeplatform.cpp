@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTimer>
 
 namespace {
 
@@ -133,6 +134,10 @@ bool fakePlatform::reset(QString* error)
     m_history->reset();
     m_routing->reset();
     m_crm->reset();
+    // The demo web chats and the queues they come from are made a turn
+    // after the reset, not in the first request that needs them, which a
+    // client's start would wait for.
+    QTimer::singleShot(0, m_webchats, [webchats = m_webchats] { webchats->webchats(); });
     setTokens(m_initialTokens);
     m_failures.clear();
     m_log.clear();
