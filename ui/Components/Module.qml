@@ -32,6 +32,8 @@ ModuleBase {
         border.color: module.style.borderColor
         radius: module.radius
 
+        CardFill {}
+
         Item {
             id: headerArea
             width: parent.width
