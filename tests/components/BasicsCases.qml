@@ -44,37 +44,6 @@ Item {
         }
     }
 
-    // Two cards on a coloured ground, one with its inside filled: they must
-    // look the same, edge and border included.
-    Component {
-        id: cardPair
-        Rectangle {
-            property alias plain: plainCard
-            property alias filled: filledCard
-            property alias fill: fill
-            width: 260
-            height: 80
-            color: "#3366aa"
-            Rectangle {
-                id: plainCard
-                x: 10; y: 10; width: 110; height: 60
-                radius: 9
-                border.width: 1
-                border.color: "#cc8844"
-                color: "#f2f2f2"
-            }
-            Rectangle {
-                id: filledCard
-                x: 140; y: 10; width: 110; height: 60
-                radius: plainCard.radius
-                border.width: plainCard.border.width
-                border.color: plainCard.border.color
-                color: plainCard.color
-                CardFill { id: fill }
-            }
-        }
-    }
-
     SignalSpy { id: hideSpy; target: dimRect; signalName: "hideFinished" }
     SignalSpy { id: dimClickSpy; target: dimRect; signalName: "clicked" }
     SignalSpy { id: underClickSpy; target: underDim; signalName: "clicked" }
@@ -82,42 +51,6 @@ Item {
     TestCase {
         name: "Basics"
         when: windowShown
-
-        function test_cardFillDrawsOnlyWhereTheCardIsOpaqueAndRound_data() {
-            return [
-                { tag: "rounded opaque", color: "#f2f2f2", radius: 9, inset: 9, shown: true },
-                { tag: "translucent", color: "#80f2f2f2", radius: 9, inset: 9, shown: false },
-                // The border stays the card's.
-                { tag: "square", color: "#f2f2f2", radius: 0, inset: 1, shown: false },
-            ]
-        }
-
-        function test_cardFillDrawsOnlyWhereTheCardIsOpaqueAndRound(data) {
-            const pair = createTemporaryObject(cardPair, basics)
-            pair.plain.color = data.color
-            pair.plain.radius = data.radius
-            compare(pair.fill.visible, data.shown)
-            compare(Qt.rect(pair.fill.x, pair.fill.y, pair.fill.width, pair.fill.height),
-                    Qt.rect(data.inset, data.inset, 110 - 2 * data.inset, 60 - 2 * data.inset))
-            // A card that grows takes its fill with it.
-            pair.filled.height = 70
-            compare(pair.fill.height, 70 - 2 * data.inset)
-        }
-
-        function test_cardFillKeepsTheCardsLook() {
-            const pair = createTemporaryObject(cardPair, basics, { y: 220 })
-            verify(pair.fill.visible)
-            waitForRendering(pair)
-            const shot = grabImage(pair)
-            let differing = 0
-            for (let y = 0; y < 80; ++y) {
-                for (let x = 0; x < 130; ++x) {
-                    if (!Qt.colorEqual(shot.pixel(x, y), shot.pixel(x + 130, y)))
-                        ++differing
-                }
-            }
-            compare(differing, 0)
-        }
 
         function test_emptyIconTakesNoRoom() {
             compare(emptyIcon.visible, false)

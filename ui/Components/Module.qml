@@ -32,8 +32,6 @@ ModuleBase {
         border.color: module.style.borderColor
         radius: module.radius
 
-        CardFill {}
-
         Item {
             id: headerArea
             width: parent.width

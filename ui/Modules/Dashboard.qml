@@ -171,8 +171,6 @@ Item {
                     border.color: CurrentStyle.object.module.borderColor
                     color: CurrentStyle.object.module.backgroundColor1
 
-                    Components.CardFill {}
-
                     AppWindow.ListSwitcher {
                         id: listSwitcher
                         anchors {
