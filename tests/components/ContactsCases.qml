@@ -52,6 +52,7 @@ Item {
             ZUVDirectory.searchText = ""
             contactsFixture.clear()
             showGrid(false, true)
+            shared.contactsCompactMode = false
             ZUVShell.setStyle(0)
             ZUVDirectory.contactCreatorManager.reset()
         }
@@ -137,6 +138,37 @@ Item {
             tryVerify(() => entryNames(view.list).length === 6)
             Shell.globalSignals.backtabPressed()
             compare(ZUVDirectory.selectedContact, contactsFixture.entry("8_contact"))
+        }
+
+        // A collapsed entry is drawn without a clip: everything it shows
+        // must lie within its height.
+        function test_collapsedEntryHoldsWhatItShows_data() {
+            return [ { tag: "normal", compact: false }, { tag: "compact", compact: true } ]
+        }
+
+        function test_collapsedEntryHoldsWhatItShows(data) {
+            shared.contactsCompactMode = data.compact
+            const view = shownList()
+            const outside = []
+            function walk(entry, item) {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (!child.visible || child.width <= 0 || child.height <= 0)
+                        continue
+                    const top = child.mapToItem(entry, 0, 0).y
+                    if (top < -0.5 || top + child.height > entry.height + 0.5)
+                        outside.push(child.objectName || String(child))
+                    walk(entry, child)
+                }
+            }
+            for (let row = 0; row < view.list.count; ++row) {
+                const entry = view.list.itemAtIndex(row)
+                if (entry && findChild(entry, "entryName")) {
+                    verify(!entry.clip)
+                    walk(entry, entry)
+                }
+            }
+            compare(outside, [])
         }
 
         function test_clickTogglesButKeepsTheSelection() {

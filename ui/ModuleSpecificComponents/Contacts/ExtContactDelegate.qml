@@ -33,7 +33,9 @@ Item {
     signal toggled()
 
     height: expanded ? (__compact ? 112 : 132) : (__compact ? 52 : 70)
-    clip: true
+    // Only the action bar reaches past a row, while the row grows to hold
+    // it; a clip on every row would cut the list into one batch per row.
+    clip: expanded
 
     Behavior on height {
         enabled: entry.__shared?.enableAnimations ?? false
