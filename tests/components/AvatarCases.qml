@@ -47,6 +47,15 @@ Item {
                 verify(Qt.colorEqual(fallback.fillColor, ZUVAvatarTone.background(data.initials)))
             else
                 compare(fallback.fillColor.a, 0)
+            // What stands in for the picture is drawn, on a tone or on nothing.
+            waitForRendering(avatar)
+            const image = grabImage(avatar)
+            let drawn = 0
+            for (let y = 19; y < 39; ++y) {
+                for (let x = 19; x < 39; ++x)
+                    drawn += image.pixel(x, y).a > 0 ? 1 : 0
+            }
+            verify(drawn > 20, "pixels drawn at the centre: " + drawn)
         }
 
         function test_picture() {
