@@ -53,10 +53,13 @@ bool jabraStandIn::initialize(Jabra_FirstScanDone firstScanDone, Jabra_DeviceAtt
             return false;
         m_callbacks = {firstScanDone, deviceAttached, deviceRemoved, buttonInDataTranslated};
     }
+    // Headsets still plugged in from an earlier run are found again, then the
+    // scan is done. The list is taken before the control opens: a headset
+    // attached through it from then on is announced by its own attach, once.
+    const QJsonArray plugged = m_kit.devices().state();
     if (!m_kit.start(*this))
         return false;
-    // Headsets still plugged in from an earlier run are found again, then the scan is done.
-    for (const QJsonValue& device : m_kit.devices().state())
+    for (const QJsonValue& device : plugged)
         announce({static_cast<unsigned short>(device.toObject().value(QStringLiteral("id")).toInt()), 0, 0, false, 0});
     if (firstScanDone)
         m_kit.callbacks().post(firstScanDone);
