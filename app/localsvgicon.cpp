@@ -36,7 +36,9 @@ QHash<QString, QString>& iconCache()
 }
 
 // Pictures by document key and size in pixels, shared by every icon of the
-// process. Bounded in bytes: an icon keeps its own picture when it is dropped.
+// process, from the render threads of their windows. Bounded in bytes: a node
+// keeps its texture when its picture is dropped.
+QMutex pictureLock;
 QCache<QString, QImage>& pictureCache()
 {
     static QCache<QString, QImage> cache(8 * 1024 * 1024);
@@ -178,42 +180,40 @@ void LocalSvgIcon::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
-        polish();
+        update();
 }
 
 void LocalSvgIcon::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
-    // Another window may have another pixel ratio.
-    if ((change == ItemSceneChange && value.window) || change == ItemDevicePixelRatioHasChanged)
-        polish();
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
 }
 
-void LocalSvgIcon::updatePolish()
-{
-    const QSize pixels = (size() * window()->effectiveDevicePixelRatio()).toSize();
-    m_picture = m_renderer.isValid() && !pixels.isEmpty() ? picture(pixels) : QImage();
-    update();
-}
-
+// Drawn here, while the GUI thread waits, as a painted item draws: made when
+// polished instead, the picture asked for a second frame after each change.
 QSGNode* LocalSvgIcon::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
 {
-    if (m_picture.isNull()) {
+    const QSize pixels = (size() * window()->effectiveDevicePixelRatio()).toSize();
+    if (!m_renderer.isValid() || pixels.isEmpty()) {
         delete node;
         return nullptr;
     }
     auto* icon = static_cast<IconNode*>(node);
     if (!icon)
         icon = new IconNode(window());
-    icon->show(m_picture, boundingRect());
+    icon->show(picture(pixels), boundingRect());
     return icon;
 }
 
 QImage LocalSvgIcon::picture(const QSize& pixels)
 {
     const QString key = m_loaded + QStringLiteral("@%1x%2").arg(pixels.width()).arg(pixels.height());
-    if (const QImage* cached = pictureCache().object(key))
-        return *cached;
+    {
+        const QMutexLocker locker(&pictureLock);
+        if (const QImage* cached = pictureCache().object(key))
+            return *cached;
+    }
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -221,6 +221,7 @@ QImage LocalSvgIcon::picture(const QSize& pixels)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     m_renderer.render(&painter, QRectF(QPointF(), QSizeF(pixels)));
     painter.end();
+    const QMutexLocker locker(&pictureLock);
     pictureCache().insert(key, new QImage(image), image.sizeInBytes());
     return image;
 }
@@ -271,7 +272,7 @@ void LocalSvgIcon::reload()
     if (m_source.isEmpty()) {
         m_renderer.load(QByteArray());
         m_loaded.clear();
-        polish();
+        update();
         return;
     }
     const QString key = m_source + m_color.name();
@@ -284,7 +285,7 @@ void LocalSvgIcon::reload()
     // Whether the file was read now or by another icon before.
     if (m_renderer.isValid())
         setImplicitSize(m_renderer.defaultSize().width(), m_renderer.defaultSize().height());
-    polish();
+    update();
 }
 
 bool LocalSvgIcon::loadFile(const QString& key)

@@ -16,7 +16,8 @@ namespace zuv {
 // drawn, stretched to the item, into a picture at the item's size in device
 // pixels; equal icons share one picture, and in each window one texture in the
 // scene graph's atlas, so that icons are drawn together in a few batches
-// rather than one each. GUI thread only.
+// rather than one each. GUI thread only, but for drawing, which runs on the
+// render thread while the GUI thread waits.
 class LocalSvgIcon : public QQuickItem
 {
     Q_OBJECT
@@ -44,7 +45,6 @@ Q_SIGNALS:
     void colorChanged();
 
 protected:
-    void updatePolish() override;
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
@@ -61,9 +61,6 @@ private:
     QSvgRenderer m_renderer;
     // The cache key (source and colour) of the document the renderer holds.
     QString m_loaded;
-    // What the scene graph shows: set when polished, read when synchronised.
-    QImage m_picture;
-    QSizeF m_pictureSize;
 };
 
 } // namespace zuv

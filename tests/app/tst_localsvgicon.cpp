@@ -131,6 +131,7 @@ private Q_SLOTS:
     void pixels();
     void changeRedraws_data();
     void changeRedraws();
+    void changeTakesOneFrame();
     void iconsShareAFewBatches();
 
 private:
@@ -402,6 +403,24 @@ void tst_localsvgicon::changeRedraws()
     QVERIFY(window->grabWindow().pixelColor(origin + pixel) != expected);
     QVERIFY(icon->setProperty(qPrintable(property), value));
     QCOMPARE(window->grabWindow().pixelColor(origin + pixel), expected);
+}
+
+// A change is shown in one frame: drawing the new picture asks for no other.
+void tst_localsvgicon::changeTakesOneFrame()
+{
+    const std::unique_ptr<QQuickWindow> window = shownWindow();
+    QVERIFY(window);
+    LocalSvgIcon* icon = iconIn(*window, "bars.svg", Qt::red, QRectF(origin, QSizeF(side, side)));
+    QSignalSpy frames(window.get(), &QQuickWindow::frameSwapped);
+    QVERIFY(frames.wait(scaledMs(5000)));
+    // Until the window is at rest.
+    while (frames.wait(300))
+        ;
+    frames.clear();
+    icon->setColor(Qt::green);
+    QVERIFY(frames.wait(scaledMs(5000)));
+    QVERIFY(!frames.wait(300));
+    QCOMPARE(frames.count(), 1);
 }
 
 // Icons of different files, colours and sizes, some alike, are drawn together:
