@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QImage>
+#include <QQuickItem>
 #include <QString>
 #include <QSvgRenderer>
 #include <QtQml/qqmlregistration.h>
@@ -11,8 +12,13 @@ namespace zuv {
 // A monochrome SVG icon from a local file, drawn in any colour. Every fill and
 // stroke of the document is rewritten to `color`; the rewritten documents are
 // cached for the whole process by source text and colour, so the many icons of
-// the interface read and rewrite each file once per colour. GUI thread only.
-class LocalSvgIcon : public QQuickPaintedItem
+// the interface read and rewrite each file once per colour. The document is
+// drawn, stretched to the item, into a picture at the item's size in device
+// pixels; equal icons share one picture, and in each window one texture in the
+// scene graph's atlas, so that icons are drawn together in a few batches
+// rather than one each. GUI thread only, but for drawing, which runs on the
+// render thread while the GUI thread waits.
+class LocalSvgIcon : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -29,8 +35,6 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
 
-    void paint(QPainter* painter) override;
-
     // The document with every fill and stroke colour (except a "none"
     // attribute) set to the colour's "#rrggbb"; the document unchanged, with a
     // warning, when it is not well-formed XML.
@@ -40,14 +44,23 @@ Q_SIGNALS:
     void sourceChanged();
     void colorChanged();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
 private:
     void reload();
     // False, with a warning, when the file cannot be read.
     bool loadFile(const QString& key);
+    // The loaded document drawn at `pixels`, from the process's pictures.
+    QImage picture(const QSize& pixels);
 
     QString m_source;
     QColor m_color = Qt::black;
     QSvgRenderer m_renderer;
+    // The cache key (source and colour) of the document the renderer holds.
+    QString m_loaded;
 };
 
 } // namespace zuv

@@ -1,14 +1,19 @@
 #include "app/localsvgicon.h"
+#include "tests/support/batchaccount.h"
 #include "tests/support/logtail.h"
+#include "tests/support/timescale.h"
 
 #include <QFile>
 #include <QImage>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <memory>
 
 using zuv::LocalSvgIcon;
 
@@ -67,6 +72,31 @@ void showBars(LocalSvgIcon& icon, const QString& path)
     QCOMPARE(picture(drawn(icon)), "bars");
 }
 
+const QColor background(Qt::blue);
+// Where icons sit in a shown window, so that the window shows around them.
+const QPoint origin(10, 10);
+
+// A window on the screen for icons that stay in it while they change.
+std::unique_ptr<QQuickWindow> shownWindow()
+{
+    auto window = std::make_unique<QQuickWindow>();
+    window->setColor(background);
+    window->resize(200, 80);
+    window->show();
+    return QTest::qWaitForWindowExposed(window.get(), scaledMs(5000)) ? std::move(window) : nullptr;
+}
+
+// A fixture's icon in a colour, placed in the window.
+LocalSvgIcon* iconIn(QQuickWindow& window, const QString& fixtureName, const QColor& colour, const QRectF& place)
+{
+    auto* icon = new LocalSvgIcon(window.contentItem());
+    icon->setPosition(place.topLeft());
+    icon->setSize(place.size());
+    icon->setColor(colour);
+    icon->setSource(fixture(fixtureName));
+    return icon;
+}
+
 // A warning of the icon as the log's day file holds it, up to its data.
 QByteArray warningRecord(const QString& description)
 {
@@ -81,6 +111,7 @@ class tst_localsvgicon : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void init();
 
     void recolouring_data();
@@ -96,15 +127,30 @@ private Q_SLOTS:
     void emptiedSourceShowsNothing();
     void missingFileKeepsThePicture();
 
+    void pixels_data();
+    void pixels();
+    void changeRedraws_data();
+    void changeRedraws();
+    void changeTakesOneFrame();
+    void iconsShareAFewBatches();
+
 private:
     QTemporaryDir m_folder;
 };
 
 void tst_localsvgicon::initTestCase()
 {
-    // The painted item needs no GPU; the software scene graph grabs without a screen.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QVERIFY(m_folder.isValid());
+    batchAccount::install();
+    // Run on the software scene graph (QT_QUICK_BACKEND=software) and on
+    // OpenGL under Xvfb (QT_QPA_PLATFORM=xcb, QSG_RHI_BACKEND=opengl).
+    const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+    QQuickWindow::setGraphicsApi(software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
+}
+
+void tst_localsvgicon::cleanupTestCase()
+{
+    batchAccount::uninstall();
 }
 
 void tst_localsvgicon::init()
@@ -241,6 +287,7 @@ void tst_localsvgicon::sameSourceAndColourReadNoFile()
     place("stripe.svg", path);
     LocalSvgIcon second;
     second.setSource(path);
+    QCOMPARE(second.implicitWidth(), 20.0);
     QCOMPARE(picture(drawn(second)), "bars");
     // Another colour is another entry, read from the file as it is now.
     second.setColor(Qt::darkGreen);
@@ -296,6 +343,104 @@ void tst_localsvgicon::missingFileKeepsThePicture()
     icon.setColor(Qt::blue);
     icon.setColor(Qt::black);
     QCOMPARE(picture(drawn(icon)), "stripe");
+}
+
+void tst_localsvgicon::pixels_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QColor>("expected");
+    const QColor red(0xe0, 0x10, 0x20);
+    const QSizeF square(side, side);
+    QTest::newRow("left bar") << red << square << QPoint(8, 20) << red;
+    QTest::newRow("right bar") << red << square << QPoint(32, 20) << red;
+    QTest::newRow("gap") << red << square << QPoint(20, 20) << background;
+    QTest::newRow("beside") << red << square << QPoint(side + 5, 20) << background;
+    QTest::newRow("translucent colour, opaque") << QColor(0x10, 0x30, 0xd0, 0x40) << square << QPoint(8, 20)
+                                                << QColor(0x10, 0x30, 0xd0);
+    // Stretched, not kept square.
+    QTest::newRow("wide: right bar") << red << QSizeF(100, 20) << QPoint(90, 10) << red;
+    QTest::newRow("wide: gap") << red << QSizeF(100, 20) << QPoint(50, 10) << background;
+}
+
+void tst_localsvgicon::pixels()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QSizeF, size);
+    QFETCH(QPoint, pixel);
+    QFETCH(QColor, expected);
+    const std::unique_ptr<QQuickWindow> window = shownWindow();
+    QVERIFY(window);
+
+    iconIn(*window, "bars.svg", colour, QRectF(origin, size));
+    QCOMPARE(window->grabWindow().pixelColor(origin + pixel), expected);
+}
+
+void tst_localsvgicon::changeRedraws_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("colour") << "color" << QVariant(QColor(Qt::green)) << QPoint(8, 20) << QColor(Qt::green);
+    QTest::newRow("size") << "width" << QVariant(80.0) << QPoint(70, 20) << QColor(Qt::red);
+    QTest::newRow("source") << "source" << QVariant(fixture("stripe.svg")) << QPoint(20, 20) << QColor(Qt::red);
+    QTest::newRow("emptied source") << "source" << QVariant(QString()) << QPoint(8, 20) << background;
+}
+
+// An icon already drawn draws anew when what it shows changes.
+void tst_localsvgicon::changeRedraws()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    QFETCH(QPoint, pixel);
+    QFETCH(QColor, expected);
+    const std::unique_ptr<QQuickWindow> window = shownWindow();
+    QVERIFY(window);
+
+    LocalSvgIcon* icon = iconIn(*window, "bars.svg", Qt::red, QRectF(origin, QSizeF(side, side)));
+    QVERIFY(window->grabWindow().pixelColor(origin + pixel) != expected);
+    QVERIFY(icon->setProperty(qPrintable(property), value));
+    QCOMPARE(window->grabWindow().pixelColor(origin + pixel), expected);
+}
+
+// A change is shown in one frame: drawing the new picture asks for no other.
+void tst_localsvgicon::changeTakesOneFrame()
+{
+    const std::unique_ptr<QQuickWindow> window = shownWindow();
+    QVERIFY(window);
+    LocalSvgIcon* icon = iconIn(*window, "bars.svg", Qt::red, QRectF(origin, QSizeF(side, side)));
+    QSignalSpy frames(window.get(), &QQuickWindow::frameSwapped);
+    QVERIFY(frames.wait(scaledMs(5000)));
+    // Until the window is at rest.
+    while (frames.wait(300))
+        ;
+    frames.clear();
+    icon->setColor(Qt::green);
+    QVERIFY(frames.wait(scaledMs(5000)));
+    QVERIFY(!frames.wait(300));
+    QCOMPARE(frames.count(), 1);
+}
+
+// Icons of different files, colours and sizes, some alike, are drawn together:
+// a batch, where each icon drawn by itself would take one of its own.
+void tst_localsvgicon::iconsShareAFewBatches()
+{
+    const std::unique_ptr<QQuickWindow> window = shownWindow();
+    QVERIFY(window);
+    if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        QSKIP("the software scene graph draws no batches");
+    constexpr int count = 8;
+    for (int i = 0; i < count; ++i)
+        iconIn(*window, i % 2 ? "bars.svg" : "stripe.svg", QColor::fromHsv(40 * (i % 4), 255, 255),
+               QRectF(4 + 24 * i, 10 + 2 * i, 16 + i % 3, 20));
+    batchAccount::clear();
+    QVERIFY(!window->grabWindow().isNull());
+    const QRegularExpressionMatch match = batchAccount::lastAlpha();
+    QVERIFY2(match.hasMatch(), qPrintable("no account of the frame's batches in: " + batchAccount::text()));
+    QCOMPARE(match.captured(1).toInt(), count);
+    QCOMPARE(match.captured(2).toInt(), 1);
 }
 
 QTEST_MAIN(tst_localsvgicon)

@@ -1,8 +1,8 @@
 #include "app/roundshape.h"
+#include "tests/support/batchaccount.h"
 #include "tests/support/timescale.h"
 
 #include <QImage>
-#include <QMutex>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSGRendererInterface>
@@ -25,25 +25,6 @@ bool near(const QColor& actual, const QColor& expected)
     const auto close = [](int a, int b) { return std::abs(a - b) <= 2; };
     return close(actual.red(), expected.red()) && close(actual.green(), expected.green())
            && close(actual.blue(), expected.blue());
-}
-
-// The scene graph's account of each frame, which it writes (from its render
-// thread) with QSG_RENDERER_DEBUG=render: "-> Alpha: <n> nodes in <m>
-// batches", among other lines kept out of the test's output.
-QMutex accountLock;
-QStringList accounts;
-QtMessageHandler previousHandler = nullptr;
-
-void keepAccounts(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    static const QRegularExpression renderer(
-        QStringLiteral("^(Rendering:|Renderer::render|Batch thresholds| - 0x| -> times)"));
-    if (type != QtDebugMsg || !renderer.match(message).hasMatch()) {
-        previousHandler(type, context, message);
-        return;
-    }
-    const QMutexLocker locker(&accountLock);
-    accounts.append(message);
 }
 
 } // namespace
@@ -77,14 +58,12 @@ private:
 
 void tst_roundshape::initTestCase()
 {
-    // Read once, when the scene graph first renders.
-    qputenv("QSG_RENDERER_DEBUG", "render");
-    previousHandler = qInstallMessageHandler(keepAccounts);
+    batchAccount::install();
 }
 
 void tst_roundshape::cleanupTestCase()
 {
-    qInstallMessageHandler(previousHandler);
+    batchAccount::uninstall();
 }
 
 void tst_roundshape::init()
@@ -230,19 +209,12 @@ void tst_roundshape::shapesShareOneBatch()
         item->setBorderColor(QColor::fromHsv(30 * i, 255, 255));
         item->setFillColor(QColor::fromHsv(200 - 30 * i, 200, 255, 100 + 20 * i));
     }
-    {
-        const QMutexLocker locker(&accountLock);
-        accounts.clear();
-    }
+    batchAccount::clear();
     QVERIFY(!grab().isNull());
 
-    const QMutexLocker locker(&accountLock);
-    static const QRegularExpression alpha(QStringLiteral("Alpha: (\\d+) nodes in (\\d+) batches"));
     // The grabbed frame's account is the last.
-    QRegularExpressionMatch match;
-    for (const QString& account : std::as_const(accounts))
-        match = account.contains(alpha) ? alpha.match(account) : match;
-    QVERIFY2(match.hasMatch(), qPrintable("no account of the frame's batches in: " + accounts.join('\n')));
+    const QRegularExpressionMatch match = batchAccount::lastAlpha();
+    QVERIFY2(match.hasMatch(), qPrintable("no account of the frame's batches in: " + batchAccount::text()));
     QCOMPARE(match.captured(1).toInt(), count);
     QCOMPARE(match.captured(2).toInt(), 1);
 }
