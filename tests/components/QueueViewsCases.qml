@@ -502,6 +502,31 @@ Item {
             compare(time.text, ZUVUtility.formatSecs(data.time))
         }
 
+        // The texts fill the row between the picture and the switch, centred
+        // on its height, however long the counting time grows.
+        function test_agentRowPlaces() {
+            selectedQueue({ members: [member("m1", "1"), member("m2", "2", { remote_number: "0701" })] })
+            const agents = createTemporaryObject(agentsComponent, cases)
+            const row = agentRow(agents, "Agent 2")
+            row.member.contact.status = 1
+            const texts = findChild(row, "agentTexts")
+            const avatar = findChild(row, "agentAvatar")
+            const pauseSwitch = findChild(row, "agentPauseSwitch")
+            const place = () => ({
+                left: texts.mapToItem(row, 0, 0).x - avatar.mapToItem(row, avatar.width, 0).x,
+                right: pauseSwitch.mapToItem(row, 0, 0).x - texts.mapToItem(row, texts.width, 0).x,
+                middle: Math.round(texts.mapToItem(row, 0, texts.height / 2).y)
+            })
+            const before = place()
+            compare(before.left, 8)
+            compare(before.right, 8)
+            compare(before.middle, Math.round(row.height / 2))
+            row.member.durBridged = 100000
+            compare(findChild(row, "callTime").text, ZUVUtility.formatSecs(100000))
+            verify(findChild(row, "remoteNumber").visible)
+            compare(place(), before)
+        }
+
         // Without the right to pause, the agents' switches are off limits and say why.
         function test_agentSwitchWithoutAccess() {
             selectedQueue({ access: access({ pause_members: false }) })

@@ -54,8 +54,10 @@ Controls.SplitView {
 
         onPressedChanged: if (!pressed) splitter.__release()
 
-        // Fades the handle's colour into the end of the first item.
+        // Fades the handle's colour into the end of the first item. Neither
+        // part is drawn while the colour is clear: it would show nothing.
         Rectangle {
+            visible: splitter.handleBackgroundColor.a > 0
             x: splitter.orientation === Qt.Vertical ? 0 : -width
             y: splitter.orientation === Qt.Vertical ? -height : 0
             width: splitter.orientation === Qt.Vertical ? parent.width : splitter.handleWidth
@@ -69,6 +71,7 @@ Controls.SplitView {
 
         Rectangle {
             anchors.fill: parent
+            visible: splitter.handleBackgroundColor.a > 0
             color: splitter.handleBackgroundColor
         }
 

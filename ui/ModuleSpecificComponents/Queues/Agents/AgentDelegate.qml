@@ -133,65 +133,74 @@ Item {
                 }
             }
 
-            Column {
+            // The texts sit in a plain item: the time that counts on every
+            // second changes their width, which would have the row laid out
+            // again each time.
+            Item {
                 Layout.fillWidth: true
-                Layout.alignment: Qt.AlignVCenter
-                spacing: 4
+                Layout.fillHeight: true
 
-                Row {
+                Column {
+                    objectName: "agentTexts"
+                    anchors.verticalCenter: parent.verticalCenter
                     width: parent.width
                     spacing: 4
 
-                    Text {
-                        objectName: "agentName"
-                        width: Math.min(implicitWidth, parent.width - (autopause.visible ? autopause.width + parent.spacing : 0))
-                        text: agentDelegate.member?.name ?? ""
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.family: Fonts.medium
-                        font.pixelSize: 13
-                        color: agentDelegate.pausedByHand ? agentDelegate.__listStyle.textDisabledColor
-                                                          : agentDelegate.__listStyle.textNormalColor
+                    Row {
+                        width: parent.width
+                        spacing: 4
+
+                        Text {
+                            objectName: "agentName"
+                            width: Math.min(implicitWidth, parent.width - (autopause.visible ? autopause.width + parent.spacing : 0))
+                            text: agentDelegate.member?.name ?? ""
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.family: Fonts.medium
+                            font.pixelSize: 13
+                            color: agentDelegate.pausedByHand ? agentDelegate.__listStyle.textDisabledColor
+                                                              : agentDelegate.__listStyle.textNormalColor
+                        }
+
+                        Queues.QueueAutopauseIcon {
+                            id: autopause
+                            member: agentDelegate.member
+                        }
                     }
 
-                    Queues.QueueAutopauseIcon {
-                        id: autopause
-                        member: agentDelegate.member
-                    }
-                }
+                    Row {
+                        objectName: "agentFigures"
+                        spacing: 12
+                        opacity: agentDelegate.pausedByHand ? 0.5 : 1
 
-                Row {
-                    objectName: "agentFigures"
-                    spacing: 12
-                    opacity: agentDelegate.pausedByHand ? 0.5 : 1
+                        Queues.QueueProperty {
+                            objectName: "callsTaken"
+                            iconSource: ZUVUtility.getImage("call.svg")
+                            text: String(agentDelegate.member?.callsTaken ?? 0)
+                            tip: qsTr("Answered calls")
+                        }
 
-                    Queues.QueueProperty {
-                        objectName: "callsTaken"
-                        iconSource: ZUVUtility.getImage("call.svg")
-                        text: String(agentDelegate.member?.callsTaken ?? 0)
-                        tip: qsTr("Answered calls")
-                    }
+                        Queues.QueueProperty {
+                            objectName: "webchatsTaken"
+                            visible: (agentDelegate.queue?.webchatChannelId ?? "") !== ""
+                            iconSource: ZUVUtility.getImage("chat.svg")
+                            text: String(agentDelegate.member?.webchatsTaken ?? 0)
+                            tip: qsTr("Handled chats")
+                        }
 
-                    Queues.QueueProperty {
-                        objectName: "webchatsTaken"
-                        visible: (agentDelegate.queue?.webchatChannelId ?? "") !== ""
-                        iconSource: ZUVUtility.getImage("chat.svg")
-                        text: String(agentDelegate.member?.webchatsTaken ?? 0)
-                        tip: qsTr("Handled chats")
-                    }
+                        Queues.QueueProperty {
+                            objectName: "callTime"
+                            iconSource: ZUVUtility.getImage(agentDelegate.inCallTimeShown ? "timer.svg" : "snooze.svg")
+                            text: ZUVUtility.formatSecs(agentDelegate.shownTime)
+                            tip: agentDelegate.inCallTimeShown ? qsTr("Time in call") : qsTr("Time since last call")
+                        }
 
-                    Queues.QueueProperty {
-                        objectName: "callTime"
-                        iconSource: ZUVUtility.getImage(agentDelegate.inCallTimeShown ? "timer.svg" : "snooze.svg")
-                        text: ZUVUtility.formatSecs(agentDelegate.shownTime)
-                        tip: agentDelegate.inCallTimeShown ? qsTr("Time in call") : qsTr("Time since last call")
-                    }
-
-                    Queues.QueueProperty {
-                        objectName: "remoteNumber"
-                        visible: agentDelegate.remoteNumberShown
-                        iconSource: ZUVUtility.getImage("call.svg")
-                        text: agentDelegate.member?.remoteNumber ?? ""
+                        Queues.QueueProperty {
+                            objectName: "remoteNumber"
+                            visible: agentDelegate.remoteNumberShown
+                            iconSource: ZUVUtility.getImage("call.svg")
+                            text: agentDelegate.member?.remoteNumber ?? ""
+                        }
                     }
                 }
             }
