@@ -9,6 +9,7 @@
 #include <QSGImageNode>
 
 #include <algorithm>
+#include <memory>
 
 namespace zuv {
 
@@ -22,6 +23,33 @@ void premultiplied(const QColor& colour, unsigned char* rgba)
     rgba[2] = static_cast<unsigned char>(qBlue(value));
     rgba[3] = static_cast<unsigned char>(qAlpha(value));
 }
+
+// The shape's picture on the software renderer. The node keeps the texture
+// itself: whether an image node frees a texture it is handed again has
+// differed between Qt versions, and each change hands it a new one.
+class PaintedShapeNode : public QSGNode
+{
+public:
+    explicit PaintedShapeNode(QQuickWindow* window)
+        : m_image(window->createImageNode())
+    {
+        appendChildNode(m_image);
+    }
+
+    // The image node goes first: it must not outlive its texture.
+    ~PaintedShapeNode() override { delete m_image; }
+
+    void show(std::unique_ptr<QSGTexture> texture, const QRectF& rect)
+    {
+        m_image->setTexture(texture.get());
+        m_texture = std::move(texture);
+        m_image->setRect(rect);
+    }
+
+private:
+    QSGImageNode* m_image;
+    std::unique_ptr<QSGTexture> m_texture;
+};
 
 } // namespace
 
@@ -122,13 +150,10 @@ QSGNode* RoundShape::shaderNode(QSGNode* node) const
 
 QSGNode* RoundShape::paintedNode(QSGNode* node) const
 {
-    auto* picture = static_cast<QSGImageNode*>(node);
-    if (!picture) {
-        picture = window()->createImageNode();
-        picture->setOwnsTexture(true);
-    }
-    picture->setTexture(window()->createTextureFromImage(painted()));
-    picture->setRect(boundingRect());
+    auto* picture = static_cast<PaintedShapeNode*>(node);
+    if (!picture)
+        picture = new PaintedShapeNode(window());
+    picture->show(std::unique_ptr<QSGTexture>(window()->createTextureFromImage(painted())), boundingRect());
     return picture;
 }
 
